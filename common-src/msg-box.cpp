@@ -1,0 +1,45 @@
+// msg-box: the portable half of the message boxes: placement arithmetic, icon choice and
+// the error-box callback's count and "Terminate program" question.
+#include "msg-box.h"
+
+#include <cstdlib>
+
+MsgBoxTerminateHook msgBoxTerminate = nullptr;
+
+/* One axis: centred start, then moved inside [lo, hi). */
+static int placeAxis(int ownerLo, int ownerHi, int size, int lo, int hi) {
+  int start = (ownerHi - ownerLo - size) / 2 + ownerLo;
+  if (start < lo)
+    start = lo;
+  else if (start + size > hi)
+    start = hi - size;
+  return start;
+}
+
+BoxPlace msgBoxPlace(BoxRect owner, int width, int height, BoxRect work) {
+  BoxPlace p;
+  p.x = placeAxis(owner.left, owner.right, width, work.left, work.right);
+  p.y = placeAxis(owner.top, owner.bottom, height, work.top, work.bottom);
+  return p;
+}
+
+MsgBoxIcon msgBoxIconFor(const char *caption) {
+  char first = caption ? caption[0] : '\0';
+  if (first == 'N') return MSGBOX_INFORMATION;
+  if (first == 'W') return MSGBOX_WARNING;
+  return MSGBOX_ERROR;
+}
+
+void errorBoxFollowUp(int *count, int (*ask)(const char *text)) {
+  if (!count || *count < 10) return;
+  if (ask && ask("Terminate program")) {
+    if (msgBoxTerminate) msgBoxTerminate(1);
+    exit(1);
+  }
+  *count = 0;  // the user goes on: ask again after ten more errors
+}
+
+void errorBoxCallback(const char *caption, const char *text, int *count) {
+  msgBoxShow(caption, text, msgBoxIconFor(caption));
+  errorBoxFollowUp(count, queryYesNo);
+}

@@ -1,0 +1,32 @@
+// vec-kernels: the five unrolled double-vector loops under the direct and iterative
+// linear solvers. Owns nothing but the loops; storage belongs to the callers.
+#ifndef NORVEL_VEC_KERNELS_H
+#define NORVEL_VEC_KERNELS_H
+
+#include "heap.h"
+
+/* Two indexing conventions, kept as the solvers use them:
+ * - 0-based kernels (vec_axpy, vec_dot, vec_mult) take raw pointers to the first of n
+ *   contiguous doubles, so a solver can hand over any run inside a block (an envelope
+ *   row of a ragged array, or &v[1] of a [1..n] vector) without forming a pointer
+ *   outside that block.
+ * - 1-based kernels (vec_axpy1, vec_sumsq) take [lo..hi] vectors from alc_v and touch
+ *   elements 1..n; the vectors must cover that range (lo <= 1, hi >= n).
+ * n <= 0 touches nothing and gives sums of 0. Loops handle four elements per pass. */
+
+/* y[i] += a * x[i], i = 0..n-1. */
+void vec_axpy(int n, const double *x, double *y, double a);
+
+/* y[i] = a * y[i] + x[i], i = 1..n (a = 0 copies x into y). */
+void vec_axpy1(int n, const IdxVec<double> &x, const IdxVec<double> &y, double a);
+
+/* Sum of x[i] * y[i], i = 0..n-1. */
+double vec_dot(int n, const double *x, const double *y);
+
+/* Sum of x[i]^2, i = 1..n. */
+double vec_sumsq(int n, const IdxVec<double> &x);
+
+/* y[i] = x[i] * y[i], i = 0..n-1. */
+void vec_mult(int n, const double *x, double *y);
+
+#endif
