@@ -17,7 +17,10 @@ struct NamedRecord {
   char desc[DESCLEN];     // at most 71 characters (control super elements keep a longer one of their own)
 };
 
-/* A name-sorted list: first and last record, and the records removed from it. */
+/* A name-sorted list: first and last record, and the records removed from it.
+ * Invariants: first and last are null together; last is the record whose next is null;
+ * records on freeList (chained through the same next field) are in no list and hold stale
+ * data until InsertElement takes one again. An all-zero NamedList is an empty list. */
 struct NamedList {
   NamedRecord *first;
   NamedRecord *last;
