@@ -1,0 +1,199 @@
+// solv-se: linear solver selection. Owns the airflow solver record and the contaminant
+// solver storage SasnSolver, and turns the run control's choice into calls of the
+// skyline, dense and iterative solvers.
+#include "solv-se.h"
+
+#include <cstring>
+
+#include "error-trap.h"
+#include "solver-stats.h"
+
+/* ---------------------------------------------------------------- airflow system */
+
+static int af_solve_skyline(AfSlae *af) {
+  for (int i = 1; i <= af->n; i++) af->x[i] = af->b[i];
+  sky_fill_s(af->sa, af->ija, &af->sky);
+  luf_sky_s(&af->sky);
+  lus_sky_s(&af->sky, af->x);
+  return 0;
+}
+
+static int af_solve_pcg(AfSlae *af) {
+  PcgFactor *f = &af->pcg;
+  for (int i = 1; i <= af->n; i++) f->ad[i] = af->sa[i];
+  for (int k = 1; k <= f->nnz; k++) f->au[k] = af->sa[f->atou[k]];
+  if (pcg_factor(f) != 0) errorReport(FATAL, __FILE__, __LINE__, "Matrix factorization failed", "");
+  for (int k = 1; k <= f->nnz; k++) f->al[f->utol[k]] = f->au[k];
+  return sa_pcg(af);
+}
+
+static int af_solve_dense(AfSlae *af) {
+  int n = af->n;
+  for (int i = 1; i <= n; i++) af->x[i] = af->b[i];
+  std::memset(af->aa.data, 0, sizeof(double) * (size_t)n * (size_t)n);
+  for (int i = 1; i <= n; i++) {
+    af->aa(i, i) = af->sa[i];
+    for (int k = af->ija[i]; k < af->ija[i + 1]; k++) {
+      int j = af->ija[k];
+      if (j < i) af->aa(i, j) = af->aa(j, i) = af->sa[k];
+    }
+  }
+  luf_ge(af->aa, n);
+  lus_ge(af->aa, af->x, n);
+  return 0;
+}
+
+typedef int (*AfSolveFn)(AfSlae *af);
+static const AfSolveFn AfSolveTable[] = {af_solve_skyline, af_solve_pcg, af_solve_dense};
+enum { AF_METHODS = (int)(sizeof AfSolveTable / sizeof AfSolveTable[0]) };
+
+int slae_solve_s(AfSlae *af) {
+  if (af->n <= 0 || af->slae < 0 || af->slae >= AF_METHODS) return 0;
+  return AfSolveTable[af->slae](af);
+}
+
+/* ---------------------------------------------------------------- contaminant systems */
+
+/* Known values of the equations after m, held in x, move to the right side of rows 1..m. */
+static void sasn_known_to_rhs(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
+  for (int i = 1; i <= s->m; i++)
+    for (int k = s->ija[i]; k < s->ija[i + 1]; k++) {
+      int j = s->ija[k];
+      if (j > s->m) b[i] -= s->values[k] * x[j];
+    }
+  for (int i = 1; i <= s->N; i++) x[i] = b[i];
+}
+
+static void sky_alloc(SasnSolver *s, FILE *log) { sky_setup(s->m, s->ija, 0, &s->skyline, log); }
+static void sky_release(SasnSolver *s) { sky_free(&s->skyline); }
+static int sky_prepare(SasnSolver *s) {
+  sky_fill_n(&s->skyline, s->m, s->ija, s->values);
+  return luf_sky_n(&s->skyline);
+}
+static int sky_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
+  sasn_known_to_rhs(s, b, x);
+  lus_sky_n(&s->skyline, x);
+  return 0;
+}
+
+static void bcg_alloc(SasnSolver *s, FILE *log) {
+  if (s->N > 0) s->work = alc_v<double>(1, 6 * s->N, "sasn-bcg");
+  s->maxi = s->N + 10;
+}
+static void bcg_release(SasnSolver *s) {
+  if (s->work.data) s->work = free_v(s->work, "sasn-bcg");
+}
+static int bcg_prepare(SasnSolver *s) { return 0; }
+/* Twelve attempts, each from the last (clipped) iterate with a tolerance 32 times
+ * tighter than the one before. */
+static int bcg_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
+  float tol = s->relcnvg;
+  for (int attempt = 1; attempt <= 12; attempt++) {
+    if (sa_bcg(s, attempt == 1, tol, b, x)) return 0;
+    tol *= 0.03125f;
+  }
+  return 1;
+}
+
+static void sor_alloc(SasnSolver *s, FILE *log) {
+  if (s->m > 0) s->work = alc_v<double>(1, s->m, "sasn-sor");
+}
+static void sor_release(SasnSolver *s) {
+  if (s->work.data) s->work = free_v(s->work, "sasn-sor");
+}
+static int sor_prepare(SasnSolver *s) {
+  int nearZero = 0;
+  for (int i = 1; i <= s->m; i++) {
+    nearZero |= sky_pivot_test(s->values[i], i, "eqn ", 0);
+    s->work[i] = s->relax / s->values[i];
+  }
+  return nearZero;
+}
+static int sor_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
+  sa_sor(s, b, x);
+  return 0;
+}
+
+static void dense_alloc(SasnSolver *s, FILE *log) {
+  if (s->m > 0) s->dense = alc_m<double>(1, s->m, 1, s->m, "sasn-aa");
+}
+static void dense_release(SasnSolver *s) {
+  if (s->dense.data) s->dense = free_m(s->dense, "sasn-aa");
+}
+static int dense_prepare(SasnSolver *s) {
+  int m = s->m;
+  std::memset(s->dense.data, 0, sizeof(double) * (size_t)m * (size_t)m);
+  for (int i = 1; i <= m; i++) {
+    s->dense(i, i) = s->values[i];
+    for (int k = s->ija[i]; k < s->ija[i + 1]; k++) {
+      int j = s->ija[k];
+      if (j <= m) s->dense(i, j) = s->values[k];
+    }
+  }
+  return luf_ge(s->dense, m);
+}
+static int dense_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
+  sasn_known_to_rhs(s, b, x);
+  lus_ge(s->dense, x, s->m);
+  return 0;
+}
+
+/* One row per method, indexed by SasnSolver.method. */
+struct SasnMethodOps {
+  void (*alloc)(SasnSolver *s, FILE *log);
+  void (*release)(SasnSolver *s);
+  int (*prepare)(SasnSolver *s);
+  int (*solve)(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x);
+};
+static const SasnMethodOps SasnMethodTable[] = {
+    {sky_alloc, sky_release, sky_prepare, sky_solve},
+    {bcg_alloc, bcg_release, bcg_prepare, bcg_solve},
+    {sor_alloc, sor_release, sor_prepare, sor_solve},
+    {dense_alloc, dense_release, dense_prepare, dense_solve},
+};
+enum { SASN_METHODS = (int)(sizeof SasnMethodTable / sizeof SasnMethodTable[0]) };
+
+static const SasnMethodOps *sasn_ops(const SasnSolver *s) {
+  return (s->method >= 0 && s->method < SASN_METHODS) ? &SasnMethodTable[s->method] : nullptr;
+}
+
+void sasn_reset(SasnSolver *s) {
+  *s = SasnSolver{};
+  s->method = SASN_NONE;
+}
+
+void sasn_free(SasnSolver *s) {
+  const SasnMethodOps *ops = sasn_ops(s);
+  if (ops) ops->release(s);
+  s->method = SASN_NONE;
+}
+
+void sasn_setup(SasnSolver *s, int N, int m, int length, const IdxVec<int> &ija, int method, int maxi,
+                float relcnvg, float abscnvg, float relax, FILE *log) {
+  sasn_free(s);
+  s->N = N;
+  s->m = m;
+  s->length = length;
+  s->ija = ija;
+  s->method = method;
+  s->maxi = maxi;
+  s->relcnvg = relcnvg;
+  s->abscnvg = abscnvg;
+  s->relax = relax;
+  s->values = IdxVec<double>();
+  const SasnMethodOps *ops = sasn_ops(s);
+  if (ops) ops->alloc(s, log);
+}
+
+int slae_setup_n(SasnSolver *s, const IdxVec<double> &values) {
+  if (s->m <= 0) return 0;
+  s->values = values;
+  const SasnMethodOps *ops = sasn_ops(s);
+  return ops ? ops->prepare(s) : 0;
+}
+
+int slae_solve_n(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
+  if (s->m <= 0) return 0;
+  const SasnMethodOps *ops = sasn_ops(s);
+  return ops ? ops->solve(s, b, x) : -1;
+}

@@ -1,0 +1,61 @@
+// solv-se: linear solver selection. Owns the airflow solver record and the contaminant
+// solver storage SasnSolver, and turns the run control's choice into calls of the
+// skyline, dense and iterative solvers.
+#ifndef NORVEL_SOLV_SE_H
+#define NORVEL_SOLV_SE_H
+
+#include "heap.h"
+#include "sky-mat.h"
+#include "sparse-mat-slv-nonsym.h"
+
+/* What the airflow Jacobian's solvers read; the airflow system record holds one. The
+ * system has N equations of which the first n (the variable-pressure nodes) are solved. */
+struct AfSlae {
+  int n;           // unknowns solved
+  int slae;        // afslae: 0 symmetric skyline, 1 PCG, 2 dense
+  int pcgLimit;    // PCG iteration limit
+  float pcgTol;    // PCG relative tolerance (aflcnvg)
+  IdxVec<int> ija;     // "af-ija", lower triangle
+  IdxVec<double> sa;   // "af-sa"
+  IdxVec<double> b;    // "af-b"
+  IdxVec<double> x;    // "af-x", also the PCG starting guess
+  IdxVec<double> p, pp, r, rr, z, zz;  // "af-p" .. "af-zz", PCG work of n
+  IdxMat<double> aa;   // "af-aa", n by n
+  SkyMat sky;
+  PcgFactor pcg;
+};
+
+enum SasnMethod { SASN_SKYLINE = 0, SASN_BCG = 1, SASN_SOR = 2, SASN_DENSE = 3, SASN_NONE = 4 };
+
+/* Storage of the chosen method for one contaminant system of N equations whose first m
+ * are unknowns; the known-value equations come after them. */
+struct SasnSolver {
+  int N;
+  int m;
+  int length;
+  IdxVec<int> ija;        // shared with the system
+  IdxVec<double> values;  // remembered by slae_setup_n
+  int method;
+  int maxi;
+  float relcnvg;
+  float abscnvg;
+  float relax;
+  SkyMat skyline;
+  IdxVec<double> work;    // "sasn-bcg" (6N) or "sasn-sor" (m)
+  IdxMat<double> dense;   // "sasn-aa" (m by m)
+};
+
+/* Solves the airflow system for b into x; the PCG iteration count or 0. */
+int slae_solve_s(AfSlae *af);
+
+void sasn_reset(SasnSolver *s);
+void sasn_setup(SasnSolver *s, int N, int m, int length, const IdxVec<int> &ija, int method, int maxi,
+                float relcnvg, float abscnvg, float relax, FILE *log);
+void sasn_free(SasnSolver *s);
+/* Prepares the solve for the current values; 1 after a near-zero pivot, else 0. */
+int slae_setup_n(SasnSolver *s, const IdxVec<double> &values);
+/* Solves (b may be changed); 0, 1 when the biconjugate gradients failed twelve times, -1
+ * for a method outside 0..3. */
+int slae_solve_n(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x);
+
+#endif
