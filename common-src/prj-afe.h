@@ -1,0 +1,173 @@
+// prj-afe: airflow and duct flow element records (project sections 10 and 11): the kind
+// keyword table, the kind data blocks, both section readers and the laminar coefficient of
+// power-law elements. The flow models that use the data belong to the engine (afe-sim, afe-csf).
+#ifndef NORVEL_PRJ_AFE_H
+#define NORVEL_PRJ_AFE_H
+
+#include <cstdint>
+
+#include "heap.h"
+#include "named-record.h"
+
+struct AfLink;
+struct FlowElement;
+
+/* Flow function of an element kind: reads the link's dP, writes F0, F1 and dF/dP into the
+ * link and returns the number of flows (1 or 2). */
+typedef int (*AfeFlowFunc)(AfLink *link);
+
+/* Kind numbers: the index of the keyword in AfeKindKeywords. */
+enum AfeKind {
+  AFE_PLR_ORFC = 0, AFE_PLR_LEAK1, AFE_PLR_LEAK2, AFE_PLR_LEAK3, AFE_PLR_CONN, AFE_PLR_QCN,
+  AFE_PLR_FCN, AFE_PLR_TEST1, AFE_PLR_TEST2, AFE_PLR_CRACK, AFE_PLR_STAIR, AFE_PLR_SHAFT,
+  AFE_PLR_BDQ, AFE_PLR_BDF, AFE_SRV_TKB, AFE_QFR_QAB, AFE_QFR_FAB, AFE_QFR_CRACK,
+  AFE_QFR_TEST2, AFE_DOR_DOOR, AFE_DOR_PL2, AFE_FAN_CMF, AFE_FAN_CVF, AFE_FAN_FAN,
+  AFE_CSF_FSP, AFE_CSF_QSP, AFE_CSF_PSF, AFE_CSF_PSQ, AFE_SUP_AFE,
+  AFE_DCT_DWC = 29, AFE_DCT_PLR, AFE_DCT_FCN, AFE_DCT_QCN, AFE_DCT_FAN, AFE_DCT_CMF,
+  AFE_DCT_CVF, AFE_DCT_BDQ, AFE_DCT_BDF, AFE_DCT_FSP, AFE_DCT_QSP, AFE_DCT_PSF, AFE_DCT_PSQ,
+  AFE_FILE_KINDS = 42,                 // kinds a project file may hold: 0..41
+  /* kinds the engine's network preparation makes; never read from a file */
+  AFE_AHS_SR = 42, AFE_AHS_XOR = 43, AFE_D_LEAK = 44, AFE_D_TERM = 45,
+  AFE_ENGINE_KINDS = 46
+};
+
+/* "plr_orfc" ... "dct_psq" (editor), plus "ahs_sr", "ahs_xor", "d_leak", "d_term" in the
+ * engine build; ended by "". A word not in the table looks up as the table length. */
+extern const char *const AfeKindKeywords[];
+/* Number of keywords in this build's table (42 editor, 46 engine). */
+int afeKindCount(void);
+
+/* Duct trailer of every duct kind (29..41): shape and leakage data. */
+struct DuctTrailer {
+  float Dh;          // hydraulic diameter (m)
+  float perimeter;   // (m)
+  float area;        // cross-sectional area (m2)
+  float shape[3];    // cross-section shape code and dimensions shown by the dialogs
+  float leakRate;    // leakage rate per duct surface (L/s per m2)
+  float leakDp;      // pressure difference at which leakRate is given (Pa)
+  int16_t u[8];      // shape and unit indices
+};
+
+/* Kind data of every kind except fans, curve fits and super elements (tag "ped"): the values
+ * of the data line(s) in file order, floats in v, 16-bit values in s. */
+enum { AFE_MAXV = 10, AFE_MAXS = 4 };
+struct AfeData {
+  float v[AFE_MAXV];
+  int16_t s[AFE_MAXS];
+  DuctTrailer duct;   // duct kinds only
+};
+/* Where the models find their values in AfeData.v. */
+enum {
+  AFE_LAM = 0, AFE_TURB = 1, AFE_EXPT = 2,                     // power laws (0-11, 20, 30, 31, 32)
+  AFE_ORF_AREA = 3, AFE_ORF_DIA = 4, AFE_ORF_COEF = 5, AFE_ORF_RE = 6,  // plr_orfc
+  AFE_DPLR_AREA = 3, AFE_DPLR_DIA = 4,                         // dct_plr: values 4 and 5
+  AFE_BD_TURBP = 1, AFE_BD_EXPTP = 2, AFE_BD_TURBM = 3, AFE_BD_EXPTM = 4,  // dampers (lam at 0)
+  AFE_SRV_QMAX = 0, AFE_SRV_P0 = 1, AFE_SRV_RFRAC = 2,         // srv_tkb
+  AFE_QFR_A = 0, AFE_QFR_B = 1,                                // qfr_*
+  AFE_DOOR_HT = 4, AFE_DOOR_WD = 5, AFE_DOOR_CD = 6,           // dor_door (values 5..7)
+  AFE_PL2_DH = 3,                                              // dor_pl2: dH is value 4
+  AFE_FAN_FLOW = 0,                                            // fan_cmf/cvf, dct_cmf/cvf
+  /* dct_dwc: three derived values ahead of the file's (roughness, loss value) */
+  AFE_DWC_DH = 0, AFE_DWC_AREA = 1, AFE_DWC_RELRGH = 2, AFE_DWC_RGH = 3, AFE_DWC_V2 = 4
+};
+
+/* Fan block of kinds 23 fan_fan and 33 dct_fan (tag "ped"). */
+enum { AFE_FAN_MAXPTS = 10 };
+struct AfeFanData {
+  float lam, turb, expt;   // fan-off orifice
+  float rdens;             // reference density of the curve (kg/m3)
+  float fdf;               // largest flow of the curve (kg/s)
+  float sop;               // largest pressure of the curve (Pa)
+  float off;               // cut-off speed ratio
+  float a[4];              // cubic a0..a3: pressure rise against mass flow
+  int16_t npts;            // measured points, at most 10
+  float x2;                // the float after the count (kept for the editor)
+  int16_t u2;
+  float pts[3][AFE_FAN_MAXPTS];     // three values per point
+  int16_t ptu[3][AFE_FAN_MAXPTS];   // their unit indices
+  DuctTrailer duct;                 // dct_fan only
+};
+
+/* One point of a fitted cubic spline (tag "csfd"): y(x) = y + b t + c t^2 + d t^3 with
+ * t = x - x_point on the segment that starts here; the last point uses only x and y. */
+struct CsfPoint {
+  double x, y, b, c, d;
+};
+
+/* Curve-fit kinds 24-27 and 38-41 (tag "csf"). */
+struct AfeCsfData {
+  int16_t npts;
+  int16_t u[2];       // unit indices of x and y
+  int fitStatus;      // engine: 0 good, 1 the fit or its check failed
+  float *X, *Y;       // editor: the points as read, vectors "X" and "Y" (0..npts-1)
+  CsfPoint *pts;      // engine: the fitted points (0..npts-1)
+  DuctTrailer duct;   // duct kinds only
+};
+
+/* Super airflow element (kind 28, tag "safe"): its sub-elements in file order. */
+struct AfeSubElement {   // tag "afe_sll"
+  AfeSubElement *next;
+  FlowElement *elem;     // resolved after the section; null until then
+  int32_t nr;            // sub-element number as read
+  float value;
+  int16_t s;
+  bool flagged;          // the sub-element named as flagged by the super element
+};
+struct AfeSupData {
+  int16_t count;
+  int32_t flaggedNr;     // number of the flagged sub-element, 0 for none
+  int16_t s;
+  AfeSubElement *first;
+};
+
+/* Airflow or duct element (tag "afe"). */
+struct FlowElement {
+  NamedRecord head;      // name, number, use count, description (engine: description dropped)
+  void *data;            // the kind's block: AfeData, AfeFanData, AfeCsfData, AfeSupData,
+                         // or an engine built-in element's own data
+  int32_t dataSize;      // bytes of the block (the editor copies it)
+  int16_t kind;          // index in AfeKindKeywords
+  uint8_t icon;          // sketch icon code of the element's paths
+  AfeFlowFunc func;      // engine: the kind's flow function; null in the editor
+};
+
+/* Typed views of the kind block; the kind decides which one applies. */
+inline AfeData *afeData(const FlowElement *e) { return static_cast<AfeData *>(e->data); }
+inline AfeFanData *afeFan(const FlowElement *e) { return static_cast<AfeFanData *>(e->data); }
+inline AfeCsfData *afeCsf(const FlowElement *e) { return static_cast<AfeCsfData *>(e->data); }
+inline AfeSupData *afeSup(const FlowElement *e) { return static_cast<AfeSupData *>(e->data); }
+/* The duct trailer of a duct kind (29..41), null for any other kind. */
+DuctTrailer *afeDuctTrailer(const FlowElement *e);
+bool afeIsCurveKind(int kind);   // 24-27, 38-41
+bool afeIsFanKind(int kind);     // 23, 33
+
+/* Index vectors of both sections, 1..count (empty views while the section has no records). */
+extern IdxVec<FlowElement *> AfeIdx;   // airflow elements (section 10)
+extern IdxVec<FlowElement *> DfeIdx;   // duct elements (section 11)
+/* Frees both index vectors (the records stay in the project pool). */
+void freeFlowElementIndex(void);
+
+/* Engine: set by the project reader for a Tilvar file, whose plr_orfc, plr_qcn, srv_tkb and
+ * dct_dwc records carry one more line. */
+extern int afeTilvarFile;
+
+/* Reads section 10 (flag 0, into AfeIdx and, in the editor, the name-sorted list) or
+ * section 11 (flag 1, DfeIdx), records from *pool. Returns the section's count. Errors are
+ * counted by the error module; the caller asks the count afterwards. The list may be null
+ * in the engine build, which keeps no lists. */
+int readFlowElements(NamedList *list, BlockPool **pool, int flag);
+/* Reads the two trailer lines of one duct element. */
+void readDuctElemData(DuctTrailer *trailer);
+
+/* Laminar coefficient of a power-law element: the coefficient for which the laminar law gives
+ * the turbulent law's flow at Reynolds number Re with standard air (1.2041 kg/m3,
+ * 1.81625e-5 Pa s). type 0 orifice form, 1 the reader's form (density 1.097315), 2 mass form;
+ * any other type gives 0. */
+float CalcLaminarCoef(float Ct, float x, float A, float D, float Re, int type);
+
+#if defined(NORVEL_ENGINE)
+/* The engine's flow functions of kinds 0..41, indexed by kind (afe-sim). */
+extern const AfeFlowFunc AfeFlowFunctions[AFE_FILE_KINDS];
+#endif
+
+#endif

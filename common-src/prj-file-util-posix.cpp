@@ -1,0 +1,16 @@
+// prj-file-util (POSIX side): file identity by device and inode, replacement by rename.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "prj-file-util.h"
+
+int sameFile(const char *a, const char *b) {
+  struct stat sa, sb;
+  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return 0;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int fileReplace(const char *source, const char *target) {
+  return rename(source, target) != 0;   // atomic over an existing target
+}

@@ -1,0 +1,26 @@
+// prj-file-util (Win32 side): file identity by volume serial and file index, replacement
+// with MoveFileEx (rename does not replace an existing file on Windows).
+#include <windows.h>
+
+#include "prj-file-util.h"
+
+/* Volume serial and file index of an existing file; 0 when it cannot be opened. */
+static int fileIdentity(const char *path, BY_HANDLE_FILE_INFORMATION *info) {
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  BOOL ok = GetFileInformationByHandle(h, info);
+  CloseHandle(h);
+  return ok != 0;
+}
+
+int sameFile(const char *a, const char *b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  if (!fileIdentity(a, &ia) || !fileIdentity(b, &ib)) return 0;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+int fileReplace(const char *source, const char *target) {
+  return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0;
+}

@@ -1,0 +1,72 @@
+// prj-file-util: the pre-read scan and the safe copy of project files (portable part);
+// sameFile and fileReplace live in prj-file-util-posix.cpp and prj-file-util-win32.cpp.
+#include "prj-file-util.h"
+
+#include <cstring>
+
+#include "error-trap.h"
+#include "string-util.h"
+
+int prjScanFile(const char *path, int64_t *bytes) {
+  *bytes = 0;
+  FILE *f = fopen(path, "rb");
+  if (!f) return 1;   // nxtOpen reports it
+  int64_t n = 0, lineLength = 0, line = 1;
+  int c, bad = 0;
+  while ((c = fgetc(f)) != EOF) {
+    n++;
+    if (c == '\n') {
+      line++;
+      lineLength = 0;
+    } else if (c != '\r' && ++lineLength > PRJ_MAX_LINE) {
+      char text[64];
+      snprintf(text, sizeof text, "%lld", (long long)line);
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Line longer than 4095 characters: line ", text,
+                  " of ", path, "");
+      bad = 1;
+      break;
+    }
+  }
+  if (ferror(f)) bad = 1;
+  fclose(f);
+  *bytes = n;
+  return bad;
+}
+
+int fileCopySafe(const char *source, const char *target, FILE *log) {
+  if (log) fprintf(log, "fileCopy\n  from %s\n  to %s\n", source, target);
+  if (strcmp(source, target) == 0 || sameFile(source, target)) {
+    fprintf(stderr, "Cannot copy file %s to itself\n", source);
+    return 1;
+  }
+  char temp[1024];
+  if (snprintf(temp, sizeof temp, "%s.new", target) >= (int)sizeof temp) return 1;
+  FILE *in = fopen(source, "rb");
+  if (!in) {
+    fprintf(stderr, "Failed to open file %s\n", source);
+    return 1;
+  }
+  FILE *out = fopen(temp, "wb");
+  if (!out) {
+    fprintf(stderr, "Failed to open file %s\n", temp);
+    fclose(in);
+    return 1;
+  }
+  char chunk[8192];
+  size_t n;
+  int bad = 0;
+  while ((n = fread(chunk, 1, sizeof chunk, in)) > 0)
+    if (fwrite(chunk, 1, n, out) != n) {
+      bad = 1;
+      break;
+    }
+  if (ferror(in)) bad = 1;
+  fclose(in);
+  if (fclose(out) != 0) bad = 1;
+  if (bad || fileReplace(temp, target)) {
+    fprintf(stderr, "Failed to write file %s\n", target);
+    remove(temp);
+    return 1;
+  }
+  return 0;
+}

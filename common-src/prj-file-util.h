@@ -1,0 +1,32 @@
+// prj-file-util: file-level helpers of the project reader: the pre-read scan of a project
+// file, the test whether two paths name one file, and the copy through a temporary file
+// that the backups use. The identity test has a POSIX and a Win32 side.
+#ifndef NORVEL_PRJ_FILE_UTIL_H
+#define NORVEL_PRJ_FILE_UTIL_H
+
+#include <cstdint>
+#include <cstdio>
+
+/* Longest line (line end excluded) a project file may hold: the token stream's buffer. */
+enum { PRJ_MAX_LINE = 4095 };
+
+/* Scans the file once: its size in bytes into *bytes, and the first line longer than
+ * PRJ_MAX_LINE characters, which is a counted ERROR naming the line. Returns 0 when the
+ * file can be read, 1 otherwise (a file that cannot be opened returns 1 silently: the
+ * stream reports it). */
+int prjScanFile(const char *path, int64_t *bytes);
+
+/* 1 when both paths name one existing file (same device and file number; on Windows the
+ * volume serial and file index), 0 otherwise (also when either does not exist). */
+int sameFile(const char *a, const char *b);
+
+/* Byte copy of source to target through "<target>.new", renamed over target when the copy
+ * is whole, so a failed copy never leaves a cut target behind. With a log, "fileCopy\n
+ * from %s\n  to %s\n" is written first. A target that is the source itself (by identity,
+ * whatever the path texts) is a failure. Returns 0 on success, 1 on failure. */
+int fileCopySafe(const char *source, const char *target, FILE *log);
+
+/* Replaces target by source (both existing paths on one volume). 0 on success. */
+int fileReplace(const char *source, const char *target);
+
+#endif

@@ -1,0 +1,468 @@
+// prj-read-bldg: readers of the building sections: levels with their sketch icons, zones
+// and their initial concentrations, flow paths, junctions and terminals with theirs, duct
+// segments, source/sink instances, occupancy schedules and exposures; and fixPathIcons.
+#include <cstring>
+
+#include "prj-afe.h"
+#include "prj-read-util.h"
+
+enum { PATH_AHS = 0x08, PATH_AHS_ANY = 0x08 | 0x10 | 0x20 | 0x40, ZONE_CFD = 0x20 };
+
+/* Index vector 1..count+1 of a placed-item section (the spare slot lets the editor append). */
+template <class T> static void allocItemVec(PrjList<T> &l, int32_t count, const char *name) {
+  l.count = count;
+  l.vec = alc_v<T *>(1, count + 1, name);
+}
+
+/* Reference into a list: 0 none, -1 the ambient zone where allowed; out of range gives a
+ * counted ERROR and null. */
+template <class T> static T *refTo(const PrjList<T> &l, int32_t nr, int lo, const char *text,
+                                   int32_t position) {
+  if (!refOk(nr, lo, l.count, text, position) || nr <= 0) return nullptr;
+  return l.vec[nr];
+}
+
+static Zone *zoneRef(int32_t nr, int lo, const char *text, int32_t position) {
+  if (nr == -1 && lo < 0) return &AmbientZone;
+  return refTo(ZnLst, nr, lo < 0 ? 0 : lo, text, position);
+}
+
+static WeekSchedule *schedRef(int32_t nr, const char *text, int32_t position) {
+  WeekSchedule *w = refTo(WshLst, nr, 0, text, position);
+  if (w) w->head.used++;
+  return w;
+}
+
+/* ---- levels -------------------------------------------------------------------------- */
+
+void readLevelIcons(Level *lev, int32_t ni) {
+  SketchIcon *last = nullptr;
+  for (int32_t k = 0; k < ni; k++) {
+    SketchIcon *ic = prjNewIcon(lev, last);
+    ic->kind = rdByte(RD_LINE_START);
+    ic->col = readShort(RD_NEXT);
+    ic->row = readShort(RD_NEXT);
+    ic->nr = readInt(RD_NEXT);
+    last = ic;
+  }
+}
+
+int readLevels(BlockPool **pool) {
+  int32_t count = rdCount("level");
+  LevLst.count = count;
+  LevFirst = LevLast = nullptr;
+  if (count < 1) {
+    // Every project has at least one level; nothing of the project can be placed without.
+    prjError("A project needs at least one level, level count ", count);
+    rdEndTest("Level");
+    return count;
+  }
+  LevLst.vec = alc_v<Level *>(1, count, "LevLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    Level *lev = static_cast<Level *>(blk_alc(pool, sizeof(Level), "level"));
+    lev->nr = readInt(RD_LINE_START);
+    rdNumber(lev->nr, i, "Level number mis-match: ");
+    lev->refHt = readFloat(RD_NEXT);
+    lev->delHt = readFloat(RD_NEXT);
+    lev->ni = readInt(RD_NEXT);
+    lev->u[0] = readShort(RD_NEXT);
+    lev->u[1] = readShort(RD_NEXT);
+    rdName(lev->name, NAMELEN, RD_NEXT, "level name");
+    lev->prev = LevLast;
+    if (LevLast) LevLast->next = lev;
+    else LevFirst = lev;
+    LevLast = lev;
+    LevLst.vec[i] = lev;
+    if (!prjCountOk(lev->ni, "icon")) break;
+    readLevelIcons(lev, lev->ni);
+    if (prjErrors() > errors) break;
+  }
+  rdEndTest("Level");
+  return count;
+}
+
+/* ---- initial concentrations ---------------------------------------------------------- */
+
+/* The count line must hold items x nctm; then one line per item: its number and nctm
+ * values. cc(i) gives item i's vector. */
+template <class T> static void readInitialConc(PrjList<T> &l, const char *countText, const char *numberText,
+                                               const char *logName) {
+  int32_t n = readInt(RD_LINE_START);
+  if ((int64_t)n != (int64_t)l.count * nctm) {
+    prjError(countText, n);
+  } else if (n > 0) {
+    int errors = prjErrors();
+    for (int32_t i = 1; i <= l.count; i++) {
+      int32_t nr = readInt(RD_LINE_START);
+      rdNumber(nr, i, numberText);
+      float *cc = l.vec[i]->CC0;
+      for (int32_t k = 0; k < nctm; k++) {
+        float v = readFloat(RD_NEXT);
+        if (cc) cc[k] = v;
+      }
+      if (prjErrors() > errors) break;
+    }
+  }
+  rdEndTest(logName);
+}
+
+static float *newConcVector(const char *tag) {
+  if (nctm <= 0 || !CBlock) return nullptr;
+  return static_cast<float *>(blk_alc(&CBlock, sizeof(float) * nctm, tag));
+}
+
+/* ---- zones --------------------------------------------------------------------------- */
+
+int readZones(BlockPool **pool) {
+  int32_t count = rdCount("zone");
+  allocItemVec(ZnLst, count, "ZnLst");
+  CfdZoneCount = 0;
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    Zone *z = static_cast<Zone *>(blk_alc(pool, sizeof(Zone), "zone"));
+    z->nr = readInt(RD_LINE_START);
+    rdNumber(z->nr, i, "Zone number mis-match: ");
+    z->f = (int16_t)(readUShort(RD_NEXT) & 0x3f);
+    if (z->f & ZONE_CFD) CfdZoneCount++;
+    z->sched = schedRef(readInt(RD_NEXT), "Invalid schedule number, zone ", i);
+    z->ctrl = refTo(CtLst, readInt(RD_NEXT), 0, "Invalid control node number, zone ", i);
+    z->reaction = refTo(KnrLst, readInt(RD_NEXT), 0, "Invalid reaction number, zone ", i);
+    z->level = refTo(LevLst, readInt(RD_NEXT), 1, "Invalid level number, zone ", i);
+    z->relHt = readFloat(RD_NEXT);
+    z->Vol = readFloat(RD_NEXT);
+    z->T0 = readFloat(RD_NEXT);
+    z->P0 = readFloat(RD_NEXT);
+    rdName(z->name, ZONE_NAMELEN, RD_NEXT, "zone name");
+    z->clr = readShort(RD_NEXT);
+    for (int k = 0; k < 4; k++) z->u[k] = readShort(RD_NEXT);
+    z->axs = readShort(RD_NEXT);
+    rdCdvf(&z->cdvf, z->cdvfName);
+    z->cfd = readShort(RD_NEXT);
+    if (z->cfd) rdName(z->cfdName, NAMELEN, RD_NEXT, "zone CFD name");
+    if (z->axs) {
+      char tag[NAMELEN];
+      rdName(tag, NAMELEN, RD_NEXT, "one-dimensional zone data");   // "1D:"
+      z->X1 = readFloat(RD_NEXT);
+      z->Y1 = readFloat(RD_NEXT);
+      z->H1 = readFloat(RD_NEXT);
+      z->X2 = readFloat(RD_NEXT);
+      z->Y2 = readFloat(RD_NEXT);
+      z->H2 = readFloat(RD_NEXT);
+      z->celldx = readFloat(RD_NEXT);
+      z->Dax = readFloat(RD_NEXT);
+      z->u1D[0] = readShort(RD_NEXT);
+      z->u1D[1] = readShort(RD_NEXT);
+    }
+    z->CC0 = newConcVector("CC0");
+    ZnLst.vec[i] = z;
+    if (prjErrors() > errors) break;
+  }
+  if (rdEndTest("Zone") || prjErrors() > errors) return count;
+  readInitialConc(ZnLst, "Zones*contaminant count mis-match: ", "Zone number mis-match: ",
+                  "Zone CC");
+  return count;
+}
+
+/* ---- flow paths ---------------------------------------------------------------------- */
+
+int readPaths(BlockPool **pool) {
+  int32_t count = rdCount("flow path");
+  allocItemVec(PthLst, count, "PthLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    FlowPath *p = static_cast<FlowPath *>(blk_alc(pool, sizeof(FlowPath), "path"));
+    p->nr = readInt(RD_LINE_START);
+    rdNumber(p->nr, i, "Path number mis-match: ");
+    p->f = (int16_t)(readUShort(RD_NEXT) & 0x3ff);
+    p->from = zoneRef(readInt(RD_NEXT), -1, "Invalid zone number, path ", i);
+    p->to = zoneRef(readInt(RD_NEXT), -1, "Invalid zone number, path ", i);
+    int32_t e = readInt(RD_NEXT);
+    // Paths of a simple AHS have no element (their number is not used); any other path
+    // must name one.
+    if (!(p->f & PATH_AHS_ANY) && refOk(e, 1, AfeIdx.count(), "Invalid flow element number, path ", i))
+      p->elem = AfeIdx[e];
+    p->filter = refTo(FltLst, readInt(RD_NEXT), 0, "Invalid filter number, path ", i);
+    p->wpf = refTo(WpfLst, readInt(RD_NEXT), 0, "Invalid wind profile number, path ", i);
+    int32_t a = readInt(RD_NEXT);
+    if (p->f & PATH_AHS)
+      p->ahs = refTo(AhsLst, a, 1, "Invalid AHS number, path ", i);
+    else if (a != 0)
+      prjError("Invalid AHS number, path ", i);
+    p->sched = schedRef(readInt(RD_NEXT), "Invalid week-schedule number, path ", i);
+    p->ctrl = refTo(CtLst, readInt(RD_NEXT), 0, "Invalid control node number, path ", i);
+    p->level = refTo(LevLst, readInt(RD_NEXT), 1, "Invalid level number, path ", i);
+    p->X = readFloat(RD_NEXT);
+    p->Y = readFloat(RD_NEXT);
+    p->relHt = readFloat(RD_NEXT);
+    p->mult = readFloat(RD_NEXT);
+    p->wPset = readFloat(RD_NEXT);
+    p->wPmod = readFloat(RD_NEXT);
+    p->wazm = readFloat(RD_NEXT);
+    p->Fahs = readFloat(RD_NEXT);
+    p->Xmax = readFloat(RD_NEXT);
+    p->Xmin = readFloat(RD_NEXT);
+    p->icn = rdByte(RD_NEXT);
+    p->dir = rdByte(RD_NEXT);
+    p->clr = readShort(RD_NEXT);
+    for (int k = 0; k < 4; k++) p->u[k] = readShort(RD_NEXT);
+    rdCdvf(&p->cdvf, p->cdvfName);
+    p->cfd = readShort(RD_NEXT);
+    if (p->cfd == 1) {
+      rdName(p->cfdName, NAMELEN, RD_NEXT, "path CFD name");
+      for (int k = 0; k < 3; k++) p->cfdData[k] = readShort(RD_NEXT);
+    }
+    PthLst.vec[i] = p;
+    if (prjErrors() > errors) break;
+  }
+  rdEndTest("Path");
+  if (prjErrors() > errors) return count;
+  prjPathElementIcons();
+  return count;
+}
+
+/* ---- junctions and terminals --------------------------------------------------------- */
+
+int readJunctions(BlockPool **pool) {
+  int32_t count = rdCount("duct junction");
+  allocItemVec(JctLst, count, "JctLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    Junction *j = static_cast<Junction *>(blk_alc(pool, sizeof(Junction), "jct"));
+    j->nr = readInt(RD_LINE_START);
+    rdNumber(j->nr, i, "Junction number mis-match: ");
+    j->f = (int16_t)readUShort(RD_NEXT);
+    j->t = (int16_t)readUShort(RD_NEXT);
+    j->zone = zoneRef(readInt(RD_NEXT), -1, "Invalid zone number, junction ", i);
+    j->dctNr = readInt(RD_NEXT);
+    j->reaction = refTo(KnrLst, readInt(RD_NEXT), 0, "Invalid reaction number, junction ", i);
+    j->sched = schedRef(readInt(RD_NEXT), "Invalid schedule number, junction ", i);
+    j->ctrl = refTo(CtLst, readInt(RD_NEXT), 0, "Invalid control node number, junction ", i);
+    j->level = refTo(LevLst, readInt(RD_NEXT), 1, "Invalid level number, junction ", i);
+    j->X = readFloat(RD_NEXT);
+    j->Y = readFloat(RD_NEXT);
+    j->relHt = readFloat(RD_NEXT);
+    j->T0 = readFloat(RD_NEXT);
+    j->P0 = readFloat(RD_NEXT);
+    j->icon = rdByte(RD_NEXT);
+    j->clr = readShort(RD_NEXT);
+    for (int k = 0; k < 4; k++) j->u[k] = readShort(RD_NEXT);
+    rdCdvf(&j->cdvf, j->cdvfName);
+    if (j->t) {
+      TerminalData *t = &j->term;
+      char tag[NAMELEN];
+      rdName(tag, NAMELEN, RD_NEXT, "terminal data");   // "T:"
+      t->filter = refTo(FltLst, readInt(RD_NEXT), 0, "Invalid filter number, junction ", i);
+      t->wpf = refTo(WpfLst, readInt(RD_NEXT), 0, "Invalid wind profile number, junction ", i);
+      t->wPset = readFloat(RD_NEXT);
+      t->wPmod = readFloat(RD_NEXT);
+      t->wazm = readFloat(RD_NEXT);
+      t->balance = readShort(RD_NEXT);
+      t->Ad = readFloat(RD_NEXT);
+      t->Af = readFloat(RD_NEXT);
+      t->Qd = readFloat(RD_NEXT);
+      t->Ct = readFloat(RD_NEXT);
+      t->Cb = readFloat(RD_NEXT);
+      t->Cbmax = readFloat(RD_NEXT);
+      t->uA = readShort(RD_NEXT);
+      t->uQ = readShort(RD_NEXT);
+      t->b1 = rdByte(RD_NEXT);
+      t->b2 = rdByte(RD_NEXT);
+    }
+    j->CC0 = newConcVector("CC0");
+    JctLst.vec[i] = j;
+    if (prjErrors() > errors) break;
+  }
+  if (rdEndTest("Duct Junction") || prjErrors() > errors) return count;
+  readInitialConc(JctLst, "Junctions*contaminant count mis-match: ",
+                  "Junction number mis-match: ", "Duct Junction CC");
+  return count;
+}
+
+/* ---- duct segments ------------------------------------------------------------------- */
+
+int readDuctSegments(BlockPool **pool) {
+  int32_t count = rdCount("duct segment");
+  allocItemVec(DctLst, count, "DctLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    DuctSegment *d = static_cast<DuctSegment *>(blk_alc(pool, sizeof(DuctSegment), "dct"));
+    d->nr = readInt(RD_LINE_START);
+    rdNumber(d->nr, i, "Duct number mis-match: ");
+    d->f = (int16_t)readUShort(RD_NEXT);
+    d->from = refTo(JctLst, readInt(RD_NEXT), 0, "Invalid junction number, duct ", i);
+    d->to = refTo(JctLst, readInt(RD_NEXT), 0, "Invalid junction number, duct ", i);
+    d->elem = nullptr;
+    int32_t e = readInt(RD_NEXT);
+    if (refOk(e, 1, DfeIdx.count(), "Invalid duct element number, duct ", i)) d->elem = DfeIdx[e];
+    d->filter = refTo(FltLst, readInt(RD_NEXT), 0, "Invalid filter number, duct ", i);
+    d->sched = schedRef(readInt(RD_NEXT), "Invalid week-schedule number, duct ", i);
+    d->ctrl = refTo(CtLst, readInt(RD_NEXT), 0, "Invalid control node number, duct ", i);
+    d->dir = rdByte(RD_NEXT);
+    d->len = readFloat(RD_NEXT);
+    d->Ain = readFloat(RD_NEXT);
+    d->Aout = readFloat(RD_NEXT);
+    d->sllc = readFloat(RD_NEXT);
+    d->clr = readShort(RD_NEXT);
+    d->u[0] = readShort(RD_NEXT);
+    d->u[1] = readShort(RD_NEXT);
+    rdCdvf(&d->cdvf, d->cdvfName);
+    if (d->elem && d->elem->kind == AFE_DCT_DWC && d->len <= 0.0f && d->sllc <= 0.0f)
+      errorReport(WARNING, __FILE__, __LINE__, "Duct ", fmtInt(i),
+                  " with DWC element has neither length nor loss coefficient", "");
+    DctLst.vec[i] = d;
+    if (prjErrors() > errors) break;
+  }
+  rdEndTest("Duct Segment");
+  return count;
+}
+
+/* ---- source/sink instances ----------------------------------------------------------- */
+
+int readSrcSinks(BlockPool **pool) {
+  int32_t count = rdCount("source/sink");
+  allocItemVec(CssLst, count, "CssLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    SourceSink *s = static_cast<SourceSink *>(blk_alc(pool, sizeof(SourceSink), "css"));
+    s->nr = readInt(RD_LINE_START);
+    rdNumber(s->nr, i, "S/S number mis-match");
+    s->zone = refTo(ZnLst, readInt(RD_NEXT), 0, "Invalid zone number, source ", i);
+    s->elem = refTo(CseLst, readInt(RD_NEXT), 1, "Invalid element number, source ", i);
+    s->sched = schedRef(readInt(RD_NEXT), "Invalid week-schedule number, source ", i);
+    s->ctrl = refTo(CtLst, readInt(RD_NEXT), 0, "Invalid control node number, source ", i);
+    s->mult = readFloat(RD_NEXT);
+    s->CC0 = readFloat(RD_NEXT);
+    s->Xmin = readFloat(RD_NEXT);
+    s->Ymin = readFloat(RD_NEXT);
+    s->Hmin = readFloat(RD_NEXT);
+    s->Xmax = readFloat(RD_NEXT);
+    s->Ymax = readFloat(RD_NEXT);
+    s->Hmax = readFloat(RD_NEXT);
+    s->clr = readShort(RD_NEXT);
+    s->u[0] = readShort(RD_NEXT);
+    rdCdvf(&s->cdvf, s->cdvfName);
+    s->cfd = readShort(RD_NEXT);
+    if (s->cfd) rdName(s->cfdName, NAMELEN, RD_NEXT, "source CFD name");
+    CssLst.vec[i] = s;
+    if (prjErrors() > errors) break;
+  }
+  rdEndTest("Source/Sink");
+  return count;
+}
+
+/* ---- occupancy schedules ------------------------------------------------------------- */
+
+int readOccSchedules(NamedList *list, BlockPool **pool) {
+  int32_t count = rdCount("occupancy schedule");
+  OshLst.count = count;
+  if (count > 0) OshLst.vec = alc_v<OccupancySchedule *>(1, count, "OshLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    OccupancySchedule *o =
+        static_cast<OccupancySchedule *>(blk_alc(pool, sizeof(OccupancySchedule), "osch"));
+    o->head.nr = readInt(RD_LINE_START);
+    rdNumber(o->head.nr, i, "Occpancy-schedule number mis-match: ");
+    int16_t npts = readShort(RD_NEXT);
+    o->u = readShort(RD_NEXT);
+    rdName(o->head.name, NAMELEN, RD_NEXT, "occupancy schedule name");
+    rdLine(o->head.desc, DESCLEN, "occupancy schedule description");
+    OshLst.vec[i] = o;
+    prjLinkSorted(list, &o->head);
+    if (!prjCountOk(npts, "occupancy point")) break;
+    o->time = static_cast<int32_t *>(prjAlloc(pool, sizeof(int32_t) * npts, "time"));
+    o->zone = static_cast<Zone **>(prjAlloc(pool, sizeof(Zone *) * npts, "zone"));
+    o->X = static_cast<float *>(prjAlloc(pool, sizeof(float) * npts, "X"));
+    o->Y = static_cast<float *>(prjAlloc(pool, sizeof(float) * npts, "Y"));
+    o->relHt = static_cast<float *>(prjAlloc(pool, sizeof(float) * npts, "relHt"));
+    if (npts && (!o->time || !o->zone || !o->X || !o->Y || !o->relHt)) break;
+    o->npts = o->nmax = npts;
+    for (int k = 0; k < npts; k++) {
+      o->time[k] = readTime(RD_LINE_START);
+      int32_t z = readInt(RD_NEXT);
+      // A point at the end of the day without a zone stays where the occupant was.
+      if (z == 0 && o->time[k] == 86400 && k > 0)
+        o->zone[k] = o->zone[k - 1];
+      else
+        o->zone[k] = zoneRef(z, -1, "Invalid zone number, Occ ", i);
+      o->X[k] = readFloat(RD_NEXT);
+      o->Y[k] = readFloat(RD_NEXT);
+      o->relHt[k] = readFloat(RD_NEXT);
+    }
+    if (prjErrors() > errors) break;
+  }
+  rdEndTest("Occupant Day Schedule");
+  return count;
+}
+
+/* ---- exposures ----------------------------------------------------------------------- */
+
+int readExposures(BlockPool **pool) {
+  int32_t count = rdCount("exposure");
+  allocItemVec(PxLst, count, "PxLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    Exposure *x = static_cast<Exposure *>(blk_alc(pool, sizeof(Exposure), "pexp"));
+    x->nr = readInt(RD_LINE_START);
+    rdNumber(x->nr, i, "Exposure number mis-match: ");
+    x->gen = readShort(RD_NEXT);
+    int32_t ngen = readInt(RD_NEXT);
+    x->mult = readFloat(RD_NEXT);
+    x->u = readShort(RD_NEXT);
+    rdLine(x->desc, DESCLEN, "exposure description");
+    PxLst.vec[i] = x;
+    for (int k = 0; k < 12; k++)
+      x->osch[k] = refTo(OshLst, readInt(k == 0 ? RD_LINE_START : RD_NEXT), 0,
+                         "Invalid occupancy-schedule number, exposure ", i);
+    if (!prjCountOk(ngen, "generator")) break;
+    OccGeneration **tail = &x->gens;
+    for (int32_t k = 0; k < ngen; k++) {
+      char name[NAMELEN];
+      if (!rdName(name, NAMELEN, RD_LINE_START, "generated species name")) break;
+      OccGeneration *g = static_cast<OccGeneration *>(blk_alc(pool, sizeof(OccGeneration), "ocg"));
+      g->spcs = reinterpret_cast<Species *>(prjLookupName(&SpcsLst.sorted, name));
+      if (!g->spcs) prjErrorText("Species not found: ", name);
+      g->sched = schedRef(readInt(RD_NEXT), "Invalid week-schedule number, exposure ", i);
+      g->rate = readFloat(RD_NEXT);
+      g->u = readShort(RD_NEXT);
+      rdCdvf(&g->cdvf, g->cdvfName);
+      *tail = g;
+      tail = &g->next;
+      x->ngen = (int16_t)(k + 1);
+      if (prjErrors() > errors) break;
+    }
+    x->expos = newConcVector("expos");
+    if (prjErrors() > errors) break;
+  }
+  rdEndTest("Occupant Exposure");
+  return count;
+}
+
+/* ---- path icons ------------------------------------------------------------------------ */
+
+/* A path icon shows its element's icon (after the path section). */
+void pathElementIcons(void) {
+  for (Level *lev = LevFirst; lev; lev = lev->next)
+    for (SketchIcon *ic = lev->icons; ic; ic = ic->next) {
+      if (ic->kind < 23 || ic->kind > 27 || ic->nr <= 0) continue;
+      if (!refOk(ic->nr, 1, PthLst.count, "Invalid path number, icon on level ", lev->nr)) continue;
+      FlowPath *p = PthLst.vec[ic->nr];
+      if (p->elem) ic->kind = p->icn = p->elem->icon;
+    }
+}
+
+void fixPathIcons(void) {
+  for (Level *lev = LevFirst; lev; lev = lev->next)
+    for (SketchIcon *ic = lev->icons; ic; ic = ic->next) {
+      if (ic->nr <= 0 || ic->kind < 23 || ic->kind > 31) continue;
+      if (ic->nr > PthLst.count || !PthLst.vec[ic->nr]) continue;   // checked when read
+      FlowPath *p = PthLst.vec[ic->nr];
+      if (p->icn >= 23 && p->icn <= 25) {
+        ic->kind = p->icn;
+      } else if (ic->kind > 27 && p->dir >= 1 && p->dir <= 6) {
+        // Fan icons point along the wall side of the path.
+        static const uint8_t fanIcon[7] = {0, 30, 28, 30, 31, 29, 31};
+        ic->kind = fanIcon[p->dir];
+      }
+    }
+}

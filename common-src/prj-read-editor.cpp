@@ -1,0 +1,134 @@
+// prj-read-editor: everything the editor build of the project reader adds to the shared
+// section readers, behind the one switch between the two builds: name-sorted lists and
+// name lookups, species display units, sketch icons, the control super element section,
+// and the work around a read (PROJECT.TMP, flags, project path, PROJECT.BKP).
+#include <cstring>
+
+#include "prj-read-util.h"
+
+#if defined(NORVEL_EDITOR)
+
+#include "CUTILS.h"
+#include "UNITS.h"
+#include "editor-services.h"
+#include "prj-file-util.h"
+
+void prjLinkSorted(NamedList *list, NamedRecord *r) {
+  if (list) LinkElementSorted(list, r);
+}
+
+NamedRecord *prjFindName(NamedList *list, const char *name) {
+  return list ? FindElement(list->first, name) : nullptr;
+}
+
+NamedRecord *prjLookupName(NamedList *list, const char *name) {
+  return list ? LookupElement(list->first, name) : nullptr;
+}
+
+/* Display conversion of u[0] in the species' concentration unit kind: the index comes from
+ * the file, so it is checked (a counted ERROR) before any conversion uses it. */
+int prjSpeciesUnits(Species *sp) {
+  int kind = ConcUnitKind(sp);
+  if (CheckUnitIndex(kind, sp->u[0])) return 1;
+  unitSpecies = sp;
+  sp->dispFactor = ConvertUnits(1.0, 1, kind, sp->u[0]);
+  unitSpecies = nullptr;
+  copyText(sp->unitName, UnitName(kind, sp->u[0]), sizeof sp->unitName);
+  copyText(sp->unitText, UnitTextName(kind, sp->u[0]), sizeof sp->unitText);
+  return 0;
+}
+
+uint8_t rdByte(int mode) { return readUChar(mode); }
+
+SketchIcon *prjNewIcon(Level *lev, SketchIcon *prev) {
+  SketchIcon *ic = NewLevelIcon(prev);
+  if (!prev) lev->icons = ic;
+  return ic;
+}
+
+void prjPathElementIcons(void) { pathElementIcons(); }
+
+void prjSuperElementSection(NamedList *list, NamedList *species, BlockPool **pool) {
+  SELst.count = readSuperElements(list, species, pool);
+}
+
+/* A file in the per-user data folder. 0 when the path fits. */
+static int userDataPath(char *out, int size, const char *name) {
+  return PathMerge(out, size, UserDataDrive, UserDataFolder, name, nullptr) < 0;
+}
+
+int prjBeginRead(const char *path, char *readPath, int size) {
+  // Older versions are to be converted into PROJECT.TMP by the upgrade chain, which this
+  // build does not carry yet: any other version is refused by the header check, and the
+  // file given is read as it is.
+  char tmpPath[PRJ_PATHLEN];
+  if (userDataPath(tmpPath, sizeof tmpPath, "PROJECT.TMP")) return 1;
+  ProjectConverted = 0;
+  if ((int)strlen(path) >= size) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Project path too long: ", path, "");
+    return 1;
+  }
+  copyText(readPath, path, (size_t)size);
+  return 0;
+}
+
+void prjEndRead(const char *path, const char *readPath) {
+  ProjectModified = 0;
+  PlacedItemsModified = 0;
+  copyText(ProjectPath, path, sizeof ProjectPath);
+  pathsplit(path, ProjectDrive, sizeof ProjectDrive, ProjectFolder, sizeof ProjectFolder,
+            ProjectName, sizeof ProjectName, nullptr, 0);
+  // The backup is a convenience: a project that was read stays open when it fails.
+  char bkpPath[PRJ_PATHLEN];
+  if (userDataPath(bkpPath, sizeof bkpPath, "PROJECT.BKP") ||
+      fileCopySafe(readPath, bkpPath, errLogStream()))
+    errorReport(WARNING, __FILE__, __LINE__, " Failed to make backup project file", "");
+}
+
+void prjResetEditorData(void) { ResetLevelIcons(); }
+
+#else  // the engine build: no lists, no icons, no files around the read
+
+void prjLinkSorted(NamedList *, NamedRecord *) {}
+
+NamedRecord *prjLookupName(NamedList *list, const char *name) {
+  if (!list) return nullptr;
+  for (NamedRecord *r = list->first; r; r = r->next)
+    if (strcmp(r->name, name) == 0) return r;
+  return nullptr;
+}
+
+NamedRecord *prjFindName(NamedList *list, const char *name) { return prjLookupName(list, name); }
+
+int prjSpeciesUnits(Species *sp) {
+  sp->dispFactor = 1.0f;
+  return 0;
+}
+
+uint8_t rdByte(int mode) { return (uint8_t)readUShort(mode); }
+
+/* Icons are read and dropped: every one lands in the same scratch node, never linked. */
+SketchIcon *prjNewIcon(Level *, SketchIcon *) {
+  static SketchIcon scratch;
+  scratch = SketchIcon();
+  return &scratch;
+}
+
+void prjPathElementIcons(void) {}
+
+void prjSuperElementSection(NamedList *, NamedList *, BlockPool **) { skipSection(); }
+
+int prjBeginRead(const char *path, char *readPath, int size) {
+  if ((int)strlen(path) >= size) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Project path too long: ", path, "");
+    return 1;
+  }
+  copyText(readPath, path, (size_t)size);
+  return 0;
+}
+
+void prjEndRead(const char *, const char *) {}
+
+void prjResetEditorData(void) {}
+
+#endif

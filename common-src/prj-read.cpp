@@ -1,0 +1,713 @@
+// prj-read: the reader driver (header, description, run control, the 22 sections in
+// order, the end), the project's lists, the shared reading helpers, the simple AHS and
+// annotation sections, and the section copy utilities of the version converters.
+#include "prj-read.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdarg>
+#include <cstring>
+
+#include "prj-afe.h"
+#include "prj-file-util.h"
+#include "prj-read-util.h"
+#include "time-convert.h"
+
+/* ---- the open project -------------------------------------------------------------- */
+
+RunControl PrjRunControl;
+char PrjDescription[DESCLEN];
+PrjList<Species> SpcsLst;
+PrjList<Level> LevLst;
+PrjList<DaySchedule> DshLst;
+PrjList<WeekSchedule> WshLst;
+PrjList<WindProfile> WpfLst;
+PrjList<KineticReaction> KnrLst;
+PrjList<FilterElement> FlteLst;
+PrjList<Filter> FltLst;
+PrjList<SourceSinkElement> CseLst;
+NamedList AfeSorted, DfeSorted;
+PrjList<ControlSuperElement> SELst;
+PrjList<ControlNode> CtLst;
+PrjList<SimpleAhs> AhsLst;
+PrjList<Zone> ZnLst;
+PrjList<FlowPath> PthLst;
+PrjList<Junction> JctLst;
+PrjList<DuctSegment> DctLst;
+PrjList<SourceSink> CssLst;
+PrjList<OccupancySchedule> OshLst;
+PrjList<Exposure> PxLst;
+PrjList<Note> NtLst;
+Level *LevFirst, *LevLast;
+
+int32_t nctm;
+IdxVec<Species *> Ctm;
+int32_t CtmH2O = -1;
+BlockPool *CBlock;
+
+/* The ambient zone: number -1, named "ambt"; its CC0 is set by the species section. */
+static Zone ambientZone() {
+  Zone z = Zone();
+  z.nr = -1;
+  memcpy(z.name, "ambt", 5);
+  return z;
+}
+Zone AmbientZone = ambientZone();
+int32_t CfdZoneCount;
+BlockPool *PrjPool;
+
+static const char *const CurrentVersion = "3.4";   // PrjVersionTable's current entry
+enum { PRJ_POOL_BLOCK = 64000 };
+
+/* ---- shared helpers ----------------------------------------------------------------- */
+
+int32_t prjCountLimit = 0;
+
+int prjErrors(void) { return errorReport(-1, __FILE__, __LINE__, ""); }
+
+const char *prjWhere(void) {
+  static char text[600];
+  text[0] = '\0';
+  if (nxtIsOpen()) snprintf(text, sizeof text, " (line %d of %s)", nxtLineNo(), nxtPath());
+  return text;
+}
+
+void prjError(const char *text, int32_t number) {
+  errorReport(ERROR_SEV, __FILE__, __LINE__, text, fmtInt(number), prjWhere(), "");
+}
+
+void prjErrorText(const char *text, const char *word) {
+  errorReport(ERROR_SEV, __FILE__, __LINE__, text, word, prjWhere(), "");
+}
+
+int prjCountOk(int32_t n, const char *what) {
+  if (n >= 0 && n <= prjCountLimit) return 1;
+  char text[80];
+  snprintf(text, sizeof text, "Invalid %s count: ", what);
+  prjError(text, n);
+  return 0;
+}
+
+void copyText(char *out, const char *in, size_t size) {
+  if (!size) return;
+  size_t n = strlen(in);
+  if (n >= size) n = size - 1;
+  memcpy(out, in, n);
+  out[n] = '\0';
+}
+
+int rdName(char *out, int size, int mode, const char *what) {
+  char buf[RD_BUFLEN];
+  out[0] = '\0';
+  buf[0] = '\0';
+  if (!nxtItem(buf, mode, sizeof buf)) {
+    // A last token cut by the end of the file is still in buf; anything else is gone.
+    if (!nxtIsOpen() || !buf[0]) {
+      prjErrorText("Unexpected end of data reading ", what);
+      return 0;
+    }
+  }
+  if ((int)strlen(buf) >= size) {
+    char text[96];
+    snprintf(text, sizeof text, "%s longer than %d characters: ", what, size - 1);
+    prjErrorText(text, buf);
+    copyText(out, buf, size);
+    return 0;
+  }
+  copyText(out, buf, size);
+  return 1;
+}
+
+int rdLine(char *out, int size, const char *what) {
+  char buf[RD_BUFLEN];
+  buf[0] = '\0';
+  out[0] = '\0';
+  if (!nxtItem(buf, RD_LINE, sizeof buf)) {
+    prjErrorText("Unexpected end of data reading ", what);
+    return 0;
+  }
+  copyText(out, buf, size);
+  return 1;
+}
+
+void rdRest(char *out, int size) {
+  char buf[RD_BUFLEN];
+  buf[0] = '\0';
+  nxtItem(buf, RD_REST, sizeof buf);
+  copyText(out, buf, size);
+}
+
+int rdKeyword(const char *const *table, int mode) {
+  char buf[RD_BUFLEN];
+  buf[0] = '\0';
+  if (!nxtItem(buf, mode, sizeof buf) && (!nxtIsOpen() || !buf[0])) buf[0] = '\0';
+  return findKeyword(buf, table);
+}
+
+int32_t rdCount(const char *what) {
+  int32_t n = readInt(RD_LINE_START);
+  return prjCountOk(n, what) ? n : 0;
+}
+
+void rdNumber(int32_t nr, int32_t position, const char *text) {
+  if (nr != position) prjError(text, position);
+}
+
+int rdEndTest(const char *logName) {
+  if (readShort(RD_LINE_START) == -999) {
+    FILE *log = errLogStream();
+    if (log) {
+      fprintf(log, "%s section read successfully.\n", logName);
+      fflush(log);
+    }
+    return 0;
+  }
+  errorReportf(ERROR_SEV, __FILE__, __LINE__,
+               "PRJ read error in %s section; enable the echo feature then see Log file for "
+               "where error occurred",
+               logName);
+  return 1;
+}
+
+int refOk(int32_t nr, int lo, int32_t count, const char *text, int32_t position) {
+  if (nr >= lo && nr <= count) return 1;
+  prjError(text, position);
+  return 0;
+}
+
+void *prjAlloc(BlockPool **pool, size_t n, const char *tag) {
+  if (!n) return nullptr;
+  BlockHeader *b = *pool;
+  while (b->newer) b = b->newer;
+  if (n > b->size - sizeof(BlockHeader)) {
+    prjErrorText("Data too large for one record: ", tag);
+    return nullptr;
+  }
+  return blk_alc(pool, n, tag);
+}
+
+void rdCdvf(int16_t *cdvf, char *name) {
+  *cdvf = readShort(RD_NEXT);
+  name[0] = '\0';
+  if (*cdvf == 1 || *cdvf == 2) rdName(name, NAMELEN, RD_NEXT, "C/DVF name");
+}
+
+/* ---- project life ------------------------------------------------------------------- */
+
+template <class T> static void freeVec(PrjList<T> &l, const char *name) {
+  if (l.vec) l.vec = free_v(l.vec, name);
+}
+
+void freePrjLists(void) {
+  freeVec(LevLst, "LevLst");
+  freeVec(DshLst, "DshLst");
+  freeVec(WshLst, "WshLst");
+  freeVec(WpfLst, "WpfLst");
+  freeVec(KnrLst, "KnrLst");
+  freeVec(FlteLst, "FlteLst");
+  freeVec(CseLst, "CseLst");
+  freeVec(OshLst, "OshLst");
+  freeFlowElementIndex();
+}
+
+template <class T> static void clearList(PrjList<T> &l, const char *name) {
+  freeVec(l, name);
+  l = PrjList<T>();
+}
+
+void resetPrjData(void) {
+  freePrjLists();
+  clearList(SpcsLst, "SpcsLst");
+  clearList(LevLst, "LevLst");
+  clearList(DshLst, "DshLst");
+  clearList(WshLst, "WshLst");
+  clearList(WpfLst, "WpfLst");
+  clearList(KnrLst, "KnrLst");
+  clearList(FlteLst, "FlteLst");
+  clearList(FltLst, "FltLst");
+  clearList(CseLst, "CseLst");
+  clearList(SELst, "SELst");
+  clearList(CtLst, "CtLst");
+  clearList(AhsLst, "AhsLst");
+  clearList(ZnLst, "ZnLst");
+  clearList(PthLst, "PthLst");
+  clearList(JctLst, "JctLst");
+  clearList(DctLst, "DctLst");
+  clearList(CssLst, "CssLst");
+  clearList(OshLst, "OshLst");
+  clearList(PxLst, "PxLst");
+  clearList(NtLst, "NtLst");
+  AfeSorted = NamedList();
+  DfeSorted = NamedList();
+  LevFirst = LevLast = nullptr;
+  if (Ctm) Ctm = free_v(Ctm, "Ctm");
+  nctm = 0;
+  CtmH2O = -1;
+  if (CBlock) CBlock = blk_free(CBlock, "cblock");
+  if (PrjPool) PrjPool = blk_free(PrjPool, "block");
+  prjResetEditorData();
+  AmbientZone = ambientZone();
+  CfdZoneCount = 0;
+  PrjRunControl = RunControl();
+  PrjDescription[0] = '\0';
+}
+
+/* ---- run control -------------------------------------------------------------------- */
+
+static void rdWeather(RcWeather *w) {
+  w->Ta = readFloat(RD_LINE_START);
+  w->Pb = readFloat(RD_NEXT);
+  w->Ws = readFloat(RD_NEXT);
+  w->Wd = readFloat(RD_NEXT);
+  w->rh = readFloat(RD_NEXT);
+  w->day = readShort(RD_NEXT);
+  w->uTa = readShort(RD_NEXT);
+  w->uPb = readShort(RD_NEXT);
+  w->uWs = readShort(RD_NEXT);
+  w->uWd = readShort(RD_NEXT);
+}
+
+/* A file name line: cut at "!" and trailing blanks; a name that does not fit is refused
+ * rather than cut, so that no other file is ever opened in its place. */
+static void rdFileName(char *out, int size, const char *what) {
+  char buf[RD_BUFLEN];
+  if (!rdLine(buf, sizeof buf, what)) return;
+  trimFileName(buf);
+  if ((int)strlen(buf) >= size) {
+    prjErrorText("File name too long: ", buf);
+    return;
+  }
+  copyText(out, buf, size);
+}
+
+/* One contaminant solver line; gamma only where the line has it. */
+static void rdSolver(RcSolver *s, int withGamma) {
+  s->slae = readShort(RD_LINE_START);
+  s->rs = readShort(RD_NEXT);
+  s->maxi = readShort(RD_NEXT);
+  s->relcnvg = readFloat(RD_NEXT);
+  s->abscnvg = readFloat(RD_NEXT);
+  s->relax = readFloat(RD_NEXT);
+  if (withGamma) s->gamma = readFloat(RD_NEXT);
+  s->ucc = readShort(RD_NEXT);
+}
+
+int readRunControl(void) {
+  RunControl *rc = &PrjRunControl;
+  rc->rows = readShort(RD_LINE_START);
+  rc->cols = readShort(RD_NEXT);
+  rc->ud = readShort(RD_NEXT);
+  rc->uf = readShort(RD_NEXT);
+  rc->T = readFloat(RD_NEXT);
+  rc->uT = readShort(RD_NEXT);
+  rc->N = readFloat(RD_NEXT);
+  rc->wH = readFloat(RD_NEXT);
+  rc->uwH = readShort(RD_NEXT);
+  rc->Ao = readFloat(RD_NEXT);
+  rc->a = readFloat(RD_NEXT);
+
+  rc->scale = readFloat(RD_LINE_START);
+  rc->us = readShort(RD_NEXT);
+  rc->orgRow = readShort(RD_NEXT);
+  rc->orgCol = readShort(RD_NEXT);
+  rc->invYaxis = readShort(RD_NEXT);
+  rc->showGeom = readShort(RD_NEXT);
+
+  rdWeather(&rc->ssWeather);
+  rdWeather(&rc->wptWeather);
+
+  rdFileName(rc->wthFile, sizeof rc->wthFile, "weather file name");
+  rdFileName(rc->ctmFile, sizeof rc->ctmFile, "contaminant file name");
+  rdFileName(rc->cvfFile, sizeof rc->cvfFile, "continuous values file name");
+  rdFileName(rc->dvfFile, sizeof rc->dvfFile, "discrete values file name");
+  rdFileName(rc->wpcFile, sizeof rc->wpcFile, "WPC file name");
+  rdFileName(rc->ewcFile, sizeof rc->ewcFile, "EWC file name");
+  rdLine(rc->wpcDesc, sizeof rc->wpcDesc, "WPC description");
+
+  rc->Xref = readFloat(RD_LINE_START);
+  rc->Yref = readFloat(RD_NEXT);
+  rc->Zref = readFloat(RD_NEXT);
+  rc->angle = readFloat(RD_NEXT);
+  rc->uXref = readShort(RD_NEXT);
+
+  rc->epsP = readFloat(RD_LINE_START);
+  rc->epsS = readFloat(RD_NEXT);
+  rc->tShift = readTime(RD_NEXT);
+  rc->dStart = readMonthDay(RD_NEXT);
+  rc->dEnd = readMonthDay(RD_NEXT);
+  rc->wp = readInt(RD_NEXT);
+  rc->mf = readInt(RD_NEXT);
+  rc->wpctrig = readShort(RD_NEXT);
+
+  rc->latd = readFloat(RD_LINE_START);
+  rc->longtd = readFloat(RD_NEXT);
+  rc->tznr = readFloat(RD_NEXT);
+  rc->altd = readFloat(RD_NEXT);
+  rc->Tgrnd = readFloat(RD_NEXT);
+  rc->ualtd = readShort(RD_NEXT);
+  rc->uTgrnd = readShort(RD_NEXT);
+
+  rc->sim_af = readShort(RD_LINE_START);
+  rc->afcalc = readShort(RD_NEXT);
+  rc->afmaxi = readShort(RD_NEXT);
+  rc->afrcnvg = readFloat(RD_NEXT);
+  rc->afacnvg = readFloat(RD_NEXT);
+  rc->afrelax = readFloat(RD_NEXT);
+  rc->uac = readShort(RD_NEXT);
+  rc->Pbldg = readFloat(RD_NEXT);
+  rc->uPb = readShort(RD_NEXT);
+
+  rc->afslae = readShort(RD_LINE_START);
+  rc->afrs = readShort(RD_NEXT);
+  rc->aflmaxi = readShort(RD_NEXT);
+  rc->aflcnvg = readFloat(RD_NEXT);
+  rc->aflinit = readShort(RD_NEXT);
+  rc->Tadj = readShort(RD_NEXT);
+
+  // sim_mf leads the cyclic solver line, which has no slae, rs and gamma
+  rc->sim_mf = readShort(RD_LINE_START);
+  rc->mfCyclic.maxi = readShort(RD_NEXT);
+  rc->mfCyclic.relcnvg = readFloat(RD_NEXT);
+  rc->mfCyclic.abscnvg = readFloat(RD_NEXT);
+  rc->mfCyclic.relax = readFloat(RD_NEXT);
+  rc->mfCyclic.ucc = readShort(RD_NEXT);
+  rdSolver(&rc->mfNonTrace, 1);
+  rdSolver(&rc->mfTrace, 1);
+  rdSolver(&rc->mfCvode, 0);
+
+  rc->mf_solver = readShort(RD_LINE_START);
+  rc->sim_1dz = readShort(RD_NEXT);
+  rc->sim_1dd = readShort(RD_NEXT);
+  rc->celldx = readFloat(RD_NEXT);
+  rc->sim_vjt = readShort(RD_NEXT);
+  rc->udx = readShort(RD_NEXT);
+
+  rc->cvode = readInt(RD_LINE_START);
+  rc->rcnvg = readFloat(RD_NEXT);
+  rc->acnvg = readFloat(RD_NEXT);
+  rc->dtmax = readFloat(RD_NEXT);
+
+  rc->tsdens = readShort(RD_LINE_START);
+  rc->relax = readFloat(RD_NEXT);
+  rc->tsmaxi = readShort(RD_NEXT);
+  rc->cnvgSS = readShort(RD_NEXT);
+  rc->densZP = readShort(RD_NEXT);
+  rc->stackD = readShort(RD_NEXT);
+  rc->dodMdt = readShort(RD_NEXT);
+
+  rc->date_st = readDate(RD_LINE_START);
+  rc->time_st = readTime(RD_NEXT);
+  rc->date_0 = readDate(RD_NEXT);
+  rc->time_0 = readTime(RD_NEXT);
+  rc->date_1 = readDate(RD_NEXT);
+  rc->time_1 = readTime(RD_NEXT);
+  rc->t_step = readTime(RD_NEXT);
+  rc->t_list = readTime(RD_NEXT);
+  rc->t_scrn = readTime(RD_NEXT);
+
+  rc->restart = readShort(RD_LINE_START);
+  rc->rstDate = readDate(RD_NEXT);
+  rc->rstTime = readTime(RD_NEXT);
+
+  rc->list = readShort(RD_LINE_START);
+  rc->doDlg = readShort(RD_NEXT);
+  rc->pfsave = readInt(RD_NEXT);
+  rc->zfsave = readInt(RD_NEXT);
+  rc->zcsave = readInt(RD_NEXT);
+
+  rc->vol = readInt(RD_LINE_START);
+  rc->ach = readInt(RD_NEXT);
+  rc->achBW = readInt(RD_NEXT);
+  rc->cbw = readInt(RD_NEXT);
+  rc->exp = readInt(RD_NEXT);
+  rc->expBW = readInt(RD_NEXT);
+  rc->age = readInt(RD_NEXT);
+  rc->ageBW = readInt(RD_NEXT);
+
+  rc->rzf = readInt(RD_LINE_START);
+  rc->rzm = readInt(RD_NEXT);
+  rc->rz1 = readInt(RD_NEXT);
+  rc->csm = readInt(RD_NEXT);
+  rc->srf = readInt(RD_NEXT);
+  rc->log = readInt(RD_NEXT);
+
+  rc->bcx = readInt(RD_LINE_START);
+  rc->dcx = readInt(RD_NEXT);
+  rc->pfq = readInt(RD_NEXT);
+  rc->zfq = readInt(RD_NEXT);
+  rc->zcq = readInt(RD_NEXT);
+
+  rc->dens = readFloat(RD_LINE_START);
+  rc->grav = readFloat(RD_NEXT);
+
+  for (int i = 0; i < 16; i++) rc->extra[i] = readInt(RD_NEXT);
+
+  rc->nrvals = readShort(RD_LINE_START);
+  rc->rvals = nullptr;
+  if (rc->nrvals > 0) {
+    rc->rvals = static_cast<float *>(prjAlloc(&PrjPool, sizeof(float) * rc->nrvals, "rvals"));
+    if (rc->rvals)
+      for (int i = 0; i < rc->nrvals; i++) rc->rvals[i] = readFloat(RD_NEXT);
+  }
+
+  rc->valZ = readShort(RD_LINE_START);
+  rc->valD = readShort(RD_NEXT);
+  rc->valC = readShort(RD_NEXT);
+
+  rc->cfd = readShort(RD_LINE_START);
+  rc->cfdcnvg = readFloat(RD_NEXT);
+  rc->var = readShort(RD_NEXT);
+  (void)readShort(RD_NEXT);   // zref: written as 0, not kept
+  rc->maxi = readShort(RD_NEXT);
+  rc->dtcmo = readShort(RD_NEXT);
+  rc->solv = readShort(RD_NEXT);
+  rc->smooth = readShort(RD_NEXT);
+  rc->cnvgUVW = readDouble(RD_NEXT);
+  rc->cnvgT = readDouble(RD_NEXT);
+
+  // Wind speed at the reference height wH [m] from the 10 m meteorological value:
+  // U(wH) = Ao (wH / 10 m)^a U10, kept squared for the wind pressures.
+  float mod = (float)(rc->Ao * pow(0.1 * rc->wH, rc->a));
+  rc->windModifierSquared = mod * mod;
+  rc->sinLatitude = (float)sin(rc->latd * 0.0174532925);
+  rc->cosLatitude = (float)cos(rc->latd * 0.0174532925);
+  rc->wpcUse = rc->wp | rc->mf;
+  if (rc->tsmaxi < 2) rc->tsmaxi = 2;
+
+  rdEndTest("Run Control");
+  return 0;
+}
+
+/* ---- simple AHS and annotations ------------------------------------------------------ */
+
+int readSimpleAhs(NamedList *list, BlockPool **pool) {
+  int32_t count = rdCount("simple AHS");
+  AhsLst.count = count;
+  AhsLst.vec = alc_v<SimpleAhs *>(1, count + 1, "AhsLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    SimpleAhs *a = static_cast<SimpleAhs *>(blk_alc(pool, sizeof(SimpleAhs), "ahs"));
+    a->head.nr = readInt(RD_LINE_START);
+    rdNumber(a->head.nr, i, "System number mis-match: ");
+    a->zr = readInt(RD_NEXT);
+    a->zs = readInt(RD_NEXT);
+    a->pr = readInt(RD_NEXT);
+    a->ps = readInt(RD_NEXT);
+    a->px = readInt(RD_NEXT);
+    a->clr = readShort(RD_NEXT);
+    rdName(a->head.name, NAMELEN, RD_NEXT, "AHS name");
+    rdLine(a->head.desc, DESCLEN, "AHS description");
+    AhsLst.vec[i] = a;
+    prjLinkSorted(list, &a->head);
+    if (prjErrors() > errors) break;
+  }
+  rdEndTest("AHS");
+  return count;
+}
+
+/* The AHS section comes before the zones and paths it names: its numbers are checked
+ * once those sections are read. */
+static void checkAhsNumbers(void) {
+  for (int32_t i = 1; i <= AhsLst.count; i++) {
+    SimpleAhs *a = AhsLst.vec[i];
+    if (!a) continue;
+    refOk(a->zr, 1, ZnLst.count, "Invalid return zone number, AHS ", i);
+    refOk(a->zs, 1, ZnLst.count, "Invalid supply zone number, AHS ", i);
+    refOk(a->pr, 1, PthLst.count, "Invalid recirculation path number, AHS ", i);
+    refOk(a->ps, 1, PthLst.count, "Invalid outdoor-air path number, AHS ", i);
+    refOk(a->px, 1, PthLst.count, "Invalid exhaust path number, AHS ", i);
+  }
+}
+
+int readNotes(BlockPool **pool) {
+  int32_t count = rdCount("annotation");
+  NtLst.count = count;
+  NtLst.vec = alc_v<Note *>(1, count + 1, "NtLst");
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    Note *n = static_cast<Note *>(blk_alc(pool, sizeof(Note), "note"));
+    n->nr = readInt(RD_LINE_START);
+    rdNumber(n->nr, i, "Note number mis-match: ");
+    n->clr = readShort(RD_NEXT);
+    rdRest(n->text, DESCLEN);
+    NtLst.vec[i] = n;
+    if (prjErrors() > errors) break;
+  }
+  rdEndTest("Note");
+  return count;
+}
+
+/* ---- section copy utilities ------------------------------------------------------- */
+
+/* One line into buf (size 4096) without its line end; 0 at end of file with nothing read.
+ * A line that does not fit is FATAL "Buffer overflow: " (an internal limit of the
+ * converters, which write what they read). */
+static int copyReadLine(char *buf, int size) {
+  buf[0] = '\0';
+  if (!nxtIsOpen()) return 0;
+  char *r = nxtItem(buf, 4, size);
+  if (r) return 1;
+  return buf[0] != '\0';
+}
+
+void copySection(FILE *out) {
+  char buf[RD_BUFLEN];
+  // nxtItem's line mode first finishes the line the stream stands in.
+  while (copyReadLine(buf, sizeof buf)) {
+    fprintf(out, "%s\n", buf);
+    if (strncmp(buf, "-999", 4) == 0) break;
+  }
+}
+
+void copyLine(FILE *out) {
+  char buf[RD_BUFLEN];
+  copyReadLine(buf, sizeof buf);
+  fprintf(out, "%s\n", buf);
+}
+
+void skipSection(void) {
+  char buf[RD_BUFLEN];
+  while (nxtIsOpen() && nxtItem(buf, RD_LINE, sizeof buf))
+    if (strncmp(buf, "-999", 4) == 0) break;
+}
+
+/* ---- the driver -------------------------------------------------------------------- */
+
+/* Header line: magic, version, echo flag. 0 when the file is a current project. */
+static int readHeader(const char *path) {
+  char magic[RD_BUFLEN] = "";
+  char version[RD_BUFLEN] = "";
+  if (!nxtItem(magic, RD_NEXT, sizeof magic) || strcmp(magic, "NorvelW") != 0) {
+    errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s is not a NorvelW %s file", path,
+                 CurrentVersion);
+    return 1;
+  }
+  nxtItem(version, RD_NEXT, sizeof version);
+  if (strlen(version) < 7) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, path, " Version string is too short: ", version,
+                "");
+    return 1;
+  }
+  char major[RD_BUFLEN], minor[RD_BUFLEN], patch[RD_BUFLEN];
+  const char *p1 = strchr(version, '.');
+  const char *p2 = p1 ? strchr(p1 + 1, '.') : nullptr;
+  if (!p1 || !p2) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, path, " No patch found as part of the version.",
+                "");
+    return 1;
+  }
+  const char *p3 = strchr(p2 + 1, '.');
+  copyText(major, version, (size_t)(p1 - version) + 1);
+  copyText(minor, p1 + 1, (size_t)(p2 - p1));
+  copyText(patch, p2 + 1, p3 ? (size_t)(p3 - p2) : sizeof patch);
+  char joined[2 * RD_BUFLEN];
+  snprintf(joined, sizeof joined, "%s.%s", major, minor);
+  if (strcmp(joined, CurrentVersion) != 0) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, path, "\n is a NorvelW ", joined, " file", "");
+    return 1;
+  }
+  int32_t patchNr = 0;
+  strToLong(patch, &patchNr);
+  if (patchNr > 0)
+    errorReportf(WARNING, __FILE__, __LINE__, "PRJ file may require revision (%s) of NorvelW %s",
+                 patch, CurrentVersion);
+  return 0;
+}
+
+/* The sections after the run control, in file order. Each step reads one section (or
+ * two read back to back) with the arguments its reader takes. */
+static void stepSpecies() { SpcsLst.count = readSpecies(&SpcsLst.sorted, &PrjPool, 1); }
+static void stepLevels() { readLevels(&PrjPool); }
+static void stepDaySchedules() { readDaySchedules(&DshLst.sorted, &PrjPool); }
+static void stepWeekSchedules() { readWeekSchedules(&WshLst.sorted, DshLst.count, &PrjPool); }
+static void stepWindProfiles() { readWindProfiles(&WpfLst.sorted, &PrjPool); }
+static void stepReactions() { readReactions(&KnrLst.sorted, &SpcsLst.sorted, &PrjPool); }
+static void stepFilterElements() { readFilterElements(&FlteLst.sorted, &SpcsLst.sorted, &PrjPool); }
+static void stepFilters() { readFilters(&SpcsLst.sorted, &PrjPool); }
+static void stepSrcSinkElements() { readSrcSinkElements(&CseLst.sorted, &SpcsLst.sorted, &PrjPool); }
+static void stepAirflowElements() { readFlowElements(&AfeSorted, &PrjPool, 0); }
+static void stepDuctElements() { readFlowElements(&DfeSorted, &PrjPool, 1); }
+static void stepControls() {
+  prjSuperElementSection(&SELst.sorted, &SpcsLst.sorted, &PrjPool);
+  int32_t capacity = 0;
+  CtLst.count = readControls(&PrjPool, &capacity, &SpcsLst.sorted, &CtLst.vec, 1);
+}
+static void stepAhs() { readSimpleAhs(&AhsLst.sorted, &PrjPool); }
+static void stepZones() { readZones(&PrjPool); }
+static void stepPaths() {
+  readPaths(&PrjPool);
+  if (!prjErrors()) checkAhsNumbers();
+}
+static void stepJunctions() { readJunctions(&PrjPool); }
+static void stepDuctSegments() {
+  readDuctSegments(&PrjPool);
+  if (prjErrors()) return;
+  // Junctions name the duct segment of their terminal before that section is read.
+  for (int32_t i = 1; i <= JctLst.count; i++) {
+    Junction *j = JctLst.vec[i];
+    if (!j || !j->dctNr) continue;
+    if (refOk(j->dctNr, 1, DctLst.count, "Invalid duct segment number, junction ", i))
+      j->dct = DctLst.vec[j->dctNr];
+  }
+}
+static void stepSrcSinks() { readSrcSinks(&PrjPool); }
+static void stepOccSchedules() { readOccSchedules(&OshLst.sorted, &PrjPool); }
+static void stepExposures() { readExposures(&PrjPool); }
+static void stepNotes() { readNotes(&PrjPool); }
+
+static void (*const SectionSteps[])() = {
+    stepSpecies,       stepLevels,          stepDaySchedules,    stepWeekSchedules,
+    stepWindProfiles,  stepReactions,       stepFilterElements,  stepFilters,
+    stepSrcSinkElements, stepAirflowElements, stepDuctElements,  stepControls,
+    stepAhs,           stepZones,           stepPaths,           stepJunctions,
+    stepDuctSegments,  stepSrcSinks,        stepOccSchedules,    stepExposures,
+    stepNotes};
+
+int readPrjFile(const char *path) {
+  resetPrjData();
+  PrjPool = blk_new(PRJ_POOL_BLOCK, "block");
+  nxtEcho = 0;
+
+  char readPath[PRJ_PATHLEN];
+  if (prjBeginRead(path, readPath, sizeof readPath)) return 1;
+
+  // Refuse a file with lines the token stream cannot take before anything is read.
+  int64_t bytes = 0;
+  if (prjScanFile(readPath, &bytes)) return 1;
+  prjCountLimit = (int32_t)(bytes / 2 + 1 < INT32_MAX ? bytes / 2 + 1 : INT32_MAX);
+
+  if (nxtOpen(readPath, __FILE__, __LINE__)) return 1;
+  FILE *log = errLogStream();
+  if (log) {
+    fprintf(log, "\nReading project file: %s\n", readPath);
+    fflush(log);
+  }
+  if (readHeader(path)) {
+    nxtClose();
+    return 1;
+  }
+  errorReport(-2, __FILE__, __LINE__, "reset count", "");
+  int16_t echo = readShort(RD_NEXT);
+  rdLine(PrjDescription, DESCLEN, "project description");
+  nxtEcho = echo;
+
+  readRunControl();
+  for (void (*step)() : SectionSteps) {
+    if (prjErrors()) break;
+    step();
+  }
+  if (!prjErrors()) {
+    char rest[RD_BUFLEN];
+    rdRest(rest, sizeof rest);
+  }
+  nxtClose();
+
+  if (prjErrors()) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to read project file: \n", path, "");
+    return 1;
+  }
+
+  prjEndRead(path, readPath);
+  return 0;
+}

@@ -1,0 +1,112 @@
+// prj-read: the project file reader (editor build): the header, the run control, the
+// driver that reads the 22 sections in order, and the section readers of the library-type,
+// control and building sections. Flow element sections are afe-data's readers.
+// Owns the project's record lists below; the records' layouts are prj-types.
+#ifndef NORVEL_PRJ_READ_H
+#define NORVEL_PRJ_READ_H
+
+#include <cstdio>
+
+#include "heap.h"
+#include "prj-types.h"
+
+/* The project's lists, one per section, filled by readPrjFile (vectors 1..count; the
+ * placed-item sections keep one spare slot, count+1). */
+extern RunControl PrjRunControl;
+extern char PrjDescription[DESCLEN];   // the header's second line
+extern PrjList<Species> SpcsLst;
+extern PrjList<Level> LevLst;
+extern PrjList<DaySchedule> DshLst;
+extern PrjList<WeekSchedule> WshLst;
+extern PrjList<WindProfile> WpfLst;
+extern PrjList<KineticReaction> KnrLst;
+extern PrjList<FilterElement> FlteLst;
+extern PrjList<Filter> FltLst;
+extern PrjList<SourceSinkElement> CseLst;
+/* Airflow and duct elements: index vectors AfeIdx, DfeIdx (prj-afe); their name-sorted
+ * lists are these two, filled by readFlowElements. */
+extern NamedList AfeSorted, DfeSorted;
+extern PrjList<ControlSuperElement> SELst;
+extern PrjList<ControlNode> CtLst;
+extern PrjList<SimpleAhs> AhsLst;
+extern PrjList<Zone> ZnLst;
+extern PrjList<FlowPath> PthLst;
+extern PrjList<Junction> JctLst;
+extern PrjList<DuctSegment> DctLst;
+extern PrjList<SourceSink> CssLst;
+extern PrjList<OccupancySchedule> OshLst;
+extern PrjList<Exposure> PxLst;
+extern PrjList<Note> NtLst;
+extern Level *LevFirst, *LevLast;     // the level chain in file order
+
+/* Contaminants: nctm simulated species in the order of the contaminants line. */
+extern int32_t nctm;
+extern IdxVec<Species *> Ctm;         // 0..nctm-1
+extern int32_t CtmH2O;                // index of "H2O" in Ctm, -1 when none
+extern BlockPool *CBlock;             // "cblock": initial concentrations (2000-byte blocks)
+extern Zone AmbientZone;              // number -1; its CC0 the ambient concentrations
+extern int32_t CfdZoneCount;          // zones with the CFD flag, counted while reading
+extern BlockPool *PrjPool;            // "block": the open project's records
+
+/* Kind keyword tables, each ended by "". AfeKindKeywords is afe-data's. */
+extern const char *const FilterKindKeywords[];   // 5: cef .. spf
+extern const char *const CseKindKeywords[];      // 14: ccf .. dxd
+extern const char *const CtrlKindKeywords[];     // 50: sns .. sph
+enum { FLT_KINDS = 5, CSE_KINDS = 14, CTRL_KINDS = 50 };
+enum { CSE_SUP = 9, FLT_SPF = 4, CTRL_SNS = 0, CTRL_SUP = 35, CTRL_SPH = 49, CTRL_PLY = 42 };
+enum { ICON_CTRL_NODE = 186 };
+
+/* Whole project: 0 read, 1 failed (the messages are already reported). Starts from an
+ * empty project (resetPrjData) and owns the project pool PrjPool; on failure the partly
+ * filled lists stay until the caller resets them. Any bad content of the file is a counted
+ * ERROR, never a FATAL: lines the token stream cannot hold are refused by a scan before
+ * reading, and every number used as an index or a count is checked against its list. */
+int readPrjFile(const char *path);
+int readRunControl(void);
+
+/* Section readers: each reads its section from the token stream, leaves its index
+ * vector in its list and returns the count (the ERROR count tells success). */
+int readSpecies(NamedList *list, BlockPool **pool, int project);
+int readLevels(BlockPool **pool);
+int readDaySchedules(NamedList *list, BlockPool **pool);
+int readWeekSchedules(NamedList *list, int dayCount, BlockPool **pool);
+int readWindProfiles(NamedList *list, BlockPool **pool);
+int readReactions(NamedList *list, NamedList *species, BlockPool **pool);
+int readFilterElements(NamedList *list, NamedList *species, BlockPool **pool);
+int readFilters(NamedList *species, BlockPool **pool);
+int readSrcSinkElements(NamedList *list, NamedList *species, BlockPool **pool);
+int readSuperElements(NamedList *list, NamedList *species, BlockPool **pool);
+/* One control node list: count line, nodes into a new vector (1..count+1) returned in
+ * *vec; the end test only when filling the project's CtLst (project non-zero). */
+int readControls(BlockPool **pool, int32_t *capacity, NamedList *species,
+                 IdxVec<ControlNode *> *vec, int project);
+int readSimpleAhs(NamedList *list, BlockPool **pool);
+int readZones(BlockPool **pool);
+int readPaths(BlockPool **pool);
+int readJunctions(BlockPool **pool);
+int readDuctSegments(BlockPool **pool);
+int readSrcSinks(BlockPool **pool);
+int readOccSchedules(NamedList *list, BlockPool **pool);
+int readExposures(BlockPool **pool);
+int readNotes(BlockPool **pool);
+
+/* Editor, after a successful read: resolve control node references (returns the number
+ * of ERRORs, 0 when all are good), then path icon kinds from their paths' wall sides. */
+int linkControls(void);
+void fixPathIcons(void);
+
+/* Frees the library-type index vectors (records stay in the pool). */
+void freePrjLists(void);
+/* Empties every list and frees the pools (project closed). */
+void resetPrjData(void);
+
+/* Section utilities for the version converters. copySection copies up to and including
+ * the line beginning "-999" (CR LF written as LF); like every line read of the stream, a
+ * line of 4096 or more characters is FATAL, so a converter scans its input first
+ * (prjScanFile) to refuse such a file with an ERROR. copyLine copies the line after the
+ * one the stream stands in; skipSection skips to the next line beginning "-999". */
+void copySection(FILE *out);
+void copyLine(FILE *out);
+void skipSection(void);
+
+#endif

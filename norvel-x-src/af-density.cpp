@@ -1,0 +1,186 @@
+// af-density: node densities and viscosities, link stack pressures and dP (linear and
+// exponential models), wind pressures of envelope openings and node gage pressures.
+// Node and link records are af-net's; profile fits are made when the project is read.
+#include "af-density.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "cfd-couple.h"
+#include "error-trap.h"
+#include "prj-types.h"
+
+/* The trigonometric profile form (wind-fit). Declared here because wind-fit's header and the
+ * project record header both define the profile point limit. */
+float WpfHarmonicValue(double theta, const float *coef);
+
+static void badDensity(const AfNode *n, double rho) {
+  errorReportf(FATAL, __FILE__, __LINE__, "Node %d - invalid air density: %g kg/m^3\n  pressure = %g Pa",
+               n->nr, rho, n->P + afSim.Pb);
+}
+
+/* Stack term of a link without the CFD replacement; the side terms go to *to and *from for
+ * the links that have them (duct links keep both at 0). */
+static double stackTerms(const AfLink *L, double *to, double *from) {
+  const AfNode *f = L->from, *t = L->to;
+  double g = afSim.grav, Pb = afSim.Pb;
+  *to = *from = 0.0;
+  if (L->kind == 1) {
+    double Tm = 0.5 * (f->T + t->T), Rm = 0.5 * (f->R + t->R), Pm = 0.5 * (f->P + t->P);
+    if (!afSim.stackD) return -g * L->dz * (Pb + (afSim.densZP ? Pm : 0.0)) / (Tm * Rm);
+    if (L->dz == 0.0f) return 0.0;
+    return (exp(-g * L->dz / (Tm * Rm)) - 1.0) * (Pm + Pb);
+  }
+  if (!afSim.stackD) {
+    *to = L->ht * t->rho * g;
+    *from = L->hf * f->rho * g;
+    return *to - *from;
+  }
+  // Exponential model: each side's pressure change over its height in an isothermal column.
+  *to = (exp(-L->ht * g / (t->T * t->R)) - 1.0) * (t->P + Pb);
+  *from = L->hf == 0.0f ? 0.0 : (exp(-L->hf * g / (f->T * f->R)) - 1.0) * (f->P + Pb);
+  return *from - *to;
+}
+
+double af_link_stack(const AfLink *L) {
+  double to, from;
+  return stackTerms(L, &to, &from);
+}
+
+void af_density(void) {
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    double rho = ((afSim.densZP ? n->P : 0.0) + afSim.Pb) / (n->R * n->T);
+    if (!(rho >= 0.01) || !std::isfinite(rho)) badDensity(n, rho);
+    n->rho = rho;
+    n->sqrtRho = (float)sqrt(rho);
+    n->mu = 4.9286e-8f * (float)n->T + 3.7143e-6f;   // Pa s, T in K
+    if (!(n->mu > 0.0f) || !std::isfinite(n->mu)) badDensity(n, rho);
+    n->rhoMu = (float)(rho / n->mu);
+  }
+  for (AfLink *L = afLinkList; L; L = L->next) {
+    double to, from;
+    double stack = stackTerms(L, &to, &from);
+    if (cfdCouplingActive) {
+      if (L->kind == 1) {
+        double t0 = 0.0, f0 = 0.0;
+        cfd_path_dp(L, t0, f0);
+        stack += t0 - f0;
+      } else {
+        cfd_path_dp(L, to, from);
+        stack = afSim.stackD ? from - to : to - from;
+      }
+    }
+    L->stack = stack;
+    L->dP = L->from->P - L->to->P + (L->windP ? *L->windP : 0.0) + stack;
+  }
+}
+
+double af_wind_angle(double Wd, double wazm) {
+  double theta = fmod(Wd - wazm, 360.0);
+  if (theta < 0.0) theta += 360.0;
+  if (theta >= 360.0) theta -= 360.0;   // -tiny + 360 rounds to 360
+  return theta;
+}
+
+static void tableFatal(const char *text, double theta) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "%.6g", theta);
+  errorReport(FATAL, __FILE__, __LINE__, text, buf, "");
+}
+
+/* Interval i of a table x[0..n-1] with x_i <= theta <= x_(i+1), searched one interval at a
+ * time from *idx (reset to the middle when the table changed since the last search). */
+static int tableInterval(const float *const *rows, const float *x, int n, double theta, int *idx,
+                         const void **last, const void *table, const char *tooLarge,
+                         const char *tooSmall) {
+  auto at = [&](int i) -> double { return rows ? rows[i][0] : x[i]; };
+  if (n < 2) tableFatal(tooLarge, theta);
+  if (*last != table) {
+    *idx = n / 2;
+    *last = table;
+  }
+  int i = *idx;
+  if (i > n - 2) i = n - 2;
+  if (i < 0) i = 0;
+  while (theta < at(i)) {
+    if (--i < 0) tableFatal(tooSmall, theta);
+  }
+  while (theta > at(i + 1)) {
+    if (++i > n - 2) tableFatal(tooLarge, theta);
+  }
+  *idx = i;
+  return i;
+}
+
+double af_profile_cp(const WindProfile *w, double theta) {
+  static int idxLinear = 0, idxSpline = 0;
+  static const void *lastLinear = nullptr, *lastSpline = nullptr;
+  switch (w->type) {
+    case 1: {
+      int i = tableInterval(nullptr, w->azm, w->npts, theta, &idxLinear, &lastLinear, w,
+                            "input value too large: ", "input value too small: ");
+      double a0 = w->azm[i], a1 = w->azm[i + 1];
+      return (w->coef[i + 1] * (theta - a0) + w->coef[i] * (a1 - theta)) / (a1 - a0);
+    }
+    case 2: {
+      int i = tableInterval(w->a, nullptr, w->npts, theta, &idxSpline, &lastSpline, w,
+                            "input value too large ", "input value too small ");
+      const float *r = w->a[i];
+      double t = theta - r[0];
+      return ((r[4] * t + r[3]) * t + r[2]) * t + r[1];
+    }
+    case 3:
+      return WpfHarmonicValue(theta, w->cp);
+    default:
+      errorReport(FATAL, __FILE__, __LINE__, "Invalid wind profile type: ", w->head.name, "");
+      return 0.0;
+  }
+}
+
+void af_wind_pressure(void) {
+  if (afSim.wp || afSim.windFromBridge || !afAmbient) return;
+  AfNode *a = afAmbient;
+  double rhoA = afSim.Pb / (a->R * a->T);
+  if (!(rhoA >= 0.01) || !std::isfinite(rhoA)) badDensity(a, rhoA);
+  a->rho = rhoA;
+  for (AfLink *L = afLinkList; L; L = L->next) {
+    if (!(L->flags & AFL_WIND)) continue;
+    double Pw;
+    if (L->windProfile) {
+      double Cp = af_profile_cp(L->windProfile, af_wind_angle(afSim.Wd, L->wazm));
+      Pw = L->wPmod * rhoA * 0.5 * (double)afSim.Ws * afSim.Ws * Cp;
+    } else {
+      Pw = L->wPset;
+    }
+    // Only envelope openings own an entry; the others keep the shared zero.
+    if (L->envIndex > 0 && L->windP) *L->windP = (float)((L->from == afAmbient ? 1.0 : -1.0) * Pw);
+  }
+}
+
+void af_gage_pressure(void) {
+  double g = afSim.grav, Pb = afSim.Pb;
+  const AfNode *a = afAmbient;
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (n == afAmbient) {
+      n->Pgage = 0.0f;
+      continue;
+    }
+    double gage;
+    if (n->insideZone && n->zoneNode) {
+      const AfNode *z = n->zoneNode;
+      gage = (n->height - z->height) * g * z->rho + (n->P - z->P);
+    } else {
+      double zl = n->level ? n->level->refHt : 0.0, rhoL, Pl;
+      if (!afSim.stackD || !a) {
+        rhoL = a ? a->rho : 0.0;
+        Pl = -g * rhoL * zl;
+      } else {
+        double E = exp(-zl * g / (a->R * a->T));
+        Pl = E * Pb - Pb;
+        rhoL = E * Pb / (a->R * a->T);
+      }
+      gage = (n->height - zl) * g * rhoL + (n->P - Pl);
+    }
+    n->Pgage = (float)gage;
+  }
+}

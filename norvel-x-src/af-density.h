@@ -1,0 +1,28 @@
+// af-density: the state-dependent terms of the airflow network: node densities and
+// viscosities, link stack pressures and pressure differences, envelope wind pressures from
+// wind speed, direction and profiles, and node gage pressures at their own heights.
+#ifndef NORVEL_AF_DENSITY_H
+#define NORVEL_AF_DENSITY_H
+
+#include "af-net.h"
+
+/* Densities, viscosities, sqrt(rho) and rho/mu of every node; stack term and dP of every
+ * link. A density below 0.01 kg/m3 (or not finite) is FATAL naming the node. */
+void af_density(void);
+/* Ambient density, then the wind pressure of every link with the wind flag, written to its
+ * envelope entry signed by the ambient side. Nothing when the WPC file or the co-simulation
+ * bridge supplies the wind pressures. */
+void af_wind_pressure(void);
+/* Gage pressure of every node relative to the ambient at its own height (or, for a junction
+ * inside a zone, to that zone's air). */
+void af_gage_pressure(void);
+
+/* Wind angle relative to the wall, in [0, 360) degrees. */
+double af_wind_angle(double Wd, double wazm);
+/* Wind pressure coefficient of a profile at angle theta (degrees, 0..360). Running off a
+ * linear or spline table is FATAL ("input value too large: " ...). */
+double af_profile_cp(const WindProfile *w, double theta);
+/* Mean density and stack pressure of one link by the current model (no CFD terms). */
+double af_link_stack(const AfLink *L);
+
+#endif

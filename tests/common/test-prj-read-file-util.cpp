@@ -1,0 +1,67 @@
+// test-prj-read-file-util: the pre-read scan of a project file and the backup copy that
+// refuses to copy a file onto itself and never leaves a cut target.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "error-trap.h"
+#include "prj-file-util.h"
+#include "test-prj-read-support.h"
+#include "test-support.h"
+
+namespace fs = std::filesystem;
+
+TEST(PrjScanFile, LinesUpToTheStreamBufferPassLongerOnesAreCountedErrors) {
+  std::string folder = useTempDataFolder("scan");
+  struct Case {
+    size_t length;   // characters of the long line, line end excluded
+    int result;
+  } cases[] = {{4095, 0}, {4096, 1}, {10000, 1}};
+  for (const Case &c : cases) {
+    std::string path = folder + "scan.prj";
+    std::string text = "first\r\n" + std::string(c.length, 'a') + "\r\nlast\r\n";
+    writeFileBytes(path, text);
+    ReportCapture capture;
+    errorReport(-2, __FILE__, __LINE__, "");
+    int64_t bytes = -1;
+    EXPECT_EQ(prjScanFile(path.c_str(), &bytes), c.result) << c.length;
+    EXPECT_EQ(errorReport(-1, __FILE__, __LINE__, ""), c.result) << c.length;
+    if (c.result) {
+      EXPECT_TRUE(capture.contains("Line longer than 4095 characters: line 2 of "));
+    } else {
+      EXPECT_EQ(bytes, (int64_t)text.size());
+    }
+  }
+}
+
+TEST(PrjFileCopy, CopiesWholeAndRefusesTheSameFileUnderAnyName) {
+  std::string folder = useTempDataFolder("fcopy");
+  std::string source = folder + "source.prj";
+  std::string target = folder + "target.prj";
+  writeFileBytes(source, "NorvelW 3.4.0.0 0\r\nbody\r\n");
+  fs::remove(target);
+  EXPECT_EQ(fileCopySafe(source.c_str(), target.c_str(), nullptr), 0);
+  EXPECT_EQ(readFileBytes(target), readFileBytes(source));
+  EXPECT_FALSE(fs::exists(target + ".new"));
+
+  // Same file: identical text, another spelling of the path, a hard link.
+  EXPECT_EQ(sameFile(source.c_str(), (folder + "./source.prj").c_str()), 1);
+  EXPECT_EQ(sameFile(source.c_str(), target.c_str()), 0);
+  EXPECT_EQ(fileCopySafe(source.c_str(), source.c_str(), nullptr), 1);
+  EXPECT_EQ(fileCopySafe(source.c_str(), (folder + "./source.prj").c_str(), nullptr), 1);
+  std::string link = folder + "link.prj";
+  fs::remove(link);
+  std::error_code ec;
+  fs::create_hard_link(source, link, ec);
+  if (!ec) {
+    EXPECT_EQ(sameFile(source.c_str(), link.c_str()), 1);
+    EXPECT_EQ(fileCopySafe(link.c_str(), source.c_str(), nullptr), 1);
+  }
+  EXPECT_EQ(readFileBytes(source), "NorvelW 3.4.0.0 0\r\nbody\r\n");
+
+  // A source that cannot be read leaves the old target as it was.
+  writeFileBytes(target, "old backup");
+  EXPECT_EQ(fileCopySafe((folder + "missing.prj").c_str(), target.c_str(), nullptr), 1);
+  EXPECT_EQ(readFileBytes(target), "old backup");
+}
