@@ -1,0 +1,73 @@
+// ctrl-kinds: the handler of every control node kind (CtrlHandlerTable, indexed by the kind
+// keyword's position, "irs" and "ars" appended) and the state of the kinds with memory.
+// Binding the inputs is ctrl-bind's; the order of evaluation and the log are ctrl-sim's.
+#ifndef NORVEL_CTRL_KINDS_H
+#define NORVEL_CTRL_KINDS_H
+
+#include <cstdint>
+
+#include "ctrl-bind.h"
+#include "heap.h"
+
+struct DaySchedule;
+
+enum {
+  CTRL_KIND_SNS = 0, CTRL_KIND_SCH = 1, CTRL_KIND_SET = 2, CTRL_KIND_CVF = 3, CTRL_KIND_DVF = 4,
+  CTRL_KIND_LOG = 5, CTRL_KIND_RAV = 14, CTRL_KIND_SUP = 35, CTRL_KIND_IRS = 50,
+  CTRL_KIND_ARS = 51,
+  CTRL_ENGINE_KINDS = 52   // the reader's 50 keywords and "irs", "ars"
+};
+
+/* Sensor flag bits of ControlNode.f. */
+enum { CTRL_F_OFFSET_GAIN = 0x1, CTRL_F_TIME_CONSTANT = 0x2 };
+
+/* A handler sets the node's output from its inputs, its parameters and its state. */
+typedef void (*CtrlHandler)(CtrlSim *s);
+extern const CtrlHandler CtrlHandlerTable[CTRL_ENGINE_KINDS];
+
+/* What the kinds with memory remember, one record per node number (zero at the start of a
+ * run). The parameters stay in the node's kind data as the reader made it; the hysteresis
+ * position and the PI controller's previous values live there too, as the file gives them. */
+struct CtrlState {
+  uint8_t started;         // first evaluation done
+  // sns with a time constant, dlx: the lag factor and the step it was computed for, so a
+  // change of the time step recomputes it
+  float decay;             // sns: exp(-dt/tau)
+  float factor;            // dlx: 1 - exp(-dt/tau)
+  float tau;               // dlx: the time constant in use (s)
+  float factorStep;        // dt of decay or factor (s)
+  float lastIn;            // dls, dlx: input at the last change
+  // dls
+  DaySchedule *active;
+  float change;            // size of the last input change
+  float start;             // s of the day the change started
+  // int, irs, ars
+  double integral;
+  float prevIn, prevGate;
+  float elapsed;           // irs, ars: time since the last listing time (s)
+  // rav
+  double sum;
+  IdxVec<float> ring;      // 0..N ("rav")
+  int32_t count, N, oldest, newest;
+  int32_t ravState;        // 0 new, -1 waiting for its first sample, 1 running
+};
+extern IdxVec<CtrlState> CtrlStateLst;   // 1..highest node number seen
+
+/* Zeroed state for nodes 1..n (kept state of lower numbers is kept). */
+void ctrl_kinds_init(int n);
+/* Frees the state records and the running-average rings. */
+void ctrl_kinds_free(void);
+/* Runs the node's handler; a kind outside the table or an empty slot is FATAL
+ * "Invalid control type: ", and an output that is not a finite number is FATAL
+ * "Invalid result; control: " with the node number (no NaN ever leaves a node). */
+void ctrl_eval(CtrlSim *s);
+
+/* The delay-by-schedules kind reads its day schedules through this: the elapsed time x (s)
+ * interpolated linearly along q. Until the schedules module sets its own, it is
+ * sched_interp_minimal. */
+extern float (*ctrlSchedInterp)(float x, DaySchedule *q);
+/* Linear interpolation over the points of q (the last segment extended past the end);
+ * stands in for the schedules module's interpolation, which keeps a cursor. */
+float sched_interp_minimal(float x, DaySchedule *q);
+
+#endif

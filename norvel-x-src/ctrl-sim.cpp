@@ -1,0 +1,141 @@
+// ctrl-sim: one evaluation of the control network per step in the user's sequence, and the
+// control log of the report nodes. A node placed after its inputs sees their values of this
+// step, one placed before them the values of the step before: the order breaks feedback.
+#include "ctrl-sim.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ctrl-bind.h"
+#include "ctrl-kinds.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "run-files.h"
+#include "simulate.h"
+#include "string-util.h"
+#include "time-convert.h"
+
+enum { CTRL_LOG_HEADER = 32, CTRL_LOG_UNITS = 16 };   // fields of a report node's texts
+
+static FILE *ctrlLog = nullptr;
+
+void ctrl_eval_chain(CtrlSim *head) {
+  for (CtrlSim *s = head; s; s = s->next) ctrl_eval(s);
+}
+
+static int logNodeCount(void) { return CtrlLogs ? CtrlLogs.count() : 0; }
+
+void ctrl_write_log_line(void) {
+  if (!ctrlLog) return;
+  int32_t t = simClock._stepEndTime;
+  fprintf(ctrlLog, "%s\t%s\t%d", dayToMmdd(simClock._dayofy), secToTime(t), (int)t);
+  for (int k = 0; k < logNodeCount(); k++) fprintf(ctrlLog, "\t%.6e", (double)CtrlLogs[CtrlLogs.lo + k]->out);
+  fputc('\n', ctrlLog);
+}
+
+void ctrl_step(uint8_t logFlag) {
+  ctrl_eval_chain(ctrlChain);
+  if (logFlag && ctrlLog && simClock.listStep > 0 && simClock._stepEndTime % simClock.listStep == 0)
+    ctrl_write_log_line();
+}
+
+int ctrl_log_path(char *out, int size) { return PathMerge(out, size, _pdrive, _pdir, _prjname, ".log") < 0 ? -1 : 0; }
+
+int ctrl_log_is_open(void) { return ctrlLog != nullptr; }
+
+static void ctrlLogResultClose(int remove) { ctrl_close_log((uint8_t)remove); }
+
+/* A report node's text as far as its field holds it; one that fills the whole field (no
+ * terminator inside) is refused with an ERROR and written cut to the field. */
+static void logText(const CtrlSim *s, const char *text, int field, char *out, const char *what) {
+  const char *end = static_cast<const char *>(memchr(text, '\0', (size_t)field));
+  size_t n = end ? (size_t)(end - text) : (size_t)field;
+  if (n == (size_t)field) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Control log ", what, " too long; control: ",
+                fmtInt(s->node ? s->node->nr : 0), "");
+    n = (size_t)field - 1;
+  }
+  memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+void ctrl_open_log(void) {
+  char path[PRJ_PATH];
+  if (ctrl_log_path(path, sizeof path) < 0 || !(ctrlLog = fileOpen(path, "w"))) {
+    errorReport(FATAL, __FILE__, __LINE__, "Could not open control LOG file; is it already open?", "");
+    return;
+  }
+  run_result_register(RESULT_CTRL_LOG, ctrlLogResultClose);
+  char header[CTRL_LOG_HEADER], units[CTRL_LOG_UNITS];
+  fputs("!\t \t ", ctrlLog);
+  for (int k = 0; k < logNodeCount(); k++) {
+    const CtrlSim *s = CtrlLogs[CtrlLogs.lo + k];
+    const CtrlLog *d = s->node ? static_cast<const CtrlLog *>(s->node->data) : nullptr;
+    logText(s, d ? d->header : "", CTRL_LOG_HEADER, header, "header");
+    fprintf(ctrlLog, "\t%s", header);
+  }
+  fputs("\n!Date\tTime\t[s]", ctrlLog);
+  for (int k = 0; k < logNodeCount(); k++) {
+    const CtrlSim *s = CtrlLogs[CtrlLogs.lo + k];
+    const CtrlLog *d = s->node ? static_cast<const CtrlLog *>(s->node->data) : nullptr;
+    logText(s, d ? d->units : "", CTRL_LOG_UNITS, units, "units");
+    fprintf(ctrlLog, "\t%s", units);
+  }
+  fputc('\n', ctrlLog);
+}
+
+void ctrl_close_log(uint8_t remove) {
+  run_result_unregister(RESULT_CTRL_LOG);
+  if (!remove) {
+    if (!ctrlLog) return;
+    ctrl_eval_chain(ctrlChain);
+    ctrl_write_log_line();
+    fclose(ctrlLog);
+    ctrlLog = nullptr;
+    return;
+  }
+  if (ctrlLog) {
+    fclose(ctrlLog);
+    ctrlLog = nullptr;
+  }
+  char path[PRJ_PATH];
+  if (ctrl_log_path(path, sizeof path) == 0) ::remove(path);
+}
+
+/* ---- questions of the driver and the integrator ------------------------------------------ */
+
+int ctrl_needs_list_steps(void) {
+  if (ctrlLog) return 1;
+  for (int i = 1; CtLst.vec && i <= CtLst.count && i <= CtLst.vec.hi; i++) {
+    const ControlNode *n = CtLst.vec[i];
+    if (n && (n->kind == CTRL_KIND_IRS || n->kind == CTRL_KIND_ARS)) return 1;
+  }
+  return 0;
+}
+
+template <class T> static int listUses(const PrjList<T> &list, int code) {
+  for (int i = 1; list.vec && i <= list.count && i <= list.vec.hi; i++)
+    if (list.vec[i] && list.vec[i]->cdvf == code) return 1;
+  return 0;
+}
+
+int ctrl_uses_value_file(int kind) {
+  int code = kind == CTRL_KIND_CVF ? 1 : kind == CTRL_KIND_DVF ? 2 : 0;
+  if (!code) return 0;
+  for (int i = 1; CtLst.vec && i <= CtLst.count && i <= CtLst.vec.hi; i++)
+    if (CtLst.vec[i] && CtLst.vec[i]->kind == kind) return 1;
+  if (listUses(ZnLst, code) || listUses(JctLst, code) || listUses(PthLst, code) || listUses(DctLst, code) ||
+      listUses(CssLst, code))
+    return 1;
+  // Occupant generations bind to columns as well; a file they need must be opened too.
+  for (int i = 1; PxLst.vec && i <= PxLst.count && i <= PxLst.vec.hi; i++) {
+    const Exposure *x = PxLst.vec[i];
+    for (const OccGeneration *g = x ? x->gens : nullptr; g; g = g->next)
+      if (g->cdvf == code) return 1;
+  }
+  return 0;
+}
+
+void ctrl_sim_free(void) { ctrl_kinds_free(); }

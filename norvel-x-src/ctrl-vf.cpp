@@ -1,0 +1,386 @@
+// ctrl-vf: the CVF and DVF readers. The CVF runs on the shared advance of the time-series
+// inputs (its values interpolated between two entries); the DVF applies one column value
+// per entry, each from the step after the one its time falls in, so it keeps its own loop.
+#include "ctrl-vf.h"
+
+#include <cstring>
+
+#include "ctrl-bind.h"
+#include "ctrl-kinds.h"
+#include "error-trap.h"
+#include "heap.h"
+#include "nxt-stream.h"
+#include "prj-types.h"
+#include "run-files.h"
+#include "simulate.h"
+#include "string-util.h"
+#include "time-convert.h"
+#include "weather.h"
+#include "wpc-file.h"
+
+enum { VF_TOKEN = 256 };   // a longer token is refused by the stream, never cut
+
+/* One value file: its stream and window, the column names while they are needed for the
+ * binding, and its rows. */
+struct ValueFile {
+  SeriesFile series;
+  int count;
+  IdxMat<char> names;      // "_cvfNames"/"_dvfNames": 0..count-1 x 0..NAMELEN-1
+  IdxVec<float> now;       // "cvfV"/"dvfV": current values, 0..count-1
+  IdxVec<float> before;    // "cvfV0": values of the entry before (CVF)
+  IdxVec<float> after;     // "cvfV1": values of the entry after (CVF)
+  int pendingIndex;        // DVF: entry read, not yet reached (0 none)
+  float pendingValue;
+};
+
+static void cvfShift(void);
+static int cvfReadValues(void);
+static void cvfUnshift(void);
+static void cvfSkip(void) {}   // the next date is read from the next line
+
+static const SeriesOps cvfOps = {"CVF", cvfShift, cvfReadValues, cvfUnshift, cvfSkip};
+static const SeriesOps dvfOps = {"DVF", nullptr, nullptr, nullptr, nullptr};
+static ValueFile cvf = {{{}, {0, 0, 0, 1, 0}, &cvfOps}, 0, {}, {}, {}, {}, 0, 0.0f};
+static ValueFile dvf = {{{}, {0, 0, 0, 1, 0}, &dvfOps}, 0, {}, {}, {}, {}, 0, 0.0f};
+
+static void cvfShift(void) { memcpy(cvf.before.at(0), cvf.after.at(0), sizeof(float) * (size_t)cvf.count); }
+static void cvfUnshift(void) { memcpy(cvf.after.at(0), cvf.before.at(0), sizeof(float) * (size_t)cvf.count); }
+static int cvfReadValues(void) {
+  for (int k = 0; k < cvf.count; k++)
+    if (series_float(0, &cvf.after[k])) return 1;
+  return 0;
+}
+
+int cvf_is_open(void) { return nxtFileIsOpen(&cvf.series.file); }
+int dvf_is_open(void) { return nxtFileIsOpen(&dvf.series.file); }
+
+const float *cvf_values(int *count) {
+  *count = cvf.now ? cvf.count : 0;
+  return cvf.now ? cvf.now.at(0) : nullptr;
+}
+const float *dvf_values(int *count) {
+  *count = dvf.now ? dvf.count : 0;
+  return dvf.now ? dvf.now.at(0) : nullptr;
+}
+
+/* ---- shared pieces ------------------------------------------------------------------------ */
+
+static const char *runFileName(int continuous) {
+  if (!simRc) return "";
+  return continuous ? simRc->cvfFile : simRc->dvfFile;
+}
+
+static int noFileName(const char *name) { return !name[0] || strcmp(name, "null") == 0; }
+
+static void freeNames(ValueFile *vf, VfColumns *columns) {
+  vf->names = free_m(vf->names, vf == &cvf ? "_cvfNames" : "_dvfNames");
+  columns->names = nullptr;   // nothing is bound by name once the table is gone
+}
+
+static void freeRows(ValueFile *vf) {
+  vf->now = free_v(vf->now, vf == &cvf ? "cvfV" : "dvfV");
+  vf->before = free_v(vf->before, "cvfV0");
+  vf->after = free_v(vf->after, "cvfV1");
+  vf->count = 0;
+}
+
+/* The column count line; a count the rows of an earlier opening cannot hold is refused
+ * (the same file read again at the year roll-over must keep its columns). */
+static int readCount(ValueFile *vf, const char *kind) {
+  int n = readShort(1);
+  if (n < 1) {
+    errorReport(FATAL, __FILE__, __LINE__, "Invalid column count in ", kind, " file: ", fmtInt(n), "");
+    return 0;
+  }
+  if (vf->now && n != vf->count) {
+    errorReport(FATAL, __FILE__, __LINE__, "Column count of ", kind, " file changed: ", fmtInt(n), "");
+    return 0;
+  }
+  return n;
+}
+
+/* A column name: the first token of the next line, at most NAMELEN - 1 characters. A name
+ * too long for its field is refused with an ERROR (counted), never cut into another's. */
+static void readColumnName(ValueFile *vf, int k, const char *kind) {
+  char token[VF_TOKEN];
+  token[0] = '\0';
+  if (!nxtItem(token, 1, sizeof token) && !token[0]) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, kind, " file ends in its column names: ", nxtPath(), "");
+    return;
+  }
+  if (strlen(token) >= NAMELEN) {
+    errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s column name longer than %d characters: %s (line %d of %s)",
+                 kind, NAMELEN - 1, token, nxtLineNo(), nxtPath());
+    return;
+  }
+  memcpy(vf->names.row(k), token, strlen(token) + 1);
+}
+
+/* Node of kind "cvf"/"dvf" bound to its column by exact name. */
+static int bindNodes(ValueFile *vf, VfColumns *columns, int kind, const char *kindText) {
+  int missing = 0;
+  for (CtrlSim *s = ctrlChain; s; s = s->next) {
+    if (!s->node || s->node->kind != kind) continue;
+    const CtrlCdv *d = static_cast<const CtrlCdv *>(s->node->data);
+    const char *name = d ? d->name : "";
+    int found = -1;
+    for (int k = 0; vf->names && k < vf->count && found < 0; k++)
+      if (strncmp(vf->names.row(k), name, NAMELEN) == 0) found = k;
+    if (found < 0 || !vf->now) {
+      errorReport(ERROR_SEV, __FILE__, __LINE__, kind == CTRL_KIND_CVF ? "Name not in CVF: " : "Name not in DVF: ",
+                  name, "");
+      missing = 1;
+      continue;
+    }
+    s->in1 = &vf->now[found];
+  }
+  freeNames(vf, columns);
+  if (missing)
+    errorReport(FATAL, __FILE__, __LINE__, "Fix ", kindText, " file or control node errors", "");
+  return missing;
+}
+
+/* ---- CVF --------------------------------------------------------------------------------- */
+
+static void cvfCloseInput(void) { cvf_close(); }
+
+void cvf_open(int firstDay, int lastDay, int allocate) {
+  const char *path = runFileName(1);
+  if (noFileName(path)) {
+    errorReport(FATAL, __FILE__, __LINE__, "Continuous Values File (CVF) required", "");
+    return;
+  }
+  freeNames(&cvf, &cvfColumns);
+  series_open(&cvf.series, path);   // a file that cannot be opened ends the engine (status 1)
+  run_input_register("CVF", cvfCloseInput);
+  static const char *const versions[] = {"2.1", nullptr};
+  series_header(&cvf.series, "ContinuousValuesFile", "NorvelW", versions, "Bad CVF: ");
+
+  int errors = errorReport(-1, __FILE__, __LINE__, "");
+  char description[4096];
+  nxtItem(description, 3, sizeof description);
+  int s = readMonthDay(1);
+  int e = s > 0 ? readMonthDay(0) : 0;
+  if (s < 1 || e < 1 || e < s) errorReport(ERROR_SEV, __FILE__, __LINE__, "Invalid CVF date sequence", "");
+  if (firstDay < s) errorReport(ERROR_SEV, __FILE__, __LINE__, "Start date not on CVF file", "");
+  if (lastDay > e) errorReport(ERROR_SEV, __FILE__, __LINE__, "End date not on CVF file", "");
+
+  if (allocate) freeRows(&cvf);
+  int n = readCount(&cvf, "CVF");
+  cvf.names = alc_m<char>(0, n - 1, 0, NAMELEN - 1, "_cvfNames");
+  if (!cvf.now) {
+    cvf.now = alc_v<float>(0, n - 1, "cvfV");
+    cvf.before = alc_v<float>(0, n - 1, "cvfV0");
+    cvf.after = alc_v<float>(0, n - 1, "cvfV1");
+  }
+  cvf.count = n;
+  for (int k = 0; k < n; k++) readColumnName(&cvf, k, "CVF");
+  cvfColumns.count = n;
+  cvfColumns.names = reinterpret_cast<const char (*)[NAMELEN]>(cvf.names.data);
+  cvfColumns.values = cvf.now.at(0);
+  if (errorReport(-1, __FILE__, __LINE__, "") > errors)
+    errorReport(FATAL, __FILE__, __LINE__, "Fix CVF file or control node errors", "");
+
+  entry_window_reset(&cvf.series.window);
+  int32_t out;
+  if (read_day_time(firstDay, 0, &cvf.series.window, &out) != 0 || cvfReadValues()) {
+    errorReport(FATAL, __FILE__, __LINE__, "Bad day, bad time, or end-of-file, in first hourly entry of CVF file",
+                "");
+    return;
+  }
+  memcpy(cvf.before.at(0), cvf.after.at(0), sizeof(float) * (size_t)n);
+  memcpy(cvf.now.at(0), cvf.after.at(0), sizeof(float) * (size_t)n);
+  nxtDetach(&cvf.series.file);
+}
+
+int cvf_bind_nodes(void) { return bindNodes(&cvf, &cvfColumns, CTRL_KIND_CVF, "CVF"); }
+
+int32_t cvf_read_step(int day, int32_t time, int strict) {
+  if (!cvf.now) return 0;
+  int passes;
+  int32_t d = series_read_to(&cvf.series, day, time, strict, &passes);
+  if (d > 0) {
+    int32_t span = series_span(&cvf.series);   // below 1: "CVF file day-times must increase"
+    if (span < 1) return d;
+    if (d < span) {
+      float w = (float)d / (float)span;
+      for (int k = 0; k < cvf.count; k++) cvf.now[k] = cvf.after[k] + w * (cvf.before[k] - cvf.after[k]);
+    } else {
+      memcpy(cvf.now.at(0), cvf.before.at(0), sizeof(float) * (size_t)cvf.count);
+    }
+  } else {
+    memcpy(cvf.now.at(0), cvf.after.at(0), sizeof(float) * (size_t)cvf.count);
+  }
+  return d;
+}
+
+int32_t cvf_step(int day, int32_t stepEnd, int32_t step) {
+  return series_step("CVF", cvf_read_step, day, stepEnd, step);
+}
+
+void cvf_close(void) {
+  series_close(&cvf.series);
+  freeNames(&cvf, &cvfColumns);
+  freeRows(&cvf);
+  cvfColumns.count = 0;
+  cvfColumns.values = nullptr;
+  run_input_unregister("CVF");
+}
+
+/* ---- DVF --------------------------------------------------------------------------------- */
+
+static void dvfCloseInput(void) { dvf_close(); }
+
+/* A token of a DVF entry: 0 read, 1 the data ended before it. */
+static int dvfToken(char *token) {
+  token[0] = '\0';
+  if (nxtItem(token, 0, VF_TOKEN)) return 0;
+  return token[0] ? 0 : 1;
+}
+
+void dvf_open(int firstDay, int lastDay) {
+  const char *path = runFileName(0);
+  if (noFileName(path)) {
+    errorReport(FATAL, __FILE__, __LINE__, "Discrete Values File (DVF) required", "");
+    return;
+  }
+  freeNames(&dvf, &dvfColumns);
+  series_open(&dvf.series, path);
+  run_input_register("DVF", dvfCloseInput);
+  static const char *const versions[] = {"2.1", nullptr};
+  series_header(&dvf.series, "DiscreteValuesFile", "NorvelW", versions, "Bad DVF: ");
+
+  char description[4096];
+  nxtItem(description, 3, sizeof description);
+  int s = readMonthDay(1);
+  int e = s > 0 ? readMonthDay(0) : 0;
+  if (s < 1 || e < 1 || e < s) errorReport(FATAL, __FILE__, __LINE__, "Invalid DVF date sequence", "");
+  if (firstDay < s) errorReport(FATAL, __FILE__, __LINE__, "Start date not on DVF file", "");
+  if (lastDay > e) errorReport(FATAL, __FILE__, __LINE__, "End date not on DVF file", "");
+
+  int errors = errorReport(-1, __FILE__, __LINE__, "");
+  int n = readCount(&dvf, "DVF");
+  dvf.names = alc_m<char>(0, n - 1, 0, NAMELEN - 1, "_dvfNames");
+  // Read again at the year roll-over into the same row: every item bound to a column keeps
+  // reading the file's current value.
+  if (!dvf.now) dvf.now = alc_v<float>(0, n - 1, "dvfV");
+  dvf.count = n;
+  for (int k = 0; k < n; k++) {
+    readColumnName(&dvf, k, "DVF");
+    float v;
+    if (series_float(0, &v))
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "DVF file ends in its column names: ", nxtPath(), "");
+    dvf.now[k] = v;
+  }
+  dvfColumns.count = n;
+  dvfColumns.names = reinterpret_cast<const char (*)[NAMELEN]>(dvf.names.data);
+  dvfColumns.values = dvf.now.at(0);
+  if (errorReport(-1, __FILE__, __LINE__, "") > errors)
+    errorReport(FATAL, __FILE__, __LINE__, "Fix DVF file or control node errors", "");
+
+  entry_window_reset(&dvf.series.window);
+  dvf.pendingIndex = 0;
+  nxtDetach(&dvf.series.file);
+}
+
+int dvf_bind_nodes(void) { return bindNodes(&dvf, &dvfColumns, CTRL_KIND_DVF, "DVF"); }
+
+int32_t dvf_read_step(int day, int32_t time, int strict) {
+  if (!dvf.now) return 0;
+  EntryWindow *w = &dvf.series.window;
+  int32_t d = series_to_next(w, day, time);
+  int applied = 0;
+  nxtAttach(&dvf.series.file);
+  while ((d < 0 || (d == 0 && strict)) && !w->atEnd) {
+    int32_t out;
+    int result = read_day_time(day, time, w, &out);
+    if (dvf.pendingIndex) {   // the window has just passed the pending entry
+      dvf.now[dvf.pendingIndex - 1] = dvf.pendingValue;
+      dvf.pendingIndex = 0;
+      applied++;
+    }
+    if (result == 1) {
+      errorReport(NOTE, __FILE__, __LINE__, "End of DVF file before end of simulation", "");
+      d = 0;
+      break;
+    }
+    if (result == 2) {
+      nxtDetach(&dvf.series.file);
+      errorReport(FATAL, __FILE__, __LINE__, "Error encountered while reading DVF file", "");
+      return 0;
+    }
+    char token[VF_TOKEN];
+    int32_t index = 0;
+    float value = 0.0f;
+    int cut = dvfToken(token);
+    if (!cut && strToShortInt(token, &index)) {
+      errorReportf(ERROR_SEV, __FILE__, __LINE__, "Bad short integer: %s (line %d of %s)", token, nxtLineNo(),
+                   nxtPath());
+      index = 0;
+    }
+    if (cut || series_float(0, &value)) {
+      nxtDetach(&dvf.series.file);
+      errorReportf(ERROR_SEV, __FILE__, __LINE__, "DVF file ends inside its entry of %s %s", dayToMmdd(w->nextDay),
+                   secToTime(w->nextTime));
+      errorReport(FATAL, __FILE__, __LINE__, "Error encountered while reading DVF file", "");
+      return 0;
+    }
+    if (index < 1 || index > dvf.count) {
+      nxtDetach(&dvf.series.file);
+      errorReport(FATAL, __FILE__, __LINE__, "Invalid DVF index ", fmtInt(index), " at ", dayToMmdd(w->nextDay), " ",
+                  secToTime(w->nextTime), "");
+      return 0;
+    }
+    dvf.pendingIndex = index;
+    dvf.pendingValue = value;
+    d = out;
+  }
+  nxtDetach(&dvf.series.file);
+  // The airflow of the short time step method is solved again when a value changed: the
+  // last entry takes effect at the end of the file, in a call that reads no entry.
+  if (applied > 0 && simRc && simRc->wp) afResolveFlag = 1;
+  return d;
+}
+
+int32_t dvf_step(int day, int32_t stepEnd, int32_t step) {
+  return series_step("DVF", dvf_read_step, day, stepEnd, step);
+}
+
+void dvf_close(void) {
+  series_close(&dvf.series);
+  freeNames(&dvf, &dvfColumns);
+  freeRows(&dvf);
+  dvfColumns.count = 0;
+  dvfColumns.values = nullptr;
+  dvf.pendingIndex = 0;
+  run_input_unregister("DVF");
+}
+
+/* ---- the run's calls ------------------------------------------------------------------------ */
+
+void ctrl_vf_start(int day, int32_t time) {
+  if (cvf.now) {
+    cvf_bind_nodes();
+    cvf_read_step(day, time, 1);
+  }
+  if (dvf.now) {
+    dvf_bind_nodes();
+    dvf_read_step(day, time, 1);
+  }
+}
+
+void ctrl_vf_step(int day, int32_t stepEnd, int32_t step) {
+  if (cvf.now) cvf_step(day, stepEnd, step);
+  if (dvf.now) dvf_step(day, stepEnd, step);
+}
+
+void ctrl_vf_new_year(int endDay) {
+  if (cvf.now) {
+    cvf_open(1, endDay, 0);
+    cvf_bind_nodes();
+  }
+  if (dvf.now) {
+    dvf_open(1, endDay);
+    dvf_bind_nodes();
+  }
+}
