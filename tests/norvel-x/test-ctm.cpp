@@ -1,0 +1,194 @@
+// test-ctm: the contaminant file: columns mapped onto the project's contaminants by name,
+// unknown columns passed over, the non-trace remainder, interpolation and refused files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "af-net.h"
+#include "ctm-file.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "simulate.h"
+#include "test-support.h"
+#include "weather.h"
+
+namespace {
+
+std::string fixture(const char *name) { return std::string(NV_FIXTURES) + "/" + name; }
+
+std::string writeTemp(const char *name, const std::string &text) {
+  FILE *f = fopen(name, "wb");
+  if (f) {
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  return name;
+}
+
+struct CtmTest : ::testing::Test {
+  RunControl rc{};
+  RunControl *savedRc = nullptr;
+  AfNode *savedAmbient = nullptr;
+  double mf[3] = {-1.0, -1.0, -1.0};
+  const char *names[3] = {"A", "B", "C"};
+  double defaults[3] = {0.25, 0.5, 0.125};
+
+  void SetUp() override {
+    savedRc = simRc;
+    simRc = &rc;
+    savedAmbient = afAmbient;
+    afAmbient = nullptr;
+    ambient.Mf = mf;
+    inputSpecies = InputSpecies{3, 0, -1, names, defaults};
+  }
+  void TearDown() override {
+    ctm_close();
+    ambient.Mf = nullptr;
+    inputSpecies = InputSpecies{0, 0, -1, nullptr, nullptr};
+    afAmbient = savedAmbient;
+    simRc = savedRc;
+  }
+  void use(const std::string &path) { snprintf(rc.ctmFile, sizeof rc.ctmFile, "%s", path.c_str()); }
+};
+
+TEST_F(CtmTest, ColumnsMapByNameAndUnknownOnesArePassedOver) {
+  use(fixture("species.ctm"));   // columns B, X, A
+  ctm_open(1, 1, 1);
+  ASSERT_EQ(ctm_column_count(), 3);
+  EXPECT_EQ(ctm_column_species(0), 1);
+  EXPECT_EQ(ctm_column_species(1), -1);
+  EXPECT_EQ(ctm_column_species(2), 0);
+  EXPECT_EQ(ctm_read_step(1, 0, 0), 0);
+  EXPECT_FLOAT_EQ((float)mf[0], 0.001f);
+  EXPECT_FLOAT_EQ((float)mf[1], 0.002f);
+  // C has no column: it keeps its default ambient value.
+  EXPECT_FLOAT_EQ((float)mf[2], 0.125f);
+}
+
+TEST_F(CtmTest, HalfwayBetweenEntriesIsTheMean) {
+  use(fixture("species.ctm"));
+  ctm_open(1, 1, 1);
+  // A: 0.001 at 00:00, 0.003 at 01:00.
+  EXPECT_EQ(ctm_read_step(1, 1800, 0), 1800);
+  EXPECT_NEAR(mf[0], 0.002, 1e-8);
+  EXPECT_NEAR(mf[1], 0.003, 1e-8);
+  ctm_read_step(1, 3600, 0);
+  EXPECT_FLOAT_EQ((float)mf[0], 0.003f);
+}
+
+TEST_F(CtmTest, NonTraceRemainderReplacesTheFirstColumn) {
+  // Two non-trace species A and B: A is what B leaves, whatever its column says.
+  inputSpecies.nonTrace = 2;
+  use(writeTemp("air.ctm", "SpeciesFile NorvelW 2.0\nair\n1/1 1/1 2\nA B\n"
+                           "1/1 00:00:00 0.9 0.3\n"));
+  ctm_open(1, 1, 1);
+  ctm_read_step(1, 0, 0);
+  EXPECT_FLOAT_EQ((float)mf[0], 0.7f);
+  EXPECT_FLOAT_EQ((float)mf[1], 0.3f);
+}
+
+TEST_F(CtmTest, WithoutNonTraceSpeciesTheColumnsStandAsRead) {
+  use(writeTemp("trace.ctm", "SpeciesFile NorvelW 2.0\ntrace\n1/1 1/1 2\nA B\n"
+                             "1/1 00:00:00 0.9 0.3\n"));
+  ctm_open(1, 1, 1);
+  ctm_read_step(1, 0, 0);
+  EXPECT_FLOAT_EQ((float)mf[0], 0.9f);
+}
+
+TEST_F(CtmTest, ReopeningAtTheYearsEndRebuildsTheMapAndRows) {
+  use(fixture("species.ctm"));
+  ctm_open(1, 1, 1);
+  ctm_read_step(1, 3600, 0);
+  EXPECT_FLOAT_EQ((float)mf[0], 0.003f);
+  ctm_open(1, 1, 0);
+  EXPECT_EQ(ctm_column_species(2), 0);
+  ctm_read_step(1, 0, 0);
+  EXPECT_FLOAT_EQ((float)mf[0], 0.001f);
+}
+
+TEST_F(CtmTest, SpeciesComeFromTheProjectWithTheNonTraceOnesFirst) {
+  Species air{}, tracer{};
+  snprintf(air.head.name, sizeof air.head.name, "%s", "N2");
+  air.t = 1;
+  air.CCdef = 0.75f;
+  snprintf(tracer.head.name, sizeof tracer.head.name, "%s", "H2O");
+  tracer.CCdef = 0.01f;
+  int32_t savedCount = nctm, savedH2O = CtmH2O;
+  IdxVec<Species *> savedCtm = Ctm;
+  float *savedCC0 = AmbientZone.CC0;
+  float cc0[2] = {0.5f, 0.125f};
+  nctm = 2;
+  Ctm = alc_v<Species *>(0, 1, "test Ctm");
+  Ctm[0] = &air;
+  Ctm[1] = &tracer;
+  CtmH2O = 1;
+  AmbientZone.CC0 = cc0;
+  input_species_from_project();
+  EXPECT_EQ(inputSpecies.count, 2);
+  EXPECT_EQ(inputSpecies.nonTrace, 1);
+  EXPECT_EQ(inputSpecies.water, 1);
+  EXPECT_STREQ(inputSpecies.names[1], "H2O");
+  EXPECT_DOUBLE_EQ(inputSpecies.defaults[0], 0.5);   // the ambient zone's values, not the species defaults
+  nctm = 0;
+  input_species_from_project();   // gives back what the filled one held
+  EXPECT_EQ(inputSpecies.count, 0);
+  Ctm = free_v(Ctm, "test Ctm");
+  Ctm = savedCtm;
+  nctm = savedCount;
+  CtmH2O = savedH2O;
+  AmbientZone.CC0 = savedCC0;
+}
+
+TEST_F(CtmTest, StepWarningNamesTheContaminantFile) {
+  use(fixture("species.ctm"));
+  ctm_open(1, 1, 1);
+  ReportCapture reports;
+  ctm_step(1, 7200, 7200);
+  EXPECT_TRUE(reports.contains("Timestep ending 1/1, 02:00:00 spans multiple entries in CTM file"));
+}
+
+TEST_F(CtmTest, CutOffEntryEndsTheDataAndTheLastWholeEntryHolds) {
+  use(writeTemp("cut.ctm", "SpeciesFile NorvelW 2.0\ncut\n1/1 1/1 2\nA B\n"
+                           "1/1 00:00:00 0.1 0.2\n1/1 01:00:00 0.3"));
+  ctm_open(1, 1, 1);
+  ReportCapture reports;
+  EXPECT_NO_THROW(ctm_read_step(1, 7200, 0));
+  EXPECT_EQ(reports.count("ERROR"), 1);
+  EXPECT_EQ(reports.count("NOTE"), 1);
+  EXPECT_FLOAT_EQ((float)mf[0], 0.1f);
+  EXPECT_FLOAT_EQ((float)mf[1], 0.2f);
+}
+
+struct Refused {
+  const char *name;
+  const char *text;
+  int startDay;
+  const char *expected;
+};
+// Shown in the test names: the file or the message, never the struct's bytes.
+void PrintTo(const Refused &c, std::ostream *os) { *os << c.name; }
+class CtmRefused : public CtmTest, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(CtmRefused, IsFatalWithItsMessage) {
+  use(writeTemp(GetParam().name, GetParam().text));
+  ReportCapture reports;
+  EXPECT_THROW(ctm_open(GetParam().startDay, 2, 1), NvFatalExit);
+  EXPECT_TRUE(reports.contains(GetParam().expected)) << reports.all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CtmRefused,
+    ::testing::Values(
+        Refused{"head.ctm", "SpeciesFile NorvelW 1.0\nx\n1/1 1/2 1\nA\n", 1, "Invalid header: SpeciesFile NorvelW 1.0"},
+        Refused{"kind.ctm", "WeatherFile NorvelW 2.0\nx\n1/1 1/2 1\nA\n", 1, "Bad contaminant file: kind.ctm"},
+        Refused{"order.ctm", "SpeciesFile NorvelW 2.0\nx\n1/3 1/2 1\nA\n", 1, "Invalid CTM file date sequence"},
+        // At the year's roll-over the file is opened for day 1 again.
+        Refused{"late.ctm", "SpeciesFile NorvelW 2.0\nx\n1/2 1/3 1\nA\n", 1, "Start date not on CTM file"},
+        Refused{"end.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/1 1\nA\n", 1, "End date not on CTM file"},
+        Refused{"count.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/2 -4\nA\n", 1, "Invalid species count -4"},
+        Refused{"none.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/2 1\nA\n", 1,
+                "Bad day, bad time, or end-of-file, in first hourly entry of CTM file"}));
+
+}  // namespace

@@ -1,0 +1,292 @@
+// test-weather: the weather file reader and the entry reading all time-series inputs share:
+// exact and interpolated values, the way across north, the calendar, the step warning, the
+// end of data, cut-off files, the "*" end and the reopening at the year's end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "af-net.h"
+#include "prj-types.h"
+#include "run-files.h"
+#include "simulate.h"
+#include "test-support.h"
+#include "weather.h"
+
+namespace {
+
+std::string fixture(const char *name) { return std::string(NV_FIXTURES) + "/" + name; }
+
+std::string writeTemp(const char *name, const std::string &text) {
+  FILE *f = fopen(name, "wb");
+  if (f) {
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  return name;
+}
+
+// Header, description, dates and day lines of a one-day file: entries follow.
+const char *const oneDayHead =
+    "WeatherFile NorvelW 2.0\n"
+    "one day\n"
+    "1/1 1/1\n"
+    "1/1 1 1 0 0\n";
+
+struct WeatherTest : ::testing::Test {
+  RunControl rc{};
+  RunControl *savedRc = nullptr;
+  AfNode *savedAmbient = nullptr;
+  double mf[2] = {0.0, 0.0};
+  const char *names[2] = {"CO2", "H2O"};
+  double defaults[2] = {0.0, 0.0};
+
+  void SetUp() override {
+    savedRc = simRc;
+    simRc = &rc;
+    savedAmbient = afAmbient;
+    afAmbient = nullptr;   // no network: the readers' results are read from `ambient`
+    ambient.Mf = mf;
+    inputSpecies = InputSpecies{2, 0, 1, names, defaults};
+    weatherCalendar = WeatherCalendar{0, 0, 0};
+  }
+  void TearDown() override {
+    wth_close();
+    ambient.Mf = nullptr;
+    inputSpecies = InputSpecies{0, 0, -1, nullptr, nullptr};
+    afAmbient = savedAmbient;
+    simRc = savedRc;
+  }
+  void use(const std::string &path) { snprintf(rc.wthFile, sizeof rc.wthFile, "%s", path.c_str()); }
+};
+
+TEST_F(WeatherTest, ValuesOnEntriesAndBetweenThem) {
+  use(fixture("two-days.wth"));
+  wth_open(1, 2, 1);
+  // On the 01:00 entry: its values exactly (humidity 10 g/kg: W = 0.01, water 0.01 / 1.01).
+  EXPECT_EQ(wth_read_step(1, 3600, 0), 0);
+  EXPECT_DOUBLE_EQ(ambient.T, 283.15);
+  EXPECT_DOUBLE_EQ(ambient.Pb, 101000.0);
+  EXPECT_FLOAT_EQ(ambient.Ws, 4.0f);
+  EXPECT_FLOAT_EQ(ambient.Wd, 10.0f);
+  EXPECT_FLOAT_EQ(ambient.W, 0.01f);
+  EXPECT_NEAR(mf[1], 0.01 / 1.01, 1e-9);
+  EXPECT_EQ(mf[0], 0.0);   // only the water vapour is the weather's
+}
+
+TEST_F(WeatherTest, DetailedLogShowsTheValuesInDisplayUnits) {
+  rc.list = 2;
+  use(fixture("two-days.wth"));
+  wth_open(1, 2, 1);
+  LogCapture log;
+  wth_read_step(1, 3600, 0);
+  // 283.15 K is 10 C; the humidity ratio is shown in g/kg as the file gives it.
+  EXPECT_NE(log.text().find("  WTH: 10 C, 101000 Pa, 4 m/s, 10 deg, 10 g/kg\n"), std::string::npos) << log.text();
+}
+
+TEST_F(WeatherTest, HalfwayIsTheMeanAndWindTurnsThroughNorth) {
+  use(fixture("two-days.wth"));
+  wth_open(1, 2, 1);
+  // 00:00 (273.15 K, 101325 Pa, 2 m/s, 350 deg) to 01:00 (283.15 K, 101000 Pa, 4 m/s, 10 deg).
+  EXPECT_EQ(wth_read_step(1, 1800, 0), 1800);
+  EXPECT_NEAR(ambient.T, 278.15, 1e-9);
+  EXPECT_NEAR(ambient.Pb, 101162.5, 1e-9);
+  EXPECT_NEAR(ambient.Ws, 3.0f, 1e-6);
+  // 350 and 10 meet at 360 (north), shown as 0; the way through south would give 180.
+  EXPECT_NEAR(ambient.Wd, 0.0f, 1e-4);
+  // Three quarters of the way: 350 + 0.75 x 20 = 365, that is 5 degrees.
+  wth_read_step(1, 2700, 0);
+  EXPECT_NEAR(ambient.Wd, 5.0f, 1e-4);
+  EXPECT_LT(ambient.Wd, 360.0f);
+}
+
+TEST_F(WeatherTest, DayTablesGiveTheCalendar) {
+  use(fixture("two-days.wth"));
+  wth_open(1, 2, 1);
+  EXPECT_EQ(weatherCalendar.dayOfWeek, 1);
+  EXPECT_EQ(weatherCalendar.dayType, 1);
+  wth_read_step(2, 3600, 0);
+  EXPECT_EQ(weatherCalendar.dayOfWeek, 2);
+  EXPECT_EQ(weatherCalendar.dayType, 3);
+  EXPECT_EQ(weatherCalendar.dst, 1);
+  EXPECT_EQ(wth_day_type(2), 3);
+  EXPECT_EQ(wth_day_type(0), 0);
+}
+
+TEST_F(WeatherTest, EntriesBeforeTheStartDayArePassedOverButTheDayEndServes) {
+  use(fixture("two-days.wth"));
+  wth_open(2, 2, 1);
+  // 1/1 24:00:00 (280 K) and 1/2 12:00:00 (290 K): 06:00 on day 2 lies halfway.
+  EXPECT_EQ(wth_read_step(2, 21600, 1), 21600);
+  EXPECT_NEAR(ambient.T, 285.0, 1e-9);
+}
+
+TEST_F(WeatherTest, StepWarningOnlyWhenAnEntryLiesInsideTheStep) {
+  use(fixture("two-days.wth"));
+  wth_open(1, 2, 1);
+  wth_read_step(1, 0, 1);
+  ReportCapture reports;
+  // 00:00 to 02:00 passes the 01:00 entry; 01:00 to 02:00 ends on one.
+  wth_step(1, 7200, 7200);
+  EXPECT_TRUE(reports.contains("Timestep ending 1/1, 02:00:00 spans multiple entries in WTH file"));
+  EXPECT_EQ(reports.count("WARNING"), 1);
+  wth_step(1, 10800, 3600);
+  EXPECT_EQ(reports.count("WARNING"), 1);
+}
+
+TEST_F(WeatherTest, EndOfDataGivesOneNoteAndTheLastValuesHold) {
+  use(writeTemp("short.wth", std::string(oneDayHead) +
+                                 "1/1 00:00:00 270 101325 1 0 0 0 0 0 0 0\n"
+                                 "1/1 01:00:00 280 101000 3 0 0 0 0 0 0 0\n"));
+  wth_open(1, 1, 1);
+  ReportCapture reports;
+  wth_read_step(1, 7200, 0);
+  wth_read_step(1, 10800, 0);
+  EXPECT_EQ(reports.count("NOTE"), 1);
+  EXPECT_TRUE(reports.contains("End of WTH file before end of simulation"));
+  EXPECT_DOUBLE_EQ(ambient.T, 280.0);
+  EXPECT_DOUBLE_EQ(ambient.Pb, 101000.0);
+  EXPECT_EQ(reports.count("ERROR"), 0);
+}
+
+// A file cut off inside an entry ends the data with an ERROR; the last whole entry holds.
+struct CutOff {
+  const char *tail;
+  const char *message;
+};
+// Shown in the test names: the file or the message, never the struct's bytes.
+void PrintTo(const CutOff &c, std::ostream *os) { *os << c.message; }
+class WeatherCutOff : public WeatherTest, public ::testing::WithParamInterface<CutOff> {};
+
+TEST_P(WeatherCutOff, EndsTheDataWithAnError) {
+  use(writeTemp("cut.wth", std::string(oneDayHead) +
+                               "1/1 00:00:00 270 101325 1 0 0 0 0 0 0 0\n"
+                               "1/1 01:00:00 280 101000 3 0 0 0 0 0 0 0\n" +
+                               GetParam().tail));
+  wth_open(1, 1, 1);
+  ReportCapture reports;
+  EXPECT_NO_THROW(wth_read_step(1, 86400, 0));
+  EXPECT_NO_THROW(wth_read_step(1, 86400, 1));
+  EXPECT_EQ(reports.count("ERROR"), 1) << reports.all;
+  EXPECT_TRUE(reports.contains(GetParam().message)) << reports.all;
+  EXPECT_EQ(reports.count("FATAL"), 0);
+  EXPECT_DOUBLE_EQ(ambient.T, 280.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, WeatherCutOff,
+                         ::testing::Values(CutOff{"1/1 02:00:00 290 101325 3", "WTH file ends inside its entry of 1/1 02:00:00"},
+                                           CutOff{"1/1 02:00:00 290 101325 3\n", "WTH file ends inside its entry"},
+                                           CutOff{"1/1", "Expecting time after read date 1/1"},
+                                           CutOff{"1/1 02:00:00 290 * 1 2 3 4 5 6 7 8\n", "WTH file ends inside its entry"}));
+
+TEST_F(WeatherTest, StarEndsTheDataAndTheFileIsClosedOnce) {
+  use(writeTemp("star.wth", std::string(oneDayHead) +
+                                "1/1 00:00:00 270 101325 1 0 0 0 0 0 0 0\n"
+                                "1/1 01:00:00 280 101000 3 0 0 0 0 0 0 0\n"
+                                "* end of the data\n"
+                                "1/1 02:00:00 999 1 1 0 0 0 0 0 0 0\n"));
+  wth_open(1, 1, 1);
+  ReportCapture reports;
+  wth_read_step(1, 7200, 0);
+  EXPECT_EQ(reports.count("NOTE"), 1);
+  EXPECT_DOUBLE_EQ(ambient.T, 280.0);
+  // The stream closed the file at the "*": the reader holds no FILE any more.
+  EXPECT_FALSE(wth_is_open());
+  wth_close();
+  wth_close();
+  EXPECT_FALSE(wth_is_open());
+}
+
+TEST_F(WeatherTest, FinishClosesTheRegisteredInput) {
+  use(fixture("two-days.wth"));
+  wth_open(1, 2, 1);
+  EXPECT_TRUE(wth_is_open());
+  run_inputs_close_all();
+  EXPECT_FALSE(wth_is_open());
+}
+
+TEST_F(WeatherTest, ReopeningAtTheYearsEndReadsFromTheStart) {
+  use(fixture("two-days.wth"));
+  wth_open(1, 2, 1);
+  wth_read_step(2, 43200, 0);
+  EXPECT_DOUBLE_EQ(ambient.T, 290.0);
+  wth_open(1, 2, 0);   // the roll-over: same tables, the file again from its first line
+  wth_read_step(1, 0, 0);
+  EXPECT_DOUBLE_EQ(ambient.T, 273.15);
+  EXPECT_EQ(wth_day_type(2), 3);
+}
+
+// Files refused while opening: the FATAL and the texts reported before it.
+struct Refused {
+  const char *name;
+  const char *text;
+  int startDay;
+  const char *expected;
+};
+// Shown in the test names: the file or the message, never the struct's bytes.
+void PrintTo(const Refused &c, std::ostream *os) { *os << c.name; }
+class WeatherRefused : public WeatherTest, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(WeatherRefused, IsFatalWithItsMessage) {
+  use(writeTemp(GetParam().name, GetParam().text));
+  ReportCapture reports;
+  EXPECT_THROW(wth_open(GetParam().startDay, 1, 1), NvFatalExit);
+  EXPECT_TRUE(reports.contains(GetParam().expected)) << reports.all;
+  EXPECT_EQ(reports.count("FATAL"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WeatherRefused,
+    ::testing::Values(
+        Refused{"v21.wth", "WeatherFile NorvelW 2.1 old\nx\n1/1 1/1\n", 1,
+                "Invalid header: WeatherFile NorvelW 2.1 old"},
+        Refused{"v21b.wth", "WeatherFile NorvelW 2.1 old\nx\n1/1 1/1\n", 1, "Bad weather file: v21b.wth"},
+        Refused{"order.wth", "WeatherFile NorvelW 2.0\nx\n1/2 1/1\n", 1, "Invalid weather file date sequence"},
+        Refused{"late.wth", "WeatherFile NorvelW 2.0\nx\n1/2 1/3\n", 1, "Start date not on weather file"},
+        Refused{"early.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 1 0 0\n", 1,
+                "Bad day, bad time, or end-of-file, in first hourly entry of WTH file"},
+        Refused{"skip.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/2\n1/2 1 1 0 0\n", 1,
+                "Incorrect weather file date: 1/2"},
+        Refused{"type.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 13 0 0\n", 1,
+                "Invalid day type in weather file; day 1/1"}));
+
+TEST_F(WeatherTest, DecreasingTimesNameTheEntry) {
+  use(writeTemp("back2.wth", std::string(oneDayHead) +
+                                 "1/1 01:00:00 270 101325 1 0 0 0 0 0 0 0\n"
+                                 "1/1 00:30:00 280 101000 3 0 0 0 0 0 0 0\n"));
+  ReportCapture reports;
+  EXPECT_THROW({
+    wth_open(1, 1, 1);
+    wth_read_step(1, 7200, 0);
+  }, NvFatalExit);
+  EXPECT_TRUE(reports.contains("File day-times decrease near day 1/1 time 00:30:00")) << reports.all;
+}
+
+TEST_F(WeatherTest, BadDayOfWeekOnlyWarnsAndColdAirIsReportedOnce) {
+  use(writeTemp("cold.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 9 1 0 0\n"
+                            "1/1 00:00:00 190 101325 1 0 0 0 0 0 0 0\n"
+                            "1/1 01:00:00 150 101325 1 0 0 0 0 0 0 0\n"
+                            "1/1 02:00:00 150 101325 1 0 0 0 0 0 0 0\n"));
+  ReportCapture reports;
+  wth_open(1, 1, 1);
+  EXPECT_TRUE(reports.contains("Invalid day of week in weather file; day 1/1"));
+  wth_read_step(1, 3600, 0);
+  wth_read_step(1, 7200, 0);
+  EXPECT_EQ(reports.count("ERROR"), 1);
+  EXPECT_TRUE(reports.contains(" Ambient temperature < 200K"));
+}
+
+TEST(EntryWindow, ResetAcceptsAnyFirstEntry) {
+  EntryWindow w;
+  entry_window_reset(&w);
+  EXPECT_EQ(w.nextDay, 0);
+  EXPECT_EQ(w.nextTime, 1);
+  EXPECT_EQ(w.atEnd, 0);
+  // Seconds to the next entry count whole days between.
+  w.nextDay = 3;
+  w.nextTime = 3600;
+  EXPECT_EQ(series_to_next(&w, 2, 7200), 86400 - 3600);
+}
+
+}  // namespace
