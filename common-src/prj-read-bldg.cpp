@@ -1,6 +1,7 @@
 // prj-read-bldg: readers of the building sections: levels with their sketch icons, zones
 // and their initial concentrations, flow paths, junctions and terminals with theirs, duct
 // segments, source/sink instances, occupancy schedules and exposures; and fixPathIcons.
+// The engine build keeps double initial mass fractions and lists of the kept instances.
 #include <cstring>
 
 #include "prj-afe.h"
@@ -25,6 +26,16 @@ template <class T> static T *refTo(const PrjList<T> &l, int32_t nr, int lo, cons
 static Zone *zoneRef(int32_t nr, int lo, const char *text, int32_t position) {
   if (nr == -1 && lo < 0) return &AmbientZone;
   return refTo(ZnLst, nr, lo < 0 ? 0 : lo, text, position);
+}
+
+/* Zone of a path or junction: -1 the ambient; 0 ("none") only in the editor, since the
+ * engine cannot place a path or junction nowhere. */
+static Zone *placedZoneRef(int32_t nr, const char *text, int32_t position) {
+  if (PRJ_ENGINE && nr == 0) {
+    prjError(text, position);
+    return nullptr;
+  }
+  return zoneRef(nr, -1, text, position);
 }
 
 static WeekSchedule *schedRef(int32_t nr, const char *text, int32_t position) {
@@ -85,9 +96,12 @@ int readLevels(BlockPool **pool) {
 /* ---- initial concentrations ---------------------------------------------------------- */
 
 /* The count line must hold items x nctm; then one line per item: its number and nctm
- * values. cc(i) gives item i's vector. */
-template <class T> static void readInitialConc(PrjList<T> &l, const char *countText, const char *numberText,
-                                               const char *logName) {
+ * values into the item's CC0 and, in the engine, as doubles into mf[(i + first - 1) nctm
+ * + k] (mf null in the editor). Returns 1 when any value is negative. */
+template <class T> static int readInitialConc(PrjList<T> &l, const char *countText,
+                                              const char *numberText, const char *logName,
+                                              IdxVec<double> mf, int32_t first) {
+  int negative = 0;
   int32_t n = readInt(RD_LINE_START);
   if ((int64_t)n != (int64_t)l.count * nctm) {
     prjError(countText, n);
@@ -98,13 +112,29 @@ template <class T> static void readInitialConc(PrjList<T> &l, const char *countT
       rdNumber(nr, i, numberText);
       float *cc = l.vec[i]->CC0;
       for (int32_t k = 0; k < nctm; k++) {
-        float v = readFloat(RD_NEXT);
-        if (cc) cc[k] = v;
+        double v = PRJ_ENGINE ? readDouble(RD_NEXT) : readFloat(RD_NEXT);
+        if (cc) cc[k] = (float)v;
+        if (mf) mf[(i + first - 1) * nctm + k] = v;
+        if (v < 0.0) negative = 1;
       }
       if (prjErrors() > errors) break;
     }
   }
   rdEndTest(logName);
+  return negative;
+}
+
+/* Engine: mass fractions of items 0..items-1 (nctm each), and their copy as read. */
+static void newMassFractions(IdxVec<double> *mf, IdxVec<double> *mfi, int32_t items,
+                             const char *name, const char *copyName) {
+  int64_t n = (int64_t)items * nctm;
+  if (n <= 0) return;
+  *mf = alc_v<double>(0, (int)(n - 1), name);
+  *mfi = alc_v<double>(0, (int)(n - 1), copyName);
+}
+
+static void copyMassFractions(const IdxVec<double> &mf, IdxVec<double> &mfi) {
+  for (int i = mf.lo; mf && i <= mf.hi; i++) mfi[i] = mf[i];
 }
 
 static float *newConcVector(const char *tag) {
@@ -154,13 +184,24 @@ int readZones(BlockPool **pool) {
       z->u1D[0] = readShort(RD_NEXT);
       z->u1D[1] = readShort(RD_NEXT);
     }
+    // Without one-dimensional zones in the run every zone is well mixed.
+    if (PRJ_ENGINE && PrjRunControl.sim_1dz == 0) z->axs = 0;
+    rdTilvarExtraLine();
     z->CC0 = newConcVector("CC0");
     ZnLst.vec[i] = z;
     if (prjErrors() > errors) break;
   }
   if (rdEndTest("Zone") || prjErrors() > errors) return count;
-  readInitialConc(ZnLst, "Zones*contaminant count mis-match: ", "Zone number mis-match: ",
-                  "Zone CC");
+  if (PRJ_ENGINE) {
+    // The ambient zone's block first, from the species' defaults.
+    newMassFractions(&MfZ, &MfZi, count + 1, "MfZ", "MfZi");
+    for (int32_t k = 0; MfZ && k < nctm; k++) MfZ[k] = AmbientZone.CC0 ? AmbientZone.CC0[k] : 0.0;
+  }
+  int negative = readInitialConc(ZnLst, "Zones*contaminant count mis-match: ",
+                                 "Zone number mis-match: ", "Zone CC", MfZ, 1);
+  copyMassFractions(MfZ, MfZi);
+  if (PRJ_ENGINE && negative && prjErrors() == errors)
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Zone initial mass fraction(s) < 0", "");
   return count;
 }
 
@@ -174,9 +215,10 @@ int readPaths(BlockPool **pool) {
     FlowPath *p = static_cast<FlowPath *>(blk_alc(pool, sizeof(FlowPath), "path"));
     p->nr = readInt(RD_LINE_START);
     rdNumber(p->nr, i, "Path number mis-match: ");
-    p->f = (int16_t)(readUShort(RD_NEXT) & 0x3ff);
-    p->from = zoneRef(readInt(RD_NEXT), -1, "Invalid zone number, path ", i);
-    p->to = zoneRef(readInt(RD_NEXT), -1, "Invalid zone number, path ", i);
+    // The engine keeps the nine flag bits a simulation knows.
+    p->f = (int16_t)(readUShort(RD_NEXT) & (PRJ_ENGINE ? 0x1ff : 0x3ff));
+    p->from = placedZoneRef(readInt(RD_NEXT), "Invalid zone number, path ", i);
+    p->to = placedZoneRef(readInt(RD_NEXT), "Invalid zone number, path ", i);
     int32_t e = readInt(RD_NEXT);
     // Paths of a simple AHS have no element (their number is not used); any other path
     // must name one.
@@ -212,6 +254,7 @@ int readPaths(BlockPool **pool) {
       rdName(p->cfdName, NAMELEN, RD_NEXT, "path CFD name");
       for (int k = 0; k < 3; k++) p->cfdData[k] = readShort(RD_NEXT);
     }
+    rdTilvarExtraLine();
     PthLst.vec[i] = p;
     if (prjErrors() > errors) break;
   }
@@ -233,7 +276,7 @@ int readJunctions(BlockPool **pool) {
     rdNumber(j->nr, i, "Junction number mis-match: ");
     j->f = (int16_t)readUShort(RD_NEXT);
     j->t = (int16_t)readUShort(RD_NEXT);
-    j->zone = zoneRef(readInt(RD_NEXT), -1, "Invalid zone number, junction ", i);
+    j->zone = placedZoneRef(readInt(RD_NEXT), "Invalid zone number, junction ", i);
     j->dctNr = readInt(RD_NEXT);
     j->reaction = refTo(KnrLst, readInt(RD_NEXT), 0, "Invalid reaction number, junction ", i);
     j->sched = schedRef(readInt(RD_NEXT), "Invalid schedule number, junction ", i);
@@ -269,13 +312,18 @@ int readJunctions(BlockPool **pool) {
       t->b1 = rdByte(RD_NEXT);
       t->b2 = rdByte(RD_NEXT);
     }
+    rdTilvarExtraLine();
     j->CC0 = newConcVector("CC0");
     JctLst.vec[i] = j;
     if (prjErrors() > errors) break;
   }
   if (rdEndTest("Duct Junction") || prjErrors() > errors) return count;
-  readInitialConc(JctLst, "Junctions*contaminant count mis-match: ",
-                  "Junction number mis-match: ", "Duct Junction CC");
+  if (PRJ_ENGINE) newMassFractions(&MfJ, &MfJi, count, "MfJ", "MfJi");
+  int negative = readInitialConc(JctLst, "Junctions*contaminant count mis-match: ",
+                                 "Junction number mis-match: ", "Duct Junction CC", MfJ, 0);
+  copyMassFractions(MfJ, MfJi);
+  if (PRJ_ENGINE && negative && prjErrors() == errors)
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Junction initial mass fraction(s) < 0", "");
   return count;
 }
 
@@ -307,8 +355,10 @@ int readDuctSegments(BlockPool **pool) {
     d->u[0] = readShort(RD_NEXT);
     d->u[1] = readShort(RD_NEXT);
     rdCdvf(&d->cdvf, d->cdvfName);
+    rdTilvarExtraLine();
+    // The editor lets the user fix such a duct later; a simulation cannot run it.
     if (d->elem && d->elem->kind == AFE_DCT_DWC && d->len <= 0.0f && d->sllc <= 0.0f)
-      errorReport(WARNING, __FILE__, __LINE__, "Duct ", fmtInt(i),
+      errorReport(PRJ_ENGINE ? ERROR_SEV : WARNING, __FILE__, __LINE__, "Duct ", fmtInt(i),
                   " with DWC element has neither length nor loss coefficient", "");
     DctLst.vec[i] = d;
     if (prjErrors() > errors) break;
@@ -319,17 +369,54 @@ int readDuctSegments(BlockPool **pool) {
 
 /* ---- source/sink instances ----------------------------------------------------------- */
 
+/* Engine: one kept instance of element e, a copy of the row read; the newest first in the
+ * project-wide list. */
+static SourceSink *keepInstance(const SourceSink *row, SourceSinkElement *e, BlockPool **pool,
+                                int32_t *kept) {
+  SourceSink *s = static_cast<SourceSink *>(blk_alc(pool, sizeof(SourceSink), "css"));
+  *s = *row;
+  s->elem = e;
+  s->spcsIdx = e->spcsIdx;
+  if (s->sched) s->sched->head.used++;
+  s->next = CssFirst;
+  CssFirst = s;
+  (*kept)++;
+  return s;
+}
+
+/* Engine: the instances of a row that a simulation carries: the row's own when its species
+ * is simulated; for a super element one per sub-element whose species is. */
+static void keepInstances(const SourceSink *row, BlockPool **pool, int32_t *kept) {
+  SourceSinkElement *e = row->elem;
+  if (!e) return;
+  if (e->kind != CSE_SUP) {
+    if (e->spcsIdx < nctm) keepInstance(row, e, pool, kept);
+    return;
+  }
+  const CseSup *d = static_cast<const CseSup *>(e->data);
+  for (const CseSubLink *l = d ? d->first : nullptr; l; l = l->next)
+    if (l->elem && l->elem->kind != CSE_SUP && l->elem->spcsIdx < nctm)
+      keepInstance(row, l->elem, pool, kept);
+}
+
 int readSrcSinks(BlockPool **pool) {
   int32_t count = rdCount("source/sink");
   allocItemVec(CssLst, count, "CssLst");
   int errors = prjErrors();
+  int32_t kept = 0;
   for (int32_t i = 1; i <= count; i++) {
-    SourceSink *s = static_cast<SourceSink *>(blk_alc(pool, sizeof(SourceSink), "css"));
+    static SourceSink row;
+    SourceSink *s = &row;
+    if (PRJ_ENGINE) row = SourceSink();
+    else s = static_cast<SourceSink *>(blk_alc(pool, sizeof(SourceSink), "css"));
     s->nr = readInt(RD_LINE_START);
     rdNumber(s->nr, i, "S/S number mis-match");
-    s->zone = refTo(ZnLst, readInt(RD_NEXT), 0, "Invalid zone number, source ", i);
+    // The engine needs a zone; the editor keeps a source that is not placed yet.
+    s->zone = refTo(ZnLst, readInt(RD_NEXT), PRJ_ENGINE ? 1 : 0, "Invalid zone number, source ", i);
     s->elem = refTo(CseLst, readInt(RD_NEXT), 1, "Invalid element number, source ", i);
-    s->sched = schedRef(readInt(RD_NEXT), "Invalid week-schedule number, source ", i);
+    int32_t sched = readInt(RD_NEXT);
+    s->sched = PRJ_ENGINE ? refTo(WshLst, sched, 0, "Invalid week-schedule number, source ", i)
+                          : schedRef(sched, "Invalid week-schedule number, source ", i);
     s->ctrl = refTo(CtLst, readInt(RD_NEXT), 0, "Invalid control node number, source ", i);
     s->mult = readFloat(RD_NEXT);
     s->CC0 = readFloat(RD_NEXT);
@@ -344,10 +431,23 @@ int readSrcSinks(BlockPool **pool) {
     rdCdvf(&s->cdvf, s->cdvfName);
     s->cfd = readShort(RD_NEXT);
     if (s->cfd) rdName(s->cfdName, NAMELEN, RD_NEXT, "source CFD name");
-    CssLst.vec[i] = s;
+    if (PRJ_ENGINE) {
+      // A control node and a value file on one instance: the node's output drives it.
+      if (s->ctrl && s->cdvf) s->cdvf = 3;
+      if (prjErrors() == errors) keepInstances(s, pool, &kept);
+    } else {
+      CssLst.vec[i] = s;
+    }
     if (prjErrors() > errors) break;
   }
   rdEndTest("Source/Sink");
+  if (PRJ_ENGINE) {
+    // The list runs newest first; the vector holds the kept instances in file order.
+    CssLst.vec = free_v(CssLst.vec, "CssLst");
+    allocItemVec(CssLst, kept, "CssLst");
+    int32_t k = kept;
+    for (SourceSink *s = CssFirst; s && k >= 1; s = s->next) CssLst.vec[k--] = s;
+  }
   return count;
 }
 
@@ -376,6 +476,11 @@ int readOccSchedules(NamedList *list, BlockPool **pool) {
     o->Y = static_cast<float *>(prjAlloc(pool, sizeof(float) * npts, "Y"));
     o->relHt = static_cast<float *>(prjAlloc(pool, sizeof(float) * npts, "relHt"));
     if (npts && (!o->time || !o->zone || !o->X || !o->Y || !o->relHt)) break;
+    if (PRJ_ENGINE) {
+      // The cell of each point in a one-dimensional zone, found when the zones' cells are.
+      o->cell = static_cast<int32_t *>(prjAlloc(pool, sizeof(int32_t) * npts, "cell"));
+      if (npts && !o->cell) break;
+    }
     o->npts = o->nmax = npts;
     for (int k = 0; k < npts; k++) {
       o->time[k] = readTime(RD_LINE_START);
@@ -398,6 +503,7 @@ int readOccSchedules(NamedList *list, BlockPool **pool) {
 /* ---- exposures ----------------------------------------------------------------------- */
 
 int readExposures(BlockPool **pool) {
+  OccGeneration **pxsTail = &PxsFirst;
   int32_t count = rdCount("exposure");
   allocItemVec(PxLst, count, "PxLst");
   int errors = prjErrors();
@@ -417,18 +523,44 @@ int readExposures(BlockPool **pool) {
     if (!prjCountOk(ngen, "generator")) break;
     OccGeneration **tail = &x->gens;
     for (int32_t k = 0; k < ngen; k++) {
+      if (PRJ_ENGINE && x->gen == 0) {
+        // An occupant who generates nothing: the generator lines are not read.
+        char skip[RD_BUFLEN];
+        nxtItem(skip, RD_LINE_START, sizeof skip);
+        continue;
+      }
       char name[NAMELEN];
       if (!rdName(name, NAMELEN, RD_LINE_START, "generated species name")) break;
-      OccGeneration *g = static_cast<OccGeneration *>(blk_alc(pool, sizeof(OccGeneration), "ocg"));
-      g->spcs = reinterpret_cast<Species *>(prjLookupName(&SpcsLst.sorted, name));
-      if (!g->spcs) prjErrorText("Species not found: ", name);
-      g->sched = schedRef(readInt(RD_NEXT), "Invalid week-schedule number, exposure ", i);
+      static OccGeneration row;
+      OccGeneration *g = &row;
+      row = OccGeneration();
+      if (!PRJ_ENGINE) {
+        g = static_cast<OccGeneration *>(blk_alc(pool, sizeof(OccGeneration), "ocg"));
+        g->spcs = reinterpret_cast<Species *>(prjLookupName(&SpcsLst.sorted, name));
+        if (!g->spcs) prjErrorText("Species not found: ", name);
+        g->sched = schedRef(readInt(RD_NEXT), "Invalid week-schedule number, exposure ", i);
+      } else {
+        // Generators of species the run does not carry are dropped without a word.
+        g->spcs = prjSpeciesRef(&SpcsLst.sorted, name);
+        g->sched = refTo(WshLst, readInt(RD_NEXT), 0, "Invalid week-schedule number, exposure ", i);
+      }
       g->rate = readFloat(RD_NEXT);
       g->u = readShort(RD_NEXT);
       rdCdvf(&g->cdvf, g->cdvfName);
+      if (PRJ_ENGINE) {
+        if (!g->spcs || prjErrors() > errors) continue;
+        OccGeneration *kept = static_cast<OccGeneration *>(blk_alc(pool, sizeof(OccGeneration), "pxs"));
+        *kept = row;
+        kept->spcsIdx = prjSpeciesIndex(kept->spcs);
+        kept->exposure = x;
+        if (kept->sched) kept->sched->head.used++;
+        *pxsTail = kept;
+        pxsTail = &kept->nextAll;
+        g = kept;
+      }
       *tail = g;
       tail = &g->next;
-      x->ngen = (int16_t)(k + 1);
+      x->ngen = (int16_t)(x->ngen + 1);
       if (prjErrors() > errors) break;
     }
     x->expos = newConcVector("expos");

@@ -9,9 +9,16 @@ const char *const CtrlKindKeywords[] = {
     "sns", "sch", "set", "cvf", "dvf", "log", "pas", "mod", "hys", "abs", "bin", "dls", "dlx",
     "int", "rav", "inv", "and", "or",  "xor", "add", "sub", "mul", "div", "sum", "avg", "max",
     "min", "lls", "uls", "lbs", "ubs", "llc", "ulc", "pc1", "pi1", "sup", "sns", "exp", "lgn",
-    "lg1", "pow", "sqt", "ply", "sin", "cos", "tan", "mdu", "cel", "flr", "sph", ""};
+    "lg1", "pow", "sqt", "ply", "sin", "cos", "tan", "mdu", "cel", "flr", "sph",
+#if defined(NORVEL_ENGINE)
+    // the engine's integrating report kinds: "irs" 50, "ars" 51
+    "irs", "ars",
+#endif
+    ""};
 
-enum { CTRL_SUM = 23, CTRL_MIN = 26, CTRL_UNKNOWN = CTRL_KINDS };
+int ctrlKindCount(void) { return PRJ_ENGINE ? CTRL_ARS + 1 : CTRL_KINDS; }
+
+enum { CTRL_LOG = 5, CTRL_SNS2 = 36, CTRL_SUM = 23, CTRL_MIN = 26, CTRL_UNKNOWN = CTRL_KINDS };
 
 
 /* What a kind's data reader needs besides the stream. */
@@ -44,7 +51,7 @@ static void *rdSns(CtrlReadCtx *cx) {
   d->u = readShort(RD_NEXT);
   char name[NAMELEN];
   if (rdName(name, NAMELEN, RD_NEXT, "sensor species name") && d->measure == 0)
-    d->spcs = reinterpret_cast<Species *>(prjFindName(cx->species, name));
+    d->spcs = prjSpeciesRef(cx->species, name);
   return d;
 }
 
@@ -75,6 +82,7 @@ static void *rdLog(CtrlReadCtx *cx) {
   d->offset = readFloat(RD_LINE_START);
   d->gain = readFloat(RD_NEXT);
   d->flag = readShort(RD_NEXT);
+  if (PRJ_ENGINE) d->flag = 0;   // the editor's value; the engine has no use for it
   rdName(d->header, sizeof d->header, RD_NEXT, "report header");
   rdName(d->units, sizeof d->units, RD_NEXT, "report units");
   return d;
@@ -127,6 +135,17 @@ static void *rdRav(CtrlReadCtx *cx) {
 
 static void *rdSum(CtrlReadCtx *cx) {
   CtrlSum *d = newData<CtrlSum>(cx, "sum");
+  if (PRJ_ENGINE) {
+    // A 16-bit count; the numbers on the heap, since binding the inputs frees them, and a
+    // vector of the inputs' values.
+    int32_t m = readShort(RD_LINE_START);
+    if (!prjCountOk(m, "input")) return d;
+    d->cnode = alc_v<int32_t>(0, m + 1, "cnode");
+    d->vals = prjVec<float>(cx->pool, 0, m - 1, "vals");
+    d->m = m;
+    for (int32_t k = 1; k <= m; k++) d->cnode[k] = readInt(RD_NEXT);
+    return d;
+  }
   int32_t m = readInt(RD_LINE_START);
   if (!prjCountOk(m, "input")) return d;
   d->pc = prjVec<ControlNode *>(cx->pool, 0, m + 1, "pc");
@@ -148,6 +167,11 @@ static void *rdPic(CtrlReadCtx *cx) {
 }
 
 static void *rdSup(CtrlReadCtx *cx) {
+  if (PRJ_ENGINE) {
+    // The engine skips the super elements; their nodes are in the list already.
+    for (int k = 0; k < 3; k++) (void)readShort(k == 0 ? RD_LINE_START : RD_NEXT);
+    return nullptr;
+  }
   CtrlSup *d = newData<CtrlSup>(cx, "sup");
   d->value = readShort(RD_LINE_START);
   int32_t se = readInt(RD_NEXT);
@@ -171,6 +195,10 @@ static void *rdPly(CtrlReadCtx *cx) {
     return d;
   }
   for (int32_t k = 0; k <= d->order; k++) d->coef[k] = readFloat(RD_NEXT);
+  if (PRJ_ENGINE) {
+    d->polya = static_cast<float *>(prjAlloc(cx->pool, sizeof(float) * (size_t)(d->order + 1), "polya"));
+    for (int32_t k = 0; d->polya && k <= d->order; k++) d->polya[k] = d->coef[k];
+  }
   return d;
 }
 
@@ -221,7 +249,24 @@ int readControls(BlockPool **pool, int32_t *capacity, NamedList *species,
     rdName(n->name, NAMELEN, RD_NEXT, "control node name");
     rdLine(n->desc, DESCLEN, "control node description");
     cx.position = i;
+    if (PRJ_ENGINE) {
+      if (n->kind >= ctrlKindCount()) {
+        prjError("Invalid control type ", n->kind);
+        (*vec)[i] = n;
+        break;
+      }
+      if (n->seq < 1 || n->seq > count) {
+        errorReport(ERROR_SEV, __FILE__, __LINE__, "Control node ", fmtInt(i),
+                    " has invalid sequence number", prjWhere(), "");
+      }
+    }
     n->data = CtrlDataReaders[n->kind <= (int)CTRL_UNKNOWN ? (int)n->kind : (int)CTRL_UNKNOWN](&cx);
+    if (PRJ_ENGINE) {
+      if (n->data && (n->kind == CTRL_SNS || n->kind == CTRL_SNS2))
+        n->spcsIdx = prjSpeciesIndex(static_cast<CtrlSns *>(n->data)->spcs);
+      if (n->kind == CTRL_LOG) CtrlLogCount++;
+      prjBindControl(n);
+    }
     (*vec)[i] = n;
     read = i;
     if (prjErrors() > errors) break;

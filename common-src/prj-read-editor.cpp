@@ -1,7 +1,9 @@
-// prj-read-editor: everything the editor build of the project reader adds to the shared
-// section readers, behind the one switch between the two builds: name-sorted lists and
+// prj-read-editor: the code of each build of the project reader that the other must not
+// link: what the editor build adds to the shared section readers (name-sorted lists and
 // name lookups, species display units, sketch icons, the control super element section,
-// and the work around a read (PROJECT.TMP, flags, project path, PROJECT.BKP).
+// the work around a read: PROJECT.TMP, flags, project path, PROJECT.BKP), and what the
+// engine build binds instead (its model tables, species by simulated index, the input
+// test, spline fits). The list of all differences is beside PRJ_ENGINE in prj-read-util.h.
 #include <cstring>
 
 #include "prj-read-util.h"
@@ -24,6 +26,17 @@ NamedRecord *prjFindName(NamedList *list, const char *name) {
 NamedRecord *prjLookupName(NamedList *list, const char *name) {
   return list ? LookupElement(list->first, name) : nullptr;
 }
+
+Species *prjSpeciesRef(NamedList *species, const char *name) {
+  return reinterpret_cast<Species *>(prjFindName(species, name));
+}
+
+int prjInputTest(void) { return 0; }
+void prjBindFilterElement(FilterElement *) {}
+void prjBindSrcSinkElement(SourceSinkElement *) {}
+void prjBindControl(ControlNode *) {}
+int prjSplineFit(int, CsfPoint *) { return 1; }
+double prjSplineEval(double, int, const CsfPoint *) { return 0.0; }
 
 /* Display conversion of u[0] in the species' concentration unit kind: the index comes from
  * the file, so it is checked (a counted ERROR) before any conversion uses it. */
@@ -89,6 +102,11 @@ void prjResetEditorData(void) { ResetLevelIcons(); }
 
 #else  // the engine build: no lists, no icons, no files around the read
 
+#include "afe-csf.h"
+#include "ctrl-kinds.h"
+#include "engine-shell.h"
+#include "kind-tables.h"
+
 void prjLinkSorted(NamedList *, NamedRecord *) {}
 
 NamedRecord *prjLookupName(NamedList *list, const char *name) {
@@ -99,6 +117,36 @@ NamedRecord *prjLookupName(NamedList *list, const char *name) {
 }
 
 NamedRecord *prjFindName(NamedList *list, const char *name) { return prjLookupName(list, name); }
+
+/* The engine holds the simulated species only: a name that is not among them gives null,
+ * without a message (its data is then dropped by the caller). */
+Species *prjSpeciesRef(NamedList *, const char *name) {
+  for (int32_t k = 0; k < nctm; k++)
+    if (Ctm[k] && strcmp(Ctm[k]->head.name, name) == 0) return Ctm[k];
+  return nullptr;
+}
+
+/* The input test echoes the whole file into the run log, whatever its echo flag says. */
+int prjInputTest(void) { return TestInput; }
+
+void prjBindFilterElement(FilterElement *e) {
+  if (e->kind >= 0 && e->kind < FLT_KINDS) e->model = FilterModelTable[e->kind];
+}
+
+void prjBindSrcSinkElement(SourceSinkElement *e) {
+  if (e->kind >= 0 && e->kind < CSE_KINDS) e->model = CssModelTable[e->kind];
+}
+
+void prjBindControl(ControlNode *n) {
+  if (n->kind >= 0 && n->kind < CTRL_ENGINE_KINDS) n->handler = CtrlHandlerTable[n->kind];
+}
+
+int prjSplineFit(int n, CsfPoint *pts) { return n < 2 || !pts ? 1 : CSFfit(n, pts); }
+
+double prjSplineEval(double x, int n, const CsfPoint *pts) {
+  int seg = 0;
+  return CSFeval(x, n, pts, &seg, nullptr, nullptr);
+}
 
 int prjSpeciesUnits(Species *sp) {
   sp->dispFactor = 1.0f;
@@ -119,6 +167,8 @@ void prjPathElementIcons(void) {}
 void prjSuperElementSection(NamedList *, NamedList *, BlockPool **) { skipSection(); }
 
 int prjBeginRead(const char *path, char *readPath, int size) {
+  // The echo of the project file goes to the run log unless the program chose another.
+  if (!nxtEchoLog) nxtEchoLog = &xlog;
   if ((int)strlen(path) >= size) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Project path too long: ", path, "");
     return 1;

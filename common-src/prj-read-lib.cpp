@@ -1,9 +1,13 @@
 // prj-read-lib: readers of the library-type sections ahead of the flow elements: species
 // and the contaminant list, day and week schedules, wind pressure profiles, kinetic
-// reactions, filter elements, filters and source/sink elements, with their kind tables.
+// reactions, filter elements, filters and source/sink elements, with their kind tables;
+// in the engine build also the simulation data derived from them (species constants,
+// filter masses, curves and loads, source/sink models).
+#include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "prj-afe.h"
 #include "prj-read-util.h"
 #include "wind-fit.h"
 
@@ -18,7 +22,54 @@ template <class T> static void allocLibVec(PrjList<T> &l, int32_t count, const c
 }
 
 static Species *speciesRef(NamedList *species, const char *name) {
-  return reinterpret_cast<Species *>(prjFindName(species, name));
+  return prjSpeciesRef(species, name);
+}
+
+int32_t prjSpeciesIndex(const Species *sp) {
+  for (int32_t k = 0; sp && k < nctm; k++)
+    if (Ctm[k] == sp) return k;
+  return nctm;
+}
+
+/* Engine: vector lo..hi of the pool (null view when empty or refused). */
+template <class T> static T *poolVec(BlockPool **pool, int32_t n, const char *tag) {
+  return n > 0 ? static_cast<T *>(prjAlloc(pool, sizeof(T) * (size_t)n, tag)) : nullptr;
+}
+
+/* Engine: the simulated species' records, one per entry of the contaminants line and in
+ * its order, and the per-species vectors the simulation takes from them. */
+static void keepSimulatedSpecies(const Species *sp, const IdxVec<int32_t> &ctmnr,
+                                 BlockPool **pool) {
+  for (int32_t k = 0; k < nctm; k++) {
+    if (ctmnr[k] != sp->head.nr) continue;
+    Species *kept = static_cast<Species *>(blk_alc(pool, sizeof(Species), "Spcs"));
+    *kept = *sp;
+    kept->head.next = nullptr;
+    kept->head.desc[0] = '\0';
+    kept->s = 1;
+    if (sp->molwt > 0.0f) {
+      kept->Rs = 8314.41 / sp->molwt;   // J/(kg K) from the universal constant J/(kmol K)
+      kept->Cv = sp->Cp - kept->Rs;
+    } else {
+      prjError("Invalid molar mass of a simulated species, species ", sp->head.nr);
+    }
+    Ctm[k] = kept;
+    SpcsLst.vec[k + 1] = kept;
+  }
+}
+
+static void simulatedSpeciesVectors(void) {
+  if (nctm <= 0) return;
+  CtmRs = alc_v<double>(0, nctm - 1, "Rs");
+  CtmCp = alc_v<double>(0, nctm - 1, "Cp");
+  CtmPenf = alc_v<float>(0, nctm - 1, "penf");
+  nctmNonTrace = 0;
+  for (int32_t k = 0; k < nctm; k++) {
+    CtmRs[k] = Ctm[k]->Rs;
+    CtmCp[k] = Ctm[k]->Cp;
+    CtmPenf[k] = 1.0f;
+    if (Ctm[k]->t) nctmNonTrace++;
+  }
 }
 
 /* ---- species ------------------------------------------------------------------------- */
@@ -38,17 +89,26 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
       CBlock = blk_new(need > 2000 ? need : 2000, "cblock");
       Ctm = alc_v<Species *>(0, nctm - 1, "Ctm");
       ctmnr = alc_v<int32_t>(0, nctm - 1, "ctmnr");
-      for (int32_t i = 0; i < nctm; i++) ctmnr[i] = readInt(RD_NEXT);
+      for (int32_t i = 0; i < nctm; i++) ctmnr[i] = PRJ_ENGINE ? readShort(RD_NEXT) : readInt(RD_NEXT);
     }
   } else {
     (void)readShort(RD_LINE_START);
   }
 
   int32_t count = rdCount("species");
-  allocLibVec(SpcsLst, count, "SpcsLst");
+  // The engine keeps the simulated species only: SpcsLst.vec[k+1] is Ctm[k].
+  if (PRJ_ENGINE) {
+    SpcsLst.count = nctm;
+    if (nctm > 0) SpcsLst.vec = alc_v<Species *>(1, nctm, "SpcsLst");
+  } else {
+    allocLibVec(SpcsLst, count, "SpcsLst");
+  }
   int errors = prjErrors();
   for (int32_t i = 1; i <= count; i++) {
-    Species *sp = static_cast<Species *>(blk_alc(pool, sizeof(Species), "Spcs"));
+    static Species scratch;
+    Species *sp = &scratch;
+    if (PRJ_ENGINE) scratch = Species();
+    else sp = static_cast<Species *>(blk_alc(pool, sizeof(Species), "Spcs"));
     sp->head.nr = readInt(RD_LINE_START);
     rdNumber(sp->head.nr, i, "Species number mis-match: ");
     sp->s = readShort(RD_NEXT);
@@ -64,6 +124,11 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
     for (int k = 0; k < 5; k++) sp->u[k] = readShort(RD_NEXT);
     rdName(sp->head.name, NAMELEN, RD_NEXT, "species name");
     rdLine(sp->head.desc, DESCLEN, "species description");
+    if (PRJ_ENGINE) {
+      if (prjErrors() == errors) keepSimulatedSpecies(sp, ctmnr, pool);
+      if (prjErrors() > errors) break;
+      continue;
+    }
     for (int32_t k = 0; k < nctm; k++)
       if (ctmnr[k] == sp->head.nr) sp->s = 1;
     SpcsLst.vec[i] = sp;
@@ -72,8 +137,21 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
     if (prjErrors() > errors) break;
   }
 
-  if (nctm > 0) {
+  if (PRJ_ENGINE && nctm > 0 && prjErrors() == errors) {
+    // Every listed number must have found its species.
+    for (int32_t k = 0; k < nctm; k++)
+      if (!Ctm[k]) {
+        prjError("Contaminant number mis-match: ", ctmnr[k]);
+        break;
+      }
     if (prjErrors() == errors) {
+      for (int32_t k = 0; k < nctm; k++)
+        if (strcmp(Ctm[k]->head.name, "H2O") == 0) CtmH2O = k;
+      simulatedSpeciesVectors();
+    }
+  }
+  if (nctm > 0) {
+    if (!PRJ_ENGINE && prjErrors() == errors) {
       for (int32_t k = 0; k < nctm; k++) {
         if (!refOk(ctmnr[k], 1, count, "Invalid contaminant number, contaminant ", k + 1)) break;
         Ctm[k] = SpcsLst.vec[ctmnr[k]];
@@ -87,7 +165,7 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
     ctmnr = free_v(ctmnr, "ctmnr");
   }
   rdEndTest("Species");
-  return count;
+  return PRJ_ENGINE ? SpcsLst.count : count;   // the engine's list holds the simulated ones
 }
 
 /* ---- schedules ----------------------------------------------------------------------- */
@@ -182,8 +260,12 @@ int readWindProfiles(NamedList *list, BlockPool **pool) {
       w->azm[k] = readFloat(RD_LINE_START);
       w->coef[k] = readFloat(RD_NEXT);
     }
-    for (int k = w->npts; k < WPF_MAXPTS; k++) w->azm[k] = 360.0f;
-    if (w->npts > 0) w->coef[w->npts - 1] = w->coef[0];   // closes the profile at 360 degrees
+    if (!PRJ_ENGINE) {
+      // The editor closes the profile at 360 degrees; the engine takes the points as they
+      // are, so its fit reports a profile that does not close.
+      for (int k = w->npts; k < WPF_MAXPTS; k++) w->azm[k] = 360.0f;
+      if (w->npts > 0) w->coef[w->npts - 1] = w->coef[0];
+    }
     if (prjErrors() > errors) break;
     if (w->type == 2) {
       w->a = static_cast<float **>(prjAlloc(pool, sizeof(float *) * (w->npts ? w->npts : 1), "a"));
@@ -220,6 +302,13 @@ int readReactions(NamedList *list, NamedList *species, BlockPool **pool) {
     prjLinkSorted(list, &r->head);
     if (!prjCountOk(nterms, "reaction term")) break;
     KnrTerm **tail = &r->terms;
+    if (PRJ_ENGINE) {
+      r->coef = poolVec<float>(pool, nterms, "coef");
+      r->prod = poolVec<int32_t>(pool, nterms, "prod");
+      r->src = poolVec<int32_t>(pool, nterms, "src");
+      if (nterms && (!r->coef || !r->prod || !r->src)) break;
+      r->nterms = nterms;
+    }
     for (int32_t k = 0; k < nterms; k++) {
       char product[NAMELEN], source[NAMELEN];
       if (!rdName(product, NAMELEN, RD_LINE_START, "reaction product name")) break;
@@ -228,6 +317,19 @@ int readReactions(NamedList *list, NamedList *species, BlockPool **pool) {
       t->product = speciesRef(species, product);
       t->source = speciesRef(species, source);
       t->coef = readFloat(RD_NEXT);
+      if (PRJ_ENGINE) {
+        // A term between species the run does not carry has no effect.
+        if (!t->product)
+          errorReport(WARNING, __FILE__, __LINE__, "Reaction product contaminant not simulated: ",
+                      product, "");
+        if (!t->source)
+          errorReport(WARNING, __FILE__, __LINE__, "Reaction source contaminant not simulated: ",
+                      source, "");
+        if (!t->product || !t->source) t->coef = 0.0f;
+        r->prod[k] = prjSpeciesIndex(t->product);
+        r->src[k] = prjSpeciesIndex(t->source);
+        r->coef[k] = t->coef;
+      }
       *tail = t;
       tail = &t->next;
     }
@@ -339,6 +441,110 @@ typedef void *(*FltKindReader)(NamedList *species, BlockPool **pool);
 static const FltKindReader FltKindReaders[FLT_KINDS] = {rdFltCef, rdFltPf0, rdFltGf0, rdFltUv1,
                                                         rdFltSpf};
 
+/* ---- filter elements in the engine ---------------------------------------------------- */
+
+static const char *const NotSuitable = "Spline fit is not suitable for NORVEL";
+
+/* cef: the efficiency of every simulated species (0 for those not listed). */
+static void engineCef(FilterElement *e, int32_t position, BlockPool **pool) {
+  FltCef *d = static_cast<FltCef *>(e->data);
+  for (int32_t k = 0; k < d->n; k++) {
+    int32_t s = prjSpeciesIndex(d->spcs[k]);
+    if (s >= nctm) continue;
+    if (!(d->eff[k] >= 0.0f && d->eff[k] <= 1.0f)) {
+      prjError("Invalid efficiency for filter element ", position);
+      return;
+    }
+    e->ctmEff[s] = d->eff[k];
+  }
+  (void)pool;
+}
+
+/* pf0: a spline of efficiency over log10 of the particle size, evaluated at each simulated
+ * species' mean diameter. */
+static void enginePf0(FilterElement *e, BlockPool **pool) {
+  FltPf0 *d = static_cast<FltPf0 *>(e->data);
+  int n = d->n;
+  CsfPoint *pts = poolVec<CsfPoint>(pool, n, "csfd");
+  int ok = pts != nullptr;
+  for (int j = 0; ok && j < n; j++) {
+    if (!(d->size[j] > 0.0f)) ok = 0;   // no logarithm of a size that is not positive
+    else {
+      pts[j].x = log10((double)d->size[j]);
+      pts[j].y = d->eff[j];
+    }
+  }
+  if (!ok || prjSplineFit(n, pts)) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, NotSuitable, "");
+    return;
+  }
+  for (int32_t k = 0; k < nctm; k++) {
+    double dia = Ctm[k]->mdiam;   // m
+    if (!(dia > 0.0)) continue;
+    if (dia < 0.99999 * d->size[0] || dia > 1.00001 * d->size[n - 1])
+      errorReport(WARNING, __FILE__, __LINE__, "Particle diameter outside range of fit -\n",
+                  "\tspecies: ", Ctm[k]->head.name, "\n\tfilter: ", e->head.name, "");
+    e->ctmEff[k] = (float)prjSplineEval(log10(dia), n, pts);
+  }
+}
+
+/* gf0: per simulated species its curve of efficiency over relative loading. */
+static void engineGf0(FilterElement *e, BlockPool **pool) {
+  FltGf0 *d = static_cast<FltGf0 *>(e->data);
+  d->fit = poolVec<CsfPoint *>(pool, nctm, "gf0_fit");
+  d->fitN = poolVec<int16_t>(pool, nctm, "gf0_n");
+  d->fitSeg = poolVec<int32_t>(pool, nctm, "gf0_seg");
+  d->spcBthru = poolVec<float>(pool, nctm, "bthru");
+  if (nctm > 0 && (!d->fit || !d->fitN || !d->fitSeg || !d->spcBthru)) return;
+  for (int32_t k = 0; k < d->n; k++) {
+    int32_t s = prjSpeciesIndex(d->spcs[k]);
+    if (s >= nctm) continue;
+    int m = d->npts[k];
+    CsfPoint *pts = poolVec<CsfPoint>(pool, m, "gf0_fit");
+    for (int j = 0; pts && j < m; j++) {
+      pts[j].x = d->load[k][j];
+      pts[j].y = d->eff[k][j];
+    }
+    if (!pts || prjSplineFit(m, pts)) {
+      errorReport(ERROR_SEV, __FILE__, __LINE__, NotSuitable, "");
+      return;
+    }
+    d->fit[s] = pts;
+    d->fitN[s] = (int16_t)m;
+    d->spcBthru[s] = d->bthru[k];
+    if (d->bthru[k] > 0.0f) e->breakthrough = 1;
+  }
+}
+
+/* What the engine derives from a filter element once its data is read. */
+static void engineFilterElement(FilterElement *e, int32_t position, BlockPool **pool) {
+  e->mass = e->area * e->depth * e->density;   // m2 m kg/m3 = kg
+  if (!(e->mass >= 1e-6f)) {
+    prjErrorText("Mass required for filter: ", e->head.name);
+    return;
+  }
+  e->massInv = 1.0f / e->mass;
+  e->ctmEff = poolVec<float>(pool, nctm, "eff");
+  if (nctm > 0 && !e->ctmEff) return;
+  switch (e->kind) {
+    case 0: engineCef(e, position, pool); break;
+    case 1: enginePf0(e, pool); break;
+    case 2: engineGf0(e, pool); break;
+    default: break;
+  }
+  prjBindFilterElement(e);
+}
+
+/* A super filter element reports breakthroughs when any of its sub-elements does. */
+static void superBreakthrough(void) {
+  for (int32_t i = 1; i <= FlteLst.count; i++) {
+    FilterElement *e = FlteLst.vec[i];
+    if (!e || e->kind != FLT_SPF || !e->data) continue;
+    for (FltSubLink *l = static_cast<FltSpf *>(e->data)->first; l; l = l->next)
+      if (l->elem && l->elem->breakthrough) e->breakthrough = 1;
+  }
+}
+
 /* Super elements name their sub-elements by number while the section is read (they may
  * come later); afterwards the numbers become a chain of references. */
 static void linkFilterSupers(int resolve) {
@@ -351,7 +557,7 @@ static void linkFilterSupers(int resolve) {
     for (int k = 0; resolve && k < d->n; k++) {
       int32_t nr = d->subNr[k];
       if (!refOk(nr, 1, FlteLst.count, "Invalid sub-element number, filter element ", i)) break;
-      FltSubLink *l = static_cast<FltSubLink *>(blk_alc(&PrjPool, sizeof(FltSubLink), "flte_sll"));
+      FltSubLink *l = static_cast<FltSubLink *>(blk_alc(prjLibPool(), sizeof(FltSubLink), "flte_sll"));
       l->elem = FlteLst.vec[nr];
       *tail = l;
       tail = &l->next;
@@ -383,11 +589,13 @@ int readFilterElements(NamedList *list, NamedList *species, BlockPool **pool) {
       break;
     }
     e->data = FltKindReaders[e->kind](species, pool);
+    if (PRJ_ENGINE && prjErrors() == errors) engineFilterElement(e, i, pool);
     prjLinkSorted(list, &e->head);
     if (prjErrors() > errors) break;
   }
   int failed = rdEndTest("Filter Element");
   linkFilterSupers(!failed && prjErrors() == errors);
+  if (PRJ_ENGINE && prjErrors() == errors) superBreakthrough();
   return count;
 }
 
@@ -401,6 +609,61 @@ static FilterElement *subFilterElement(FilterElement *e, int nsub, int k) {
   FltSubLink *l = static_cast<FltSpf *>(e->data)->first;
   for (int j = 0; l && j < k; j++) l = l->next;
   return l ? l->elem : nullptr;
+}
+
+/* Engine: simulation data of one filter or sub-filter, per-species vectors over the
+ * simulated species. */
+static FilterData *newFilterData(FilterElement *e, BlockPool **pool, const char *tag) {
+  FilterData *d = static_cast<FilterData *>(blk_alc(pool, sizeof(FilterData), tag));
+  d->elem = e;
+  d->recompute = 1;
+  d->loads = poolVec<double>(pool, nctm, "loads");
+  d->Min = poolVec<double>(pool, nctm, "Min");
+  d->Mout = poolVec<double>(pool, nctm, "Mout");
+  d->penf = poolVec<float>(pool, nctm, "penf");
+  d->loadi = poolVec<float>(pool, nctm, "loadi");
+  d->eff = poolVec<float>(pool, nctm, "eff");
+  d->bkday = poolVec<int32_t>(pool, nctm, "bkday");
+  d->bktime = poolVec<int32_t>(pool, nctm, "bktime");
+  for (int32_t k = 0; d->penf && k < nctm; k++) d->penf[k] = 1.0f;
+  return d;
+}
+
+/* Initial loadings of the simulated species (kg/kg of filter) times the element's mass. */
+static void initialLoads(FilterData *d, const FltLoad *ld) {
+  d->relLoad = ld->relLoad;
+  float mass = ld->elem ? ld->elem->mass : 0.0f;
+  for (const FltSpcLoad *sl = ld->spcs; sl; sl = sl->next) {
+    int32_t k = prjSpeciesIndex(sl->spcs);
+    if (k >= nctm || !d->loadi) continue;
+    d->loadi[k] = sl->load * mass;   // kg
+    d->loads[k] = d->loadi[k];
+  }
+}
+
+static void engineFilter(Filter *f, BlockPool **pool) {
+  int spf = f->elem->kind == FLT_SPF && f->elem->data;
+  int expected = spf ? static_cast<FltSpf *>(f->elem->data)->n : 1;
+  if (f->nsub != expected) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__,
+                "Number of sub-filter loads does not mach filter element", prjWhere(), "");
+    return;
+  }
+  f->sim = newFilterData(f->elem, pool, "flt_dat");
+  if (!spf) {
+    if (f->loads) initialLoads(f->sim, f->loads);
+    return;
+  }
+  // One record per sub-filter after the top one: next in forward flow order, prev back.
+  FilterData *last = nullptr;
+  for (const FltLoad *ld = f->loads; ld; ld = ld->next) {
+    FilterData *d = newFilterData(ld->elem, pool, "pfd");
+    initialLoads(d, ld);
+    if (last) last->next = d;
+    else f->sim->next = d;
+    d->prev = last;
+    last = d;
+  }
 }
 
 int readFilters(NamedList *species, BlockPool **pool) {
@@ -442,6 +705,7 @@ int readFilters(NamedList *species, BlockPool **pool) {
       }
       if (prjErrors() > errors) break;
     }
+    if (PRJ_ENGINE && prjErrors() == errors) engineFilter(f, pool);
     if (prjErrors() > errors) break;
   }
   rdEndTest("Filter");
@@ -461,12 +725,20 @@ static const CseKindInfo CseKindTable[CSE_KINDS] = {
 
 static void *rdCseData(int kind, BlockPool **pool) {
   if (kind == CSE_SUP) {
+    // The engine reads the count and the sub-element numbers as 32-bit values.
     CseSup *d = static_cast<CseSup *>(blk_alc(pool, sizeof(CseSup), "cse"));
-    int16_t n = readShort(RD_LINE_START);
-    if (!prjCountOk(n, "sub-element")) return d;
-    d->n = n;
+    int32_t n = PRJ_ENGINE ? readInt(RD_LINE_START) : readShort(RD_LINE_START);
+    if (!prjCountOk(n, "sub-element") || n > INT16_MAX) {
+      if (n > INT16_MAX) prjError("Invalid sub-element count: ", n);
+      return d;
+    }
+    d->n = (int16_t)n;
     if (n > 0) d->subNr = alc_v<int32_t>(0, n - 1, "sup_nr");
-    for (int k = 0; k < n; k++) d->subNr[k] = readShort(RD_NEXT);
+    if (PRJ_ENGINE) d->supn = poolVec<int32_t>(pool, n, "supn");
+    for (int k = 0; k < n; k++) {
+      d->subNr[k] = PRJ_ENGINE ? readInt(RD_NEXT) : readShort(RD_NEXT);
+      if (d->supn) d->supn[k] = d->subNr[k];
+    }
     return d;
   }
   const CseKindInfo &info = CseKindTable[kind];
@@ -475,6 +747,24 @@ static void *rdCseData(int kind, BlockPool **pool) {
   for (int k = 0; k < info.nf; k++, mode = RD_NEXT) d->f[k] = readFloat(mode);
   for (int k = 0; k < info.ns; k++, mode = RD_NEXT) d->s[k] = readShort(mode);
   return d;
+}
+
+enum { CSE_PKM = 11 };
+
+/* Engine: the species as a simulated index, "pkm" in the form its model takes, the model. */
+static void engineSrcSinkElement(SourceSinkElement *e, int32_t position) {
+  e->spcsIdx = prjSpeciesIndex(e->spcs);
+  if (e->kind == CSE_PKM) {
+    // Peak model: the reciprocals of the fitting parameter and of the time of peak (s).
+    CseParams *d = static_cast<CseParams *>(e->data);
+    if (d->f[1] == 0.0f || d->f[2] == 0.0f) {
+      prjError("Zero parameter of a peak model, source/sink element ", position);
+      return;
+    }
+    d->f[1] = 1.0f / d->f[1];
+    d->f[2] = 1.0f / d->f[2];
+  }
+  prjBindSrcSinkElement(e);
 }
 
 static void linkCseSupers(void) {
@@ -488,7 +778,7 @@ static void linkCseSupers(void) {
       int32_t nr = d->subNr[k];
       if (!refOk(nr, 1, CseLst.count, "Invalid sub-element number, source/sink element ", i)) break;
       if (!CseLst.vec[nr]) break;   // the section stopped before that element
-      CseSubLink *l = static_cast<CseSubLink *>(blk_alc(&PrjPool, sizeof(CseSubLink), "cse_sll"));
+      CseSubLink *l = static_cast<CseSubLink *>(blk_alc(prjLibPool(), sizeof(CseSubLink), "cse_sll"));
       l->elem = CseLst.vec[nr];
       *tail = l;
       tail = &l->next;
@@ -519,6 +809,7 @@ int readSrcSinkElements(NamedList *list, NamedList *species, BlockPool **pool) {
     }
     if (e->kind != CSE_SUP) e->spcs = speciesRef(species, spname);
     e->data = rdCseData(e->kind, pool);
+    if (PRJ_ENGINE && prjErrors() == errors) engineSrcSinkElement(e, i);
     prjLinkSorted(list, &e->head);
     if (prjErrors() > errors) break;
   }

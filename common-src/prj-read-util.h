@@ -13,6 +13,46 @@
 #include "prj-read.h"
 #include "string-util.h"
 
+/* The build of the reader. The engine's build keeps only what a simulation needs, adds the
+ * checks that only matter for a simulation and reads Tilvar files. Every difference in a
+ * section reader is a test of PRJ_ENGINE; whatever needs the editor's or the engine's own
+ * code is a hook of prj-read-editor.cpp; the keyword tables AfeKindKeywords and
+ * CtrlKindKeywords carry the engine's extra kinds. The differences, reader by reader:
+ *   driver        "NorvelW" or "TILVAR", 3.4 only, NorvelX in the revision warning, echo on
+ *                 in the input test, the description as a 4095-character line, Tilvar's
+ *                 two trailing sections skipped, any ERROR FATAL at the end; no upgrade,
+ *                 no PROJECT.TMP or PROJECT.BKP, no modified flags (prjBeginRead/EndRead);
+ *                 records in "ms-block", the placed items in "mb-block" (prjLibPool/Bldg)
+ *   run control   Pb in double; no wind modifier, no sine and cosine of the latitude
+ *   species       the simulated ones only, in contaminants-line order, with Rs and Cv,
+ *                 vectors "Rs", "Cp", "penf"; "Contaminant number mis-match: "
+ *   wind profiles points taken as they are (no 360-degree fill, no closing coefficient)
+ *   reactions     terms as simulated indices; a species not simulated: WARNING, coef 0
+ *   filter elem.  mass, "Mass required for filter: ", cef efficiencies in 0..1, pf0 and
+ *                 gf0 splines, breakthrough flags, the model of FilterModelTable
+ *   filters       FilterData per filter and sub-filter, initial loads times the mass,
+ *                 "Number of sub-filter loads does not mach filter element"
+ *   s/s elements  species index, pkm reciprocals, "sup" in 32-bit values, CssModelTable
+ *   super elem.   skipped (prjSuperElementSection)
+ *   control nodes sequence range, "Invalid control type ", sensor species index, input
+ *                 lists of 16-bit count, "polya", "sup" data dropped, the handler
+ *   zones         axs off without sim_1dz; "MfZ"/"MfZi"; negative fractions an ERROR
+ *   paths         zone 0 an ERROR; nine flag bits
+ *   junctions     zone 0 an ERROR; "MfJ"/"MfJi"; negative fractions an ERROR
+ *   duct segments the DWC length and loss message an ERROR
+ *   (Tilvar: one extra line after each zone, path, junction and duct record)
+ *   source/sinks  zone 0 an ERROR; instances of simulated species only, super elements
+ *                 expanded, one list newest first, CDVF 3 with a control node
+ *   occupancy     a "cell" vector
+ *   exposures     generator lines skipped for gen 0 and for species not simulated; one
+ *                 project-wide list of generators
+ *   annotations   not stored */
+#if defined(NORVEL_ENGINE)
+constexpr bool PRJ_ENGINE = true;
+#else
+constexpr bool PRJ_ENGINE = false;
+#endif
+
 /* Token stream modes as the reader uses them. */
 enum { RD_NEXT = 0, RD_LINE_START = 1, RD_REST = 2, RD_LINE = 3 };
 enum { RD_BUFLEN = 4096 };   // longest token or line the reader accepts (the scan enforces it)
@@ -86,6 +126,19 @@ void prjLinkSorted(NamedList *list, NamedRecord *r);
 NamedRecord *prjFindName(NamedList *list, const char *name);
 NamedRecord *prjLookupName(NamedList *list, const char *name);
 int prjSpeciesUnits(Species *sp);
+/* A species named in a record: the editor's lookup in the species list; the engine's among
+ * the simulated species (null for any other, silently). */
+Species *prjSpeciesRef(NamedList *species, const char *name);
+/* Engine: 1 while the input test runs (the project is echoed whatever its flag); editor 0. */
+int prjInputTest(void);
+/* Engine: the element's or node's model from its kind's table; editor: nothing. */
+void prjBindFilterElement(FilterElement *e);
+void prjBindSrcSinkElement(SourceSinkElement *e);
+void prjBindControl(ControlNode *n);
+/* Engine: the cubic spline through n points (x increasing; 0 fitted, 1 not, reported) and
+ * its value at x; the editor fits no splines while reading (1, 0.0). */
+int prjSplineFit(int n, CsfPoint *pts);
+double prjSplineEval(double x, int n, const CsfPoint *pts);
 /* 8-bit unsigned value (icon codes, directions): readUChar in the editor. */
 uint8_t rdByte(int mode);
 /* An icon node to fill, appended after prev (first icon: the level's list head). */
@@ -107,6 +160,20 @@ void readLevelIcons(Level *lev, int32_t ni);
 
 /* CDVF column: value, then a name when it is 1 or 2. */
 void rdCdvf(int16_t *cdvf, char *name);
+
+/* The pool of the library-type records and control nodes, and the pool of the zones, paths,
+ * junctions and duct segments: PrjPool in the editor, "ms-block" and "mb-block" in the
+ * engine. */
+BlockPool **prjLibPool(void);
+BlockPool **prjBldgPool(void);
+
+/* Index of sp among the simulated species (0..nctm-1), nctm when it is not one of them. */
+int32_t prjSpeciesIndex(const Species *sp);
+
+/* Engine, Tilvar file: the record's last line is ended, so that the next read at line start
+ * skips the extra line such records carry. Nothing for a NorvelW file. */
+void rdTilvarExtraLine(void);
+extern int prjTilvarFile;
 
 /* Copies at most size-1 characters and terminates. */
 void copyText(char *out, const char *in, size_t size);

@@ -1,6 +1,6 @@
 // prj-read: the reader driver (header, description, run control, the 22 sections in
-// order, the end), the project's lists, the shared reading helpers, the simple AHS and
-// annotation sections, and the section copy utilities of the version converters.
+// order, the end) of both builds, the project's lists, the shared reading helpers, the
+// simple AHS and annotation sections, and the section copy utilities of the converters.
 #include "prj-read.h"
 
 #include <climits>
@@ -57,8 +57,55 @@ Zone AmbientZone = ambientZone();
 int32_t CfdZoneCount;
 BlockPool *PrjPool;
 
+IdxVec<double> CtmRs, CtmCp;
+IdxVec<float> CtmPenf;
+int32_t nctmNonTrace;
+IdxVec<double> MfZ, MfZi, MfJ, MfJi;
+SourceSink *CssFirst;
+OccGeneration *PxsFirst;
+int32_t CtrlLogCount;
+int prjTilvarFile;
+
 static const char *const CurrentVersion = "3.4";   // PrjVersionTable's current entry
-enum { PRJ_POOL_BLOCK = 64000 };
+enum { PRJ_POOL_BLOCK = 64000, MS_POOL_BLOCK = 32000, MB_POOL_BLOCK = 8000 };
+
+/* ---- pools ------------------------------------------------------------------------- */
+
+/* The editor keeps every record in PrjPool. The engine puts them in the run driver's
+ * "ms-block" and "mb-block" pools, or in a pair of its own when the driver gave none. */
+static BlockPool **driverMs, **driverMb;
+static BlockPool *ownMs, *ownMb;
+
+void prjUsePools(BlockPool **ms, BlockPool **mb) {
+  driverMs = ms;
+  driverMb = mb;
+}
+
+BlockPool **prjLibPool(void) {
+  if (!PRJ_ENGINE) return &PrjPool;
+  return driverMs ? driverMs : &ownMs;
+}
+
+BlockPool **prjBldgPool(void) {
+  if (!PRJ_ENGINE) return &PrjPool;
+  return driverMb ? driverMb : &ownMb;
+}
+
+static void newPools(void) {
+  if (!PRJ_ENGINE) {
+    PrjPool = blk_new(PRJ_POOL_BLOCK, "block");
+    return;
+  }
+  if (driverMs && !*driverMs) *driverMs = blk_new(MS_POOL_BLOCK, "ms-block");
+  if (driverMb && !*driverMb) *driverMb = blk_new(MB_POOL_BLOCK, "mb-block");
+  if (!driverMs) ownMs = blk_new(MS_POOL_BLOCK, "ms-block");
+  if (!driverMb) ownMb = blk_new(MB_POOL_BLOCK, "mb-block");
+}
+
+static void freeOwnPools(void) {
+  if (ownMs) ownMs = blk_free(ownMs, "ms-block");
+  if (ownMb) ownMb = blk_free(ownMb, "mb-block");
+}
 
 /* ---- shared helpers ----------------------------------------------------------------- */
 
@@ -246,6 +293,20 @@ void resetPrjData(void) {
   CtmH2O = -1;
   if (CBlock) CBlock = blk_free(CBlock, "cblock");
   if (PrjPool) PrjPool = blk_free(PrjPool, "block");
+  freeOwnPools();
+  if (CtmRs) CtmRs = free_v(CtmRs, "Rs");
+  if (CtmCp) CtmCp = free_v(CtmCp, "Cp");
+  if (CtmPenf) CtmPenf = free_v(CtmPenf, "penf");
+  if (MfZ) MfZ = free_v(MfZ, "MfZ");
+  if (MfZi) MfZi = free_v(MfZi, "MfZi");
+  if (MfJ) MfJ = free_v(MfJ, "MfJ");
+  if (MfJi) MfJi = free_v(MfJi, "MfJi");
+  nctmNonTrace = 0;
+  CssFirst = nullptr;
+  PxsFirst = nullptr;
+  CtrlLogCount = 0;
+  prjTilvarFile = 0;
+  afeTilvarFile = 0;
   prjResetEditorData();
   AmbientZone = ambientZone();
   CfdZoneCount = 0;
@@ -446,7 +507,7 @@ int readRunControl(void) {
   rc->nrvals = readShort(RD_LINE_START);
   rc->rvals = nullptr;
   if (rc->nrvals > 0) {
-    rc->rvals = static_cast<float *>(prjAlloc(&PrjPool, sizeof(float) * rc->nrvals, "rvals"));
+    rc->rvals = static_cast<float *>(prjAlloc(prjLibPool(), sizeof(float) * rc->nrvals, "rvals"));
     if (rc->rvals)
       for (int i = 0; i < rc->nrvals; i++) rc->rvals[i] = readFloat(RD_NEXT);
   }
@@ -466,13 +527,19 @@ int readRunControl(void) {
   rc->cnvgUVW = readDouble(RD_NEXT);
   rc->cnvgT = readDouble(RD_NEXT);
 
-  // Wind speed at the reference height wH [m] from the 10 m meteorological value:
-  // U(wH) = Ao (wH / 10 m)^a U10, kept squared for the wind pressures.
-  float mod = (float)(rc->Ao * pow(0.1 * rc->wH, rc->a));
-  rc->windModifierSquared = mod * mod;
-  rc->sinLatitude = (float)sin(rc->latd * 0.0174532925);
-  rc->cosLatitude = (float)cos(rc->latd * 0.0174532925);
   rc->wpcUse = rc->wp | rc->mf;
+  if (PRJ_ENGINE) {
+    // The engine takes the barometric pressure in double; the editor's display values
+    // below are not its business.
+    rc->Pb = rc->ssWeather.Pb;
+  } else {
+    // Wind speed at the reference height wH [m] from the 10 m meteorological value:
+    // U(wH) = Ao (wH / 10 m)^a U10, kept squared for the wind pressures.
+    float mod = (float)(rc->Ao * pow(0.1 * rc->wH, rc->a));
+    rc->windModifierSquared = mod * mod;
+    rc->sinLatitude = (float)sin(rc->latd * 0.0174532925);
+    rc->cosLatitude = (float)cos(rc->latd * 0.0174532925);
+  }
   if (rc->tsmaxi < 2) rc->tsmaxi = 2;
 
   rdEndTest("Run Control");
@@ -523,15 +590,17 @@ static void checkAhsNumbers(void) {
 int readNotes(BlockPool **pool) {
   int32_t count = rdCount("annotation");
   NtLst.count = count;
-  NtLst.vec = alc_v<Note *>(1, count + 1, "NtLst");
+  // The engine reads its annotations into one scratch record and keeps none.
+  if (!PRJ_ENGINE) NtLst.vec = alc_v<Note *>(1, count + 1, "NtLst");
   int errors = prjErrors();
   for (int32_t i = 1; i <= count; i++) {
-    Note *n = static_cast<Note *>(blk_alc(pool, sizeof(Note), "note"));
+    static Note scratch;
+    Note *n = PRJ_ENGINE ? &scratch : static_cast<Note *>(blk_alc(pool, sizeof(Note), "note"));
     n->nr = readInt(RD_LINE_START);
     rdNumber(n->nr, i, "Note number mis-match: ");
     n->clr = readShort(RD_NEXT);
     rdRest(n->text, DESCLEN);
-    NtLst.vec[i] = n;
+    if (!PRJ_ENGINE) NtLst.vec[i] = n;
     if (prjErrors() > errors) break;
   }
   rdEndTest("Note");
@@ -574,13 +643,19 @@ void skipSection(void) {
 
 /* ---- the driver -------------------------------------------------------------------- */
 
-/* Header line: magic, version, echo flag. 0 when the file is a current project. */
+/* Header line: magic and version. 0 when the file is a current project. The engine also
+ * takes files of the sibling tool Tilvar, and names itself in the revision warning. */
 static int readHeader(const char *path) {
   char magic[RD_BUFLEN] = "";
   char version[RD_BUFLEN] = "";
-  if (!nxtItem(magic, RD_NEXT, sizeof magic) || strcmp(magic, "NorvelW") != 0) {
-    errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s is not a NorvelW %s file", path,
-                 CurrentVersion);
+  int magicRead = nxtItem(magic, RD_NEXT, sizeof magic) != nullptr;
+  prjTilvarFile = PRJ_ENGINE && magicRead && strcmp(magic, "TILVAR") == 0;
+  if (!magicRead || (strcmp(magic, "NorvelW") != 0 && !prjTilvarFile)) {
+    if (PRJ_ENGINE)
+      errorReportf(ERROR_SEV, __FILE__, __LINE__, "Not a NorvelW or Tilvar %s file", CurrentVersion);
+    else
+      errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s is not a NorvelW %s file", path,
+                   CurrentVersion);
     return 1;
   }
   nxtItem(version, RD_NEXT, sizeof version);
@@ -604,44 +679,49 @@ static int readHeader(const char *path) {
   char joined[2 * RD_BUFLEN];
   snprintf(joined, sizeof joined, "%s.%s", major, minor);
   if (strcmp(joined, CurrentVersion) != 0) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, path, "\n is a NorvelW ", joined, " file", "");
+    errorReport(ERROR_SEV, __FILE__, __LINE__, path,
+                prjTilvarFile ? "\n is a Tilvar " : "\n is a NorvelW ", joined, " file", "");
     return 1;
   }
   int32_t patchNr = 0;
   strToLong(patch, &patchNr);
   if (patchNr > 0)
-    errorReportf(WARNING, __FILE__, __LINE__, "PRJ file may require revision (%s) of NorvelW %s",
-                 patch, CurrentVersion);
+    errorReportf(WARNING, __FILE__, __LINE__, "PRJ file may require revision (%s) of %s %s",
+                 patch, PRJ_ENGINE ? "NorvelX" : "NorvelW", CurrentVersion);
   return 0;
 }
 
 /* The sections after the run control, in file order. Each step reads one section (or
  * two read back to back) with the arguments its reader takes. */
-static void stepSpecies() { SpcsLst.count = readSpecies(&SpcsLst.sorted, &PrjPool, 1); }
-static void stepLevels() { readLevels(&PrjPool); }
-static void stepDaySchedules() { readDaySchedules(&DshLst.sorted, &PrjPool); }
-static void stepWeekSchedules() { readWeekSchedules(&WshLst.sorted, DshLst.count, &PrjPool); }
-static void stepWindProfiles() { readWindProfiles(&WpfLst.sorted, &PrjPool); }
-static void stepReactions() { readReactions(&KnrLst.sorted, &SpcsLst.sorted, &PrjPool); }
-static void stepFilterElements() { readFilterElements(&FlteLst.sorted, &SpcsLst.sorted, &PrjPool); }
-static void stepFilters() { readFilters(&SpcsLst.sorted, &PrjPool); }
-static void stepSrcSinkElements() { readSrcSinkElements(&CseLst.sorted, &SpcsLst.sorted, &PrjPool); }
-static void stepAirflowElements() { readFlowElements(&AfeSorted, &PrjPool, 0); }
-static void stepDuctElements() { readFlowElements(&DfeSorted, &PrjPool, 1); }
-static void stepControls() {
-  prjSuperElementSection(&SELst.sorted, &SpcsLst.sorted, &PrjPool);
-  int32_t capacity = 0;
-  CtLst.count = readControls(&PrjPool, &capacity, &SpcsLst.sorted, &CtLst.vec, 1);
+static void stepSpecies() { SpcsLst.count = readSpecies(&SpcsLst.sorted, prjLibPool(), 1); }
+static void stepLevels() { readLevels(prjLibPool()); }
+static void stepDaySchedules() { readDaySchedules(&DshLst.sorted, prjLibPool()); }
+static void stepWeekSchedules() { readWeekSchedules(&WshLst.sorted, DshLst.count, prjLibPool()); }
+static void stepWindProfiles() { readWindProfiles(&WpfLst.sorted, prjLibPool()); }
+static void stepReactions() { readReactions(&KnrLst.sorted, &SpcsLst.sorted, prjLibPool()); }
+static void stepFilterElements() {
+  readFilterElements(&FlteLst.sorted, &SpcsLst.sorted, prjLibPool());
 }
-static void stepAhs() { readSimpleAhs(&AhsLst.sorted, &PrjPool); }
-static void stepZones() { readZones(&PrjPool); }
+static void stepFilters() { readFilters(&SpcsLst.sorted, prjLibPool()); }
+static void stepSrcSinkElements() {
+  readSrcSinkElements(&CseLst.sorted, &SpcsLst.sorted, prjLibPool());
+}
+static void stepAirflowElements() { readFlowElements(&AfeSorted, prjLibPool(), 0); }
+static void stepDuctElements() { readFlowElements(&DfeSorted, prjLibPool(), 1); }
+static void stepControls() {
+  prjSuperElementSection(&SELst.sorted, &SpcsLst.sorted, prjLibPool());
+  int32_t capacity = 0;
+  CtLst.count = readControls(prjLibPool(), &capacity, &SpcsLst.sorted, &CtLst.vec, 1);
+}
+static void stepAhs() { readSimpleAhs(&AhsLst.sorted, prjLibPool()); }
+static void stepZones() { readZones(prjBldgPool()); }
 static void stepPaths() {
-  readPaths(&PrjPool);
+  readPaths(prjBldgPool());
   if (!prjErrors()) checkAhsNumbers();
 }
-static void stepJunctions() { readJunctions(&PrjPool); }
+static void stepJunctions() { readJunctions(prjBldgPool()); }
 static void stepDuctSegments() {
-  readDuctSegments(&PrjPool);
+  readDuctSegments(prjBldgPool());
   if (prjErrors()) return;
   // Junctions name the duct segment of their terminal before that section is read.
   for (int32_t i = 1; i <= JctLst.count; i++) {
@@ -651,10 +731,10 @@ static void stepDuctSegments() {
       j->dct = DctLst.vec[j->dctNr];
   }
 }
-static void stepSrcSinks() { readSrcSinks(&PrjPool); }
-static void stepOccSchedules() { readOccSchedules(&OshLst.sorted, &PrjPool); }
-static void stepExposures() { readExposures(&PrjPool); }
-static void stepNotes() { readNotes(&PrjPool); }
+static void stepSrcSinks() { readSrcSinks(prjLibPool()); }
+static void stepOccSchedules() { readOccSchedules(&OshLst.sorted, prjLibPool()); }
+static void stepExposures() { readExposures(prjLibPool()); }
+static void stepNotes() { readNotes(prjLibPool()); }
 
 static void (*const SectionSteps[])() = {
     stepSpecies,       stepLevels,          stepDaySchedules,    stepWeekSchedules,
@@ -664,9 +744,13 @@ static void (*const SectionSteps[])() = {
     stepDuctSegments,  stepSrcSinks,        stepOccSchedules,    stepExposures,
     stepNotes};
 
+void rdTilvarExtraLine(void) {
+  if (PRJ_ENGINE && prjTilvarFile) nxtLine(nullptr, 0);
+}
+
 int readPrjFile(const char *path) {
   resetPrjData();
-  PrjPool = blk_new(PRJ_POOL_BLOCK, "block");
+  newPools();
   nxtEcho = 0;
 
   char readPath[PRJ_PATHLEN];
@@ -687,9 +771,18 @@ int readPrjFile(const char *path) {
     nxtClose();
     return 1;
   }
+  afeTilvarFile = prjTilvarFile;
   errorReport(-2, __FILE__, __LINE__, "reset count", "");
   int16_t echo = readShort(RD_NEXT);
-  rdLine(PrjDescription, DESCLEN, "project description");
+  if (prjInputTest()) echo = 1;
+  if (PRJ_ENGINE) {
+    // The engine takes the description as a whole line of up to 4095 characters.
+    char line[RD_BUFLEN];
+    rdLine(line, sizeof line, "project description");
+    copyText(PrjDescription, line, DESCLEN);
+  } else {
+    rdLine(PrjDescription, DESCLEN, "project description");
+  }
   nxtEcho = echo;
 
   readRunControl();
@@ -697,12 +790,19 @@ int readPrjFile(const char *path) {
     if (prjErrors()) break;
     step();
   }
+  if (PRJ_ENGINE && prjTilvarFile && !prjErrors()) {
+    // Tilvar's own two sections after the annotations mean nothing to a simulation.
+    skipSection();
+    skipSection();
+  }
   if (!prjErrors()) {
     char rest[RD_BUFLEN];
     rdRest(rest, sizeof rest);
   }
   nxtClose();
 
+  if (PRJ_ENGINE && prjErrors())
+    errorReport(FATAL, __FILE__, __LINE__, "Project file errors must be fixed.", "");
   if (prjErrors()) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to read project file: \n", path, "");
     return 1;

@@ -1,7 +1,7 @@
-// prj-read: the project file reader (editor build): the header, the run control, the
-// driver that reads the 22 sections in order, and the section readers of the library-type,
-// control and building sections. Flow element sections are afe-data's readers.
-// Owns the project's record lists below; the records' layouts are prj-types.
+// prj-read: the project file reader, one code base with an editor and an engine build: the
+// header, the run control, the driver that reads the 22 sections in order, and the section
+// readers of the library-type, control and building sections. Flow element sections are
+// prj-afe's readers. Owns the project's record lists below; the layouts are prj-types.
 #ifndef NORVEL_PRJ_READ_H
 #define NORVEL_PRJ_READ_H
 
@@ -48,11 +48,40 @@ extern Zone AmbientZone;              // number -1; its CC0 the ambient concentr
 extern int32_t CfdZoneCount;          // zones with the CFD flag, counted while reading
 extern BlockPool *PrjPool;            // "block": the open project's records
 
+/* What the engine build keeps besides the lists (empty or null in the editor build).
+ * Species: the simulated species only, SpcsLst.vec[k+1] == Ctm[k]; per simulated species
+ * the gas constant "Rs" and specific heat "Cp" (J/kg K) and the penetration of no filter
+ * "penf" (all 1), 0..nctm-1; nctmNonTrace of them make up the air. */
+extern IdxVec<double> CtmRs, CtmCp;
+extern IdxVec<float> CtmPenf;
+extern int32_t nctmNonTrace;
+/* Initial mass fractions (kg/kg) as doubles, nctm per item: zones "MfZ"/"MfZi" with the
+ * ambient block first (entries [z*nctm + k], z = 0 ambient, 1..count the zones), junctions
+ * "MfJ"/"MfJi" ([(j-1)*nctm + k]). The i copies keep the values read. */
+extern IdxVec<double> MfZ, MfZi, MfJ, MfJi;
+/* Kept source/sink instances (those of simulated species, super elements expanded), newest
+ * first through SourceSink.next; CssLst.vec holds the same records in file order. */
+extern SourceSink *CssFirst;
+/* Occupant generators of simulated species, in file order through OccGeneration.nextAll. */
+extern OccGeneration *PxsFirst;
+/* Control nodes of kind "log". */
+extern int32_t CtrlLogCount;
+/* 1 when the file read was a Tilvar file. */
+extern int prjTilvarFile;
+
+/* Engine: the pools the run driver made for the records: ms for everything except zones,
+ * paths, junctions and duct segments, which go to mb so that they can be freed once the
+ * network is prepared. Without them (null) the reader makes and owns its own pair. */
+void prjUsePools(BlockPool **ms, BlockPool **mb);
 /* Kind keyword tables, each ended by "". AfeKindKeywords is afe-data's. */
 extern const char *const FilterKindKeywords[];   // 5: cef .. spf
 extern const char *const CseKindKeywords[];      // 14: ccf .. dxd
-extern const char *const CtrlKindKeywords[];     // 50: sns .. sph
+extern const char *const CtrlKindKeywords[];     // 50: sns .. sph; the engine adds irs, ars
 enum { FLT_KINDS = 5, CSE_KINDS = 14, CTRL_KINDS = 50 };
+enum { CTRL_IRS = 50, CTRL_ARS = 51 };
+/* Keywords in this build's control kind table (50 editor, 52 engine); a word not in it
+ * reads as this number. */
+int ctrlKindCount(void);
 enum { CSE_SUP = 9, FLT_SPF = 4, CTRL_SNS = 0, CTRL_SUP = 35, CTRL_SPH = 49, CTRL_PLY = 42 };
 enum { ICON_CTRL_NODE = 186 };
 
@@ -60,7 +89,10 @@ enum { ICON_CTRL_NODE = 186 };
  * empty project (resetPrjData) and owns the project pool PrjPool; on failure the partly
  * filled lists stay until the caller resets them. Any bad content of the file is a counted
  * ERROR, never a FATAL: lines the token stream cannot hold are refused by a scan before
- * reading, and every number used as an index or a count is checked against its list. */
+ * reading, and every number used as an index or a count is checked against its list.
+ * Engine build: version 3.4 only, "NorvelW" or "TILVAR" files, records in the driver's
+ * pools; any ERROR ends the read with FATAL "Project file errors must be fixed." (the
+ * exit hook ends the run); 1 only when the file cannot be opened or its header is refused. */
 int readPrjFile(const char *path);
 int readRunControl(void);
 

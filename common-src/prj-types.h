@@ -21,6 +21,17 @@ enum {
 struct FlowElement;   // airflow and duct elements (afe-data)
 struct ControlNode;
 struct DuctSegment;
+struct CsfPoint;      // a fitted spline point (prj-afe)
+
+/* Model functions the engine build of the reader binds while reading, each from the table
+ * of its kind (engine modules; the editor leaves them null). */
+struct FilterData;
+struct AfLink;
+struct CssSim;
+struct CtrlSim;
+typedef void (*FilterModelFunc)(FilterData *filter, AfLink *link);
+typedef void (*CssModelFunc)(CssSim *instance);
+typedef void (*CtrlHandlerFunc)(CtrlSim *node);
 
 /* One weather line of the run control (steady simulation, wind pressure test). */
 struct RcWeather {
@@ -104,6 +115,7 @@ struct RunControl {
   float windModifierSquared;   // (Ao (0.1 wH)^a)^2
   float sinLatitude, cosLatitude;
   int32_t wpcUse;              // wp | mf
+  double Pb;                   // engine: the steady barometric pressure in double (Pa)
 };
 
 /* Species (section 1). */
@@ -116,6 +128,8 @@ struct Species {
   float dispFactor;            // display value per SI value
   char unitName[16];           // display name of u[0]
   char unitText[16];           // plain-text name of u[0]
+  // engine: the gas constant 8314.41 / molwt and Cv = Cp - Rs (J/kg K)
+  double Rs, Cv;
 };
 
 struct SketchIcon {
@@ -175,6 +189,11 @@ struct KnrTerm {               // "pkd"
 struct KineticReaction {
   NamedRecord head;
   KnrTerm *terms;
+  // engine: the terms as vectors 0..nterms-1 ("coef", "prod", "src"); prod and src are
+  // indices among the simulated species, coef 0 for a term of a species not simulated
+  int32_t nterms;
+  float *coef;
+  int32_t *prod, *src;
 };
 
 /* Filter element kind data. */
@@ -196,6 +215,13 @@ struct FltGf0 {                // "gf0": gaseous, efficiency by relative loading
   int16_t *npts;
   float **load;
   float **eff;
+  // engine, per simulated species 0..nctm-1: the fitted curve of efficiency over relative
+  // loading ("gf0_fit", null when the element lists no curve for it), its point count, the
+  // cached segment of the last evaluation and the breakthrough efficiency
+  CsfPoint **fit;
+  int16_t *fitN;
+  int32_t *fitSeg;
+  float *spcBthru;
 };
 struct FltUv1 {                // "uv1": ultraviolet germicidal
   float survive, velocity, massFlow, rate;   // design survivability, m/s, kg/s, m2/J
@@ -223,6 +249,11 @@ struct FilterElement {
   int16_t kind;                // index in FilterKindKeywords
   float area, depth, density;  // m2, m, kg/m3
   int16_t uAD, uDM;            // unit index of area and depth, of density and mass
+  // engine
+  float mass, massInv;         // area depth density (kg) and its inverse
+  float *ctmEff;               // cef, pf0: efficiency of each simulated species (0..nctm-1)
+  int16_t breakthrough;        // gf0 (or a super element over one): report breakthroughs
+  FilterModelFunc model;       // FilterModelTable[kind]
 };
 
 struct FltSpcLoad {            // "flt_ild"
@@ -237,12 +268,28 @@ struct FltLoad {               // "flt_lds"
   FltSpcLoad *spcs;
 };
 
+/* Engine simulation data of a filter ("flt_dat"), and of each sub-filter of a super filter
+ * ("pfd", chained in the element's order); per-species vectors over 0..nctm-1. */
+struct FilterData {
+  FilterData *next, *prev;     // sub-filter chain (forward, reverse flow order)
+  double relLoad;              // captured mass of all species / filter mass
+  double *loads;               // captured mass per species (kg)
+  double *Min, *Mout;          // mass that reached and passed the filter (kg)
+  float *penf;                 // penetrations, 1 at the start
+  float *loadi;                // initial loading per species times the filter mass (kg)
+  float *eff;                  // efficiencies
+  int32_t *bkday, *bktime;     // breakthrough day of year and time of day, 0 until then
+  FilterElement *elem;
+  int32_t recompute;           // 1 until the constant models have run once
+};
+
 /* Filter (section 8). */
 struct Filter {
   int32_t nr;
   FilterElement *elem;
   int16_t nsub;
   FltLoad *loads;
+  FilterData *sim;             // engine: the top record, its sub-filters chained after it
 };
 
 /* Source/sink element kind data: nf floats then ns unit indices (per-kind counts in
@@ -260,6 +307,7 @@ struct CseSup {
   int16_t n;
   IdxVec<int32_t> subNr;       // while the section is read
   CseSubLink *first;
+  int32_t *supn;               // engine: the sub-element numbers as read ("supn", 0..n-1)
 };
 
 /* Source/sink element (section 9). */
@@ -268,6 +316,10 @@ struct SourceSinkElement {
   Species *spcs;               // null for "sup"
   void *data;
   int16_t kind;                // index in CseKindKeywords
+  // engine: the species as an index among the simulated species (nctm when it is not
+  // simulated or the element is "sup"), and the model
+  int32_t spcsIdx;
+  CssModelFunc model;          // CssModelTable[kind]; null for "sup"
 };
 
 /* Control node kind data. */
@@ -300,6 +352,7 @@ struct CtrlSum {                                 // sum, avg, max, min
   int32_t m;
   IdxVec<ControlNode *> pc;    // 0..m+1, inputs at 1..m once linked
   IdxVec<int32_t> cnode;       // 0..m+1 input numbers until linked
+  IdxVec<float> vals;          // engine: the inputs' values, 0..m-1 ("vals")
 };
 struct CtrlPic { float Kp, Ki, prevOut, prevIn; };
 struct ControlSuperElement;
@@ -313,6 +366,7 @@ struct CtrlSup {
 struct CtrlPoly {
   int32_t order;
   float coef[PLY_MAXCOEF];
+  float *polya;                // engine: the order+1 coefficients as a vector ("polya")
 };
 
 /* Control node (section 13, and the sub-nodes of section 12). */
@@ -326,6 +380,8 @@ struct ControlNode {
   char desc[DESCLEN];
   int16_t n;                   // input count
   int32_t nIcons;              // icons showing the node (phantom count)
+  CtrlHandlerFunc handler;     // engine: CtrlHandlerTable[kind]
+  int32_t spcsIdx;             // engine, sensors: species index among the simulated ones
 };
 
 /* Control super element (section 12). */
@@ -458,6 +514,9 @@ struct SourceSink {
   char cdvfName[NAMELEN];
   int16_t cfd;
   char cfdName[NAMELEN];
+  // engine: the project-wide list of kept instances (newest first) and the species index
+  SourceSink *next;
+  int32_t spcsIdx;
 };
 
 /* Occupancy schedule (section 20). */
@@ -468,8 +527,10 @@ struct OccupancySchedule {
   int32_t *time;
   Zone **zone;
   float *X, *Y, *relHt;
+  int32_t *cell;               // engine: cell of each point in a one-dimensional zone ("cell")
 };
 
+struct Exposure;
 struct OccGeneration {         // "ocg"
   OccGeneration *next;
   Species *spcs;
@@ -478,6 +539,10 @@ struct OccGeneration {         // "ocg"
   int16_t u;
   int16_t cdvf;
   char cdvfName[NAMELEN];
+  // engine ("pxs"): species index, the exposure, the next in the project-wide list
+  int32_t spcsIdx;
+  Exposure *exposure;
+  OccGeneration *nextAll;
 };
 
 /* Occupant exposure (section 21). */

@@ -3,6 +3,8 @@
 // Reports go through error-trap; nothing here keeps state but the format rings.
 #include "string-util.h"
 
+#include "prj-file-util.h"
+
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -124,40 +126,14 @@ FILE *fileOpen(const char *path, const char *mode) { return fopen(path, mode); }
 
 int fileCopy(const char *source, const char *target, FILE *log) {
   if (log) fprintf(log, "fileCopy\n  from %s\n  to %s\n", source, target);
-  if (strcmp(source, target) == 0) {
+  // Two texts can name one file (links, relative paths): copying it onto itself through
+  // the temporary file would be harmless, but it is nothing to do.
+  if (strcmp(source, target) == 0 || sameFile(source, target)) {
     fprintf(stderr, "Cannot copy file %s to itself\n", source);
     return 0;
   }
-  // Binary both ways: the copy is byte for byte, whatever the platform's line ends.
-  FILE *in = fopen(source, "rb");
-  if (!in) {
-    fprintf(stderr, "Failed to open file %s\n", source);
-    return 1;
-  }
-  FILE *out = fopen(target, "wb");
-  if (!out) {
-    fprintf(stderr, "Failed to open file %s\n", target);
-    fclose(in);
-    return 1;
-  }
-  char chunk[8192];
-  size_t n;
-  int bad = 0;
-  while ((n = fread(chunk, 1, sizeof chunk, in)) > 0)
-    if (fwrite(chunk, 1, n, out) != n) {
-      bad = 1;
-      break;
-    }
-  if (ferror(in)) bad = 1;
-  fclose(in);
-  if (fclose(out) != 0) bad = 1;
-  if (bad) {
-    // A short copy must not pass for the file (it may be the project backup).
-    fprintf(stderr, "Failed to write file %s\n", target);
-    remove(target);
-    return 1;
-  }
-  return 0;
+  // Through "<target>.new" renamed over the target: a failed copy never leaves a cut file.
+  return fileCopySafe(source, target, nullptr);
 }
 
 /* ---- strict conversions ----------------------------------------------------------- */

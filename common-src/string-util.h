@@ -44,10 +44,11 @@ int pathsplit(const char *path, char *drive, int dsize, char *folder, int fsize,
               int nsize, char *extension, int esize);
 
 /* Exact (binary) copy of source to target; with a log, "fileCopy\n  from %s\n  to %s\n"
- * is written to it first. Identical path texts: "Cannot copy file %s to itself" on
- * standard error and 0. Returns 1 when either file cannot be opened, or when reading or
- * writing fails ("Failed to open file %s" / "Failed to write file %s" on standard error;
- * a partly written target is removed). */
+ * is written to it first. Paths naming one file (identical texts, or one file by identity):
+ * "Cannot copy file %s to itself" on standard error and 0. The copy goes through
+ * "<target>.new", renamed over the target once whole. Returns 1 when either file cannot be
+ * opened, or when reading or writing fails ("Failed to open file %s" / "Failed to write
+ * file %s" on standard error; the target is then left as it was). */
 int fileCopy(const char *source, const char *target, FILE *log);
 
 /* The C library open (mode as for fopen); null when it fails. */

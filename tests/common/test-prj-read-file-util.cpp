@@ -7,6 +7,7 @@
 
 #include "error-trap.h"
 #include "prj-file-util.h"
+#include "string-util.h"
 #include "test-prj-read-support.h"
 #include "test-support.h"
 
@@ -65,3 +66,27 @@ TEST(PrjFileCopy, CopiesWholeAndRefusesTheSameFileUnderAnyName) {
   EXPECT_EQ(fileCopySafe((folder + "missing.prj").c_str(), target.c_str(), nullptr), 1);
   EXPECT_EQ(readFileBytes(target), "old backup");
 }
+
+namespace {
+
+/* string-util's fileCopy takes the same identity test: a second name of the source is
+ * nothing to do, and the file stays whole. */
+TEST(PrjFileCopy, PlainCopyKnowsTheSourceUnderAnotherName) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "nv-filecopy-identity";
+  fs::create_directories(dir);
+  std::string src = (dir / "a.prj").string();
+  std::string alias = (dir / "." / "a.prj").string();
+  std::string dst = (dir / "b.prj").string();
+  writeFileBytes(src, "NorvelW 3.4.0.0 0\r\nbytes\r\n");
+  EXPECT_EQ(fileCopy(src.c_str(), alias.c_str(), nullptr), 0);
+  EXPECT_EQ(readFileBytes(src), "NorvelW 3.4.0.0 0\r\nbytes\r\n");
+  EXPECT_FALSE(fs::exists(src + ".new"));
+  writeFileBytes(dst, "old");
+  EXPECT_EQ(fileCopy(src.c_str(), dst.c_str(), nullptr), 0);
+  EXPECT_EQ(readFileBytes(dst), readFileBytes(src));
+  EXPECT_FALSE(fs::exists(dst + ".new"));
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -99,6 +99,37 @@ const Variant Variants[] = {
     {"AhsPathWithAnElementNumberKeepsNoElement",
      {{"   4   16   3   4   0", "   4   16   3   4   1"}},
      [](const ReportCapture &) { EXPECT_EQ(PthLst.vec[4]->elem, nullptr); }},
+    // What the engine build refuses and the editor reads (the engine's tests hold the
+    // refusals of the same edits).
+    {"PathFromZoneNone",
+     {{"   2    0   1   2   2", "   2    0   0   2   2"}},
+     [](const ReportCapture &) { EXPECT_EQ(PthLst.vec[2]->from, nullptr); }},
+    {"JunctionInZoneNone",
+     {{"   1  0 0   2   0", "   1  0 0   0   0"}},
+     [](const ReportCapture &) { EXPECT_EQ(JctLst.vec[1]->zone, nullptr); }},
+    {"FanWithAContraflexure",   // full.prj's fan curves as written
+     {},
+     [](const ReportCapture &c) { EXPECT_EQ(c.count("ERROR"), 0) << c.all; }},
+    {"FilterWithoutMass",
+     {{"1 cef 0.1 0.02 50", "1 cef 0.1 0.02 0"}},
+     [](const ReportCapture &) { EXPECT_FLOAT_EQ(FlteLst.vec[1]->density, 0.0f); }},
+    {"EfficiencyAboveOne",
+     {{"  CO2 0.5", "  CO2 1.5"}},
+     [](const ReportCapture &) {
+       EXPECT_FLOAT_EQ(static_cast<FltCef *>(FlteLst.vec[1]->data)->eff[0], 1.5f);
+     }},
+    {"SequenceBeyondTheNodes",
+     {{"  2 sch   2", "  2 sch  99"}},
+     [](const ReportCapture &) { EXPECT_EQ(CtLst.vec[2]->seq, 99); }},
+    {"NegativeZoneMassFraction",
+     {{"   2  4.000e-03  6.000e-04", "   2  -4.000e-03  6.000e-04"}},
+     [](const ReportCapture &) { EXPECT_FLOAT_EQ(ZnLst.vec[2]->CC0[0], -4e-3f); }},
+    {"SplineProfileThatDoesNotCloseIsClosed",
+     {{" 270.0 -0.5\r\n 360.0 0.6\r\n3 5 3", " 270.0 -0.5\r\n 360.0 0.55\r\n3 5 3"}},
+     [](const ReportCapture &c) {
+       EXPECT_FLOAT_EQ(WpfLst.vec[2]->coef[4], 0.6f);
+       EXPECT_FALSE(c.contains("not periodic")) << c.all;
+     }},
 };
 
 class PrjVariant : public ::testing::TestWithParam<Variant> {

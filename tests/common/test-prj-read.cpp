@@ -17,6 +17,7 @@
 #include "nxt-stream.h"
 #include "prj-afe.h"
 #include "prj-read.h"
+#include "test-prj-read-builds.h"
 #include "test-prj-read-support.h"
 #include "test-support.h"
 
@@ -70,6 +71,20 @@ TEST_F(FullProject, ReadsWithoutErrors) {
   EXPECT_STREQ(ProjectName, "full");
   EXPECT_STREQ(PrjDescription, "Full fixture: every section and every kind keyword");
   EXPECT_EQ(nxtEcho, 0);
+}
+
+/* The values in which the engine build reads the fixture differently, editor column (the
+ * engine's is checked by the engine's tests on the same text). */
+TEST(PrjReadBuilds, DifferencesFromTheEngineBuild) {
+  useTempDataFolder("builds");
+  ReportCapture capture;
+  std::string path = prjbuilds::writeTemp("nv-prj-builds-editor.prj", prjbuilds::fullWithMonotonicFans());
+  errorReport(-2, __FILE__, __LINE__, "");
+  ASSERT_EQ(readPrjFile(path.c_str()), 0) << capture.all;
+  for (const prjbuilds::BuildDifference &d : prjbuilds::buildDifferences())
+    EXPECT_NEAR(d.value(), d.editor, 1e-6 * std::fabs(d.editor) + 1e-9) << d.what;
+  resetPrjData();
+  fs::remove(path);
 }
 
 TEST_F(FullProject, RunControlFieldsAndDerivedValues) {
