@@ -1,0 +1,363 @@
+// mf-system: the contaminant balances d(M_i C_ik)/dt = sum_j K_(ik,jk') C_jk' + e_ik (kg/s),
+// K everything proportional to a solved concentration and e the rest; the theta-method step,
+// the steady solves and the hooks of the clock.
+#include "mf-system.h"
+
+#include "af-net.h"
+#include "cfd-couple.h"
+#include "error-trap.h"
+#include "filter-models.h"
+#include "node-help.h"
+#include "prj-read.h"
+#include "schedules.h"
+#include "sim-common.h"
+#include "simulate.h"
+#include "solv-se.h"
+#include "sparse-mat-slv-nonsym.h"
+
+int mf_reload = 0;
+MfMat *mfNonTrace = nullptr, *mfTrace = nullptr;
+
+void mf_attach(MfMat *nonTrace, MfMat *trace) {
+  mfNonTrace = nonTrace;
+  mfTrace = trace;
+}
+
+CssSet mf_set_nontrace(void) {
+  return CssSet{cssLists.nonTrace, cssLists.blsNonTrace, cssLists.dvrNonTrace, occLists.nonTrace};
+}
+CssSet mf_set_trace(void) {
+  return CssSet{cssLists.trace, cssLists.blsTrace, cssLists.dvrTrace, occLists.trace};
+}
+
+/* ---- numbering and structure ---------------------------------------------------------- */
+
+void mf_store_reset(BlsNode *bls, DvrNode *dvr) {
+  for (BlsNode *b = bls; b; b = b->next) css_bls_store(b)->eqn = css_bls_store(b)->zoneEqn = 0;
+  for (DvrNode *d = dvr; d; d = d->next) css_dvr_store(d)->eqn = css_dvr_store(d)->zoneEqn = 0;
+}
+
+template <class T> static int numberStore(T *node, CssStore *st, const AfNode *zone, int next) {
+  if (st->eqn > 0 || (zone && node->zone != zone)) return next;
+  st->eqn = ++next;
+  st->zoneEqn = node->zone && node->zone->speciesEqn ? node->zone->speciesEqn[st->species] : 0;
+  return next;
+}
+
+int mf_number_zone_stores(const AfNode *zone, BlsNode *bls, DvrNode *dvr, int next) {
+  for (BlsNode *b = bls; b; b = b->next) next = numberStore(b, css_bls_store(b), zone, next);
+  for (DvrNode *d = dvr; d; d = d->next) next = numberStore(d, css_dvr_store(d), zone, next);
+  return next;
+}
+
+void mf_store_renumber(const IdxVec<int> &perm, BlsNode *bls, DvrNode *dvr) {
+  for (BlsNode *b = bls; b; b = b->next) {
+    CssStore *st = css_bls_store(b);
+    st->eqn = perm[st->eqn];
+    st->zoneEqn = perm[st->zoneEqn];
+  }
+  for (DvrNode *d = dvr; d; d = d->next) {
+    CssStore *st = css_dvr_store(d);
+    st->eqn = perm[st->eqn];
+    st->zoneEqn = perm[st->zoneEqn];
+  }
+}
+
+int mf_store_count(BlsNode *bls, DvrNode *dvr) {
+  int n = 0;
+  for (BlsNode *b = bls; b; b = b->next) n++;
+  for (DvrNode *d = dvr; d; d = d->next) n++;
+  return n;
+}
+
+/* The zone's equation is taken here, after every node has its number. */
+static void storePair(const IdxVec<SpCol *> &heads, BlockPool **pool, CssStore *st, const AfNode *zone) {
+  st->zoneEqn = zone && zone->speciesEqn ? zone->speciesEqn[st->species] : 0;
+  if (st->eqn <= 0 || st->zoneEqn <= 0) {
+    errorReport(FATAL, __FILE__, __LINE__, "Sink store without an equation number", "");
+    return;
+  }
+  spcol_insert(heads, pool, st->zoneEqn, st->eqn);
+  spcol_insert(heads, pool, st->eqn, st->zoneEqn);
+}
+
+void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode *bls, DvrNode *dvr, int s0,
+                        int s1) {
+  for (BlsNode *b = bls; b; b = b->next) storePair(heads, pool, css_bls_store(b), b->zone);
+  for (DvrNode *d = dvr; d; d = d->next) storePair(heads, pool, css_dvr_store(d), d->zone);
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    const KineticReaction *r = n->reactions;
+    if (!r || !(n->volume > 0.0f) || !n->speciesEqn) continue;
+    for (int t = 0; t < r->nterms; t++) {
+      int p = r->prod[t], s = r->src[t];
+      if (p < s0 || p >= s1 || s < s0 || s >= s1) continue;
+      int row = n->speciesEqn[p], col = n->speciesEqn[s];
+      if (row != col) spcol_insert(heads, pool, row, col);
+    }
+  }
+}
+
+/* ---- assembly ------------------------------------------------------------------------ */
+
+static void addAt(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v) {
+  if (row == col) {
+    K[row] += v;
+    return;
+  }
+  int p = sa_find(ija, row, col);
+  if (p <= 0) {
+    errorReportf(FATAL, __FILE__, __LINE__, "Missing contaminant matrix entry (%d, %d)", row, col);
+    return;
+  }
+  K[p] += v;
+}
+
+/* One flow F (kg/s, > 0) from node up to node down through a filter of penetrations P;
+ * Cup: the upstream side's mass fractions (the node's, or the outdoor values of an envelope
+ * opening). */
+static void flowTerms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, double F,
+                      const AfNode *up, const AfNode *down, const double *Cup, const float *P, int s0, int s1) {
+  bool upVar = up->flags & AFN_VARC, downVar = down->flags & AFN_VARC;
+  for (int k = s0; k < s1; k++) {
+    double pk = P ? P[k] : 1.0;
+    int i = up->speciesEqn[k], j = down->speciesEqn[k];
+    if (upVar) {
+      K[i] -= F;
+      if (downVar) addAt(K, ija, j, i, pk * F);
+    } else if (downVar) {
+      e[j] += pk * Cup[k] * F;
+    }
+  }
+}
+
+void mf_path_terms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, int s0, int s1) {
+  for (AfLink *L = afLinkList; L; L = L->next) {
+    const float *P = flt_penetration(L);   // once per link and assembly
+    const double flows[2] = {L->F0, L->F1};
+    for (double F : flows) {
+      if (F > 0.0)
+        flowTerms(K, ija, e, F, L->from, L->to, L->MfFrom ? L->MfFrom : L->from->Mf, P, s0, s1);
+      else if (F < 0.0)
+        flowTerms(K, ija, e, -F, L->to, L->from, L->MfTo ? L->MfTo : L->to->Mf, P, s0, s1);
+    }
+  }
+}
+
+/* First-order reactions: for a term (coefficient k in 1/s, product p, source s) the product's
+ * balance gains k M C_s (kg/s). A source outside the system's range is a known value. */
+static void reactionTerms(MfMat *mf, int s0, int s1) {
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    const KineticReaction *r = n->reactions;
+    if (!r || !(n->volume > 0.0f) || !n->speciesEqn) continue;
+    for (int t = 0; t < r->nterms; t++) {
+      int p = r->prod[t], s = r->src[t];
+      if (r->coef[t] == 0.0f || p < s0 || p >= s1 || s < 0 || s >= nctm) continue;
+      int row = n->speciesEqn[p];
+      double kM = (double)r->coef[t] * n->mass;   // kg/s
+      if (s < s0 || s >= s1)
+        mf->e[row] += kM * n->Mf[s];
+      else
+        addAt(mf->K, mf->ija, row, n->speciesEqn[s], kM);
+    }
+  }
+}
+
+int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1) {
+  for (int i = 1; i <= mf->length; i++) mf->K[i] = 0.0;
+  for (int i = 1; i <= mf->N; i++) mf->e[i] = 0.0;
+  if (set.sources || set.bls || set.dvr || set.occ) css_assemble(mf->K, mf->ija, mf->e, set);
+  reactionTerms(mf, s0, s1);
+  mf_path_terms(mf->K, mf->ija, mf->e, s0, s1);
+  if (cfdCouplingActive && cfdCtmCoupling) return cfd_ctm_bc(mf->e, cfdCtmCoupling);
+  return 1;
+}
+
+/* ---- one step -------------------------------------------------------------------------- */
+
+static void identityRow(MfMat *mf, int i) {
+  for (int p = mf->ija[i]; p < mf->ija[i + 1]; p++) mf->A[p] = 0.0;
+  mf->A[i] = 1.0;
+  mf->b[i] = mf->x[i];
+}
+
+/* A row of the steady balance K x + e = 0 (a node that stores no air). */
+static void steadyRow(MfMat *mf, int i) {
+  for (int p = mf->ija[i]; p < mf->ija[i + 1]; p++) mf->A[p] = mf->K[p];
+  mf->A[i] = mf->K[i];
+  mf->b[i] = -mf->e[i];
+  if (mf->A[i] == 0.0) identityRow(mf, i);   // no flow either: it keeps its value
+}
+
+void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first) {
+  float dt = cssClock.dt;
+  double theta = mf->gamma;
+  int m = mf->m;
+  if (first) {
+    if (mf_reload) {
+      for (AfNode *n = afNodeList; n; n = n->next)
+        if (n->Mf0 && n->speciesEqn)
+          for (int k = s0; k < s1; k++) mf->x[n->speciesEqn[k]] = n->Mf0[k];
+      mf_reload = 0;
+    }
+    // The explicit part from the last assembly (K, e, M of the previous step, x its solution).
+    if (theta < 1.0) {
+      if (m > 0) sa_matvec(mf->K, mf->ija, mf->x, mf->ic, m);
+      for (int i = 1; i <= m; i++)
+        mf->ic[i] = (mf->e[i] + mf->ic[i]) * (1.0 - theta) * dt + mf->x[i] * mf->M[i];
+    } else {
+      for (int i = 1; i <= m; i++) mf->ic[i] = mf->M[i] * mf->x[i];
+    }
+  }
+  mf_assemble(mf, set, s0, s1);
+  mf_put_mass(mf->M, set.bls, set.dvr, s0, s1);
+  mf_put_mf(mf->x, set.bls, set.dvr, s0, s1);
+  double tdt = theta * dt;
+  for (int p = 1; p <= mf->length; p++) mf->A[p] = -tdt * mf->K[p];
+  for (int i = 1; i <= mf->N; i++) {
+    mf->A[i] += mf->M[i];
+    mf->b[i] = tdt * mf->e[i] + (i <= m ? mf->ic[i] : 0.0);
+  }
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (!n->speciesEqn) continue;
+    bool fixed = !(n->flags & AFN_VARC);
+    if (!fixed && n->mass > 0.0) continue;
+    for (int k = s0; k < s1; k++) {
+      int i = n->speciesEqn[k];
+      if (fixed) identityRow(mf, i);
+      else steadyRow(mf, i);
+    }
+  }
+}
+
+static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder) {
+  mf_fill(mf, set, mf->s0, mf->s1, first);
+  slae_setup_n(&mf->solver, mf->A);
+  slae_solve_n(&mf->solver, mf->b, mf->x);
+  node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
+  mf_check_negative(mf->m, mf->x, mf->s0, mf->s1);
+}
+
+void solve_Mfn(MfMat *mf, int first) {
+  runStats.solveMfn++;
+  solveStep(mf, mf_set_nontrace(), first, 1);
+  mf_node_gas_const();
+  mf_node_mass();
+}
+
+void solve_Mft(MfMat *mf, int first) {
+  runStats.solveMft++;
+  solveStep(mf, mf_set_trace(), first, 0);
+}
+
+/* ---- steady solves --------------------------------------------------------------------- */
+
+static void steadyFill(MfMat *mf, const CssSet &set) {
+  mf_assemble(mf, set, mf->s0, mf->s1);
+  mf_put_mass(mf->M, set.bls, set.dvr, mf->s0, mf->s1);
+  mf_put_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1);
+}
+
+void mf_steady_fill_n(MfMat *mf) {
+  steadyFill(mf, mf_set_nontrace());
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (!n->Mf) continue;
+    double rest = 1.0;
+    for (int k = 1; k < mf->s1; k++) rest -= n->Mf[k];
+    n->Mf[0] = rest;
+  }
+}
+
+void mf_steady_fill_t(MfMat *mf) { steadyFill(mf, mf_set_trace()); }
+
+void mf_steady_system(MfMat *mf) {
+  if (mf->m <= 0) return;
+  for (int p = 1; p <= mf->length; p++) mf->A[p] = mf->K[p];
+  for (int i = 1; i <= mf->N; i++) {
+    mf->b[i] = -mf->e[i];
+    if (mf->A[i] == 0.0) identityRow(mf, i);
+  }
+}
+
+static void steadySolve(MfMat *mf, const CssSet &set, int remainder) {
+  mf_steady_system(mf);
+  if (mf->m <= 0) return;
+  slae_setup_n(&mf->solver, mf->A);
+  slae_solve_n(&mf->solver, mf->b, mf->x);
+  node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
+}
+
+void mf_steady_solve_n(MfMat *mf) {
+  mf_steady_fill_n(mf);
+  steadySolve(mf, mf_set_nontrace(), 1);
+  mf_node_gas_const();
+}
+
+void mf_steady_solve_t(MfMat *mf) {
+  mf_steady_fill_t(mf);
+  steadySolve(mf, mf_set_trace(), 0);
+}
+
+/* ---- the clock's and the time loop's calls -------------------------------------------- */
+
+void mf_sync_clock(void) {
+  int startDay = simRc ? (simClock.steady ? simRc->date_st : simRc->date_0) : simClock._dayofy;
+  int startTime = simRc ? (simClock.steady ? simRc->time_st : simRc->time_0) : 0;
+  css_set_clock(simClock._dayofy, simClock._stepEndTime, simClock.stepF, startDay, startTime);
+}
+
+void mf_net_sources(void) {
+  mf_sync_clock();
+  CssSet set = mf_set_nontrace();
+  set.occ = nullptr;
+  css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set);
+}
+
+void mf_step_end(float dt) {
+  css_accumulate(mf_set_nontrace(), dt);
+  css_accumulate(mf_set_trace(), dt);
+  flt_summary_step(dt);
+}
+
+static void opsNonTraceGas(void) {
+  if (!mfNonTrace) return;
+  mf_normalize();
+  mf_node_gas_const();
+}
+static void opsNonTraceSteady(void) {
+  if (!mfNonTrace) return;
+  mf_sync_clock();
+  mf_steady_solve_n(mfNonTrace);
+}
+static void opsNonTraceInit(void) {
+  if (!mfNonTrace) return;
+  mf_sync_clock();
+  mf_steady_fill_n(mfNonTrace);
+}
+static int opsTraceSteady(void) {
+  if (!mfTrace) return 0;
+  mf_sync_clock();
+  if (simRc && simRc->sim_mf == 1) mf_steady_solve_t(mfTrace);
+  else mf_steady_fill_t(mfTrace);
+  return cfdCouplingActive && simRc && simRc->sim_mf == 1 ? cfd_couple_ctm() : 0;
+}
+static void opsSchedules(int dayType, int32_t t) {
+  sched_new_day(dayType, t - 1);
+  sched_update(t);
+}
+
+void mf_install_sim_ops(void) {
+  sched_init();
+  simMfOps.nonTraceGas = opsNonTraceGas;
+  simMfOps.nonTraceSteady = opsNonTraceSteady;
+  simMfOps.nonTraceInit = opsNonTraceInit;
+  simMfOps.traceSteady = opsTraceSteady;
+  simMfOps.schedules = opsSchedules;
+}
+
+void mf_free_run(void) {
+  css_free();
+  flt_free();
+  sched_free();
+  mfNonTrace = mfTrace = nullptr;
+  mf_reload = 0;
+}

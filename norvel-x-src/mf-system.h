@@ -1,0 +1,73 @@
+// mf-system: the default solver's contaminant balances: assembly of K and e (links and filters,
+// reactions, sources and sinks), the theta-method step, the steady solves and the hooks of the
+// clock and time loop. Structure and numbering are mat-set's; node moves are node-help's.
+#ifndef NORVEL_MF_SYSTEM_H
+#define NORVEL_MF_SYSTEM_H
+
+#include "mat-set.h"
+#include "source-sink-models.h"
+
+/* Set when node mass fractions were changed outside the solver: the next first-pass fill
+ * reloads x from the nodes' start-of-step values. */
+extern int mf_reload;
+
+/* The systems of the run (null when absent), attached by the matrix set-up. */
+extern MfMat *mfNonTrace, *mfTrace;
+void mf_attach(MfMat *nonTrace, MfMat *trace);
+/* Once per run after the network preparation, with or without contaminants: sets up the
+ * schedule states and fills the contaminant and schedule entries of the clock's table
+ * (simMfOps), so that the steady initialisation and every step's controls call this module
+ * and the schedules. mf_free_run releases the model, filter and schedule state at the end. */
+void mf_install_sim_ops(void);
+void mf_free_run(void);
+
+/* The lists of the default solver's non-trace and trace systems (run-lists). */
+CssSet mf_set_nontrace(void);
+CssSet mf_set_trace(void);
+
+/* Equation numbering and structure of the terms beyond the links, for the system set-up.
+ * mf_number_zone_stores numbers the stores of the given zone that have no number yet (the
+ * boundary-layer stores, then the deposition stores) from next + 1 and returns the last
+ * number used; a null zone numbers every store without a number (renumbering order).
+ * mf_store_reset clears the numbers; mf_store_renumber maps the stores' and their zones'
+ * numbers through perm. mf_extra_structure, once every node is numbered, gives each store
+ * its zone's equation of its species and adds the store-zone pairs and every reaction entry
+ * (product row, source column) of nodes with a volume and reactions in species [s0, s1). */
+void mf_store_reset(BlsNode *bls, DvrNode *dvr);
+int mf_number_zone_stores(const AfNode *zone, BlsNode *bls, DvrNode *dvr, int next);
+void mf_store_renumber(const IdxVec<int> &perm, BlsNode *bls, DvrNode *dvr);
+int mf_store_count(BlsNode *bls, DvrNode *dvr);
+void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode *bls, DvrNode *dvr, int s0,
+                        int s1);
+
+/* Clears K and e and adds every term for species s0..s1-1; returns the CFD hook's result. */
+int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1);
+/* The links' transport terms (part of mf_assemble). */
+void mf_path_terms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, int s0, int s1);
+/* A and b of one step: (M - theta dt K_new) x_new = M x_old + (1 - theta) dt (K_old x_old
+ * + e_old) + theta dt e_new, with identity rows for fixed nodes and steady rows for nodes
+ * without air mass. first: the first pass of the step (the later passes reuse ic). */
+void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first);
+/* One step of the non-trace species (species 0 takes the remainder) and of the trace
+ * species: fill, solve, scatter, check; the non-trace step updates R and the air mass. */
+void solve_Mfn(MfMat *mf, int first);
+void solve_Mft(MfMat *mf, int first);
+
+/* Steady solves: assemble K and e, load M and x (the non-trace one with species 0 as the
+ * remainder); A = K, b = -e with identity rows where the diagonal is 0. */
+void mf_steady_fill_n(MfMat *mf);
+void mf_steady_fill_t(MfMat *mf);
+void mf_steady_system(MfMat *mf);
+/* Fill, system, solve and scatter of a steady system (R updated for the non-trace one). */
+void mf_steady_solve_n(MfMat *mf);
+void mf_steady_solve_t(MfMat *mf);
+
+/* The transport clock from the simulation clock and the run control. */
+void mf_sync_clock(void);
+/* Zones' net non-trace source rates for the airflow balance (before the airflow solve). */
+void mf_net_sources(void);
+/* After a step of dt seconds: released and removed totals of both species sets and the
+ * filter accounting. */
+void mf_step_end(float dt);
+
+#endif

@@ -1,0 +1,424 @@
+// source-sink-models: generation and removal of each source/sink kind, the sink stores'
+// coupling terms, occupant generation over the occupancy schedules, and the totals.
+#include "source-sink-models.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "af-net.h"
+#include "af-prep.h"
+#include "error-trap.h"
+#include "kind-tables.h"
+#include "prj-read.h"
+#include "schedules.h"
+#include "sparse-mat-slv-nonsym.h"
+
+CssClock cssClock;
+
+void css_set_clock(int day, int time, float dt, int startDay, int startTime) {
+  cssClock.day = day;
+  cssClock.time = time;
+  cssClock.dt = dt;
+  cssClock.rdt = dt > 0.0f ? 1.0f / dt : 0.0f;
+  cssClock.startDay = startDay;
+  cssClock.startTime = startTime;
+}
+
+int css_elapsed(int day, int time) {
+  int d = cssClock.time - time;
+  if (cssClock.day > day) return (cssClock.day - day) * 86400 + d;
+  if (cssClock.day < day) return (cssClock.day - day + 365) * 86400 + d;
+  return d;
+}
+
+/* ---- state records beside the list members ----------------------------------------- */
+
+/* The network's list records carry no model state; each member gets its record here on first
+ * use, found by the member's address (the lists live unchanged for the whole run). */
+struct StateSlot {
+  void *record;
+  size_t size;
+};
+static std::unordered_map<const void *, StateSlot> stateMap;
+
+static int speciesIndex(const Species *s) {
+  for (int k = 0; k < nctm; k++)
+    if (Ctm[k] == s) return k;
+  return -1;
+}
+
+static int memberSpecies(const SourceSinkElement *e, const char *what) {
+  int k = !e ? -1 : e->spcsIdx >= 0 && e->spcsIdx < nctm ? e->spcsIdx : speciesIndex(e->spcs);
+  if (k < 0)
+    errorReport(FATAL, __FILE__, __LINE__, what, " of a contaminant that is not simulated: ",
+                e ? e->head.name : "?", "");
+  return k;
+}
+
+static const float *kindData(const SourceSinkElement *e) {
+  static const float none[CSE_MAXFLOAT] = {0.0f, 0.0f, 0.0f, 0.0f};
+  return e && e->data ? static_cast<const CseParams *>(e->data)->f : none;
+}
+
+template <class T> static T *lookup(const void *key, bool *made) {
+  auto it = stateMap.find(key);
+  *made = it == stateMap.end();
+  if (!*made) return static_cast<T *>(it->second.record);
+  T *s = static_cast<T *>(alc_e(sizeof(T), "css_state"));
+  stateMap[key] = StateSlot{s, sizeof(T)};
+  return s;
+}
+
+CssState *css_state(CssSim *c) {
+  bool made;
+  CssState *s = lookup<CssState>(c, &made);
+  if (made) {
+    const SourceSinkElement *e = c->ss ? c->ss->elem : nullptr;
+    s->sim = c;
+    s->kd = kindData(e);
+    s->kind = e ? e->kind : -1;
+    s->species = memberSpecies(e, "Source/sink");
+  }
+  return s;
+}
+
+CssStore *css_bls_store(const BlsNode *b) {
+  bool made;
+  CssStore *s = lookup<CssStore>(b, &made);
+  if (made) {
+    s->species = memberSpecies(b->elem, "Boundary layer sink");
+    s->mass = b->mass;
+    if (!(kindData(b->elem)[2] > 0.0f))
+      errorReport(FATAL, __FILE__, __LINE__, "Partition coefficient must be above 0: ",
+                  b->elem ? b->elem->head.name : "?", "");
+  }
+  return s;
+}
+
+CssStore *css_dvr_store(const DvrNode *d) {
+  bool made;
+  CssStore *s = lookup<CssStore>(d, &made);
+  if (made) {
+    s->species = memberSpecies(d->elem, "Deposition sink");
+    s->mass = (double)kindData(d->elem)[2] * d->mult;
+  }
+  return s;
+}
+
+OccState *css_occ_state(const OccGenSim *o) {
+  bool made;
+  OccState *s = lookup<OccState>(o, &made);
+  if (made) {
+    s->species = o->gen ? speciesIndex(o->gen->spcs) : -1;
+    if (s->species < 0) errorReport(FATAL, __FILE__, __LINE__, "Occupant generation of a contaminant that is not simulated", "");
+  }
+  return s;
+}
+
+void css_free(void) {
+  for (auto &kv : stateMap) free_e(kv.second.record, kv.second.size);
+  stateMap.clear();
+}
+
+/* ---- models ----------------------------------------------------------------------- */
+
+static double multValue(const CssState *s) {
+  const float *v = s->sim->multValue;
+  return v ? *v : 1.0;
+}
+static double multOf(const CssState *s) { return s->sim->ss ? s->sim->ss->mult : 1.0; }
+static const AfNode *zoneOf(const CssState *s) { return s->sim->node; }
+
+static void startNow(CssState *s) {
+  s->started = 1;
+  s->startDay = cssClock.day;
+  s->startTime = cssClock.time;
+}
+
+
+static void ccf_model(CssState *s) {
+  double sm = multValue(s) * multOf(s);
+  s->G = s->kd[0] * sm;
+  s->R = s->kd[1] * sm;
+}
+
+static void cut_model(CssState *s) {
+  double sm = multValue(s) * multOf(s);
+  float Cc = s->kd[1];
+  // At a cutoff of 0 the zone is always at or above it: the source is off.
+  if (!(Cc > 0.0f)) {
+    s->G = s->R = 0.0;
+    return;
+  }
+  s->G = s->kd[0] * sm;
+  s->R = s->kd[0] / Cc * sm;
+}
+
+static void prs_model(CssState *s) {
+  double dp = zoneOf(s)->Pgage;   // Pa, relative to the ambient at the zone's height
+  s->R = 0.0;
+  s->G = dp < 0.0 ? s->kd[0] * multValue(s) * multOf(s) * pow(-dp, (double)s->kd[1]) : 0.0;
+}
+
+static void dvs_model(CssState *s) {
+  s->G = 0.0;
+  s->R = (double)s->kd[0] * zoneOf(s)->rho * s->kd[1] * multOf(s) * multValue(s);
+}
+
+static void drs_model(CssState *s) {
+  s->G = 0.0;
+  s->R = (double)s->kd[0] * zoneOf(s)->volume * zoneOf(s)->rho * multOf(s) * multValue(s);
+}
+
+static void eds_model(CssState *s) {
+  double v = multValue(s);
+  s->G = 0.0;
+  if (v <= 0.0) {
+    s->started = 0;
+  } else if (!s->started) {
+    startNow(s);
+    s->G0 = v * s->kd[0] * multOf(s);
+  }
+  if (s->G0 > 0.0) s->G = s->G0 * exp(-(double)s->kd[1] * css_elapsed(s->startDay, s->startTime));
+}
+
+static void brs_model(CssState *s) {
+  double v = multValue(s);
+  s->G = s->R = 0.0;
+  if (!s->started) {
+    if (v <= 0.0) return;
+    startNow(s);
+  }
+  if (css_elapsed(s->startDay, s->startTime) == 0) s->G = s->kd[0] * v * multOf(s) * cssClock.rdt;
+  if (v == 0.0) s->started = 0;
+}
+
+static void plm_model(CssState *s) {
+  double a = s->kd[0], b = s->kd[1], tm = s->kd[2];
+  s->G = s->R = 0.0;
+  if (!s->started) {
+    if (multValue(s) <= 0.0) return;
+    startNow(s);
+    // The power law has no finite value at t = 0: a model time below 1 s holds the value
+    // at 1 s until then.
+    double th = (tm >= 1.0 ? tm : 1.0) / 3600.0;
+    s->G0 = a * pow(th, -b);
+  }
+  double t = css_elapsed(s->startDay, s->startTime);
+  s->G = multOf(s) * (t <= tm || t < 1.0 ? s->G0 : a * pow(t / 3600.0, -b));
+}
+
+static void pkm_model(CssState *s) {
+  s->G = s->R = 0.0;
+  if (!s->started) {
+    if (multValue(s) > 0.0) startNow(s);
+    return;
+  }
+  double t = css_elapsed(s->startDay, s->startTime);
+  if (t <= 0.0) return;   // the log-normal peak is 0 at its start
+  double z = log(t * s->kd[2]) * s->kd[1];   // kd: Gp, 1/s_fit, 1/tp
+  if (!std::isfinite(z)) return;             // no peak time or width: nothing to emit
+  s->G = multOf(s) * s->kd[0] * exp(-0.5 * z * z);
+}
+
+static bool decayStart(CssState *s) {
+  if (!s->started) {
+    if (multValue(s) <= 0.0) {
+      s->G = s->R = 0.0;
+      return false;
+    }
+    startNow(s);
+  }
+  s->R = 0.0;
+  return true;
+}
+
+static void sxd_model(CssState *s) {
+  if (!decayStart(s)) return;
+  double t = css_elapsed(s->startDay, s->startTime) / 3600.0;   // h
+  s->G = s->kd[0] * exp(-(double)s->kd[1] * t) * multOf(s) / 3.6e9;   // mg/h -> kg/s
+}
+
+static void dxd_model(CssState *s) {
+  if (!decayStart(s)) return;
+  double t = css_elapsed(s->startDay, s->startTime) / 3600.0;
+  s->G = (s->kd[0] * exp(-(double)s->kd[1] * t) + s->kd[2] * exp(-(double)s->kd[3] * t)) * multOf(s) / 3.6e9;
+}
+
+void css_none(CssSim *) {}
+void css_ccf(CssSim *c) { ccf_model(css_state(c)); }
+void css_cut(CssSim *c) { cut_model(css_state(c)); }
+void css_prs(CssSim *c) { prs_model(css_state(c)); }
+void css_dvs(CssSim *c) { dvs_model(css_state(c)); }
+void css_drs(CssSim *c) { drs_model(css_state(c)); }
+void css_eds(CssSim *c) { eds_model(css_state(c)); }
+void css_brs(CssSim *c) { brs_model(css_state(c)); }
+void css_plm(CssSim *c) { plm_model(css_state(c)); }
+void css_pkm(CssSim *c) { pkm_model(css_state(c)); }
+void css_sxd(CssSim *c) { sxd_model(css_state(c)); }
+void css_dxd(CssSim *c) { dxd_model(css_state(c)); }
+
+void css_model(CssSim *c) {
+  int kind = c->ss && c->ss->elem ? c->ss->elem->kind : -1;
+  CssModelFunc m = kind >= 0 && kind < CSE_KINDS ? CssModelTable[kind] : nullptr;
+  if (!m) {
+    errorReportf(FATAL, __FILE__, __LINE__, "Invalid source/sink type: %d", kind);
+    return;
+  }
+  m(c);
+}
+
+/* ---- occupancy ---------------------------------------------------------------------- */
+
+float time_list_advance(int *i, float *t, float limit, const int32_t *times, int count) {
+  if (count < 2) {
+    *i = 0;
+    float d = limit - *t;
+    *t = limit;
+    return d;
+  }
+  if (*i < 0 || *i > count - 2) *i = 0;
+  if (*t > 0.0f) {
+    while (*i > 0 && *t < times[*i]) (*i)--;
+    while (*i < count - 2 && times[*i + 1] <= *t) (*i)++;
+  } else {
+    *i = 0;
+  }
+  float end = (float)times[*i + 1] < limit ? (float)times[*i + 1] : limit;
+  float d = end - *t;
+  *t = end;
+  return d;
+}
+
+/* Calls add(node, length in s) for each interval of the step in the exposure's occupancy
+ * schedule of the current day type; a steady solve (dt 0) counts the zone occupied at the
+ * step end for one second. Intervals without a zone are skipped. */
+template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F add) {
+  const Exposure *x = o->exposure;
+  const OccupancySchedule *os = x ? x->osch[schedDayType] : nullptr;
+  if (!os || os->npts < 1) return;
+  float end = (float)cssClock.time;
+  float t = end - cssClock.dt;
+  if (!(cssClock.dt > 0.0f)) t = end - 1.0f;
+  while (t < end) {
+    float d = time_list_advance(&st->cursor, &t, end, os->time, os->npts);
+    if (!(d > 0.0f)) break;
+    const Zone *z = os->zone ? os->zone[st->cursor] : nullptr;
+    AfNode *n = z ? af_zone_node(z) : nullptr;
+    if (n) add(n, d);
+  }
+}
+
+static double occRate(const OccGenSim *o) {
+  double v = o->multValue ? *o->multValue : 1.0;
+  return v * (o->gen ? o->gen->rate : 0.0f) * (o->exposure ? o->exposure->mult : 0.0f);
+}
+
+/* ---- assembly ------------------------------------------------------------------------ */
+
+static bool nonTrace(int k) { return k >= 0 && k < nctm && Ctm[k] && Ctm[k]->t; }
+
+static void addK(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v) {
+  if (!K || row <= 0 || col <= 0) return;
+  if (row == col) {
+    K[row] += v;
+    return;
+  }
+  int p = sa_find(ija, row, col);
+  if (p <= 0) {
+    errorReportf(FATAL, __FILE__, __LINE__, "Missing contaminant matrix entry (%d, %d)", row, col);
+    return;
+  }
+  K[p] += v;
+}
+
+static void addE(const IdxVec<double> &e, int row, double v) {
+  if (e && row > 0) e[row] += v;
+}
+
+/* Boundary-layer coefficients: d, the zone-to-film transfer (kg/s), and d/kp, the release. */
+static void blsCoefficients(const BlsNode *b, CssStore *st) {
+  const float *kd = kindData(b->elem);   // h, rho_f, kp, ms
+  double s = b->multValue ? *b->multValue : 1.0;
+  double d = s * kd[0] * kd[1] * b->mult;
+  st->removal = d;
+  st->release = d / kd[2];
+}
+
+static void dvrCoefficients(const DvrNode *v, CssStore *st) {
+  const float *kd = kindData(v->elem);   // vd, r, Ad, Ar
+  double s = v->multValue ? *v->multValue : 1.0;
+  st->removal = (double)kd[0] * kd[2] * v->mult * (v->zone ? v->zone->rho : 0.0);
+  st->release = (double)kd[1] * kd[3] * s;
+}
+
+void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set) {
+  for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
+  for (CssSim *c = set.sources; c; c = c->next) {
+    css_model(c);
+    CssState *s = css_state(c);
+    AfNode *z = c->node;
+    if (!z) continue;
+    int eq = z->speciesEqn ? z->speciesEqn[s->species] : 0;
+    addE(e, eq, s->G);
+    addK(K, ija, eq, eq, -s->R);
+    if (nonTrace(s->species)) z->sourceFlow += s->G - z->Mf[s->species] * s->R;
+  }
+  for (BlsNode *b = set.bls; b; b = b->next) {
+    CssStore *st = css_bls_store(b);
+    blsCoefficients(b, st);
+    int z = st->zoneEqn, o = st->eqn;
+    addK(K, ija, z, z, -st->removal);
+    addK(K, ija, z, o, st->release);
+    addK(K, ija, o, o, -st->release);
+    addK(K, ija, o, z, st->removal);
+    if (nonTrace(st->species) && b->zone)
+      b->zone->sourceFlow += b->C * st->release - b->zone->Mf[st->species] * st->removal;
+  }
+  for (DvrNode *v = set.dvr; v; v = v->next) {
+    CssStore *st = css_dvr_store(v);
+    dvrCoefficients(v, st);
+    int z = st->zoneEqn, o = st->eqn;
+    addK(K, ija, z, z, -st->removal);
+    addK(K, ija, z, o, st->release);
+    addK(K, ija, o, o, -st->release);
+    addK(K, ija, o, z, st->removal);
+    if (nonTrace(st->species) && v->zone)
+      v->zone->sourceFlow += v->C * st->release - v->zone->Mf[st->species] * st->removal;
+  }
+  for (OccGenSim *o = set.occ; o; o = o->next) {
+    OccState *st = css_occ_state(o);
+    st->Go = occRate(o);
+    float span = cssClock.dt > 0.0f ? cssClock.dt : 1.0f;
+    int k = st->species;
+    walkOccupancy(o, st, [&](AfNode *n, float d) {
+      double g = d * st->Go / span;   // kg/s
+      addE(e, n->speciesEqn ? n->speciesEqn[k] : 0, g);
+      if (nonTrace(k)) n->sourceFlow += g;
+    });
+  }
+}
+
+void css_accumulate(const CssSet &set, float dt) {
+  for (CssSim *c = set.sources; c; c = c->next) {
+    CssState *s = css_state(c);
+    s->released += s->G * dt;
+    if (c->node) s->removed += c->node->Mf[s->species] * s->R * dt;
+  }
+  for (BlsNode *b = set.bls; b; b = b->next) {
+    CssStore *st = css_bls_store(b);
+    st->released += b->C * st->release * dt;
+    if (b->zone) st->removed += b->zone->Mf[st->species] * st->removal * dt;
+  }
+  for (DvrNode *v = set.dvr; v; v = v->next) {
+    CssStore *st = css_dvr_store(v);
+    st->released += v->C * st->release * dt;
+    if (v->zone) st->removed += v->zone->Mf[st->species] * st->removal * dt;
+  }
+  for (OccGenSim *o = set.occ; o; o = o->next) {
+    OccState *st = css_occ_state(o);
+    walkOccupancy(o, st, [&](AfNode *n, float d) {
+      if (n->flags & AFN_VARC) st->released += d * st->Go;
+    });
+  }
+}

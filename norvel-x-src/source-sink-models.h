@@ -1,0 +1,102 @@
+// source-sink-models: the source/sink models (CssModelTable slots), their terms in the implicit
+// contaminant systems, the sink stores, occupant generation and the released and removed totals;
+// the model state beside run-lists' list members. The lists themselves are run-lists'.
+#ifndef NORVEL_SOURCE_SINK_MODELS_H
+#define NORVEL_SOURCE_SINK_MODELS_H
+
+#include <cstdint>
+
+#include "heap.h"
+#include "run-lists.h"
+
+/* The clock as the transport models read it; the time loop sets it each step
+ * (css_set_clock), the steady solves with dt 0. */
+struct CssClock {
+  int day;          // day of the year at the step end
+  int time;         // time of day at the step end (s)
+  float dt;         // step (s), 0 during steady solves
+  float rdt;        // 1/dt, 0 during steady solves
+  int startDay;     // the simulation's start day and time of day (s)
+  int startTime;
+};
+extern CssClock cssClock;
+void css_set_clock(int day, int time, float dt, int startDay, int startTime);
+/* Seconds from (day, time) to the clock's step end, across the year end. */
+int css_elapsed(int day, int time);
+
+/* What a source/sink instance keeps between steps. */
+struct CssState {
+  CssSim *sim;
+  const float *kd;      // the element's kind data (floats)
+  int kind;             // element kind (position in CseKindKeywords)
+  int species;          // index among the simulated species
+  double G;             // generation of the step (kg/s)
+  double R;             // removal coefficient of the step (kg/s of air)
+  int started;          // time-based models: running since (startDay, startTime)
+  int startDay, startTime;
+  double G0;            // eds: start rate (kg/s); plm: emission at tm (kg/s per mult)
+  double released, removed;   // kg
+};
+/* What a sink store (bls or dvr) keeps beside the network's record. */
+struct CssStore {
+  int eqn;              // own equation
+  int zoneEqn;          // the zone's equation for the species
+  int species;
+  double mass;          // bls: sorbent mass ms x mult (kg); dvr: Ad x mult (m2)
+  double removal;       // coefficient of the zone concentration (kg/s)
+  double release;       // coefficient of the store concentration (kg/s; dvr: m2/s x kg/m2)
+  double released, removed;  // kg
+};
+struct OccState {
+  double Go;            // generation of the step (kg/s)
+  int cursor;           // occupancy schedule interval found last
+  int species;
+  double released;      // kg
+};
+
+/* The transport state of a list member; created on first use, freed by css_free. A member
+ * of a species that is not simulated is FATAL. */
+CssState *css_state(CssSim *c);
+CssStore *css_bls_store(const BlsNode *b);
+CssStore *css_dvr_store(const DvrNode *d);
+OccState *css_occ_state(const OccGenSim *o);
+void css_free(void);
+
+/* Models (the slots of CssModelTable in kind-tables): each sets G and R of the instance's
+ * state for the step. bls and dvr instances are sink stores with terms of their own. */
+void css_none(CssSim *c);
+void css_ccf(CssSim *c);
+void css_prs(CssSim *c);
+void css_cut(CssSim *c);
+void css_eds(CssSim *c);
+void css_brs(CssSim *c);
+void css_dvs(CssSim *c);
+void css_drs(CssSim *c);
+void css_plm(CssSim *c);
+void css_pkm(CssSim *c);
+void css_sxd(CssSim *c);
+void css_dxd(CssSim *c);
+/* Runs the instance's model; an empty slot or a kind outside the table is FATAL. */
+void css_model(CssSim *c);
+
+/* The four lists of one species set of a contaminant system. */
+struct CssSet {
+  CssSim *sources;
+  BlsNode *bls;
+  DvrNode *dvr;
+  OccGenSim *occ;
+};
+
+/* Terms of the lists into the rate matrix K (SaMatrix values over ija) and the source
+ * vector e of the balance d(M C)/dt = K C + e; clears and sets the nodes' net non-trace
+ * source rates (sourceFlow). K and e may be empty (only the net rates are wanted). */
+void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set);
+/* Released and removed totals after a step of dt seconds. */
+void css_accumulate(const CssSet &set, float dt);
+
+/* Moves the cursor i over the schedule times (count points) to the interval holding t
+ * (t <= 0 gives 0); the interval ends at min(times[i+1], limit); t becomes that end and
+ * the interval's length is returned. */
+float time_list_advance(int *i, float *t, float limit, const int32_t *times, int count);
+
+#endif
