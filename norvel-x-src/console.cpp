@@ -1,0 +1,37 @@
+// console: the line-based questions of the engine's interactive console and the key wait
+// of its exit. The raw key polling and the clock are the platform sides.
+#include "console.h"
+
+#include <cstdio>
+
+#include "error-trap.h"
+
+int console_wait_key(double seconds) {
+  double start = console_wall_sec();
+  while (console_wall_sec() - start < seconds) {
+    int key = kbd_poll();
+    if (key) return key;
+    console_sleep_ms(50);
+  }
+  return 0;
+}
+
+int skip_line(void) {
+  int first = getchar();
+  if (first == EOF) errorReport(FATAL, __FILE__, __LINE__, "Error or end of file", "");
+  int c = first;
+  while (c != '\n' && c != EOF) c = getchar();
+  if (c == EOF && ferror(stdin)) errorReport(FATAL, __FILE__, __LINE__, "Error or end of file", "");
+  return first;
+}
+
+int ask_yes_no(const char *text) {
+  for (;;) {
+    fprintf(stderr, "%s? (y/n)  ", text ? text : "");
+    fflush(stderr);
+    int c = skip_line();
+    if (c == 'y' || c == 'Y') return 1;
+    if (c == 'n' || c == 'N') return 0;
+    fputs(" Valid responses are:  y or Y for yes, n or N for no.\n", stderr);
+  }
+}

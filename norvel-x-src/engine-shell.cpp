@@ -1,0 +1,302 @@
+// engine-shell: the engine's start (options, project path, run log and its header, hooks)
+// and its single exit routine finish. The run itself is run_sim (simulate) in the console
+// or on the dialog's worker thread.
+#include "engine-shell.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "console.h"
+#include "error-trap.h"
+#include "fpe-trap.h"
+#include "msg-box.h"
+#include "opt-parse.h"
+#include "run-files.h"
+#include "sim-dialog.h"
+#include "simulate.h"
+#include "string-util.h"
+
+int Dialog = 0, Console = 0, TestInput = 0, volumeFlow = 0, Wind = 0, Version = 0, Help = 0;
+const char *bridgeAddress = nullptr;
+int bridge_sets_wind = 1;
+
+char _pdrive[PRJ_DRIVE];
+char _pdir[PRJ_PART];
+char _prjname[PRJ_PART];
+char _pext[PRJ_PART];
+char _file_name[PRJ_PATH];
+
+char xlogPath[RUN_LOG_PATH];
+FILE *xlog = nullptr;
+
+const char *const NX_VERSION = "3.4.0.0";
+
+void (*finishExitHook)(int status) = nullptr;
+void (*bridgeTerminateHook)(void) = nullptr;
+
+enum { PROGRAM_PATH = 260, ARGS_TEXT = 4096, PROMPT_LINE = 4096 };
+
+/* ---- what this build is --------------------------------------------------------- */
+
+const char *nx_build_bits(void) { return sizeof(void *) == 8 ? "64 bit" : "32 bit"; }
+
+const char *nx_compiler(void) {
+  static char text[64];
+#if defined(__clang__)
+  snprintf(text, sizeof text, "Clang %d.%d.%d", __clang_major__, __clang_minor__, __clang_patchlevel__);
+#elif defined(__GNUC__)
+#if defined(__MINGW64__)
+  snprintf(text, sizeof text, "GCC %d.%d.%d (mingw-w64)", __GNUC__, __GNUC_MINOR__, __GNUC_PATCHLEVEL__);
+#else
+  snprintf(text, sizeof text, "GCC %d.%d.%d", __GNUC__, __GNUC_MINOR__, __GNUC_PATCHLEVEL__);
+#endif
+#elif defined(_MSC_VER)
+  snprintf(text, sizeof text, "Visual C++ %d", _MSC_VER);
+#else
+  snprintf(text, sizeof text, "unknown compiler");
+#endif
+  return text;
+}
+
+const char *nx_build_kind(void) {
+#if defined(NDEBUG)
+  return "release";
+#else
+  return "debug";
+#endif
+}
+
+/* ---- command line --------------------------------------------------------------- */
+
+static const char *const usages[] = {"norvel-x [input-file] [options]", nullptr};
+
+static const OptOption engineOptions[] = {
+    {OPT_BOOLEAN, 'h', "help", &Help, "Show this help message and exit", opt_help_cb, 0, OPT_NONEG},
+    {OPT_BOOLEAN, 'v', "Version", &Version, "show the version of this program and exit", nullptr, 0, 0},
+    {OPT_STRING, 'b', "Bridge", &bridgeAddress, "run NorvelX in bridge mode with optional <ip_address:port>",
+     nullptr, 0, 0},
+    {OPT_BOOLEAN, 'w', "Wind", &Wind,
+     "NorvelX calculates wind pressures based on wind speed and direction obtained via ADJ_WTH_MSGTYPE", nullptr,
+     0, 0},
+    {OPT_BOOLEAN, 'f', "volumeFlow", &volumeFlow, "NorvelX outputs volume airflow rates via bridge in [m3/s]",
+     nullptr, 0, 0},
+    {OPT_BOOLEAN, 'c', "Console", &Console, "run NorvelX with an interactive console", nullptr, 0, 0},
+    {OPT_BOOLEAN, 'd', "Dialog", &Dialog, "run NorvelX with a windows dialog box", nullptr, 0, 0},
+    {OPT_BOOLEAN, 't', "TestInput", &TestInput, "Test input only", nullptr, 0, 0},
+    {OPT_END, 0, nullptr, nullptr, nullptr, nullptr, 0, 0},
+};
+
+static const char *const description =
+    "\nNorvelX - Multizone Airflow and Contaminant Transport Analysis Software";
+static const char *const epilogue =
+    "\n    [input-file] is a path to a NORVEL PRJ file.\n"
+    "        If omitted with no other options, you will be prompted to enter a file name.\n"
+    "        The file can be specified in Windows Explorer by dragging\n"
+    "        the project file icon onto the NorvelX program icon.";
+
+void nx_reset_options(void) {
+  Dialog = Console = TestInput = volumeFlow = Wind = Version = Help = 0;
+  bridgeAddress = nullptr;
+  bridge_sets_wind = 1;
+}
+
+int nx_parse_command_line(int argc, const char **argv) {
+  OptParser parser;
+  opt_init(&parser, engineOptions, usages, 0);
+  opt_describe(&parser, description, epilogue);
+  int n = opt_parse(&parser, argc, argv);
+  if (Version) {
+    fprintf(stderr, "%s %s, %s\n", NX_VERSION, nx_build_bits(), nx_compiler());
+    fflush(stderr);
+    optExitHook(0);
+    exit(0);
+  }
+  bridge_sets_wind = !Wind;
+  return n;
+}
+
+int nx_set_project(const char *arg) {
+  if (pathsplit(arg ? arg : "", _pdrive, PRJ_DRIVE, _pdir, PRJ_PART, _prjname, PRJ_PART, _pext, PRJ_PART) != 0)
+    return 1;
+  if (!_pext[0]) snprintf(_pext, PRJ_PART, ".prj");
+  if (PathMerge(_file_name, PRJ_PATH, _pdrive, _pdir, _prjname, _pext) < 0) return 1;
+  return 0;
+}
+
+/* "Calling arguments (n):" and one line per argument, cut to fit the buffer. */
+static void callingArguments(int argc, char **argv, char *out, size_t size) {
+  size_t len = (size_t)snprintf(out, size, "Calling arguments (%d):\n", argc);
+  for (int i = 0; i < argc && len < size; i++) {
+    int n = snprintf(out + len, size - len, "\targv[%d] = %s\n", i, argv[i] ? argv[i] : "");
+    if (n < 0) break;
+    len += (size_t)n;
+  }
+  if (len >= size) out[size - 1] = '\0';
+}
+
+/* Reads the project name at the prompt; 0 when none was given. */
+static int promptProject(char *line, int size) {
+  fputs("Enter project name:  ", stderr);
+  fflush(stderr);
+  if (!fgets(line, size, stdin)) return 0;
+  line[strcspn(line, "\r\n")] = '\0';
+  return line[0] != '\0';
+}
+
+/* The last-write time of a file in the C library's 26-character form, or null. */
+static const char *fileTime(const char *path) {
+  struct stat st;
+  if (!path || !path[0] || stat(path, &st) != 0) return nullptr;
+  time_t t = st.st_mtime;
+  return ctime(&t);
+}
+
+static void writeLogHeader(const char *program, const char *projectArg, const char *argsText) {
+  char cwd[PRJ_PATH * 4];
+  fprintf(xlog, "Program:  %s\n", program);
+  fprintf(xlog, "  Version:  %s %s %s\n", NX_VERSION, nx_build_kind(), nx_build_bits());
+  fprintf(xlog, "  Compiler: %s\n", nx_compiler());
+  const char *created = fileTime(program);
+  fprintf(xlog, "  Created:  %s", created ? created : "\n");
+  fprintf(xlog, "Project (_file_name):  %s\n", _file_name);
+  fflush(xlog);
+  console_current_dir(cwd, sizeof cwd);
+  fprintf(xlog, "cwd: %s\n", cwd);
+  fprintf(xlog, "prj arg = %s\n", projectArg ? projectArg : "(null)");
+  fprintf(xlog, "_pdrive %s, _pdir %s, _prjname %s, _pext %s\n", _pdrive, _pdir, _prjname, _pext);
+  fflush(xlog);
+  const char *updated = fileTime(_file_name);
+  if (updated)
+    fprintf(xlog, "  Updated:  %s", updated);
+  else
+    fputc('\n', xlog);
+  fflush(xlog);
+  fputs(argsText, xlog);
+  fflush(xlog);
+}
+
+/* The co-simulation bridge is added later; until then a bridge run is refused plainly
+ * rather than run unconnected as if the controller were there. */
+static void connectBridge(const char *address) {
+  errorReport(FATAL, __FILE__, __LINE__, "The co-simulation bridge is not available in this build (-b ",
+              address, ")", "");
+}
+
+static void finishHook(int status) { finish(status); }
+
+int nx_main(int argc, char **argv) {
+  char program[PROGRAM_PATH];
+  console_program_path(program, sizeof program, argc > 0 ? argv[0] : "");
+  static char argsText[ARGS_TEXT];
+  callingArguments(argc, argv, argsText, sizeof argsText);
+
+  int positional = nx_parse_command_line(argc, const_cast<const char **>(argv));
+  if (Dialog && !sim_dialog_available()) return sim_dialog_run();
+
+  static char typed[PROMPT_LINE];
+  const char *projectArg = positional > 0 ? argv[0] : nullptr;
+  const char *project = projectArg;
+  if (!project) {
+    if (!promptProject(typed, sizeof typed)) {
+      fputs("No project name given\n", stderr);
+      return 1;
+    }
+    project = typed;
+  }
+  if (nx_set_project(project) != 0) {
+    fprintf(stderr, "Project path too long: %s\n", project);
+    return 1;
+  }
+
+  char wanted[RUN_LOG_PATH];
+  if (xlog_path(_pdrive, _pdir, _prjname, wanted, sizeof wanted) < 0) return 2;
+  xlog = open_out_file(wanted, xlogPath, sizeof xlogPath);
+  if (!xlog) return 2;
+
+  errLogFile = &xlog;
+  errExitHook = finishHook;
+  msgBoxTerminate = finishHook;
+  fpe_install();
+
+  writeLogHeader(program, projectArg, argsText);
+
+  if (bridgeAddress) connectBridge(bridgeAddress);
+
+  if (Dialog) {
+    errMsgHook = nx_error_box;
+    return sim_dialog_run();
+  }
+  fprintf(stderr, "Running NorvelX %s on %s\n", NX_VERSION, _file_name);
+  fprintf(xlog, "Running NorvelX %s on %s\n", NX_VERSION, _file_name);
+  fflush(stderr);
+  fflush(xlog);
+  run_sim();
+  return 0;
+}
+
+/* ---- finish --------------------------------------------------------------------- */
+
+int nx_finish_waits(int status, int terminal) { return !Dialog && !TestInput && status != 0 && terminal; }
+
+static std::mutex finishLock;
+static std::atomic<bool> finishing{false};
+static std::thread::id finishThread;
+
+void finish(int status) {
+  // One thread finishes. A report raised inside finish (a close that fails) goes straight
+  // to the end; another thread arriving meanwhile waits for the process to end.
+  bool reentered = false;
+  {
+    std::unique_lock<std::mutex> guard(finishLock);
+    if (finishing && finishThread != std::this_thread::get_id()) {
+      guard.unlock();
+      for (;;) console_sleep_ms(1000);
+    }
+    reentered = finishing;
+    finishing = true;
+    finishThread = std::this_thread::get_id();
+  }
+
+  if (!reentered) {
+    if (xlog) {
+      fprintf(xlog, "NorvelX finish(%1d)\n", status);
+      fflush(xlog);
+    }
+    run_results_close_all(1);
+    run_inputs_close_all();
+    if (bridgeTerminateHook) bridgeTerminateHook();
+    if (nx_finish_waits(status, console_is_terminal())) {
+      fputs("\aPress any key to close NorvelX text window\n", stderr);
+      fflush(stderr);
+      console_wait_key(10.0);
+    }
+  }
+
+  if (xlog) fclose(xlog);
+  xlog = nullptr;
+  fflush(stdout);
+  fflush(stderr);
+  finishing = false;
+  if (finishExitHook) finishExitHook(status);
+  exit(status);
+}
+
+/* ---- message boxes of the dialog mode ------------------------------------------- */
+
+int nxBoxErrors = 0;
+
+void nx_error_box_follow_up(const char *caption, int (*ask)(const char *text)) {
+  if (caption && strcmp(caption, "ERROR") == 0) nxBoxErrors++;
+  errorBoxFollowUp(&nxBoxErrors, ask);
+}
+
+void nx_error_box(const char *caption, const char *text, int *count) {
+  msgBoxShow(caption, text, msgBoxIconFor(caption));
+  nx_error_box_follow_up(caption, queryYesNo);
+}

@@ -1,0 +1,17 @@
+// fpe-trap: texts and reports of floating-point faults; the platform sides install the
+// handler.
+#include "fpe-trap.h"
+
+#include "error-trap.h"
+
+const char *fpe_text(int code) {
+  static const char *const texts[] = {
+      "Invalid floating-point operation", "Floating-point denormalization", "Floating-point divide by zero",
+      "Floating-point overflow",          "Floating-point underflow",       "Floating-point loss of precision",
+      "Floating-point unemulated",        "Square root of negative value",  "Floating-point stack overflow",
+      "Floating-point stack underflow",   "Floating-point explicit gen",    "Unspecified floating-point error"};
+  if (code < 0 || code > FPE_CODE_OTHER) code = FPE_CODE_OTHER;
+  return texts[code];
+}
+
+void fpe_report(int code) { errorReport(FATAL, __FILE__, __LINE__, fpe_text(code), ""); }

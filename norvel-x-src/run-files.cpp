@@ -1,0 +1,104 @@
+// run-files: the registry of the run's open result files and time-series inputs. Each
+// later module plugs its files in here, so finish and the run driver never list them.
+#include "run-files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "string-util.h"
+
+static ResultCloseFn resultClose[RESULT_KINDS];
+
+enum { MAX_INPUTS = 8, INPUT_NAME = 16 };
+struct InputSlot {
+  char name[INPUT_NAME];
+  InputCloseFn close;
+};
+static InputSlot inputs[MAX_INPUTS];
+static int inputCount = 0;
+
+static bool validKind(RunResultKind kind) { return kind >= 0 && kind < RESULT_KINDS; }
+
+void run_result_register(RunResultKind kind, ResultCloseFn close) {
+  if (validKind(kind)) resultClose[kind] = close;
+}
+
+void run_result_unregister(RunResultKind kind) {
+  if (validKind(kind)) resultClose[kind] = nullptr;
+}
+
+int run_result_is_open(RunResultKind kind) { return validKind(kind) && resultClose[kind] ? 1 : 0; }
+
+int run_result_kept_on_abort(RunResultKind kind) { return kind == RESULT_SRF || kind == RESULT_CSM; }
+
+void run_results_close_all(int abort) {
+  for (int k = 0; k < RESULT_KINDS; k++) {
+    ResultCloseFn close = resultClose[k];
+    if (!close) continue;
+    resultClose[k] = nullptr;  // forgotten first: a close that fails cannot be retried forever
+    close(abort && !run_result_kept_on_abort((RunResultKind)k) ? 1 : 0);
+  }
+}
+
+static int findInput(const char *name) {
+  for (int i = 0; i < inputCount; i++)
+    if (strcmp(inputs[i].name, name) == 0) return i;
+  return -1;
+}
+
+void run_input_register(const char *name, InputCloseFn close) {
+  if (!name || !close) return;
+  int i = findInput(name);
+  if (i < 0) {
+    if (inputCount == MAX_INPUTS) {
+      errorReport(FATAL, __FILE__, __LINE__, "Too many open input files: ", name, "");
+      return;
+    }
+    i = inputCount++;
+    snprintf(inputs[i].name, INPUT_NAME, "%s", name);
+  }
+  inputs[i].close = close;
+}
+
+void run_input_unregister(const char *name) {
+  int i = name ? findInput(name) : -1;
+  if (i < 0) return;
+  for (; i + 1 < inputCount; i++) inputs[i] = inputs[i + 1];
+  inputCount--;
+}
+
+void run_inputs_close_all(void) {
+  while (inputCount > 0) {
+    InputCloseFn close = inputs[--inputCount].close;
+    close();
+  }
+}
+
+const char *const runResultExtensions[] = {".sim", ".ach", ".age", ".cbw", ".ebw", ".cex", ".srf", ".csm",
+                                           ".rxr", ".rzf", ".rzm", ".rz1", ".sqlite3", ".val", ".bal", nullptr};
+
+int run_results_remove_stale(const char *drive, const char *folder, const char *name) {
+  int removed = 0;
+  char path[260];
+  for (int i = 0; runResultExtensions[i]; i++) {
+    if (PathMerge(path, sizeof path, drive, folder, name, runResultExtensions[i]) < 0) continue;
+    if (remove(path) == 0) removed++;
+  }
+  return removed;
+}
+
+static int anyResultOpen() {
+  for (int k = 0; k < RESULT_KINDS; k++)
+    if (resultClose[k]) return 1;
+  return 0;
+}
+
+void run_input_open_failed(const char *srcFile, int srcLine, const char *path) {
+  errorReport(ERROR_SEV, srcFile, srcLine, "Could not open file ", path ? path : "", "");
+  // Inputs are opened before the results: the files of the project are then an earlier
+  // run's, and must not be shown as this one's. Results already open are finish's.
+  if (!anyResultOpen()) run_results_remove_stale(_pdrive, _pdir, _prjname);
+  finish(1);
+}

@@ -1,0 +1,61 @@
+// run-files: the one registry of the run's open result files and time-series inputs.
+// A result file's owner registers it with its close routine when it opens it; the run
+// driver closes them all (keeping them) at a successful end, finish closes them all
+// (removing the unfinished ones). Owns no file itself.
+#ifndef NORVEL_RUN_FILES_H
+#define NORVEL_RUN_FILES_H
+
+/* Result kinds, in the order in which an unfinished run closes them. */
+enum RunResultKind {
+  RESULT_SIM = 0,       // SIM file
+  RESULT_ZONE,          // zone detail files RZF, RZM, RZ1 and their RXR cross-reference
+  RESULT_ACH,
+  RESULT_CBW,
+  RESULT_AGE,
+  RESULT_EBW,           // occupant exposure
+  RESULT_RESTART,
+  RESULT_CTRL_LOG,      // control log
+  RESULT_CEX,           // CEX totals
+  RESULT_CEX_DETAIL,    // per-contaminant CEX files
+  RESULT_DATABASE,      // SQLite results
+  RESULT_SRF,
+  RESULT_CSM,
+  RESULT_KINDS
+};
+
+/* Closes the file; remove 1 deletes it (an unfinished or unwanted result), 0 keeps it.
+ * The zone detail files keep their RXR cross-reference either way. */
+typedef void (*ResultCloseFn)(int remove);
+typedef void (*InputCloseFn)(void);
+
+/* Registers an open result file (one per kind; registering again replaces the routine). */
+void run_result_register(RunResultKind kind, ResultCloseFn close);
+/* The owner closed the file itself: forget it. */
+void run_result_unregister(RunResultKind kind);
+int run_result_is_open(RunResultKind kind);
+/* 1 for the kinds that an unfinished run keeps (SRF, CSM; the RXR inside RESULT_ZONE). */
+int run_result_kept_on_abort(RunResultKind kind);
+
+/* Closes every registered result file in kind order and forgets it: abort 0 keeps them
+ * all (successful end), abort 1 removes all but the kinds kept on abort. */
+void run_results_close_all(int abort);
+
+/* Registers an open time-series input (weather, contaminant, CVF, DVF, WPC) by name;
+ * registering the same name again replaces the routine. */
+void run_input_register(const char *name, InputCloseFn close);
+void run_input_unregister(const char *name);
+/* Closes every registered input, newest first, and forgets it. */
+void run_inputs_close_all(void);
+
+/* Result file extensions of a project (".sim", ".ach", ...; the list ends with null). */
+extern const char *const runResultExtensions[];
+/* Removes the result files named after the project (folder, name + each extension) that
+ * a failed run must not leave to be taken for its own; returns how many were removed. */
+int run_results_remove_stale(const char *drive, const char *folder, const char *name);
+
+/* An input file that cannot be opened ends the run: ERROR "Could not open file " with
+ * the path; before any result file is open, the project's results of an earlier run are
+ * removed; then finish(1), which closes the log and removes the unfinished results. */
+[[noreturn]] void run_input_open_failed(const char *srcFile, int srcLine, const char *path);
+
+#endif

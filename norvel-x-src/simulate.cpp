@@ -1,0 +1,421 @@
+// simulate: the run driver. Phases in order: read, clock, prepare, statistics header,
+// matrices, dialog hand-shake, first inputs, input test exit, first control step, CFD
+// set-up, result files, dispatch, close, statistics, release, dialog end, log end.
+// A phase whose module is not in this build yet is a hook below that does nothing.
+#include "simulate.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "af-prep.h"
+#include "cfd-couple.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "mem-report.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "run-files.h"
+#include "sim-dialog.h"
+#include "solver-stats.h"
+#include "string-util.h"
+
+SimClock simClock;
+RunStats runStats;
+SimCounts simCounts;
+RunControl *simRc = nullptr;
+IdxVec<int32_t> facBins;
+IdxMat<float> _Mftst;
+IdxMat<float> _Mfmax;
+
+static BlockPool *simPool = nullptr;   // "ms-block"
+static BlockPool *bldgPool = nullptr;  // "mb-block"
+
+static void logf(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+static void logf(const char *format, ...) {
+  if (!xlog) return;
+  va_list ap;
+  va_start(ap, format);
+  vfprintf(xlog, format, ap);
+  va_end(ap);
+}
+static void logFlush() {
+  if (xlog) fflush(xlog);
+}
+
+/* ---- reading -------------------------------------------------------------------- */
+
+/* The project reader of the core library; its run control is the driver's. */
+static int coreProjectReader(const char *path, RunControl **rc) {
+  *rc = nullptr;
+  if (readPrjFile(path) != 0) return 1;
+  *rc = &PrjRunControl;
+  return 0;
+}
+
+int (*simProjectReader)(const char *path, RunControl **rc) = coreProjectReader;
+
+int sim_read_project(const char *path) {
+  RunControl *rc = nullptr;
+  int failed = simProjectReader(path, &rc);
+  if (failed || !rc) return 1;
+  simRc = rc;
+  return 0;
+}
+
+/* The project could not be opened or was refused: its old results must not be taken for
+ * this run's, and the editor must see a failure. */
+[[noreturn]] static void projectRefused() {
+  bldgPool = bldgPool ? blk_free(bldgPool, "mb-block") : nullptr;
+  simPool = simPool ? blk_free(simPool, "ms-block") : nullptr;
+  int n = run_results_remove_stale(_pdrive, _pdir, _prjname);
+  if (n > 0) logf("Removed %d result file(s) of an earlier run of %s\n", n, _prjname);
+  errorReport(FATAL, __FILE__, __LINE__, "Project file could not be read: ", _file_name, "");
+  finish(2);  // not reached: the FATAL report leaves through finish
+}
+
+/* ---- clock and run mode --------------------------------------------------------- */
+
+void sim_check_steps(int32_t t_step, int32_t t_list) {
+  if (t_step <= 0 || 86400 % t_step != 0)
+    errorReportf(FATAL, __FILE__, __LINE__,
+                 "Time step (t_step) must be positive and divide 86400 s evenly: t_step = %d s", (int)t_step);
+  if (t_list <= 0 || t_list % t_step != 0)
+    errorReportf(FATAL, __FILE__, __LINE__,
+                 "Listing time step (t_list) must be a positive multiple of the time step: t_list = %d s, "
+                 "t_step = %d s",
+                 (int)t_list, (int)t_step);
+}
+
+void sim_set_clock(RunControl *rc, SimClock *c) {
+  c->_time_step = rc->t_step;
+  c->listStep = rc->t_list;
+  c->screenStep = rc->t_scrn;
+  if (rc->sim_af > 1) rc->sim_mf = 0;
+  c->steady = rc->sim_af > 1 || (rc->sim_af == 0 && rc->sim_mf < 2);
+  if (c->steady) {
+    c->_dayofy = c->endDay = rc->date_st;
+    c->_stepEndTime = c->stepStart = c->endTime = rc->time_st;
+  } else if (rc->sim_mf == 3) {
+    c->_dayofy = c->endDay = rc->date_st;
+    c->stepStart = 0;
+    c->endTime = 86400;
+    c->_stepEndTime = 0;
+  } else {
+    c->_dayofy = rc->date_0;
+    c->_stepEndTime = c->stepStart = rc->time_0;
+    c->endDay = rc->date_1;
+    c->endTime = rc->time_1;
+  }
+  c->stepF = (float)rc->t_step;
+  c->stepRecip = rc->t_step > 0 ? 1.0f / (float)rc->t_step : 0.0f;
+}
+
+const char *sim_run_mode_text(const RunControl *rc, int steady) {
+  switch (rc->sim_af) {
+    case 2: return "duct balancing";
+    case 3: return "building airflow test";
+    case 4: return "pressurization test";
+    default: break;
+  }
+  if (steady) return rc->restart ? "restart or steady initialisation, steady run" : "steady initialisation, steady run";
+  const char *phase = rc->mf_solver == 2 ? "CVODE transient run" : rc->sim_mf == 3 ? "cyclic run" : "transient run";
+  static char text[128];
+  snprintf(text, sizeof text, "%s, then %s", rc->restart ? "restart or steady initialisation" : "steady initialisation",
+           phase);
+  return text;
+}
+
+void sim_check_stop(void) {
+  if (simQuitFlag) finish(1);
+}
+
+/* ---- phases of later modules (hooks) -------------------------------------------- */
+
+static void openControlValueFiles(RunControl *rc) {}        // CVF and DVF for the run's days
+static void prepareNetwork(RunControl *rc) { prj_prepare(); }   // nodes, links, bindings
+static void applyModeAdjustments(RunControl *rc) {}         // tests and balancing, or bridge start-up
+static void readFirstInputs(RunControl *rc) {}              // CVF, DVF, weather, contaminant, WPC
+static void firstControlStep(RunControl *rc) {}             // sim_step_controls at the start
+static void openResultFiles(RunControl *rc) {}              // each registers itself in run-files
+static void setupAirflowMatrix(RunControl *rc) {}           // af_mat and its set-up
+static void markTwoWayLinks(void) {}                        // mark_two_way
+static void setupContaminantMatrix(const RunControl *rc, int first, int end) {}  // MFn_mat, MFt_mat
+static void runDuctBalance(RunControl *rc) {}
+static void runBuildingFlowTest(RunControl *rc) {}
+static void runPressurizationTest(RunControl *rc) {}
+static int runRestart(RunControl *rc) { return 1; }         // 1: no usable restart record
+static void runSteadyInit(RunControl *rc, int steady) {}
+static void runTransientPhase(RunControl *rc) {}            // sim_transient, sim_cyclic, simulate_cvode
+static void freeNetwork(void) { af_prep_free(); }           // nodes, links, lists; af_mat and vectors later
+
+/* ---- the driver ----------------------------------------------------------------- */
+
+static void logCounts(const RunControl *rc) {
+  const SimCounts &n = simCounts;
+  logf("Number of --\n");
+  logf("      contaminants: %4d\n", n.contaminants);
+  logf("     day schedules: %4d\n", n.daySchedules);
+  logf("    week schedules: %4d\n", n.weekSchedules);
+  logf("           filters: %4d\n", n.filters);
+  logf("         reactions: %4d\n", n.reactions);
+  logf("     wind profiles: %4d\n", n.windProfiles);
+  logf("   source elements: %4d\n", n.sourceElements);
+  logf("     flow elements: %4d\n", n.flowElements);
+  logf("     airflow nodes: %4d\n", n.airflowNodes);
+  logf("     airflow paths: %4d\n", n.airflowPaths);
+  logf("      source/sinks: %4d\n", n.sourceSinks);
+  logf("Airflow control --\n");
+  logf("   cnvgSS: %d\n", rc->cnvgSS);
+  logf("   tsdens: %d\n", rc->tsdens);
+  logf("   densZP: %d\n", rc->densZP);
+  logf("   stackD: %d\n", rc->stackD);
+  logf("   dodMdt: %d\n", rc->dodMdt);
+  logFlush();
+}
+
+static void dialogSettings(const RunControl *rc, SimDlgSettings *s) {
+  s->sim_af = rc->sim_af;
+  s->sim_mf = rc->sim_mf;
+  s->mf_solver = rc->mf_solver;
+  s->cvode = rc->cvode;
+  s->date_st = rc->date_st;
+  s->time_st = rc->time_st;
+  s->date_0 = rc->date_0;
+  s->time_0 = rc->time_0;
+  s->date_1 = rc->date_1;
+  s->time_1 = rc->time_1;
+  s->t_step = rc->t_step;
+  s->wthFile = rc->wthFile;
+  s->ctmFile = rc->ctmFile;
+  s->cvfFile = rc->cvfFile;
+  s->dvfFile = rc->dvfFile;
+  s->wpcFile = rc->wpcFile;
+  s->wpcUsed = rc->wpcUse != 0;
+}
+
+static void logNonZero(const char *format, int value) {
+  if (value) logf(format, value);
+}
+
+static void dispatch(RunControl *rc) {
+  int steady = simClock.steady;
+  logf("Run mode: %s\n", sim_run_mode_text(rc, steady));
+  logFlush();
+  switch (rc->sim_af) {
+    case 2: runDuctBalance(rc); return;
+    case 3: runBuildingFlowTest(rc); return;
+    case 4: runPressurizationTest(rc); return;
+    default: break;
+  }
+  if (rc->restart == 0 || runRestart(rc) != 0) runSteadyInit(rc, steady);
+  logNonZero("%8d calls to FillAf()\n", runStats.fillAf);
+  logNonZero("%8d calls to luf_sky_s()\n", solverStats.lufSkyS);
+  logNonZero("%8d calls to sa_pcg()\n", solverStats.saPcg);
+  logNonZero("%8d sa_pcg() iterations\n", solverStats.saPcgIter);
+  if (steady) return;
+  static const char *const solverNames[] = {"trapezoidal", "STS", "vode/BDF", "vode/Adams-Moulton"};
+  int k = rc->mf_solver == 2 ? (rc->cvode == 0 ? 2 : 3) : rc->mf_solver == 1 ? 1 : 0;
+  logf("\nSolving mass transport system with %s solver \n\n", solverNames[k]);
+  sim_check_stop();
+  runTransientPhase(rc);
+}
+
+int run_sim(void) {
+  simPool = blk_new(32000, "ms-block");
+  bldgPool = blk_new(8000, "mb-block");
+  if (PathMerge(_file_name, PRJ_PATH, _pdrive, _pdir, _prjname, _pext) < 0) projectRefused();
+  if (sim_read_project(_file_name) != 0) projectRefused();
+  RunControl *rc = simRc;
+
+  sim_check_steps(rc->t_step, rc->t_list);
+  sim_set_clock(rc, &simClock);
+  openControlValueFiles(rc);
+  prepareNetwork(rc);
+  applyModeAdjustments(rc);
+
+  prj_free_sim_lists();
+  bldgPool = blk_free(bldgPool, "mb-block");
+  MemReport("Read PRJ ");
+  logCounts(rc);
+
+  if (simCounts.airflowNodes + simCounts.airflowPaths < 2) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, " Nothing to simulate", "");
+    return 0;
+  }
+
+  mat_init();
+  MemReport("Arrays");
+
+  if (Dialog) {
+    SimDlgSettings settings;
+    dialogSettings(rc, &settings);
+    sim_dialog_prepared(&settings);
+  }
+  sim_check_stop();
+
+  readFirstInputs(rc);
+  if (TestInput) {
+    errorReport(NOTE, __FILE__, __LINE__, "Input test completed", "");
+    finish(0);
+  }
+  firstControlStep(rc);
+  if (rc->cfd > 0) cfd_couple_init(rc->cfd);
+  openResultFiles(rc);
+  MemReport("Start");
+
+  dispatch(rc);
+
+  // A stop asked while no loop was polling still ends as a stop: the results are not
+  // complete and must not be kept.
+  sim_check_stop();
+  run_results_close_all(0);
+  run_inputs_close_all();
+
+  rangeDWC();
+  MemReport("End");
+  free_sim();
+  if (MemReport("Final") != 0) MemList();
+
+  if (Dialog) sim_dialog_done();
+  logf("Simulation completed successfully.\n");
+  if (xlog) fclose(xlog);
+  xlog = nullptr;
+  return 0;
+}
+
+/* ---- equation systems ----------------------------------------------------------- */
+
+/* Node and link numbering of the airflow system (list above 0). */
+static void listAirflowEquations() {
+  logf("\nAirflow calculation data:\n");
+  logf(" Node | source | eqn\n");
+  for (AfNode *n = afNodeList; n; n = n->next)
+    logf("%5d : %4d%c : %4d\n", n->nr, n->itemNr, "zjt"[n->kind >= 0 && n->kind <= 2 ? n->kind : 0], n->equation);
+  logf("  [z = zone, j = junction, t = terminal]\n");
+  logf(" Link numbers vs. path & duct numbers:");
+  int i = 0;
+  for (AfLink *l = afLinkList; l; l = l->next, i++) {
+    if (i % 10 == 0) logf("\n%5d - %4d:", l->nr, l->nr + 9);
+    logf(" %4d%c", l->itemNr, "pdtl"[l->kind >= 0 && l->kind <= 3 ? l->kind : 0]);
+  }
+  logf("\n  [p = path, d = duct, t = terminal, l = leak]\n");
+  logFlush();
+}
+
+/* One contaminant system: title, equations, and its table when the log asks for it. */
+static void contaminantSystem(const RunControl *rc, const char *heading, const char *title, int first, int end) {
+  logf("%s", heading);
+  setupContaminantMatrix(rc, first, end);
+  if (rc->list > 0) mat_list_eqns(title, first, end);
+}
+
+void mat_init(void) {
+  RunControl *rc = simRc;
+  if (rc->list > 2) log_note("begin mat_init()", __FILE__, __LINE__);
+  facBins = alc_v<int32_t>(0, rc->afmaxi + 1, "facBins");
+  logf("\nAirflow Equations:\n");
+  setupAirflowMatrix(rc);
+  if (rc->list > 0) listAirflowEquations();
+  markTwoWayLinks();
+
+  int nctm = simCounts.contaminants, nonTrace = simCounts.nonTrace;
+  if (rc->sim_mf > 0 && rc->mf_solver != 1) {
+    if (nonTrace == 1) errorReport(FATAL, __FILE__, __LINE__, "Cannot process only one non-trace contaminant", "");
+    if (rc->mf_solver == 2) {
+      contaminantSystem(rc, "\nCombined Mass Transfer Equations:\n", "Contaminants", 0, nctm);
+    } else if (rc->mf_solver == 0) {
+      if (nonTrace > 1)
+        contaminantSystem(rc, "\nNon-trace Mass Transfer Equations:\n", "Non-trace contaminants", 0, nonTrace);
+      if (nctm > nonTrace)
+        contaminantSystem(rc, "\nTrace Species Mass Transfer Equations:\n", "Trace contaminants", nonTrace, nctm);
+    }
+  }
+  logFlush();
+
+  int nodes = simCounts.airflowNodes;
+  if (nodes > 0 && nctm > 0) {
+    if (rc->sim_mf == 3) _Mftst = alc_m<float>(1, nodes, 0, nctm - 1, "_Mftst");
+    if (rc->sim_mf > 0) _Mfmax = alc_m<float>(1, nodes, 0, nctm - 1, "_Mfmax");
+  }
+  if (rc->list > 2) log_note("mat_init() complete", __FILE__, __LINE__);
+}
+
+void mat_list_eqns(const char *title, int firstSpecies, int endSpecies) {
+  logf("\n%s\n", title ? title : "");
+  logf(" Node | source |");
+  for (int s = firstSpecies; s < endSpecies; s++) logf(" %4.4s", Ctm[s] ? Ctm[s]->head.name : "");
+  logf("\n");
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (!n->speciesEqn || n->speciesEqn[firstSpecies] == 0) continue;
+    logf("%5d : %4d%c :", n->nr, n->itemNr, "zjt"[n->kind >= 0 && n->kind <= 2 ? n->kind : 0]);
+    for (int s = firstSpecies; s < endSpecies; s++) logf(" %4d", n->speciesEqn[s]);
+    logf("\n");
+  }
+  logf("  [z = zone, j = junction, t = terminal]\n");
+  // The boundary-layer and deposition sink tables come with the sink nodes.
+}
+
+void free_sim(void) {
+  _Mfmax = free_m(_Mfmax, "_Mfmax");
+  _Mftst = free_m(_Mftst, "_Mftst");
+  freeNetwork();
+  if (bridgeTerminateHook) bridgeTerminateHook();
+  facBins = free_v(facBins, "facBins");
+  if (bldgPool) bldgPool = blk_free(bldgPool, "mb-block");
+  if (simPool) simPool = blk_free(simPool, "ms-block");
+}
+
+void prj_free_sim_lists(void) {}  // the reader's index vectors, once the engine reader is in
+
+/* ---- statistics ----------------------------------------------------------------- */
+
+void rangeDWC(void) {
+  const RunStats &r = runStats;
+  const SolverStats &s = solverStats;
+  if (r.afTime > 0) logf("\nTime to compute airflows: %.2f s\n", r.afTime);
+  logf("\n%8d time steps\n", r.timeSteps);
+  logNonZero("%8d time step iterations\n", r.stepIterations);
+  logNonZero("%8d calls to SolveAf()\n", r.solveAf);
+  logNonZero("%8d calls to FillAf()\n", r.fillAf);
+  logNonZero("%8d calls to luf_sky_s()\n", s.lufSkyS);
+  logNonZero("%8d calls to lus_sky_s()\n", s.lusSkyS);
+  logNonZero("%8d calls to sa_pcg()\n", s.saPcg);
+  logNonZero("%8d sa_pcg() iterations\n", s.saPcgIter);
+  logNonZero("%8d calls to solve_Ht()\n", r.solveHt);
+  logNonZero("%8d calls to solve_Mfn()\n", r.solveMfn);
+  logNonZero("%8d calls to solve_Mft()\n", r.solveMft);
+  if (r.solveSts) {
+    logf("%8d calls to solve_STS()\n", r.solveSts);
+    logf("%8.1f s - maximum stable time step\n", r.maxStableStep);
+  }
+  logNonZero("%8d calls to luf_sky_n()\n", s.lufSkyN);
+  logNonZero("%8d calls to lus_sky_n()\n", s.lusSkyN);
+  logNonZero("%8d calls to sa_bcg()\n", s.saBcg);
+  logNonZero("%8d sa_bcg() iterations\n", s.saBcgIter);
+  logNonZero("%8d calls to dc_set()\n", r.dcSet);
+  logNonZero("%8d calls to sa_sor()\n", s.saSor);
+  logNonZero("%8d sa_sor() iterations\n", s.saSorIter);
+  logNonZero("%8d calls to luf_ge()\n", s.lufGe);
+  logNonZero("%8d calls to lus_ge()\n", s.lusGe);
+  logNonZero("%8d calls to cubic(A)\n", r.cubicA);
+  logNonZero("%8d calls to cubic(N)\n", r.cubicN);
+  logNonZero("%8d calls to CDZsim()\n", r.cdzSim);
+  logNonZero("%8d ducts by Lagrangian\n", r.ductsLagrangian);
+  logNonZero("%8d ducts by Eulerian\n", r.ductsEulerian);
+
+  int top = 0;
+  if (facBins)
+    for (int i = facBins.lo; i <= facBins.hi; i++)
+      if (facBins[i]) top = i;
+  logf("\nNR its. :");
+  for (int i = 0; i <= top; i++) logf(" %4d", i);
+  logf("\nJfacBins:");
+  for (int i = 0; i <= top; i++) logf(" %4d", facBins ? facBins[i] : 0);
+  logf("\n\nrangeDWC: %d lam, %d trns, %d turbulent\n\n", r.ductLaminar, r.ductTransitional, r.ductTurbulent);
+  logFlush();
+}

@@ -1,0 +1,222 @@
+// test-simulate: the run driver's checks before a run starts (an unreadable project, time
+// steps the clock cannot keep, nothing to simulate), its clock start and run mode, and the
+// end-of-run statistics.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cfd-couple.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "prj-types.h"
+#include "run-files.h"
+#include "simulate.h"
+#include "test-support.h"
+
+namespace {
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path);  // text: the logs are text files (CRLF on Windows)
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+bool exists(const char *path) {
+  FILE *f = fopen(path, "rb");
+  if (f) fclose(f);
+  return f != nullptr;
+}
+void touch(const char *path) {
+  FILE *f = fopen(path, "w");
+  if (f) fclose(f);
+}
+
+RunControl fakeRc;
+int fakeReader(const char *, RunControl **rc) {
+  *rc = &fakeRc;
+  return 0;
+}
+
+struct DriverFixture : ::testing::Test {
+  int (*savedReader)(const char *, RunControl **) = simProjectReader;
+  void SetUp() override {
+    memset(&fakeRc, 0, sizeof fakeRc);
+    fakeRc.t_step = 600;
+    fakeRc.t_list = 3600;
+    fakeRc.afmaxi = 5;
+    memset(&simCounts, 0, sizeof simCounts);
+    nx_reset_options();
+    // A project name of each test's own: ctest runs the cases side by side in one folder.
+    name = std::string("driver-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(nx_set_project(name.c_str()), 0);
+  }
+  std::string name;
+  std::string file(const char *ext) const { return name + ext; }
+  void TearDown() override {
+    free_sim();  // a run that ended early leaves its pools
+    simProjectReader = savedReader;
+    simRc = nullptr;
+    nx_reset_options();
+  }
+  int runStatus() {
+    try {
+      run_sim();
+    } catch (const NvFatalExit &e) {
+      return e.status;
+    }
+    return 0;
+  }
+};
+
+TEST_F(DriverFixture, UnreadableProjectFailsAndRemovesStaleResults) {
+  // No reader can make sense of a project that is not there; its old SIM and summaries
+  // must not be left for the editor to show as this run's.
+  touch(file(".sim").c_str());
+  touch(file(".ach").c_str());
+  ReportCapture capture;
+  simProjectReader = [](const char *path, RunControl **rc) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not open file ", path, "");
+    return 1;
+  };
+  EXPECT_EQ(runStatus(), 2);
+  EXPECT_TRUE(capture.contains("Could not open file " + file(".prj")));
+  EXPECT_FALSE(exists(file(".sim").c_str()));
+  EXPECT_FALSE(exists(file(".ach").c_str()));
+}
+
+TEST_F(DriverFixture, MissingProjectFileIsAFailure) {
+  ReportCapture capture;
+  simProjectReader = savedReader;  // the real reader
+  remove(file(".prj").c_str());
+  touch(file(".sim").c_str());
+  EXPECT_EQ(runStatus(), 2);
+  EXPECT_TRUE(capture.contains("Project file could not be read: " + file(".prj"))) << capture.all;
+  EXPECT_FALSE(exists(file(".sim").c_str()));
+}
+
+TEST_F(DriverFixture, BadTimeStepsStopBeforeTheRun) {
+  ReportCapture capture;
+  simProjectReader = fakeReader;
+  fakeRc.t_step = 7;  // 86400 / 7 is not whole
+  EXPECT_EQ(runStatus(), 2);
+  EXPECT_TRUE(capture.contains("t_step = 7 s"));
+  EXPECT_FALSE(capture.contains("Number of"));
+}
+
+TEST(DriverChecks, TimeStepsMustFitTheDay) {
+  struct Case {
+    int t_step, t_list;
+    bool ok;
+  } cases[] = {
+      {600, 3600, true},  {1, 1, true},       {86400, 86400, true}, {3600, 7200, true},
+      {0, 3600, false},   {-600, 3600, false}, {7, 7, false},        {700, 1400, false},  // 86400 / 700 = 123.4
+      {600, 900, false},  {600, 0, false},     {600, -600, false},
+  };
+  for (auto &c : cases) {
+    ReportCapture capture;
+    bool fatal = false;
+    try {
+      sim_check_steps(c.t_step, c.t_list);
+    } catch (const NvFatalExit &e) {
+      fatal = true;
+      EXPECT_EQ(e.status, 2);
+    }
+    EXPECT_EQ(!fatal, c.ok) << c.t_step << " " << c.t_list;
+  }
+}
+
+TEST(DriverClock, StartOfSteadyCyclicAndTransientRuns) {
+  struct Case {
+    int sim_af, sim_mf;
+    int day, stepEnd, start, endDay, endTime, steady, mfAfter;
+  } cases[] = {
+      // date_st 100 at 12:00; date_0 10 at 06:00 to date_1 20 at 18:00
+      {0, 0, 100, 43200, 43200, 100, 43200, 1, 0},
+      {0, 1, 100, 43200, 43200, 100, 43200, 1, 1},
+      {3, 2, 100, 43200, 43200, 100, 43200, 1, 0},  // test modes never carry contaminants
+      {0, 3, 100, 0, 0, 100, 86400, 0, 3},           // cyclic: one whole day
+      {1, 0, 10, 21600, 21600, 20, 64800, 0, 0},
+      {0, 2, 10, 21600, 21600, 20, 64800, 0, 2},
+  };
+  for (auto &c : cases) {
+    RunControl rc;
+    memset(&rc, 0, sizeof rc);
+    rc.sim_af = (int16_t)c.sim_af;
+    rc.sim_mf = (int16_t)c.sim_mf;
+    rc.date_st = 100;
+    rc.time_st = 43200;
+    rc.date_0 = 10;
+    rc.time_0 = 21600;
+    rc.date_1 = 20;
+    rc.time_1 = 64800;
+    rc.t_step = 300;
+    rc.t_list = 3600;
+    rc.t_scrn = 900;
+    SimClock clock;
+    memset(&clock, 0, sizeof clock);
+    sim_set_clock(&rc, &clock);
+    SCOPED_TRACE(std::to_string(c.sim_af) + "/" + std::to_string(c.sim_mf));
+    EXPECT_EQ(clock._dayofy, c.day);
+    EXPECT_EQ(clock._stepEndTime, c.stepEnd);
+    EXPECT_EQ(clock.stepStart, c.start);
+    EXPECT_EQ(clock.endDay, c.endDay);
+    EXPECT_EQ(clock.endTime, c.endTime);
+    EXPECT_EQ(clock.steady, c.steady);
+    EXPECT_EQ(rc.sim_mf, c.mfAfter);
+    EXPECT_EQ(clock._time_step, 300);
+    EXPECT_FLOAT_EQ(clock.stepRecip, 1.0f / 300.0f);
+  }
+}
+
+TEST(DriverRunMode, NamesTheChosenMode) {
+  RunControl rc;
+  memset(&rc, 0, sizeof rc);
+  rc.sim_af = 2;
+  EXPECT_STREQ(sim_run_mode_text(&rc, 1), "duct balancing");
+  rc.sim_af = 4;
+  EXPECT_STREQ(sim_run_mode_text(&rc, 1), "pressurization test");
+  rc.sim_af = 0;
+  EXPECT_STREQ(sim_run_mode_text(&rc, 1), "steady initialisation, steady run");
+  rc.sim_af = 1;
+  rc.sim_mf = 3;
+  EXPECT_STREQ(sim_run_mode_text(&rc, 0), "steady initialisation, then cyclic run");
+  rc.restart = 1;
+  rc.mf_solver = 2;
+  EXPECT_STREQ(sim_run_mode_text(&rc, 0), "restart or steady initialisation, then CVODE transient run");
+}
+
+TEST(DriverStatistics, HistogramStopsAtTheLastFilledBin) {
+  xlog = fopen("driver-stats.xlog", "w");
+  ASSERT_NE(xlog, nullptr);
+  memset(&runStats, 0, sizeof runStats);
+  runStats.timeSteps = 12;
+  runStats.ductLaminar = 2;
+  facBins = alc_v<int32_t>(0, 6, "facBins");
+  facBins[1] = 3;
+  facBins[3] = 1;
+  rangeDWC();
+  facBins = free_v(facBins, "facBins");
+  fclose(xlog);
+  xlog = nullptr;
+  std::string log = readFile("driver-stats.xlog");
+  EXPECT_NE(log.find("\n      12 time steps\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("calls to SolveAf()"), std::string::npos) << "zero counters are left out";
+  EXPECT_NE(log.find("\nNR its. :    0    1    2    3\nJfacBins:    0    3    0    1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("rangeDWC: 2 lam, 0 trns, 0 turbulent\n"), std::string::npos);
+}
+
+TEST(CfdCoupling, OffWithMethod0AndRefusedOtherwise) {
+  cfd_couple_init(0);
+  EXPECT_EQ(cfdCouplingActive, 0);
+  EXPECT_EQ(cfd_couple_af(), 0);
+  EXPECT_EQ(cfd_couple_ctm(), 0);
+  ReportCapture capture;
+  EXPECT_THROW(cfd_couple_init(1), NvFatalExit);
+  EXPECT_EQ(cfdCouplingActive, 0);
+}
+
+}  // namespace
