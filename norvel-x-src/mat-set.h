@@ -1,0 +1,91 @@
+// mat-set: the equation systems of a run: the airflow system AfMat (numbering of the
+// airflow nodes, sparse structure, optional renumbering, linear solver storage, link
+// positions) and the contaminant systems MfMat. Filling the values is FillAf's, the
+// Newton solvers' (solv-af) and the contaminant assembly's; solving is solv-se's.
+#ifndef NORVEL_MAT_SET_H
+#define NORVEL_MAT_SET_H
+
+#include <cstdio>
+
+#include "heap.h"
+#include "solv-se.h"
+
+struct RunControl;
+struct BlsNode;
+struct DvrNode;
+
+/* The airflow equation system (tag "af_mat", one per run). Equations 1..nv are the
+ * variable-pressure nodes, nv+1..N the constant-pressure ones; the linear solvers solve
+ * only the first nv. The solver record s carries slae (afslae), the PCG limit (N + 10) and
+ * tolerance (aflcnvg) and every vector: "af-ija", "af-sa" (the Jacobian), "af-b", "af-x". */
+struct AfMat {
+  int N;            // equations: one per airflow node
+  int length;       // length of the SaMatrix vectors
+  int nv;           // unknowns: the variable-pressure nodes
+  int method;       // afcalc: 0 under-relaxation, 1 trust region, other none; -1 when nv = 0
+  int itmax;        // afmaxi
+  float abscnvg;    // 2 afacnvg (kg/s)
+  float relcnvg;    // afrcnvg
+  float relax;      // afrelax
+  int symmetric;    // 1
+  int af_transient; // the airflow is transient (renumbering is always tried then)
+  int aflinit;      // the linear start solves (FillAfLinear)
+  int tsdens;       // node air masses follow P during the iteration
+  int logIter;      // extra[0] && extra[1]: one log line per iteration
+  int logSolve;     // extra[1]: timing and one log line per solve
+  AfSlae s;
+};
+
+/* The run's airflow system; null outside a run. */
+extern AfMat *afMat;
+
+/* Builds the system for the current network (afNodeList, afLinkList) with the settings of
+ * rc; equation numbers go into the nodes, off-diagonal positions into the links. Lists the
+ * set-up to log (may be null). Returns the new record (also kept in afMat). */
+AfMat *af_mat_setup(const RunControl *rc, FILE *log);
+/* The SaMatrix vectors, b, x and the storage of the chosen linear solver from the set-up
+ * structure p (length entries). An unknown solver is FATAL "Invalid method: ". */
+void af_mat_alloc(AfMat *m, int length, const IdxVec<int> &p, FILE *log);
+/* Frees everything, the record last; returns null. afMat is cleared when it was m. */
+AfMat *af_mat_free(AfMat *m);
+
+/* ---- set-up structure --------------------------------------------------------------- */
+
+/* One column of a row's ascending list; entries come from a pool "spcol". */
+struct SpCol {
+  SpCol *next;
+  int column;
+};
+/* Inserts the column into the row's ascending list unless it is there. */
+void spcol_insert(const IdxVec<SpCol *> &heads, BlockPool **pool, int row, int column);
+/* The structure vector "ijf" of rows 1..n from the lists: [1..n+1] row starts (the first
+ * n + 2), then each row's columns, diagonal included. *size gets its length. */
+IdxVec<int> spcol_struct(const IdxVec<SpCol *> &heads, int n, int *size);
+
+/* ---- contaminant systems -------------------------------------------------------------- */
+
+/* A contaminant system ("MFn_mat" all or the non-trace species, "MFt_mat" the trace
+ * species): m unknowns first, then the known-value equations of the constant zones. */
+struct MfMat {
+  int m;            // unknowns
+  int N;            // equations
+  int length;       // SaMatrix vector length (full non-symmetric structure)
+  IdxVec<int> ija;  // "mfmem-ija"
+  IdxVec<double> K; // "mfmem-K": rate matrix
+  IdxVec<double> e; // "mfmem-e"
+  float gamma;
+  IdxVec<double> A; // "mfmem-A": system matrix
+  IdxVec<double> b, M, x, ic;  // "mfmem-b", "mfmem-M", "mfmem-x", "mfmem-ic"
+  SasnSolver solver;
+  int s0, s1;       // species range s0 <= k < s1
+};
+
+/* Numbers the species equations of the nodes in species range [s0, s1), builds the
+ * structure (diagonals, links, sink stores), renumbers it for the skyline solver when rs
+ * asks, allocates the vectors and sets up the solver. The sink store lists may be null. */
+void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0, int s1, int rs,
+                  int sim_mf, float gamma, int slae, int maxi, float relcnvg, float abscnvg, float relax,
+                  FILE *log);
+void mf_mat_free(MfMat *mf);
+
+#endif

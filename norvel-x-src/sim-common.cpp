@@ -1,0 +1,272 @@
+// sim-common: clock roll-over, step controls and steady initialisation. The storage term of
+// the airflow fill reads the clock's reciprocal step, which stays 0 while the steady solution
+// runs (a steady state has no storage) and becomes 1/step when it ends.
+#include "sim-common.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "af-density.h"
+#include "af-net.h"
+#include "cfd-couple.h"
+#include "ctm-file.h"
+#include "ctrl-sim.h"
+#include "ctrl-vf.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "mat-set.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "run-lists.h"
+#include "sim-dialog.h"
+#include "sim-out.h"
+#include "simulate.h"
+#include "solv-af.h"
+#include "string-util.h"
+#include "time-convert.h"
+#include "weather.h"
+#include "wpc-file.h"
+
+SimCalendar simCal = {1, 1, 0};
+SimMfOps simMfOps = {};
+
+static void logf(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+static void logf(const char *format, ...) {
+  if (!xlog) return;
+  va_list ap;
+  va_start(ap, format);
+  vfprintf(xlog, format, ap);
+  va_end(ap);
+}
+/* To the log and, outside dialog mode, to standard error. */
+static void say(const char *text) {
+  logf("%s", text);
+  if (xlog) fflush(xlog);
+  if (!Dialog) fputs(text, stderr);
+}
+
+/* ---- clock -------------------------------------------------------------------------- */
+
+int32_t sim_elapsed(int day, int32_t time) {
+  int32_t d = simClock._stepEndTime - time;
+  if (simClock._dayofy > day) return (simClock._dayofy - day) * 86400 + d;
+  if (simClock._dayofy < day) return (simClock._dayofy - day + 365) * 86400 + d;
+  return d;
+}
+
+void sim_calendar_start(void) {
+  if (wth_is_open()) {
+    simCal.dayType = wth_day_type(simClock._dayofy);
+    simCal.weekday = weatherCalendar.dayOfWeek;
+    simCal.dst = weatherCalendar.dst;
+  } else {
+    simCal.dayType = prepDayType >= 1 && prepDayType <= 12 ? prepDayType : 1;
+    simCal.weekday = simCal.dayType <= 7 ? simCal.dayType : 1;
+    simCal.dst = 0;
+  }
+}
+
+/* The year wrap reads every open time-series input again from its start. */
+static void reopenInputs(void) {
+  int last = simClock.endDay;
+  if (cvf_is_open()) cvf_open(1, last, 0);
+  if (dvf_is_open()) dvf_open(1, last);
+  if (wth_is_open()) wth_open(1, last, 0);
+  if (ctm_is_open()) ctm_open(1, last, 0);
+  if (wpc_is_open()) wpc_open(1, last, 0);
+}
+
+void sim_next_day(int output) {
+  if (output) {
+    writeSim_daySummary();
+    if (simMfOps.endOfDay) simMfOps.endOfDay();
+  }
+  simClock.stepStart = 0;
+  simClock._stepEndTime = 0;
+  if (simClock._dayofy < 365) {
+    simClock._dayofy++;
+  } else {
+    simClock._dayofy = 1;
+    reopenInputs();
+  }
+  if (wth_is_open()) {
+    simCal.dayType = wth_day_type(simClock._dayofy);
+    simCal.weekday = weatherCalendar.dayOfWeek;
+    simCal.dst = weatherCalendar.dst;
+  } else {
+    simCal.dayType = simCal.dayType % 7 + 1;
+  }
+  if (output) {
+    writeSim_stepTime(0);
+    if (simStepOutputHook) simStepOutputHook(0, 1);
+  }
+  day_extremes_init();
+}
+
+static void controlledTemperatures(void) {
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (!n->tempSource || n->kind == 2) {
+      if (n->tempSource && *n->tempSource >= 200.0f) n->T = *n->tempSource;
+      continue;
+    }
+    float T = *n->tempSource;
+    if (T >= 200.0f) {
+      n->T = T;
+      if (simRc && simRc->densZP && n->R > 0.0) n->rho = (n->P + afSim.Pb) / (n->R * T);
+      continue;
+    }
+    char buf[160];
+    snprintf(buf, sizeof buf, "%s%d to %s K.",
+             n->kind == 0 ? "Control attempting to set temperature of zone " :
+                            "Control attempting to set temperature of junction ",
+             n->itemNr, fmtFloat(T, 2));
+    errorReport(ERROR_SEV, __FILE__, __LINE__, buf, "");
+  }
+}
+
+void sim_step_controls(int32_t t, int output) {
+  int d = simCal.dayType - 1;
+  if (simCal.dst) {
+    t += 3600;
+    if (t > 86400) {
+      t -= 86400;
+      d = simCal.weekday % 7;  // the next weekday, 0-based
+    }
+  }
+  if (simMfOps.schedules) simMfOps.schedules(d, t);
+  ctrl_step((uint8_t)(output ? 1 : 0));   // an empty control network does nothing
+  if (simMfOps.occupancy) simMfOps.occupancy(d, t);
+  controlledTemperatures();
+}
+
+/* ---- steady initialisation ----------------------------------------------------------- */
+
+int sim_gas_law_holds(void) {
+  for (const AfNode *n = afNodeList; n; n = n->next) {
+    double rRT = n->rho * n->R * n->T;
+    if (fabs(rRT - (n->P + afSim.Pb)) > 2.220446049250313e-14 * rRT) return 0;
+  }
+  return 1;
+}
+
+static void airMass(void) {
+  for (AfNode *n = afNodeList; n; n = n->next)
+    if (n->volume > 0.0f && n->R > 0.0 && n->T > 0.0) n->mass = (n->P + afSim.Pb) * n->volume / (n->R * n->T);
+}
+
+static void checkGas(void) {
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (n->T == 0.0) errorReport(ERROR_SEV, __FILE__, __LINE__, "T = 0 K, node ", fmtInt(n->nr), "");
+    if (n->R == 0.0) errorReport(ERROR_SEV, __FILE__, __LINE__, "R = 0, node ", fmtInt(n->nr), "");
+  }
+}
+
+static void saveMassFractions(void) {
+  if (nctm <= 0) return;
+  for (AfNode *n = afNodeList; n; n = n->next)
+    if (n->Mf && n->Mf0)
+      for (int k = 0; k < nctm; k++) n->Mf0[k] = n->Mf[k];
+}
+
+/* The passes of step f: returns the largest iteration count of the passes. */
+static int steadyPasses(AfMat *m, const RunControl *rc) {
+  int passes = rc->cnvgSS ? rc->afmaxi : 1;
+  if (passes < 1) passes = 1;
+  m->relcnvg = rc->cnvgSS ? 0.001f : rc->afrcnvg;
+  if (m->relcnvg < rc->afrcnvg) m->relcnvg = rc->afrcnvg;
+  int it = rc->cnvgSS ? rc->afmaxi : 1, largest = 0;
+  bool ended = false;
+  for (int pass = 1; pass <= passes; pass++) {
+    if (m->method == 0 || m->method == 1) it = SolveAf(m);
+    else SolveAfNone(m);
+    if (it > largest) largest = it;
+    if (rc->afrcnvg >= m->relcnvg) {
+      if (it <= 1 || sim_gas_law_holds()) {
+        ended = true;
+        break;
+      }
+    } else {
+      m->relcnvg *= 0.1f;
+      if (m->relcnvg < rc->afrcnvg) m->relcnvg = rc->afrcnvg;
+    }
+    if (rc->sim_mf == 1 && simMfOps.nonTraceSteady) simMfOps.nonTraceSteady();
+    if (rc->cnvgSS && pass < passes) af_density();
+  }
+  if (rc->cnvgSS) {
+    if (!ended)
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Calculation of steady-state flows did not converge", "");
+    else if (largest >= rc->afmaxi)
+      errorReport(NOTE, __FILE__, __LINE__, "Calculation of steady-state flows did converge", "");
+  }
+  m->relcnvg = rc->afrcnvg;
+  return largest;
+}
+
+void sim_init_steady(int steady) {
+  const RunControl *rc = simRc;
+  AfMat *m = afMat;
+  char line[96];
+  if (Dialog) SimRunDlgShowTime(simClock._dayofy, simClock._stepEndTime, 0, 0);
+  say("Running steady-state initialization:\n");
+  snprintf(line, sizeof line, " DATE: %s   time: %s\n", dayToDate(simClock._dayofy), secToTime(simClock._stepEndTime));
+  say(line);
+  int failuresBefore = afFailureCount;
+
+  for (;;) {
+    checkGas();
+    if (simMfOps.nonTraceGas) simMfOps.nonTraceGas();
+    airMass();
+    saveMassFractions();
+    af_wind_pressure();
+    af_density();
+    FillAfLinear(m);
+    // A steady state has no storage: the fill's storage term reads the reciprocal step.
+    simClock.stepF = 0.0f;
+    simClock.stepRecip = 0.0f;
+    steadyPasses(m, rc);
+    if (!cfdCouplingActive || !cfd_couple_af()) break;
+  }
+  if (rc->sim_mf >= 2 && simMfOps.nonTraceInit) simMfOps.nonTraceInit();
+  for (;;) {
+    if (cfdCouplingActive && cfdCtmSimType > 0) cfd_zone_flags(9);
+    int again = simMfOps.traceSteady ? simMfOps.traceSteady() : 0;
+    if (!again) break;
+  }
+
+  af_gage_pressure();
+  simClock.stepF = (float)simClock._time_step;
+  simClock.stepRecip = simClock._time_step > 0 ? 1.0f / (float)simClock._time_step : 0.0f;
+  if (rc->sim_af == 1 && rc->densZP) airMass();
+
+  const char *end = rc->sim_af == 2   ? "End Duct Balance Initialization\n"
+                    : rc->sim_af == 3 ? "End Airflow Analysis Calculation\n"
+                    : rc->sim_af == 4 ? "End Pressurization Calculation\n"
+                                      : "End Steady-state Initialization\n";
+  say(end);
+  // Pressures of an unconverged solve must never pass for a solution.
+  int failed = afFailureCount - failuresBefore;
+  if (failed > 0)
+    errorReportf(WARNING, __FILE__, __LINE__,
+                 "Steady-state airflows did not converge (%d airflow solve(s) stopped at the iteration limit); "
+                 "the results hold the last iterate",
+                 failed);
+
+  if (!steady) return;
+  if (cfdCouplingActive && cfdCtmSimType > 0) cfd_zone_conc(1);
+  writeSim_stepTime(simClock._stepEndTime);
+  extremes_set_steady(1);
+  writeSim_daySummary();
+  if (simMfOps.steadyResults) simMfOps.steadyResults();
+}
+
+int sim_init_restart(void) {
+  logf("sim_init_restart()\n");
+  if (xlog) fflush(xlog);
+  if (!simMfOps.restartRead) return 1;
+  return simMfOps.restartRead();
+}

@@ -1,0 +1,398 @@
+// sim-out: writer of the SIM results file and keeper of the day extremes. Every record part
+// is packed field by field into a little-endian byte buffer and written with one call, so
+// the layout does not depend on the compiler's struct layout or the machine's byte order.
+// A short write ends the run: results with holes must never be taken for a whole run.
+#include "sim-out.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "af-net.h"
+#include "af-prep.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "heap.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "run-files.h"
+#include "sim-common.h"
+#include "simulate.h"
+#include "solver-stats.h"
+#include "string-util.h"
+#include "time-convert.h"
+
+DayAmbientExtremes dayAmbient = {0.0f, 0.0f, 0.0f, 0.0f};
+void (*simStepOutputHook)(int32_t t, int listing) = nullptr;
+
+static FILE *simFile = nullptr;
+static char simPath[PRJ_PATH];
+static int sPf, sZf, sZc;   // save switches of the open file
+static int simN, simNcc, simL, simNc;
+static int removing;        // the file is being closed to be deleted: a failure is moot
+
+/* ---- little-endian packing ---------------------------------------------------------- */
+
+struct Packer {
+  unsigned char *p;
+  void i16(int v) {
+    uint16_t u = (uint16_t)(int16_t)v;
+    *p++ = (unsigned char)(u & 0xff);
+    *p++ = (unsigned char)(u >> 8);
+  }
+  void i32(int32_t v) {
+    uint32_t u = (uint32_t)v;
+    for (int k = 0; k < 4; k++) *p++ = (unsigned char)((u >> (8 * k)) & 0xff);
+  }
+  void f32(double v) {
+    float f = (float)v;
+    uint32_t u;
+    memcpy(&u, &f, 4);
+    i32((int32_t)u);
+  }
+};
+
+static int listLevel(void) { return simRc ? simRc->list : 0; }
+static void logf(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+static void logf(const char *format, ...) {
+  if (!xlog || listLevel() != 2) return;
+  va_list ap;
+  va_start(ap, format);
+  vfprintf(xlog, format, ap);
+  va_end(ap);
+}
+
+/* A part written short: the file is closed first (so that the exit routine's close does
+ * not write into it again) but stays registered, so that the exit routine deletes it;
+ * then the run ends. */
+static void put(const unsigned char *buf, size_t n) {
+  if (!simFile || n == 0) return;
+  if (fwrite(buf, 1, n, simFile) == n) return;
+  fclose(simFile);
+  simFile = nullptr;
+  if (!removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", simPath, "");
+}
+
+/* Scratch for one record part: the largest is a concentration record or a contaminant row. */
+static unsigned char *scratch = nullptr;
+static size_t scratchSize = 0;
+static unsigned char *buffer(size_t n) {
+  if (n > scratchSize) {
+    if (scratch) free_e(scratch, scratchSize);
+    scratchSize = n;
+    scratch = static_cast<unsigned char *>(alc_e(n, "ambC"));
+  }
+  return scratch;
+}
+
+/* ---- counts of the network ------------------------------------------------------------ */
+
+static void countNetwork(int *zones, int *jcts, int *paths, int *ducts) {
+  *zones = *jcts = *paths = *ducts = 0;
+  for (const AfNode *n = afNodeList; n; n = n->next) {
+    if (n == afAmbient) continue;
+    if (n->kind == 0) (*zones)++;
+    else (*jcts)++;
+  }
+  for (const AfLink *L = afLinkList; L; L = L->next) {
+    if (L->kind == 0) (*paths)++;
+    else if (L->kind == 1) (*ducts)++;
+  }
+}
+
+int32_t sim_record_size(void) {
+  int n = nctm, N = afNodeCount, L = afLinkCount;
+  const RunControl *rc = simRc;
+  int pf = simFile ? sPf : (rc && rc->pfsave), zf = simFile ? sZf : (rc && rc->zfsave),
+      zc = simFile ? sZc : (rc && rc->zcsave);
+  return 24 + 4 * n + (pf ? 16 * L : 0) + (zf ? 16 * (N - 1) : 0) + (zc ? (4 + 4 * n) * (N - 1) : 0);
+}
+
+int writeSim_is_open(void) { return simFile != nullptr; }
+
+/* ---- open, index, close --------------------------------------------------------------- */
+
+static void closeForRegistry(int remove) { writeSim_close(remove); }
+
+void writeSim_open(void) {
+  char path[PRJ_PATH];
+  if (PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sim") < 0)
+    errorReport(FATAL, __FILE__, __LINE__, "Could not open SIM file; is it already open?", "");
+  writeSim_open_path(path);
+}
+
+void writeSim_open_path(const char *path) {
+  const RunControl *rc = simRc;
+  snprintf(simPath, sizeof simPath, "%s", path);
+  simFile = fopen(simPath, "wb");
+  if (!simFile) errorReport(FATAL, __FILE__, __LINE__, "Could not open SIM file; is it already open?", "");
+  run_result_register(RESULT_SIM, closeForRegistry);
+  sPf = rc->pfsave ? 1 : 0;
+  sZf = rc->zfsave ? 1 : 0;
+  sZc = rc->zcsave ? 1 : 0;
+  simN = afNodeCount;
+  simL = afLinkCount;
+  simNc = nctm;
+  simNcc = sZc ? simN : 0;
+  int zones, jcts, paths, ducts;
+  countNetwork(&zones, &jcts, &paths, &ducts);
+  int32_t w[17] = {SIM_VERSION, zones, paths, simNc, jcts, ducts, rc->t_list, simClock._dayofy,
+                   simClock._stepEndTime, simClock.endDay, simClock.endTime, rc->pfsave, rc->zfsave,
+                   rc->zcsave, simN, simNcc, simL};
+  unsigned char *b = buffer(SIM_HEADER_BYTES);
+  Packer pk{b};
+  for (int k = 0; k < 17; k++) pk.i32(w[k]);
+  put(b, SIM_HEADER_BYTES);
+  logf("SIM: nnode %d, npath %d, ncont %d, step %d\n", zones, paths, simNc, rc->t_list);
+  logf("     date0 %d, time0 %d, date1 %d, time1 %d\n", w[7], w[8], w[9], w[10]);
+  logf("     pfres %d, zfres %d, zcres %d\n", rc->pfsave, rc->zfsave, rc->zcsave);
+  logf("     nafnd %d, nccnd %d, nafpt %d\n", simN, simNcc, simL);
+  writeSim_index(1);
+  logf("offset: %ld\n", simFile ? ftell(simFile) : -1L);
+}
+
+static void putInts(const IdxVec<int32_t> &v, int count) {
+  if (count <= 0) return;
+  unsigned char *b = buffer((size_t)count * 4);
+  Packer pk{b};
+  for (int i = 1; i <= count; i++) pk.i32(v[i]);
+  put(b, (size_t)count * 4);
+}
+
+void writeSim_index(int links) {
+  if (!simFile) return;
+  int size = simN > simL ? simN : simL;
+  if (size < 1) size = 1;
+  IdxVec<int32_t> kinds = alc_v<int32_t>(1, size, "styp-s");
+  IdxVec<int32_t> nrs = alc_v<int32_t>(1, size, "s_nr-s");
+  int i = 0;
+  for (const AfNode *n = afNodeList; n && i < simN; n = n->next) {
+    i++;
+    kinds[i] = n->kind;
+    nrs[i] = n == afAmbient ? 0 : n->itemNr;
+    logf("AF node: %d %u %u\n", i, (unsigned)kinds[i], (unsigned)nrs[i]);
+  }
+  putInts(kinds, simN);
+  putInts(nrs, simN);
+  if (simNcc > 0) {
+    putInts(kinds, simN);
+    putInts(nrs, simN);
+  }
+  if (links) {
+    i = 0;
+    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) {
+      i++;
+      kinds[i] = L->kind;
+      nrs[i] = L->itemNr;
+      logf("AF path: %d %u %u  nd %u %u\n", i, (unsigned)kinds[i], (unsigned)nrs[i], (unsigned)L->from->nr,
+           (unsigned)L->to->nr);
+    }
+    putInts(kinds, simL);
+    putInts(nrs, simL);
+  }
+  free_v(kinds, "styp-s");
+  free_v(nrs, "s_nr-s");
+}
+
+void writeSim_close(int mode) {
+  removing = mode == 1;
+  if (simFile) {
+    int top = 0;
+    if (facBins)
+      for (int k = facBins.hi; k >= facBins.lo; k--)
+        if (facBins[k] != 0) {
+          top = k;
+          break;
+        }
+    const RunStats &r = runStats;
+    const SolverStats &s = solverStats;
+    int32_t w[SIM_TRAILER_WORDS] = {top,          r.timeSteps,  r.stepIterations, r.solveSts, r.solveAf, r.fillAf,
+                                    s.lufSkyS,    s.saPcg,      s.saPcgIter,      r.solveMft, r.solveMfn,
+                                    s.lufSkyN,    s.saBcg,      s.saBcgIter,      0,          0};
+    logf("performance at %7ld - %d %d %d %d %d\n", ftell(simFile), top, r.timeSteps, r.stepIterations, r.solveSts,
+         r.solveAf);
+    unsigned char *b = buffer((size_t)(SIM_TRAILER_WORDS + top + 1) * 4);
+    Packer pk{b};
+    for (int k = 0; k < SIM_TRAILER_WORDS; k++) pk.i32(w[k]);
+    for (int k = 0; k <= top; k++) pk.i32(facBins && k <= facBins.hi ? facBins[k] : 0);
+    put(b, (size_t)(SIM_TRAILER_WORDS + top + 1) * 4);
+    if (simFile && fclose(simFile) != 0) {
+      simFile = nullptr;
+      if (!removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", simPath, "");
+    }
+    simFile = nullptr;
+  }
+  run_result_unregister(RESULT_SIM);
+  // Only the project's own ".sim" is ever deleted: a path handed to writeSim_open_path may
+  // be anything (a device, another program's file) and must survive a removal.
+  if (mode == 1 && _prjname[0]) {
+    char path[PRJ_PATH];
+    if (PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sim") >= 0) remove(path);
+  }
+  removing = 0;
+  if (scratch) {
+    free_e(scratch, scratchSize);
+    scratch = nullptr;
+    scratchSize = 0;
+  }
+}
+
+void writeSim_open_or_remove(const RunControl *rc) {
+  if (rc->pfsave || rc->zfsave || rc->zcsave) writeSim_open();
+  else writeSim_close(1);
+}
+
+/* ---- records ------------------------------------------------------------------------ */
+
+static void putTime(int day, int dayType, int32_t t, double a, double b, double c, double d) {
+  unsigned char *buf = buffer(SIM_TIME_BYTES);
+  Packer pk{buf};
+  pk.i16(day);
+  pk.i16(dayType);
+  pk.i32(t);
+  pk.f32(a);
+  pk.f32(b);
+  pk.f32(c);
+  pk.f32(d);
+  put(buf, SIM_TIME_BYTES);
+}
+
+/* A row of n mass fractions; row from _Mfmax when given, else the node's current ones. */
+static void putRow(int count, const AfNode *n, bool fromMax, bool withNumber) {
+  size_t bytes = (size_t)simNc * 4 + (withNumber ? 4 : 0);
+  if (bytes == 0) return;
+  unsigned char *buf = buffer(bytes);
+  Packer pk{buf};
+  if (withNumber) pk.i32(count);
+  for (int k = 0; k < simNc; k++) {
+    double v = 0.0;
+    if (fromMax) v = _Mfmax(count, k);
+    else if (n->Mf) v = n->Mf[k];
+    pk.f32(v);
+  }
+  put(buf, bytes);
+}
+
+static void putQuad(int32_t nr, double a, double b, double c) {
+  unsigned char *buf = buffer(16);
+  Packer pk{buf};
+  pk.i32(nr);
+  pk.f32(a);
+  pk.f32(b);
+  pk.f32(c);
+  put(buf, 16);
+}
+
+/* Node walk shared by steps and summaries: the ambient (position N) has no record. */
+static bool nodeRecord(const AfNode *n, int count) {
+  if (n->nr != count) errorReport(ERROR_SEV, __FILE__, __LINE__, "Node number", "");
+  return count != simN;
+}
+
+static bool maxTable(void) { return _Mfmax && _Mfmax.r1 >= simN && simNc > 0; }
+
+void writeSim_stepTime(int32_t t) {
+  if (!simFile || !(sPf || sZf || sZc)) return;
+  logf("writeSim_stepTime(): time %s at %ld\n", secToTime(t), ftell(simFile));
+  putTime(simClock._dayofy, simCal.dayType, t, afAmbient ? afAmbient->T : 0.0, afSim.Pb, afSim.Ws, afSim.Wd);
+  if (afAmbient) putRow(simN, afAmbient, false, false);
+  if (sPf) {
+    int i = 0;
+    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) putQuad(++i, L->dP, L->F0, L->F1);
+  }
+  if (sZf) {
+    int i = 0;
+    for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
+      if (nodeRecord(n, ++i)) putQuad(i, n->T, n->Pgage, n->rho);
+  }
+  if (sZc) {
+    int i = 0;
+    for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
+      if (nodeRecord(n, ++i)) putRow(i, n, false, true);
+  }
+}
+
+void writeSim_daySummary(void) {
+  if (!simFile || !(sPf || sZf || sZc)) return;
+  logf("writeSim_daySummary: time %s at %ld\n", secToTime(simClock._stepEndTime), ftell(simFile));
+  const DayAmbientExtremes &a = dayAmbient;
+  putTime(simClock._dayofy, simCal.dayType, simClock._stepEndTime, a.Tmax, a.Tmin, a.Wmax, a.Wmin);
+  bool fromMax = maxTable();
+  if (afAmbient) putRow(simN, afAmbient, fromMax, false);
+  if (sPf) {
+    int i = 0;
+    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) putQuad(++i, L->dayMaxDp, L->dayMaxFlow, 0.0);
+  }
+  if (sZf) {
+    int i = 0;
+    for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
+      if (nodeRecord(n, ++i)) putQuad(i, n->PgageMax, n->PgageMin, 0.0);
+  }
+  if (sZc) {
+    int i = 0;
+    for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
+      if (nodeRecord(n, ++i)) putRow(i, n, fromMax, true);
+  }
+}
+
+/* ---- day extremes ------------------------------------------------------------------- */
+
+static bool ahsSystemLink(const AfLink *L) { return (L->flags & (AFL_AHS_REC | AFL_AHS_OA | AFL_AHS_EXH)) != 0; }
+static float linkFlowMax(const AfLink *L) { return (float)fmax(fabs(L->F0), fabs(L->F1)); }
+
+void extremes_set_steady(int nodes) {
+  for (AfLink *L = afLinkList; L; L = L->next) {
+    if (ahsSystemLink(L)) continue;
+    L->dayMaxDp = (float)fabs(L->dP);
+    L->dayMaxFlow = linkFlowMax(L);
+  }
+  if (!nodes) return;
+  for (AfNode *n = afNodeList; n; n = n->next) n->PgageMax = n->PgageMin = n->Pgage;
+}
+
+void day_extremes_init(void) {
+  float Ta = afAmbient ? (float)afAmbient->T : 0.0f;
+  dayAmbient = DayAmbientExtremes{Ta, Ta, afSim.Ws, afSim.Ws};
+  for (AfLink *L = afLinkList; L; L = L->next) {
+    L->dayMaxDp = (float)fabs(L->dP);
+    L->dayMaxFlow = linkFlowMax(L);
+  }
+  for (AfNode *n = afNodeList; n; n = n->next) n->PgageMax = n->PgageMin = n->Pgage;
+  if (_Mfmax)
+    for (int r = _Mfmax.r0; r <= _Mfmax.r1; r++)
+      for (int c = _Mfmax.c0; c <= _Mfmax.c1; c++) _Mfmax(r, c) = 0.0f;
+}
+
+void extremes_update(void) {
+  float Ta = afAmbient ? (float)afAmbient->T : 0.0f;
+  DayAmbientExtremes &a = dayAmbient;
+  if (Ta > a.Tmax) a.Tmax = Ta;
+  else if (Ta < a.Tmin) a.Tmin = Ta;
+  if (afSim.Ws > a.Wmax) a.Wmax = afSim.Ws;
+  else if (afSim.Ws < a.Wmin) a.Wmin = afSim.Ws;
+  for (AfLink *L = afLinkList; L; L = L->next) {
+    if (ahsSystemLink(L)) continue;
+    float dP = (float)fabs(L->dP), F = linkFlowMax(L);
+    if (dP > L->dayMaxDp) L->dayMaxDp = dP;
+    if (F > L->dayMaxFlow) L->dayMaxFlow = F;
+  }
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (!(n->flags & AFN_VARP)) continue;
+    if (n->Pgage > n->PgageMax) n->PgageMax = n->Pgage;
+    else if (n->Pgage < n->PgageMin) n->PgageMin = n->Pgage;
+  }
+}
+
+/* ---- step output driver ------------------------------------------------------------- */
+
+void sim_output_step(int32_t t) {
+  int listing = simClock.listStep > 0 && t % simClock.listStep == 0;
+  if (listing) writeSim_stepTime(t);
+  extremes_update();
+  if (simStepOutputHook) simStepOutputHook(t, listing);
+}

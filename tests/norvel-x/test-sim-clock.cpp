@@ -1,0 +1,187 @@
+// Tests of the simulation clock (elapsed time across the year end, midnight roll-over, the
+// weekly day-type cycle, daylight saving in the step controls, controlled temperatures) and
+// of the steady initialisation's convergence reports and its reciprocal step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine-shell.h"
+#include "mat-set.h"
+#include "prep-project.h"
+#include "sim-common.h"
+#include "sim-out.h"
+#include "simulate.h"
+#include "solv-af.h"
+#include "test-support.h"
+
+namespace {
+
+struct ClockCase {
+  int nowDay;
+  int32_t nowTime;
+  int fromDay;
+  int32_t fromTime;
+  int32_t seconds;
+};
+class Elapsed : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(Elapsed, SecondsToTheClock) {
+  const ClockCase &c = GetParam();
+  simClock._dayofy = c.nowDay;
+  simClock._stepEndTime = c.nowTime;
+  EXPECT_EQ(sim_elapsed(c.fromDay, c.fromTime), c.seconds);
+}
+INSTANTIATE_TEST_SUITE_P(Clock, Elapsed,
+                         ::testing::Values(ClockCase{10, 3600, 10, 600, 3000},        // same day
+                                           ClockCase{12, 0, 10, 86400, 86400},        // two midnights later
+                                           ClockCase{1, 3600, 365, 82800, 7200},      // across the year end
+                                           ClockCase{5, 7200, 4, 7200, 86400}));
+
+TEST(NextDay, MidnightOfDay365IsDayOneAndTheWeekCycles) {
+  simClock._dayofy = 365;
+  simClock._stepEndTime = 86400;
+  simClock.endDay = 2;
+  simCal = SimCalendar{7, 7, 0};
+  sim_next_day(0);
+  EXPECT_EQ(simClock._dayofy, 1);
+  EXPECT_EQ(simClock._stepEndTime, 0);
+  EXPECT_EQ(simClock.stepStart, 0);
+  EXPECT_EQ(simCal.dayType, 1) << "without a weather file day type 7 is followed by 1";
+  sim_next_day(0);
+  EXPECT_EQ(simClock._dayofy, 2);
+  EXPECT_EQ(simCal.dayType, 2);
+}
+
+/* ---- controlled temperatures ----------------------------------------------------------- */
+
+TEST(StepControls, ControlledTemperatureBelow200KIsRefused) {
+  PrepProject p;
+  Zone *z = p.zone();
+  p.path(nullptr, z, p.orifice());
+  p.prepare();
+  RunControl *saved = simRc;
+  simRc = &p.rc;
+  AfNode *n = afZoneNodes[1];
+  float value = 150.0f;
+  n->tempSource = &value;
+  simCal = SimCalendar{2, 2, 0};
+  {
+    ReportCapture cap;
+    sim_step_controls(3600, 0);
+    EXPECT_TRUE(cap.contains("Control attempting to set temperature of zone 1 to 150 K.")) << cap.all;
+    EXPECT_EQ(n->T, 293.15f);
+  }
+  value = 300.0f;
+  sim_step_controls(3600, 0);
+  EXPECT_EQ(n->T, 300.0);
+  n->tempSource = nullptr;
+  simRc = saved;
+}
+
+/* The schedules see the clock an hour later on a daylight-saving day, and the next weekday
+ * after 23:00. */
+TEST(StepControls, DaylightSavingShiftsTheSchedulesAnHour) {
+  static int seenDay;
+  static int32_t seenTime;
+  SimMfOps saved = simMfOps;
+  simMfOps.schedules = [](int d, int32_t t) {
+    seenDay = d;
+    seenTime = t;
+  };
+  simCal = SimCalendar{3, 3, 1};
+  sim_step_controls(84600, 0);   // 23:30
+  EXPECT_EQ(seenTime, 1800);
+  EXPECT_EQ(seenDay, 3) << "the next weekday, counted from 0";
+  simCal.dst = 0;
+  sim_step_controls(84600, 0);
+  EXPECT_EQ(seenTime, 84600);
+  EXPECT_EQ(seenDay, 2);
+  simMfOps = saved;
+}
+
+/* ---- steady initialisation -------------------------------------------------------------- */
+
+struct SteadyNet {
+  PrepProject p;
+  RunControl *saved = simRc;
+  SteadyNet(int afmaxi, int cnvgSS) {
+    p.rc.afcalc = 1;
+    p.rc.afmaxi = (int16_t)afmaxi;
+    p.rc.afrcnvg = 1e-6f;
+    p.rc.afacnvg = 1e-12f;
+    p.rc.afrelax = 0.75f;
+    p.rc.aflinit = 0;
+    p.rc.cnvgSS = (int16_t)cnvgSS;
+    p.rc.t_step = 600;
+    Zone *z = p.zone();
+    FlowElement *fan = p.element(AFE_FAN_CMF, "fan");
+    afeData(fan)->v[AFE_FAN_FLOW] = 0.1f;
+    FlowElement *orf = p.orifice();
+    afeData(orf)->v[AFE_LAM] = 1e-4f;
+    afeData(orf)->v[AFE_EXPT] = 0.65f;
+    p.path(nullptr, z, fan);
+    p.path(z, nullptr, orf);
+    p.prepare();
+    simRc = &p.rc;
+    simClock = SimClock{};
+    simClock._dayofy = 100;
+    simClock._time_step = 600;
+    simClock.stepRecip = 1.0f / 600.0f;
+    solv_af_reset();
+    af_mat_setup(&p.rc, nullptr);
+  }
+  ~SteadyNet() {
+    af_mat_free(afMat);
+    simRc = saved;
+  }
+};
+
+TEST(SteadyInit, UnconvergedAirflowIsNeverPassedOffAsASolution) {
+  SteadyNet net(0, 0);
+  ReportCapture cap;
+  LogCapture log;
+  FILE *savedLog = xlog;
+  xlog = log.file;
+  sim_init_steady(0);
+  xlog = savedLog;
+  EXPECT_TRUE(cap.contains("Airflow iterations failed to converge at 00:00:00 / Apr10")) << cap.all;
+  EXPECT_TRUE(cap.contains("Steady-state airflows did not converge")) << cap.all;
+  std::string text = log.text();
+  EXPECT_LT(text.find(" node    sum(F)"), text.find("End Steady-state Initialization"));
+}
+
+TEST(SteadyInit, StepIsZeroWhileSolvingAndRestoredAfter) {
+  SteadyNet net(50, 0);
+  static float seenRecip = -1.0f;
+  SimMfOps saved = simMfOps;
+  simMfOps.traceSteady = []() {
+    seenRecip = simClock.stepRecip;
+    return 0;
+  };
+  ReportCapture cap;
+  sim_init_steady(0);
+  simMfOps = saved;
+  EXPECT_EQ(seenRecip, 0.0f) << "no storage in a steady state";
+  EXPECT_FLOAT_EQ(simClock.stepRecip, 1.0f / 600.0f);
+  EXPECT_EQ(simClock.stepF, 600.0f);
+  EXPECT_EQ(cap.count("WARNING"), 0) << cap.all;
+  EXPECT_FALSE(cap.contains("steady-state flows"));   // cnvgSS 0 never reports
+  // 0.1 kg/s = 0.01 sqrt(rho) P^0.65 at rho = Pb / (R T)
+  double rho = 101325.0 / (287.055 * 293.15);
+  double P = pow(0.1 / (0.01 * sqrt(rho)), 1.0 / 0.65);
+  EXPECT_NEAR(afZoneNodes[1]->P, P, 1e-4 * P);
+}
+
+TEST(SteadyInit, ConvergedSteadyStateEndsThePassesWithoutError) {
+  SteadyNet net(50, 1);
+  net.p.rc.densZP = 1;
+  afSim.densZP = 1;
+  ReportCapture cap;
+  sim_init_steady(0);
+  afSim.densZP = 0;
+  EXPECT_FALSE(cap.contains("did not converge")) << cap.all;
+  EXPECT_TRUE(sim_gas_law_holds());
+}
+
+}  // namespace
