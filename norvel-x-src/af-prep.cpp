@@ -12,6 +12,7 @@
 #include "duct-net.h"
 #include "error-trap.h"
 #include "mem-report.h"
+#include "node-help.h"
 #include "prj-read.h"
 #include "run-lists.h"
 #include "simulate.h"
@@ -275,7 +276,12 @@ int make_af_nodes(void) {
   }
   bool nonTrace = false;
   for (int k = 0; k < nctm; k++) nonTrace = nonTrace || (Ctm[k] && Ctm[k]->t);
-  if (nonTrace) mixtureGasConstMinimal();
+  if (nonTrace) {
+    // The initial compositions are checked (and made to sum to 1) once, before the gas
+    // constants and densities are taken from them.
+    node_init_mf();
+    mixtureGasConstMinimal();
+  }
 
   double Pb = rc->ssWeather.Pb;
   for (AfNode *n = afNodeList; n; n = n->next) {

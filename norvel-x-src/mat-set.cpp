@@ -8,8 +8,12 @@
 #include "af-net.h"
 #include "error-trap.h"
 #include "gpskc.h"
+#include "mf-system.h"
+#include "prj-read.h"
 #include "prj-types.h"
+#include "run-lists.h"
 #include "simulate.h"
+#include "source-sink-models.h"
 #include "string-util.h"
 
 AfMat *afMat = nullptr;
@@ -223,8 +227,20 @@ AfMat *af_mat_free(AfMat *m) {
 static bool isJunction(const AfNode *n) { return n->kind == 1 || n->kind == 2; }
 static bool isVarZone(const AfNode *n) { return n->kind == 0 && (n->flags & AFN_VARC); }
 
+static int listLength(const BlsNode *b) {
+  int n = 0;
+  for (; b; b = b->next) n++;
+  return n;
+}
+static int listLength(const DvrNode *d) {
+  int n = 0;
+  for (; d; d = d->next) n++;
+  return n;
+}
+
 void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0, int s1, int rs, int sim_mf,
                   float gamma, int slae, int maxi, float relcnvg, float abscnvg, float relax, FILE *log) {
+  (void)tag;
   int ns = s1 - s0;
   mf->s0 = s0;
   mf->s1 = s1;
@@ -234,13 +250,20 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
     else if (isVarZone(n)) vz++;
     else cz++;
   }
-  // Numbering: variable zones, then junctions, then the constant zones (known values).
-  // The sink stores' own equations come with their records' equation fields, which the
-  // transport module adds; until then bls and dvr must be empty.
+  // Unknowns first: the variable zones, each followed by its sink stores (with renumbering
+  // asked for, all stores ahead of the zones: the reorderer decides the order then), then
+  // the junctions; the constant zones close the system as known values.
+  mf_store_reset(bls, dvr);
   int next = 0;
-  for (AfNode *n = afNodeList; n; n = n->next)
-    if (!isJunction(n) && isVarZone(n))
-      for (int k = s0; k < s1; k++) n->speciesEqn[k] = ++next;
+  if (rs) next = mf_number_zone_stores(nullptr, bls, dvr, next);
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (isJunction(n) || !isVarZone(n)) continue;
+    for (int k = s0; k < s1; k++) n->speciesEqn[k] = ++next;
+    if (!rs) next = mf_number_zone_stores(n, bls, dvr, next);
+  }
+  // A store in a constant-concentration zone still changes with time: it is an unknown
+  // even though its zone is not, so it must not be left without an equation.
+  next = mf_number_zone_stores(nullptr, bls, dvr, next);
   for (AfNode *n = afNodeList; n; n = n->next)
     if (isJunction(n))
       for (int k = s0; k < s1; k++) n->speciesEqn[k] = ++next;
@@ -251,16 +274,13 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
   mf->N = next;
   if (log) {
     fprintf(log, "\nSet up Mf matrix:\n");
-    fprintf(log, "%4d boundary layer sink nodes\n", 0);
-    fprintf(log, "%4d deposition/resuspension nodes\n", 0);
+    fprintf(log, "%4d boundary layer sink nodes\n", listLength(bls));
+    fprintf(log, "%4d deposition/resuspension nodes\n", listLength(dvr));
     fprintf(log, "%4d variable Mf zone nodes\n", vz);
     fprintf(log, "%4d variable Mf jctn nodes\n", vj);
     fprintf(log, "%4d constant Mf zone nodes\n", cz);
     fprintf(log, "%4d contaminants\n", ns);
   }
-  (void)bls;
-  (void)dvr;
-  (void)tag;
   if (mf->N <= 0) return;
 
   IdxVec<SpCol *> heads = alc_v<SpCol *>(1, mf->N, "spc");
@@ -272,6 +292,7 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
       spcol_insert(heads, &pool, a, b);
       spcol_insert(heads, &pool, b, a);
     }
+  mf_extra_structure(heads, &pool, bls, dvr, s0, s1);
   logStructure(log, mf->N, structEntries(heads, mf->N));
   int size = 0;
   IdxVec<int> p = spcol_struct(heads, mf->N, &size);
@@ -292,6 +313,7 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
       sa_permute(p, perm, size, mf->N);
       for (AfNode *n = afNodeList; n; n = n->next)
         for (int k = s0; k < s1; k++) n->speciesEqn[k] = perm[n->speciesEqn[k]];
+      mf_store_renumber(perm, bls, dvr);
       logText(log, " Optimized Matrix:\n");
       sa_profile(mf->m, p, &avg, log);
     }
@@ -325,4 +347,28 @@ void mf_mat_free(MfMat *mf) {
   mf->K = free_v(mf->K, "mfmem-K");
   mf->A = free_v(mf->A, "mfmem-A");
   mf->ija = free_v(mf->ija, "mfmem-ija");
+}
+
+static const char *storeSpecies(const CssStore *st) {
+  return st->species >= 0 && st->species < nctm && Ctm[st->species] ? Ctm[st->species]->head.name : "";
+}
+
+void mat_list_sink_eqns(BlsNode *bls, DvrNode *dvr, FILE *log) {
+  if (!log) return;
+  if (bls) {
+    fputs("Boundary layer sink node numbers:\n", log);
+    fputs("  S/S |  eqn |  ctm\n", log);
+    for (BlsNode *b = bls; b; b = b->next) {
+      const CssStore *st = css_bls_store(b);
+      fprintf(log, "%5d : %4d :  %s\n", b->ssNr, st->eqn, storeSpecies(st));
+    }
+  }
+  if (dvr) {
+    fputs("Deposition/resuspension sink node numbers:\n", log);
+    fputs("  S/S |  eqn |  ctm\n", log);
+    for (DvrNode *d = dvr; d; d = d->next) {
+      const CssStore *st = css_dvr_store(d);
+      fprintf(log, "%5d : %4d :  %s\n", d->ssNr, st->eqn, storeSpecies(st));
+    }
+  }
 }

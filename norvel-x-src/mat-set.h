@@ -80,12 +80,18 @@ struct MfMat {
   int s0, s1;       // species range s0 <= k < s1
 };
 
-/* Numbers the species equations of the nodes in species range [s0, s1), builds the
- * structure (diagonals, links, sink stores), renumbers it for the skyline solver when rs
- * asks, allocates the vectors and sets up the solver. The sink store lists may be null. */
+/* Numbers the species equations of the nodes in species range [s0, s1) and the sink stores'
+ * own equations (every store is an unknown, also one beside a constant-concentration zone),
+ * builds the structure (diagonals, links, store-zone pairs, reactions), renumbers it for the
+ * skyline solver when rs asks, allocates the vectors and sets up the solver. The sink store
+ * lists may be null. */
 void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0, int s1, int rs,
                   int sim_mf, float gamma, int slae, int maxi, float relcnvg, float abscnvg, float relax,
                   FILE *log);
 void mf_mat_free(MfMat *mf);
+/* The sink stores' part of the equation listing: "Boundary layer sink node numbers:" and
+ * "Deposition/resuspension sink node numbers:" tables (source/sink number, own equation,
+ * species), each only when its list has members. */
+void mat_list_sink_eqns(BlsNode *bls, DvrNode *dvr, FILE *log);
 
 #endif

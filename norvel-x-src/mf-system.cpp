@@ -318,6 +318,26 @@ void mf_step_end(float dt) {
   flt_summary_step(dt);
 }
 
+static const char *speciesName(const Species *s) { return s ? s->head.name : ""; }
+
+void mf_list_final_stores(FILE *log) {
+  if (!log) return;
+  BlsNode *bls[] = {cssLists.blsAll, cssLists.blsNonTrace, cssLists.blsTrace};
+  DvrNode *dvr[] = {cssLists.dvrAll, cssLists.dvrNonTrace, cssLists.dvrTrace};
+  if (bls[0] || bls[1] || bls[2]) {
+    fputs("Final boundary layer concentrations:\n", log);
+    fputs("Sink #  Mass Fraction  Contaminant\n", log);
+    for (BlsNode *list : bls)
+      for (BlsNode *b = list; b; b = b->next) fprintf(log, "%6d  %13.5e  %s\n", b->ssNr, b->C, speciesName(b->spcs));
+  }
+  if (dvr[0] || dvr[1] || dvr[2]) {
+    fputs("Final deposition/resuspension surface concentrations:\n", log);
+    fputs("Sink #  Mass/Area  Contaminant\n", log);
+    for (DvrNode *list : dvr)
+      for (DvrNode *d = list; d; d = d->next) fprintf(log, "%6d  %13.5e  %s\n", d->ssNr, d->C, speciesName(d->spcs));
+  }
+}
+
 static void opsNonTraceGas(void) {
   if (!mfNonTrace) return;
   mf_normalize();

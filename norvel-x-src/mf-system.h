@@ -69,5 +69,9 @@ void mf_net_sources(void);
 /* After a step of dt seconds: released and removed totals of both species sets and the
  * filter accounting. */
 void mf_step_end(float dt);
+/* End of run: "Final boundary layer concentrations:" (kg/kg) and "Final
+ * deposition/resuspension surface concentrations:" (kg/m2) of every sink store of the
+ * solver lists, each table only when such stores exist. */
+void mf_list_final_stores(FILE *log);
 
 #endif

@@ -156,6 +156,7 @@ template <class T> static void fillSinkNode(T *n, const CssSim *c) {
   memcpy(n->loc, loc, sizeof loc);
   n->spcs = ss->elem ? ss->elem->spcs : nullptr;
   n->cdvf = ss->cdvf;
+  n->ssNr = ss->nr;
 }
 
 static float elementValue(const SourceSinkElement *e, int k) {

@@ -48,6 +48,7 @@ struct BlsNode {           // "bls": boundary-layer sink store
   Species *spcs;
   int cdvf;
   double mass;             // sorbent mass: element's fourth value x mult
+  int ssNr;                // the source/sink's number, for the listings
 };
 struct DvrNode {           // "dvr": deposition with resuspension store
   DvrNode *next;
@@ -59,6 +60,7 @@ struct DvrNode {           // "dvr": deposition with resuspension store
   float loc[6];
   Species *spcs;
   int cdvf;
+  int ssNr;
 };
 /* Lists of the contaminant solvers: the combined list (short time step and CVODE) or the
  * non-trace and trace lists (default solver); inactive sink nodes apart. Each list holds
