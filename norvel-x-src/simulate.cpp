@@ -10,15 +10,29 @@
 
 #include "af-prep.h"
 #include "cfd-couple.h"
+#include "ctm-file.h"
+#include "ctrl-bind.h"
+#include "ctrl-sim.h"
+#include "ctrl-vf.h"
 #include "engine-shell.h"
 #include "error-trap.h"
+#include "mat-set.h"
 #include "mem-report.h"
+#include "mf-system.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "restart.h"
 #include "run-files.h"
+#include "run-lists.h"
+#include "sim-common.h"
 #include "sim-dialog.h"
+#include "sim-out.h"
+#include "sim-transient.h"
+#include "solv-af.h"
 #include "solver-stats.h"
 #include "string-util.h"
+#include "weather.h"
+#include "wpc-file.h"
 
 SimClock simClock;
 RunStats runStats;
@@ -136,22 +150,111 @@ void sim_check_stop(void) {
 
 /* ---- phases of later modules (hooks) -------------------------------------------- */
 
-static void openControlValueFiles(RunControl *rc) {}        // CVF and DVF for the run's days
-static void prepareNetwork(RunControl *rc) { prj_prepare(); }   // nodes, links, bindings
+/* The contaminant systems: the default solver's non-trace and trace ones, or CVODE's
+ * combined one (kept in mfnMat). */
+static MfMat mfnMat, mftMat;
+static int mfnMade, mftMade;
+
+static bool named(const char *file) { return file && file[0] && strcmp(file, "null") != 0; }
+
+/* CVF and DVF for the run's days, before preparation binds values to their columns. */
+static void openControlValueFiles(RunControl *rc) {
+  if (ctrl_uses_value_file(3)) cvf_open(simClock._dayofy, simClock.endDay, 1);
+  if (ctrl_uses_value_file(4)) dvf_open(simClock._dayofy, simClock.endDay);
+}
+/* Nodes, links and bindings; the restart header's counts are noted before the reader's lists
+ * are released. */
+static void prepareNetwork(RunControl *rc) {
+  prj_prepare();
+  rst_take_counts();
+}
 static void applyModeAdjustments(RunControl *rc) {}         // tests and balancing, or bridge start-up
-static void readFirstInputs(RunControl *rc) {}              // CVF, DVF, weather, contaminant, WPC
-static void firstControlStep(RunControl *rc) {}             // sim_step_controls at the start
-static void openResultFiles(RunControl *rc) {}              // each registers itself in run-files
-static void setupAirflowMatrix(RunControl *rc) {}           // af_mat and its set-up
-static void markTwoWayLinks(void) {}                        // mark_two_way
-static void setupContaminantMatrix(const RunControl *rc, int first, int end) {}  // MFn_mat, MFt_mat
+
+/* Every time-series input at the start: the value files bound and stepped there, then the
+ * weather (transient airflow without WPC wind or a bridge), contaminant (transient
+ * contaminants without WPC concentrations) and WPC (no bridge) files opened for the run's
+ * days and read to the start. */
+static void readFirstInputs(RunControl *rc) {
+  int day = simClock._dayofy, last = simClock.endDay;
+  int32_t t = simClock._stepEndTime;
+  if (cvf_is_open() || dvf_is_open()) ctrl_vf_start(day, t);
+  bool bridge = bridgeAddress != nullptr;
+  if (afTransient && rc->wp == 0 && !bridge && named(rc->wthFile)) {
+    wth_open(day, last, 1);
+    wth_read_step(day, t, 1);
+  }
+  if (rc->sim_mf > 1 && rc->mf == 0 && named(rc->ctmFile)) {
+    ctm_open(day, last, 1);
+    ctm_read_step(day, t, 1);
+  }
+  if (!bridge && (rc->wp || rc->mf)) {
+    wpc_open(day, last, 1);
+    wpc_read_step(day, t, 1);
+  } else {
+    rc->wpctrig = 0;
+  }
+}
+/* The start day's calendar, then schedules and controls at the start time. */
+static void firstControlStep(RunControl *rc) {
+  sim_calendar_start();
+  sim_step_controls(simClock._stepEndTime, 0);
+}
+
+/* Each result file opened when its switches ask for it, else an old one removed. */
+static void openResultFiles(RunControl *rc) {
+  writeSim_open_or_remove(rc);
+  if (CtrlLogs && CtrlLogs.count() > 0 && rc->log) ctrl_open_log();
+  else ctrl_close_log(1);
+  day_extremes_init();
+}
+static void setupAirflowMatrix(RunControl *rc) {
+  solv_af_reset();
+  af_mat_setup(rc, xlog);
+}
+static void markTwoWayLinks(void) { mark_two_way(); }
+
+/* One contaminant system over species first .. end - 1: the combined one (CVODE), the
+ * non-trace one (species 0 .. the non-trace count) or the trace one (the rest; it also
+ * starts at 0 when every contaminant is a trace). */
+static void setupContaminantMatrix(const RunControl *rc, int first, int end) {
+  bool combined = rc->mf_solver == 2;
+  bool nonTrace = !combined && first == 0 && simCounts.nonTrace > 0 && end == simCounts.nonTrace;
+  const RcSolver &s = combined ? rc->mfCvode : nonTrace ? rc->mfNonTrace : rc->mfTrace;
+  MfMat *m = combined || nonTrace ? &mfnMat : &mftMat;
+  BlsNode *bls = combined ? cssLists.blsAll : nonTrace ? cssLists.blsNonTrace : cssLists.blsTrace;
+  DvrNode *dvr = combined ? cssLists.dvrAll : nonTrace ? cssLists.dvrNonTrace : cssLists.dvrTrace;
+  *m = MfMat();
+  mf_mat_setup(m, combined || nonTrace ? "MFn_mat" : "MFt_mat", bls, dvr, first, end, s.rs, rc->sim_mf,
+               combined ? 1.0f : s.gamma, s.slae, s.maxi, s.relcnvg, s.abscnvg, s.relax, xlog);
+  (m == &mfnMat ? mfnMade : mftMade) = 1;
+}
+/* After the systems: the transport module and the time loop take their places in the
+ * clock's table (once per run, also without contaminants). */
+static void attachSystems(const RunControl *rc) {
+  mf_attach(mfnMade && rc->mf_solver == 0 ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr);
+  mf_install_sim_ops();
+  sim_transient_install();
+}
+static void freeMatrices(void) {
+  mf_attach(nullptr, nullptr);
+  if (mfnMade) mf_mat_free(&mfnMat);
+  if (mftMade) mf_mat_free(&mftMat);
+  mfnMade = mftMade = 0;
+  if (afMat) af_mat_free(afMat);
+}
 static void runDuctBalance(RunControl *rc) {}
 static void runBuildingFlowTest(RunControl *rc) {}
 static void runPressurizationTest(RunControl *rc) {}
-static int runRestart(RunControl *rc) { return 1; }         // 1: no usable restart record
-static void runSteadyInit(RunControl *rc, int steady) {}
-static void runTransientPhase(RunControl *rc) {}            // sim_transient, sim_cyclic, simulate_cvode
-static void freeNetwork(void) { af_prep_free(); }           // nodes, links, lists; af_mat and vectors later
+static int runRestart(RunControl *rc) { return sim_init_restart(); }   // 1: no usable record
+static void runSteadyInit(RunControl *rc, int steady) { sim_init_steady(steady); }
+/* The restart file, the zone files and the CVODE, cyclic or transient loop. */
+static void runTransientPhase(RunControl *rc) { sim_transient_phase(); }
+static void freeNetwork(void) {
+  freeMatrices();
+  mf_free_run();
+  ctrl_sim_free();
+  af_prep_free();
+}
 
 /* ---- the driver ----------------------------------------------------------------- */
 
@@ -273,6 +376,7 @@ int run_sim(void) {
   // A stop asked while no loop was polling still ends as a stop: the results are not
   // complete and must not be kept.
   sim_check_stop();
+  ctrl_close_log(0);   // its last line before the registry closes it
   run_results_close_all(0);
   run_inputs_close_all();
 
@@ -335,6 +439,7 @@ void mat_init(void) {
         contaminantSystem(rc, "\nTrace Species Mass Transfer Equations:\n", "Trace contaminants", nonTrace, nctm);
     }
   }
+  attachSystems(rc);
   logFlush();
 
   int nodes = simCounts.airflowNodes;
@@ -407,6 +512,8 @@ void rangeDWC(void) {
   logNonZero("%8d calls to CDZsim()\n", r.cdzSim);
   logNonZero("%8d ducts by Lagrangian\n", r.ductsLagrangian);
   logNonZero("%8d ducts by Eulerian\n", r.ductsEulerian);
+  // Steps whose airflow stopped at the iteration limit carry the last iterate: say so.
+  logNonZero("%8d airflow solves did not converge\n", afFailureCount);
 
   int top = 0;
   if (facBins)

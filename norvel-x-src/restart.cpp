@@ -1,0 +1,573 @@
+// restart: the ".rst" file's header and day records. A record is packed block by block into
+// little-endian bytes (one write per block) and read back whole: nothing of the network
+// changes until the record has been read to its end, its values checked and its (day, time)
+// found to fit the run's start.
+#include "restart.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "af-net.h"
+#include "ctrl-bind.h"
+#include "ctrl-kinds.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "heap.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "run-files.h"
+#include "run-lists.h"
+#include "simulate.h"
+#include "source-sink-models.h"
+#include "string-util.h"
+#include "time-convert.h"
+
+RstHeader rstHeader;
+RstLayout rstLayout;
+const char *rstPathOverride = nullptr;
+
+static FILE *rstFile = nullptr;
+// The project's item counts as preparation left them: the reader's lists may be released
+// once the network is built, so the header never reads them later.
+static struct {
+  int taken;
+  int32_t nzone, npath, njct, ndct, nctrl;
+} projectCounts;
+static IdxVec<double> rBuf;            // one block of doubles (the largest)
+static char rstPathBuf[PRJ_PATH + 8];
+static char rstTempBuf[PRJ_PATH + 16];
+
+// Source/sink element kinds (positions in CseKindKeywords) whose models keep state.
+enum { KIND_EDS = 3, KIND_BLS = 4, KIND_BRS = 5, KIND_DVR = 8, KIND_PLM = 10, KIND_PKM = 11, KIND_SXD = 12, KIND_DXD = 13 };
+// Control node kinds with stored state beside their output.
+enum { CTRL_HYS = 8, CTRL_PI1 = 34 };
+
+static void logf(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+static void logf(const char *format, ...) {
+  if (!xlog) return;
+  va_list ap;
+  va_start(ap, format);
+  vfprintf(xlog, format, ap);
+  va_end(ap);
+}
+
+/* ---- little-endian fields --------------------------------------------------------- */
+
+void rst_put_i32(unsigned char *p, int32_t v) {
+  uint32_t u = (uint32_t)v;
+  for (int i = 0; i < 4; i++) p[i] = (unsigned char)(u >> (8 * i));
+}
+void rst_put_f64(unsigned char *p, double v) {
+  uint64_t u;
+  memcpy(&u, &v, 8);
+  for (int i = 0; i < 8; i++) p[i] = (unsigned char)(u >> (8 * i));
+}
+int32_t rst_get_i32(const unsigned char *p) {
+  uint32_t u = 0;
+  for (int i = 0; i < 4; i++) u |= (uint32_t)p[i] << (8 * i);
+  return (int32_t)u;
+}
+double rst_get_f64(const unsigned char *p) {
+  uint64_t u = 0;
+  for (int i = 0; i < 8; i++) u |= (uint64_t)p[i] << (8 * i);
+  double v;
+  memcpy(&v, &u, 8);
+  return v;
+}
+
+/* ---- paths -------------------------------------------------------------------------- */
+
+const char *rst_path(void) {
+  if (rstPathOverride) return rstPathOverride;
+  if (PathMerge(rstPathBuf, (int)sizeof rstPathBuf, _pdrive, _pdir, _prjname, ".rst") < 0) rstPathBuf[0] = '\0';
+  return rstPathBuf;
+}
+
+const char *rst_temp_path(void) {
+  const char *p = rst_path();
+  if (!p[0]) return p;
+  snprintf(rstTempBuf, sizeof rstTempBuf, "%s.tmp", p);
+  return rstTempBuf;
+}
+
+/* ---- layout ------------------------------------------------------------------------- */
+
+static int sourceDoubles(const CssSim *c) {
+  int kind = c->ss && c->ss->elem ? c->ss->elem->kind : -1;
+  switch (kind) {
+    case KIND_EDS: return 4;
+    case KIND_BRS: case KIND_PLM: case KIND_PKM: case KIND_SXD: case KIND_DXD: return 3;
+    case KIND_BLS:
+      errorReport(FATAL, __FILE__, __LINE__, "BLS element should not be in this list; call Orvik", "");
+      return 0;
+    case KIND_DVR:
+      errorReport(FATAL, __FILE__, __LINE__, "DVR element should not be in this list; call Orvik", "");
+      return 0;
+    default: return 0;
+  }
+}
+
+int rst_count_sources(CssSim *list) {
+  int n = 0;
+  for (CssSim *c = list; c; c = c->next) n += sourceDoubles(c);
+  return n;
+}
+
+void rst_write_sources(CssSim *list, double *buf, int *pos) {
+  for (CssSim *c = list; c; c = c->next) {
+    int n = sourceDoubles(c);
+    if (n == 0) continue;
+    const CssState *s = css_state(c);
+    buf[(*pos)++] = s->started;
+    buf[(*pos)++] = s->startDay;
+    buf[(*pos)++] = s->startTime;
+    if (n == 4) buf[(*pos)++] = s->G0;
+  }
+}
+
+void rst_read_sources(CssSim *list, const double *buf, int *pos) {
+  for (CssSim *c = list; c; c = c->next) {
+    int n = sourceDoubles(c);
+    if (n == 0) continue;
+    CssState *s = css_state(c);
+    s->started = (int)buf[(*pos)++];
+    s->startDay = (int)buf[(*pos)++];
+    s->startTime = (int)buf[(*pos)++];
+    if (n == 4) s->G0 = buf[(*pos)++];
+  }
+}
+
+static int blsCount(void) {
+  int n = 0;
+  BlsNode *lists[4] = {cssLists.blsAll, cssLists.blsNonTrace, cssLists.blsTrace, cssLists.blsInactive};
+  for (BlsNode *l : lists)
+    for (BlsNode *b = l; b; b = b->next) n++;
+  return n;
+}
+static int dvrCount(void) {
+  int n = 0;
+  DvrNode *lists[4] = {cssLists.dvrAll, cssLists.dvrNonTrace, cssLists.dvrTrace, cssLists.dvrInactive};
+  for (DvrNode *l : lists)
+    for (DvrNode *d = l; d; d = d->next) n++;
+  return n;
+}
+static int filteredLinks(void) {
+  int n = 0;
+  for (AfLink *L = afLinkList; L; L = L->next)
+    if (L->filter) n++;
+  return n;
+}
+
+void rst_take_counts(void) {
+  projectCounts.taken = 1;
+  projectCounts.nzone = ZnLst.count;
+  projectCounts.npath = PthLst.count;
+  projectCounts.njct = JctLst.count;
+  projectCounts.ndct = DctLst.count;
+  projectCounts.nctrl = CtLst.count;
+}
+
+/* Control nodes 1..n through the control network's own records, which outlive the reader's
+ * list. */
+static int ctrlCount(void) { return CtrlSimLst ? CtrlSimLst.hi : 0; }
+static ControlNode *ctrlNode(int i) { return CtrlSimLst[i].node; }
+
+static int ctrlExtra(const ControlNode *c) {
+  if (!c) return 0;
+  if (c->kind == CTRL_SNS || c->kind == CTRL_HYS) return 1;
+  if (c->kind == CTRL_PI1) return 2;
+  return 0;
+}
+
+void set_urst_init(void) {
+  int nodes = 0, links = 0;
+  for (AfNode *n = afNodeList; n; n = n->next) nodes++;
+  for (AfLink *L = afLinkList; L; L = L->next) links++;
+  int ctm = nctm > 0 ? nctm : 0;
+  RstLayout &l = rstLayout;
+  l.doubles[RST_NODES] = 4 * nodes;
+  l.doubles[RST_LINKS] = 3 * links;
+  l.doubles[RST_MF] = ctm * nodes;
+  l.doubles[RST_FILTERS] = ctm * filteredLinks();
+  l.doubles[RST_SOURCES] =
+      rst_count_sources(cssLists.all) + rst_count_sources(cssLists.nonTrace) + rst_count_sources(cssLists.trace);
+  l.doubles[RST_BLS] = blsCount();
+  l.doubles[RST_DVR] = dvrCount();
+  int ctrl = 0;
+  for (int i = 1; i <= ctrlCount(); i++) ctrl += 1 + ctrlExtra(ctrlNode(i));
+  l.doubles[RST_CTRL] = ctrl;
+
+  int total = 0, largest = 1;
+  for (int b = 0; b < RST_BLOCKS; b++) {
+    total += l.doubles[b];
+    if (l.doubles[b] > largest) largest = l.doubles[b];
+  }
+  RstHeader &h = rstHeader;
+  bool taken = projectCounts.taken != 0;
+  h.nzone = taken ? projectCounts.nzone : ZnLst.count;
+  h.npath = taken ? projectCounts.npath : PthLst.count;
+  h.nctm = ctm;
+  h.njct = taken ? projectCounts.njct : JctLst.count;
+  h.ndct = taken ? projectCounts.ndct : DctLst.count;
+  h.nsrc = cssLists.instanceCount + cssLists.blsCount + cssLists.dvrCount;
+  h.nctrl = taken ? projectCounts.nctrl : CtLst.count;
+  const RunControl *rc = simRc;
+  bool cyclic = rc && rc->sim_mf == 3;
+  h.date0 = rc ? (cyclic ? rc->date_st : rc->date_0) : simClock._dayofy;
+  h.date1 = rc ? (cyclic ? rc->date_st : rc->date_1) : simClock.endDay;
+  // A run that ends at 00:00 writes its last record for 24:00 of the day before: that day is
+  // the last one in the file, where a search for a missing date must stop.
+  if (rc && !cyclic && rc->time_1 == 0 && !(rc->date_1 == rc->date_0 && rc->time_0 == 0))
+    h.date1 = h.date1 > 1 ? h.date1 - 1 : 365;
+  h.SizeData = 8 + 8 * total;
+
+  if (!rBuf || rBuf.hi < largest) {
+    rBuf = free_v(rBuf, "rBuf");
+    rBuf = alc_v<double>(0, largest - 1, "rBuf");
+  }
+  logf("set_urst_init():\n");
+  logf("  nzone %d, npath %d, nctm %d, njct %d, ndct %d\n", h.nzone, h.npath, h.nctm, h.njct, h.ndct);
+  logf("  ncss+nbls+ndvr %d, nctrl %d, date0 %d, date1 %d\n", h.nsrc, h.nctrl, h.date0, h.date1);
+  logf("  SizeData %d\n", h.SizeData);
+}
+
+/* ---- state to and from blocks ------------------------------------------------------- */
+
+/* Fills block b of the current state into buf (rstLayout.doubles[b] values). */
+static void packBlock(int b, double *buf) {
+  int p = 0;
+  switch (b) {
+    case RST_NODES:
+      for (AfNode *n = afNodeList; n; n = n->next) {
+        buf[p++] = n->T;
+        buf[p++] = n->P;
+        buf[p++] = n->R;
+        buf[p++] = n->mass;
+      }
+      break;
+    case RST_LINKS:
+      for (AfLink *L = afLinkList; L; L = L->next) {
+        buf[p++] = L->F0;
+        buf[p++] = L->F1;
+        buf[p++] = L->dP;
+      }
+      break;
+    case RST_MF:
+      for (AfNode *n = afNodeList; n; n = n->next)
+        for (int k = 0; k < nctm; k++) buf[p++] = n->Mf ? n->Mf[k] : 0.0;
+      break;
+    case RST_FILTERS:
+      for (AfLink *L = afLinkList; L; L = L->next) {
+        if (!L->filter) continue;
+        const FilterData *d = L->filter->sim;
+        for (int k = 0; k < nctm; k++) buf[p++] = d && d->loads ? d->loads[k] : 0.0;
+      }
+      break;
+    case RST_SOURCES:
+      rst_write_sources(cssLists.all, buf, &p);
+      rst_write_sources(cssLists.nonTrace, buf, &p);
+      rst_write_sources(cssLists.trace, buf, &p);
+      break;
+    case RST_BLS: {
+      BlsNode *lists[4] = {cssLists.blsAll, cssLists.blsNonTrace, cssLists.blsTrace, cssLists.blsInactive};
+      for (BlsNode *l : lists)
+        for (BlsNode *s = l; s; s = s->next) buf[p++] = s->C;
+      break;
+    }
+    case RST_DVR: {
+      DvrNode *lists[4] = {cssLists.dvrAll, cssLists.dvrNonTrace, cssLists.dvrTrace, cssLists.dvrInactive};
+      for (DvrNode *l : lists)
+        for (DvrNode *s = l; s; s = s->next) buf[p++] = s->C;
+      break;
+    }
+    case RST_CTRL:
+      for (int i = 1; i <= ctrlCount(); i++) {
+        const ControlNode *c = ctrlNode(i);
+        buf[p++] = CtrlSimLst[i].out;
+        if (!c) continue;
+        if (c->kind == CTRL_SNS) {
+          buf[p++] = CtrlStateLst && i <= CtrlStateLst.hi ? CtrlStateLst[i].started : 0;
+        } else if (c->kind == CTRL_HYS) {
+          buf[p++] = c->data ? static_cast<const CtrlHys *>(c->data)->position : 0.0f;
+        } else if (c->kind == CTRL_PI1) {
+          const CtrlPic *d = static_cast<const CtrlPic *>(c->data);
+          buf[p++] = d ? d->prevOut : 0.0f;
+          buf[p++] = d ? d->prevIn : 0.0f;
+        }
+      }
+      break;
+  }
+}
+
+/* Puts block b of a record (checked) back into the network. */
+static void unpackBlock(int b, const double *buf) {
+  int p = 0;
+  switch (b) {
+    case RST_NODES:
+      for (AfNode *n = afNodeList; n; n = n->next) {
+        n->T = buf[p++];
+        n->P = buf[p++];
+        n->R = buf[p++];
+        n->mass = buf[p++];
+      }
+      break;
+    case RST_LINKS:
+      for (AfLink *L = afLinkList; L; L = L->next) {
+        L->F0 = buf[p++];
+        L->F1 = buf[p++];
+        L->dP = buf[p++];
+        L->flow = (float)(L->F0 + L->F1);
+      }
+      break;
+    case RST_MF:
+      for (AfNode *n = afNodeList; n; n = n->next)
+        for (int k = 0; k < nctm; k++) {
+          double v = buf[p++];
+          if (n->Mf) n->Mf[k] = v;
+          if (n->Mf0) n->Mf0[k] = v;
+        }
+      break;
+    case RST_FILTERS:
+      for (AfLink *L = afLinkList; L; L = L->next) {
+        if (!L->filter) continue;
+        FilterData *d = L->filter->sim;
+        double added = 0.0;
+        for (int k = 0; k < nctm; k++) {
+          double v = buf[p++];
+          if (!d || !d->loads) continue;
+          added += v - d->loads[k];
+          d->loads[k] = v;
+        }
+        // The relative loading follows the captured mass (kg / kg of filter).
+        if (d && d->elem) d->relLoad += added * d->elem->massInv;
+      }
+      break;
+    case RST_SOURCES:
+      rst_read_sources(cssLists.all, buf, &p);
+      rst_read_sources(cssLists.nonTrace, buf, &p);
+      rst_read_sources(cssLists.trace, buf, &p);
+      break;
+    case RST_BLS: {
+      BlsNode *lists[4] = {cssLists.blsAll, cssLists.blsNonTrace, cssLists.blsTrace, cssLists.blsInactive};
+      for (BlsNode *l : lists)
+        for (BlsNode *s = l; s; s = s->next) s->C = buf[p++];
+      break;
+    }
+    case RST_DVR: {
+      DvrNode *lists[4] = {cssLists.dvrAll, cssLists.dvrNonTrace, cssLists.dvrTrace, cssLists.dvrInactive};
+      for (DvrNode *l : lists)
+        for (DvrNode *s = l; s; s = s->next) s->C = buf[p++];
+      break;
+    }
+    case RST_CTRL:
+      if (ctrlCount() > 0 && (!CtrlStateLst || CtrlStateLst.hi < ctrlCount())) ctrl_kinds_init(ctrlCount());
+      for (int i = 1; i <= ctrlCount(); i++) {
+        ControlNode *c = ctrlNode(i);
+        CtrlSimLst[i].out = (float)buf[p++];
+        if (!c) continue;
+        if (c->kind == CTRL_SNS) {
+          CtrlStateLst[i].started = (uint8_t)(buf[p++] != 0.0);
+        } else if (c->kind == CTRL_HYS) {
+          float v = (float)buf[p++];
+          if (c->data) static_cast<CtrlHys *>(c->data)->position = v;
+        } else if (c->kind == CTRL_PI1) {
+          float prevOut = (float)buf[p++], prevIn = (float)buf[p++];
+          if (CtrlPic *d = static_cast<CtrlPic *>(c->data)) {
+            d->prevOut = prevOut;
+            d->prevIn = prevIn;
+          }
+        }
+      }
+      break;
+  }
+}
+
+/* ---- writing ------------------------------------------------------------------------ */
+
+static void closeForRegistry(int remove) { rst_close(remove); }
+
+int rst_is_open(void) { return rstFile != nullptr; }
+
+void rst_open(void) {
+  const RunControl *rc = simRc;
+  if (!rc || !(rc->sim_af == 1 || rc->sim_mf > 1)) return;
+  if (rstFile) fclose(rstFile);
+  const char *path = rst_temp_path();
+  rstFile = path[0] ? fopen(path, "wb") : nullptr;
+  if (!rstFile) errorReport(FATAL, __FILE__, __LINE__, "Could not open RST file; is it already open?", "");
+  run_result_register(RESULT_RESTART, closeForRegistry);
+  const RstHeader &h = rstHeader;
+  int32_t words[RST_HEADER_WORDS] = {h.nzone, h.npath, h.nctm, h.njct, h.ndct,
+                                     h.nsrc,  h.nctrl, h.date0, h.date1, h.SizeData};
+  unsigned char bytes[RST_HEADER_BYTES];
+  for (int i = 0; i < RST_HEADER_WORDS; i++) rst_put_i32(bytes + 4 * i, words[i]);
+  if (fwrite(bytes, 1, sizeof bytes, rstFile) != sizeof bytes)
+    errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
+}
+
+void rstput(int day, int32_t time) {
+  if (!rstFile) return;
+  unsigned char stamp[8];
+  rst_put_i32(stamp, day);
+  rst_put_i32(stamp + 4, time);
+  if (fwrite(stamp, 1, 8, rstFile) != 8) errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
+  std::vector<unsigned char> bytes;
+  for (int b = 0; b < RST_BLOCKS; b++) {
+    int n = rstLayout.doubles[b];
+    if (n <= 0) continue;
+    double *buf = rBuf.at(0);
+    packBlock(b, buf);
+    bytes.resize((size_t)n * 8);
+    for (int i = 0; i < n; i++) rst_put_f64(&bytes[(size_t)i * 8], buf[i]);
+    if (fwrite(bytes.data(), 1, bytes.size(), rstFile) != bytes.size()) {
+      const char *what = b == RST_BLS ? "RST write failed, BLS" : b == RST_DVR ? "RST write failed, DVR" : "RST write failed";
+      errorReport(FATAL, __FILE__, __LINE__, what, "");
+    }
+  }
+  if (fflush(rstFile) != 0) errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
+}
+
+void rst_close(int del) {
+  rBuf = free_v(rBuf, "rBuf");
+  bool wasOpen = rstFile != nullptr;
+  if (rstFile) {
+    int bad = fclose(rstFile) != 0;
+    rstFile = nullptr;
+    run_result_unregister(RESULT_RESTART);
+    if (bad && !del) errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
+  }
+  const char *temp = rst_temp_path();
+  const char *path = rst_path();
+  if (!path[0]) return;
+  if (del) {
+    if (wasOpen) remove(temp);
+    // The file a restart run started from is still good: only this run's state is dropped.
+    if (!(simRc && simRc->restart)) remove(path);
+    return;
+  }
+  if (!wasOpen) return;
+  // rename does not replace an existing file everywhere: remove the old one first.
+  remove(path);
+  if (rename(temp, path) != 0)
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not rename the new restart file to ", path, "");
+}
+
+/* ---- reading ------------------------------------------------------------------------ */
+
+static const char *dateText(int day) { return day >= 1 && day <= 365 ? dayToDate(day) : fmtInt(day); }
+static const char *timeText(int32_t t) { return t >= 0 && t <= 86400 ? secToTime(t) : fmtInt(t); }
+
+/* The record (day, time) fits the run's start when it holds the state at that very moment:
+ * the clock's start day and time, or 24:00 of the day before a start at 00:00. A cyclic run
+ * repeats its day, so the end of that same day is its start too. */
+static bool recordFitsStart(int day, int32_t time) {
+  int startDay = simClock._dayofy;
+  int32_t startTime = simClock.stepStart;
+  if (day == startDay && time == startTime) return true;
+  if (time == 86400 && startTime == 0) {
+    if ((day < 365 ? day + 1 : 1) == startDay) return true;
+    if (simRc && simRc->sim_mf == 3 && day == startDay) return true;
+  }
+  return false;
+}
+
+/* A block's values must be usable as a state: finite, and the node temperatures and gas
+ * constants positive (a zero would divide the densities). */
+static bool blockUsable(int b, const double *v, int n) {
+  for (int i = 0; i < n; i++) {
+    if (!std::isfinite(v[i])) return false;
+    if (b == RST_NODES && (i % 4 == 0 || i % 4 == 2) && !(v[i] > 0.0)) return false;
+  }
+  return true;
+}
+
+static int readFailed(FILE *f, const char *what) {
+  errorReport(ERROR_SEV, __FILE__, __LINE__, what, "");
+  fclose(f);
+  rBuf = free_v(rBuf, "rBuf");
+  return 1;
+}
+
+int rstget(int date) {
+  const char *path = rst_path();
+  FILE *f = path[0] ? fopen(path, "rb") : nullptr;
+  if (!f) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open restart file: ", path, "");
+    return 1;
+  }
+  set_urst_init();
+  logf("rstget(%d):  date %s\n", date, dateText(date));
+
+  unsigned char hb[RST_HEADER_BYTES];
+  if (fread(hb, 1, sizeof hb, f) != sizeof hb) return readFailed(f, "RST read failed");
+  int32_t rhd[RST_HEADER_WORDS];
+  for (int i = 0; i < RST_HEADER_WORDS; i++) rhd[i] = rst_get_i32(hb + 4 * i);
+  const RstHeader &h = rstHeader;
+  const int32_t mine[7] = {h.nzone, h.npath, h.nctm, h.njct, h.ndct, h.nsrc, h.nctrl};
+  static const char *const names[7] = {"nzone", "npath", "nctm", "njct", "ndct", "ncss + nbls + _ndvr", "nctrl"};
+  bool mismatch = rhd[9] != h.SizeData;
+  for (int i = 0; i < 7; i++)
+    if (rhd[i] != mine[i]) {
+      logf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
+      mismatch = true;
+    }
+  if (mismatch) return readFailed(f, "Data mis-match in restart file");
+  int32_t date1 = rhd[8];
+
+  // Find the day's record.
+  long offset = RST_HEADER_BYTES;
+  std::vector<unsigned char> rec((size_t)h.SizeData);
+  int day = 0;
+  int32_t time = 0;
+  for (;;) {
+    if (fseek(f, offset, SEEK_SET) != 0 || fread(rec.data(), 1, 8, f) != 8) return readFailed(f, "RST read failed");
+    day = rst_get_i32(rec.data());
+    time = rst_get_i32(rec.data() + 4);
+    logf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(time), offset);
+    if (day == date) break;
+    if (day == date1) return readFailed(f, "Restart failed to find date");
+    offset += h.SizeData;
+  }
+
+  // The whole record before anything changes.
+  size_t rest = (size_t)h.SizeData - 8;
+  size_t got = fread(rec.data() + 8, 1, rest, f);
+  if (got != rest) {
+    // Name the block the data ran out in.
+    size_t at = 0;
+    int b = 0;
+    for (; b < RST_BLOCKS; b++) {
+      at += (size_t)rstLayout.doubles[b] * 8;
+      if (got < at) break;
+    }
+    const char *what = b == RST_BLS ? "RST read failed, BLS" : b == RST_DVR ? "RST read failed, DVR" : "RST read failed";
+    return readFailed(f, what);
+  }
+  if (!recordFitsStart(day, time)) {
+    char text[200];
+    snprintf(text, sizeof text, "Restart record of %s %s does not fit the start of the run at %s %s", dateText(day),
+             timeText(time), dateText(simClock._dayofy), timeText(simClock.stepStart));
+    return readFailed(f, text);
+  }
+  std::vector<std::vector<double>> blocks(RST_BLOCKS);
+  const unsigned char *p = rec.data() + 8;
+  for (int b = 0; b < RST_BLOCKS; b++) {
+    int n = rstLayout.doubles[b];
+    blocks[b].resize((size_t)n);
+    for (int i = 0; i < n; i++, p += 8) blocks[b][(size_t)i] = rst_get_f64(p);
+    if (!blockUsable(b, blocks[b].data(), n)) return readFailed(f, "Invalid value in restart file");
+  }
+
+  for (int b = 0; b < RST_BLOCKS; b++)
+    if (rstLayout.doubles[b] > 0) unpackBlock(b, blocks[b].data());
+  rBuf = free_v(rBuf, "rBuf");
+  fclose(f);
+  return 0;
+}

@@ -1,0 +1,80 @@
+// restart: the restart file ".rst", the network's complete dynamic state at the end of each
+// simulated day (nodes, links, mass fractions, filter loadings, source states, sink stores,
+// control nodes), written by transient runs and read back to start a later run of the project.
+// Every field is a little-endian int32 or IEEE double written one by one.
+#ifndef NORVEL_RESTART_H
+#define NORVEL_RESTART_H
+
+#include <cstdint>
+
+struct CssSim;
+
+enum { RST_HEADER_WORDS = 10, RST_HEADER_BYTES = 40 };
+
+/* The header: the project's counts, the run's first and last day and the record size. */
+struct RstHeader {
+  int32_t nzone, npath, nctm, njct, ndct;
+  int32_t nsrc;       // source/sinks plus boundary-layer sinks plus deposition sinks
+  int32_t nctrl;
+  int32_t date0, date1;
+  int32_t SizeData;   // bytes of one day record: 8 + 8 x the doubles of the blocks
+};
+
+/* Doubles of each block of a day record, in record order. */
+enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_BLOCKS };
+struct RstLayout {
+  int32_t doubles[RST_BLOCKS];
+};
+
+/* The header and layout of the current project and run (set_urst_init). */
+extern RstHeader rstHeader;
+extern RstLayout rstLayout;
+
+/* Notes the project's zone, path, junction, duct segment and control node counts for the
+ * header; the driver calls it right after preparation (set_urst_init takes them from the
+ * reader's lists itself when they were not noted). */
+void rst_take_counts(void);
+/* Computes the block sizes and SizeData, allocates the record buffer ("rBuf"), fills the
+ * header and logs them. */
+void set_urst_init(void);
+/* Only with transient airflow or sim_mf above 1: creates the new restart file and writes the
+ * header. It is written under a temporary name beside the project's ".rst", which it replaces
+ * only when rst_close keeps it, so the file a restart run started from survives a failed run.
+ * A file that cannot be created is FATAL "Could not open RST file; is it already open?". */
+void rst_open(void);
+/* Appends the record of the current state stamped (day, time); nothing without an open file.
+ * A short write is FATAL "RST write failed" (", BLS" / ", DVR" for the sink blocks). */
+void rstput(int day, int32_t time);
+/* Restores the state saved for day date: 0 restored, 1 not (ERROR reported; the state is
+ * untouched, the whole record being read and checked before any of it is applied). The
+ * record must also fit the run's start: the state at (D, t) starts a run at (D, t), and the
+ * state at 24:00 of day D a run at 00:00 of the next day. */
+int rstget(int date);
+/* Frees the buffer and closes the file. Keep (0): the new file replaces the project's
+ * ".rst". Delete (1): the new file is removed, and so is the project's ".rst" unless the run
+ * was started from it. */
+void rst_close(int del);
+/* 1 while a new restart file is open. */
+int rst_is_open(void);
+
+/* The project's ".rst" path, and the temporary path the new file is written under. Tests
+ * may set rstPathOverride (the ".rst" path; the temporary one gets ".tmp" appended). */
+const char *rst_path(void);
+const char *rst_temp_path(void);
+extern const char *rstPathOverride;
+
+/* The source-state block over one source/sink list: doubles it needs, and writing into or
+ * restoring from buf (advancing *pos). eds keeps its three state words and its start rate,
+ * brs, plm, pkm, sxd and dxd their three state words. A bls or dvr element in such a list
+ * is FATAL. */
+int rst_count_sources(CssSim *list);
+void rst_write_sources(CssSim *list, double *buf, int *pos);
+void rst_read_sources(CssSim *list, const double *buf, int *pos);
+
+/* Little-endian packing of the record fields (shared with the tests). */
+void rst_put_i32(unsigned char *p, int32_t v);
+void rst_put_f64(unsigned char *p, double v);
+int32_t rst_get_i32(const unsigned char *p);
+double rst_get_f64(const unsigned char *p);
+
+#endif

@@ -1,0 +1,442 @@
+// sim-transient: the time loop. A step is: clock forward (midnight roll-over first), inputs
+// due at the step end, schedules and controls, wind pressures, the airflow inside the
+// density loop, the contaminants, source totals and summaries; then the bridge, the step's
+// results and the daily maxima, then the poll. The run's end is pinned before the first step:
+// an end at 00:00 is the end of the day before, so no step ever runs past it.
+#include "sim-transient.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "af-density.h"
+#include "af-net.h"
+#include "cfd-couple.h"
+#include "console.h"
+#include "ctm-file.h"
+#include "ctrl-vf.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "mat-set.h"
+#include "mf-system.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "restart.h"
+#include "run-lists.h"
+#include "sim-common.h"
+#include "sim-dialog-state.h"
+#include "sim-dialog.h"
+#include "sim-out.h"
+#include "simulate.h"
+#include "solv-af.h"
+#include "string-util.h"
+#include "time-convert.h"
+#include "weather.h"
+#include "wpc-file.h"
+
+SimLoopOps simLoopOps = {};
+int (*simPollKey)(void) = kbd_poll;
+int (*simPollAsk)(const char *text) = ask_yes_no;
+int simCyclicDays = 0;
+
+// An "assume convergence" answer seen by a poll since the cyclic loop last looked.
+static int assumeAsked = 0;
+
+static void logf(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+static void logf(const char *format, ...) {
+  if (!xlog) return;
+  va_list ap;
+  va_start(ap, format);
+  vfprintf(xlog, format, ap);
+  va_end(ap);
+}
+
+static int listLevel(void) { return simRc ? simRc->list : 0; }
+static int bridgeStarted(void) { return simLoopOps.bridgeState && simLoopOps.bridgeState() == 2; }
+static int exposures(void) { return simLoopOps.exposureCount && simLoopOps.exposureCount() > 0; }
+
+/* ---- step counting -------------------------------------------------------------------- */
+
+int sim_step_count(int day0, int32_t t0, int day1, int32_t t1, int32_t dt) {
+  if (dt <= 0) return 0;
+  // The loop tests for its end after each step: a run whose end is not after its start on
+  // the same day takes one step.
+  if (day1 == day0 && t1 <= t0) return 1;
+  if (t1 == 0) {  // 00:00 is 24:00 of the day before
+    day1 = day1 > 1 ? day1 - 1 : 365;
+    t1 = 86400;
+  }
+  long long days = day1 - day0;
+  if (days < 0) days += 365;
+  long long span = days * 86400 + t1 - t0;
+  return (int)((span + dt - 1) / dt);
+}
+
+/* The end at 00:00 of a day is 24:00 of the day before: the loop then stops on the step that
+ * ends the day instead of running one step into the next. */
+static void pinRunEnd(void) {
+  if (simClock.endTime != 0) return;
+  if (simClock.endDay == simClock._dayofy) return;  // not after the start: one step, as counted
+  simClock.endDay = simClock.endDay > 1 ? simClock.endDay - 1 : 365;
+  simClock.endTime = 86400;
+}
+
+/* ---- polls ---------------------------------------------------------------------------- */
+
+int sim_poll_user(void) {
+  int r = 0;
+  if (Dialog) {
+    r = simQuitFlag ? 2 : simAssumeConvergence ? 1 : 0;
+  } else if (simPollKey() == 0x70) {
+    if (simPollAsk("Assume convergence at end of current day")) r = 1;
+    else if (simPollAsk("Quit the simulation now")) r = 2;
+  }
+  if (r == 1) assumeAsked = 1;
+  return r;
+}
+
+void sim_poll_prompt(void) {
+  if (Dialog) return;
+  while (simPollKey() != 0) {
+  }
+  fputs("\nPress <alt>P to pause or stop transient simulation.\n\n", stderr);
+  if (Console) {
+    fputs("Press any key to start transient simulation now.", stderr);
+    fflush(stderr);
+    skip_line();
+    fputs("\n", stderr);
+  }
+  fflush(stderr);
+}
+
+/* ---- end of day and of run ------------------------------------------------------------- */
+
+/* What a day's end writes besides the SIM summary (sim_next_day writes that first). */
+static void endOfDayRest(void) {
+  rstput(simClock._dayofy, simClock._stepEndTime);
+  if (simLoopOps.dayLines) simLoopOps.dayLines();
+}
+
+void sim_end_day(void) {
+  writeSim_daySummary();
+  endOfDayRest();
+}
+
+void sim_end_run(void) {
+  sim_end_day();
+  if (simLoopOps.runFinals) simLoopOps.runFinals();
+  const RunControl *rc = simRc;
+  if (!rc) return;
+  if ((rc->bcx || rc->dcx) && simLoopOps.cexSum) simLoopOps.cexSum();
+  if (rc->sim_mf != 0 && rc->csm) {
+    if (simLoopOps.csmWrite) simLoopOps.csmWrite();
+  } else if (!rc->csm && _prjname[0]) {
+    char path[PRJ_PATH];
+    if (PathMerge(path, (int)sizeof path, _pdrive, _pdir, _prjname, ".csm") > 0) remove(path);
+  }
+}
+
+/* ---- tests of the step ----------------------------------------------------------------- */
+
+void track_max_conc(void) {
+  if (!_Mfmax || nctm <= 0) return;
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (!n->Mf || n->nr < _Mfmax.r0 || n->nr > _Mfmax.r1) continue;
+    for (int k = 0; k < nctm && k <= _Mfmax.c1; k++) {
+      float v = (float)n->Mf[k];
+      if (v > _Mfmax(n->nr, k)) _Mfmax(n->nr, k) = v;
+    }
+  }
+}
+
+bool dens_converged(void) {
+  double tol = 10.0 * (simRc ? simRc->afrcnvg : 0.0f);
+  for (const AfNode *n = afNodeList; n; n = n->next) {
+    double rRT = n->rho * n->R * n->T;
+    if (fabs(rRT - (n->P + afSim.Pb)) > tol * rRT) return false;
+  }
+  return true;
+}
+
+/* ---- one step ---------------------------------------------------------------------------- */
+
+static void keepPrevious(void) {
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    n->mass0 = n->mass;
+    if (n->Mf && n->Mf0)
+      for (int k = 0; k < nctm; k++) n->Mf0[k] = n->Mf[k];
+  }
+}
+
+/* Every open time-series input to the step end, CTM, WTH, WPC, CVF, DVF in that order; each
+ * warns when its entries are closer than the step. */
+static void stepInputs(void) {
+  int day = simClock._dayofy;
+  int32_t end = simClock._stepEndTime, dt = simClock._time_step;
+  if (ctm_is_open()) ctm_step(day, end, dt);
+  if (wth_is_open()) wth_step(day, end, dt);
+  if (wpc_is_open()) wpc_step(day, end, dt);
+  if (cvf_is_open() || dvf_is_open()) ctrl_vf_step(day, end, dt);
+}
+
+/* The airflow (transient) and the non-trace species, iterated while the densities move. */
+static void densityLoop(const RunControl *rc) {
+  int limit = rc->tsmaxi > 1 ? rc->tsmaxi : 1;
+  for (;;) {
+    int it = 0;
+    bool converged;
+    do {
+      it++;
+      runStats.stepIterations++;
+      converged = true;
+      if (afTransient) {
+        af_density();
+        if (afMat) SolveAf(afMat);
+      }
+      if (mfNonTrace) {
+        solve_Mfn(mfNonTrace, it == 1);
+        if (rc->tsdens && it == 1) converged = false;
+      }
+      if (rc->tsdens && afTransient && converged) converged = dens_converged();
+    } while (!converged && it < limit);
+    if (!converged) errorReport(ERROR_SEV, __FILE__, __LINE__, "Too many density iterations", "");
+    af_gage_pressure();
+    if (!(cfdCouplingActive && afTransient && cfd_couple_af())) break;
+  }
+}
+
+static void traceSystem(const RunControl *rc) {
+  if (!mfTrace) return;
+  if (!cfdCouplingActive) {
+    solve_Mft(mfTrace, 1);
+    return;
+  }
+  if (cfdCtmCoupling && rc->sim_mf > 0) cfd_zone_flags(9);
+  int again;
+  do {
+    if (cfdCtmCoupling) cfd_zone_conc(0);
+    solve_Mft(mfTrace, cfdCtmPasses == 0);
+    again = cfd_couple_ctm();
+  } while (again);
+}
+
+void sim_step(int output) {
+  const RunControl *rc = simRc;
+  keepPrevious();
+  stepInputs();
+  if (listLevel() > 0 && xlog) fflush(xlog);
+  sim_step_controls(simClock._stepEndTime, output);
+  af_wind_pressure();
+  if (mfNonTrace || mfTrace) mf_sync_clock();
+
+  if (rc->mf_solver == 1 && simLoopOps.stsStep) {
+    simLoopOps.stsStep();
+    return;
+  }
+  if (mfNonTrace) mf_net_sources();
+  densityLoop(rc);
+  traceSystem(rc);
+  if (rc->sim_mf > 0) mf_step_end(simClock.stepF);  // source totals, filter loadings
+  if (exposures() && simLoopOps.doseStep) simLoopOps.doseStep();
+  if (rc->sim_mf != 0) {
+    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps.envelopeStep) simLoopOps.envelopeStep();
+    if ((rc->bcx || rc->dcx) && simLoopOps.cexRow) simLoopOps.cexRow(simClock._stepEndTime);
+  }
+}
+
+/* ---- the loop ----------------------------------------------------------------------------- */
+
+static void startChecks(int32_t t0) {
+  if (t0 == 0) return;
+  int32_t list = simClock.listStep, screen = simClock.screenStep;
+  if (!(list > 0 && (list % t0 == 0 || t0 % list == 0)))
+    errorReport(FATAL, __FILE__, __LINE__, "Start time must be a multiple of the listing time step", "");
+  if (!(screen > 0 && (screen % t0 == 0 || t0 % screen == 0)))
+    errorReport(WARNING, __FILE__, __LINE__, "Start time should be a multiple of the display time step", "");
+}
+
+/* A step that could not end on the day's end would step past 24:00: the start and end times
+ * must lie on the step grid. */
+static void gridChecks(void) {
+  int32_t dt = simClock._time_step;
+  if (dt <= 0 || 86400 % dt != 0)
+    errorReportf(FATAL, __FILE__, __LINE__, "Time step must be positive and divide 86400 s evenly: %d s", (int)dt);
+  if (simClock._stepEndTime % dt != 0 || simClock.endTime % dt != 0)
+    errorReportf(FATAL, __FILE__, __LINE__, "Start time %s and end time %s must be multiples of the time step",
+                 secToTime(simClock._stepEndTime), secToTime(simClock.endTime));
+}
+
+static void screenLine(int dayCount) {
+  int step = runStats.timeSteps;
+  if (listLevel() > 1)
+    logf(" DATE: %s   time: %s   day: %3d   step: %d\n", dayToDate(simClock._dayofy), secToTime(simClock._stepEndTime),
+         dayCount, step);
+  if (simClock.screenStep > 0 && simClock._stepEndTime % simClock.screenStep == 0) {
+    if (Dialog) {
+      SimRunDlgShowTime(simClock._dayofy, simClock._stepEndTime, dayCount, step);
+    } else {
+      fprintf(stderr, " DATE: %s   time: %s   day: %3d   step: %d\n", dayToDate(simClock._dayofy),
+              secToTime(simClock._stepEndTime), dayCount, step);
+    }
+  }
+}
+
+void sim_transient(int output) {
+  int dayCount = 1;
+  day_extremes_init();
+  int32_t t0 = simClock._stepEndTime;
+  startChecks(t0);
+  pinRunEnd();
+  gridChecks();
+  if (output) {
+    writeSim_stepTime(t0);
+    if (simStepOutputHook) simStepOutputHook(t0, 1);
+  }
+  if (bridgeStarted() && simLoopOps.bridgeExchange) simLoopOps.bridgeExchange();
+  sim_poll_prompt();
+  int poll = sim_poll_user();
+  while (poll != 2) {
+    simClock.stepStart = simClock._stepEndTime;
+    if (simClock._stepEndTime >= 86400) {
+      sim_next_day(output);
+      dayCount++;
+    }
+    runStats.timeSteps++;
+    simClock._stepEndTime += simClock._time_step;
+    screenLine(dayCount);
+    sim_step(output);
+    if (bridgeStarted() && simLoopOps.bridgeExchange) simLoopOps.bridgeExchange();
+    if (output) sim_output_step(simClock._stepEndTime);
+    if (_Mfmax) track_max_conc();
+    if (simClock._dayofy == simClock.endDay && simClock._stepEndTime >= simClock.endTime) break;
+    poll = sim_poll_user();
+  }
+  simClock.stepStart = simClock._stepEndTime;
+  if (output) sim_end_run();
+  if (poll == 2) finish(1);
+}
+
+/* ---- cyclic runs ---------------------------------------------------------------------------- */
+
+bool sim_cyclic_converged(void) {
+  const RunControl *rc = simRc;
+  if (!_Mfmax || !_Mftst || !rc) return true;
+  float rel = rc->mfCyclic.relcnvg, abs = rc->mfCyclic.abscnvg;
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (!(n->flags & AFN_VARC) || n->nr < _Mfmax.r0 || n->nr > _Mfmax.r1) continue;
+    for (int k = _Mfmax.c0; k <= _Mfmax.c1; k++) {
+      float mx = _Mfmax(n->nr, k);
+      if (!(mx > abs)) continue;
+      if (fabsf(mx - _Mftst(n->nr, k)) > rel * mx) return false;
+    }
+  }
+  return true;
+}
+
+static void copyMaxima(void) {
+  if (!_Mfmax || !_Mftst) return;
+  for (int r = _Mfmax.r0; r <= _Mfmax.r1; r++)
+    for (int c = _Mfmax.c0; c <= _Mfmax.c1; c++) _Mftst(r, c) = _Mfmax(r, c);
+}
+
+/* Back to 00:00 of the cyclic day with every time-series input read again from there. */
+static void rewindDay(void) {
+  const RunControl *rc = simRc;
+  int day = rc ? rc->date_st : simClock._dayofy;
+  simClock._dayofy = day;
+  simClock.stepStart = 0;
+  simClock._stepEndTime = 0;
+  int last = simClock.endDay;
+  if (wth_is_open()) wth_open(day, last, 0);
+  if (ctm_is_open()) ctm_open(day, last, 0);
+  if (cvf_is_open()) {
+    cvf_open(day, last, 0);
+    cvf_bind_nodes();
+  }
+  if (dvf_is_open()) {
+    dvf_open(day, last);
+    dvf_bind_nodes();
+  }
+  if (wpc_is_open()) wpc_open(day, last, 0);
+  day_extremes_init();
+}
+
+void sim_cyclic(void) {
+  if (_Mftst)
+    for (int r = _Mftst.r0; r <= _Mftst.r1; r++)
+      for (int c = _Mftst.c0; c <= _Mftst.c1; c++) _Mftst(r, c) = 0.0f;
+  assumeAsked = 0;
+  simCyclicDays = 0;
+  for (;;) {
+    sim_transient(0);
+    simCyclicDays++;
+    bool converged = simCyclicDays > 1 && sim_cyclic_converged();
+    copyMaxima();
+    rewindDay();
+    if (converged) break;
+    if (assumeAsked || (Dialog && simAssumeConvergence)) {
+      errorReportf(NOTE, __FILE__, __LINE__, "Convergence assumed at the end of cyclic day %d", simCyclicDays);
+      break;
+    }
+    if (simCyclicDays >= SIM_CYCLIC_MAX_DAYS) {
+      errorReportf(WARNING, __FILE__, __LINE__,
+                   "Cyclic simulation did not converge in %d days; the output day starts from the last day's state",
+                   simCyclicDays);
+      break;
+    }
+  }
+  assumeAsked = 0;
+  logf("Cyclic simulation: %d day(s) without output\n", simCyclicDays);
+  simClock.stepStart = 0;
+  sim_transient(1);
+}
+
+/* ---- the driver's transient phase ----------------------------------------------------------- */
+
+void sim_transient_phase(void) {
+  const RunControl *rc = simRc;
+  // Without their modules these solvers would step no contaminants (STS) or step the
+  // combined system as if it were the non-trace one (CVODE): refuse them before any result
+  // is written. Without contaminants the default loop does the airflow alone.
+  bool sts = rc->mf_solver == 1 && simLoopOps.stsSetup && simLoopOps.stsStep;
+  bool cvode = rc->mf_solver == 2 && simLoopOps.cvodeRun;
+  if (rc->sim_mf > 0 && rc->mf_solver == 1 && !sts)
+    errorReport(FATAL, __FILE__, __LINE__, "The short time step solver is not available in this build", "");
+  if (rc->sim_mf > 0 && rc->mf_solver == 2 && !cvode)
+    errorReport(FATAL, __FILE__, __LINE__, "The CVODE solver is not available in this build", "");
+  if (sts) simLoopOps.stsSetup();
+  set_urst_init();
+  rst_open();
+  if (simLoopOps.zoneFiles) simLoopOps.zoneFiles(1);
+  if (cvode) simLoopOps.cvodeRun();
+  else if (rc->sim_mf == 3) sim_cyclic();
+  else sim_transient(1);
+  if (simLoopOps.zoneFiles) simLoopOps.zoneFiles(2);
+  rst_close(0);
+}
+
+/* ---- restart and the clock's table ----------------------------------------------------------- */
+
+int sim_restart_read(void) {
+  const RunControl *rc = simRc;
+  if (!rc) return 1;
+  if (rstget(rc->rstDate) != 0) return 1;
+  if (rc->mf_solver != 1 && (mfNonTrace || mfTrace)) {
+    mf_sync_clock();
+    if (mfNonTrace) mf_steady_fill_n(mfNonTrace);
+    if (mfTrace) mf_steady_fill_t(mfTrace);
+  }
+  // Derived from the restored state: densities and the gage pressures the results show.
+  af_density();
+  af_gage_pressure();
+  return 0;
+}
+
+void sim_transient_install(void) {
+  simMfOps.endOfDay = endOfDayRest;
+  simMfOps.restartRead = sim_restart_read;
+}

@@ -1,0 +1,414 @@
+// Tests of the restart file: the byte layout read back by hand, a three-day run against a
+// one-day run restarted twice from its records, records that must not be used (short,
+// mismatched, missing, not fitting the start, not finite) leaving the state untouched, and
+// the file a restart run started from surviving a failed run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ctrl-bind.h"
+#include "ctrl-kinds.h"
+#include "prj-read.h"
+#include "test-support.h"
+#include "test-sim-transient-net.h"
+
+namespace {
+
+std::vector<unsigned char> readAll(const std::string &path) {
+  std::vector<unsigned char> b;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return b;
+  unsigned char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) b.insert(b.end(), buf, buf + n);
+  fclose(f);
+  return b;
+}
+void writeAll(const std::string &path, const std::vector<unsigned char> &b) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (b.size()) fwrite(b.data(), 1, b.size(), f);
+  fclose(f);
+}
+int32_t i32(const std::vector<unsigned char> &b, size_t at) {
+  return (int32_t)((uint32_t)b.at(at) | (uint32_t)b.at(at + 1) << 8 | (uint32_t)b.at(at + 2) << 16 |
+                   (uint32_t)b.at(at + 3) << 24);
+}
+double f64(const std::vector<unsigned char> &b, size_t at) {
+  uint64_t u = 0;
+  for (int i = 0; i < 8; i++) u |= (uint64_t)b.at(at + i) << (8 * i);
+  double v;
+  memcpy(&v, &u, 8);
+  return v;
+}
+bool fileExists(const std::string &path) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (f) fclose(f);
+  return f != nullptr;
+}
+
+/* The run log as a temporary file while it lives. */
+struct XlogCapture {
+  FILE *saved = xlog;
+  XlogCapture() { xlog = tmpfile(); }
+  ~XlogCapture() {
+    fclose(xlog);
+    xlog = saved;
+  }
+  std::string text() {
+    fflush(xlog);
+    rewind(xlog);
+    std::string s;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, xlog)) > 0) s.append(buf, n);
+    return s;
+  }
+};
+
+/* ---- layout --------------------------------------------------------------------------- */
+
+/* Two nodes, two links, one tracer and one eds source: SizeData = 8 + 8 (4 x 2 + 3 x 2 +
+ * 1 x 2 + 4) = 168, and every field sits where the layout puts it, little-endian. */
+TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
+  LoopGuard g;
+  g.clock(20, 0, 22, 43200, 600);
+  TracerNet t(60.0, 0.01, 2.5e-4, 1.0f, 1e-6, 1e-4);
+  std::string path = transientTempPath("nv-restart-layout.rst");
+  rstPathOverride = path.c_str();
+  t.zone->T = 295.0;
+  t.zone->P = -1.25;
+  t.zone->R = 287.1;
+  t.net.links[0]->F0 = 0.01;
+  t.net.links[0]->F1 = -0.002;
+  t.net.links[0]->dP = 3.5;
+  CssState *s = css_state(&t.source->sim);
+  s->started = 1;
+  s->startDay = 20;
+  s->startTime = 600;
+  s->G0 = 7.5e-7;
+  set_urst_init();
+  EXPECT_EQ(rstHeader.SizeData, 168);
+  rst_open();
+  rstput(21, 86400);
+  rstput(22, 43200);
+  rst_close(0);
+  std::vector<unsigned char> b = readAll(path);
+  ASSERT_EQ(b.size(), 40u + 2 * 168u);
+  const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 168};
+  for (int i = 0; i < 10; i++) EXPECT_EQ(i32(b, 4 * (size_t)i), header[i]) << "header word " << i;
+  EXPECT_EQ(i32(b, 40), 21);
+  EXPECT_EQ(i32(b, 44), 86400);
+  EXPECT_EQ(f64(b, 48), 295.0);        // zone T, P, R, mass
+  EXPECT_EQ(f64(b, 56), -1.25);
+  EXPECT_EQ(f64(b, 64), 287.1);
+  EXPECT_EQ(f64(b, 72), 60.0);
+  EXPECT_EQ(f64(b, 112), 0.01);        // link 1 F0, F1, dP after 8 node doubles
+  EXPECT_EQ(f64(b, 120), -0.002);
+  EXPECT_EQ(f64(b, 128), 3.5);
+  EXPECT_EQ(f64(b, 160), 2.5e-4);      // zone tracer after 6 link doubles
+  EXPECT_EQ(f64(b, 168), 0.0);         // ambient tracer
+  EXPECT_EQ(f64(b, 176), 1.0);         // eds: started, start day, start time, start rate
+  EXPECT_EQ(f64(b, 184), 20.0);
+  EXPECT_EQ(f64(b, 192), 600.0);
+  EXPECT_EQ(f64(b, 200), 7.5e-7);
+  EXPECT_EQ(i32(b, 208), 22);          // second record
+  EXPECT_EQ(i32(b, 212), 43200);
+  remove(path.c_str());
+}
+
+/* Control nodes: the output of each, the sensor's started flag, the hysteresis position and
+ * the PI controller's two values, written and restored. */
+TEST(RestartFile, ControlNodeStatesRoundTrip) {
+  LoopGuard g;
+  g.clock(5, 0, 6, 0, 600);
+  TracerNet t(60.0, 0.01, 1e-4, 1.0f);
+  std::string path = transientTempPath("nv-restart-ctrl.rst");
+  rstPathOverride = path.c_str();
+  ControlNode nodes[3] = {};
+  CtrlHys hys = {0.1f, 2.0f, 0.4f};
+  CtrlPic pic = {0.5f, 0.01f, 0.3f, 0.7f};
+  nodes[0].kind = CTRL_SNS;
+  nodes[1].kind = 8;   // hys
+  nodes[1].data = &hys;
+  nodes[2].kind = 34;  // pi1
+  nodes[2].data = &pic;
+  CtLst.count = 3;
+  CtLst.vec = alc_v<ControlNode *>(1, 3, "CtLst");
+  for (int i = 1; i <= 3; i++) CtLst.vec[i] = &nodes[i - 1];
+  CtrlSimLst = alc_v<CtrlSim>(1, 3, "CtrlSimLst");
+  for (int i = 1; i <= 3; i++) CtrlSimLst[i].node = &nodes[i - 1];
+  ctrl_kinds_init(3);
+  CtrlSimLst[1].out = 21.5f;
+  CtrlSimLst[2].out = 0.8f;
+  CtrlSimLst[3].out = 0.3f;
+  CtrlStateLst[1].started = 1;
+  set_urst_init();
+  EXPECT_EQ(rstLayout.doubles[RST_CTRL], 3 + 1 + 1 + 2);
+  rst_open();
+  rstput(4, 86400);
+  rst_close(0);
+  CtrlSimLst[1].out = CtrlSimLst[2].out = CtrlSimLst[3].out = 0.0f;
+  CtrlStateLst[1].started = 0;
+  hys.position = 0.0f;
+  pic.prevOut = pic.prevIn = 0.0f;
+  EXPECT_EQ(rstget(4), 0);
+  EXPECT_EQ(CtrlSimLst[1].out, 21.5f);
+  EXPECT_EQ(CtrlSimLst[2].out, 0.8f);
+  EXPECT_EQ(CtrlSimLst[3].out, 0.3f);
+  EXPECT_EQ(CtrlStateLst[1].started, 1);
+  EXPECT_EQ(hys.position, 0.4f);
+  EXPECT_EQ(pic.prevOut, 0.3f);
+  EXPECT_EQ(pic.prevIn, 0.7f);
+  ctrl_kinds_free();
+  CtrlSimLst = free_v(CtrlSimLst, "CtrlSimLst");
+  CtLst.vec = free_v(CtLst.vec, "CtLst");
+  CtLst.count = 0;
+  remove(path.c_str());
+}
+
+/* ---- three days against one day restarted twice ------------------------------------------- */
+
+struct DayRun {
+  std::vector<double> listed;    // zone tracer at each listing step
+  double zoneMf = 0.0, mass = 0.0;
+  CssState source = CssState();
+};
+
+std::vector<double> *listedValues = nullptr;
+AfNode *listedZone = nullptr;
+void recordListing(int32_t t, int listing) {
+  if (listing && t != 0) listedValues->push_back(listedZone->Mf[0]);
+}
+
+/* A run of days d0 .. d1 - 1 (00:00 to 00:00) of the tracer zone with its decaying source;
+ * restartDay > 0 starts it from that day's record. */
+DayRun runDays(const std::string &path, int d0, int d1, int restartDay) {
+  LoopGuard g;
+  g.clock(d0, 0, d1, 0, 600);
+  g.rc.restart = (int16_t)(restartDay > 0);
+  g.rc.rstDate = restartDay;
+  TracerNet t(60.0, 60.0 * 2e-5, 1e-3, 0.5f, 2e-7, 2e-5);
+  rstPathOverride = path.c_str();
+  t.initialFill();
+  if (restartDay > 0) {
+    EXPECT_EQ(sim_init_restart(), 0);
+  }
+  set_urst_init();
+  rst_open();
+  DayRun r;
+  listedValues = &r.listed;
+  listedZone = t.zone;
+  simStepOutputHook = recordListing;
+  sim_transient(1);
+  rst_close(0);
+  listedValues = nullptr;
+  r.zoneMf = t.zone->Mf[0];
+  r.mass = t.zone->mass;
+  r.source = *css_state(&t.source->sim);
+  return r;
+}
+
+TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
+  std::string whole = transientTempPath("nv-restart-whole.rst");
+  std::string chain = transientTempPath("nv-restart-chain.rst");
+  DayRun all = runDays(whole, 1, 4, 0);
+  std::vector<unsigned char> b = readAll(whole);
+  ASSERT_EQ(b.size(), 40u + 3u * (size_t)i32(b, 36));   // a header and three day records
+  DayRun d1 = runDays(chain, 1, 2, 0);
+  DayRun d2 = runDays(chain, 2, 3, 1);
+  DayRun d3 = runDays(chain, 3, 4, 2);
+  ASSERT_EQ(all.listed.size(), 72u);
+  std::vector<double> chained = d1.listed;
+  chained.insert(chained.end(), d2.listed.begin(), d2.listed.end());
+  chained.insert(chained.end(), d3.listed.begin(), d3.listed.end());
+  ASSERT_EQ(chained.size(), 72u);
+  for (size_t i = 0; i < 72; i++) EXPECT_EQ(chained[i], all.listed[i]) << "listing " << i;
+  EXPECT_EQ(memcmp(&d3.zoneMf, &all.zoneMf, sizeof(double)), 0);
+  EXPECT_EQ(d3.source.started, all.source.started);
+  EXPECT_EQ(d3.source.startDay, 1);
+  EXPECT_EQ(d3.source.startTime, 0);   // started by the initial fill at 00:00 of day 1
+  EXPECT_EQ(memcmp(&d3.source.G0, &all.source.G0, sizeof(double)), 0);
+  // The last record of the chain is day 3 at 24:00 and holds the final state.
+  std::vector<unsigned char> c = readAll(chain);
+  ASSERT_EQ(c.size(), 40u + (size_t)i32(c, 36));
+  EXPECT_EQ(i32(c, 40), 3);
+  EXPECT_EQ(i32(c, 44), 86400);
+  remove(whole.c_str());
+  remove(chain.c_str());
+}
+
+/* ---- records that must not be used ---------------------------------------------------------- */
+
+enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_AT_START, NOT_FINITE };
+struct DamageCase {
+  Damage damage;
+  const char *error;
+  const char *logLine;
+};
+class BadRecord : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
+  const DamageCase c = GetParam();
+  LoopGuard g;
+  g.clock(9, 0, 10, 0, 600);   // the run that wrote the file: its last record is day 9
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  std::string path = transientTempPath("nv-restart-bad.rst");
+  rstPathOverride = path.c_str();
+  set_urst_init();
+  rst_open();
+  t.zone->Mf[0] = 4e-4;
+  t.zone->T = 300.0;
+  t.net.links[1]->F0 = 0.02;
+  rstput(9, 86400);   // the state at the end of day 9 starts day 10
+  rst_close(0);
+  std::vector<unsigned char> b = readAll(path);
+  int date = 9;
+  switch (c.damage) {
+    case CUT_RECORD: b.resize(b.size() - 12); break;
+    case MORE_ZONES: b[0] = 1; break;
+    case OTHER_DAY: date = 8; break;
+    case NOT_AT_START: b[40] = 10; break;   // day 10 at 24:00 does not start day 10
+    case NOT_FINITE: b[160 + 7] = 0x7f; b[160 + 6] = 0xf8; break;   // zone tracer NaN
+  }
+  if (c.damage == NOT_AT_START) date = 10;
+  writeAll(path, b);
+  g.clock(10, 0, 11, 0, 600);  // the run that reads it
+  t.zone->Mf[0] = 1e-3;
+  t.zone->T = 293.15;
+  t.net.links[1]->F0 = 0.01;
+  ReportCapture cap;
+  XlogCapture log;
+  EXPECT_EQ(rstget(date), 1);
+  EXPECT_TRUE(cap.contains(c.error)) << cap.all;
+  if (c.logLine) {
+    EXPECT_NE(log.text().find(c.logLine), std::string::npos) << log.text();
+  }
+  EXPECT_EQ(t.zone->Mf[0], 1e-3);
+  EXPECT_EQ(t.zone->T, 293.15);
+  EXPECT_EQ(t.net.links[1]->F0, 0.01);
+  remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, BadRecord,
+    ::testing::Values(DamageCase{CUT_RECORD, "RST read failed", nullptr},
+                      DamageCase{MORE_ZONES, "Data mis-match in restart file", "  _rhd[0] 1 != 0 nzone\n"},
+                      DamageCase{OTHER_DAY, "Restart failed to find date", "search:  date/time Jan09/24:00:00, offset 40"},
+                      DamageCase{NOT_AT_START, "does not fit the start of the run", nullptr},
+                      DamageCase{NOT_FINITE, "Invalid value in restart file", nullptr}));
+
+struct FitCase {
+  int recDay;
+  int32_t recTime;
+  int startDay;
+  int32_t startTime;
+  int cyclic;
+  bool fits;
+};
+class RecordFit : public ::testing::TestWithParam<FitCase> {};
+
+/* The state saved at (D, t) starts a run at (D, t); the state at 24:00 of day D a run at 00:00
+ * of the next day (day 1 after day 365); a cyclic run also repeats its own day. */
+TEST_P(RecordFit, RecordMustHoldTheStateAtTheRunsStart) {
+  const FitCase c = GetParam();
+  LoopGuard g;
+  g.rc.sim_mf = (int16_t)(c.cyclic ? 3 : 2);
+  g.rc.date_st = c.startDay;
+  g.clock(c.recDay, 0, c.recDay, 86400, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  std::string path = transientTempPath("nv-restart-fit.rst");
+  rstPathOverride = path.c_str();
+  set_urst_init();
+  rst_open();
+  t.zone->Mf[0] = 5e-4;
+  rstput(c.recDay, c.recTime);
+  rst_close(0);
+  t.zone->Mf[0] = 1e-3;
+  if (c.cyclic) {
+    sim_set_clock(&g.rc, &simClock);
+  } else {
+    g.clock(c.startDay, c.startTime, c.startDay, 86400, 600);
+  }
+  ReportCapture cap;
+  EXPECT_EQ(rstget(c.recDay), c.fits ? 0 : 1);
+  EXPECT_EQ(t.zone->Mf[0], c.fits ? 5e-4 : 1e-3);
+  EXPECT_EQ(cap.contains("does not fit the start of the run"), !c.fits);
+  remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fits, RecordFit,
+                         ::testing::Values(FitCase{9, 86400, 10, 0, 0, true},
+                                           FitCase{9, 43200, 9, 43200, 0, true},
+                                           FitCase{365, 86400, 1, 0, 0, true},
+                                           FitCase{10, 86400, 10, 0, 1, true},     // cyclic day again
+                                           FitCase{10, 86400, 10, 0, 0, false},
+                                           FitCase{9, 43200, 10, 0, 0, false},
+                                           FitCase{9, 86400, 11, 0, 0, false}));
+
+TEST(BadRecord, MissingFileIsAnErrorAndTheRunFallsBack) {
+  LoopGuard g;
+  g.clock(10, 0, 11, 0, 600);
+  std::string path = transientTempPath("nv-restart-none.rst");
+  remove(path.c_str());
+  rstPathOverride = path.c_str();
+  g.rc.rstDate = 9;
+  ReportCapture cap;
+  EXPECT_EQ(sim_init_restart(), 1);
+  EXPECT_TRUE(cap.contains("Failed to open restart file: "));
+}
+
+/* ---- the file a restart run starts from ----------------------------------------------------- */
+
+struct EndCase {
+  int restart, remove;
+  bool oldKept, newKept;
+};
+class RestartEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RestartEnd, OldFileIsReplacedOnlyAtASuccessfulEnd) {
+  const EndCase c = GetParam();
+  LoopGuard g;
+  g.clock(10, 0, 11, 0, 600);
+  g.rc.restart = (int16_t)c.restart;
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  std::string path = transientTempPath("nv-restart-end.rst");
+  rstPathOverride = path.c_str();
+  writeAll(path, {'O', 'L', 'D'});
+  set_urst_init();
+  rst_open();
+  rstput(10, 86400);
+  EXPECT_EQ(readAll(path), std::vector<unsigned char>({'O', 'L', 'D'}));   // untouched while running
+  rst_close(c.remove);
+  std::vector<unsigned char> b = readAll(path);
+  EXPECT_EQ(b == std::vector<unsigned char>({'O', 'L', 'D'}), c.oldKept);
+  EXPECT_EQ(b.size() == 40u + (size_t)rstHeader.SizeData, c.newKept);
+  EXPECT_FALSE(fileExists(rst_temp_path()));
+  remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RestartEnd,
+                         ::testing::Values(EndCase{1, 1, true, false},    // restart run fails: old stays
+                                           EndCase{1, 0, false, true},    // restart run ends: new replaces
+                                           EndCase{0, 1, false, false},   // plain run fails: none left
+                                           EndCase{0, 0, false, true}));
+
+TEST(RestartEnd, SteadyRunsWriteNoFile) {
+  LoopGuard g;
+  g.rc.sim_af = 0;
+  g.rc.sim_mf = 1;
+  std::string path = transientTempPath("nv-restart-steady.rst");
+  remove(path.c_str());
+  rstPathOverride = path.c_str();
+  set_urst_init();
+  rst_open();
+  EXPECT_FALSE(rst_is_open());
+  rstput(1, 86400);
+  rst_close(0);
+  EXPECT_FALSE(fileExists(path));
+}
+
+}  // namespace
