@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# deps: makes a Debian 12 machine ready to build and test Norvel. Installs, as root, only
+# the packages that are missing (a prepared machine never touches apt), then builds the
+# Windows libraries (scripts/win-deps.sh) unless only the native build is wanted.
+#   scripts/deps.sh          everything: native, sanitizer and Windows builds
+#   scripts/deps.sh native   the native build only (also when NORVEL_SKIP_WIN=1)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+MODE=${1:-all}
+[ "${NORVEL_SKIP_WIN:-0}" = 1 ] && MODE=native
+
+NATIVE_PKGS=(cmake ninja-build make g++ gcc clang ccache dpkg-dev
+  libgtest-dev googletest libgmock-dev libbenchmark-dev libsqlite3-dev libsundials-dev)
+# Windows build: the cross compiler, wine64 to run what it builds, and what turns
+# Debian's SQLite source into its amalgamation (tclsh). xvfb serves later GUI checks.
+WIN_PKGS=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine tcl xvfb)
+
+PKGS=("${NATIVE_PKGS[@]}")
+[ "$MODE" = native ] || PKGS+=("${WIN_PKGS[@]}")
+
+missing=()
+for p in "${PKGS[@]}"; do
+  st=$(dpkg-query -W -f '${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$st" = installed ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "deps: installing ${missing[*]}"
+  SUDO=
+  if [ "$(id -u)" != 0 ]; then
+    command -v sudo >/dev/null || { echo "deps: need root to install ${missing[*]}" >&2; exit 1; }
+    SUDO=sudo
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq "${missing[@]}" >/tmp/norvel-deps-apt.log 2>&1 || {
+    tail -n 30 /tmp/norvel-deps-apt.log >&2
+    echo "deps: apt-get install failed (full log: /tmp/norvel-deps-apt.log)" >&2
+    exit 1
+  }
+else
+  echo "deps: all packages present"
+fi
+
+if [ "$MODE" != native ]; then
+  bash "$ROOT/scripts/win-deps.sh"
+fi

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# run-example: builds the native engine (build/native) and shows it working: its version
+# and help, then a run of each example project. NORVEL_EXAMPLES names the projects to run
+# (default: examples/*.prj); each runs in a scratch copy so the checkout stays clean.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CACHE=${NORVEL_CACHE:-$HOME/.cache/norvel}
+export CCACHE_DIR=${CCACHE_DIR:-$CACHE/ccache}
+BUILD=$ROOT/build/native
+
+bash "$ROOT/scripts/deps.sh" native
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$BUILD.configure.log" 2>&1 ||
+  { tail -n 40 "$BUILD.configure.log"; exit 1; }
+ninja -C "$BUILD" -j "$(nproc)" norvel_x >"$BUILD.build.log" 2>&1 ||
+  { grep -E -A12 '^FAILED: ' "$BUILD.build.log" | grep -v -E '^\[[0-9]+/[0-9]+\] ' | head -n 80; exit 1; }
+ENGINE=$BUILD/norvel-x
+
+echo "\$ norvel-x -v"
+"$ENGINE" -v
+echo "\$ norvel-x -h"
+"$ENGINE" -h
+
+shopt -s nullglob
+if [ -n "${NORVEL_EXAMPLES:-}" ]; then
+  read -r -a EXAMPLES <<<"$NORVEL_EXAMPLES"
+else
+  EXAMPLES=("$ROOT"/examples/*.prj)
+fi
+[ ${#EXAMPLES[@]} -gt 0 ] || exit 0
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/norvel-example.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+status=0
+for prj in "${EXAMPLES[@]}"; do
+  [ -f "$prj" ] || { echo "run-example: no project $prj"; status=1; continue; }
+  # The files beside the project come along (weather, contaminant, ... inputs it names),
+  # not the folders below it.
+  name=$(basename "$prj")
+  rm -rf "$WORK/run" && mkdir -p "$WORK/run"
+  find "$(dirname "$prj")" -maxdepth 1 -type f -exec cp {} "$WORK/run/" \;
+  echo "\$ norvel-x $name"
+  (cd "$WORK/run" && "$ENGINE" "$name" </dev/null) || { echo "run-example: $name failed (status $?)"; status=1; }
+  ls -l "$WORK/run" | sed -n '2,$p'
+done
+exit $status

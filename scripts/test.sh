@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# test: THE test command. Installs what is missing, then configures, builds and runs CTest
+# for the three builds: build/native (unit tests, e2e, benchmarks built), build/asan
+# (AddressSanitizer + UBSan) and build/win (mingw-w64, tests run under wine64).
+# Goes on past a failing build so that one run shows every failure; exits non-zero if any.
+#   NORVEL_SKIP_WIN=1    leave out the Windows build (quick local runs)
+#   NORVEL_BUILDS="native asan"   run only the builds named
+set -uo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CACHE=${NORVEL_CACHE:-$HOME/.cache/norvel}
+JOBS=$(nproc)
+export CCACHE_DIR=${CCACHE_DIR:-$CACHE/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+BUILDS=${NORVEL_BUILDS:-native asan win}
+if [ "${NORVEL_SKIP_WIN:-0}" = 1 ]; then BUILDS=${BUILDS//win/}; fi
+case " $BUILDS " in *" win "*) DEPS_MODE=all ;; *) DEPS_MODE=native ;; esac
+
+START=$(date +%s)
+bash "$ROOT/scripts/deps.sh" "$DEPS_MODE" || { echo "test: dependency setup failed" >&2; exit 1; }
+
+# What sanitizer reports must do: end the test with a failure, with a stack.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+declare -a SUMMARY=()
+TOTAL_PASS=0
+TOTAL_FAIL=0
+FAILED_BUILDS=()
+
+run_build() {
+  local name=$1; shift
+  local dir=$ROOT/build/$name
+  local t0=$SECONDS
+  echo "=== $name: configure"
+  if ! cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1; then
+    tail -n 40 "$dir.configure.log"
+    SUMMARY+=("$name: configure FAILED (log: build/$name.configure.log)")
+    FAILED_BUILDS+=("$name"); TOTAL_FAIL=$((TOTAL_FAIL + 1))
+    return
+  fi
+  echo "=== $name: build"
+  if ! ninja -C "$dir" -j "$JOBS" >"$dir.build.log" 2>&1; then
+    grep -E -A12 '^FAILED: ' "$dir.build.log" | grep -v -E '^\[[0-9]+/[0-9]+\] ' | head -n 80
+    SUMMARY+=("$name: build FAILED (log: build/$name.build.log)")
+    FAILED_BUILDS+=("$name"); TOTAL_FAIL=$((TOTAL_FAIL + 1))
+    return
+  fi
+  echo "=== $name: ctest"
+  local out=$dir.ctest.log
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$JOBS" --timeout 600) 2>&1 | tee "$out" |
+    grep -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' | sed -E 's/ \.{4,}/ .../'
+  local rc=${PIPESTATUS[0]}
+  local line
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
+  if [ -n "$line" ]; then
+    local failed total
+    failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+    TOTAL_PASS=$((TOTAL_PASS + total - failed))
+    TOTAL_FAIL=$((TOTAL_FAIL + failed))
+  fi
+  if [ "$rc" != 0 ]; then
+    FAILED_BUILDS+=("$name")
+    [ -n "$line" ] || TOTAL_FAIL=$((TOTAL_FAIL + 1))
+  fi
+  SUMMARY+=("$name: ${line:-ctest exit status $rc} ($((SECONDS - t0)) s)")
+}
+
+for b in $BUILDS; do
+  mkdir -p "$ROOT/build"
+  case $b in
+    native)
+      run_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEL_BENCH=ON ;;
+    asan)
+      run_build asan -DCMAKE_BUILD_TYPE=Debug -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF ;;
+    win)
+      # One wine server for the whole run instead of one per test program.
+      "$ROOT/scripts/wine-run.sh" --start-server
+      run_build win -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
+      "$ROOT/scripts/wine-run.sh" --stop-server ;;
+    *) echo "test: unknown build '$b'" >&2; FAILED_BUILDS+=("$b") ;;
+  esac
+done
+
+echo
+echo "=== summary ($(( $(date +%s) - START )) s)"
+for s in "${SUMMARY[@]}"; do echo "$s"; done
+echo "total: $TOTAL_PASS passed, $TOTAL_FAIL failed"
+if [ ${#FAILED_BUILDS[@]} -gt 0 ]; then
+  echo "FAILED: ${FAILED_BUILDS[*]}"
+  exit 1
+fi
+exit 0
