@@ -5,7 +5,6 @@
 #include "restart.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "prj-types.h"
 #include "run-files.h"
 #include "run-lists.h"
+#include "run-log.h"
 #include "simulate.h"
 #include "source-sink-models.h"
 #include "string-util.h"
@@ -45,18 +45,6 @@ enum { KIND_EDS = 3, KIND_BLS = 4, KIND_BRS = 5, KIND_DVR = 8, KIND_PLM = 10, KI
 // Control node kinds with stored state beside their output.
 enum { CTRL_HYS = 8, CTRL_PI1 = 34 };
 
-static void logf(const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-static void logf(const char *format, ...) {
-  if (!xlog) return;
-  va_list ap;
-  va_start(ap, format);
-  vfprintf(xlog, format, ap);
-  va_end(ap);
-}
 
 /* ---- little-endian fields --------------------------------------------------------- */
 
@@ -232,10 +220,10 @@ void set_urst_init(void) {
     rBuf = free_v(rBuf, "rBuf");
     rBuf = alc_v<double>(0, largest - 1, "rBuf");
   }
-  logf("set_urst_init():\n");
-  logf("  nzone %d, npath %d, nctm %d, njct %d, ndct %d\n", h.nzone, h.npath, h.nctm, h.njct, h.ndct);
-  logf("  ncss+nbls+ndvr %d, nctrl %d, date0 %d, date1 %d\n", h.nsrc, h.nctrl, h.date0, h.date1);
-  logf("  SizeData %d\n", h.SizeData);
+  xlog_printf("set_urst_init():\n");
+  xlog_printf("  nzone %d, npath %d, nctm %d, njct %d, ndct %d\n", h.nzone, h.npath, h.nctm, h.njct, h.ndct);
+  xlog_printf("  ncss+nbls+ndvr %d, nctrl %d, date0 %d, date1 %d\n", h.nsrc, h.nctrl, h.date0, h.date1);
+  xlog_printf("  SizeData %d\n", h.SizeData);
 }
 
 /* ---- state to and from blocks ------------------------------------------------------- */
@@ -503,7 +491,7 @@ int rstget(int date) {
     return 1;
   }
   set_urst_init();
-  logf("rstget(%d):  date %s\n", date, dateText(date));
+  xlog_printf("rstget(%d):  date %s\n", date, dateText(date));
 
   unsigned char hb[RST_HEADER_BYTES];
   if (fread(hb, 1, sizeof hb, f) != sizeof hb) return readFailed(f, "RST read failed");
@@ -515,7 +503,7 @@ int rstget(int date) {
   bool mismatch = rhd[9] != h.SizeData;
   for (int i = 0; i < 7; i++)
     if (rhd[i] != mine[i]) {
-      logf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
+      xlog_printf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
       mismatch = true;
     }
   if (mismatch) return readFailed(f, "Data mis-match in restart file");
@@ -530,7 +518,7 @@ int rstget(int date) {
     if (fseek(f, offset, SEEK_SET) != 0 || fread(rec.data(), 1, 8, f) != 8) return readFailed(f, "RST read failed");
     day = rst_get_i32(rec.data());
     time = rst_get_i32(rec.data() + 4);
-    logf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(time), offset);
+    xlog_printf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(time), offset);
     if (day == date) break;
     if (day == date1) return readFailed(f, "Restart failed to find date");
     offset += h.SizeData;

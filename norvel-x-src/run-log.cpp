@@ -3,8 +3,10 @@
 // file sends the writer on to the next free numbered name.
 #include "run-log.h"
 
+#include <cstdarg>
 #include <cstring>
 
+#include "engine-shell.h"
 #include "string-util.h"
 
 enum { PART = 256, NUMBERED_NAMES = 20 };
@@ -32,4 +34,16 @@ FILE *open_out_file(const char *path, char *usedPath, int usedSize) {
   }
   if (f) keepName(usedPath, usedSize, full);
   return f;
+}
+
+void xlog_printf(const char *format, ...) {
+  if (!xlog) return;
+  va_list ap;
+  va_start(ap, format);
+  vfprintf(xlog, format, ap);
+  va_end(ap);
+}
+
+void xlog_flush(void) {
+  if (xlog) fflush(xlog);
 }

@@ -4,7 +4,6 @@
 #include "sim-common.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "af-density.h"
@@ -19,6 +18,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-lists.h"
+#include "run-log.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
 #include "simulate.h"
@@ -31,21 +31,9 @@
 SimCalendar simCal = {1, 1, 0};
 SimMfOps simMfOps = {};
 
-static void logf(const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-static void logf(const char *format, ...) {
-  if (!xlog) return;
-  va_list ap;
-  va_start(ap, format);
-  vfprintf(xlog, format, ap);
-  va_end(ap);
-}
 /* To the log and, outside dialog mode, to standard error. */
 static void say(const char *text) {
-  logf("%s", text);
+  xlog_printf("%s", text);
   if (xlog) fflush(xlog);
   if (!Dialog) fputs(text, stderr);
 }
@@ -74,8 +62,7 @@ void sim_calendar_start(void) {
 /* The year wrap reads every open time-series input again from its start. */
 static void reopenInputs(void) {
   int last = simClock.endDay;
-  if (cvf_is_open()) cvf_open(1, last, 0);
-  if (dvf_is_open()) dvf_open(1, last);
+  ctrl_vf_new_year(last);   // the value files' nodes are bound again as well
   if (wth_is_open()) wth_open(1, last, 0);
   if (ctm_is_open()) ctm_open(1, last, 0);
   if (wpc_is_open()) wpc_open(1, last, 0);
@@ -265,7 +252,7 @@ void sim_init_steady(int steady) {
 }
 
 int sim_init_restart(void) {
-  logf("sim_init_restart()\n");
+  xlog_printf("sim_init_restart()\n");
   if (xlog) fflush(xlog);
   if (!simMfOps.restartRead) return 1;
   return simMfOps.restartRead();

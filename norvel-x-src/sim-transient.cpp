@@ -6,7 +6,6 @@
 #include "sim-transient.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "af-density.h"
@@ -23,6 +22,7 @@
 #include "prj-types.h"
 #include "restart.h"
 #include "run-lists.h"
+#include "run-log.h"
 #include "sim-common.h"
 #include "sim-dialog-state.h"
 #include "sim-dialog.h"
@@ -42,18 +42,6 @@ int simCyclicDays = 0;
 // An "assume convergence" answer seen by a poll since the cyclic loop last looked.
 static int assumeAsked = 0;
 
-static void logf(const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-static void logf(const char *format, ...) {
-  if (!xlog) return;
-  va_list ap;
-  va_start(ap, format);
-  vfprintf(xlog, format, ap);
-  va_end(ap);
-}
 
 static int listLevel(void) { return simRc ? simRc->list : 0; }
 static int bridgeStarted(void) { return simLoopOps.bridgeState && simLoopOps.bridgeState() == 2; }
@@ -273,7 +261,7 @@ static void gridChecks(void) {
 static void screenLine(int dayCount) {
   int step = runStats.timeSteps;
   if (listLevel() > 1)
-    logf(" DATE: %s   time: %s   day: %3d   step: %d\n", dayToDate(simClock._dayofy), secToTime(simClock._stepEndTime),
+    xlog_printf(" DATE: %s   time: %s   day: %3d   step: %d\n", dayToDate(simClock._dayofy), secToTime(simClock._stepEndTime),
          dayCount, step);
   if (simClock.screenStep > 0 && simClock._stepEndTime % simClock.screenStep == 0) {
     if (Dialog) {
@@ -390,7 +378,7 @@ void sim_cyclic(void) {
     }
   }
   assumeAsked = 0;
-  logf("Cyclic simulation: %d day(s) without output\n", simCyclicDays);
+  xlog_printf("Cyclic simulation: %d day(s) without output\n", simCyclicDays);
   simClock.stepStart = 0;
   sim_transient(1);
 }

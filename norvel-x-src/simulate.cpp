@@ -4,7 +4,6 @@
 // A phase whose module is not in this build yet is a hook below that does nothing.
 #include "simulate.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +23,7 @@
 #include "restart.h"
 #include "run-files.h"
 #include "run-lists.h"
+#include "run-log.h"
 #include "sim-common.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
@@ -44,22 +44,6 @@ IdxMat<float> _Mfmax;
 
 static BlockPool *simPool = nullptr;   // "ms-block"
 static BlockPool *bldgPool = nullptr;  // "mb-block"
-
-static void logf(const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-static void logf(const char *format, ...) {
-  if (!xlog) return;
-  va_list ap;
-  va_start(ap, format);
-  vfprintf(xlog, format, ap);
-  va_end(ap);
-}
-static void logFlush() {
-  if (xlog) fflush(xlog);
-}
 
 /* ---- reading -------------------------------------------------------------------- */
 
@@ -87,7 +71,7 @@ int sim_read_project(const char *path) {
   bldgPool = bldgPool ? blk_free(bldgPool, "mb-block") : nullptr;
   simPool = simPool ? blk_free(simPool, "ms-block") : nullptr;
   int n = run_results_remove_stale(_pdrive, _pdir, _prjname);
-  if (n > 0) logf("Removed %d result file(s) of an earlier run of %s\n", n, _prjname);
+  if (n > 0) xlog_printf("Removed %d result file(s) of an earlier run of %s\n", n, _prjname);
   errorReport(FATAL, __FILE__, __LINE__, "Project file could not be read: ", _file_name, "");
   finish(2);  // not reached: the FATAL report leaves through finish
 }
@@ -213,16 +197,24 @@ static void setupAirflowMatrix(RunControl *rc) {
 }
 static void markTwoWayLinks(void) { mark_two_way(); }
 
+/* The sink lists of the system over species first .. end - 1 (see below). */
+static void sinkListsOf(const RunControl *rc, int first, int end, BlsNode **bls, DvrNode **dvr, bool *nonTrace) {
+  bool combined = rc->mf_solver == 2;
+  *nonTrace = !combined && first == 0 && simCounts.nonTrace > 0 && end == simCounts.nonTrace;
+  *bls = combined ? cssLists.blsAll : *nonTrace ? cssLists.blsNonTrace : cssLists.blsTrace;
+  *dvr = combined ? cssLists.dvrAll : *nonTrace ? cssLists.dvrNonTrace : cssLists.dvrTrace;
+}
 /* One contaminant system over species first .. end - 1: the combined one (CVODE), the
  * non-trace one (species 0 .. the non-trace count) or the trace one (the rest; it also
  * starts at 0 when every contaminant is a trace). */
 static void setupContaminantMatrix(const RunControl *rc, int first, int end) {
   bool combined = rc->mf_solver == 2;
-  bool nonTrace = !combined && first == 0 && simCounts.nonTrace > 0 && end == simCounts.nonTrace;
+  BlsNode *bls;
+  DvrNode *dvr;
+  bool nonTrace;
+  sinkListsOf(rc, first, end, &bls, &dvr, &nonTrace);
   const RcSolver &s = combined ? rc->mfCvode : nonTrace ? rc->mfNonTrace : rc->mfTrace;
   MfMat *m = combined || nonTrace ? &mfnMat : &mftMat;
-  BlsNode *bls = combined ? cssLists.blsAll : nonTrace ? cssLists.blsNonTrace : cssLists.blsTrace;
-  DvrNode *dvr = combined ? cssLists.dvrAll : nonTrace ? cssLists.dvrNonTrace : cssLists.dvrTrace;
   *m = MfMat();
   mf_mat_setup(m, combined || nonTrace ? "MFn_mat" : "MFt_mat", bls, dvr, first, end, s.rs, rc->sim_mf,
                combined ? 1.0f : s.gamma, s.slae, s.maxi, s.relcnvg, s.abscnvg, s.relax, xlog);
@@ -260,25 +252,25 @@ static void freeNetwork(void) {
 
 static void logCounts(const RunControl *rc) {
   const SimCounts &n = simCounts;
-  logf("Number of --\n");
-  logf("      contaminants: %4d\n", n.contaminants);
-  logf("     day schedules: %4d\n", n.daySchedules);
-  logf("    week schedules: %4d\n", n.weekSchedules);
-  logf("           filters: %4d\n", n.filters);
-  logf("         reactions: %4d\n", n.reactions);
-  logf("     wind profiles: %4d\n", n.windProfiles);
-  logf("   source elements: %4d\n", n.sourceElements);
-  logf("     flow elements: %4d\n", n.flowElements);
-  logf("     airflow nodes: %4d\n", n.airflowNodes);
-  logf("     airflow paths: %4d\n", n.airflowPaths);
-  logf("      source/sinks: %4d\n", n.sourceSinks);
-  logf("Airflow control --\n");
-  logf("   cnvgSS: %d\n", rc->cnvgSS);
-  logf("   tsdens: %d\n", rc->tsdens);
-  logf("   densZP: %d\n", rc->densZP);
-  logf("   stackD: %d\n", rc->stackD);
-  logf("   dodMdt: %d\n", rc->dodMdt);
-  logFlush();
+  xlog_printf("Number of --\n");
+  xlog_printf("      contaminants: %4d\n", n.contaminants);
+  xlog_printf("     day schedules: %4d\n", n.daySchedules);
+  xlog_printf("    week schedules: %4d\n", n.weekSchedules);
+  xlog_printf("           filters: %4d\n", n.filters);
+  xlog_printf("         reactions: %4d\n", n.reactions);
+  xlog_printf("     wind profiles: %4d\n", n.windProfiles);
+  xlog_printf("   source elements: %4d\n", n.sourceElements);
+  xlog_printf("     flow elements: %4d\n", n.flowElements);
+  xlog_printf("     airflow nodes: %4d\n", n.airflowNodes);
+  xlog_printf("     airflow paths: %4d\n", n.airflowPaths);
+  xlog_printf("      source/sinks: %4d\n", n.sourceSinks);
+  xlog_printf("Airflow control --\n");
+  xlog_printf("   cnvgSS: %d\n", rc->cnvgSS);
+  xlog_printf("   tsdens: %d\n", rc->tsdens);
+  xlog_printf("   densZP: %d\n", rc->densZP);
+  xlog_printf("   stackD: %d\n", rc->stackD);
+  xlog_printf("   dodMdt: %d\n", rc->dodMdt);
+  xlog_flush();
 }
 
 static void dialogSettings(const RunControl *rc, SimDlgSettings *s) {
@@ -302,13 +294,13 @@ static void dialogSettings(const RunControl *rc, SimDlgSettings *s) {
 }
 
 static void logNonZero(const char *format, int value) {
-  if (value) logf(format, value);
+  if (value) xlog_printf(format, value);
 }
 
 static void dispatch(RunControl *rc) {
   int steady = simClock.steady;
-  logf("Run mode: %s\n", sim_run_mode_text(rc, steady));
-  logFlush();
+  xlog_printf("Run mode: %s\n", sim_run_mode_text(rc, steady));
+  xlog_flush();
   switch (rc->sim_af) {
     case 2: runDuctBalance(rc); return;
     case 3: runBuildingFlowTest(rc); return;
@@ -323,7 +315,7 @@ static void dispatch(RunControl *rc) {
   if (steady) return;
   static const char *const solverNames[] = {"trapezoidal", "STS", "vode/BDF", "vode/Adams-Moulton"};
   int k = rc->mf_solver == 2 ? (rc->cvode == 0 ? 2 : 3) : rc->mf_solver == 1 ? 1 : 0;
-  logf("\nSolving mass transport system with %s solver \n\n", solverNames[k]);
+  xlog_printf("\nSolving mass transport system with %s solver \n\n", solverNames[k]);
   sim_check_stop();
   runTransientPhase(rc);
 }
@@ -386,7 +378,7 @@ int run_sim(void) {
   if (MemReport("Final") != 0) MemList();
 
   if (Dialog) sim_dialog_done();
-  logf("Simulation completed successfully.\n");
+  xlog_printf("Simulation completed successfully.\n");
   if (xlog) fclose(xlog);
   xlog = nullptr;
   return 0;
@@ -396,33 +388,38 @@ int run_sim(void) {
 
 /* Node and link numbering of the airflow system (list above 0). */
 static void listAirflowEquations() {
-  logf("\nAirflow calculation data:\n");
-  logf(" Node | source | eqn\n");
+  xlog_printf("\nAirflow calculation data:\n");
+  xlog_printf(" Node | source | eqn\n");
   for (AfNode *n = afNodeList; n; n = n->next)
-    logf("%5d : %4d%c : %4d\n", n->nr, n->itemNr, "zjt"[n->kind >= 0 && n->kind <= 2 ? n->kind : 0], n->equation);
-  logf("  [z = zone, j = junction, t = terminal]\n");
-  logf(" Link numbers vs. path & duct numbers:");
+    xlog_printf("%5d : %4d%c : %4d\n", n->nr, n->itemNr, "zjt"[n->kind >= 0 && n->kind <= 2 ? n->kind : 0], n->equation);
+  xlog_printf("  [z = zone, j = junction, t = terminal]\n");
+  xlog_printf(" Link numbers vs. path & duct numbers:");
   int i = 0;
   for (AfLink *l = afLinkList; l; l = l->next, i++) {
-    if (i % 10 == 0) logf("\n%5d - %4d:", l->nr, l->nr + 9);
-    logf(" %4d%c", l->itemNr, "pdtl"[l->kind >= 0 && l->kind <= 3 ? l->kind : 0]);
+    if (i % 10 == 0) xlog_printf("\n%5d - %4d:", l->nr, l->nr + 9);
+    xlog_printf(" %4d%c", l->itemNr, "pdtl"[l->kind >= 0 && l->kind <= 3 ? l->kind : 0]);
   }
-  logf("\n  [p = path, d = duct, t = terminal, l = leak]\n");
-  logFlush();
+  xlog_printf("\n  [p = path, d = duct, t = terminal, l = leak]\n");
+  xlog_flush();
 }
 
 /* One contaminant system: title, equations, and its table when the log asks for it. */
 static void contaminantSystem(const RunControl *rc, const char *heading, const char *title, int first, int end) {
-  logf("%s", heading);
+  xlog_printf("%s", heading);
   setupContaminantMatrix(rc, first, end);
-  if (rc->list > 0) mat_list_eqns(title, first, end);
+  if (rc->list <= 0) return;
+  BlsNode *bls;
+  DvrNode *dvr;
+  bool nonTrace;
+  sinkListsOf(rc, first, end, &bls, &dvr, &nonTrace);
+  mat_list_eqns(title, bls, dvr, first, end);
 }
 
 void mat_init(void) {
   RunControl *rc = simRc;
   if (rc->list > 2) log_note("begin mat_init()", __FILE__, __LINE__);
   facBins = alc_v<int32_t>(0, rc->afmaxi + 1, "facBins");
-  logf("\nAirflow Equations:\n");
+  xlog_printf("\nAirflow Equations:\n");
   setupAirflowMatrix(rc);
   if (rc->list > 0) listAirflowEquations();
   markTwoWayLinks();
@@ -440,7 +437,7 @@ void mat_init(void) {
     }
   }
   attachSystems(rc);
-  logFlush();
+  xlog_flush();
 
   int nodes = simCounts.airflowNodes;
   if (nodes > 0 && nctm > 0) {
@@ -450,19 +447,20 @@ void mat_init(void) {
   if (rc->list > 2) log_note("mat_init() complete", __FILE__, __LINE__);
 }
 
-void mat_list_eqns(const char *title, int firstSpecies, int endSpecies) {
-  logf("\n%s\n", title ? title : "");
-  logf(" Node | source |");
-  for (int s = firstSpecies; s < endSpecies; s++) logf(" %4.4s", Ctm[s] ? Ctm[s]->head.name : "");
-  logf("\n");
+void mat_list_eqns(const char *title, BlsNode *bls, DvrNode *dvr, int firstSpecies, int endSpecies) {
+  xlog_printf("\n%s\n", title ? title : "");
+  xlog_printf(" Node | source |");
+  for (int s = firstSpecies; s < endSpecies; s++) xlog_printf(" %4.4s", Ctm[s] ? Ctm[s]->head.name : "");
+  xlog_printf("\n");
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (!n->speciesEqn || n->speciesEqn[firstSpecies] == 0) continue;
-    logf("%5d : %4d%c :", n->nr, n->itemNr, "zjt"[n->kind >= 0 && n->kind <= 2 ? n->kind : 0]);
-    for (int s = firstSpecies; s < endSpecies; s++) logf(" %4d", n->speciesEqn[s]);
-    logf("\n");
+    xlog_printf("%5d : %4d%c :", n->nr, n->itemNr, "zjt"[n->kind >= 0 && n->kind <= 2 ? n->kind : 0]);
+    for (int s = firstSpecies; s < endSpecies; s++) xlog_printf(" %4d", n->speciesEqn[s]);
+    xlog_printf("\n");
   }
-  logf("  [z = zone, j = junction, t = terminal]\n");
-  // The boundary-layer and deposition sink tables come with the sink nodes.
+  xlog_printf("  [z = zone, j = junction, t = terminal]\n");
+  xlog_flush();   // the sink tables go to the stream directly
+  mat_list_sink_eqns(bls, dvr, xlog);
 }
 
 void free_sim(void) {
@@ -482,8 +480,8 @@ void prj_free_sim_lists(void) {}  // the reader's index vectors, once the engine
 void rangeDWC(void) {
   const RunStats &r = runStats;
   const SolverStats &s = solverStats;
-  if (r.afTime > 0) logf("\nTime to compute airflows: %.2f s\n", r.afTime);
-  logf("\n%8d time steps\n", r.timeSteps);
+  if (r.afTime > 0) xlog_printf("\nTime to compute airflows: %.2f s\n", r.afTime);
+  xlog_printf("\n%8d time steps\n", r.timeSteps);
   logNonZero("%8d time step iterations\n", r.stepIterations);
   logNonZero("%8d calls to SolveAf()\n", r.solveAf);
   logNonZero("%8d calls to FillAf()\n", r.fillAf);
@@ -495,8 +493,8 @@ void rangeDWC(void) {
   logNonZero("%8d calls to solve_Mfn()\n", r.solveMfn);
   logNonZero("%8d calls to solve_Mft()\n", r.solveMft);
   if (r.solveSts) {
-    logf("%8d calls to solve_STS()\n", r.solveSts);
-    logf("%8.1f s - maximum stable time step\n", r.maxStableStep);
+    xlog_printf("%8d calls to solve_STS()\n", r.solveSts);
+    xlog_printf("%8.1f s - maximum stable time step\n", r.maxStableStep);
   }
   logNonZero("%8d calls to luf_sky_n()\n", s.lufSkyN);
   logNonZero("%8d calls to lus_sky_n()\n", s.lusSkyN);
@@ -519,10 +517,12 @@ void rangeDWC(void) {
   if (facBins)
     for (int i = facBins.lo; i <= facBins.hi; i++)
       if (facBins[i]) top = i;
-  logf("\nNR its. :");
-  for (int i = 0; i <= top; i++) logf(" %4d", i);
-  logf("\nJfacBins:");
-  for (int i = 0; i <= top; i++) logf(" %4d", facBins ? facBins[i] : 0);
-  logf("\n\nrangeDWC: %d lam, %d trns, %d turbulent\n\n", r.ductLaminar, r.ductTransitional, r.ductTurbulent);
-  logFlush();
+  xlog_printf("\nNR its. :");
+  for (int i = 0; i <= top; i++) xlog_printf(" %4d", i);
+  xlog_printf("\nJfacBins:");
+  for (int i = 0; i <= top; i++) xlog_printf(" %4d", facBins ? facBins[i] : 0);
+  xlog_printf("\n\nrangeDWC: %d lam, %d trns, %d turbulent\n\n", r.ductLaminar, r.ductTransitional, r.ductTurbulent);
+  xlog_flush();   // the sink stores' tables go to the stream directly
+  mf_list_final_stores(xlog);   // before free_sim: the solver lists die with the network
+  xlog_flush();
 }

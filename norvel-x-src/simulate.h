@@ -10,6 +10,8 @@
 #include "heap.h"
 
 struct RunControl;
+struct BlsNode;
+struct DvrNode;
 
 /* The simulation clock as the driver starts it. */
 struct SimClock {
@@ -76,8 +78,9 @@ const char *sim_run_mode_text(const RunControl *rc, int steady);
 void sim_check_stop(void);
 
 void mat_init(void);
-/* Equation numbers of species first .. end - 1 per node, to the run log. */
-void mat_list_eqns(const char *title, int firstSpecies, int endSpecies);
+/* Equation numbers of species first .. end - 1 per node, then the tables of the system's
+ * boundary-layer and deposition sink stores (bls, dvr; either may be null), to the run log. */
+void mat_list_eqns(const char *title, BlsNode *bls, DvrNode *dvr, int firstSpecies, int endSpecies);
 void free_sim(void);
 void rangeDWC(void);
 void prj_free_sim_lists(void);

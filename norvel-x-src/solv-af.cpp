@@ -4,7 +4,6 @@
 #include "solv-af.h"
 
 #include <chrono>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +14,7 @@
 #include "error-trap.h"
 #include "msg-box.h"
 #include "prj-afe.h"
+#include "run-log.h"
 #include "simulate.h"
 #include "string-util.h"
 #include "time-convert.h"
@@ -31,18 +31,6 @@ static const double DBL_EPS = 2.220446049250313e-16;
 
 static inline bool varP(const AfNode *n) { return (n->flags & AFN_VARP) != 0; }
 
-static void logf(const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-static void logf(const char *format, ...) {
-  if (!xlog) return;
-  va_list ap;
-  va_start(ap, format);
-  vfprintf(xlog, format, ap);
-  va_end(ap);
-}
 
 static void fill(AfMat *m) { FillAfTarget(AfFillTarget{m->s.sa, m->s.b}); }
 
@@ -80,15 +68,15 @@ void af_not_converged(float relcnvg) {
   snprintf(msg, sizeof msg, "Airflow iterations failed to converge at %s / %s", secToTime(simClock._stepEndTime),
            dayToDate(simClock._dayofy));
   if (ignoreAfFailures) {
-    logf("WARNING: %s\n", msg);
+    xlog_printf("WARNING: %s\n", msg);
     return;
   }
   errorReport(WARNING, __FILE__, __LINE__, msg, "");
-  logf(" node    sum(F)      sum|F|      rel err\n");
+  xlog_printf(" node    sum(F)      sum|F|      rel err\n");
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (nodePasses(n, relcnvg)) continue;
-    logf("%4d%c  %11.3e %11.3e", n->itemNr, nodeLetter(n), n->sumF, n->sumAbsF);
-    logf(" %11.3e\n", n->sumAbsF != 0.0 ? fabs(n->sumF) / n->sumAbsF : 0.0);
+    xlog_printf("%4d%c  %11.3e %11.3e", n->itemNr, nodeLetter(n), n->sumF, n->sumAbsF);
+    xlog_printf(" %11.3e\n", n->sumAbsF != 0.0 ? fabs(n->sumF) / n->sumAbsF : 0.0);
   }
   if (xlog) fflush(xlog);
   if (!Dialog) {
@@ -159,7 +147,7 @@ static void solveEnd(const AfMat *m, const char *name, int iter, int pcgIter, bo
   double secs = std::chrono::duration<double>(SolveClock::now() - t0).count();
   runStats.afTime += (float)secs;
   if (m->logSolve)
-    logf("%s %s: %d NR iter, %d CG iter, %.2f s\n", secToTime(simClock._stepEndTime), name, iter, pcgIter, secs);
+    xlog_printf("%s %s: %d NR iter, %d CG iter, %.2f s\n", secToTime(simClock._stepEndTime), name, iter, pcgIter, secs);
 }
 
 /* ---- simple under-relaxation ------------------------------------------------------ */
@@ -189,7 +177,7 @@ int SolveAfSUR(AfMat *m) {
     pcgTotal += pcg;
     if (m->logIter) {
       ErrorSummary s = errorSummary(m, false);
-      logf("    iter %2d, Emax %.7f, Nmax %d (%d%c), Erms %.3e, PCG iter %d\n", iter, s.Emax, s.at->equation,
+      xlog_printf("    iter %2d, Emax %.7f, Nmax %d (%d%c), Erms %.3e, PCG iter %d\n", iter, s.Emax, s.at->equation,
            s.at->itemNr, nodeLetter(s.at), s.Erms, pcg);
     }
     // Under-relax only while the error ratio does not fall fast.
@@ -290,7 +278,7 @@ int SolveAfSTR(AfMat *m) {
       fill(m);
       if (m->logIter) {
         ErrorSummary s = errorSummary(m, true);
-        logf("    iter %2d, damp %5.3f, Emax %.7f, Nmax %d (%d%c), Erms %.3e (E=1 %d), PCG iter %d\n", iter, lambda,
+        xlog_printf("    iter %2d, damp %5.3f, Emax %.7f, Nmax %d (%d%c), Erms %.3e (E=1 %d), PCG iter %d\n", iter, lambda,
              s.Emax, s.at->equation, s.at->itemNr, nodeLetter(s.at), s.Erms, s.unitCount, trial == 0 ? pcg : 0);
       }
       if (af_converged(m->relcnvg)) {
