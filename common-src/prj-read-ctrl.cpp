@@ -136,11 +136,12 @@ static void *rdRav(CtrlReadCtx *cx) {
 static void *rdSum(CtrlReadCtx *cx) {
   CtrlSum *d = newData<CtrlSum>(cx, "sum");
   if (PRJ_ENGINE) {
-    // A 16-bit count; the numbers on the heap, since binding the inputs frees them, and a
-    // vector of the inputs' values.
+    // A 16-bit count; the numbers live in the pool with the node (binding the inputs drops
+    // them), and a vector of the inputs' values.
     int32_t m = readShort(RD_LINE_START);
     if (!prjCountOk(m, "input")) return d;
-    d->cnode = alc_v<int32_t>(0, m + 1, "cnode");
+    d->cnode = prjVec<int32_t>(cx->pool, 0, m + 1, "cnode");
+    if (!d->cnode) return d;
     d->vals = prjVec<float>(cx->pool, 0, m - 1, "vals");
     d->m = m;
     for (int32_t k = 1; k <= m; k++) d->cnode[k] = readInt(RD_NEXT);

@@ -175,7 +175,7 @@ static void bindList(CtrlSim *cs, int i) {
     int nr = d->cnode ? d->cnode[k] : (d->pc && d->pc[k] ? d->pc[k]->nr : 0);
     cs->list[k] = inputOutput(nr, i);
   }
-  d->cnode = free_v(d->cnode, "cnode");
+  d->cnode = IdxVec<int32_t>();   // the numbers are done with; their piece stays in the pool
 }
 
 static void bindNode(CtrlSim *cs, int i) {

@@ -10,7 +10,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MODE=${1:-all}
 [ "${NORVEL_SKIP_WIN:-0}" = 1 ] && MODE=native
 
-NATIVE_PKGS=(cmake ninja-build make g++ gcc clang ccache dpkg-dev
+NATIVE_PKGS=(cmake ninja-build make g++ gcc clang libclang-rt-14-dev ccache dpkg-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev libsqlite3-dev libsundials-dev)
 # Windows build: the cross compiler, wine64 to run what it builds, and what turns
 # Debian's SQLite source into its amalgamation (tclsh). xvfb serves later GUI checks.

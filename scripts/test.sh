@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # test: THE test command. Installs what is missing, then configures, builds and runs CTest
 # for the three builds: build/native (unit tests, e2e, benchmarks built), build/asan
-# (AddressSanitizer + UBSan) and build/win (mingw-w64, tests run under wine64).
+# (AddressSanitizer + UBSan) and build/win (mingw-w64, tests run under wine64), then a
+# short libFuzzer run of the time-series readers (build/fuzz).
 # Goes on past a failing build so that one run shows every failure; exits non-zero if any.
 #   NORVEL_SKIP_WIN=1    leave out the Windows build (quick local runs)
 #   NORVEL_BUILDS="native asan"   run only the builds named
@@ -13,7 +14,7 @@ JOBS=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$CACHE/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
-BUILDS=${NORVEL_BUILDS:-native asan win}
+BUILDS=${NORVEL_BUILDS:-native asan win fuzz}
 if [ "${NORVEL_SKIP_WIN:-0}" = 1 ]; then BUILDS=${BUILDS//win/}; fi
 case " $BUILDS " in *" win "*) DEPS_MODE=all ;; *) DEPS_MODE=native ;; esac
 
@@ -82,6 +83,20 @@ for b in $BUILDS; do
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
       "$ROOT/scripts/wine-run.sh" --stop-server ;;
+    fuzz)
+      # The time-series readers under libFuzzer with the sanitizers, briefly, seeded with
+      # the test fixtures.
+      t0=$SECONDS
+      fuzz_cxx=clang++
+      command -v ccache >/dev/null && fuzz_cxx="ccache clang++"
+      if FUZZ_OUT="$ROOT/build/fuzz" CXX_FUZZ="$fuzz_cxx" bash "$ROOT/tests/fuzz/run.sh" "${NORVEL_FUZZ_SECONDS:-10}" \
+          >"$ROOT/build/fuzz.log" 2>&1; then
+        SUMMARY+=("fuzz: 3 readers, no crash ($((SECONDS - t0)) s)")
+      else
+        tail -n 20 "$ROOT/build/fuzz.log"
+        SUMMARY+=("fuzz: FAILED (log: build/fuzz.log)")
+        FAILED_BUILDS+=(fuzz)
+      fi ;;
     *) echo "test: unknown build '$b'" >&2; FAILED_BUILDS+=("$b") ;;
   esac
 done

@@ -109,7 +109,10 @@ TEST(CtrlBind, InputsChainAndReportNodes) {
   log->c1 = 3;
   CtrlSum sum{};
   sum.m = 3;
-  sum.cnode = alc_v<int32_t>(0, 4, "cnode");
+  int32_t numbers[5] = {};                             // the reader keeps these in its pool
+  sum.cnode.data = numbers;
+  sum.cnode.lo = 0;
+  sum.cnode.hi = 4;
   sum.cnode[1] = 3;
   sum.cnode[2] = 1;
   sum.cnode[3] = 2;
@@ -123,7 +126,7 @@ TEST(CtrlBind, InputsChainAndReportNodes) {
   EXPECT_EQ(CtrlSimLst[5].list[1], &CtrlSimLst[3].out);
   EXPECT_EQ(CtrlSimLst[5].list[2], &CtrlSimLst[1].out);
   EXPECT_EQ(CtrlSimLst[5].list[3], &CtrlSimLst[2].out);
-  EXPECT_EQ(sum.cnode.data, nullptr);   // the number list is freed once bound
+  EXPECT_EQ(sum.cnode.data, nullptr);   // the number list is dropped once bound
   // sequence 1..5: nodes 2, 3, 1, 5, 4
   int order[5] = {2, 3, 1, 5, 4}, k = 0;
   for (CtrlSim *c = ctrlChain; c; c = c->next) {
