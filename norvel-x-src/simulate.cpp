@@ -234,9 +234,14 @@ static void freeMatrices(void) {
   mfnMade = mftMade = 0;
   if (afMat) af_mat_free(afMat);
 }
-static void runDuctBalance(RunControl *rc) {}
-static void runBuildingFlowTest(RunControl *rc) {}
-static void runPressurizationTest(RunControl *rc) {}
+/* The test and balancing modes are not in this build yet: a run that asks for one must not
+ * end as if it had produced its report. */
+static void runModeUnavailable(RunControl *rc) {
+  errorReport(FATAL, __FILE__, __LINE__, "The ", sim_run_mode_text(rc, 1), " is not available in this build", "");
+}
+static void runDuctBalance(RunControl *rc) { runModeUnavailable(rc); }
+static void runBuildingFlowTest(RunControl *rc) { runModeUnavailable(rc); }
+static void runPressurizationTest(RunControl *rc) { runModeUnavailable(rc); }
 static int runRestart(RunControl *rc) { return sim_init_restart(); }   // 1: no usable record
 static void runSteadyInit(RunControl *rc, int steady) { sim_init_steady(steady); }
 /* The restart file, the zone files and the CVODE, cyclic or transient loop. */
