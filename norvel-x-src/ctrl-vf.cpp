@@ -84,6 +84,28 @@ static void freeRows(ValueFile *vf) {
   vf->count = 0;
 }
 
+/* The description line and the file's first and last dates, which must cover firstDay ..
+ * lastDay; a fault is reported with severity sev (kind names the file: "CVF", "DVF"). */
+static void readDateRange(const char *kind, int firstDay, int lastDay, int sev) {
+  char description[4096];
+  nxtItem(description, 3, sizeof description);
+  int s = readMonthDay(1);
+  int e = s > 0 ? readMonthDay(0) : 0;
+  if (s < 1 || e < 1 || e < s) errorReport(sev, __FILE__, __LINE__, "Invalid ", kind, " date sequence", "");
+  if (firstDay < s) errorReport(sev, __FILE__, __LINE__, "Start date not on ", kind, " file", "");
+  if (lastDay > e) errorReport(sev, __FILE__, __LINE__, "End date not on ", kind, " file", "");
+}
+
+/* Closes a value file and drops its columns, names and rows; the finish list forgets it. */
+static void closeValueFile(ValueFile *vf, VfColumns *columns, const char *kind) {
+  series_close(&vf->series);
+  freeNames(vf, columns);
+  freeRows(vf);
+  columns->count = 0;
+  columns->values = nullptr;
+  run_input_unregister(kind);
+}
+
 /* The column count line; a count the rows of an earlier opening cannot hold is refused
  * (the same file read again at the year roll-over must keep its columns). */
 static int readCount(ValueFile *vf, const char *kind) {
@@ -157,13 +179,7 @@ void cvf_open(int firstDay, int lastDay, int allocate) {
   series_header(&cvf.series, "ContinuousValuesFile", "NorvelW", versions, "Bad CVF: ");
 
   int errors = errorReport(-1, __FILE__, __LINE__, "");
-  char description[4096];
-  nxtItem(description, 3, sizeof description);
-  int s = readMonthDay(1);
-  int e = s > 0 ? readMonthDay(0) : 0;
-  if (s < 1 || e < 1 || e < s) errorReport(ERROR_SEV, __FILE__, __LINE__, "Invalid CVF date sequence", "");
-  if (firstDay < s) errorReport(ERROR_SEV, __FILE__, __LINE__, "Start date not on CVF file", "");
-  if (lastDay > e) errorReport(ERROR_SEV, __FILE__, __LINE__, "End date not on CVF file", "");
+  readDateRange("CVF", firstDay, lastDay, ERROR_SEV);
 
   if (allocate) freeRows(&cvf);
   int n = readCount(&cvf, "CVF");
@@ -219,12 +235,7 @@ int32_t cvf_step(int day, int32_t stepEnd, int32_t step) {
 }
 
 void cvf_close(void) {
-  series_close(&cvf.series);
-  freeNames(&cvf, &cvfColumns);
-  freeRows(&cvf);
-  cvfColumns.count = 0;
-  cvfColumns.values = nullptr;
-  run_input_unregister("CVF");
+  closeValueFile(&cvf, &cvfColumns, "CVF");
 }
 
 /* ---- DVF --------------------------------------------------------------------------------- */
@@ -250,13 +261,8 @@ void dvf_open(int firstDay, int lastDay) {
   static const char *const versions[] = {"2.1", nullptr};
   series_header(&dvf.series, "DiscreteValuesFile", "NorvelW", versions, "Bad DVF: ");
 
-  char description[4096];
-  nxtItem(description, 3, sizeof description);
-  int s = readMonthDay(1);
-  int e = s > 0 ? readMonthDay(0) : 0;
-  if (s < 1 || e < 1 || e < s) errorReport(FATAL, __FILE__, __LINE__, "Invalid DVF date sequence", "");
-  if (firstDay < s) errorReport(FATAL, __FILE__, __LINE__, "Start date not on DVF file", "");
-  if (lastDay > e) errorReport(FATAL, __FILE__, __LINE__, "End date not on DVF file", "");
+  // The dates are checked before the error count is taken: a fault here ends the run.
+  readDateRange("DVF", firstDay, lastDay, FATAL);
 
   int errors = errorReport(-1, __FILE__, __LINE__, "");
   int n = readCount(&dvf, "DVF");
@@ -347,13 +353,8 @@ int32_t dvf_step(int day, int32_t stepEnd, int32_t step) {
 }
 
 void dvf_close(void) {
-  series_close(&dvf.series);
-  freeNames(&dvf, &dvfColumns);
-  freeRows(&dvf);
-  dvfColumns.count = 0;
-  dvfColumns.values = nullptr;
+  closeValueFile(&dvf, &dvfColumns, "DVF");
   dvf.pendingIndex = 0;
-  run_input_unregister("DVF");
 }
 
 /* ---- the run's calls ------------------------------------------------------------------------ */

@@ -99,7 +99,7 @@ void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode 
 
 /* ---- assembly ------------------------------------------------------------------------ */
 
-static void addAt(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v) {
+void mf_add_at(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v) {
   if (row == col) {
     K[row] += v;
     return;
@@ -123,7 +123,7 @@ static void flowTerms(const IdxVec<double> &K, const IdxVec<int> &ija, const Idx
     int i = up->speciesEqn[k], j = down->speciesEqn[k];
     if (upVar) {
       K[i] -= F;
-      if (downVar) addAt(K, ija, j, i, pk * F);
+      if (downVar) mf_add_at(K, ija, j, i, pk * F);
     } else if (downVar) {
       e[j] += pk * Cup[k] * F;
     }
@@ -157,7 +157,7 @@ static void reactionTerms(MfMat *mf, int s0, int s1) {
       if (s < s0 || s >= s1)
         mf->e[row] += kM * n->Mf[s];
       else
-        addAt(mf->K, mf->ija, row, n->speciesEqn[s], kM);
+        mf_add_at(mf->K, mf->ija, row, n->speciesEqn[s], kM);
     }
   }
 }

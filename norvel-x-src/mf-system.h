@@ -42,6 +42,9 @@ void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode 
 
 /* Clears K and e and adds every term for species s0..s1-1; returns the CFD hook's result. */
 int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1);
+/* K(row, col) += v in the row-indexed storage; an entry the structure lacks is FATAL (the
+ * structure was built for every term assembled, so it is a numbering fault). */
+void mf_add_at(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v);
 /* The links' transport terms (part of mf_assemble). */
 void mf_path_terms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, int s0, int s1);
 /* A and b of one step: (M - theta dt K_new) x_new = M x_old + (1 - theta) dt (K_old x_old

@@ -9,6 +9,7 @@
 #include "af-prep.h"
 #include "error-trap.h"
 #include "kind-tables.h"
+#include "mf-system.h"
 #include "prj-read.h"
 #include "schedules.h"
 #include "sparse-mat-slv-nonsym.h"
@@ -320,16 +321,7 @@ static bool nonTrace(int k) { return k >= 0 && k < nctm && Ctm[k] && Ctm[k]->t; 
 
 static void addK(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v) {
   if (!K || row <= 0 || col <= 0) return;
-  if (row == col) {
-    K[row] += v;
-    return;
-  }
-  int p = sa_find(ija, row, col);
-  if (p <= 0) {
-    errorReportf(FATAL, __FILE__, __LINE__, "Missing contaminant matrix entry (%d, %d)", row, col);
-    return;
-  }
-  K[p] += v;
+  mf_add_at(K, ija, row, col, v);
 }
 
 static void addE(const IdxVec<double> &e, int row, double v) {
@@ -352,6 +344,19 @@ static void dvrCoefficients(const DvrNode *v, CssStore *st) {
   st->release = (double)kd[1] * kd[3] * s;
 }
 
+/* A sink store's exchange with its zone (kg/s): removal from the zone into the store and
+ * release back from the store's value C. A non-trace species' net exchange also goes into
+ * the zone's source flow, as the airflow balance counts it. */
+static void storeTerms(const IdxVec<double> &K, const IdxVec<int> &ija, const CssStore *st, AfNode *zone,
+                       double C) {
+  int z = st->zoneEqn, o = st->eqn;
+  addK(K, ija, z, z, -st->removal);
+  addK(K, ija, z, o, st->release);
+  addK(K, ija, o, o, -st->release);
+  addK(K, ija, o, z, st->removal);
+  if (nonTrace(st->species) && zone) zone->sourceFlow += C * st->release - zone->Mf[st->species] * st->removal;
+}
+
 void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set) {
   for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
   for (CssSim *c = set.sources; c; c = c->next) {
@@ -367,24 +372,12 @@ void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<
   for (BlsNode *b = set.bls; b; b = b->next) {
     CssStore *st = css_bls_store(b);
     blsCoefficients(b, st);
-    int z = st->zoneEqn, o = st->eqn;
-    addK(K, ija, z, z, -st->removal);
-    addK(K, ija, z, o, st->release);
-    addK(K, ija, o, o, -st->release);
-    addK(K, ija, o, z, st->removal);
-    if (nonTrace(st->species) && b->zone)
-      b->zone->sourceFlow += b->C * st->release - b->zone->Mf[st->species] * st->removal;
+    storeTerms(K, ija, st, b->zone, b->C);
   }
   for (DvrNode *v = set.dvr; v; v = v->next) {
     CssStore *st = css_dvr_store(v);
     dvrCoefficients(v, st);
-    int z = st->zoneEqn, o = st->eqn;
-    addK(K, ija, z, z, -st->removal);
-    addK(K, ija, z, o, st->release);
-    addK(K, ija, o, o, -st->release);
-    addK(K, ija, o, z, st->removal);
-    if (nonTrace(st->species) && v->zone)
-      v->zone->sourceFlow += v->C * st->release - v->zone->Mf[st->species] * st->removal;
+    storeTerms(K, ija, st, v->zone, v->C);
   }
   for (OccGenSim *o = set.occ; o; o = o->next) {
     OccState *st = css_occ_state(o);

@@ -2,6 +2,18 @@
 // the report and log captures of test-support, and a fresh error count for every case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#if defined(_WIN32)
+#include <process.h>
+#define NV_PID() _getpid()
+#else
+#include <unistd.h>
+#define NV_PID() getpid()
+#endif
+
 #include "error-trap.h"
 #include "test-support.h"
 
@@ -35,7 +47,7 @@ int ReportCapture::count(const char *severity) const {
 LogCapture::LogCapture() : previous(errLogFile) {
   file = tmpfile();
   // tmpfile may be refused where the temporary folder is the drive root (Windows).
-  if (!file) file = fopen("nv-test-log.tmp", "w+b");
+  if (!file) file = fopen(testScratchPath("nv-test-log.tmp").c_str(), "w+b");
   errLogFile = &file;
 }
 LogCapture::~LogCapture() {
@@ -55,6 +67,66 @@ std::string LogCapture::text() const {
   return out;
 }
 
+static std::string scratchDir;   // empty until first asked for
+
+std::string testScratchDir() {
+  if (scratchDir.empty()) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("nv-test-" + std::to_string(NV_PID()));
+    std::filesystem::create_directories(dir);
+    scratchDir = dir.string() + "/";
+  }
+  return scratchDir;
+}
+std::string testScratchPath(const std::string &name) { return testScratchDir() + name; }
+std::string makeScratchFolder(const std::string &name) {
+  std::string dir = testScratchPath(name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+std::string testCaseFileName(const std::string &prefix, const std::string &suffix) {
+  const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = prefix + (t ? std::string(t->test_suite_name()) + "-" + t->name() : "none") + suffix;
+  for (char &c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+std::string writeScratchFile(const std::string &name, const std::string &text) {
+  std::string path = testScratchPath(name);
+  writeFileBytes(path, text);
+  return path;
+}
+std::string withScratchPath(const std::string &text, const std::string &name) {
+  std::string out = text, path = testScratchPath(name);
+  for (size_t at = out.find(name); !name.empty() && at != std::string::npos; at = out.find(name, at + path.size()))
+    out.replace(at, name.size(), path);
+  return out;
+}
+
+std::string fixturePath(const std::string &name) { return std::string(NV_FIXTURES) + "/" + name; }
+std::string readFileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+std::string readTextFile(const std::string &path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+bool fileExists(const std::string &path) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (f) fclose(f);
+  return f != nullptr;
+}
+void writeFileBytes(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
 /* Every case starts with no errors counted, whatever the case before it left. */
 class ResetErrorCount : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo &) override { errorReport(-2, __FILE__, __LINE__, ""); }
@@ -68,5 +140,10 @@ int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   errExitHook = testExitHook;
   ::testing::UnitTest::GetInstance()->listeners().Append(new ResetErrorCount);
-  return RUN_ALL_TESTS();
+  int status = RUN_ALL_TESTS();
+  if (!scratchDir.empty()) {
+    std::error_code ignored;   // a file another process still holds open stays behind
+    std::filesystem::remove_all(scratchDir, ignored);
+  }
+  return status;
 }

@@ -39,4 +39,39 @@ private:
   FILE **previous;
 };
 
+/* Files of the tests. A test writes only into its program's scratch folder: never into the
+ * working folder (the source tree when run by hand) nor into tests/fixtures, which are read
+ * only; a case that needs to change a fixture copies it to the scratch folder first. */
+
+/* The scratch folder of this test program, with a trailing separator: made on first use
+ * in the system's temporary folder and named with the process id, so that two builds
+ * running the same tests at once stay apart; removed with all it holds when the program
+ * ends. */
+std::string testScratchDir();
+/* The path of name in the scratch folder (name may hold subfolders, not made here). */
+std::string testScratchPath(const std::string &name);
+/* An empty folder of that name in the scratch folder (emptied when it was there already);
+ * its path, without a trailing separator. */
+std::string makeScratchFolder(const std::string &name);
+/* A file name of the running case: prefix, its suite and name (the '/' of parameterised
+ * cases made '_'), then suffix; files of different cases never share a name. */
+std::string testCaseFileName(const std::string &prefix, const std::string &suffix);
+/* Writes text byte for byte (no newline translation) as name in the scratch folder and
+ * returns its path. */
+std::string writeScratchFile(const std::string &name, const std::string &text);
+/* text with every mention of the scratch file name made its full path, as a reader that
+ * names the file it was given shows it. */
+std::string withScratchPath(const std::string &text, const std::string &name);
+
+/* The path of a fixture in tests/fixtures. */
+std::string fixturePath(const std::string &name);
+/* The whole file byte for byte; empty when it cannot be read. */
+std::string readFileBytes(const std::string &path);
+/* The whole file read as text (CRLF made LF on Windows, as the logs are written); empty
+ * when it cannot be read. */
+std::string readTextFile(const std::string &path);
+bool fileExists(const std::string &path);
+/* Writes text byte for byte to path, replacing what was there. */
+void writeFileBytes(const std::string &path, const std::string &text);
+
 #endif

@@ -6,17 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#if defined(_WIN32)
-#include <process.h>
-#define NV_PID() _getpid()
-#else
-#include <unistd.h>
-#define NV_PID() getpid()
-#endif
 
 #include "error-trap.h"
 #include "nxt-stream.h"
@@ -29,21 +20,9 @@ std::vector<std::string> fixturesWritten;   // removed when the test ends
 
 /* A small text file of the test's own, written byte for byte (no newline translation). */
 std::string writeFixture(const std::string &tag, const std::string &text) {
-  const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-  // The process id keeps two builds running the same tests at once apart.
-  std::string name = "nxt-" + std::to_string(NV_PID()) + "-" + t->test_suite_name() + "-" +
-                     t->name() + "-" + tag + ".txt";
-  for (char &c : name)
-    if (c == '/') c = '_';
-  std::string path = (std::filesystem::temp_directory_path() / name).string();
-  std::ofstream(path, std::ios::binary) << text;
+  std::string path = writeScratchFile(testCaseFileName("nxt-", "-" + tag + ".txt"), text);
   fixturesWritten.push_back(path);
   return path;
-}
-
-std::string readAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class NxtStreamTest : public testing::Test {
@@ -296,9 +275,7 @@ TEST_F(NxtStreamTest, OverlongTokenAndLineAreFatal) {
 }
 
 TEST_F(NxtStreamTest, OpenFailures) {
-  std::string missing = (std::filesystem::temp_directory_path() /
-                         ("nxt-no-such-file-" + std::to_string(NV_PID()) + ".prj"))
-                            .string();
+  std::string missing = testScratchPath("nxt-no-such-file.prj");
   std::filesystem::remove(missing);
   {
     ReportCapture cap;
@@ -364,7 +341,7 @@ TEST_F(NxtStreamTest, EchoShowsEveryCharacterConsumed) {
   EXPECT_EQ(readInt(0), 0);
   fclose(log);
   nxtEchoLog = nullptr;
-  EXPECT_EQ(readAll(logPath), text);
+  EXPECT_EQ(readFileBytes(logPath), text);
 }
 
 TEST_F(NxtStreamTest, SeveralFilesThroughNxtFile) {

@@ -6,16 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#if defined(_WIN32)
-#include <process.h>
-#define NV_PID() _getpid()
-#else
-#include <unistd.h>
-#define NV_PID() getpid()
-#endif
 
 #include "error-trap.h"
 #include "nxt-stream.h"
@@ -32,12 +23,8 @@ struct SectionRead {
   std::string path;
   int count = -1;
   SectionRead(const std::string &text, int flag) {
-    const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-    path = (std::filesystem::temp_directory_path() /
-            ("afe-" + std::to_string(NV_PID()) + "-" + t->name() + "-" + std::to_string(flag) + ".prj"))
-               .string();
     // The end line of the section before: a count is read after skipping the rest of it.
-    std::ofstream(path, std::ios::binary) << "-999\n" << text;
+    path = writeScratchFile(testCaseFileName("afe-", "-" + std::to_string(flag) + ".prj"), "-999\n" + text);
     pool = blk_new(32000, "test-pool");
     prjCountLimit = 100000;
     EXPECT_EQ(nxtOpen(path.c_str(), __FILE__, __LINE__), 0);

@@ -14,23 +14,9 @@
 
 #include "prj-afe.h"
 #include "prj-read.h"
+#include "test-support.h"
 
 namespace prjbuilds {
-
-inline std::string readText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-/* Writes text to a file of that name in the temporary directory; returns its path. */
-inline std::string writeTemp(const std::string &name, const std::string &text) {
-  std::string path = (std::filesystem::temp_directory_path() / name).string();
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return path;
-}
 
 /* Replaces every occurrence of from (the text must hold at least one). */
 inline bool replaceAll(std::string &text, const std::string &from, const std::string &to) {
@@ -44,7 +30,7 @@ inline bool replaceAll(std::string &text, const std::string &from, const std::st
  * a2 -2000, a3 -1000), which only the engine refuses; with a2 -20 (400 < 300000) both builds
  * read the whole file. Path 2 also gets flag 0x200. */
 inline std::string fullWithMonotonicFans() {
-  std::string text = readText(std::string(NV_FIXTURES) + "/full.prj");
+  std::string text = readFileBytes(fixturePath("full.prj"));
   replaceAll(text, " 400 -100 -2000 -1000 ", " 400 -100 -20 -1000 ");
   // path 2 with the flag bit above the nine the engine keeps
   replaceAll(text, "   2    0   1   2   2", "   2  512   1   2   2");

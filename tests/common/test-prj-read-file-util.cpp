@@ -73,7 +73,7 @@ namespace {
  * nothing to do, and the file stays whole. */
 TEST(PrjFileCopy, PlainCopyKnowsTheSourceUnderAnotherName) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "nv-filecopy-identity";
+  fs::path dir = testScratchPath("filecopy-identity");
   fs::create_directories(dir);
   std::string src = (dir / "a.prj").string();
   std::string alias = (dir / "." / "a.prj").string();

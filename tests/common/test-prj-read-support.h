@@ -4,10 +4,9 @@
 
 #include <string>
 
-std::string readFileBytes(const std::string &path);
-void writeFileBytes(const std::string &path, const std::string &text);
-std::string fixturePath(const char *name);
-/* A per-test user data folder under the temporary directory, set as UserDataFolder;
+#include "test-support.h"   // readFileBytes, writeFileBytes, fixturePath
+
+/* A per-test user data folder in the scratch folder, set as UserDataFolder;
  * returns it with a trailing separator. */
 std::string useTempDataFolder(const char *tag);
 

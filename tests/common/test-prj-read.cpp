@@ -23,23 +23,9 @@
 
 namespace fs = std::filesystem;
 
-std::string readFileBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFileBytes(const std::string &path, const std::string &text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string fixturePath(const char *name) { return std::string(NV_FIXTURES) + "/" + name; }
-
 /* A per-test user data folder (PROJECT.BKP goes there). */
 std::string useTempDataFolder(const char *tag) {
-  fs::path dir = fs::temp_directory_path() / (std::string("nv-prj-read-") + tag);
+  fs::path dir = testScratchPath(std::string("prj-read-") + tag);
   fs::create_directories(dir);
   std::string folder = dir.string() + "/";
   snprintf(UserDataDrive, sizeof UserDataDrive, "%s", "");
@@ -78,7 +64,7 @@ TEST_F(FullProject, ReadsWithoutErrors) {
 TEST(PrjReadBuilds, DifferencesFromTheEngineBuild) {
   useTempDataFolder("builds");
   ReportCapture capture;
-  std::string path = prjbuilds::writeTemp("nv-prj-builds-editor.prj", prjbuilds::fullWithMonotonicFans());
+  std::string path = writeScratchFile("nv-prj-builds-editor.prj", prjbuilds::fullWithMonotonicFans());
   errorReport(-2, __FILE__, __LINE__, "");
   ASSERT_EQ(readPrjFile(path.c_str()), 0) << capture.all;
   for (const prjbuilds::BuildDifference &d : prjbuilds::buildDifferences())

@@ -5,16 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#if defined(_WIN32)
-#include <process.h>
-#define NV_PID() _getpid()
-#else
-#include <unistd.h>
-#define NV_PID() getpid()
-#endif
 
 #include "error-trap.h"
 #include "string-util.h"
@@ -227,24 +218,17 @@ TEST(Formatting, RingsKeepRecentResults) {
 }
 
 TEST(FileCopy, ExactBytesAndFailures) {
-  auto dir = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(NV_PID());
-  std::string src = (dir / ("nv-copy-src-" + tag + ".prj")).string();
-  std::string dst = (dir / ("nv-copy-dst-" + tag + ".bkp")).string();
   const std::string bytes("line 1\r\nline 2\n\0end", 19);
-  std::ofstream(src, std::ios::binary) << bytes;
+  std::string src = writeScratchFile("nv-copy-src.prj", bytes);
+  std::string dst = testScratchPath("nv-copy-dst.bkp");
   std::filesystem::remove(dst);
   EXPECT_EQ(fileCopy(src.c_str(), dst.c_str(), nullptr), 0);
-  {
-    std::ifstream in(dst, std::ios::binary);   // closed again before the removal below
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-              bytes);
-  }
+  EXPECT_EQ(readFileBytes(dst), bytes);
   EXPECT_EQ(fileCopy(src.c_str(), src.c_str(), nullptr), 0);   // onto itself: nothing done
-  std::string missing = (dir / ("nv-copy-missing-" + tag + ".prj")).string();
+  std::string missing = testScratchPath("nv-copy-missing.prj");
   std::filesystem::remove(missing);
   EXPECT_EQ(fileCopy(missing.c_str(), dst.c_str(), nullptr), 1);
-  std::string noDir = (dir / "nv-no-such-dir" / "x.bkp").string();
+  std::string noDir = testScratchPath("nv-no-such-dir/x.bkp");
   EXPECT_EQ(fileCopy(src.c_str(), noDir.c_str(), nullptr), 1);
   FILE *f = fileOpen(src.c_str(), "rb");
   ASSERT_NE(f, nullptr);

@@ -5,18 +5,9 @@
 # another process holds the log.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
-ENGINE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-HERE=$(cd "$2" && pwd)
-RUNNER=()
-if [ -n "${NV_RUNNER:-}" ]; then
-  if command -v "$NV_RUNNER" >/dev/null 2>&1; then RUNNER=("$NV_RUNNER"); else RUNNER=("$HERE/../../scripts/wine-run.sh"); fi
-fi
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-cmdline.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" cmdline
 
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 # run NAME ARGS...: runs the engine with stdin from /dev/null; status in $ST, output in NAME.out/.err
 run() {
   local name=$1; shift

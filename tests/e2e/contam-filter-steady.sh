@@ -23,13 +23,8 @@ for eff in 0 0.4 1; do
     for rs in 0 1; do
       name="filter-$eff-$slae-$rs"
       variant "$name" "$eff" "$slae" "$rs"
-      run_engine "$name"
-      st=$?
-      [ "$st" = 0 ] || { fail "$name: exit status $st ($(head -c 300 "$name.err"))"; continue; }
-      grep -q "Simulation completed successfully." "$name.xlog" || fail "$name: no completion line in the log"
-      # No skip: a run without the contaminant system or the steady solve is a failure.
-      grep -q "Set up Mf matrix:" "$name.xlog" || { fail "$name: no contaminant system was set up"; continue; }
-      grep -q "Running steady-state initialization" "$name.xlog" || { fail "$name: no steady solve"; continue; }
+      run_completed "$name" || continue
+      contaminant_steady_ran "$name" || continue
       [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
       sim_layout "$name.sim"
       [ "$SIM_N" = 2 ] && [ "$SIM_n" = 1 ] && [ "$SIM_ZC" = 1 ] || { fail "$name: N $SIM_N, n $SIM_n, zcsave $SIM_ZC"; continue; }

@@ -26,12 +26,8 @@ for sinks in 0 1; do
     for rs in 0 1; do
       name="series-$sinks-$slae-$rs"
       variant "$name" "$sinks" "$slae" "$rs"
-      run_engine "$name"
-      st=$?
-      [ "$st" = 0 ] || { fail "$name: exit status $st ($(head -c 300 "$name.err"))"; continue; }
-      grep -q "Simulation completed successfully." "$name.xlog" || fail "$name: no completion line in the log"
-      grep -q "Set up Mf matrix:" "$name.xlog" || { fail "$name: no contaminant system was set up"; continue; }
-      grep -q "Running steady-state initialization" "$name.xlog" || { fail "$name: no steady solve"; continue; }
+      run_completed "$name" || continue
+      contaminant_steady_ran "$name" || continue
       grep -q "^ *$sinks boundary layer sink nodes" "$name.xlog" || fail "$name: boundary-layer store count"
       grep -q "^ *$sinks deposition/resuspension nodes" "$name.xlog" || fail "$name: deposition store count"
       # 2 rooms + the ambient, 2 stores when active; 6 link entries, 2 per store

@@ -1,6 +1,7 @@
 # sim-read: shared shell helpers of the end-to-end scripts (sourced, not a test itself):
-# running the engine natively or under NV_RUNNER, and reading values out of a SIM file by
-# its published layout with od, independently of the engine's own reader and writer.
+# running the engine natively or under NV_RUNNER with the checks every run shares, and
+# reading values out of a SIM file by its published layout with od, independently of the
+# engine's own reader and writer.
 
 # e2e_setup ENGINE_ARG HERE_ARG TAG: sets ENGINE, HERE, RUNNER, FAILS and enters a fresh
 # work folder that is removed on exit.
@@ -21,6 +22,41 @@ fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 # run_engine NAME: runs NAME.prj; output in NAME.out and NAME.err; returns the exit status.
 run_engine() { "${RUNNER[@]}" "$ENGINE" "$1.prj" </dev/null >"$1.out" 2>"$1.err"; }
 
+# run_completed NAME: runs NAME.prj; fails unless it exits 0 (then returns 1: nothing more
+# to check) and NAME.xlog holds the completion line.
+run_completed() {
+  run_engine "$1"
+  local st=$?
+  [ "$st" = 0 ] || { fail "$1: exit status $st ($(head -c 300 "$1.err"))"; return 1; }
+  grep -q "Simulation completed successfully." "$1.xlog" || fail "$1: no completion line in the log"
+  return 0
+}
+
+# steady_init_or_skip NAME: ends the script as skipped while the run driver does not run
+# the steady initialisation (NAME.xlog does not mention it).
+steady_init_or_skip() {
+  grep -q "Running steady-state initialization" "$1.xlog" && return 0
+  echo "SKIP: the run driver does not run the steady initialisation yet"
+  exit 0
+}
+
+# contaminant_steady_ran NAME: fails (and returns 1) unless NAME.xlog shows the contaminant
+# system set up and the steady solve run: without either a run is a failure, never a skip.
+contaminant_steady_ran() {
+  grep -q "Set up Mf matrix:" "$1.xlog" || { fail "$1: no contaminant system was set up"; return 1; }
+  grep -q "Running steady-state initialization" "$1.xlog" || { fail "$1: no steady solve"; return 1; }
+  return 0
+}
+
+# af_solver_variant PRJ CALC SLAE: the project on stdout with the airflow Newton variant
+# (sim_af's second value) and linear solver (the slae line) set.
+af_solver_variant() {
+  awk -v calc="$2" -v slae="$3" '
+    prev ~ /^!sim_af/ { $2 = calc }
+    prev ~ /^!   slae/ { $1 = slae }
+    { print; prev = $0 }' "$1"
+}
+
 sim_i32() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
 sim_f32() { od -An -t f4 -j "$2" -N 4 "$1" | tr -d ' '; }
 
@@ -33,6 +69,15 @@ sim_layout() {
   SIM_PF=$pf; SIM_ZF=$zf; SIM_ZC=$zc
   SIM_R=$((24 + 4 * SIM_n + (pf ? 16 * SIM_L : 0) + (zf ? 16 * (SIM_N - 1) : 0) + (zc ? (4 + 4 * SIM_n) * (SIM_N - 1) : 0)))
   SIM_FIRST=$((68 + 8 * SIM_N + 8 * ncc + 8 * SIM_L))
+}
+
+# sim_check_size NAME FIRST R: fails unless NAME.sim ends right after two records of R
+# bytes from FIRST and the closing part: 64 bytes, then h + 1 words, h its first word.
+sim_check_size() {
+  local h size
+  h=$(sim_i32 "$1.sim" $(($2 + 2 * $3)))
+  size=$(wc -c <"$1.sim")
+  [ "$size" = $(($2 + 2 * $3 + 64 + 4 * (h + 1))) ] || fail "$1: SIM size $size (first record at $2, R $3, h $h)"
 }
 
 # sim_ambient FILE RECORD SPECIES: the ambient mass fraction (record and species from 0).

@@ -5,38 +5,18 @@
 # the SIM file must conserve mass at the room and at both branch junctions.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
-ENGINE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-HERE=$(cd "$2" && pwd)
-RUNNER=()
-if [ -n "${NV_RUNNER:-}" ]; then
-  if command -v "$NV_RUNNER" >/dev/null 2>&1; then RUNNER=("$NV_RUNNER"); else RUNNER=("$HERE/../../scripts/wine-run.sh"); fi
-fi
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-steady-kinds.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
-
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
-i32() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" steady-kinds
 
 for calc in 1 0; do
   for slae in 0 1 2; do
     name="kinds-$calc-$slae"
-    awk -v calc="$calc" -v slae="$slae" '
-      prev ~ /^!sim_af/ { $2 = calc }
-      prev ~ /^!   slae/ { $1 = slae }
-      { print; prev = $0 }' "$HERE/steady-every-kind.prj" >"$name.prj"
-    "${RUNNER[@]}" "$ENGINE" "$name.prj" </dev/null >"$name.out" 2>"$name.err"
-    st=$?
-    [ "$st" = 0 ] || { fail "$name: exit status $st ($(head -c 300 "$name.err"))"; continue; }
-    grep -q "Simulation completed successfully." "$name.xlog" || fail "$name: no completion line"
-    if ! grep -q "Running steady-state initialization" "$name.xlog"; then
-      echo "SKIP: the run driver does not run the steady initialisation yet"
-      exit 0
-    fi
+    af_solver_variant "$HERE/steady-every-kind.prj" "$calc" "$slae" >"$name.prj"
+    run_completed "$name" || continue
+    steady_init_or_skip "$name"
     grep -q "failed to converge\|did not converge" "$name.xlog" && fail "$name: airflow did not converge"
     [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
-    N=$(i32 "$name.sim" 56); L=$(i32 "$name.sim" 64)
+    N=$(sim_i32 "$name.sim" 56); L=$(sim_i32 "$name.sim" 64)
     # 28 paths (22 the supply fan into the room, the others out of it), 15 duct segments
     # (1 room terminal to junction 2, 2..14 junction 2 to 3, 15 junction 3 out), 2 terminals
     [ "$N" = 6 ] && [ "$L" = 45 ] || { fail "$name: N $N, L $L"; continue; }

@@ -5,16 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#if defined(_WIN32)
-#include <process.h>
-#define NV_PID() _getpid()
-#else
-#include <unistd.h>
-#define NV_PID() getpid()
-#endif
 
 #include "afe-csf.h"
 #include "afe-sim.h"
@@ -30,11 +21,8 @@ struct EngineSection {
   std::string path;
   int count = -1;
   EngineSection(const std::string &text, int flag, int tilvar = 0) {
-    const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-    path = (std::filesystem::temp_directory_path() /
-            ("afex-" + std::to_string(NV_PID()) + "-" + t->name() + ".prj")).string();
     // The end line of the section before: a count is read after skipping the rest of it.
-    std::ofstream(path, std::ios::binary) << "-999\n" << text;
+    path = writeScratchFile(testCaseFileName("afex-", ".prj"), "-999\n" + text);
     pool = blk_new(32000, "test-pool");
     prjCountLimit = 100000;
     afeTilvarFile = tilvar;

@@ -11,50 +11,32 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "simulate.h"
+#include "test-input-file.h"
 #include "test-support.h"
 #include "weather.h"
 
 namespace {
 
-std::string fixture(const char *name) { return std::string(NV_FIXTURES) + "/" + name; }
-
-std::string writeTemp(const char *name, const std::string &text) {
-  FILE *f = fopen(name, "wb");
-  if (f) {
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  return name;
-}
-
-struct CtmTest : ::testing::Test {
-  RunControl rc{};
-  RunControl *savedRc = nullptr;
-  AfNode *savedAmbient = nullptr;
+struct CtmTest : InputFileTest {
   double mf[3] = {-1.0, -1.0, -1.0};
   const char *names[3] = {"A", "B", "C"};
   double defaults[3] = {0.25, 0.5, 0.125};
 
   void SetUp() override {
-    savedRc = simRc;
-    simRc = &rc;
-    savedAmbient = afAmbient;
-    afAmbient = nullptr;
+    InputFileTest::SetUp();
     ambient.Mf = mf;
     inputSpecies = InputSpecies{3, 0, -1, names, defaults};
   }
   void TearDown() override {
     ctm_close();
     ambient.Mf = nullptr;
-    inputSpecies = InputSpecies{0, 0, -1, nullptr, nullptr};
-    afAmbient = savedAmbient;
-    simRc = savedRc;
+    InputFileTest::TearDown();
   }
-  void use(const std::string &path) { snprintf(rc.ctmFile, sizeof rc.ctmFile, "%s", path.c_str()); }
+  void use(const std::string &path) { setFile(rc.ctmFile, path); }
 };
 
 TEST_F(CtmTest, ColumnsMapByNameAndUnknownOnesArePassedOver) {
-  use(fixture("species.ctm"));   // columns B, X, A
+  use(fixturePath("species.ctm"));   // columns B, X, A
   ctm_open(1, 1, 1);
   ASSERT_EQ(ctm_column_count(), 3);
   EXPECT_EQ(ctm_column_species(0), 1);
@@ -68,7 +50,7 @@ TEST_F(CtmTest, ColumnsMapByNameAndUnknownOnesArePassedOver) {
 }
 
 TEST_F(CtmTest, HalfwayBetweenEntriesIsTheMean) {
-  use(fixture("species.ctm"));
+  use(fixturePath("species.ctm"));
   ctm_open(1, 1, 1);
   // A: 0.001 at 00:00, 0.003 at 01:00.
   EXPECT_EQ(ctm_read_step(1, 1800, 0), 1800);
@@ -81,7 +63,7 @@ TEST_F(CtmTest, HalfwayBetweenEntriesIsTheMean) {
 TEST_F(CtmTest, NonTraceRemainderReplacesTheFirstColumn) {
   // Two non-trace species A and B: A is what B leaves, whatever its column says.
   inputSpecies.nonTrace = 2;
-  use(writeTemp("air.ctm", "SpeciesFile NorvelW 2.0\nair\n1/1 1/1 2\nA B\n"
+  use(writeScratchFile("air.ctm", "SpeciesFile NorvelW 2.0\nair\n1/1 1/1 2\nA B\n"
                            "1/1 00:00:00 0.9 0.3\n"));
   ctm_open(1, 1, 1);
   ctm_read_step(1, 0, 0);
@@ -90,7 +72,7 @@ TEST_F(CtmTest, NonTraceRemainderReplacesTheFirstColumn) {
 }
 
 TEST_F(CtmTest, WithoutNonTraceSpeciesTheColumnsStandAsRead) {
-  use(writeTemp("trace.ctm", "SpeciesFile NorvelW 2.0\ntrace\n1/1 1/1 2\nA B\n"
+  use(writeScratchFile("trace.ctm", "SpeciesFile NorvelW 2.0\ntrace\n1/1 1/1 2\nA B\n"
                              "1/1 00:00:00 0.9 0.3\n"));
   ctm_open(1, 1, 1);
   ctm_read_step(1, 0, 0);
@@ -98,7 +80,7 @@ TEST_F(CtmTest, WithoutNonTraceSpeciesTheColumnsStandAsRead) {
 }
 
 TEST_F(CtmTest, ReopeningAtTheYearsEndRebuildsTheMapAndRows) {
-  use(fixture("species.ctm"));
+  use(fixturePath("species.ctm"));
   ctm_open(1, 1, 1);
   ctm_read_step(1, 3600, 0);
   EXPECT_FLOAT_EQ((float)mf[0], 0.003f);
@@ -142,7 +124,7 @@ TEST_F(CtmTest, SpeciesComeFromTheProjectWithTheNonTraceOnesFirst) {
 }
 
 TEST_F(CtmTest, StepWarningNamesTheContaminantFile) {
-  use(fixture("species.ctm"));
+  use(fixturePath("species.ctm"));
   ctm_open(1, 1, 1);
   ReportCapture reports;
   ctm_step(1, 7200, 7200);
@@ -150,7 +132,7 @@ TEST_F(CtmTest, StepWarningNamesTheContaminantFile) {
 }
 
 TEST_F(CtmTest, CutOffEntryEndsTheDataAndTheLastWholeEntryHolds) {
-  use(writeTemp("cut.ctm", "SpeciesFile NorvelW 2.0\ncut\n1/1 1/1 2\nA B\n"
+  use(writeScratchFile("cut.ctm", "SpeciesFile NorvelW 2.0\ncut\n1/1 1/1 2\nA B\n"
                            "1/1 00:00:00 0.1 0.2\n1/1 01:00:00 0.3"));
   ctm_open(1, 1, 1);
   ReportCapture reports;
@@ -161,34 +143,26 @@ TEST_F(CtmTest, CutOffEntryEndsTheDataAndTheLastWholeEntryHolds) {
   EXPECT_FLOAT_EQ((float)mf[1], 0.2f);
 }
 
-struct Refused {
-  const char *name;
-  const char *text;
-  int startDay;
-  const char *expected;
-};
-// Shown in the test names: the file or the message, never the struct's bytes.
-void PrintTo(const Refused &c, std::ostream *os) { *os << c.name; }
-class CtmRefused : public CtmTest, public ::testing::WithParamInterface<Refused> {};
+class CtmRefused : public CtmTest, public ::testing::WithParamInterface<RefusedFile> {};
 
 TEST_P(CtmRefused, IsFatalWithItsMessage) {
-  use(writeTemp(GetParam().name, GetParam().text));
+  use(writeScratchFile(GetParam().name, GetParam().text));
   ReportCapture reports;
   EXPECT_THROW(ctm_open(GetParam().startDay, 2, 1), NvFatalExit);
-  EXPECT_TRUE(reports.contains(GetParam().expected)) << reports.all;
+  EXPECT_TRUE(reports.contains(withScratchPath(GetParam().expected, GetParam().name))) << reports.all;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CtmRefused,
     ::testing::Values(
-        Refused{"head.ctm", "SpeciesFile NorvelW 1.0\nx\n1/1 1/2 1\nA\n", 1, "Invalid header: SpeciesFile NorvelW 1.0"},
-        Refused{"kind.ctm", "WeatherFile NorvelW 2.0\nx\n1/1 1/2 1\nA\n", 1, "Bad contaminant file: kind.ctm"},
-        Refused{"order.ctm", "SpeciesFile NorvelW 2.0\nx\n1/3 1/2 1\nA\n", 1, "Invalid CTM file date sequence"},
+        RefusedFile{"head.ctm", "SpeciesFile NorvelW 1.0\nx\n1/1 1/2 1\nA\n", 1, "Invalid header: SpeciesFile NorvelW 1.0"},
+        RefusedFile{"kind.ctm", "WeatherFile NorvelW 2.0\nx\n1/1 1/2 1\nA\n", 1, "Bad contaminant file: kind.ctm"},
+        RefusedFile{"order.ctm", "SpeciesFile NorvelW 2.0\nx\n1/3 1/2 1\nA\n", 1, "Invalid CTM file date sequence"},
         // At the year's roll-over the file is opened for day 1 again.
-        Refused{"late.ctm", "SpeciesFile NorvelW 2.0\nx\n1/2 1/3 1\nA\n", 1, "Start date not on CTM file"},
-        Refused{"end.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/1 1\nA\n", 1, "End date not on CTM file"},
-        Refused{"count.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/2 -4\nA\n", 1, "Invalid species count -4"},
-        Refused{"none.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/2 1\nA\n", 1,
+        RefusedFile{"late.ctm", "SpeciesFile NorvelW 2.0\nx\n1/2 1/3 1\nA\n", 1, "Start date not on CTM file"},
+        RefusedFile{"end.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/1 1\nA\n", 1, "End date not on CTM file"},
+        RefusedFile{"count.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/2 -4\nA\n", 1, "Invalid species count -4"},
+        RefusedFile{"none.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/2 1\nA\n", 1,
                 "Bad day, bad time, or end-of-file, in first hourly entry of CTM file"}));
 
 }  // namespace

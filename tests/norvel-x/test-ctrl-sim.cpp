@@ -62,12 +62,7 @@ protected:
     simClock._time_step = 600;
     simClock.stepF = 600.0f;
     simClock.listStep = 3600;
-    namespace fs = std::filesystem;
-    fs::path d = fs::temp_directory_path() /
-                 (std::string("nv-ctrl-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    dir = d.string();
+    dir = makeScratchFolder(testCaseFileName("ctrl-", ""));
     snprintf(_pdir, PRJ_PART, "%s/", dir.c_str());
     snprintf(_prjname, PRJ_PART, "%s", "house");
     _pdrive[0] = '\0';

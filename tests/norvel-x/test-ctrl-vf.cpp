@@ -40,12 +40,7 @@ protected:
     snprintf(rc.dvfFile, sizeof rc.dvfFile, "%s", NV_FIXTURES "/ctrl-events.dvf");
     nodes.reserve(8);
     names.reserve(8);
-    namespace fs = std::filesystem;
-    fs::path d = fs::temp_directory_path() /
-                 (std::string("nv-vf-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    dir = d.string();
+    dir = makeScratchFolder(testCaseFileName("vf-", ""));
   }
   void TearDown() override {
     cvf_close();

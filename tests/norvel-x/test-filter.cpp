@@ -51,6 +51,13 @@ struct TestFilter {
     fd.bktime = bktime.data();
     fd.recompute = 1;
   }
+  /* Places the filter on link, as its only one. */
+  void attach(AfLink *link) {
+    filter.elem = &elem;
+    filter.sim = &fd;
+    link->filter = &filter;
+  }
+  Filter filter = Filter();
 };
 
 /* A super filter over the given sub-filters, chained in order. */
@@ -104,10 +111,7 @@ TEST_F(FilterNet, SuperFilterIsTheProductOfItsSubFilters) {
  * diameter; beyond the fit's data they may leave 0..1 and are held there. */
 TEST_F(FilterNet, ParticleEfficiencyFromBeyondTheFitIsAFraction) {
   TestFilter f(1, {1.2f, -0.1f});
-  Filter flt = Filter();
-  flt.elem = &f.elem;
-  flt.sim = &f.fd;
-  link->filter = &flt;
+  f.attach(link);
   const float *P = flt_penetration(link);
   EXPECT_FLOAT_EQ(P[0], 0.0f);
   EXPECT_FLOAT_EQ(P[1], 1.0f);
@@ -174,10 +178,7 @@ TEST_F(FilterNet, GaseousEfficiencyBeyondItsDataIsAFraction) {
   Gf0Curve c({0.5, 1.0}, {0.9, 0.5}, 0.0f);
   TestFilter f(2, {});
   f.elem.data = &c.g;
-  Filter flt = Filter();
-  flt.elem = &f.elem;
-  flt.sim = &f.fd;
-  link->filter = &flt;
+  f.attach(link);
   struct Case {
     double load, penetration;
   } cases[] = {{0.75, 1.0 - 0.7}, {0.0, 0.0}, {3.0, 1.0}};
@@ -199,10 +200,7 @@ TEST_F(FilterNet, GaseousLoadingAdvancesAndBreaksThrough) {
   TestFilter f(2, {}, 2.0f);
   f.elem.data = &c.g;
   f.elem.breakthrough = 1;
-  Filter flt = Filter();
-  flt.elem = &f.elem;
-  flt.sim = &f.fd;
-  link->filter = &flt;
+  f.attach(link);
   net.mf[0][1] = 0.02;
   css_set_clock(40, 3600, 25.0f, 40, 0);
   LogCapture log;
@@ -236,10 +234,7 @@ TEST_F(FilterNet, UltravioletWithoutForwardFlowUsesDoseOne) {
   uv.designDose = 50.0f;
   TestFilter f(3, {});
   f.elem.data = &uv;
-  Filter flt = Filter();
-  flt.elem = &f.elem;
-  flt.sim = &f.fd;
-  link->filter = &flt;
+  f.attach(link);
   for (double F : {0.0, -0.4}) {
     link->F0 = F;
     const float *P = flt_penetration(link);
@@ -263,10 +258,7 @@ TEST_F(FilterNet, UltravioletNegativeAgeFactorIsATenth) {
   uv.K0 = -50.0f;
   TestFilter f(3, {});
   f.elem.data = &uv;
-  Filter flt = Filter();
-  flt.elem = &f.elem;
-  flt.sim = &f.fd;
-  link->filter = &flt;
+  f.attach(link);
   link->F0 = 1.0;
   css_set_clock(2, 3600, 60.0f, 2, 0);
   const float *P = flt_penetration(link);

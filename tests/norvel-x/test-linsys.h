@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "heap.h"
+#include "test-support.h"
 
 /* A view of a std::vector as an index-range vector starting at lo. */
 template <class T> IdxVec<T> idx_view(std::vector<T> &v, int lo = 1) {
@@ -118,7 +119,7 @@ inline double test_rel_error(const IdxVec<double> &x, const std::vector<double> 
   return m > 0 ? e / m : e;
 }
 
-/* A scratch log file: a temporary file, or a numbered file in the working directory where
+/* A scratch log file: a temporary file, or a numbered file in the scratch folder where
  * the C library cannot make one (the Windows C library writes them to the drive root). */
 inline FILE *test_log_file() {
   FILE *f = tmpfile();
@@ -126,7 +127,7 @@ inline FILE *test_log_file() {
     static int serial = 0;
     char name[64];
     snprintf(name, sizeof name, "linsys-test-%d.log", serial++);
-    f = fopen(name, "w+");
+    f = fopen(testScratchPath(name).c_str(), "w+");
   }
   return f;
 }

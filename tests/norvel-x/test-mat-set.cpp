@@ -10,28 +10,20 @@
 #include "mat-set.h"
 #include "solv-af.h"
 #include "prep-project.h"
+#include "test-linsys.h"
 #include "test-support.h"
 
 namespace {
-
-std::string readAll(FILE *f) {
-  std::string s;
-  rewind(f);
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
 
 struct Listed {
   AfMat *m = nullptr;
   std::string log;
 };
 Listed setUp(PrepProject &p) {
-  FILE *f = tmpfile();
+  FILE *f = test_log_file();
   Listed r;
   r.m = af_mat_setup(&p.rc, f);
-  r.log = readAll(f);
+  r.log = test_read_log(f);
   fclose(f);
   return r;
 }

@@ -10,18 +10,10 @@
 #include <string>
 
 #include "test-mf-net.h"
+#include "test-linsys.h"
 #include "test-support.h"
 
 namespace {
-
-std::string readAll(FILE *f) {
-  std::string s;
-  rewind(f);
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
 
 /* Two trace species (a reaction 0 -> 1 in Room1), Room1 -> duct junction -> Room2 swept from
  * outdoors; a deposition store of species 0 in Room1, a boundary-layer store of species 1 in
@@ -94,10 +86,10 @@ TEST_P(MfMatSetupNumbering, StoresAreUnknownsWithTheirZonePairs) {
   StoreNet s;
   if (!c.reaction) s.r.nterms = 0;
   MfMat mf = MfMat();
-  FILE *log = tmpfile();
+  FILE *log = test_log_file();
   mf_mat_setup(&mf, "MFt_mat", &s.blsRoom2, &s.dvrRoom1, 0, 2, c.rs, c.sim_mf, 1.0f, c.slae, 100, 1e-10f, 1e-20f,
                1.0f, log);
-  std::string text = readAll(log);
+  std::string text = test_read_log(log);
   fclose(log);
   EXPECT_EQ(mf.m, 3 * 2 + 3) << "two rooms and the junction with two species, three stores";
   EXPECT_EQ(mf.N, mf.m + 2);
@@ -168,7 +160,7 @@ TEST(MfMatSetupListing, SinkTablesNameEachStore) {
   s.dvrRoom1.C = 1e-3;
   MfMat mf = MfMat();
   mf_mat_setup(&mf, "MFt_mat", &s.blsRoom2, &s.dvrRoom1, 0, 2, 0, 1, 1.0f, 1, 100, 1e-10f, 1e-20f, 1.0f, nullptr);
-  FILE *log = tmpfile();
+  FILE *log = test_log_file();
   mat_list_sink_eqns(&s.blsRoom2, &s.dvrRoom1, log);
   mat_list_sink_eqns(nullptr, nullptr, log);   // no stores: no tables
   cssLists.blsTrace = &s.blsRoom2;
@@ -176,7 +168,7 @@ TEST(MfMatSetupListing, SinkTablesNameEachStore) {
   mf_list_final_stores(log);
   cssLists = CssLists();
   mf_list_final_stores(log);
-  EXPECT_EQ(readAll(log),
+  EXPECT_EQ(test_read_log(log),
             "Boundary layer sink node numbers:\n"
             "  S/S |  eqn |  ctm\n"
             "    7 :    6 :  B\n"
@@ -212,23 +204,8 @@ TEST_P(MfMatSetupSolvers, SorbingStoreComesToEquilibrium) {
   const double M = 10.0, Cz0 = 9e-6;
   AfNode *zone = net.addNode(true, M, 8.3f, {Cz0});
   net.addNode(false, 0.0, 0.0f, {0});
-  SourceSinkElement el = SourceSinkElement();
-  CseParams kd = CseParams();
-  kd.f[0] = 0.01f;   // h, m/s
-  kd.f[1] = 1.2f;    // film density, kg/m3
-  kd.f[2] = 2.0f;    // kp
-  kd.f[3] = 1.0f;    // sorbent, kg/m2
-  el.kind = 4;
-  el.data = &kd;
-  el.spcsIdx = 0;
-  float one = 1.0f;
-  BlsNode b = BlsNode();
-  b.zone = zone;
-  b.elem = &el;
-  b.multValue = &one;
-  b.mult = 10.0f;
-  b.mass = 10.0;
-  cssLists.blsTrace = &b;
+  TestBlsSink sink(zone);
+  BlsNode &b = sink.b;
   MfMat mf = MfMat();
   mf_mat_setup(&mf, "MFt_mat", &b, nullptr, 0, 1, c.rs, 2, 1.0f, c.slae, 1000, 1e-13f, 1e-30f, 1.0f, nullptr);
   ASSERT_EQ(mf.m, 2);

@@ -186,4 +186,32 @@ struct CssTestSource {
   }
 };
 
+/* A boundary-layer sink of species 0 in zone, the trace list's only one: film transfer h
+ * 0.01 m/s, film density 1.2 kg/m3, kp 2, sorbent 1 kg/m2 over 10 m2 (10 kg), so the film
+ * transfer is d = 0.01 x 1.2 x 10 = 0.12 kg/s. */
+struct TestBlsSink {
+  SourceSinkElement el = SourceSinkElement();
+  CseParams kd = CseParams();
+  float one = 1.0f;
+  BlsNode b = BlsNode();
+
+  explicit TestBlsSink(AfNode *zone) {
+    kd.f[0] = 0.01f;   // h, m/s
+    kd.f[1] = 1.2f;    // film density, kg/m3
+    kd.f[2] = 2.0f;    // kp
+    kd.f[3] = 1.0f;    // sorbent, kg/m2
+    el.kind = 4;
+    el.data = &kd;
+    el.spcsIdx = 0;
+    b.zone = zone;
+    b.elem = &el;
+    b.multValue = &one;
+    b.mult = 10.0f;
+    b.mass = 10.0;
+    cssLists.blsTrace = &b;
+  }
+  TestBlsSink(const TestBlsSink &) = delete;
+  TestBlsSink &operator=(const TestBlsSink &) = delete;
+};
+
 #endif

@@ -232,23 +232,8 @@ TEST(MfSystem, BoundaryLayerSinkEquilibratesAndKeepsMass) {
   net.finishSpecies();
   const double M = 10.0, Cz0 = 9e-6;
   AfNode *zone = net.addNode(true, M, 8.3f, {Cz0});
-  SourceSinkElement el = SourceSinkElement();
-  CseParams kd = CseParams();
-  kd.f[0] = 0.01f;   // h, m/s
-  kd.f[1] = 1.2f;    // film density, kg/m3
-  kd.f[2] = 2.0f;    // kp
-  kd.f[3] = 1.0f;    // sorbent, kg/m2
-  el.kind = 4;
-  el.data = &kd;
-  el.spcsIdx = 0;
-  float one = 1.0f;
-  BlsNode b = BlsNode();
-  b.zone = zone;
-  b.elem = &el;
-  b.multValue = &one;
-  b.mult = 10.0f;
-  b.mass = 10.0;
-  cssLists.blsTrace = &b;
+  TestBlsSink sink(zone);
+  BlsNode &b = sink.b;
   net.addStore(css_bls_store(&b), zone, 0);
   net.build(0, 1, 1.0f);
   css_set_clock(1, 0, 0.0f, 1, 0);

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,24 +20,11 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path);  // text: the logs are text files (CRLF on Windows)
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-bool exists(const std::string &path) {
-  FILE *f = fopen(path.c_str(), "rb");
-  if (f) fclose(f);
-  return f != nullptr;
-}
 
-/* A scratch folder under the test's working folder, emptied of the names it uses. */
+/* An empty folder of the test's own in the scratch folder. */
 struct Scratch {
   std::string dir;
-  explicit Scratch(const char *name) : dir(std::string(name) + "-scratch") {
-    std::filesystem::create_directories(dir);
-  }
+  explicit Scratch(const char *name) : dir(makeScratchFolder(std::string(name) + "-scratch")) {}
   std::string path(const std::string &file) const { return dir + "/" + file; }
 };
 
@@ -57,7 +42,7 @@ TEST(RunLog, FallsBackToNumberedNamesWhileHeld) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(std::string(used), s.path("house-1.xlog"));
   // The held log was neither emptied nor written by the second opener.
-  EXPECT_EQ(readFile(s.path("house.xlog")), "first engine\n");
+  EXPECT_EQ(readTextFile(s.path("house.xlog")), "first engine\n");
 
   // With name and name-1 .. name-20 all held there is no log to be had.
   std::vector<FILE *> held{first, second};
@@ -68,7 +53,7 @@ TEST(RunLog, FallsBackToNumberedNamesWhileHeld) {
     held.push_back(f);
   }
   EXPECT_EQ(open_out_file(s.path("house.xlog").c_str(), used, sizeof used), nullptr);
-  EXPECT_FALSE(exists(s.path("house-21.xlog")));
+  EXPECT_FALSE(fileExists(s.path("house-21.xlog")));
 
   // Released: the plain name is used again, and truncated for its new writer.
   for (FILE *f : held) fclose(f);
@@ -76,7 +61,7 @@ TEST(RunLog, FallsBackToNumberedNamesWhileHeld) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(std::string(used), s.path("house.xlog"));
   fclose(again);
-  EXPECT_EQ(readFile(s.path("house.xlog")), "");
+  EXPECT_EQ(readTextFile(s.path("house.xlog")), "");
 }
 
 TEST(RunLog, UnwritableFolderGivesNull) {
@@ -140,7 +125,7 @@ TEST_F(FinishFixture, LogsItsLineAndClosesTheLog) {
   ASSERT_NE(xlog, nullptr);
   EXPECT_EQ(finishStatus(2), 2);
   EXPECT_EQ(xlog, nullptr);
-  EXPECT_EQ(readFile(path), "NorvelX finish(2)\n");
+  EXPECT_EQ(readTextFile(path), "NorvelX finish(2)\n");
 }
 
 TEST_F(FinishFixture, InputTestEndWithStatus0StillRemovesResults) {
@@ -171,7 +156,7 @@ int missingInputStatus(const char *path) {
 
 TEST_F(FinishFixture, MissingInputEndsThroughFinishWithStatus1) {
   ReportCapture capture;
-  ASSERT_EQ(nx_set_project("input-missing-open"), 0);
+  ASSERT_EQ(nx_set_project(testScratchPath("input-missing-open").c_str()), 0);
   run_result_register(RESULT_SIM, closeSim);
   EXPECT_EQ(missingInputStatus("weather.wth"), 1);
   EXPECT_TRUE(capture.contains("Could not open file weather.wth"));
@@ -180,12 +165,13 @@ TEST_F(FinishFixture, MissingInputEndsThroughFinishWithStatus1) {
 
 TEST_F(FinishFixture, MissingInputBeforeTheResultsRemovesAnEarlierRunsResults) {
   ReportCapture capture;
-  ASSERT_EQ(nx_set_project("input-missing-early"), 0);
-  FILE *f = fopen("input-missing-early.sim", "w");
+  std::string project = testScratchPath("input-missing-early");
+  ASSERT_EQ(nx_set_project(project.c_str()), 0);
+  FILE *f = fopen((project + ".sim").c_str(), "w");
   ASSERT_NE(f, nullptr);
   fclose(f);
   EXPECT_EQ(missingInputStatus("values.cvf"), 1);
-  EXPECT_FALSE(exists("input-missing-early.sim"));
+  EXPECT_FALSE(fileExists(project + ".sim"));
 }
 
 TEST(FinishKeyWait, OnlyPlainConsoleRunsWithAFailureOnATerminal) {
@@ -213,12 +199,12 @@ TEST(StaleResults, RemovesOnlyTheProjectsResultFiles) {
     fclose(f);
   }
   EXPECT_EQ(run_results_remove_stale("", (s.dir + "/").c_str(), "p"), 3);
-  EXPECT_FALSE(exists(s.path("p.sim")));
-  EXPECT_FALSE(exists(s.path("p.ach")));
-  EXPECT_FALSE(exists(s.path("p.sqlite3")));
-  EXPECT_TRUE(exists(s.path("p.prj")));
-  EXPECT_TRUE(exists(s.path("p.rst")));  // a restart file serves later runs
-  EXPECT_TRUE(exists(s.path("q.sim")));
+  EXPECT_FALSE(fileExists(s.path("p.sim")));
+  EXPECT_FALSE(fileExists(s.path("p.ach")));
+  EXPECT_FALSE(fileExists(s.path("p.sqlite3")));
+  EXPECT_TRUE(fileExists(s.path("p.prj")));
+  EXPECT_TRUE(fileExists(s.path("p.rst")));  // a restart file serves later runs
+  EXPECT_TRUE(fileExists(s.path("q.sim")));
 }
 
 /* ---- floating point ------------------------------------------------------------------------ */
@@ -237,11 +223,8 @@ TEST(FloatingPoint, ExceptionsStayMaskedAfterInstall) {
 /* ---- console questions ------------------------------------------------------------------ */
 
 TEST(ConsoleQuestions, AnswersRepeatsAndEndOfInput) {
-  {
-    std::ofstream in("answers.txt", std::ios::binary);
-    in << "maybe\nYes, go on\nn\n";
-  }
-  ASSERT_NE(freopen("answers.txt", "rb", stdin), nullptr);
+  std::string answers = writeScratchFile("answers.txt", "maybe\nYes, go on\nn\n");
+  ASSERT_NE(freopen(answers.c_str(), "rb", stdin), nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(ask_yes_no("Continue"), 1);  // "maybe" is refused, then the first letter counts
   EXPECT_EQ(ask_yes_no("Continue"), 0);

@@ -9,14 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#if defined(_WIN32)
-#include <process.h>
-#define NV_PID() _getpid()
-#else
-#include <unistd.h>
-#define NV_PID() getpid()
-#endif
-
 #include "../common/test-prj-read-builds.h"
 #include "ctrl-kinds.h"
 #include "engine-shell.h"
@@ -39,11 +31,7 @@ struct EngineRead {
   int result = -1;
   bool fatal = false;
   explicit EngineRead(const std::string &text) {
-    const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("prjx-") + std::to_string(NV_PID()) + "-" + t->name() + ".prj";
-    for (char &c : name)
-      if (c == '/') c = '-';
-    path = prjbuilds::writeTemp(name, text);
+    path = writeScratchFile(testCaseFileName("prjx-", ".prj"), text);
     errorReport(-2, __FILE__, __LINE__, "");
     try {
       result = readPrjFile(path.c_str());
@@ -72,7 +60,7 @@ std::string edited(const std::string &from, const std::string &to) {
 /* ---- full.prj: both builds, the engine's column -------------------------------------- */
 
 TEST(PrjReadEngine, FullFixtureAsWrittenIsRefusedForItsFans) {
-  EngineRead r(prjbuilds::readText(std::string(NV_FIXTURES) + "/full.prj"));
+  EngineRead r(readFileBytes(fixturePath("full.prj")));
   EXPECT_TRUE(r.fatal);
   EXPECT_TRUE(r.capture.contains("fan Fan has contraflecture")) << r.capture.all;
   EXPECT_TRUE(r.capture.contains("FATAL Project file errors must be fixed.")) << r.capture.all;
@@ -389,16 +377,16 @@ std::string describeNetwork() {
 }
 
 TEST(PrjReadEngine, TilvarTwinReadsToTheSameRecords) {
-  std::string fx = std::string(NV_FIXTURES) + "/";
+  std::string fx = fixturePath("");
   std::string tilvar, norvel;
   {
-    EngineRead r(prjbuilds::readText(fx + "small-tilvar.prj"));
+    EngineRead r(readFileBytes(fx + "small-tilvar.prj"));
     ASSERT_EQ(r.result, 0) << r.capture.all;
     EXPECT_EQ(prjTilvarFile, 1);
     tilvar = describeNetwork();
   }
   {
-    EngineRead r(prjbuilds::readText(fx + "small.prj"));
+    EngineRead r(readFileBytes(fx + "small.prj"));
     ASSERT_EQ(r.result, 0) << r.capture.all;
     EXPECT_EQ(prjTilvarFile, 0);
     norvel = describeNetwork();

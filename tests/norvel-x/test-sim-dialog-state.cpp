@@ -304,7 +304,7 @@ struct SessionFixture : ::testing::Test {
     session = &s;
     s.gate = gate_new();
     // A file of each test's own: ctest runs the cases side by side in one folder.
-    s.resultPath = std::string("dialog-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sim";
+    s.resultPath = testScratchPath(testCaseFileName("dialog-", ".sim"));
     remove(s.resultPath.c_str());
     s.dlg = makeDialog(&s.ui);
     s.dlg.worker = SimDlgWorker{nullptr, sessionStart, sessionRelease};

@@ -53,7 +53,7 @@ struct SimBytes {
 
 const double PB = 101325.0, R_AIR = 287.055, T0 = 293.15;
 
-std::string tempPath(const char *name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string tempPath(const char *name) { return testScratchPath(name); }
 
 /* One zone fed 0.1 kg/s by a fan from outside and leaking through an orifice (n 0.5). */
 struct SteadyRun {

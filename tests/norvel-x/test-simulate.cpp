@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cfd-couple.h"
@@ -19,17 +17,6 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path);  // text: the logs are text files (CRLF on Windows)
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-bool exists(const char *path) {
-  FILE *f = fopen(path, "rb");
-  if (f) fclose(f);
-  return f != nullptr;
-}
 void touch(const char *path) {
   FILE *f = fopen(path, "w");
   if (f) fclose(f);
@@ -50,8 +37,8 @@ struct DriverFixture : ::testing::Test {
     fakeRc.afmaxi = 5;
     memset(&simCounts, 0, sizeof simCounts);
     nx_reset_options();
-    // A project name of each test's own: ctest runs the cases side by side in one folder.
-    name = std::string("driver-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A project of each case's own, in the scratch folder.
+    name = testScratchPath(testCaseFileName("driver-", ""));
     ASSERT_EQ(nx_set_project(name.c_str()), 0);
   }
   std::string name;
@@ -84,8 +71,8 @@ TEST_F(DriverFixture, UnreadableProjectFailsAndRemovesStaleResults) {
   };
   EXPECT_EQ(runStatus(), 2);
   EXPECT_TRUE(capture.contains("Could not open file " + file(".prj")));
-  EXPECT_FALSE(exists(file(".sim").c_str()));
-  EXPECT_FALSE(exists(file(".ach").c_str()));
+  EXPECT_FALSE(fileExists(file(".sim").c_str()));
+  EXPECT_FALSE(fileExists(file(".ach").c_str()));
 }
 
 TEST_F(DriverFixture, MissingProjectFileIsAFailure) {
@@ -95,7 +82,7 @@ TEST_F(DriverFixture, MissingProjectFileIsAFailure) {
   touch(file(".sim").c_str());
   EXPECT_EQ(runStatus(), 2);
   EXPECT_TRUE(capture.contains("Project file could not be read: " + file(".prj"))) << capture.all;
-  EXPECT_FALSE(exists(file(".sim").c_str()));
+  EXPECT_FALSE(fileExists(file(".sim").c_str()));
 }
 
 TEST_F(DriverFixture, BadTimeStepsStopBeforeTheRun) {
@@ -190,7 +177,8 @@ TEST(DriverRunMode, NamesTheChosenMode) {
 }
 
 TEST(DriverStatistics, HistogramStopsAtTheLastFilledBin) {
-  xlog = fopen("driver-stats.xlog", "w");
+  std::string path = testScratchPath("driver-stats.xlog");
+  xlog = fopen(path.c_str(), "w");
   ASSERT_NE(xlog, nullptr);
   memset(&runStats, 0, sizeof runStats);
   runStats.timeSteps = 12;
@@ -202,7 +190,7 @@ TEST(DriverStatistics, HistogramStopsAtTheLastFilledBin) {
   facBins = free_v(facBins, "facBins");
   fclose(xlog);
   xlog = nullptr;
-  std::string log = readFile("driver-stats.xlog");
+  std::string log = readTextFile(path);
   EXPECT_NE(log.find("\n      12 time steps\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("calls to SolveAf()"), std::string::npos) << "zero counters are left out";
   EXPECT_NE(log.find("\nNR its. :    0    1    2    3\nJfacBins:    0    3    0    1\n"), std::string::npos) << log;

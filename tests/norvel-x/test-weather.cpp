@@ -11,21 +11,11 @@
 #include "prj-types.h"
 #include "run-files.h"
 #include "simulate.h"
+#include "test-input-file.h"
 #include "test-support.h"
 #include "weather.h"
 
 namespace {
-
-std::string fixture(const char *name) { return std::string(NV_FIXTURES) + "/" + name; }
-
-std::string writeTemp(const char *name, const std::string &text) {
-  FILE *f = fopen(name, "wb");
-  if (f) {
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  return name;
-}
 
 // Header, description, dates and day lines of a one-day file: entries follow.
 const char *const oneDayHead =
@@ -34,19 +24,13 @@ const char *const oneDayHead =
     "1/1 1/1\n"
     "1/1 1 1 0 0\n";
 
-struct WeatherTest : ::testing::Test {
-  RunControl rc{};
-  RunControl *savedRc = nullptr;
-  AfNode *savedAmbient = nullptr;
+struct WeatherTest : InputFileTest {
   double mf[2] = {0.0, 0.0};
   const char *names[2] = {"CO2", "H2O"};
   double defaults[2] = {0.0, 0.0};
 
   void SetUp() override {
-    savedRc = simRc;
-    simRc = &rc;
-    savedAmbient = afAmbient;
-    afAmbient = nullptr;   // no network: the readers' results are read from `ambient`
+    InputFileTest::SetUp();
     ambient.Mf = mf;
     inputSpecies = InputSpecies{2, 0, 1, names, defaults};
     weatherCalendar = WeatherCalendar{0, 0, 0};
@@ -54,15 +38,13 @@ struct WeatherTest : ::testing::Test {
   void TearDown() override {
     wth_close();
     ambient.Mf = nullptr;
-    inputSpecies = InputSpecies{0, 0, -1, nullptr, nullptr};
-    afAmbient = savedAmbient;
-    simRc = savedRc;
+    InputFileTest::TearDown();
   }
-  void use(const std::string &path) { snprintf(rc.wthFile, sizeof rc.wthFile, "%s", path.c_str()); }
+  void use(const std::string &path) { setFile(rc.wthFile, path); }
 };
 
 TEST_F(WeatherTest, ValuesOnEntriesAndBetweenThem) {
-  use(fixture("two-days.wth"));
+  use(fixturePath("two-days.wth"));
   wth_open(1, 2, 1);
   // On the 01:00 entry: its values exactly (humidity 10 g/kg: W = 0.01, water 0.01 / 1.01).
   EXPECT_EQ(wth_read_step(1, 3600, 0), 0);
@@ -77,7 +59,7 @@ TEST_F(WeatherTest, ValuesOnEntriesAndBetweenThem) {
 
 TEST_F(WeatherTest, DetailedLogShowsTheValuesInDisplayUnits) {
   rc.list = 2;
-  use(fixture("two-days.wth"));
+  use(fixturePath("two-days.wth"));
   wth_open(1, 2, 1);
   LogCapture log;
   wth_read_step(1, 3600, 0);
@@ -86,7 +68,7 @@ TEST_F(WeatherTest, DetailedLogShowsTheValuesInDisplayUnits) {
 }
 
 TEST_F(WeatherTest, HalfwayIsTheMeanAndWindTurnsThroughNorth) {
-  use(fixture("two-days.wth"));
+  use(fixturePath("two-days.wth"));
   wth_open(1, 2, 1);
   // 00:00 (273.15 K, 101325 Pa, 2 m/s, 350 deg) to 01:00 (283.15 K, 101000 Pa, 4 m/s, 10 deg).
   EXPECT_EQ(wth_read_step(1, 1800, 0), 1800);
@@ -102,7 +84,7 @@ TEST_F(WeatherTest, HalfwayIsTheMeanAndWindTurnsThroughNorth) {
 }
 
 TEST_F(WeatherTest, DayTablesGiveTheCalendar) {
-  use(fixture("two-days.wth"));
+  use(fixturePath("two-days.wth"));
   wth_open(1, 2, 1);
   EXPECT_EQ(weatherCalendar.dayOfWeek, 1);
   EXPECT_EQ(weatherCalendar.dayType, 1);
@@ -115,7 +97,7 @@ TEST_F(WeatherTest, DayTablesGiveTheCalendar) {
 }
 
 TEST_F(WeatherTest, EntriesBeforeTheStartDayArePassedOverButTheDayEndServes) {
-  use(fixture("two-days.wth"));
+  use(fixturePath("two-days.wth"));
   wth_open(2, 2, 1);
   // 1/1 24:00:00 (280 K) and 1/2 12:00:00 (290 K): 06:00 on day 2 lies halfway.
   EXPECT_EQ(wth_read_step(2, 21600, 1), 21600);
@@ -123,7 +105,7 @@ TEST_F(WeatherTest, EntriesBeforeTheStartDayArePassedOverButTheDayEndServes) {
 }
 
 TEST_F(WeatherTest, StepWarningOnlyWhenAnEntryLiesInsideTheStep) {
-  use(fixture("two-days.wth"));
+  use(fixturePath("two-days.wth"));
   wth_open(1, 2, 1);
   wth_read_step(1, 0, 1);
   ReportCapture reports;
@@ -136,7 +118,7 @@ TEST_F(WeatherTest, StepWarningOnlyWhenAnEntryLiesInsideTheStep) {
 }
 
 TEST_F(WeatherTest, EndOfDataGivesOneNoteAndTheLastValuesHold) {
-  use(writeTemp("short.wth", std::string(oneDayHead) +
+  use(writeScratchFile("short.wth", std::string(oneDayHead) +
                                  "1/1 00:00:00 270 101325 1 0 0 0 0 0 0 0\n"
                                  "1/1 01:00:00 280 101000 3 0 0 0 0 0 0 0\n"));
   wth_open(1, 1, 1);
@@ -160,7 +142,7 @@ void PrintTo(const CutOff &c, std::ostream *os) { *os << c.message; }
 class WeatherCutOff : public WeatherTest, public ::testing::WithParamInterface<CutOff> {};
 
 TEST_P(WeatherCutOff, EndsTheDataWithAnError) {
-  use(writeTemp("cut.wth", std::string(oneDayHead) +
+  use(writeScratchFile("cut.wth", std::string(oneDayHead) +
                                "1/1 00:00:00 270 101325 1 0 0 0 0 0 0 0\n"
                                "1/1 01:00:00 280 101000 3 0 0 0 0 0 0 0\n" +
                                GetParam().tail));
@@ -181,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, WeatherCutOff,
                                            CutOff{"1/1 02:00:00 290 * 1 2 3 4 5 6 7 8\n", "WTH file ends inside its entry"}));
 
 TEST_F(WeatherTest, StarEndsTheDataAndTheFileIsClosedOnce) {
-  use(writeTemp("star.wth", std::string(oneDayHead) +
+  use(writeScratchFile("star.wth", std::string(oneDayHead) +
                                 "1/1 00:00:00 270 101325 1 0 0 0 0 0 0 0\n"
                                 "1/1 01:00:00 280 101000 3 0 0 0 0 0 0 0\n"
                                 "* end of the data\n"
@@ -199,7 +181,7 @@ TEST_F(WeatherTest, StarEndsTheDataAndTheFileIsClosedOnce) {
 }
 
 TEST_F(WeatherTest, FinishClosesTheRegisteredInput) {
-  use(fixture("two-days.wth"));
+  use(fixturePath("two-days.wth"));
   wth_open(1, 2, 1);
   EXPECT_TRUE(wth_is_open());
   run_inputs_close_all();
@@ -207,7 +189,7 @@ TEST_F(WeatherTest, FinishClosesTheRegisteredInput) {
 }
 
 TEST_F(WeatherTest, ReopeningAtTheYearsEndReadsFromTheStart) {
-  use(fixture("two-days.wth"));
+  use(fixturePath("two-days.wth"));
   wth_open(1, 2, 1);
   wth_read_step(2, 43200, 0);
   EXPECT_DOUBLE_EQ(ambient.T, 290.0);
@@ -218,41 +200,33 @@ TEST_F(WeatherTest, ReopeningAtTheYearsEndReadsFromTheStart) {
 }
 
 // Files refused while opening: the FATAL and the texts reported before it.
-struct Refused {
-  const char *name;
-  const char *text;
-  int startDay;
-  const char *expected;
-};
-// Shown in the test names: the file or the message, never the struct's bytes.
-void PrintTo(const Refused &c, std::ostream *os) { *os << c.name; }
-class WeatherRefused : public WeatherTest, public ::testing::WithParamInterface<Refused> {};
+class WeatherRefused : public WeatherTest, public ::testing::WithParamInterface<RefusedFile> {};
 
 TEST_P(WeatherRefused, IsFatalWithItsMessage) {
-  use(writeTemp(GetParam().name, GetParam().text));
+  use(writeScratchFile(GetParam().name, GetParam().text));
   ReportCapture reports;
   EXPECT_THROW(wth_open(GetParam().startDay, 1, 1), NvFatalExit);
-  EXPECT_TRUE(reports.contains(GetParam().expected)) << reports.all;
+  EXPECT_TRUE(reports.contains(withScratchPath(GetParam().expected, GetParam().name))) << reports.all;
   EXPECT_EQ(reports.count("FATAL"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WeatherRefused,
     ::testing::Values(
-        Refused{"v21.wth", "WeatherFile NorvelW 2.1 old\nx\n1/1 1/1\n", 1,
+        RefusedFile{"v21.wth", "WeatherFile NorvelW 2.1 old\nx\n1/1 1/1\n", 1,
                 "Invalid header: WeatherFile NorvelW 2.1 old"},
-        Refused{"v21b.wth", "WeatherFile NorvelW 2.1 old\nx\n1/1 1/1\n", 1, "Bad weather file: v21b.wth"},
-        Refused{"order.wth", "WeatherFile NorvelW 2.0\nx\n1/2 1/1\n", 1, "Invalid weather file date sequence"},
-        Refused{"late.wth", "WeatherFile NorvelW 2.0\nx\n1/2 1/3\n", 1, "Start date not on weather file"},
-        Refused{"early.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 1 0 0\n", 1,
+        RefusedFile{"v21b.wth", "WeatherFile NorvelW 2.1 old\nx\n1/1 1/1\n", 1, "Bad weather file: v21b.wth"},
+        RefusedFile{"order.wth", "WeatherFile NorvelW 2.0\nx\n1/2 1/1\n", 1, "Invalid weather file date sequence"},
+        RefusedFile{"late.wth", "WeatherFile NorvelW 2.0\nx\n1/2 1/3\n", 1, "Start date not on weather file"},
+        RefusedFile{"early.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 1 0 0\n", 1,
                 "Bad day, bad time, or end-of-file, in first hourly entry of WTH file"},
-        Refused{"skip.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/2\n1/2 1 1 0 0\n", 1,
+        RefusedFile{"skip.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/2\n1/2 1 1 0 0\n", 1,
                 "Incorrect weather file date: 1/2"},
-        Refused{"type.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 13 0 0\n", 1,
+        RefusedFile{"type.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 13 0 0\n", 1,
                 "Invalid day type in weather file; day 1/1"}));
 
 TEST_F(WeatherTest, DecreasingTimesNameTheEntry) {
-  use(writeTemp("back2.wth", std::string(oneDayHead) +
+  use(writeScratchFile("back2.wth", std::string(oneDayHead) +
                                  "1/1 01:00:00 270 101325 1 0 0 0 0 0 0 0\n"
                                  "1/1 00:30:00 280 101000 3 0 0 0 0 0 0 0\n"));
   ReportCapture reports;
@@ -264,7 +238,7 @@ TEST_F(WeatherTest, DecreasingTimesNameTheEntry) {
 }
 
 TEST_F(WeatherTest, BadDayOfWeekOnlyWarnsAndColdAirIsReportedOnce) {
-  use(writeTemp("cold.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 9 1 0 0\n"
+  use(writeScratchFile("cold.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 9 1 0 0\n"
                             "1/1 00:00:00 190 101325 1 0 0 0 0 0 0 0\n"
                             "1/1 01:00:00 150 101325 1 0 0 0 0 0 0 0\n"
                             "1/1 02:00:00 150 101325 1 0 0 0 0 0 0 0\n"));

@@ -13,32 +13,20 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "simulate.h"
+#include "test-input-file.h"
 #include "test-support.h"
 #include "weather.h"
 #include "wpc-file.h"
 
 namespace {
 
-std::string fixture(const char *name) { return std::string(NV_FIXTURES) + "/" + name; }
-
-std::string writeTemp(const char *name, const std::string &text) {
-  FILE *f = fopen(name, "wb");
-  if (f) {
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  return name;
-}
-
 /* A small building: one zone, paths and terminals placed by hand, and their links. Paths 1
  * and 2 share the place (5, 5, 10); path 1 has the ambient on its from side, path 2 on its
  * to side; path 3 stands at (8, 5, 3). */
-struct WpcTest : ::testing::Test {
-  RunControl rc{};
-  RunControl *savedRc = nullptr;
+struct WpcTest : InputFileTest {
   PrjList<FlowPath> savedPaths;
   PrjList<Junction> savedJunctions;
-  AfNode *savedAmbient = nullptr, *savedNodes = nullptr;
+  AfNode *savedNodes = nullptr;
   AfLink *savedLinks = nullptr;
 
   Level level{};
@@ -51,12 +39,10 @@ struct WpcTest : ::testing::Test {
   double defaults[2] = {0.5, 0.25};
 
   void SetUp() override {
-    savedRc = simRc;
-    simRc = &rc;
+    InputFileTest::SetUp();
     rc.grav = 9.81f;
     savedPaths = PthLst;
     savedJunctions = JctLst;
-    savedAmbient = afAmbient;
     savedNodes = afNodeList;
     savedLinks = afLinkList;
     zone.nr = 1;
@@ -95,11 +81,9 @@ struct WpcTest : ::testing::Test {
     JctLst.vec = free_v(JctLst.vec, "test junctions");
     PthLst = savedPaths;
     JctLst = savedJunctions;
-    afAmbient = savedAmbient;
     afNodeList = savedNodes;
     afLinkList = savedLinks;
-    inputSpecies = InputSpecies{0, 0, -1, nullptr, nullptr};
-    simRc = savedRc;
+    InputFileTest::TearDown();
   }
   void setPath(int i, Zone *from, Zone *to, int flags, float x, float y, float z) {
     FlowPath &p = paths[i];
@@ -120,7 +104,7 @@ struct WpcTest : ::testing::Test {
       JctLst.vec[i] = &junctions[i];
     }
   }
-  void use(const std::string &path) { snprintf(rc.wpcFile, sizeof rc.wpcFile, "%s", path.c_str()); }
+  void use(const std::string &path) { setFile(rc.wpcFile, path); }
   float windP(int link) { return links[link].windP ? *links[link].windP : NAN; }
 };
 
@@ -189,7 +173,7 @@ TEST_F(WpcTest, UndefinedPlaceIsFatal) {
 TEST_F(WpcTest, Version21AbsolutePressuresBecomeWindPressures) {
   rc.wp = 1;
   PLDlist_create(1);
-  use(fixture("absolute-21.wpc"));
+  use(fixturePath("absolute-21.wpc"));
   wpc_open(1, 1, 1);
   wpc_read_step(1, 0, 0);
   // g rho Z + (p - P): 9.81 x 1.2 x 10 + 0 = 117.72 Pa at (5, 5, 10), and
@@ -211,7 +195,7 @@ TEST_F(WpcTest, TriggeredResolveOnlyWhenThePressuresChange) {
   rc.wp = 1;
   rc.wpctrig = 1;
   PLDlist_create(1);
-  use(fixture("absolute-21.wpc"));
+  use(fixturePath("absolute-21.wpc"));
   wpc_open(1, 1, 1);
   afResolveFlag = 0;   // the airflow step has solved and cleared it
   wpc_read_step(1, 3600, 0);   // 01:00 repeats 00:00
@@ -228,7 +212,7 @@ TEST_F(WpcTest, TriggeredResolveOnlyWhenThePressuresChange) {
 TEST_F(WpcTest, StepWarningNamesTheWpcFile) {
   rc.wp = 1;
   PLDlist_create(1);
-  use(fixture("absolute-21.wpc"));
+  use(fixturePath("absolute-21.wpc"));
   wpc_open(1, 1, 1);
   ReportCapture reports;
   wpc_step(1, 7200, 7200);
@@ -238,7 +222,7 @@ TEST_F(WpcTest, StepWarningNamesTheWpcFile) {
 TEST_F(WpcTest, Version24PressuresInterpolateWithoutTrigger) {
   rc.wp = 1;
   PLDlist_create(1);
-  use(writeTemp("wind.wpc", "WPCfile NorvelW 2.4\nwind pressures\n2 0 1 0\n1/1 1/1\n"
+  use(writeScratchFile("wind.wpc", "WPCfile NorvelW 2.4\nwind pressures\n2 0 1 0\n1/1 1/1\n"
                             "1 5 5 10 0\n2 8 5 3 0\n"
                             "1/1 00:00:00 101325 1.2\n40 0\n"
                             "1/1 01:00:00 101325 1.2\n60 -10\n"));
@@ -252,7 +236,7 @@ TEST_F(WpcTest, Version24PressuresInterpolateWithoutTrigger) {
 TEST_F(WpcTest, DensityOfZeroIsRefusedNamingTheLine) {
   rc.wp = 1;
   PLDlist_create(1);
-  use(writeTemp("rho.wpc", "WPCfile NorvelW 2.4\nbad density\n2 0 1 0\n1/1 1/1\n"
+  use(writeScratchFile("rho.wpc", "WPCfile NorvelW 2.4\nbad density\n2 0 1 0\n1/1 1/1\n"
                            "1 5 5 10 0\n2 8 5 3 0\n"
                            "1/1 00:00:00 101325 1.2\n40 0\n"
                            "1/1 01:00:00 101325 0\n60 -10\n"));
@@ -260,7 +244,8 @@ TEST_F(WpcTest, DensityOfZeroIsRefusedNamingTheLine) {
   ReportCapture reports;
   wpc_read_step(1, 3600, 0);
   EXPECT_EQ(reports.count("ERROR"), 1);
-  EXPECT_TRUE(reports.contains("WPC air density must be above 0: 0 (line 9 of rho.wpc)")) << reports.all;
+  EXPECT_TRUE(reports.contains(withScratchPath("WPC air density must be above 0: 0 (line 9 of rho.wpc)", "rho.wpc")))
+      << reports.all;
   EXPECT_TRUE(std::isfinite(ambient.T));
   EXPECT_NEAR(ambient.T, 101325.0 / (1.2 * 287.055), 1e-3);
 }
@@ -269,7 +254,7 @@ TEST_F(WpcTest, MassFractionsByLocationAndSpeciesName) {
   rc.mf = 1;
   PLDlist_create(1);
   // Columns B then A; one line of location values per species.
-  use(writeTemp("mf.wpc", "WPCfile NorvelW 2.4\noutdoor air\n2 2 0 0\n1/1 1/1\nB A\n"
+  use(writeScratchFile("mf.wpc", "WPCfile NorvelW 2.4\noutdoor air\n2 2 0 0\n1/1 1/1\nB A\n"
                           "1 5 5 10 0\n2 8 5 3 0\n"
                           "1/1 00:00:00\n0.002 0.004\n0.001 0.003\n"
                           "1/1 01:00:00\n0.006 0.008\n0.005 0.007\n"));
@@ -298,11 +283,11 @@ class WpcRefused : public WpcTest, public ::testing::WithParamInterface<Refused>
 TEST_P(WpcRefused, IsFatalWithItsMessage) {
   rc.wp = 1;
   PLDlist_create(1);
-  use(writeTemp(GetParam().name, GetParam().text));
+  use(writeScratchFile(GetParam().name, GetParam().text));
   ReportCapture reports;
   LogCapture log;
   EXPECT_THROW(wpc_open(1, 1, 1), NvFatalExit);
-  EXPECT_TRUE(reports.contains(GetParam().expected)) << reports.all;
+  EXPECT_TRUE(reports.contains(withScratchPath(GetParam().expected, GetParam().name))) << reports.all;
   EXPECT_NE(log.text().find(GetParam().logged), std::string::npos) << log.text();
 }
 
@@ -324,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WpcTest, NoLocationListIsFatal) {
   rc.wp = 1;
-  use(fixture("absolute-21.wpc"));
+  use(fixturePath("absolute-21.wpc"));
   ReportCapture reports;
   EXPECT_THROW(wpc_open(1, 1, 1), NvFatalExit);
   EXPECT_TRUE(reports.contains("No list of envelope openings; call Orvik"));
