@@ -31,8 +31,8 @@ for sinks in 0 1; do
       grep -q "^ *$sinks boundary layer sink nodes" "$name.xlog" || fail "$name: boundary-layer store count"
       grep -q "^ *$sinks deposition/resuspension nodes" "$name.xlog" || fail "$name: deposition store count"
       # 2 rooms + the ambient, 2 stores when active; 6 link entries, 2 per store
-      grep -q "^ *Number of equations: $((3 + 2 * sinks))$" "$name.xlog" || fail "$name: equation count"
-      grep -q "^ *Non-zero elements: $((3 + 2 * sinks + 6 + 4 * sinks))$" "$name.xlog" || fail "$name: structure size"
+      grep -q "^ *Number of equations: $((3 + 2 * sinks))[[:space:]]*$" "$name.xlog" || fail "$name: equation count"
+      grep -q "^ *Non-zero elements: $((3 + 2 * sinks + 6 + 4 * sinks))[[:space:]]*$" "$name.xlog" || fail "$name: structure size"
       [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
       sim_layout "$name.sim"
       [ "$SIM_N" = 3 ] && [ "$SIM_n" = 1 ] || { fail "$name: N $SIM_N, n $SIM_n"; continue; }

@@ -32,12 +32,12 @@ run_completed() {
   return 0
 }
 
-# steady_init_or_skip NAME: ends the script as skipped while the run driver does not run
-# the steady initialisation (NAME.xlog does not mention it).
-steady_init_or_skip() {
+# steady_init_ran NAME: fails (and returns 1) unless NAME.xlog shows the steady
+# initialisation: a run that skipped it has no steady results to check.
+steady_init_ran() {
   grep -q "Running steady-state initialization" "$1.xlog" && return 0
-  echo "SKIP: the run driver does not run the steady initialisation yet"
-  exit 0
+  fail "$1: no steady initialisation"
+  return 1
 }
 
 # contaminant_steady_ran NAME: fails (and returns 1) unless NAME.xlog shows the contaminant

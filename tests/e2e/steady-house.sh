@@ -14,7 +14,7 @@ for calc in 1 0; do
     name="house-$calc-$slae"
     af_solver_variant "$EXAMPLE" "$calc" "$slae" >"$name.prj"
     run_completed "$name" || continue
-    steady_init_or_skip "$name"
+    steady_init_ran "$name" || continue
     grep -q "failed to converge\|did not converge" "$name.xlog" && fail "$name: airflow did not converge"
     [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
     N=$(sim_i32 "$name.sim" 56); L=$(sim_i32 "$name.sim" 64); n=$(sim_i32 "$name.sim" 12)

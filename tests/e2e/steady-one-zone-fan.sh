@@ -20,7 +20,7 @@ for n in 0.5 0.65; do
       name="fan-$n-$calc-$slae"
       variant "$name" "$n" "$calc" "$slae"
       run_completed "$name" || continue
-      steady_init_or_skip "$name"
+      steady_init_ran "$name" || continue
       [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
       # 2 nodes, 2 links, no contaminants, links and nodes saved: R = 24 + 32 + 16
       N=$(sim_i32 "$name.sim" 56); L=$(sim_i32 "$name.sim" 64)
