@@ -9,20 +9,9 @@
 # divide is FATAL (status 2).
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
-ENGINE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-HERE=$(cd "$2" && pwd)
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" tracer-day
 EXAMPLES="$HERE/../../examples"
-RUNNER=()
-if [ -n "${NV_RUNNER:-}" ]; then
-  if command -v "$NV_RUNNER" >/dev/null 2>&1; then RUNNER=("$NV_RUNNER"); else RUNNER=("$HERE/../../scripts/wine-run.sh"); fi
-fi
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-tracer-day.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
-
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
-i32() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
 # zone SF6 of every record of SIM file $1 as "day time value" lines in $2 (int32 and float
 # views of the file's words; the day is the low half of the first word)
 concentrations() {
@@ -52,20 +41,20 @@ grep -q "Simulation completed successfully." tracer-day.xlog || fail "tracer-day
 grep -q "^ *144 time steps" tracer-day.xlog || fail "tracer-day: not 144 time steps ($(grep 'time steps' tracer-day.xlog))"
 
 # SIM: 1 contaminant, 2 nodes, 2 links, everything saved; 25 step records and one summary
-N=$(i32 tracer-day.sim 56); L=$(i32 tracer-day.sim 64); n=$(i32 tracer-day.sim 12)
+N=$(sim_i32 tracer-day.sim 56); L=$(sim_i32 tracer-day.sim 64); n=$(sim_i32 tracer-day.sim 12)
 [ "$N $L $n" = "2 2 1" ] || fail "tracer-day: N L n = $N $L $n"
 R=$((24 + 4 + 32 + 16 + 8))
 rec=$((68 + 16 + 16 + 16))
-h=$(i32 tracer-day.sim $((rec + 26 * R)))
+h=$(sim_i32 tracer-day.sim $((rec + 26 * R)))
 size=$(wc -c <tracer-day.sim)
 [ "$size" = $((rec + 26 * R + 64 + 4 * (h + 1))) ] || fail "tracer-day: SIM size $size (h $h)"
-[ "$(i32 tracer-day.sim $((rec + 26 * R + 4)))" = 144 ] || fail "tracer-day: trailer step count"
+[ "$(sim_i32 tracer-day.sim $((rec + 26 * R + 4)))" = 144 ] || fail "tracer-day: trailer step count"
 
 # restart file: header and one record of 8 + 8 (4 x 2 + 3 x 2 + 1 x 2) bytes for Jan01 24:00
 [ -f tracer-day.rst ] || fail "tracer-day: no restart file"
 [ "$(wc -c <tracer-day.rst 2>/dev/null)" = $((40 + 136)) ] || fail "tracer-day: restart file size"
-[ "$(i32 tracer-day.rst 36)" = 136 ] || fail "tracer-day: SizeData"
-[ "$(i32 tracer-day.rst 40) $(i32 tracer-day.rst 44)" = "1 86400" ] || fail "tracer-day: record stamp"
+[ "$(sim_i32 tracer-day.rst 36)" = 136 ] || fail "tracer-day: SizeData"
+[ "$(sim_i32 tracer-day.rst 40) $(sim_i32 tracer-day.rst 44)" = "1 86400" ] || fail "tracer-day: record stamp"
 
 # decay: hourly listing = 6 steps of 600 s; M = Pb V / (R T) of the room at 20 C
 concentrations tracer-day.sim day.c
