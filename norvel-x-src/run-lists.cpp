@@ -34,7 +34,7 @@ void run_lists_free(void) {
 
 float *sched_value_ref(const WeekSchedule *w) {
   if (!w) return nullptr;
-  if (!WshValue || w->head.nr < WshValue.lo || w->head.nr > WshValue.hi || WshLst.vec[w->head.nr] != w) {
+  if (!WshValue || !WshLst.vec || w->head.nr < WshValue.lo || w->head.nr > WshValue.hi || WshLst.vec[w->head.nr] != w) {
     errorReport(FATAL, __FILE__, __LINE__, "Week schedule is not in the schedule list: ", w->head.name, "");
     return nullptr;
   }
@@ -248,6 +248,12 @@ void prep_occupant_lists(void) {
   }
   occLists.first = PxLst.count > 0 ? PxLst.vec[1] : nullptr;
   occLists.exposureCount = PxLst.count;
+}
+
+AfNode *const *occ_sched_nodes(const OccupancySchedule *os) {
+  for (const OccSchedSim *s = occLists.schedules; s && os; s = s->next)
+    if (s->osch == os) return s->nodes;
+  return nullptr;
 }
 
 /* ---- run-mode adjustments ------------------------------------------------------- */

@@ -94,6 +94,10 @@ struct OccLists {
   int exposureCount;
 };
 extern OccLists occLists;
+/* The node of each point of the occupancy schedule os (0..npts-1, null where no zone), or
+ * null when preparation made none for it. The run reads these, never the schedule's zone
+ * records: those go with the building pool after preparation. */
+AfNode *const *occ_sched_nodes(const OccupancySchedule *os);
 
 /* ---- run state ---- */
 

@@ -50,7 +50,12 @@ static BlockPool *bldgPool = nullptr;  // "mb-block"
 /* The project reader of the core library; its run control is the driver's. */
 static int coreProjectReader(const char *path, RunControl **rc) {
   *rc = nullptr;
-  if (readPrjFile(path) != 0) return 1;
+  // The building records go to "mb-block" so that they can be dropped once the network is
+  // prepared; the hook is taken back so that a later read elsewhere keeps pools of its own.
+  prjUsePools(&simPool, &bldgPool);
+  int failed = readPrjFile(path);
+  prjUsePools(nullptr, nullptr);
+  if (failed != 0) return 1;
   *rc = &PrjRunControl;
   return 0;
 }
@@ -339,6 +344,7 @@ int run_sim(void) {
   applyModeAdjustments(rc);
 
   prj_free_sim_lists();
+  freePrjLists();   // the library-type lists' index vectors
   bldgPool = blk_free(bldgPool, "mb-block");
   MemReport("Read PRJ ");
   logCounts(rc);
@@ -478,7 +484,22 @@ void free_sim(void) {
   if (simPool) simPool = blk_free(simPool, "ms-block");
 }
 
-void prj_free_sim_lists(void) {}  // the reader's index vectors, once the engine reader is in
+template <class T> static void freeIndex(PrjList<T> &l, const char *name) {
+  if (l.count > 0 && l.vec) l.vec = free_v(l.vec, name);
+}
+
+/* Only the index vectors go: the records stay in their pools (the building ones until the
+ * driver frees "mb-block"), and the counts stay for the statistics and the restart header. */
+void prj_free_sim_lists(void) {
+  freeIndex(PxLst, "PxLst");
+  freeIndex(DctLst, "DctLst");
+  freeIndex(JctLst, "JctLst");
+  freeIndex(ZnLst, "ZnLst");
+  freeIndex(PthLst, "PthLst");
+  freeIndex(FltLst, "FltLst");
+  freeIndex(AhsLst, "AhsLst");
+  freeIndex(CtLst, "CtLst");
+}
 
 /* ---- statistics ----------------------------------------------------------------- */
 

@@ -301,11 +301,12 @@ template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F
   float end = (float)cssClock.time;
   float t = end - cssClock.dt;
   if (!(cssClock.dt > 0.0f)) t = end - 1.0f;
+  AfNode *const *nodes = occ_sched_nodes(os);
+  if (!nodes) return;
   while (t < end) {
     float d = time_list_advance(&st->cursor, &t, end, os->time, os->npts);
     if (!(d > 0.0f)) break;
-    const Zone *z = os->zone ? os->zone[st->cursor] : nullptr;
-    AfNode *n = z ? af_zone_node(z) : nullptr;
+    AfNode *n = st->cursor >= 0 && st->cursor < os->npts ? nodes[st->cursor] : nullptr;
     if (n) add(n, d);
   }
 }

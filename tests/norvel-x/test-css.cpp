@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "af-prep.h"
+#include "prj-read.h"
+#include "run-lists.h"
 #include "test-mf-net.h"
 #include "test-support.h"
 
@@ -125,25 +127,45 @@ TEST(CssModels, EmptySlotStopsTheRun) {
 }
 
 /* An occupant who spends the first half of a step in zone 1 and the second in zone 2 adds
- * half the step's generation to each zone and the whole to its released total. */
-TEST(CssModels, OccupantBetweenTwoZones) {
+ * half the step's generation to each zone and the whole to its released total. The run
+ * frees the building records once the network is prepared, so the zones here live in a
+ * pool of their own that is gone before the step: the occupant must find its zones through
+ * the nodes that preparation made for the schedule (a use after free otherwise). */
+TEST(CssModels, OccupantBetweenTwoZonesAfterTheBuildingRecordsAreFreed) {
   MfTestNet net;
   net.addSpecies("co2", false);
   net.finishSpecies();
   AfNode *n1 = net.addNode(true, 60.0, 50.0f, {0.0});
   AfNode *n2 = net.addNode(true, 60.0, 50.0f, {0.0});
-  Zone z[2] = {};
-  z[0].nr = 1;
-  z[1].nr = 2;
-  afZoneNodes = alc_v<AfNode *>(1, 2, "afZoneNodes");
+  afZoneNodes = alc_v<AfNode *>(1, 2, "ZnNodes");
   afZoneNodes[1] = n1;
   afZoneNodes[2] = n2;
+  BlockPool *bldg = blk_new(8000, "mb-block");
+  Zone *z[2];
+  for (int i = 0; i < 2; i++) {
+    z[i] = static_cast<Zone *>(blk_alc(&bldg, sizeof(Zone), "zone"));
+    *z[i] = Zone();
+    z[i]->nr = i + 1;
+  }
   int32_t times[3] = {0, 36030, 86400};
-  Zone *where[3] = {&z[0], &z[1], &z[1]};
+  Zone *where[3] = {z[0], z[1], z[1]};
   OccupancySchedule os = OccupancySchedule();
   os.npts = 3;
   os.time = times;
   os.zone = where;
+  PrjList<OccupancySchedule> savedOsh = OshLst;
+  PrjList<Exposure> savedPx = PxLst;
+  OshLst = PrjList<OccupancySchedule>();
+  PxLst = PrjList<Exposure>();
+  OshLst.vec = alc_v<OccupancySchedule *>(1, 1, "OshLst");
+  OshLst.vec[1] = &os;
+  OshLst.count = 1;
+  prep_occupant_lists();
+  OshLst.vec = free_v(OshLst.vec, "OshLst");
+  OshLst = savedOsh;
+  PxLst = savedPx;
+  bldg = blk_free(bldg, "mb-block");
+
   Exposure x = Exposure();
   x.mult = 2.0f;
   for (auto &o : x.osch) o = &os;
@@ -164,7 +186,7 @@ TEST(CssModels, OccupantBetweenTwoZones) {
   EXPECT_NEAR(net.mat.e[n2->speciesEqn[0]], Go / 2, 1e-12 * Go);
   css_accumulate(set, 60.0f);
   EXPECT_NEAR(css_occ_state(&o)->released, Go * 60.0, 1e-12 * Go * 60.0);
-  afZoneNodes = free_v(afZoneNodes, "afZoneNodes");
+  af_prep_free();   // the schedule's nodes and the zone node vector
 }
 
 /* Totals after a step: released G dt, removed C_z R dt. */
