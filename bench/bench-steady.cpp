@@ -34,7 +34,7 @@ struct Building {
     path = std::string(dir && *dir ? dir : "/tmp") + "/nv-bench-steady.prj";
     FILE *f = fopen(path.c_str(), "w");
     if (!f) abort();
-    gen_building(f, BuildingSpec{levels, zones / levels, afcalc, afslae, 0});
+    gen_building(f, BuildingPlan{levels, zones / levels, afcalc, afslae, 0});
     fclose(f);
     if (readPrjFile(path.c_str()) != 0) abort();
     simRc = &PrjRunControl;

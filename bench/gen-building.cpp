@@ -11,7 +11,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: %s levels rooms-per-level [afcalc afslae] > project.prj\n", argv[0]);
     return 1;
   }
-  BuildingSpec s{atoi(argv[1]), atoi(argv[2]), argc > 3 ? atoi(argv[3]) : 1, argc > 4 ? atoi(argv[4]) : 0, 1};
+  BuildingPlan s{atoi(argv[1]), atoi(argv[2]), argc > 3 ? atoi(argv[3]) : 1, argc > 4 ? atoi(argv[4]) : 0, 1};
   if (gen_building(stdout, s) < 0) {
     fprintf(stderr, "levels and rooms per level must be at least 1\n");
     return 1;

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-struct BuildingSpec {
+struct BuildingPlan {
   int levels;          // storeys, 3 m each
   int zonesPerLevel;   // rooms per storey
   int afcalc;          // 0 under-relaxation, 1 trust region
@@ -18,11 +18,11 @@ struct BuildingSpec {
   int save;            // 1: path and node results in the SIM file
 };
 
-/* Zones of a spec: the rooms and the shaft. */
-inline int gen_building_zones(const BuildingSpec &s) { return s.levels * s.zonesPerLevel + 1; }
+/* Zones of a plan: the rooms and the shaft. */
+inline int gen_building_zones(const BuildingPlan &s) { return s.levels * s.zonesPerLevel + 1; }
 
-/* Writes the project; returns the number of flow paths, or -1 for a bad spec. */
-inline int gen_building(FILE *f, const BuildingSpec &s) {
+/* Writes the project; returns the number of flow paths, or -1 for a bad plan. */
+inline int gen_building(FILE *f, const BuildingPlan &s) {
   if (s.levels < 1 || s.zonesPerLevel < 1) return -1;
   const int Z = s.zonesPerLevel, cols = (int)std::ceil(std::sqrt((double)Z));
   const int rooms = s.levels * Z, shaft = rooms + 1;
