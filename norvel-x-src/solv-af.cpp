@@ -32,7 +32,7 @@ static const double DBL_EPS = 2.220446049250313e-16;
 static inline bool varP(const AfNode *n) { return (n->flags & AFN_VARP) != 0; }
 
 
-static void fill(AfMat *m) { FillAfTarget(AfFillTarget{m->s.sa, m->s.b}); }
+void FillAf(AfMat *m) { FillAfTarget(AfFillTarget{m->s.sa, m->s.b}); }
 
 /* Air mass of every node with a volume from its current pressure (kg): the storage term of
  * a transient fill must see the mass the iterate implies. */
@@ -163,7 +163,7 @@ int SolveAfSUR(AfMat *m) {
   int iter = 0, pcgTotal = 0;
   double e = 0.0, ePrev = 0.0;
   for (;;) {
-    fill(m);
+    FillAf(m);
     double T = 0.0, E = 0.0;
     for (const AfNode *n = afNodeList; n; n = n->next)
       if (varP(n)) {
@@ -240,7 +240,7 @@ int SolveAfSTR(AfMat *m) {
   bool timing = timingOn(m);
   SolveClock::time_point t0 = timing ? SolveClock::now() : SolveClock::time_point();
   if (m->tsdens) nodeMass();
-  fill(m);
+  FillAf(m);
   int iter = 0, pcgTotal = 0;
   if (af_converged(m->relcnvg)) {
     solveEnd(m, "SolveAfSTR", 0, 0, timing, t0);
@@ -275,7 +275,7 @@ int SolveAfSTR(AfMat *m) {
       }
       applyStep(m, lambda, true);
       if (m->tsdens) nodeMass();
-      fill(m);
+      FillAf(m);
       if (m->logIter) {
         ErrorSummary s = errorSummary(m, true);
         xlog_printf("    iter %2d, damp %5.3f, Emax %.7f, Nmax %d (%d%c), Erms %.3e (E=1 %d), PCG iter %d\n", iter, lambda,
@@ -311,7 +311,7 @@ int SolveAfSTR(AfMat *m) {
 }
 
 int SolveAfNone(AfMat *m) {
-  fill(m);
+  FillAf(m);
   return 0;
 }
 

@@ -14,6 +14,9 @@ int SolveAfNone(AfMat *m);
 /* The solver of m->method through the method table. */
 int SolveAf(AfMat *m);
 
+/* The airflow fill of the network into the matrix values of m (FillAfTarget). */
+void FillAf(AfMat *m);
+
 /* Linear start: every element as a linear conductance (or a constant flow); with aflinit
  * and a method other than -1 the system is solved and node P and link dP set. */
 void FillAfLinear(AfMat *m);
