@@ -41,5 +41,10 @@ for prj in "${EXAMPLES[@]}"; do
   echo "\$ norvel-x $name"
   (cd "$WORK/run" && "$ENGINE" "$name" </dev/null) || { echo "run-example: $name failed (status $?)"; status=1; }
   ls -l "$WORK/run" | sed -n '2,$p'
+  sim="$WORK/run/${name%.prj}.sim"
+  if [ -f "$sim" ]; then
+    echo "\$ scripts/sim-dump.sh ${name%.prj}.sim | head -n 24"
+    bash "$ROOT/scripts/sim-dump.sh" "$sim" | head -n 24 || true
+  fi
 done
 exit $status
