@@ -35,20 +35,8 @@ grep -q "^1 ! exposures" occupant.prj || { echo "FAIL: the example project has n
 run_completed occupant || { echo "$FAILS failure(s)"; exit 1; }
 grep -q "^ *144 time steps" occupant.xlog || fail "occupant: not 144 time steps ($(grep 'time steps' occupant.xlog))"
 
-# the room's SF6 of every record (layout as in transient-tracer-day.sh)
-paste <(od -An -v -t d4 -w4 occupant.sim) <(od -An -v -t f4 -w4 occupant.sim) | awk '
-  { i[NR - 1] = $1; f[NR - 1] = $2 }
-  END {
-    N = i[14]; L = i[16]; n = i[3]; size = NR * 4
-    R = 24 + 4 * n + 16 * L + 16 * (N - 1) + (4 + 4 * n) * (N - 1)
-    rec = 68 + 8 * N + 8 * N + 8 * L
-    for (count = 0; rec + count * R + 4 <= size; count++)
-      if (rec + count * R + 64 + 4 * (i[(rec + count * R) / 4] + 1) == size) break
-    for (k = 0; k < count; k++) {
-      at = (rec + k * R) / 4
-      print i[at] % 65536, i[at + 1], f[at + (24 + 4 * n + 16 * L + 16 * (N - 1) + 4) / 4]
-    }
-  }' >occupant.c
+# the room's SF6 of every record
+sim_first_zone_series occupant.sim occupant.c
 # C0 = G / F with G and F as the engine holds them (floats): within 1e-4 of 1e-6 at every step
 awk 'BEGIN { C0 = 5e-9 / 0.005 }
   { d = ($3 - C0) / C0; if (d < 0) d = -d

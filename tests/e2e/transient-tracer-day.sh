@@ -12,24 +12,6 @@ set -u
 . "$2/sim-read.bash"
 e2e_setup "$1" "$2" tracer-day
 EXAMPLES="$HERE/../../examples"
-# zone SF6 of every record of SIM file $1 as "day time value" lines in $2 (int32 and float
-# views of the file's words; the day is the low half of the first word)
-concentrations() {
-  paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") | awk '
-    { i[NR - 1] = $1; f[NR - 1] = $2 }
-    END {
-      N = i[14]; L = i[16]; n = i[3]; size = NR * 4
-      R = 24 + 4 * n + 16 * L + 16 * (N - 1) + (4 + 4 * n) * (N - 1)
-      rec = 68 + 8 * N + 8 * N + 8 * L
-      # the record count: the one after which the trailer (64 bytes, h + 1 bins) ends the file
-      for (count = 0; rec + count * R + 4 <= size; count++)
-        if (rec + count * R + 64 + 4 * (i[(rec + count * R) / 4] + 1) == size) break
-      for (k = 0; k < count; k++) {
-        at = (rec + k * R) / 4
-        print i[at] % 65536, i[at + 1], f[at + (24 + 4 * n + 16 * L + 16 * (N - 1) + 4) / 4]
-      }
-    }' >"$2"
-}
 # the summaries repeat the day's last time: keep the first record of each (day, time)
 steps_only() { awk '!seen[$1 " " $2]++' "$1"; }
 
@@ -57,7 +39,7 @@ size=$(wc -c <tracer-day.sim)
 [ "$(sim_i32 tracer-day.rst 40) $(sim_i32 tracer-day.rst 44)" = "1 86400" ] || fail "tracer-day: record stamp"
 
 # decay: hourly listing = 6 steps of 600 s; M = Pb V / (R T) of the room at 20 C
-concentrations tracer-day.sim day.c
+sim_first_zone_series tracer-day.sim day.c
 steps_only day.c >day.s
 awk 'BEGIN { M = 101325 * 50 / (287.055 * 293.15); a = 0.005 * 600 / M; f = ((1 - a / 2) / (1 + a / 2)) ^ 6 }
   NR == 1 { if ($3 < 0.999e-6 || $3 > 1.001e-6) { printf "FAIL: start %s\n", $3; bad++ } prev = $3; next }
@@ -90,11 +72,11 @@ run_days() {  # NAME FROM TO RESTART-DATE (0: none)
 run_days whole Jan01 Jan04 0
 run_days chain Jan01 Jan02 0
 run_days chain Jan02 Jan03 Jan01
-concentrations chain.sim c2.c
+sim_first_zone_series chain.sim c2.c
 run_days chain Jan03 Jan04 Jan02
-concentrations chain.sim c3.c
+sim_first_zone_series chain.sim c3.c
 grep -q "Data mis-match\|Restart failed\|RST read failed\|does not fit" chain.xlog && fail "chain: restart refused"
-concentrations whole.sim whole.c
+sim_first_zone_series whole.sim whole.c
 steps_only whole.c | awk '$1 >= 2' >whole.s
 cat c2.c c3.c | steps_only /dev/stdin >chain.s
 [ "$(wc -l <chain.s)" = 50 ] || fail "chain: $(wc -l <chain.s) step records, expected 50"
@@ -110,7 +92,7 @@ days=$(awk 'BEGIN { M = 101325 * 50 / (287.055 * 293.15); a = 0.005 * 600 / M; f
   for (k = 2; k < 400; k++) if (1e-6 * f ^ (144 * (k - 1) + 1) <= 1e-15) { print k; exit } }')
 grep -q "Cyclic simulation: $days day(s) without output" cyclic.xlog || fail "cyclic: not $days days without output"
 grep -q "^ *$(((days + 1) * 144)) time steps" cyclic.xlog || fail "cyclic: not $(((days + 1) * 144)) time steps"
-concentrations cyclic.sim cyclic.c
+sim_first_zone_series cyclic.sim cyclic.c
 [ "$(steps_only cyclic.c | wc -l)" = 25 ] || fail "cyclic: the output day has $(steps_only cyclic.c | wc -l) step records"
 
 # a start time of 00:25:00 that the listing step of 00:10:00 does not divide
