@@ -1,4 +1,4 @@
-// prj-file-util: the pre-read scan and the safe copy of project files (portable part);
+// prj-file-util: the pre-read scan of project files and fileCopy (portable part);
 // sameFile and fileReplace live in prj-file-util-posix.cpp and prj-file-util-win32.cpp.
 #include "prj-file-util.h"
 
@@ -33,7 +33,7 @@ int prjScanFile(const char *path, int64_t *bytes) {
   return bad;
 }
 
-int fileCopySafe(const char *source, const char *target, FILE *log) {
+int fileCopy(const char *source, const char *target, FILE *log) {
   if (log) fprintf(log, "fileCopy\n  from %s\n  to %s\n", source, target);
   if (strcmp(source, target) == 0 || sameFile(source, target)) {
     fprintf(stderr, "Cannot copy file %s to itself\n", source);

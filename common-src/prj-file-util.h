@@ -20,12 +20,6 @@ int prjScanFile(const char *path, int64_t *bytes);
  * volume serial and file index), 0 otherwise (also when either does not exist). */
 int sameFile(const char *a, const char *b);
 
-/* Byte copy of source to target through "<target>.new", renamed over target when the copy
- * is whole, so a failed copy never leaves a cut target behind. With a log, "fileCopy\n
- * from %s\n  to %s\n" is written first. A target that is the source itself (by identity,
- * whatever the path texts) is a failure. Returns 0 on success, 1 on failure. */
-int fileCopySafe(const char *source, const char *target, FILE *log);
-
 /* Replaces target by source (both existing paths on one volume). 0 on success. */
 int fileReplace(const char *source, const char *target);
 

@@ -94,7 +94,7 @@ void prjEndRead(const char *path, const char *readPath) {
   // The backup is a convenience: a project that was read stays open when it fails.
   char bkpPath[PRJ_PATHLEN];
   if (userDataPath(bkpPath, sizeof bkpPath, "PROJECT.BKP") ||
-      fileCopySafe(readPath, bkpPath, errLogStream()))
+      fileCopy(readPath, bkpPath, errLogStream()))
     errorReport(WARNING, __FILE__, __LINE__, " Failed to make backup project file", "");
 }
 

@@ -3,7 +3,6 @@
 // Reports go through error-trap; nothing here keeps state but the format rings.
 #include "string-util.h"
 
-#include "prj-file-util.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -123,18 +122,6 @@ int pathsplit(const char *path, char *drive, int dsize, char *folder, int fsize,
 /* ---- files ---------------------------------------------------------------------- */
 
 FILE *fileOpen(const char *path, const char *mode) { return fopen(path, mode); }
-
-int fileCopy(const char *source, const char *target, FILE *log) {
-  if (log) fprintf(log, "fileCopy\n  from %s\n  to %s\n", source, target);
-  // Two texts can name one file (links, relative paths): copying it onto itself through
-  // the temporary file would be harmless, but it is nothing to do.
-  if (strcmp(source, target) == 0 || sameFile(source, target)) {
-    fprintf(stderr, "Cannot copy file %s to itself\n", source);
-    return 0;
-  }
-  // Through "<target>.new" renamed over the target: a failed copy never leaves a cut file.
-  return fileCopySafe(source, target, nullptr);
-}
 
 /* ---- strict conversions ----------------------------------------------------------- */
 

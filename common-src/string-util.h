@@ -45,11 +45,11 @@ int pathsplit(const char *path, char *drive, int dsize, char *folder, int fsize,
 
 /* Exact (binary) copy of source to target; with a log, "fileCopy\n  from %s\n  to %s\n"
  * is written to it first. Paths naming one file (identical texts, or one file by identity):
- * "Cannot copy file %s to itself" on standard error and 0. The copy goes through
+ * "Cannot copy file %s to itself" on standard error and 1. The copy goes through
  * "<target>.new", renamed over the target once whole. Returns 1 when either file cannot be
  * opened, or when reading or writing fails ("Failed to open file %s" / "Failed to write
  * file %s" on standard error; the target is then left as it was). */
-int fileCopy(const char *source, const char *target, FILE *log);
+int fileCopy(const char *source, const char *target, FILE *log);   // in prj-file-util.cpp
 
 /* The C library open (mode as for fopen); null when it fails. */
 FILE *fileOpen(const char *path, const char *mode);

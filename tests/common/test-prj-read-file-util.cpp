@@ -42,35 +42,35 @@ TEST(PrjFileCopy, CopiesWholeAndRefusesTheSameFileUnderAnyName) {
   std::string target = folder + "target.prj";
   writeFileBytes(source, "NorvelW 3.4.0.0 0\r\nbody\r\n");
   fs::remove(target);
-  EXPECT_EQ(fileCopySafe(source.c_str(), target.c_str(), nullptr), 0);
+  EXPECT_EQ(fileCopy(source.c_str(), target.c_str(), nullptr), 0);
   EXPECT_EQ(readFileBytes(target), readFileBytes(source));
   EXPECT_FALSE(fs::exists(target + ".new"));
 
   // Same file: identical text, another spelling of the path, a hard link.
   EXPECT_EQ(sameFile(source.c_str(), (folder + "./source.prj").c_str()), 1);
   EXPECT_EQ(sameFile(source.c_str(), target.c_str()), 0);
-  EXPECT_EQ(fileCopySafe(source.c_str(), source.c_str(), nullptr), 1);
-  EXPECT_EQ(fileCopySafe(source.c_str(), (folder + "./source.prj").c_str(), nullptr), 1);
+  EXPECT_EQ(fileCopy(source.c_str(), source.c_str(), nullptr), 1);
+  EXPECT_EQ(fileCopy(source.c_str(), (folder + "./source.prj").c_str(), nullptr), 1);
   std::string link = folder + "link.prj";
   fs::remove(link);
   std::error_code ec;
   fs::create_hard_link(source, link, ec);
   if (!ec) {
     EXPECT_EQ(sameFile(source.c_str(), link.c_str()), 1);
-    EXPECT_EQ(fileCopySafe(link.c_str(), source.c_str(), nullptr), 1);
+    EXPECT_EQ(fileCopy(link.c_str(), source.c_str(), nullptr), 1);
   }
   EXPECT_EQ(readFileBytes(source), "NorvelW 3.4.0.0 0\r\nbody\r\n");
 
   // A source that cannot be read leaves the old target as it was.
   writeFileBytes(target, "old backup");
-  EXPECT_EQ(fileCopySafe((folder + "missing.prj").c_str(), target.c_str(), nullptr), 1);
+  EXPECT_EQ(fileCopy((folder + "missing.prj").c_str(), target.c_str(), nullptr), 1);
   EXPECT_EQ(readFileBytes(target), "old backup");
 }
 
 namespace {
 
-/* string-util's fileCopy takes the same identity test: a second name of the source is
- * nothing to do, and the file stays whole. */
+/* A second spelling of the source's path is the source itself: the copy is refused and the
+ * file stays whole; a copy to another file goes through the temporary file. */
 TEST(PrjFileCopy, PlainCopyKnowsTheSourceUnderAnotherName) {
   namespace fs = std::filesystem;
   fs::path dir = testScratchPath("filecopy-identity");
@@ -79,7 +79,7 @@ TEST(PrjFileCopy, PlainCopyKnowsTheSourceUnderAnotherName) {
   std::string alias = (dir / "." / "a.prj").string();
   std::string dst = (dir / "b.prj").string();
   writeFileBytes(src, "NorvelW 3.4.0.0 0\r\nbytes\r\n");
-  EXPECT_EQ(fileCopy(src.c_str(), alias.c_str(), nullptr), 0);
+  EXPECT_EQ(fileCopy(src.c_str(), alias.c_str(), nullptr), 1);
   EXPECT_EQ(readFileBytes(src), "NorvelW 3.4.0.0 0\r\nbytes\r\n");
   EXPECT_FALSE(fs::exists(src + ".new"));
   writeFileBytes(dst, "old");

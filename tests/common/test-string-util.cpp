@@ -224,7 +224,7 @@ TEST(FileCopy, ExactBytesAndFailures) {
   std::filesystem::remove(dst);
   EXPECT_EQ(fileCopy(src.c_str(), dst.c_str(), nullptr), 0);
   EXPECT_EQ(readFileBytes(dst), bytes);
-  EXPECT_EQ(fileCopy(src.c_str(), src.c_str(), nullptr), 0);   // onto itself: nothing done
+  EXPECT_EQ(fileCopy(src.c_str(), src.c_str(), nullptr), 1);   // onto itself: refused
   std::string missing = testScratchPath("nv-copy-missing.prj");
   std::filesystem::remove(missing);
   EXPECT_EQ(fileCopy(missing.c_str(), dst.c_str(), nullptr), 1);
