@@ -72,6 +72,18 @@ struct MfTestNet {
     relink();
     return nodes.back().get();
   }
+  /* Air made of two non-trace species (N2 with 1 % CO2) in a zone of 30 kg and 25 m3,
+   * swept by 0.3 kg/s from an ambient of 0.1 % CO2 and back; returns the zone. */
+  AfNode *addNonTraceAirZone() {
+    addSpecies("N2", true, 28.0f);
+    addSpecies("CO2", true, 44.0f);
+    finishSpecies();
+    AfNode *zone = addNode(true, 30.0, 25.0f, {0.99, 0.01});
+    AfNode *ambt = addNode(false, 0.0, 0.0f, {0.999, 0.001});
+    addLink(ambt, zone, 0.3);
+    addLink(zone, ambt, 0.3);
+    return zone;
+  }
   AfLink *addLink(AfNode *from, AfNode *to, double F0, double F1 = 0.0) {
     auto L = std::make_unique<AfLink>();
     L->from = from;

@@ -329,13 +329,7 @@ TEST(MfSystem, JunctionsWithoutAirMass) {
  * constant follows the fractions and the air mass the gas law. */
 TEST(MfSystem, NonTraceStepKeepsTheAirWhole) {
   MfTestNet net;
-  net.addSpecies("N2", true, 28.0f);
-  net.addSpecies("CO2", true, 44.0f);
-  net.finishSpecies();
-  AfNode *zone = net.addNode(true, 30.0, 25.0f, {0.99, 0.01});
-  AfNode *ambt = net.addNode(false, 0.0, 0.0f, {0.999, 0.001});
-  net.addLink(ambt, zone, 0.3);
-  net.addLink(zone, ambt, 0.3);
+  AfNode *zone = net.addNonTraceAirZone();
   afSim.Pb = 101325.0;
   net.build(0, 2, 1.0f);
   css_set_clock(1, 0, 0.0f, 1, 0);

@@ -203,13 +203,7 @@ TEST_P(DensityIterations, RunTwiceAtLeastWithTsdensAndReportTheLimit) {
   g.rc.tsmaxi = (int16_t)c.tsmaxi;
   afTransient = 1;
   MfTestNet net;
-  net.addSpecies("N2", true, 28.0f);
-  net.addSpecies("CO2", true, 44.0f);
-  net.finishSpecies();
-  AfNode *zone = net.addNode(true, 30.0, 25.0f, {0.99, 0.01});
-  AfNode *ambt = net.addNode(false, 0.0, 0.0f, {0.999, 0.001});
-  net.addLink(ambt, zone, 0.3);
-  net.addLink(zone, ambt, 0.3);
+  AfNode *zone = net.addNonTraceAirZone();
   net.build(0, 2, 1.0f);
   zone->P = c.P;
   mf_attach(&net.mat, nullptr);
