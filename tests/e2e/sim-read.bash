@@ -20,14 +20,33 @@ e2e_setup() {
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
 # run_engine NAME: runs NAME.prj; output in NAME.out and NAME.err; returns the exit status.
-run_engine() { "${RUNNER[@]}" "$ENGINE" "$1.prj" </dev/null >"$1.out" 2>"$1.err"; }
+# Under a runner, a start that failed before the program wrote its first log line (no
+# NAME.xlog at all: Wine itself did not start it) is tried once more, and said so.
+run_engine() {
+  rm -f "$1.xlog"
+  "${RUNNER[@]}" "$ENGINE" "$1.prj" </dev/null >"$1.out" 2>"$1.err"
+  local st=$?
+  if [ "$st" != 0 ] && [ ${#RUNNER[@]} -gt 0 ] && [ ! -e "$1.xlog" ]; then
+    echo "note: $1: the runner ended with $st before the program started; once more"
+    "${RUNNER[@]}" "$ENGINE" "$1.prj" </dev/null >"$1.out" 2>"$1.err"
+    st=$?
+  fi
+  return "$st"
+}
+
+# run_report NAME: what a failed run left behind, for the test's output.
+run_report() {
+  echo "  stderr: $(head -c 300 "$1.err" 2>/dev/null | tr '\n' ' ')"
+  echo "  stdout: $(tail -c 300 "$1.out" 2>/dev/null | tr '\n' ' ')"
+  if [ -e "$1.xlog" ]; then echo "  log, last lines:"; tail -n 8 "$1.xlog" | sed 's/^/    /'; else echo "  no log"; fi
+}
 
 # run_completed NAME: runs NAME.prj; fails unless it exits 0 (then returns 1: nothing more
 # to check) and NAME.xlog holds the completion line.
 run_completed() {
   run_engine "$1"
   local st=$?
-  [ "$st" = 0 ] || { fail "$1: exit status $st ($(head -c 300 "$1.err"))"; return 1; }
+  [ "$st" = 0 ] || { fail "$1: exit status $st"; run_report "$1"; return 1; }
   grep -q "Simulation completed successfully." "$1.xlog" || fail "$1: no completion line in the log"
   return 0
 }
