@@ -276,6 +276,12 @@ void mf_steady_system(MfMat *mf) {
     mf->b[i] = -mf->e[i];
     if (mf->A[i] == 0.0) identityRow(mf, i);
   }
+  // A sink or reaction in a zone of fixed concentration puts terms in its row; the zone
+  // keeps its value all the same.
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if ((n->flags & AFN_VARC) || !n->speciesEqn) continue;
+    for (int k = mf->s0; k < mf->s1; k++) identityRow(mf, n->speciesEqn[k]);
+  }
 }
 
 static void steadySolve(MfMat *mf, const CssSet &set, int remainder) {

@@ -187,7 +187,9 @@ static void brs_model(CssState *s) {
   double v = multValue(s);
   s->G = s->R = 0.0;
   if (!s->started) {
-    if (v <= 0.0) return;
+    // A steady solve (dt 0) has no step to spread the mass over; starting there would leave
+    // the release step behind and lose Mb, so the burst waits for the first step.
+    if (v <= 0.0 || !(cssClock.dt > 0.0f)) return;
     startNow(s);
   }
   if (css_elapsed(s->startDay, s->startTime) == 0) s->G = s->kd[0] * v * multOf(s) * cssClock.rdt;

@@ -99,6 +99,26 @@ TEST(CssModels, SequencesOfMultiplierValues) {
   }
 }
 
+/* A burst whose multiplier is already 1 at the steady start (step 0, no time to spread the
+ * mass over) is released in the first step: Mb / dt = 0.006 / 60 kg/s there, nothing after.
+ * Starting it in the steady solve would leave its release step behind and lose Mb. */
+TEST(CssModels, BurstOnAtTheSteadyStartIsReleasedInTheFirstStep) {
+  MfTestNet net;
+  net.addSpecies("voc", false);
+  net.finishSpecies();
+  AfNode *zone = net.addNode(true, 60.0, 50.0f, {0.0});
+  CssTestSource brs(5, {0.006f}, 0, 1.0f, zone);
+  css_set_clock(100, 36000, 0.0f, 100, 36000);   // the steady initialisation
+  css_model(&brs.sim);
+  EXPECT_EQ(css_state(&brs.sim)->G, 0.0);
+  const double expected[] = {(double)0.006f / dt, 0.0, 0.0};
+  for (int i = 0; i < 3; i++) {
+    css_set_clock(100, 36000 + (int)((i + 1) * dt), (float)dt, 100, 36000);
+    css_model(&brs.sim);
+    EXPECT_NEAR(css_state(&brs.sim)->G, expected[i], 1e-6 * expected[0]) << "step " << i + 1;
+  }
+}
+
 /* G0 (-dp)^n while the zone is below the ambient at its height, nothing otherwise. */
 TEST(CssModels, PressureDrivenSource) {
   MfTestNet net;

@@ -196,6 +196,38 @@ TEST(MfSystem, SteadyZonesInSeriesWithConstantSources) {
   EXPECT_NEAR(z2->Mf[0], (G1 + G2) / F, 1e-12 * (G1 + G2) / F);
 }
 
+/* A zone of fixed concentration (1e-3) holding a sink of R = 0.01 kg/s and a decay of
+ * 0.01 1/s supplies a zone at F = 0.2 kg/s: the steady solve must keep the fixed value, and
+ * the zone downstream takes it, C = 1e-3 (the sink and reaction only place terms in the
+ * fixed zone's own row; solving that row would give it G/R = 0). */
+TEST(MfSystem, SteadyFixedZoneKeepsItsValueWithSinksAndReactions) {
+  MfTestNet net;
+  net.addSpecies("co2", false);
+  net.finishSpecies();
+  const double F = 0.2, Cfix = 1e-3;
+  AfNode *fixedZone = net.addNode(false, 30.0, 25.0f, {Cfix});
+  AfNode *zone = net.addNode(true, 30.0, 25.0f, {0.0});
+  AfNode *ambt = net.addNode(false, 0.0, 0.0f, {0.0});
+  net.addLink(fixedZone, zone, F);
+  net.addLink(zone, ambt, F);
+  CssTestSource sink(0, {0.0f, 0.01f}, 0, 1.0f, fixedZone);
+  cssLists.trace = &sink.sim;
+  KineticReaction decay = KineticReaction();
+  int32_t prod[1] = {0}, src[1] = {0};
+  float coef[1] = {-0.01f};
+  decay.nterms = 1;
+  decay.prod = prod;
+  decay.src = src;
+  decay.coef = coef;
+  fixedZone->reactions = &decay;
+  net.build(0, 1, 1.0f);
+  css_set_clock(1, 0, 0.0f, 1, 0);
+  mf_steady_solve_t(&net.mat);
+  EXPECT_DOUBLE_EQ(fixedZone->Mf[0], Cfix);
+  EXPECT_NEAR(zone->Mf[0], Cfix, 1e-12 * Cfix);
+  EXPECT_DOUBLE_EQ(ambt->Mf[0], 0.0);
+}
+
 /* A two-way link carries 0.1 kg/s each way between zone 1 (supplied and exhausted at F,
  * source G) and zone 2 (no other link): steady C1 = G/F and zone 2 takes the same value. */
 TEST(MfSystem, TwoWayLinkAddsBothFlows) {
