@@ -59,7 +59,7 @@ void ctrl_kinds_init(int n);
 void ctrl_kinds_free(void);
 /* Runs the node's handler; a kind outside the table or an empty slot is FATAL
  * "Invalid control type: ", and an output that is not a finite number is FATAL
- * "Invalid result; control: " with the node number (no NaN ever leaves a node). */
+ * "Result is not a finite number; control: " with the node number (no NaN ever leaves a node). */
 void ctrl_eval(CtrlSim *s);
 
 /* The delay-by-schedules kind reads its day schedules through this: the elapsed time x (s)

@@ -36,7 +36,7 @@ struct ValueFile {
 static void cvfShift(void);
 static int cvfReadValues(void);
 static void cvfUnshift(void);
-static void cvfSkip(void) {}   // the next date is read from the next line
+static void cvfSkip(void);
 
 static const SeriesOps cvfOps = {"CVF", cvfShift, cvfReadValues, cvfUnshift, cvfSkip};
 static const SeriesOps dvfOps = {"DVF", nullptr, nullptr, nullptr, nullptr};
@@ -50,9 +50,20 @@ static int cvfReadValues(void) {
     if (series_float(0, &cvf.after[k])) return 1;
   return 0;
 }
+/* An entry before the day asked is read all the same: it may be the entry just before the
+ * next one, and the interpolation up to that one needs its values, not older ones. */
+static void cvfSkip(void) {
+  cvfShift();
+  if (cvfReadValues()) {
+    series_cut_off(&cvf.series, cvf.series.window.nextDay, cvf.series.window.nextTime);
+    cvfUnshift();
+  }
+}
 
-int cvf_is_open(void) { return nxtFileIsOpen(&cvf.series.file); }
-int dvf_is_open(void) { return nxtFileIsOpen(&dvf.series.file); }
+// In use from the opening to the close: a "*" that ends the data closes the stream, yet the
+// file must still be stepped (its values hold) and read again by a cyclic day or a new year.
+int cvf_is_open(void) { return cvf.now ? 1 : 0; }
+int dvf_is_open(void) { return dvf.now ? 1 : 0; }
 
 const float *cvf_values(int *count) {
   *count = cvf.now ? cvf.count : 0;

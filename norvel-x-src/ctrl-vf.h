@@ -24,6 +24,7 @@ int32_t cvf_read_step(int day, int32_t time, int strict);
 int32_t cvf_step(int day, int32_t stepEnd, int32_t step);
 /* Closes the file and frees the rows and names (end of run, or finish). */
 void cvf_close(void);
+/* 1 from the opening to the close, also after the file's data has ended. */
 int cvf_is_open(void);
 
 /* The same for the DVF: opening reads the names and the initial values (no entry). */

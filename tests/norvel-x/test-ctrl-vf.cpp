@@ -253,3 +253,69 @@ TEST_F(CtrlVf, YearRollOverReadsAgainIntoTheSameRows) {
   cvf_step(1, 900, 900);
   EXPECT_FLOAT_EQ(*cvfIn, 15.0f);
 }
+
+TEST_F(CtrlVf, StartBetweenDaysInterpolatesFromTheEntryBefore) {
+  // The run starts at 1/2 00:00; the entries around it are 1/1 23:00 (10) and 1/2 01:00
+  // (30), so the values run 20 at 00:00 and 25 at 00:30. The file's first entry (100) must
+  // play no part, though the entry at 23:00 lies on a day before the run's.
+  std::string path = write("days.cvf",
+                           "ContinuousValuesFile NorvelW 2.1\nd\n1/1 12/31\n1\nA\n"
+                           "1/1 01:00:00 100\n1/1 23:00:00 10\n1/2 01:00:00 30\n1/2 03:00:00 50\n");
+  snprintf(rc.cvfFile, sizeof rc.cvfFile, "%s", path.c_str());
+  node(CTRL_KIND_CVF, "A");
+  cvf_open(2, 2, 1);
+  bind();
+  EXPECT_EQ(cvf_bind_nodes(), 0);
+  cvf_read_step(2, 0, 1);
+  EXPECT_FLOAT_EQ(input(1), 20.0f);
+  cvf_step(2, 1800, 1800);
+  EXPECT_FLOAT_EQ(input(1), 25.0f);
+  cvf_step(2, 3600, 1800);
+  EXPECT_FLOAT_EQ(input(1), 30.0f);
+  cvf_step(2, 7200, 3600);
+  EXPECT_FLOAT_EQ(input(1), 40.0f);
+}
+
+TEST_F(CtrlVf, DataEndedByAStarStaysInUseAndIsReadAgain) {
+  // A cyclic day reads every input again from its start when the input is in use; a file
+  // whose data ends with "*" has had its stream closed by then, and must still count.
+  std::string cvfPath = write("star.cvf",
+                              "ContinuousValuesFile NorvelW 2.1\nd\n1/1 12/31\n1\nA\n"
+                              "1/1 00:00:00 0\n1/1 01:00:00 60\n* end of data\n");
+  std::string dvfPath = write("star.dvf",
+                              "DiscreteValuesFile NorvelW 2.1\nd\n1/1 12/31\n1\nB 0\n"
+                              "1/1 00:20:00 1 7\n* end of data\n");
+  snprintf(rc.cvfFile, sizeof rc.cvfFile, "%s", cvfPath.c_str());
+  snprintf(rc.dvfFile, sizeof rc.dvfFile, "%s", dvfPath.c_str());
+  node(CTRL_KIND_CVF, "A");
+  node(CTRL_KIND_DVF, "B");
+  cvf_open(1, 1, 1);
+  dvf_open(1, 1);
+  bind();
+  ctrl_vf_start(1, 0);
+  for (int32_t t = 900; t <= 7200; t += 900) ctrl_vf_step(1, t, 900);   // past both ends
+  EXPECT_FLOAT_EQ(input(1), 60.0f);
+  EXPECT_FLOAT_EQ(input(2), 7.0f);
+  EXPECT_EQ(cvf_is_open(), 1);
+  EXPECT_EQ(dvf_is_open(), 1);
+  EXPECT_FALSE(nxtIsOpen());
+
+  // The next cyclic day, as the time loop rewinds it.
+  cvf_open(1, 1, 0);
+  cvf_bind_nodes();
+  dvf_open(1, 1);
+  dvf_bind_nodes();
+  EXPECT_FLOAT_EQ(input(2), 0.0f);   // the initial value again
+  cvf_read_step(1, 0, 1);
+  dvf_read_step(1, 0, 1);
+  ctrl_vf_step(1, 900, 900);
+  EXPECT_FLOAT_EQ(input(1), 15.0f);
+  EXPECT_FLOAT_EQ(input(2), 0.0f);
+  ctrl_vf_step(1, 1800, 900);
+  EXPECT_FLOAT_EQ(input(1), 30.0f);
+  EXPECT_FLOAT_EQ(input(2), 7.0f);
+  cvf_close();
+  dvf_close();
+  EXPECT_EQ(cvf_is_open(), 0);
+  EXPECT_EQ(dvf_is_open(), 0);
+}
