@@ -23,7 +23,6 @@ static void ctmShift(void) {
 static void ctmUnshift(void) {
   for (int k = Mf1.lo; k <= Mf1.hi; k++) Mf1[k] = Mf0[k];
 }
-static void ctmSkip(void) {}   // the next date is read from the next line
 
 int ctm_read_values(void) {
   for (int c = 0; c < columns; c++) {
@@ -41,10 +40,14 @@ int ctm_read_values(void) {
   return 0;
 }
 
-static const SeriesOps ctmOps = {"CTM", ctmShift, ctm_read_values, ctmUnshift, ctmSkip};
+// Entries before the day asked are read as well: the last of them starts the interpolation.
+static const SeriesOps ctmOps = {"CTM", ctmShift, ctm_read_values, ctmUnshift, nullptr};
 static SeriesFile ctm = {{}, {0, 0, 0, 1, 0}, &ctmOps};
 
-int ctm_is_open(void) { return nxtFileIsOpen(&ctm.file); }
+// In use from ctm_open to ctm_close, also after a "*" has closed the FILE (see wth_is_open).
+static int ctmInUse = 0;
+
+int ctm_is_open(void) { return ctmInUse; }
 int ctm_column_count(void) { return columns; }
 int ctm_column_species(int column) { return column >= 0 && column < columns ? spindx[column] : -1; }
 
@@ -57,6 +60,7 @@ static void freeRows(void) {
 void ctm_open(int startDay, int endDay, int allocate) {
   static const char *const versions[] = {"2.0", nullptr};
   series_open(&ctm, simRc ? simRc->ctmFile : "");
+  ctmInUse = 1;
   run_input_register("CTM", ctm_close);
   series_header(&ctm, "SpeciesFile", "NorvelW", versions, "Bad contaminant file: ");
   series_description();
@@ -133,6 +137,7 @@ int32_t ctm_step(int day, int32_t stepEnd, int32_t step) {
 
 void ctm_close(void) {
   series_close(&ctm);
+  ctmInUse = 0;
   freeRows();
   columns = 0;
   run_input_unregister("CTM");

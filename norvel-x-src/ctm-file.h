@@ -20,6 +20,7 @@ int32_t ctm_step(int day, int32_t stepEnd, int32_t step);
 int ctm_read_values(void);
 /* Closes the file (when open) and frees the map and rows. */
 void ctm_close(void);
+/* 1 from ctm_open until ctm_close, also after the data ended at a "*". */
 int ctm_is_open(void);
 /* Column map: project contaminant index of file column c (0-based), -1 unmapped. */
 int ctm_column_species(int column);

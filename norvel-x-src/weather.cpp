@@ -101,11 +101,10 @@ int read_day_time(int day, int32_t time, EntryWindow *w, int32_t *out) {
     return 2;
   }
   if (entryToken(0) == TOKEN_NONE) {
-    // The file was cut off after a date: the data ends here, and the entry is not taken.
+    // A date with nothing after it: the file is damaged, not merely short of entries.
     errorReportf(ERROR_SEV, __FILE__, __LINE__, "Expecting time after read date %s (line %d of %s)",
                  dayToMmdd(entryDay), nxtLineNo(), nxtPath());
-    w->atEnd = 1;
-    return 1;
+    return 2;
   }
   int32_t entryTime;
   if (timeToSec(token, &entryTime)) {
@@ -159,8 +158,7 @@ int32_t series_read_to(SeriesFile *s, int day, int32_t time, int inclusive, int 
       return 0;
     }
     if (result == 0) {
-      if (s->window.nextDay < day && s->window.nextTime != 86400) {
-        // Before the day asked and not the end of the day before: never interpolated.
+      if (ops->skipValues && s->window.nextDay < day && s->window.nextTime != 86400) {
         ops->skipValues();
       } else {
         ops->shift();
@@ -289,12 +287,15 @@ static int wthReadValues(void) {
     if (series_double(0, &wthNext[i])) return 1;
   return 0;
 }
-static void wthSkip(void) {}   // the next date is read from the next line
-
-static const SeriesOps wthOps = {"WTH", wthShift, wthReadValues, wthUnshift, wthSkip};
+// Entries before the day asked are read like any other: the last of them is the previous
+// entry of the first value interpolated on that day (a file need not give 24:00:00).
+static const SeriesOps wthOps = {"WTH", wthShift, wthReadValues, wthUnshift, nullptr};
 static SeriesFile wth = {{}, {0, 0, 0, 1, 0}, &wthOps};
+// In use from wth_open to wth_close, also after a "*" has closed the FILE: the run still
+// steps it (its calendar, its held values) and reads it again at the year's end.
+static int wthInUse = 0;
 
-int wth_is_open(void) { return nxtFileIsOpen(&wth.file); }
+int wth_is_open(void) { return wthInUse; }
 
 static void setCalendar(int day) {
   if (!dyw || day < 1 || day > 365) return;
@@ -329,6 +330,7 @@ static void readDayLines(int first, int last) {
 void wth_open(int startDay, int endDay, int allocate) {
   static const char *const versions[] = {"2.0", nullptr};
   series_open(&wth, simRc ? simRc->wthFile : "");
+  wthInUse = 1;
   run_input_register("WTH", wth_close);
   series_header(&wth, "WeatherFile", "NorvelW", versions, "Bad weather file: ");
   series_description();
@@ -422,6 +424,7 @@ void wth_close(void) {
   dyt = free_v(dyt, "dyt");
   dst = free_v(dst, "dst");
   series_close(&wth);
+  wthInUse = 0;
   run_input_unregister("WTH");
 }
 

@@ -24,8 +24,8 @@ void entry_window_reset(EntryWindow *w);
 
 /* Reads the date and time that start the next entry (the date the first token of the next
  * line) and moves the window. 0 accepted (*out = seconds from (day, time) to the entry),
- * 1 end of data (atEnd set; also after an entry cut off by the end of the file, which is an
- * ERROR), 2 error (reported). */
+ * 1 end of data (atEnd set), 2 error (reported; also a date that the data ends after,
+ * ERROR "Expecting time after read date <m/d>"). */
 int read_day_time(int day, int32_t time, EntryWindow *w, int32_t *out);
 
 /* One time-series input as the shared advance sees it: its file, its window and what its
@@ -36,6 +36,7 @@ struct SeriesOps {
   int (*readValues)(void);     // one entry's values into the next row: 0 read, 1 cut off
   void (*unshift)(void);       // after a cut-off entry: the previous row becomes next again
   void (*skipValues)(void);    // passes over the values of an entry before the day asked
+                               // (but 24:00:00); null: such entries are read as any other
 };
 struct SeriesFile {
   NxtFile file;                // null FILE when closed (also after a "*" closed it)
@@ -138,6 +139,8 @@ int32_t wth_step(int day, int32_t stepEnd, int32_t step);
 /* Frees the day tables and closes the file (each only when there). */
 void wth_close(void);
 int wth_day_type(int day);
+/* 1 from wth_open until wth_close, also after the data ended at a "*" (which closes the
+ * FILE): the input is still stepped and read again at the year's end and each cyclic day. */
 int wth_is_open(void);
 
 #endif

@@ -77,6 +77,18 @@ int env_wpc_setup(int bridgeMf) {
   return envOpeningCount;
 }
 
+/* The exchange lists alone: the envelope vectors stay, links point into "_ENV_wP". */
+static void freeExchangeLists(void) {
+  EnvPaths_All = free_v(EnvPaths_All, "_EnvPaths_All");
+  Env_MdotOut_step = free_v(Env_MdotOut_step, "_Env_MdotOut_step");
+  Env_MdotIn_step = free_v(Env_MdotIn_step, "_Env_MdotIn_step");
+  Env_MassOut_sum = free_v(Env_MassOut_sum, "_Env_MassOut_sum");
+  Env_MassIn_sum = free_v(Env_MassIn_sum, "_Env_MassIn_sum");
+  Env_MassOut_list = free_v(Env_MassOut_list, "_Env_MassOut_list");
+  Env_MassPath_list = free_m(Env_MassPath_list, "_Env_MassPath_list");
+  envPathCount = 0;
+}
+
 int env_paths_setup(void) {
   int count = 0;
   for (AfLink *L = afLinkList; L; L = L->next)
@@ -86,7 +98,7 @@ int env_paths_setup(void) {
   int cexTotals = rc && rc->bcx, cexDetail = rc && rc->dcx, csm = rc && rc->csm;
   int n = inputSpecies.count;
   if (count > 0 && (csm || cexTotals || cexDetail)) {
-    env_paths_free();
+    freeExchangeLists();
     envPathCount = count;
     EnvPaths_All = alc_v<AfLink *>(0, count - 1, "_EnvPaths_All");
     int i = 0;
@@ -110,14 +122,7 @@ void env_paths_free(void) {
   ENV_Mf = free_m(ENV_Mf, "_ENV_Mf");
   envPath = free_v(envPath, "envPath");
   envTerm = free_v(envTerm, "envTerm");
-  EnvPaths_All = free_v(EnvPaths_All, "_EnvPaths_All");
-  Env_MdotOut_step = free_v(Env_MdotOut_step, "_Env_MdotOut_step");
-  Env_MdotIn_step = free_v(Env_MdotIn_step, "_Env_MdotIn_step");
-  Env_MassOut_sum = free_v(Env_MassOut_sum, "_Env_MassOut_sum");
-  Env_MassIn_sum = free_v(Env_MassIn_sum, "_Env_MassIn_sum");
-  Env_MassOut_list = free_v(Env_MassOut_list, "_Env_MassOut_list");
-  Env_MassPath_list = free_m(Env_MassPath_list, "_Env_MassPath_list");
-  envPathCount = 0;
+  freeExchangeLists();
 }
 
 /* ---- opening locations ------------------------------------------------------------------- */
@@ -260,11 +265,14 @@ static IdxVec<WpcLinkRef> wpcLinks;            // mapped links 1..n
 static IdxVec<float> wpcLinkP;                 // each mapped link's signed wind pressure (Pa)
 
 static void wpcUnshift(void);
-static void wpcSkip(void);
-static const SeriesOps wpcOps = {"WPC", wpc_shift_values, wpc_read_values, wpcUnshift, wpcSkip};
+// Entries before the day asked are read as well: the last of them starts the interpolation.
+static const SeriesOps wpcOps = {"WPC", wpc_shift_values, wpc_read_values, wpcUnshift, nullptr};
 static SeriesFile wpc = {{}, {0, 0, 0, 1, 0}, &wpcOps};
 
-int wpc_is_open(void) { return nxtFileIsOpen(&wpc.file); }
+// In use from wpc_open to wpc_close, also after a "*" has closed the FILE (see wth_is_open).
+static int wpcInUse = 0;
+
+int wpc_is_open(void) { return wpcInUse; }
 
 float wpc_location_pressure(int location) {
   return WPC_wP && location >= 1 && location <= WPC_wP.hi ? WPC_wP[location] : 0.0f;
@@ -292,16 +300,6 @@ static void wpcUnshift(void) {
   for (int i = 1; wP1 && i <= locations; i++) wP1[i] = wP0[i];
   for (int k = 0; wpcMf1 && k < fileSpecies; k++)
     for (int i = 1; i <= locations; i++) wpcMf1(k, i) = wpcMf0(k, i);
-}
-
-static void skipLine(void) {
-  static char buf[4096];
-  nxtItem(buf, 1, sizeof buf);
-}
-
-static void wpcSkip(void) {
-  if (withPressures) skipLine();
-  for (int k = 0; k < fileSpecies; k++) skipLine();
 }
 
 int wpc_read_values(void) {
@@ -488,6 +486,7 @@ void wpc_open(int startDay, int endDay, int allocate) {
   if (log) fprintf(log, "Testing WPC file\n");
   if (pldCount <= 0) errorReport(FATAL, __FILE__, __LINE__, "No list of envelope openings; call Orvik", "");
   series_open(&wpc, simRc ? simRc->wpcFile : "");
+  wpcInUse = 1;
   run_input_register("WPC", wpc_close);
   // The map and the rows are remade at every opening: a reopened file is read afresh.
   freeValues();
@@ -589,6 +588,7 @@ int32_t wpc_step(int day, int32_t stepEnd, int32_t step) {
 
 void wpc_close(void) {
   series_close(&wpc);
+  wpcInUse = 0;
   freeValues();
   locations = fileSpecies = 0;
   withPressures = withSpecies = 0;

@@ -79,6 +79,7 @@ void wpc_shift_values(void);
 /* One entry's values into the next row: 0, or 1 when the data ended inside the entry. */
 int wpc_read_values(void);
 void wpc_close(void);
+/* 1 from wpc_open until wpc_close, also after the data ended at a "*". */
 int wpc_is_open(void);
 
 /* Current values by file location 1..L (for the bridge and the tests): the unsigned wind

@@ -60,6 +60,15 @@ TEST_F(CtmTest, HalfwayBetweenEntriesIsTheMean) {
   EXPECT_FLOAT_EQ((float)mf[0], 0.003f);
 }
 
+TEST_F(CtmTest, LastEntryBeforeTheStartDayStartsTheInterpolation) {
+  use(writeScratchFile("sparse.ctm", "SpeciesFile NorvelW 2.0\nsparse\n1/1 1/2 1\nA\n"
+                             "1/1 00:00:00 0.1\n1/1 12:00:00 0.2\n1/2 12:00:00 0.4\n"));
+  ctm_open(2, 2, 1);
+  // 1/2 00:00 is halfway from 0.2 (1/1 12:00) to 0.4 (1/2 12:00).
+  EXPECT_EQ(ctm_read_step(2, 0, 1), 43200);
+  EXPECT_NEAR(mf[0], 0.3, 1e-7);
+}
+
 TEST_F(CtmTest, NonTraceRemainderReplacesTheFirstColumn) {
   // Two non-trace species A and B: A is what B leaves, whatever its column says.
   inputSpecies.nonTrace = 2;
@@ -141,6 +150,33 @@ TEST_F(CtmTest, CutOffEntryEndsTheDataAndTheLastWholeEntryHolds) {
   EXPECT_EQ(reports.count("NOTE"), 1);
   EXPECT_FLOAT_EQ((float)mf[0], 0.1f);
   EXPECT_FLOAT_EQ((float)mf[1], 0.2f);
+}
+
+TEST_F(CtmTest, StarEndsTheDataButTheInputStaysInUse) {
+  use(writeScratchFile("star.ctm", "SpeciesFile NorvelW 2.0\nstar\n1/1 1/1 2\nA B\n"
+                           "1/1 00:00:00 0.1 0.2\n1/1 01:00:00 0.3 0.4\n* end\n1/1 02:00:00 9 9\n"));
+  ctm_open(1, 1, 1);
+  ReportCapture reports;
+  ctm_read_step(1, 7200, 0);
+  EXPECT_TRUE(reports.contains("End of CTM file before end of simulation"));
+  EXPECT_FLOAT_EQ((float)mf[0], 0.3f);
+  // Still stepped and read again at the year's end, though the "*" closed the FILE.
+  EXPECT_TRUE(ctm_is_open());
+  ctm_open(1, 1, 0);
+  ctm_read_step(1, 0, 0);
+  EXPECT_FLOAT_EQ((float)mf[0], 0.1f);
+  ctm_close();
+  EXPECT_FALSE(ctm_is_open());
+}
+
+TEST_F(CtmTest, DateWithoutTimeIsFatal) {
+  use(writeScratchFile("notime.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/1 2\nA B\n"
+                             "1/1 00:00:00 0.1 0.2\n1/1 01:00:00 0.3 0.4\n1/1\n"));
+  ctm_open(1, 1, 1);
+  ReportCapture reports;
+  EXPECT_THROW(ctm_read_step(1, 7200, 0), NvFatalExit);
+  EXPECT_TRUE(reports.contains("Expecting time after read date 1/1")) << reports.all;
+  EXPECT_TRUE(reports.contains("Error encountered while reading CTM file")) << reports.all;
 }
 
 class CtmRefused : public CtmTest, public ::testing::WithParamInterface<RefusedFile> {};

@@ -104,6 +104,18 @@ TEST_F(WeatherTest, EntriesBeforeTheStartDayArePassedOverButTheDayEndServes) {
   EXPECT_NEAR(ambient.T, 285.0, 1e-9);
 }
 
+TEST_F(WeatherTest, LastEntryBeforeTheStartDayStartsTheInterpolation) {
+  // No 24:00:00 entry: the run's first value lies between 1/1 12:00 and 1/2 12:00.
+  use(writeScratchFile("sparse.wth", "WeatherFile NorvelW 2.0\nsparse\n1/1 1/2\n1/1 1 1 0 0\n1/2 2 1 0 0\n"
+                                     "1/1 00:00:00 270 101325 0 0 0 0 0 0 0 0\n"
+                                     "1/1 12:00:00 280 101325 0 0 0 0 0 0 0 0\n"
+                                     "1/2 12:00:00 300 101325 0 0 0 0 0 0 0 0\n"));
+  wth_open(2, 2, 1);
+  // 1/2 00:00 is halfway from 280 K to 300 K.
+  EXPECT_EQ(wth_read_step(2, 0, 1), 43200);
+  EXPECT_NEAR(ambient.T, 290.0, 1e-9);
+}
+
 TEST_F(WeatherTest, StepWarningOnlyWhenAnEntryLiesInsideTheStep) {
   use(fixturePath("two-days.wth"));
   wth_open(1, 2, 1);
@@ -159,7 +171,6 @@ TEST_P(WeatherCutOff, EndsTheDataWithAnError) {
 INSTANTIATE_TEST_SUITE_P(Tails, WeatherCutOff,
                          ::testing::Values(CutOff{"1/1 02:00:00 290 101325 3", "WTH file ends inside its entry of 1/1 02:00:00"},
                                            CutOff{"1/1 02:00:00 290 101325 3\n", "WTH file ends inside its entry"},
-                                           CutOff{"1/1", "Expecting time after read date 1/1"},
                                            CutOff{"1/1 02:00:00 290 * 1 2 3 4 5 6 7 8\n", "WTH file ends inside its entry"}));
 
 TEST_F(WeatherTest, StarEndsTheDataAndTheFileIsClosedOnce) {
@@ -173,11 +184,32 @@ TEST_F(WeatherTest, StarEndsTheDataAndTheFileIsClosedOnce) {
   wth_read_step(1, 7200, 0);
   EXPECT_EQ(reports.count("NOTE"), 1);
   EXPECT_DOUBLE_EQ(ambient.T, 280.0);
-  // The stream closed the file at the "*": the reader holds no FILE any more.
-  EXPECT_FALSE(wth_is_open());
+  // The stream closed the FILE at the "*", but the run still uses the input: it is stepped
+  // (the last values hold) and read again from its start at the year's end.
+  EXPECT_TRUE(wth_is_open());
+  wth_read_step(1, 10800, 0);
+  EXPECT_DOUBLE_EQ(ambient.T, 280.0);
+  EXPECT_EQ(reports.count("NOTE"), 1);
+  wth_open(1, 1, 0);
+  wth_read_step(1, 0, 0);
+  EXPECT_DOUBLE_EQ(ambient.T, 270.0);
+  wth_read_step(1, 7200, 0);   // up to the "*" once more
   wth_close();
   wth_close();
   EXPECT_FALSE(wth_is_open());
+}
+
+TEST_F(WeatherTest, DateWithoutTimeIsFatal) {
+  use(writeScratchFile("notime.wth", std::string(oneDayHead) +
+                                  "1/1 00:00:00 270 101325 1 0 0 0 0 0 0 0\n"
+                                  "1/1 01:00:00 280 101000 3 0 0 0 0 0 0 0\n"
+                                  "1/1"));
+  wth_open(1, 1, 1);
+  ReportCapture reports;
+  EXPECT_THROW(wth_read_step(1, 7200, 0), NvFatalExit);
+  EXPECT_TRUE(reports.contains("Expecting time after read date 1/1")) << reports.all;
+  EXPECT_TRUE(reports.contains("Error encountered while reading WTH file")) << reports.all;
+  EXPECT_EQ(reports.count("ERROR"), 1);
 }
 
 TEST_F(WeatherTest, FinishClosesTheRegisteredInput) {

@@ -140,6 +140,23 @@ TEST_F(WpcTest, ExchangeListHoldsEveryLinkAtTheAmbient) {
   EXPECT_FALSE(Env_MassPath_list);
 }
 
+TEST_F(WpcTest, ExchangeListsLeaveTheEnvelopeWindPressuresInPlace) {
+  rc.csm = 1;
+  rc.dcx = 1;
+  env_wpc_setup(0);
+  ASSERT_TRUE(ENV_wP);
+  const float *slots = ENV_wP.data;   // what the envelope links point into
+  EXPECT_EQ(env_paths_setup(), 3);
+  ASSERT_TRUE(ENV_wP);
+  EXPECT_EQ(ENV_wP.data, slots);
+  EXPECT_TRUE(ENV_wPs);
+  EXPECT_EQ(env_path_index(3), 3);
+  ASSERT_TRUE(Env_MassPath_list);
+  // Made again (a second preparation), the lists are replaced, the envelope vectors kept.
+  EXPECT_EQ(env_paths_setup(), 3);
+  EXPECT_EQ(ENV_wP.data, slots);
+}
+
 TEST_F(WpcTest, SharedPlacesMakeOneLocation) {
   LogCapture log;
   EXPECT_EQ(PLDlist_create(1), 2);
@@ -231,6 +248,44 @@ TEST_F(WpcTest, Version24PressuresInterpolateWithoutTrigger) {
   EXPECT_NEAR(windP(1), 50.0f, 1e-4);
   EXPECT_NEAR(windP(2), -50.0f, 1e-4);
   EXPECT_NEAR(windP(3), -5.0f, 1e-4);
+}
+
+TEST_F(WpcTest, StarEndsTheDataButTheInputStaysInUse) {
+  rc.wp = 1;
+  PLDlist_create(1);
+  use(writeScratchFile("star.wpc", "WPCfile NorvelW 2.4\nwind pressures\n2 0 1 0\n1/1 1/1\n"
+                            "1 5 5 10 0\n2 8 5 3 0\n"
+                            "1/1 00:00:00 101325 1.2\n40 0\n"
+                            "1/1 01:00:00 101325 1.2\n60 -10\n"
+                            "*\n"));
+  wpc_open(1, 1, 1);
+  ReportCapture reports;
+  wpc_read_step(1, 7200, 0);
+  EXPECT_TRUE(reports.contains("End of WPC file before end of simulation"));
+  EXPECT_NEAR(windP(1), 60.0f, 1e-4);
+  // Still stepped and read again at the year's end, though the "*" closed the FILE.
+  EXPECT_TRUE(wpc_is_open());
+  wpc_open(1, 1, 0);
+  wpc_read_step(1, 0, 0);
+  EXPECT_NEAR(windP(1), 40.0f, 1e-4);
+  wpc_close();
+  EXPECT_FALSE(wpc_is_open());
+}
+
+TEST_F(WpcTest, LastEntryBeforeTheStartDayStartsTheInterpolation) {
+  rc.wp = 1;
+  PLDlist_create(1);
+  use(writeScratchFile("sparse.wpc", "WPCfile NorvelW 2.4\nsparse\n2 0 1 0\n1/1 1/2\n"
+                              "1 5 5 10 0\n2 8 5 3 0\n"
+                              "1/1 00:00:00 101325 1.2\n40 0\n"
+                              "1/1 12:00:00 101325 1.2\n60 -10\n"
+                              "1/2 12:00:00 101325 1.2\n100 30\n"));
+  wpc_open(2, 2, 1);
+  // 1/2 00:00 is halfway between the 1/1 12:00 and 1/2 12:00 entries.
+  EXPECT_EQ(wpc_read_step(2, 0, 1), 43200);
+  EXPECT_NEAR(windP(1), 80.0f, 1e-4);
+  EXPECT_NEAR(windP(2), -80.0f, 1e-4);
+  EXPECT_NEAR(windP(3), 10.0f, 1e-4);
 }
 
 TEST_F(WpcTest, DensityOfZeroIsRefusedNamingTheLine) {
