@@ -20,6 +20,7 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "sim-common.h"
 #include "simulate.h"
 #include "source-sink-models.h"
 #include "string-util.h"
@@ -212,8 +213,10 @@ void set_urst_init(void) {
   h.date1 = rc ? (cyclic ? rc->date_st : rc->date_1) : simClock.endDay;
   // A run that ends at 00:00 writes its last record for 24:00 of the day before: that day is
   // the last one in the file, where a search for a missing date must stop.
-  if (rc && !cyclic && rc->time_1 == 0 && !(rc->date_1 == rc->date_0 && rc->time_0 == 0))
-    h.date1 = h.date1 > 1 ? h.date1 - 1 : 365;
+  if (rc && !cyclic) {
+    int32_t endTime = rc->time_1;
+    sim_run_end(h.date0, &h.date1, &endTime);
+  }
   h.SizeData = 8 + 8 * total;
 
   if (!rBuf || rBuf.hi < largest) {

@@ -40,6 +40,12 @@ static void say(const char *text) {
 
 /* ---- clock -------------------------------------------------------------------------- */
 
+void sim_run_end(int startDay, int *endDay, int32_t *endTime) {
+  if (*endTime != 0 || *endDay == startDay) return;   // not after the start: one step
+  *endDay = *endDay > 1 ? *endDay - 1 : 365;
+  *endTime = 86400;
+}
+
 int32_t sim_elapsed(int day, int32_t time) {
   int32_t d = simClock._stepEndTime - time;
   if (simClock._dayofy > day) return (simClock._dayofy - day) * 86400 + d;
@@ -47,11 +53,16 @@ int32_t sim_elapsed(int day, int32_t time) {
   return d;
 }
 
+void sim_calendar_weather(void) {
+  if (!wth_is_open()) return;
+  simCal.dayType = wth_day_type(simClock._dayofy);
+  simCal.weekday = weatherCalendar.dayOfWeek;
+  simCal.dst = weatherCalendar.dst;
+}
+
 void sim_calendar_start(void) {
   if (wth_is_open()) {
-    simCal.dayType = wth_day_type(simClock._dayofy);
-    simCal.weekday = weatherCalendar.dayOfWeek;
-    simCal.dst = weatherCalendar.dst;
+    sim_calendar_weather();
   } else {
     simCal.dayType = prepDayType >= 1 && prepDayType <= 12 ? prepDayType : 1;
     simCal.weekday = simCal.dayType <= 7 ? simCal.dayType : 1;
@@ -81,13 +92,11 @@ void sim_next_day(int output) {
     simClock._dayofy = 1;
     reopenInputs();
   }
-  if (wth_is_open()) {
-    simCal.dayType = wth_day_type(simClock._dayofy);
-    simCal.weekday = weatherCalendar.dayOfWeek;
-    simCal.dst = weatherCalendar.dst;
-  } else {
-    simCal.dayType = simCal.dayType % 7 + 1;
-  }
+  // The weather reader sets the weekday and daylight saving of a day only when it reads that
+  // day's first entry (the day's first step): until then they are the old day's, and the
+  // step takes them over after its inputs (sim_calendar_weather).
+  if (wth_is_open()) simCal.dayType = wth_day_type(simClock._dayofy);
+  else simCal.dayType = simCal.dayType % 7 + 1;
   if (output) {
     writeSim_stepTime(0);
     if (simStepOutputHook) simStepOutputHook(0, 1);
@@ -97,16 +106,14 @@ void sim_next_day(int output) {
 
 static void controlledTemperatures(void) {
   for (AfNode *n = afNodeList; n; n = n->next) {
-    if (!n->tempSource || n->kind == 2) {
-      if (n->tempSource && *n->tempSource >= 200.0f) n->T = *n->tempSource;
-      continue;
-    }
+    if (!n->tempSource) continue;
     float T = *n->tempSource;
     if (T >= 200.0f) {
       n->T = T;
       if (simRc && simRc->densZP && n->R > 0.0) n->rho = (n->P + afSim.Pb) / (n->R * T);
       continue;
     }
+    if (n->kind == 2) continue;   // a terminal keeps its temperature without a report
     char buf[160];
     snprintf(buf, sizeof buf, "%s%d to %s K.",
              n->kind == 0 ? "Control attempting to set temperature of zone " :

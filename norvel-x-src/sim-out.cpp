@@ -141,8 +141,12 @@ void writeSim_open_path(const char *path) {
   simNcc = sZc ? simN : 0;
   int zones, jcts, paths, ducts;
   countNetwork(&zones, &jcts, &paths, &ducts);
+  // The end the loop stops at: a reader finds the last day block by these two words.
+  int endDay = simClock.endDay;
+  int32_t endTime = simClock.endTime;
+  sim_run_end(simClock._dayofy, &endDay, &endTime);
   int32_t w[17] = {SIM_VERSION, zones, paths, simNc, jcts, ducts, rc->t_list, simClock._dayofy,
-                   simClock._stepEndTime, simClock.endDay, simClock.endTime, rc->pfsave, rc->zfsave,
+                   simClock._stepEndTime, endDay, endTime, rc->pfsave, rc->zfsave,
                    rc->zcsave, simN, simNcc, simL};
   unsigned char *b = buffer(SIM_HEADER_BYTES);
   Packer pk{b};

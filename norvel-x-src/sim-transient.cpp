@@ -66,12 +66,7 @@ int sim_step_count(int day0, int32_t t0, int day1, int32_t t1, int32_t dt) {
 
 /* The end at 00:00 of a day is 24:00 of the day before: the loop then stops on the step that
  * ends the day instead of running one step into the next. */
-static void pinRunEnd(void) {
-  if (simClock.endTime != 0) return;
-  if (simClock.endDay == simClock._dayofy) return;  // not after the start: one step, as counted
-  simClock.endDay = simClock.endDay > 1 ? simClock.endDay - 1 : 365;
-  simClock.endTime = 86400;
-}
+static void pinRunEnd(void) { sim_run_end(simClock._dayofy, &simClock.endDay, &simClock.endTime); }
 
 /* ---- polls ---------------------------------------------------------------------------- */
 
@@ -166,7 +161,10 @@ static void stepInputs(void) {
   int day = simClock._dayofy;
   int32_t end = simClock._stepEndTime, dt = simClock._time_step;
   if (ctm_is_open()) ctm_step(day, end, dt);
-  if (wth_is_open()) wth_step(day, end, dt);
+  if (wth_is_open()) {
+    wth_step(day, end, dt);
+    sim_calendar_weather();   // the day's weekday and daylight saving, read with its entries
+  }
   if (wpc_is_open()) wpc_step(day, end, dt);
   if (cvf_is_open() || dvf_is_open()) ctrl_vf_step(day, end, dt);
 }

@@ -16,17 +16,19 @@ paste <(od -An -v -t d4 -w4 --endian=little "$f") <(od -An -v -t f4 -w4 --endian
     n = I[3]; pf = I[11]; zf = I[12]; zc = I[13]; N = I[14]; ncc = I[15]; L = I[16]
     if (N < 1 || L < 0 || n < 0 || words < 17) { print "sim-dump: not a SIM file" > "/dev/stderr"; exit 1 }
     printf "%d nodes (ambient included), %d paths, %d contaminants\n", N, L, n
-    w = (68 + 8 * N + 8 * ncc + 8 * L) / 4
-    lastDay = -1; lastTime = -1
-    for (rec = 1; w + 6 <= words; rec++) {
+    first = (68 + 8 * N + 8 * ncc + 8 * L) / 4
+    Rw = 6 + n + (pf ? 4 * L : 0) + (zf ? 4 * (N - 1) : 0) + (zc ? (1 + n) * (N - 1) : 0)
+    # The record count: the one after which the trailer (16 words, then h + 1 bins, h its
+    # first word) ends the file exactly.
+    K = -1
+    for (k = 0; first + k * Rw + 17 <= words; k++)
+      if (first + k * Rw + 17 + I[first + k * Rw] == words) { K = k; break }
+    if (K < 0) { print "sim-dump: no trailer: the file is cut off or not a SIM file" > "/dev/stderr"; exit 1 }
+    for (rec = 1; rec <= K; rec++) {
+      w = first + (rec - 1) * Rw
       day = I[w] % 65536; t = I[w + 1]
-      if (day < 1 || day > 366 || t < 0 || t > 86400) break
-      # a record must hold the path and node numbers in sequence, else the trailer begins
-      p = w + 6 + n
-      if (pf && L > 0 && I[p] != 1) break
-      if (!pf && zf && N > 1 && I[p] != 1) break
-      # the day summary repeats the time of the day'"'"'s last step
-      summary = (day == lastDay && t == lastTime); lastDay = day; lastTime = t
+      # a day block ends with its summary: the last record, or the one before another day
+      summary = rec == K || I[w + Rw] % 65536 != day
       hh = sprintf("%02d:%02d:%02d", int(t / 3600), int(t % 3600 / 60), t % 60)
       if (summary)
         printf "\nday %d summary: Ta max %g min %g K  wind max %g min %g m/s\n", day, F[w + 2], F[w + 3], F[w + 4], F[w + 5]

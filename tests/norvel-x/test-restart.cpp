@@ -120,6 +120,32 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   remove(path.c_str());
 }
 
+struct LastDayCase {
+  int d0;
+  int32_t t0;
+  int d1;
+  int32_t t1;
+  int date1;   // the day of the run's last record, where a search for a missing date stops
+};
+class LastDay : public ::testing::TestWithParam<LastDayCase> {};
+
+/* date1 is the day the loop ends on: an end at 00:00 of a later day is 24:00 of the day
+ * before; an end not after the start on the same day is one step on that day. */
+TEST_P(LastDay, HeaderDate1IsTheDayOfTheLastRecord) {
+  const LastDayCase c = GetParam();
+  LoopGuard g;
+  g.clock(c.d0, c.t0, c.d1, c.t1, 600);
+  set_urst_init();
+  EXPECT_EQ(rstHeader.date0, c.d0);
+  EXPECT_EQ(rstHeader.date1, c.date1);
+  rst_close(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LastDay,
+                         ::testing::Values(LastDayCase{1, 0, 2, 0, 1}, LastDayCase{1, 0, 1, 0, 1},
+                                           LastDayCase{3, 43200, 3, 0, 3},   // one step, on day 3
+                                           LastDayCase{365, 0, 1, 0, 365}, LastDayCase{2, 0, 4, 3600, 4}));
+
 /* Control nodes: the output of each, the sensor's started flag, the hysteresis position and
  * the PI controller's two values, written and restored. */
 TEST(RestartFile, ControlNodeStatesRoundTrip) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine-shell.h"
 #include "mat-set.h"
@@ -14,6 +16,8 @@
 #include "simulate.h"
 #include "solv-af.h"
 #include "test-support.h"
+#include "test-sim-transient-net.h"
+#include "weather.h"
 
 namespace {
 
@@ -79,6 +83,57 @@ TEST(StepControls, ControlledTemperatureBelow200KIsRefused) {
   simRc = saved;
 }
 
+/* Every node kind takes a controlled temperature of 200 K or more, and with densZP its
+ * density follows, rho = (P + Pb) / (R T); below 200 K zones and junctions are reported,
+ * terminals are not, and all keep their temperature. */
+TEST(StepControls, ControlledTemperatureOfEveryNodeKind) {
+  PrepProject p;
+  Zone *z = p.zone();
+  Junction *a = p.junction(z, 0);
+  Junction *b = p.junction(z, 1);
+  p.segment(a, b, p.duct("dct", 0.2f, 0.0314f), 3.0f);
+  p.path(nullptr, z, p.orifice());
+  p.prepare();
+  p.rc.densZP = 1;
+  RunControl *saved = simRc;
+  simRc = &p.rc;
+  double savedPb = afSim.Pb;
+  afSim.Pb = 101325.0;
+  simCal = SimCalendar{2, 2, 0};
+  float value = 300.0f;
+  int kinds[3] = {0, 0, 0};
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (n == afAmbient) continue;
+    kinds[n->kind]++;
+    n->tempSource = &value;
+    n->P = 12.0;
+    n->R = 287.055;
+  }
+  ASSERT_EQ(kinds[0] * kinds[1] * kinds[2], 1) << "one zone, one junction, one terminal";
+  sim_step_controls(3600, 0);
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (n == afAmbient) continue;
+    EXPECT_EQ(n->T, 300.0) << "kind " << n->kind;
+    EXPECT_NEAR(n->rho, 101337.0 / (287.055 * 300.0), 1e-12) << "kind " << n->kind;
+  }
+  value = 150.0f;
+  {
+    ReportCapture cap;
+    sim_step_controls(3600, 0);
+    EXPECT_EQ(cap.count("ERROR"), 2) << cap.all;
+    EXPECT_TRUE(cap.contains("Control attempting to set temperature of zone 1 to 150 K.")) << cap.all;
+    EXPECT_TRUE(cap.contains("Control attempting to set temperature of junction 1 to 150 K.")) << cap.all;
+  }
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (n != afAmbient) {
+      EXPECT_EQ(n->T, 300.0) << "kind " << n->kind;
+    }
+    n->tempSource = nullptr;
+  }
+  afSim.Pb = savedPb;
+  simRc = saved;
+}
+
 /* The schedules see the clock an hour later on a daylight-saving day, and the next weekday
  * after 23:00. */
 TEST(StepControls, DaylightSavingShiftsTheSchedulesAnHour) {
@@ -98,6 +153,42 @@ TEST(StepControls, DaylightSavingShiftsTheSchedulesAnHour) {
   EXPECT_EQ(seenTime, 84600);
   EXPECT_EQ(seenDay, 2);
   simMfOps = saved;
+}
+
+/* A weather file's day sets its daylight saving and weekday from its own first step: the
+ * fixture's day 1 is weekday 1, day type 1 without daylight saving, day 2 weekday 2, day type
+ * 3 with it. The last step of day 1 (ending 24:00) runs at 24:00 of day type 1; the first of
+ * day 2 (ending 01:00) at 02:00 of day type 3, and so on to the run's end at noon. */
+std::vector<std::tuple<int, int, int32_t>> *scheduled = nullptr;
+
+TEST(StepControls, WeatherDayCalendarHoldsFromTheDaysFirstStep) {
+  LoopGuard g;
+  g.rc.sim_af = 1;   // a transient run (the airflow itself is not solved: no network)
+  g.rc.sim_mf = 0;
+  snprintf(g.rc.wthFile, sizeof g.rc.wthFile, "%s", fixturePath("two-days.wth").c_str());
+  g.clock(1, 0, 2, 43200, 3600);
+  AfNode *savedNodes = afNodeList, *savedAmbient = afAmbient;
+  AfLink *savedLinks = afLinkList;
+  afNodeList = afAmbient = nullptr;
+  afLinkList = nullptr;
+  weatherCalendar = WeatherCalendar{0, 0, 0};
+  wth_open(1, 2, 1);
+  wth_read_step(1, 0, 1);
+  sim_calendar_start();
+  std::vector<std::tuple<int, int, int32_t>> seen;
+  scheduled = &seen;
+  simMfOps.schedules = [](int d, int32_t t) { scheduled->push_back({simClock._dayofy, d, t}); };
+  sim_transient(0);
+  scheduled = nullptr;
+  wth_close();
+  afNodeList = savedNodes;
+  afAmbient = savedAmbient;
+  afLinkList = savedLinks;
+  ASSERT_EQ(seen.size(), 36u);
+  EXPECT_EQ(seen[0], std::make_tuple(1, 0, 3600));
+  EXPECT_EQ(seen[23], std::make_tuple(1, 0, 86400));
+  EXPECT_EQ(seen[24], std::make_tuple(2, 2, 7200));
+  EXPECT_EQ(seen[35], std::make_tuple(2, 2, 46800));
 }
 
 /* ---- steady initialisation -------------------------------------------------------------- */

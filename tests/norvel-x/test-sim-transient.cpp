@@ -132,6 +132,85 @@ TEST(StartTime, StartOffTheStepGridIsFatal) {
   EXPECT_TRUE(cap.contains("must be multiples of the time step"));
 }
 
+/* ---- the run's end in the result files ------------------------------------------------ */
+
+struct EndCase {
+  int d0;
+  int32_t t0;
+  int d1;
+  int32_t t1;
+  int endDay;
+  int32_t endTime;   // where the loop stops: the last day block and restart record
+};
+class RunEnd : public ::testing::TestWithParam<EndCase> {};
+
+int32_t le32(const std::vector<unsigned char> &b, size_t at) {
+  return (int32_t)((uint32_t)b.at(at) | (uint32_t)b.at(at + 1) << 8 | (uint32_t)b.at(at + 2) << 16 |
+                   (uint32_t)b.at(at + 3) << 24);
+}
+std::vector<unsigned char> fileBytes(const std::string &path) {
+  std::vector<unsigned char> b;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return b;
+  int c;
+  while ((c = fgetc(f)) != EOF) b.push_back((unsigned char)c);
+  fclose(f);
+  return b;
+}
+
+/* The SIM header's end day and time and the restart header's last day name the day block
+ * and the record the run really ends with: a reader finds the last day by them. The tracer
+ * net (2 nodes, 2 links, n species as the header says) with paths saved: records of
+ * 24 + 4 n + 2 x 16 bytes from byte 68 + 8 x 2 + 8 x 2 = 100; the last one before the
+ * trailer is the day summary. */
+TEST_P(RunEnd, SimAndRestartHeadersNameTheEndTheLoopStopsAt) {
+  const EndCase c = GetParam();
+  LoopGuard g;
+  g.clock(c.d0, c.t0, c.d1, c.t1, 3600);
+  g.rc.pfsave = 1;
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  t.initialFill();
+  AfNode *savedAmbient = afAmbient;
+  afAmbient = t.ambt;   // the ambient's row in every record
+  std::string sim = transientTempPath("nv-transient-end.sim"), rst = transientTempPath("nv-transient-end.rst");
+  rstPathOverride = rst.c_str();
+  writeSim_open_path(sim.c_str());
+  set_urst_init();
+  rst_open();
+  sim_transient(1);
+  rst_close(0);
+  writeSim_close(0);
+  afAmbient = savedAmbient;
+  std::vector<unsigned char> b = fileBytes(sim);
+  ASSERT_GE(b.size(), 100u + 60u + 68u);
+  EXPECT_EQ(le32(b, 28), c.d0);
+  EXPECT_EQ(le32(b, 32), c.t0);
+  EXPECT_EQ(le32(b, 36), c.endDay) << "end day";
+  EXPECT_EQ(le32(b, 40), c.endTime) << "end time";
+  size_t R = 24 + 4 * (size_t)le32(b, 12) + 16 * 2, records = 0;
+  while (100 + records * R + 68 <= b.size() &&
+         100 + records * R + 64 + 4 * (size_t)(le32(b, 100 + records * R) + 1) != b.size())
+    records++;
+  ASSERT_GE(records, 2u);
+  size_t last = 100 + (records - 1) * R;
+  EXPECT_EQ(le32(b, last) & 0xffff, c.endDay) << "the summary's day";
+  EXPECT_EQ(le32(b, last + 4), c.endTime) << "the summary's time";
+  std::vector<unsigned char> r = fileBytes(rst);
+  ASSERT_GE(r.size(), 48u);
+  EXPECT_EQ(le32(r, 32), c.endDay) << "restart date1";
+  size_t size = (size_t)le32(r, 36);
+  EXPECT_EQ(le32(r, r.size() - size), c.endDay) << "the last restart record";
+  EXPECT_EQ(le32(r, r.size() - size + 4), c.endTime);
+  remove(sim.c_str());
+  remove(rst.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RunEnd,
+                         ::testing::Values(EndCase{1, 0, 2, 0, 1, 86400},           // 00:00 is 24:00 of day 1
+                                           EndCase{365, 82800, 1, 0, 365, 86400},   // over the year end
+                                           EndCase{1, 43200, 2, 43200, 2, 43200},
+                                           EndCase{5, 0, 5, 86400, 5, 86400}));
+
 /* ---- the step's work through the tracer ---------------------------------------------- */
 
 std::vector<std::pair<int32_t, double>> *listed = nullptr;
