@@ -432,11 +432,10 @@ static int gk_component(GkState &g, int seed, int next, int profile) {
   for (;;) {
     int *firstOfDeg = g.a1;  // one candidate per degree, by ascending degree
     int maxDeg = 0;
-    for (int i = cnt - 1; i >= 0 && g.lvlU[g.queue[i]] == depthU; i--) {
-      int x = g.queue[i];
-      firstOfDeg[g.deg[x]] = 0;
-      maxDeg = max_of(maxDeg, g.deg[x]);
-    }
+    for (int i = cnt - 1; i >= 0 && g.lvlU[g.queue[i]] == depthU; i--) maxDeg = max_of(maxDeg, g.deg[g.queue[i]]);
+    // Every slot up to maxDeg is read below, also degrees absent from the level: an earlier
+    // group left its level pointers in this scratch.
+    for (int d = 0; d <= maxDeg; d++) firstOfDeg[d] = 0;
     for (int i = cnt - 1; i >= 0 && g.lvlU[g.queue[i]] == depthU; i--) firstOfDeg[g.deg[g.queue[i]]] = g.queue[i];
     int nCand = 0;
     int *cand = g.a5;

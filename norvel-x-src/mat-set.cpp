@@ -118,7 +118,7 @@ AfMat *af_mat_setup(const RunControl *rc, FILE *log) {
   blk_free(pool, "spcol");
   free_v(heads, "spc");
 
-  if (m->s.slae == 0 && nv > 0) {
+  if (m->s.slae == 0) {
     logText(log, " Matrix Profile Analysis:\n");
     float avg = 0.0f;
     sa_profile(nv, p, &avg, log);

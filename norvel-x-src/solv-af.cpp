@@ -242,10 +242,8 @@ int SolveAfSTR(AfMat *m) {
   if (m->tsdens) nodeMass();
   FillAf(m);
   int iter = 0, pcgTotal = 0;
-  if (af_converged(m->relcnvg)) {
-    solveEnd(m, "SolveAfSTR", 0, 0, timing, t0);
-    return 0;
-  }
+  // A start that already passes is no solve: it stays out of the histogram and the timing.
+  if (af_converged(m->relcnvg)) return 0;
   double r0 = af_residual_sq(), delta = -1.0;
   if (m->itmax < 0) {
     af_not_converged(m->relcnvg);

@@ -202,6 +202,51 @@ TEST(SaReorder, DisconnectedGroupsAreNumberedGroupByGroup) {
   EXPECT_EQ(oddMax - oddMin, 9);  // one group holds ten consecutive numbers
 }
 
+TEST(GpskcOrder, SecondGroupIsNotMisledByTheFirstGroupsLevels) {
+  // A chain 1-2-3-4, then a ring 5-6-7-8-5. From 5 the ring's last level is {7} with
+  // degree 3 (two neighbours and the diagonal); the chain leaves numbers of its own in
+  // the scratch the ring's far-end search reads for degrees 0..3, so a stale entry must
+  // not be taken for a candidate end (that gave up with the WARNING "? error").
+  std::vector<int> p = graph_structure(8, {{1, 2}, {2, 3}, {3, 4}, {5, 6}, {6, 7}, {7, 8}, {8, 5}});
+  std::vector<int> rstart(9), connec(p.begin() + 9, p.end());
+  for (int i = 0; i < 9; i++) rstart[i] = p[i] - 9;
+  std::vector<int> perm = {1, 2, 3, 4, 5, 6, 7, 8};
+  ReportCapture cap;
+  EXPECT_EQ(gpskc_order(8, idx_view(rstart), idx_view(connec), idx_view(perm), 1), 0) << cap.all;
+  EXPECT_EQ(cap.count("WARNING"), 0) << cap.all;
+  EXPECT_FALSE(cap.contains("Equations were not reordered")) << cap.all;
+  // Whatever numbering wins, each group keeps its own block of numbers.
+  for (int k = 1; k <= 4; k++) EXPECT_LE(perm[k - 1], 4) << "chain node " << k;
+  for (int k = 5; k <= 8; k++) EXPECT_GE(perm[k - 1], 5) << "ring node " << k;
+}
+
+TEST(GpskcOrder, ConsistentRandomStructuresAreNeverGivenUp) {
+  // Sparse random graphs of up to 30 nodes fall into several groups (and loners); a
+  // consistent structure must always be ordered to the end, by either method, into a
+  // permutation of 1..n.
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 300; trial++) {
+    int n = 1 + (int)(rng() % 30);
+    std::vector<std::pair<int, int>> edges;
+    for (int e = (int)(rng() % (2 * n + 1)); e > 0; e--) {
+      int a = 1 + (int)(rng() % n), b = 1 + (int)(rng() % n);
+      if (a != b) edges.push_back({a, b});
+    }
+    std::vector<int> p = graph_structure(n, edges);
+    std::vector<int> rstart(n + 1), connec(p.begin() + n + 1, p.end());
+    for (int i = 0; i <= n; i++) rstart[i] = p[i] - (n + 1);
+    for (int profile : {0, 1}) {
+      SCOPED_TRACE("trial " + std::to_string(trial) + ", profile " + std::to_string(profile));
+      std::vector<int> perm(n);
+      std::iota(perm.begin(), perm.end(), 1);
+      ReportCapture cap;
+      ASSERT_EQ(gpskc_order(n, idx_view(rstart), idx_view(connec), idx_view(perm), profile), 0) << cap.all;
+      std::sort(perm.begin(), perm.end());
+      for (int k = 1; k <= n; k++) ASSERT_EQ(perm[k - 1], k);
+    }
+  }
+}
+
 /* Ordering never worsens the profile and never changes a solution. */
 struct OrderCase {
   const char *name;

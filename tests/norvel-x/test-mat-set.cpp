@@ -128,6 +128,11 @@ TEST(AfMatSetup, NoVariableNodeMeansNoMethod) {
   EXPECT_EQ(l.m->nv, 0);
   EXPECT_EQ(l.m->method, -1);
   EXPECT_NE(l.log.find("no method.\n"), std::string::npos);
+  // The skyline listing still reports the (empty) profile of the unknowns.
+  EXPECT_EQ(l.m->s.slae, 0);
+  EXPECT_NE(l.log.find(" Matrix Profile Analysis:\n      Average Profile: 0.00\n            Bandwidth: 0\n"),
+            std::string::npos)
+      << l.log;
   af_mat_free(l.m);
 }
 

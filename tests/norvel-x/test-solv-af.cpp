@@ -190,7 +190,14 @@ TEST(SolveAf, ConvergedStartTakesNoIteration) {
     p.prepare();
     AfMat *m = af_mat_setup(&p.rc, nullptr);
     af_density();
+    IdxVec<int32_t> savedBins = facBins;
+    facBins = alc_v<int32_t>(0, p.rc.afmaxi + 1, "facBins");
     EXPECT_EQ(SolveAf(m), 0) << "method " << method;   // P = 0 balances two equal cracks
+    // Under-relaxation tests after its fill and books the solve with 0 iterations; the
+    // trust region returns from its first test before it books anything.
+    EXPECT_EQ(facBins[0], method == 0 ? 1 : 0) << "method " << method;
+    facBins = free_v(facBins, "facBins");
+    facBins = savedBins;
     af_mat_free(m);
   }
 }
