@@ -120,6 +120,8 @@ double af_profile_cp(const WindProfile *w, double theta) {
       int i = tableInterval(nullptr, w->azm, w->npts, theta, &idxLinear, &lastLinear, w,
                             "input value too large: ", "input value too small: ");
       double a0 = w->azm[i], a1 = w->azm[i + 1];
+      // Two points at one angle make a step; the interval between them holds only that angle.
+      if (a1 == a0) return w->coef[i];
       return (w->coef[i + 1] * (theta - a0) + w->coef[i] * (a1 - theta)) / (a1 - a0);
     }
     case 2: {

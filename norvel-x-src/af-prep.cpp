@@ -281,6 +281,8 @@ int make_af_nodes(void) {
     // constants and densities are taken from them.
     node_init_mf();
     mixtureGasConstMinimal();
+    // The short time step's variable-temperature transport needs the mixture's specific heat.
+    if (rc->mf_solver == 1 && rc->sim_vjt) mf_node_cp();
   }
 
   double Pb = rc->ssWeather.Pb;
@@ -309,6 +311,12 @@ int afe_check_element(const FlowElement *e) {
       if (afeData(e)->v[AFE_QFR_B] == 0.0f) {
         errorReport(ERROR_SEV, __FILE__, __LINE__, "Quadratic coefficient b must not be 0, element: ", e->head.name,
                     "");
+        return 1;
+      }
+      // A negative linear term gives a flow at zero pressure difference that jumps sign at 0.
+      if (!(afeData(e)->v[AFE_QFR_A] >= 0.0f)) {
+        errorReport(ERROR_SEV, __FILE__, __LINE__, "Quadratic coefficient a must not be below 0, element: ",
+                    e->head.name, "");
         return 1;
       }
       return 0;

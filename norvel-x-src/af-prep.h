@@ -80,8 +80,8 @@ void check_zone_links(void);
 /* Two-way flag on every dor_door and dor_pl2 link. */
 void mark_two_way(void);
 /* Element data the flow models would divide by (quadratic b = 0, fan reference density 0,
- * self-regulating vent p0 = 0; duct shape data is duct-net's): ERROR naming the element,
- * returns 1. */
+ * self-regulating vent p0 = 0; duct shape data is duct-net's) or turn into a flow at zero
+ * pressure difference (quadratic a < 0): ERROR naming the element, returns 1. */
 int afe_check_element(const FlowElement *e);
 
 #endif

@@ -150,13 +150,17 @@ int qfr_flow(AfLink *L) {
   } else {
     double D = 4.0 * b * fabs(dP) + a * a;
     if (D < 0.0) errorReport(FATAL, __FILE__, __LINE__, "sqrt( -x )", "");
+    double den;
     if (dP >= 0.0) {
       F = (sqrt(D) - a) / (2.0 * b);
-      dF = 1.0 / (2.0 * b * F + a);
+      den = 2.0 * b * F + a;
     } else {
       F = (a - sqrt(D)) / (2.0 * b);
-      dF = 1.0 / (a - 2.0 * b * F);
+      den = a - 2.0 * b * F;
     }
+    // A purely quadratic element (a = 0) has an unbounded slope at zero flow; like a power
+    // law without a laminar regime it then contributes no slope there.
+    dF = den != 0.0 ? 1.0 / den : 0.0;
   }
   if (kind == AFE_QFR_QAB || kind == AFE_QFR_CRACK) {
     F *= u->rho;
@@ -520,7 +524,9 @@ int dwc_flow(AfLink *L) {
   }
   L->F0 = sgn(dP) * mu * Re * A / Dh;
   L->F1 = 0.0;
-  L->dFdP = 2.0 * u->rho * A * Dh / (mu * G);
+  // A segment of local losses only (L = 0) has an unbounded slope at zero flow (G = 0); it
+  // then takes the slope of its laminar coefficient, the secant to its flow at Re 30.
+  L->dFdP = G != 0.0 ? 2.0 * u->rho * A * Dh / (mu * G) : dd[DLD_LAM] * (double)u->rhoMu;
   if (!std::isfinite(L->F0) || !std::isfinite(L->dFdP)) dwcFatal(L, "non-finite flow");
   return 1;
 }

@@ -173,6 +173,24 @@ TEST(AfWind, ProfileTypes) {
   EXPECT_NEAR(af_profile_cp(&tr, 180.0), 0.5 * (0.4 - 0.2), 1e-6);
 }
 
+/* Two points at 180 degrees make a step in the table. A search that starts in the middle of
+ * this five-point table stands in the zero-width interval [180, 180]: it gives the first of
+ * the two values there, not 0/0; either side of the step interpolates as usual. */
+TEST(AfWind, RepeatedAngleIsAStepNotADivisionByZero) {
+  static WindProfile w{};   // an address no other test's table had: the search starts anew
+  w = WindProfile{};
+  w.type = 1;
+  w.npts = 5;
+  float a[5] = {0, 90, 180, 180, 360}, c[5] = {0.6f, 0.1f, -0.3f, -0.5f, 0.6f};
+  for (int i = 0; i < 5; i++) {
+    w.azm[i] = a[i];
+    w.coef[i] = c[i];
+  }
+  EXPECT_NEAR(af_profile_cp(&w, 180.0), -0.3, 1e-7);
+  EXPECT_NEAR(af_profile_cp(&w, 270.0), 0.05, 1e-7);   // -0.5 + 1.1 x 90 / 180
+  EXPECT_NEAR(af_profile_cp(&w, 135.0), -0.1, 1e-7);   // 0.1 - 0.4 x 45 / 90
+}
+
 TEST(AfWind, AngleBeyondTheTableIsFatal) {
   WindProfile w = linearProfile();
   w.npts = 4;   // last angle 270

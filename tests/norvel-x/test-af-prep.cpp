@@ -246,11 +246,15 @@ TEST(AfPrep, EveryBadItemIsListedBeforeOneFatal) {
   afeData(v)->v[AFE_SRV_QMAX] = 0.01f;
   FlowElement *f = p.element(AFE_FAN_FAN, "fanRho0");
   afeFan(f)->rdens = 0.0f;
+  FlowElement *qa = p.element(AFE_QFR_FAB, "quadNegA");  // a < 0: flow 1 kg/s at dP = 0
+  afeData(qa)->v[AFE_QFR_A] = -1.0f;
+  afeData(qa)->v[AFE_QFR_B] = 1.0f;
+  p.path(z, nullptr, qa);                              // path 1
   p.path(nullptr, z, q);
   p.path(nullptr, z, q);                               // the same element: named once
   p.path(z, nullptr, v);
   p.path(z, nullptr, f);
-  p.path(z, nullptr, p.duct("ductOnPath", 0.2f, 0.0314f));   // path 5: a duct kind
+  p.path(z, nullptr, p.duct("ductOnPath", 0.2f, 0.0314f));   // path 6: a duct kind
   Junction *j = p.junction(z, 0);
   Junction *t = p.junction(nullptr, 1);
   t->term.Ct = t->term.Cb = 0.0f;                      // no loss coefficient
@@ -265,7 +269,7 @@ TEST(AfPrep, EveryBadItemIsListedBeforeOneFatal) {
   EXPECT_EQ(r.count("FATAL"), 1);
   EXPECT_TRUE(r.contains("Fix errors, may need to call Orvik"));
   for (const char *piece : {"quadZero", "ventP0", "fanRho0", "dh0", "area0", "Invalid loss coefficient for terminal 2",
-                            "Invalid element type 29, path 5"})
+                            "Invalid element type 29, path 6", "must not be below 0, element: quadNegA"})
     EXPECT_TRUE(r.contains(piece)) << piece << "\n" << r.all;
   size_t first = r.all.find("quadZero");
   EXPECT_EQ(r.all.find("quadZero", first + 1), std::string::npos);

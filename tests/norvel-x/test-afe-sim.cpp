@@ -264,6 +264,23 @@ TEST(AfeKinds, QuadraticWithNegativeDiscriminantIsFatal) {
   EXPECT_TRUE(cap.contains("sqrt( -x )"));
 }
 
+/* dP = b F^2 without a linear term: F = sqrt(dP / b), slope 1 / (2 b F); at zero flow the
+ * slope is unbounded and the element gives none, as a power law without a laminar regime. */
+TEST(AfeKinds, PureQuadraticAtZeroFlowGivesNoSlope) {
+  OneLink k(AFE_QFR_FAB);
+  k.data.v[AFE_QFR_A] = 0.0f;
+  k.data.v[AFE_QFR_B] = 2.0f;
+  ASSERT_NO_THROW(k.at(0.0));
+  EXPECT_EQ(k.link.F0, 0.0);
+  EXPECT_EQ(k.link.dFdP, 0.0);
+  k.at(8.0);   // F = sqrt(8 / 2) = 2 kg/s, slope 1 / (2 x 2 x 2)
+  EXPECT_DOUBLE_EQ(k.link.F0, 2.0);
+  EXPECT_DOUBLE_EQ(k.link.dFdP, 0.125);
+  k.at(-8.0);
+  EXPECT_DOUBLE_EQ(k.link.F0, -2.0);
+  EXPECT_DOUBLE_EQ(k.link.dFdP, 0.125);
+}
+
 TEST(AfeKinds, StandardAirCorrection) {
   afSim.Tadj = 1;
   OneLink k(AFE_PLR_ORFC);
@@ -510,6 +527,28 @@ TEST(DwcFlow, BrokenTurbulentStateRestartsInsteadOfNaN) {
   EXPECT_GT(k.duct.v[DLD_LASTG], 0.0f);
   EXPECT_NEAR(darcyDp(k.link.F0, 1e-3, 1.0, 1.2, muAt(293.15)), 30.0, 1e-6 * 30);
   EXPECT_TRUE(cap.contains("dr1dg <= 0, pp->s_nr/nr 3/7"));
+}
+
+/* A fitting without length (L = 0, C = 2): dP = C F^2 / (2 rho A^2) in every regime, whose
+ * slope at zero flow is unbounded; there the segment's laminar coefficient gives the slope. */
+TEST(DwcFlow, SegmentOfLocalLossesOnlyAtZeroFlow) {
+  OneLink k(AFE_DCT_DWC);
+  dwcSetup(k, 1e-3, 2.0);
+  float *dd = k.duct.v;
+  dd[DLD_LEN] = 0.0f;
+  dd[DLD_BLAM] = 2.0f * 2300.0f * 2300.0f;
+  dd[DLD_BTURB] = 2.0f * 3500.0f * 3500.0f;
+  dd[DLD_A3] = 0.0f;
+  dd[DLD_A2] = 2.0f;
+  dd[DLD_LAM] = 4e-4f;
+  ASSERT_NO_THROW(k.at(0.0));
+  EXPECT_EQ(k.link.F0, 0.0);
+  EXPECT_NEAR(k.link.dFdP, 4e-4 * 1.2 / muAt(293.15), 1e-6 * k.link.dFdP);
+  // At 0.001 Pa (laminar range): F = A sqrt(2 rho dP / C) = 0.0314159 x sqrt(1.2e-3)
+  double A = 3.141592653589793 * 0.01;
+  k.at(0.001);
+  EXPECT_NEAR(k.link.F0, A * sqrt(2.0 * 1.2 * 0.001 / 2.0), 1e-6 * k.link.F0);
+  EXPECT_NEAR(k.link.dFdP, 0.5 * k.link.F0 / 0.001, 1e-6 * k.link.dFdP);
 }
 
 /* ---- cubic ---- */

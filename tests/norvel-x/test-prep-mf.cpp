@@ -73,6 +73,31 @@ INSTANTIATE_TEST_SUITE_P(
                       MfCase{"exactly 0.9: still rescaled", 0.67f, 0.23f, 0.0f, false, true},
                       MfCase{"0.8: unreasonable", 0.57f, 0.23f, 0.0f, true, true}));
 
+/* With the short time step and variable temperatures the nodes take the mixture's specific
+ * heat: 0.75 x 1040 + 0.25 x 920 = 1010 J/(kg K); otherwise they keep 1003.5. */
+TEST(PrepInitialMfMixture, ShortTimeStepWithVariableTemperatureSetsTheSpecificHeat) {
+  for (int vjt : {1, 0}) {
+    PrepProject p;
+    p.addSpecies("A", 1, 0.75f)->Cp = 1040.0f;
+    p.addSpecies("B", 1, 0.25f)->Cp = 920.0f;
+    Zone *z = p.zone();
+    z->CC0 = p.concVector();
+    z->CC0[0] = 0.75f;
+    z->CC0[1] = 0.25f;
+    p.path(nullptr, z, p.orifice());
+    p.rc.mf_solver = 1;
+    p.rc.sim_mf = 2;
+    p.rc.sim_vjt = (int16_t)vjt;
+    int savedNonTrace = nctmNonTrace;
+    nctmNonTrace = 2;
+    p.prepare();
+    nctmNonTrace = savedNonTrace;
+    double cp = vjt ? 1010.0 : 1003.5;
+    EXPECT_NEAR(afZoneNodes[1]->cp, cp, 1e-3) << vjt;
+    EXPECT_NEAR(afAmbient->cp, cp, 1e-3) << vjt;
+  }
+}
+
 /* Without non-trace species nothing is checked: a trace fraction far from 1 stays. */
 TEST(PrepInitialMfTraceOnly, TraceFractionsAreLeftAlone) {
   PrepProject p;
