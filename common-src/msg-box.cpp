@@ -39,7 +39,19 @@ void errorBoxFollowUp(int *count, int (*ask)(const char *text)) {
   *count = 0;  // the user goes on: ask again after ten more errors
 }
 
+void errorBoxAsk(const int *count, int *declinedAt, int (*ask)(const char *text)) {
+  if (!count || !declinedAt) return;
+  if (*count < *declinedAt) *declinedAt = 0;  // reset since the last No
+  if (*count - *declinedAt < 10) return;
+  if (ask && ask("Terminate program")) {
+    if (msgBoxTerminate) msgBoxTerminate(1);
+    exit(1);
+  }
+  *declinedAt = *count;
+}
+
 void errorBoxCallback(const char *caption, const char *text, int *count) {
+  static int declinedAt = 0;
   msgBoxShow(caption, text, msgBoxIconFor(caption));
-  errorBoxFollowUp(count, queryYesNo);
+  errorBoxAsk(count, &declinedAt, queryYesNo);
 }

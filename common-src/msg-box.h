@@ -28,10 +28,16 @@ typedef void (*MsgBoxTerminateHook)(int status);
 extern MsgBoxTerminateHook msgBoxTerminate;
 
 /* The message function a program installs as errMsgHook when it wants boxes: shows text
- * with the severity name as caption, then, with *count at 10 or more, asks
- * "Terminate program" (Yes: msgBoxTerminate(1); No: *count = 0). */
+ * with the severity name as caption, then, once *count stands 10 or more above where the
+ * user last declined, asks "Terminate program" (Yes: msgBoxTerminate(1); No: ask again
+ * ten errors later). The count itself is never changed: the readers stop at a record
+ * with errors by it, so clearing it would let the record through. */
 void errorBoxCallback(const char *caption, const char *text, int *count);
-/* The question step of errorBoxCallback, with the asking function given (for tests). */
+/* The question step of errorBoxCallback, with the asking function given (for tests).
+ * declinedAt holds the count at the last No (0 at first); a count below it was reset by
+ * its owner since, and the ten are counted from 0 again. */
+void errorBoxAsk(const int *count, int *declinedAt, int (*ask)(const char *text));
+/* The same question over a count of the caller's own, which a No sets back to 0. */
 void errorBoxFollowUp(int *count, int (*ask)(const char *text));
 
 /* Platform side. */

@@ -351,6 +351,10 @@ int run_sim(void) {
 
   if (simCounts.airflowNodes + simCounts.airflowPaths < 2) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, " Nothing to simulate", "");
+    // The run ends before its result files are opened or removed: an earlier run's SIM
+    // file would otherwise be shown as the results of this (empty) project.
+    int n = run_results_remove_stale(_pdrive, _pdir, _prjname);
+    if (n > 0) xlog_printf("Removed %d result file(s) of an earlier run of %s\n", n, _prjname);
     return 0;
   }
 
@@ -480,6 +484,12 @@ void free_sim(void) {
   freeNetwork();
   if (bridgeTerminateHook) bridgeTerminateHook();
   facBins = free_v(facBins, "facBins");
+  // What the reader keeps beside its records: the species table and its vectors, "cblock",
+  // and the index vectors that the reader allocates even for empty sections (one spare
+  // slot each). Without this every run ends with a non-zero "Final" balance. The inputs'
+  // view of the species is emptied with it, so that nothing points into the freed table.
+  resetPrjData();
+  input_species_from_project();
   if (bldgPool) bldgPool = blk_free(bldgPool, "mb-block");
   if (simPool) simPool = blk_free(simPool, "ms-block");
 }

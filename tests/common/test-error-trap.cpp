@@ -291,28 +291,55 @@ TEST(ErrorBox, TenthErrorAsksToTerminate) {
 }
 
 #if !defined(_WIN32)
-// Without boxes every question is answered No: the count starts over at the tenth error,
-// so the twentieth asks again and the reports go on.
-TEST(ErrorBox, DeclinedQuestionResetsTheCountThroughTheCallback) {
+// Without boxes every question is answered No. Declining must leave the error count alone
+// (a reader that sees it cleared after the tenth bad value of a record would take the
+// record as good); the question comes again at the twentieth, and after a reset of the
+// count at the tenth since the reset.
+TEST(ErrorBox, DeclinedQuestionKeepsTheCountAndAsksTenErrorsLater) {
   ErrMsgHook saved = errMsgHook;
   errMsgHook = errorBoxCallback;
+  errorReport(-2, __FILE__, __LINE__, "");
   testing::internal::CaptureStderr();
   for (int i = 1; i <= 9; i++) errorReport(ERROR_SEV, __FILE__, __LINE__, "e", "");
   int ninth = errCount;
   errorReport(ERROR_SEV, __FILE__, __LINE__, "e", "");
   int tenth = errCount;
   for (int i = 11; i <= 20; i++) errorReport(ERROR_SEV, __FILE__, __LINE__, "e", "");
+  int twentieth = errCount;
+  errorReport(-2, __FILE__, __LINE__, "");  // a reader starts a new file
+  for (int i = 1; i <= 10; i++) errorReport(ERROR_SEV, __FILE__, __LINE__, "e", "");
   std::string err = testing::internal::GetCapturedStderr();
   errMsgHook = saved;
+  errorReport(-2, __FILE__, __LINE__, "");
   EXPECT_EQ(ninth, 9);
-  EXPECT_EQ(tenth, 0);
-  EXPECT_EQ(errCount, 0);
+  EXPECT_EQ(tenth, 10);
+  EXPECT_EQ(twentieth, 20);
   size_t asked = 0;
   for (size_t p = err.find("Terminate program"); p != std::string::npos; p = err.find("Terminate program", p + 1))
     asked++;
-  EXPECT_EQ(asked, 2u);
+  EXPECT_EQ(asked, 3u);
   EXPECT_NE(err.find("ERROR e\n"), std::string::npos);
 }
 #endif
+
+TEST(ErrorBox, AskCountsFromTheLastNo) {
+  struct Case {
+    int declinedAt, count;
+    int asks, declinedAfter;
+  } cases[] = {
+      {0, 9, 0, 0},   {0, 10, 1, 10}, {10, 19, 0, 10}, {10, 20, 1, 20},
+      {20, 3, 0, 0},  // reset below the last No: counted from 0 again
+      {20, 12, 1, 12},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.declinedAt) + " " + std::to_string(c.count));
+    questionsAsked = 0;
+    int declinedAt = c.declinedAt, count = c.count;
+    errorBoxAsk(&count, &declinedAt, answerNo);
+    EXPECT_EQ(questionsAsked, c.asks);
+    EXPECT_EQ(declinedAt, c.declinedAfter);
+    EXPECT_EQ(count, c.count);  // never touched
+  }
+}
 
 }  // namespace

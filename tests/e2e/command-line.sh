@@ -77,10 +77,26 @@ expect_in complete room.xlog "Simulation completed successfully."
 expect_in complete room.xlog "Run mode: steady initialisation, steady run"
 expect_in complete room.xlog "    1 -   10:    1p"   # the one path is link 1 (list 1 lists them)
 expect_in complete room.xlog "    2 :    0z :"      # the ambient is the last node
+# Every byte a run takes is given back by its end (the species table, "cblock" and the
+# spare slots of empty sections included), in an airflow run and in a contaminant run.
+expect_balanced() {
+  grep -q "^Final: .* freed, 0 net" "$2" || fail "$1: $(grep '^Final' "$2" | tr -d '\r'), expected 0 net"
+  ! grep -q "MemList" "$2" || fail "$1: MemList after a balanced run"
+}
+expect_balanced complete room.xlog
+cp "$HERE/contam-filter.prj" filter.prj
+run filter filter
+expect_status filter 0
+expect_balanced filter filter.xlog
 sed 's/^1 ! zones:.*/0 ! zones:/; /^   1 0x03 /d; s/^1 ! flow paths:.*/0 ! flow paths:/; /^   1    0   1  -1 /d' room.prj >empty.prj
+: >empty.sim
+: >empty.rst
 run empty empty
 expect_status empty 0
 expect_in empty empty.err " Nothing to simulate"
+# Status 0 sends the editor to the results: an earlier run's SIM file must not be there.
+[ ! -e empty.sim ] || fail "empty: empty.sim of an earlier run survived"
+[ -e empty.rst ] || fail "empty: the restart file empty.rst was removed"
 run input-test -t room
 expect_status input-test 0
 expect_in input-test room.xlog "Input test completed"
