@@ -297,8 +297,13 @@ static int wthInUse = 0;
 
 int wth_is_open(void) { return wthInUse; }
 
+/* The day the calendar was last set for: a new day is told by its number, since two days
+ * in a row can share a weekday (day 365 and day 1, or a file that repeats one weekday). */
+static int calendarDay;
+
 static void setCalendar(int day) {
   if (!dyw || day < 1 || day > 365) return;
+  calendarDay = day;
   weatherCalendar.dayOfWeek = dyw[day];
   weatherCalendar.dayType = dyt[day];
   weatherCalendar.dst = dst[day];
@@ -381,7 +386,7 @@ int32_t wth_read_step(int day, int32_t time, int inclusive) {
       lowTempArmed = 0;
     }
   }
-  if (dyw && day >= 1 && day <= 365 && dyw[day] != weatherCalendar.dayOfWeek) setCalendar(day);
+  if (day != calendarDay) setCalendar(day);
   if (r <= 0) {
     memcpy(wthNow, wthNext, sizeof wthNow);
   } else {
@@ -420,6 +425,7 @@ int32_t wth_step(int day, int32_t stepEnd, int32_t step) {
 }
 
 void wth_close(void) {
+  calendarDay = 0;
   dyw = free_v(dyw, "dyw");
   dyt = free_v(dyt, "dyt");
   dst = free_v(dst, "dst");

@@ -19,11 +19,11 @@
 #include "sim-transient.h"
 #include "simulate.h"
 #include "test-mf-net.h"
+#include "test-support.h"
 
-inline std::string transientTempPath(const char *name) {
-  const char *dir = getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
-}
+/* A file of this test process: ctest runs the cases of one program side by side, each in
+ * its own process, so a shared folder with fixed names would let them overwrite each other. */
+inline std::string transientTempPath(const char *name) { return testScratchPath(name); }
 
 /* Saves and restores the loop's globals; sets a transient run control and no keys. */
 struct LoopGuard {

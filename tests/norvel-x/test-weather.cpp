@@ -96,6 +96,25 @@ TEST_F(WeatherTest, DayTablesGiveTheCalendar) {
   EXPECT_EQ(wth_day_type(0), 0);
 }
 
+TEST_F(WeatherTest, ANewDayOnTheSameWeekdayStillTakesItsDayTypeAndSaving) {
+  // Two days on one weekday (as day 365 and day 1 always are): the second day's holiday
+  // type and daylight saving must still come in with its first entry.
+  use(writeScratchFile("same-weekday.wth",
+                       "WeatherFile NorvelW 2.0\n"
+                       "two days on one weekday\n"
+                       "1/1 1/2\n"
+                       "1/1 3 3 0 0\n"
+                       "1/2 3 9 1 0\n"
+                       "1/1 00:00:00 273.15 101325 0 0 0 0 0 0 0 0\n"
+                       "1/2 24:00:00 273.15 101325 0 0 0 0 0 0 0 0\n"));
+  wth_open(1, 2, 1);
+  EXPECT_EQ(weatherCalendar.dayType, 3);
+  wth_read_step(2, 3600, 0);
+  EXPECT_EQ(weatherCalendar.dayOfWeek, 3);
+  EXPECT_EQ(weatherCalendar.dayType, 9);
+  EXPECT_EQ(weatherCalendar.dst, 1);
+}
+
 TEST_F(WeatherTest, EntriesBeforeTheStartDayArePassedOverButTheDayEndServes) {
   use(fixturePath("two-days.wth"));
   wth_open(2, 2, 1);
