@@ -194,7 +194,8 @@ static void openResultFiles(RunControl *rc) {
   writeSim_open_or_remove(rc);
   if (CtrlLogs && CtrlLogs.count() > 0 && rc->log) ctrl_open_log();
   else ctrl_close_log(1);
-  day_extremes_init();
+  // The day extremes start with the transient loop; a steady run's summary keeps the
+  // ambient extremes at 0, since no day went by.
 }
 static void setupAirflowMatrix(RunControl *rc) {
   solv_af_reset();

@@ -27,6 +27,10 @@ for n in 0.5 0.65; do
       [ "$N" = 2 ] && [ "$L" = 2 ] || fail "$name: N $N, L $L"
       R=72; rec=$((68 + 8 * N + 8 * L))
       sim_check_size "$name" "$rec" "$R"
+      # The day summary after a steady run: no day went by, so its ambient extremes
+      # (Tmax, Tmin, Wmax, Wmin) stay 0.
+      ext=$(od -An -t f4 -j $((rec + R + 8)) -N 16 "$name.sim" | tr -s ' ' | sed 's/^ //')
+      [ "$ext" = "0 0 0 0" ] || fail "$name: steady summary ambient extremes '$ext', expected 0 0 0 0"
       P=$(sim_f32 "$name.sim" $((rec + 24 + 32 + 8)))
       awk -v P="$P" -v n="$n" -v name="$name" 'BEGIN {
         rho = 101325 / (287.055 * 293.15); want = (0.1 / (0.01 * sqrt(rho))) ^ (1 / n)
