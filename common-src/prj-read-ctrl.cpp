@@ -196,7 +196,7 @@ static void *rdPly(CtrlReadCtx *cx) {
     return d;
   }
   for (int32_t k = 0; k <= d->order; k++) d->coef[k] = readFloat(RD_NEXT);
-  if (PRJ_ENGINE) {
+  if (PRJ_ENGINE && d->order >= 0) {   // a negative order has no coefficients
     d->polya = static_cast<float *>(prjAlloc(cx->pool, sizeof(float) * (size_t)(d->order + 1), "polya"));
     for (int32_t k = 0; d->polya && k <= d->order; k++) d->polya[k] = d->coef[k];
   }

@@ -3,9 +3,11 @@
 // reactions, filter elements, filters and source/sink elements, with their kind tables;
 // in the engine build also the simulation data derived from them (species constants,
 // filter masses, curves and loads, source/sink models).
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "prj-afe.h"
 #include "prj-read-util.h"
@@ -90,6 +92,14 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
       Ctm = alc_v<Species *>(0, nctm - 1, "Ctm");
       ctmnr = alc_v<int32_t>(0, nctm - 1, "ctmnr");
       for (int32_t i = 0; i < nctm; i++) ctmnr[i] = PRJ_ENGINE ? readShort(RD_NEXT) : readInt(RD_NEXT);
+      // A species listed twice would be carried as two species with one name.
+      std::vector<int32_t> sorted(ctmnr.at(0), ctmnr.at(nctm));
+      std::sort(sorted.begin(), sorted.end());
+      for (size_t i = 1; i < sorted.size(); i++)
+        if (sorted[i] == sorted[i - 1]) {
+          prjError("Contaminant number listed twice: ", sorted[i]);
+          break;
+        }
     }
   } else {
     (void)readShort(RD_LINE_START);
@@ -110,7 +120,8 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
     if (PRJ_ENGINE) scratch = Species();
     else sp = static_cast<Species *>(blk_alc(pool, sizeof(Species), "Spcs"));
     sp->head.nr = readInt(RD_LINE_START);
-    rdNumber(sp->head.nr, i, "Species number mis-match: ");
+    rdNumber(sp->head.nr, i,
+             PRJ_ENGINE ? "Contaminant number mis-match: " : "Species number mis-match: ");
     sp->s = readShort(RD_NEXT);
     sp->t = readShort(RD_NEXT);
     sp->molwt = readFloat(RD_NEXT);
@@ -629,10 +640,11 @@ static FilterData *newFilterData(FilterElement *e, BlockPool **pool, const char 
   return d;
 }
 
-/* Initial loadings of the simulated species (kg/kg of filter) times the element's mass. */
+/* Initial loadings of the simulated species (kg/kg of filter) times the mass of the element
+ * the (sub-)filter loads. */
 static void initialLoads(FilterData *d, const FltLoad *ld) {
   d->relLoad = ld->relLoad;
-  float mass = ld->elem ? ld->elem->mass : 0.0f;
+  float mass = d->elem ? d->elem->mass : 0.0f;
   for (const FltSpcLoad *sl = ld->spcs; sl; sl = sl->next) {
     int32_t k = prjSpeciesIndex(sl->spcs);
     if (k >= nctm || !d->loadi) continue;
@@ -655,9 +667,12 @@ static void engineFilter(Filter *f, BlockPool **pool) {
     return;
   }
   // One record per sub-filter after the top one: next in forward flow order, prev back.
+  // Each loads the sub-element of its position, also when the super element has only one
+  // (the record's own element would then be the super element, which cannot filter).
   FilterData *last = nullptr;
-  for (const FltLoad *ld = f->loads; ld; ld = ld->next) {
-    FilterData *d = newFilterData(ld->elem, pool, "pfd");
+  int k = 0;
+  for (const FltLoad *ld = f->loads; ld; ld = ld->next, k++) {
+    FilterData *d = newFilterData(subFilterElement(f->elem, 0, k), pool, "pfd");
     initialLoads(d, ld);
     if (last) last->next = d;
     else f->sim->next = d;

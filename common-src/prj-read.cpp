@@ -4,6 +4,7 @@
 #include "prj-read.h"
 
 #include <climits>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdarg>
@@ -316,9 +317,23 @@ void resetPrjData(void) {
 
 /* ---- run control -------------------------------------------------------------------- */
 
-static void rdWeather(RcWeather *w) {
+/* One weather line; with PbDouble (the engine's steady line) the barometric pressure is
+ * read in double precision and kept there, its float copy beside it. */
+static void rdWeather(RcWeather *w, double *PbDouble) {
   w->Ta = readFloat(RD_LINE_START);
-  w->Pb = readFloat(RD_NEXT);
+  if (PbDouble) {
+    double pb = readDouble(RD_NEXT);   // Pa
+    if (std::fabs(pb) > FLT_MAX) {
+      char text[40];
+      snprintf(text, sizeof text, "%g", pb);
+      prjErrorText("Bad float value: ", text);
+      pb = 0.0;
+    }
+    *PbDouble = pb;
+    w->Pb = (float)pb;
+  } else {
+    w->Pb = readFloat(RD_NEXT);
+  }
   w->Ws = readFloat(RD_NEXT);
   w->Wd = readFloat(RD_NEXT);
   w->rh = readFloat(RD_NEXT);
@@ -375,8 +390,8 @@ int readRunControl(void) {
   rc->invYaxis = readShort(RD_NEXT);
   rc->showGeom = readShort(RD_NEXT);
 
-  rdWeather(&rc->ssWeather);
-  rdWeather(&rc->wptWeather);
+  rdWeather(&rc->ssWeather, PRJ_ENGINE ? &rc->Pb : nullptr);
+  rdWeather(&rc->wptWeather, nullptr);
 
   rdFileName(rc->wthFile, sizeof rc->wthFile, "weather file name");
   rdFileName(rc->ctmFile, sizeof rc->ctmFile, "contaminant file name");
@@ -528,13 +543,10 @@ int readRunControl(void) {
   rc->cnvgT = readDouble(RD_NEXT);
 
   rc->wpcUse = rc->wp | rc->mf;
-  if (PRJ_ENGINE) {
-    // The engine takes the barometric pressure in double; the editor's display values
-    // below are not its business.
-    rc->Pb = rc->ssWeather.Pb;
-  } else {
-    // Wind speed at the reference height wH [m] from the 10 m meteorological value:
-    // U(wH) = Ao (wH / 10 m)^a U10, kept squared for the wind pressures.
+  if (!PRJ_ENGINE) {
+    // Editor only (the engine has no use for them). Wind speed at the reference height
+    // wH [m] from the 10 m meteorological value: U(wH) = Ao (wH / 10 m)^a U10, kept
+    // squared for the wind pressures.
     float mod = (float)(rc->Ao * pow(0.1 * rc->wH, rc->a));
     rc->windModifierSquared = mod * mod;
     rc->sinLatitude = (float)sin(rc->latd * 0.0174532925);
@@ -775,6 +787,7 @@ int readPrjFile(const char *path) {
   errorReport(-2, __FILE__, __LINE__, "reset count", "");
   int16_t echo = readShort(RD_NEXT);
   if (prjInputTest()) echo = 1;
+  nxtEcho = echo;   // from the next read on: the description is the first line echoed
   if (PRJ_ENGINE) {
     // The engine takes the description as a whole line of up to 4095 characters.
     char line[RD_BUFLEN];
@@ -783,7 +796,6 @@ int readPrjFile(const char *path) {
   } else {
     rdLine(PrjDescription, DESCLEN, "project description");
   }
-  nxtEcho = echo;
 
   readRunControl();
   for (void (*step)() : SectionSteps) {

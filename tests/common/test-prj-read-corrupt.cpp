@@ -98,6 +98,8 @@ const Corruption Corruptions[] = {
     {"LineTooLong", "carbon dioxide", LongLine.c_str(), "Line longer than 4095", 0},
     {"ContaminantNumber", "  2 1\r\n3 ! species", "  2 9\r\n3 ! species",
      "Invalid contaminant number, contaminant 2", 1},
+    {"ContaminantListedTwice", "  2 1\r\n3 ! species", "  1 1\r\n3 ! species",
+     "Contaminant number listed twice: 1", 1},
     {"SpeciesNumber", "  2 1 1  18.0153", "  5 1 1  18.0153", "Species number mis-match: 2", 1},
     {"SpeciesUnitIndex", "0 0 0 0 0 CO2", "99 0 0 0 0 CO2", "Invalid units conversion", 1},
     {"SpeciesNameTooLong", "0 0 0 0 0 CO2", "0 0 0 0 0 CarbonDioxideGas1", "species name longer than 15", 1},

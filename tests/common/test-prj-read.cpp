@@ -410,7 +410,9 @@ TEST(PrjReadHeader, EchoFlagAndRevisionWarning) {
   fclose(log);
   EXPECT_NE(logged.find("Species section read successfully."), std::string::npos);
   EXPECT_NE(logged.find("Note section read successfully."), std::string::npos);
-  // The echo copies the data read after the header into the log.
+  // The echo copies the data read after the echo flag into the log, from the project
+  // description on.
+  EXPECT_NE(logged.find("Full fixture: every section"), std::string::npos);
   EXPECT_NE(logged.find("carbon dioxide"), std::string::npos);
   resetPrjData();
 }

@@ -91,6 +91,14 @@ TEST(PrjReadEngine, SpeciesAndRunControlAsTheSimulationTakesThem) {
   EXPECT_EQ(PrjRunControl.tsmaxi, 2);
 }
 
+TEST(PrjReadEngine, SteadyBarometricPressureIsReadInDouble) {
+  // 98765.43 Pa has no float of its own (the nearest is 98765.4296875)
+  EngineRead r(edited("293.150 101325.0  0.000   0.0", "293.150 98765.43  0.000   0.0"));
+  ASSERT_EQ(r.result, 0) << r.capture.all;
+  EXPECT_DOUBLE_EQ(PrjRunControl.Pb, 98765.43);
+  EXPECT_FLOAT_EQ(PrjRunControl.ssWeather.Pb, 98765.43f);
+}
+
 TEST(PrjReadEngine, SourcesExpandedIntoOneListNewestFirst) {
   EngineRead r(fixed());
   ASSERT_EQ(r.result, 0) << r.capture.all;
@@ -130,6 +138,15 @@ TEST(PrjReadEngine, ControlNodesKeepWhatTheRunUses) {
   EXPECT_EQ(static_cast<const CtrlLog *>(CtLst.vec[6]->data)->flag, 0);
 }
 
+TEST(PrjReadEngine, PolynomialOfNegativeOrderHasNoCoefficients) {
+  // Node 44 "ply", written with order 2; any order below 0 reads no coefficient, as -1 does.
+  EngineRead r(edited(" 2 1 0.5 0.25", " -3 1 0.5 0.25"));
+  ASSERT_EQ(r.result, 0) << r.capture.all;
+  const CtrlPoly *ply = static_cast<const CtrlPoly *>(CtLst.vec[44]->data);
+  EXPECT_EQ(ply->order, -3);
+  EXPECT_EQ(ply->polya, nullptr);
+}
+
 TEST(PrjReadEngine, FilterDataPerSubFilter) {
   EngineRead r(fixed());
   ASSERT_EQ(r.result, 0) << r.capture.all;
@@ -154,6 +171,24 @@ TEST(PrjReadEngine, FilterDataPerSubFilter) {
   EXPECT_EQ(FlteLst.vec[3]->breakthrough, 1);
   EXPECT_EQ(FlteLst.vec[5]->breakthrough, 0);   // its sub-elements are cef and pf0
   EXPECT_FLOAT_EQ(FlteLst.vec[1]->massInv, 10.0f);
+}
+
+TEST(PrjReadEngine, SuperFilterOfOneSubElementLoadsThatElement) {
+  // Super element 5 over element 2 alone (pf0, density 100: 0.1 m2 x 0.02 m x 100 kg/m3 =
+  // 0.2 kg); filter 2 with its one sub-filter.
+  std::string text = edited("2 pf0 0.1 0.02 50", "2 pf0 0.1 0.02 100");
+  ASSERT_TRUE(replaceAll(text, "2\r\n 1 2\r\n-999\r\n2 ! filters:", "1\r\n 2\r\n-999\r\n2 ! filters:"));
+  ASSERT_TRUE(replaceAll(text, "  2   5   2\r\n   0.1 0\r\n   0.3 1\r\n", "  2   5   1\r\n   0.3 1\r\n"));
+  EngineRead r(text);
+  ASSERT_EQ(r.result, 0) << r.capture.all;
+  const FilterData *top = FltLst.vec[2]->sim;
+  ASSERT_NE(top, nullptr);
+  const FilterData *sub = top->next;
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->next, nullptr);
+  EXPECT_EQ(sub->elem, FlteLst.vec[2]);
+  // H2O loading 0.002 kg/kg of the 0.2 kg sub-element
+  EXPECT_FLOAT_EQ(sub->loadi[0], 4e-4f);
 }
 
 TEST(PrjReadEngine, ReducedRecordsOfTheBuildingSections) {
@@ -191,6 +226,10 @@ const Refusal Refusals[] = {
      "Number of sub-filter loads does not mach filter element"},
     {"SequenceBeyondTheNodes", "  2 sch   2", "  2 sch  99", "Control node 2 has invalid sequence number"},
     {"UnknownControlKind", "  7 pas   7", "  7 zzz   7", "Invalid control type 52"},
+    // the species section's own record numbers carry the engine's mismatch text
+    {"SpeciesRecordNumber", "  2 1 1  18.0153", "  5 1 1  18.0153", "Contaminant number mis-match: 2"},
+    {"ContaminantListedTwice", "2 ! contaminants:\r\n  2 1", "2 ! contaminants:\r\n  1 1",
+     "Contaminant number listed twice: 1"},
     {"ContaminantNotAmongTheSpecies", "2 ! contaminants:\r\n  2 1", "2 ! contaminants:\r\n  2 9",
      "Contaminant number mis-match: 9"},
     {"PathFromZoneNone", "   2  512   1   2   2", "   2  512   0   2   2", "Invalid zone number, path 2"},
