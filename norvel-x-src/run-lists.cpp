@@ -47,8 +47,8 @@ void prep_sim_state(void) {
   RunControl *rc = prepRc();
   prepDayType = rc->ssWeather.day;
   AmbientZone.T0 = rc->ssWeather.Ta;
-  AmbientZone.P0 = rc->ssWeather.Pb;
-  afSim.Pb = rc->ssWeather.Pb;
+  AmbientZone.P0 = (float)rc->Pb;
+  afSim.Pb = rc->Pb;   // read in double: a float would move it by up to 4 mPa
   afSim.Ws = rc->ssWeather.Ws;
   afSim.Wd = rc->ssWeather.Wd;
   if (rc->grav > 0.0f) afSim.grav = rc->grav;

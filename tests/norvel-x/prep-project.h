@@ -42,6 +42,7 @@ struct PrepProject {
     rc = RunControl();
     rc.ssWeather.Ta = 293.15f;
     rc.ssWeather.Pb = 101325.0f;
+    rc.Pb = 101325.0;
     rc.afacnvg = 1e-5f;
     rc.grav = 9.80665f;
     rc.wp = 0;

@@ -101,6 +101,16 @@ TEST(RunLists, SinkNodesAndTheirInactiveLists) {
   EXPECT_EQ(cssLists.instanceCount, 0);
 }
 
+TEST(RunLists, SteadyBarometricPressureKeepsItsDoubleValue) {
+  // 98765.43 Pa has no float: as a float it would be 98765.4296875 Pa.
+  PrepProject p;
+  Zone *z = p.zone();
+  p.path(nullptr, z, p.orifice());
+  p.rc.Pb = 98765.43;
+  p.prepare();
+  EXPECT_EQ(afSim.Pb, 98765.43);
+}
+
 TEST(RunLists, AirflowTestDropsSourcesReactionsAndZoneConcentrations) {
   PrepProject p;
   p.addSpecies("SF6");
