@@ -206,6 +206,9 @@ int readDaySchedules(NamedList *list, BlockPool **pool) {
     for (int k = 0; k < d->npts; k++) {
       d->time[k] = readTime(RD_LINE_START);
       d->ctvl[k] = readFloat(RD_NEXT);
+      // The schedule is searched forward through the day: a point earlier than the one
+      // before it would be skipped and the values around it taken from the wrong points.
+      if (k > 0 && d->time[k] < d->time[k - 1]) prjError("Day-schedule times go back in time, day-schedule ", i);
     }
     DshLst.vec[i] = d;
     prjLinkSorted(list, &d->head);

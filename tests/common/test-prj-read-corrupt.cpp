@@ -112,6 +112,8 @@ const Corruption Corruptions[] = {
     {"DayScheduleCountStar", "2 ! day-schedules:", "* ! day-schedules:",
      "PRJ read error in Day Schedule section", 3},
     {"DayScheduleTime", " 12:00:00 0.5", " 12:61:00 0.5", "12:61:00 is not a valid time", 3},
+    {"DayScheduleTimeGoesBack", " 12:00:00 0.5\r\n 24:00:00 1", " 12:00:00 0.5\r\n 06:00:00 1",
+     "Day-schedule times go back in time, day-schedule 1", 3},
     {"WeekScheduleDay", " 1 1 1 1 1 1 1 1 1 1 1 1", " 1 1 1 1 1 0 1 1 1 1 1 1",
      "Bad day-schedule: 0", 4},
     {"WindPoints18", "1 5 1 WallLin", "1 18 1 WallLin",
