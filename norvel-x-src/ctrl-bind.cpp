@@ -7,15 +7,18 @@
 #include <cstring>
 
 #include "af-prep.h"
+#include "ctrl-sim.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "run-lists.h"
+#include "sim-common.h"
 #include "string-util.h"
 
 IdxVec<CtrlSim> CtrlSimLst;
 CtrlSim *ctrlChain = nullptr;
 IdxVec<CtrlSim *> CtrlLogs;
 float ctrlZeroWord = 0.0f;
+IdxVec<Exposure *> CtrlOccExposures;
 VfColumns cvfColumns = {0, nullptr, nullptr};
 VfColumns dvfColumns = {0, nullptr, nullptr};
 
@@ -27,7 +30,20 @@ void ctrl_state_free(void) {
   }
   CtrlSimLst = free_v(CtrlSimLst, "CtrlSim");
   CtrlLogs = free_v(CtrlLogs, "CtrlLogs");
+  CtrlOccExposures = free_v(CtrlOccExposures, "ctrlocc");
+  if (simMfOps.occupancy == ctrl_zone_occupancy) simMfOps.occupancy = nullptr;
   ctrlChain = nullptr;
+}
+
+/* An occupancy sensor reads the zones' occupancy, which then has to be computed every step
+ * from the exposures' schedules; the exposure list itself does not outlive preparation. */
+static void occupancyWanted(void) {
+  CtrlOccExposures = free_v(CtrlOccExposures, "ctrlocc");
+  if (PxLst.count > 0 && PxLst.vec) {
+    CtrlOccExposures = alc_v<Exposure *>(1, PxLst.count, "ctrlocc");
+    for (int i = 1; i <= PxLst.count && i <= PxLst.vec.hi; i++) CtrlOccExposures[i] = PxLst.vec[i];
+  }
+  if (!simMfOps.occupancy) simMfOps.occupancy = ctrl_zone_occupancy;
 }
 
 void ctrl_state_init(void) {
@@ -210,7 +226,7 @@ int ctrl_sequence(void) {
   int n = CtLst.count;
   if (n <= 0) return 0;
   if (!CtrlSimLst) ctrl_state_init();
-  int logs = 0;
+  int logs = 0, occupancy = 0;
   for (int i = 1; i <= n; i++) {
     CtrlSim *cs = &CtrlSimLst[i];
     if (!cs->node) {
@@ -219,7 +235,9 @@ int ctrl_sequence(void) {
     }
     bindNode(cs, i);
     logs += cs->node->kind == CTRL_LOG;
+    occupancy += cs->occupancy;
   }
+  if (occupancy > 0) occupancyWanted();
 
   IdxVec<CtrlSim *> order = alc_v<CtrlSim *>(1, n, "ctrltmp");
   for (int i = 1; i <= n; i++) {

@@ -25,6 +25,10 @@ extern IdxVec<CtrlSim> CtrlSimLst;
 extern CtrlSim *ctrlChain;             // head of the evaluation chain
 extern IdxVec<CtrlSim *> CtrlLogs;     // report nodes 0..count-1 in node-number order
 extern float ctrlZeroWord;             // the input of a sensor whose species is not simulated
+struct Exposure;
+/* The run's exposures (1..count) once an occupancy sensor is bound: the exposure list of
+ * the project is gone after preparation, the occupancy of every step still walks them. */
+extern IdxVec<Exposure *> CtrlOccExposures;
 
 /* Makes the state records (once per preparation; nothing without control nodes). */
 void ctrl_state_init(void);

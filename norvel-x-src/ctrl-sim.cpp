@@ -1,11 +1,12 @@
-// ctrl-sim: one evaluation of the control network per step in the user's sequence, and the
-// control log of the report nodes. A node placed after its inputs sees their values of this
-// step, one placed before them the values of the step before: the order breaks feedback.
+// ctrl-sim: one evaluation of the control network per step in the user's sequence, the
+// control log of the report nodes and the zones' occupancy for occupancy sensors. A node
+// placed after its inputs sees their values of this step, one before them the step before's.
 #include "ctrl-sim.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "af-prep.h"
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
 #include "engine-shell.h"
@@ -13,7 +14,9 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"
+#include "run-lists.h"
 #include "simulate.h"
+#include "source-sink-models.h"
 #include "string-util.h"
 #include "time-convert.h"
 
@@ -106,11 +109,19 @@ void ctrl_close_log(uint8_t remove) {
 
 /* ---- questions of the driver and the integrator ------------------------------------------ */
 
+static int listingKind(const ControlNode *n) { return n && (n->kind == CTRL_KIND_IRS || n->kind == CTRL_KIND_ARS); }
+
 int ctrl_needs_list_steps(void) {
   if (ctrlLog) return 1;
+  // The integrator asks during the run, when the project's node index is already gone; the
+  // engine state of the nodes lives on to the end.
+  if (CtrlSimLst) {
+    for (int i = CtrlSimLst.lo; i <= CtrlSimLst.hi; i++)
+      if (listingKind(CtrlSimLst[i].node)) return 1;
+    return 0;
+  }
   for (int i = 1; CtLst.vec && i <= CtLst.count && i <= CtLst.vec.hi; i++) {
-    const ControlNode *n = CtLst.vec[i];
-    if (n && (n->kind == CTRL_KIND_IRS || n->kind == CTRL_KIND_ARS)) return 1;
+    if (listingKind(CtLst.vec[i])) return 1;
   }
   return 0;
 }
@@ -136,6 +147,29 @@ int ctrl_uses_value_file(int kind) {
       if (g->cdvf == code) return 1;
   }
   return 0;
+}
+
+/* ---- zone occupancy for the occupancy sensors ------------------------------------------ */
+
+void ctrl_zone_occupancy(int dayType, int32_t t) {
+  for (AfNode *n = afNodeList; n; n = n->next) n->occupancy = 0.0f;
+  float dt = simClock.stepF;
+  if (!(dt > 0.0f) || dayType < 0 || dayType > 11 || !CtrlOccExposures) return;
+  float end = t > 0 ? (float)t : dt;
+  for (int i = CtrlOccExposures.lo; i <= CtrlOccExposures.hi; i++) {
+    const Exposure *x = CtrlOccExposures[i];
+    const OccupancySchedule *os = x ? x->osch[dayType] : nullptr;
+    AfNode *const *nodes = os && os->npts > 1 ? occ_sched_nodes(os) : nullptr;
+    if (!nodes || !os->time) continue;
+    int cursor = 0;
+    float at = end - dt;
+    while (at < end) {   // one interval of the schedule per pass: [time_i, time_i+1) within the step
+      float d = time_list_advance(&cursor, &at, end, os->time, os->npts);
+      if (!(d > 0.0f)) break;
+      AfNode *n = cursor >= 0 && cursor < os->npts ? nodes[cursor] : nullptr;
+      if (n && n != afAmbient) n->occupancy += d / dt * x->mult;
+    }
+  }
 }
 
 void ctrl_sim_free(void) { ctrl_kinds_free(); }

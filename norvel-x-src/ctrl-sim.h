@@ -1,6 +1,7 @@
 // ctrl-sim: the per-step evaluation of the control network in sequence order, the control
-// log "<project>.log" of the report nodes, and what the driver and the CVODE integrator ask
-// about the controls. Kinds are ctrl-kinds', binding ctrl-bind's, value files ctrl-vf's.
+// log "<project>.log" of the report nodes, the zones' occupancy that occupancy sensors read,
+// and what the driver and the CVODE integrator ask about the controls. Kinds are
+// ctrl-kinds', binding ctrl-bind's, value files ctrl-vf's.
 #ifndef NORVEL_CTRL_SIM_H
 #define NORVEL_CTRL_SIM_H
 
@@ -35,6 +36,14 @@ int ctrl_needs_list_steps(void);
 /* kind 3 (CVF) or 4 (DVF): 1 when a control node of that kind, or a zone, junction, path,
  * duct segment, source/sink or occupant generation takes its value from that file. */
 int ctrl_uses_value_file(int kind);
+
+/* The zones' occupancy of the step ending at t (s) for the day type index dayType (0..11),
+ * which occupancy sensors read: every node's occupancy is set to 0, then each exposure's
+ * occupancy schedule of that day type is walked from t - dt to t (t of 0 or less is taken
+ * as dt) and every interval of length d spent in a zone (not outdoors, not outside the
+ * model) adds (d / dt) x the exposure's multiplier to that zone. Installed as the per-step
+ * occupancy hook by the binding when an occupancy sensor exists. */
+void ctrl_zone_occupancy(int dayType, int32_t t);
 
 /* Releases the kinds' state (running-average rings) at the end of the run. */
 void ctrl_sim_free(void);

@@ -1,13 +1,16 @@
 // Tests of the control binding: what each sensor type and measure binds to (the ambient as
 // item -1 included) and the invalid combinations, node inputs and list inputs, the
-// sequencing with its duplicate check, and value-file columns bound by exact name.
+// sequencing with its duplicate check, value-file columns bound by exact name, and the
+// zones' occupancy that an occupancy sensor makes the run compute.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "af-prep.h"
 #include "ctrl-bind.h"
+#include "ctrl-sim.h"
 #include "prep-project.h"
+#include "sim-common.h"
 #include "test-support.h"
 
 namespace {
@@ -183,6 +186,52 @@ TEST(CtrlBind, ValueFileNamesAreExact) {
   EXPECT_EQ(keep, nullptr);
   EXPECT_TRUE(r.contains("Invalid CVF/DVF vf_type, 3."));
   dvfColumns = VfColumns{0, nullptr, nullptr};
+}
+
+/* Two occupants (exposure multiplier 2) outdoors until 00:25, in the zone until 01:05, then
+ * outside the model. With steps of 600 s the zone's occupancy of the step ending at t is
+ * 2 x (time in the zone during the step) / 600: 0 at 00:10; 2 x 300/600 = 1 at 00:30;
+ * 2 at 00:40; 1 at 01:10 (01:00 to 01:05); 0 at 01:20; the start (t = 0, taken as one
+ * step from 00:00) 0. Outdoors counts for no node, not even the ambient. */
+TEST(CtrlBind, OccupancySensorGetsTheZonesOccupancy) {
+  SensorProject sp;
+  int32_t times[4] = {0, 1500, 3900, 86400};
+  Zone *where[4] = {&AmbientZone, sp.z, nullptr, nullptr};
+  OccupancySchedule os = OccupancySchedule();
+  os.npts = os.nmax = 4;
+  os.time = times;
+  os.zone = where;
+  Exposure &x = sp.p.exposures.back();
+  x.mult = 2.0f;
+  for (auto &o : x.osch) o = &os;
+  OshLst.vec = alc_v<OccupancySchedule *>(1, 1, "OshLst");
+  OshLst.vec[1] = &os;
+  OshLst.count = 1;
+  sp.p.control(0, 1, sp.p.sensor(1, 5, 1));
+  sp.p.prepare();
+  ASSERT_EQ(simMfOps.occupancy, ctrl_zone_occupancy);
+  float savedStep = simClock.stepF;
+  simClock.stepF = 600.0f;
+  struct { int32_t t; float zone; } steps[] = {{600, 0.0f}, {1800, 1.0f}, {2400, 2.0f}, {3600, 2.0f},
+                                                {4200, 1.0f}, {4800, 0.0f}, {0, 0.0f}};
+  for (const auto &c : steps) {
+    zoneNode()->occupancy = afAmbient->occupancy = 7.0f;   // stale values must go
+    simMfOps.occupancy(4, c.t);
+    EXPECT_FLOAT_EQ(zoneNode()->occupancy, c.zone) << "t " << c.t;
+    EXPECT_FLOAT_EQ(afAmbient->occupancy, 0.0f) << "t " << c.t;
+    EXPECT_FLOAT_EQ(*CtrlSimLst[1].in1, c.zone) << "t " << c.t;
+  }
+  simClock.stepF = savedStep;
+  OshLst.vec = free_v(OshLst.vec, "OshLst");
+  OshLst.count = 0;
+}
+
+/* Without an occupancy sensor nothing computes occupancy. */
+TEST(CtrlBind, NoOccupancyWithoutItsSensor) {
+  SensorProject sp;
+  sp.p.control(0, 1, sp.p.sensor(1, 1, 1));
+  sp.p.prepare();
+  EXPECT_EQ(simMfOps.occupancy, nullptr);
 }
 
 }  // namespace

@@ -240,6 +240,9 @@ TEST_F(CtrlNet, ListStepsAreNeededForListingIntervalKinds) {
   add(CTRL_KIND_ARS, 2, 1, 0, &method);
   bind();
   EXPECT_EQ(ctrl_needs_list_steps(), 1);   // without any log
+  // The integrator asks during the run, after the driver has dropped the project's index.
+  CtLst.vec = free_v(CtLst.vec, "CtLst");
+  EXPECT_EQ(ctrl_needs_list_steps(), 1);
 }
 
 TEST_F(CtrlNet, ValueFilesAreNeededByNodesAndItems) {
