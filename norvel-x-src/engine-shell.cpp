@@ -269,6 +269,7 @@ void finish(int status) {
       fflush(xlog);
     }
     run_results_close_all(1);
+    run_results_remove_unfinished(_pdrive, _pdir, _prjname);
     run_inputs_close_all();
     if (bridgeTerminateHook) bridgeTerminateHook();
     if (nx_finish_waits(status, console_is_terminal())) {

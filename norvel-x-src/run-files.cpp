@@ -77,16 +77,32 @@ void run_inputs_close_all(void) {
 }
 
 const char *const runResultExtensions[] = {".sim", ".ach", ".age", ".cbw", ".ebw", ".cex", ".srf", ".csm",
-                                           ".rxr", ".rzf", ".rzm", ".rz1", ".sqlite3", ".val", ".bal", nullptr};
+                                           ".rxr", ".rzf", ".rzm", ".rz1", ".sqlite3", ".val", ".bal", ".log",
+                                           nullptr};
 
-int run_results_remove_stale(const char *drive, const char *folder, const char *name) {
+/* The surface sink, contaminant summary and cross-reference files an unfinished run keeps. */
+static bool keptOnAbort(const char *ext) {
+  return strcmp(ext, ".srf") == 0 || strcmp(ext, ".csm") == 0 || strcmp(ext, ".rxr") == 0;
+}
+
+static int removeResults(const char *drive, const char *folder, const char *name, bool keepAbortKinds) {
   int removed = 0;
   char path[260];
   for (int i = 0; runResultExtensions[i]; i++) {
+    if (keepAbortKinds && keptOnAbort(runResultExtensions[i])) continue;
     if (PathMerge(path, sizeof path, drive, folder, name, runResultExtensions[i]) < 0) continue;
     if (remove(path) == 0) removed++;
   }
   return removed;
+}
+
+int run_results_remove_stale(const char *drive, const char *folder, const char *name) {
+  return removeResults(drive, folder, name, false);
+}
+
+int run_results_remove_unfinished(const char *drive, const char *folder, const char *name) {
+  if (!name || !name[0]) return 0;
+  return removeResults(drive, folder, name, true);
 }
 
 static int anyResultOpen() {

@@ -52,6 +52,10 @@ extern const char *const runResultExtensions[];
 /* Removes the result files named after the project (folder, name + each extension) that
  * a failed run must not leave to be taken for its own; returns how many were removed. */
 int run_results_remove_stale(const char *drive, const char *folder, const char *name);
+/* What finish leaves of a run that did not end: every result file of the project, open or
+ * not (files an earlier run left must not pass for this run's), except the SRF, CSM and RXR
+ * files; the restart file is never among them. Nothing without a project name. */
+int run_results_remove_unfinished(const char *drive, const char *folder, const char *name);
 
 /* An input file that cannot be opened ends the run: ERROR "Could not open file " with
  * the path; before any result file is open, the project's results of an earlier run are
