@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "af-density.h"
 #include "af-net.h"
 #include "af-prep.h"
 #include "error-trap.h"
@@ -360,8 +361,24 @@ static void storeTerms(const IdxVec<double> &K, const IdxVec<int> &ija, const Cs
   if (nonTrace(st->species) && zone) zone->sourceFlow += C * st->release - zone->Mf[st->species] * st->removal;
 }
 
+/* A pressure-driven source reads its zone's gage pressure, derived from the node pressures.
+ * The steady initialisation fills the contaminant systems before it derives them, and the
+ * start value (0 Pa) would switch such a source off in a steady run and in the first step of
+ * a transient one; so they are derived here from the pressures in hand (they only depend on
+ * those and on the ambient). */
+static void gagePressuresForPrs(const CssSim *list) {
+  for (const CssSim *c = list; c; c = c->next) {
+    int kind = c->ss && c->ss->elem ? c->ss->elem->kind : -1;
+    if (kind >= 0 && kind < CSE_KINDS && CssModelTable[kind] == css_prs) {
+      af_gage_pressure();
+      return;
+    }
+  }
+}
+
 void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set) {
   for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
+  gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
     css_model(c);
     CssState *s = css_state(c);

@@ -1,6 +1,6 @@
 // test-css: the source/sink models driven step by step by sequences of multiplier values
-// (one table), the pressure-driven source, an occupant moving between zones within a step,
-// and the released and removed totals.
+// (one table), the pressure-driven source (also before the gage pressures are derived), an
+// occupant moving between zones within a step, and the released and removed totals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +135,36 @@ TEST(CssModels, PressureDrivenSource) {
     css_model(&src.sim);
     EXPECT_NEAR(css_state(&src.sim)->G, c.G, 1e-12) << c.dp;
   }
+}
+
+/* The steady initialisation fills the contaminant systems before it derives the zones' gage
+ * pressures from the airflow solution, so a zone held at -4 Pa by its fans still shows the
+ * 0 Pa it started with. The pressure-driven source must see the solved pressure all the same:
+ * G = G0 (-dp)^n = 1e-6 x 4^0.5 = 2e-6 kg/s, in the assembly as in its running totals. */
+TEST(CssModels, PressureDrivenSourceSeesTheSolvedPressure) {
+  MfTestNet net;
+  net.addSpecies("rn", false);
+  net.finishSpecies();
+  AfNode *zone = net.addNode(true, 60.0, 50.0f, {0.0});
+  AfNode *ambt = net.addNode(false, 0.0, 0.0f, {0.0});
+  AfNode *savedAmbient = afAmbient;
+  AfSimSettings savedSim = afSim;
+  afAmbient = ambt;
+  afSim.Pb = 101325.0;
+  afSim.grav = 9.8055;
+  afSim.stackD = 0;
+  zone->P = -4.0;      // the airflow solution (Pa, at height 0)
+  zone->Pgage = 0.0f;  // not derived from it yet
+  net.build(0, 1, 0.5f);
+  CssTestSource src(1, {1e-6f, 0.5f}, 0, 1.0f, zone);
+  CssSet set{&src.sim, nullptr, nullptr, nullptr};
+  css_set_clock(100, 36000, 0.0f, 100, 36000);
+  mf_assemble(&net.mat, set, 0, 1);
+  EXPECT_NEAR(css_state(&src.sim)->G, 2e-6, 1e-12);
+  EXPECT_NEAR(net.mat.e[zone->speciesEqn[0]], 2e-6, 1e-12);
+  EXPECT_NEAR(zone->Pgage, -4.0f, 1e-5f);
+  afAmbient = savedAmbient;
+  afSim = savedSim;
 }
 
 TEST(CssModels, EmptySlotStopsTheRun) {
