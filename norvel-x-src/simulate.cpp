@@ -113,6 +113,9 @@ void sim_set_clock(RunControl *rc, SimClock *c) {
     c->_stepEndTime = c->stepStart = rc->time_0;
     c->endDay = rc->date_1;
     c->endTime = rc->time_1;
+    // 00:00 of a later day is 24:00 of the day before: the inputs are opened for the days
+    // up to this end, and need not hold the day after the run.
+    sim_run_end(c->_dayofy, &c->endDay, &c->endTime);
   }
   c->stepF = (float)rc->t_step;
   c->stepRecip = rc->t_step > 0 ? 1.0f / (float)rc->t_step : 0.0f;

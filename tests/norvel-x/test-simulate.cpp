@@ -159,6 +159,29 @@ TEST(DriverClock, StartOfSteadyCyclicAndTransientRuns) {
   }
 }
 
+TEST(DriverClock, AnEndAtMidnightIsTheLastDaysEnd) {
+  // The inputs are opened for the run's days from this clock: an end at 00:00 of the next
+  // day must not ask them for that day.
+  struct Case {
+    int date0, date1, time1, endDay, endTime;
+  } cases[] = {{10, 12, 0, 11, 86400}, {365, 1, 0, 365, 86400}, {10, 12, 3600, 12, 3600}, {10, 10, 0, 10, 0}};
+  for (auto &c : cases) {
+    RunControl rc;
+    memset(&rc, 0, sizeof rc);
+    rc.sim_af = 1;
+    rc.date_0 = c.date0;
+    rc.date_1 = c.date1;
+    rc.time_1 = c.time1;
+    rc.t_step = 300;
+    SimClock clock;
+    memset(&clock, 0, sizeof clock);
+    sim_set_clock(&rc, &clock);
+    SCOPED_TRACE(std::to_string(c.date0) + " to " + std::to_string(c.date1));
+    EXPECT_EQ(clock.endDay, c.endDay);
+    EXPECT_EQ(clock.endTime, c.endTime);
+  }
+}
+
 TEST(DriverRunMode, NamesTheChosenMode) {
   RunControl rc;
   memset(&rc, 0, sizeof rc);
