@@ -138,9 +138,19 @@ int qfr_flow(AfLink *L) {
   double dP = L->dP;
   const AfNode *u = dP >= 0.0 ? L->from : L->to;
   double a = d->v[AFE_QFR_A], b = d->v[AFE_QFR_B];
+  bool volumeForm = kind == AFE_QFR_QAB || kind == AFE_QFR_CRACK;
   if (afSim.Tadj) {
-    a = a / (AF_NU0 * (double)u->rhoMu);
-    b = b * u->T / AF_T0;
+    // Coefficients given for standard air. A laminar loss grows with viscosity and a
+    // turbulent one as rho v^2: at a given mass flow a (Pa s/kg) scales with nu and b with
+    // 1/rho (taken as T / 293.15); at a given volume flow a (Pa s/m3) scales with mu and b
+    // with rho, as the volume-form power law's own correction gives for n = 1 and 0.5.
+    if (volumeForm) {
+      a = a * (double)u->mu / AF_MU0;
+      b = b * u->rho / AF_RHO0;
+    } else {
+      a = a / (AF_NU0 * (double)u->rhoMu);
+      b = b * u->T / AF_T0;
+    }
   }
   double F, dF;
   if (b == 0.0) {
@@ -162,7 +172,7 @@ int qfr_flow(AfLink *L) {
     // law without a laminar regime it then contributes no slope there.
     dF = den != 0.0 ? 1.0 / den : 0.0;
   }
-  if (kind == AFE_QFR_QAB || kind == AFE_QFR_CRACK) {
+  if (volumeForm) {
     F *= u->rho;
     dF *= u->rho;
   }

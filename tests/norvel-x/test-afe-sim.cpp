@@ -299,6 +299,37 @@ TEST(AfeKinds, StandardAirCorrection) {
   afSim.Tadj = 0;
 }
 
+/* Quadratic elements corrected to standard air, upstream air at 350 K and 1.0 kg/m3. The
+ * correction must agree with the power law's own: a pure b term is the power law n = 0.5
+ * with C = b^-1/2, a pure a term the power law n = 1 with C = 1/a. In mass form that gives
+ * a' = a nu/nu0 and b' = b rho0/rho (b T/293.15 here); in volume form a' = a mu/mu0 and
+ * b' = b rho/rho0, the volume flow Q then times rho. */
+TEST(AfeKinds, QuadraticStandardAirCorrectionFollowsItsForm) {
+  afSim.Tadj = 1;
+  const double rho = 1.0, T = 350.0, mu = muAt(350.0), a = 10.0, b = 1000.0, dP = 5.0;
+  struct Case {
+    int kind;
+    double a1, b1, densityFactor;
+  } cases[] = {
+      {AFE_QFR_QAB, a * mu / 1.81625e-5, b * rho / 1.2041, rho},
+      {AFE_QFR_CRACK, a * mu / 1.81625e-5, b * rho / 1.2041, rho},
+      {AFE_QFR_FAB, a * (mu / rho) / 1.50839e-5, b * T / 293.15, 1.0},
+      {AFE_QFR_TEST2, a * (mu / rho) / 1.50839e-5, b * T / 293.15, 1.0},
+  };
+  for (const Case &c : cases) {
+    OneLink k(c.kind);
+    setNode(k.from, rho, T);
+    k.data.v[AFE_QFR_A] = (float)a;
+    k.data.v[AFE_QFR_B] = (float)b;
+    k.at(dP);
+    // b' X^2 + a' X = dP
+    double X = (sqrt(c.a1 * c.a1 + 4.0 * c.b1 * dP) - c.a1) / (2.0 * c.b1);
+    EXPECT_NEAR(k.link.F0, c.densityFactor * X, 1e-6 * X) << "kind " << c.kind;
+    EXPECT_NEAR(k.link.dFdP, c.densityFactor / (2.0 * c.b1 * X + c.a1), 1e-6 / c.a1) << "kind " << c.kind;
+  }
+  afSim.Tadj = 0;
+}
+
 /* ---- derivatives against central differences ---- */
 
 struct DerivCase {
