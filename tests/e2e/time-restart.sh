@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# time-restart: a transient contaminant run restarted from its restart file must continue
+# exactly where the saved day ended, and a restart that cannot be used must fall back to the
+# steady initialisation with its message.
+# The room of time-cyclic (air mass M = Pb V / (R T) with densZP 0, F = 0.003 kg/s of clean air,
+# SF6 source G0 = 1e-6 kg/s from 08:00 to 17:00, steps ending t take s(t - 1 s)) as a transient
+# run from a clean room: trapezoidal recurrence, dt = 600 s,
+#   x_k = a x_(k-1) + dt (G_(k-1) + G_k) / (2 (M + dt F/2)), a = (M - dt F/2) / (M + dt F/2), x_0 = 0.
+# Runs, each checked at its 25 hourly records against the recurrence by hand (1e-5 relative):
+#   whole   Jan01 -> Jan03, no restart: day 2 hour h is x_(144 + 6h);
+#   first   Jan01 -> Jan02: one restart record (day 1, 86400 s) of 8 + 8 (4 x 2 node + 3 x 2 link
+#           + 2 mass fraction) = 136 bytes after the 40-byte header, its room mass fraction x_144
+#           (double, 1e-7 relative: the airflow converged to 1e-9);
+#   resumed Jan02 -> Jan03 restarted from Jan01 (its record ends at 24:00, the start of Jan02):
+#           x_(144 + 6h), the same values as whole's second day;
+#   missing Jan02 -> Jan03 restarted from Jan05: "Restart failed to find date", steady
+#           initialisation, then a clean room again: x_(6h);
+#   unfit   Jan03 -> Jan04 restarted from Jan01 (a record of Jan01 24:00 cannot start Jan03
+#           00:00): "does not fit the start", steady initialisation, x_(6h);
+#   grown   resumed with a second zone: the header's zone count differs: "_rhd[0] 1 != 2 nzone"
+#           in the log, "Data mis-match in restart file", steady initialisation, x_(6h);
+#   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 136 bytes);
+#   noon    Jan02 12:00 -> Jan03 restarted from Jan02 (its record ends at 12:00): its 13 hourly
+#           records are x_(216 + 6h), as whole's second afternoon;
+#   eds-*   first, whole and resumed again with the source a decaying one ("eds", k = 2e-5 1/s):
+#           it starts at each step where the schedule turns positive (08:10) with G0 and then
+#           gives G = G0 exp(-k (t - t_start)), also while the schedule is 0 (the night): the
+#           restarted day needs the start time saved in the record; same recurrence with that G.
+# Each run but noon starts from first's restart file (eds-resumed from eds-first's); noon from half's.
+#   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
+set -u
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" time-restart
+sed 's/^    3             30  1.00e-06 /    2             30  1.00e-06 /' "$HERE/time-cyclic.prj" >base.prj
+grep -q "^    2             30" base.prj || fail "no transient contaminant line"
+
+recurrence() {  # KIND (ccf or eds): x_0 .. x_288 by hand
+  awk -v kind="$1" 'BEGIN {
+    V = 50; T = 293.15; Rg = 287.055; Pb = 101325; F = 0.003; G0 = 1e-6; kd = 2e-5; dt = 600
+    M = Pb * V / (Rg * T); a = (M - dt * F / 2) / (M + dt * F / 2)
+    start = -1
+    for (k = 0; k <= 288; k++) { t = (k % 144) * dt; if (k > 0 && t == 0) t = 86400
+      s = (t > 28800 && t <= 61200) ? 1 : 0
+      if (kind == "ccf") G[k] = s * G0
+      else { if (s > 0 && !on) { on = 1; start = k }; if (s <= 0) on = 0
+             G[k] = start < 0 ? 0 : G0 * exp(-kd * (k - start) * dt) } }
+    y = 0; printf "%.12g", y
+    for (k = 1; k <= 288; k++) { y = a * y + dt * (G[k - 1] + G[k]) / (2 * (M + dt * F / 2)); printf " %.12g", y }
+    print "" }'
+}
+x=($(recurrence ccf))
+
+variant() {  # NAME FROM TO RESTART-DATE (0: none) [grown]; FROM and TO may carry @hh:mm:ss
+  awk -v from="$2" -v to="$3" -v rs="$4" '
+    prev ~ /^!date_st/ { split(from, a, "@"); split(to, b, "@")
+      $1 = a[1]; $3 = a[1]; $5 = b[1]; if (a[2] != "") { $2 = a[2]; $4 = a[2] }; if (b[2] != "") $6 = b[2] }
+    prev ~ /^!restart/ { if (rs != "0") { $1 = 1; $2 = rs } }
+    { print; prev = $0 }' base.prj >"$1.prj"
+  if [ "${5:-}" = grown ]; then  # a second, closed room: one more zone and its concentration
+    awk '/! zones:/ { sub(/^1/, "2") } /! initial zone concentrations/ { sub(/^1/, "2") }
+         { print }
+         / 1 0x03 .* Room / { print "   2 0x02   0   0   0   1   0.000    10 293.15 0 Closet -1 0 0 0 0 0 0 0" }
+         /^   1  0.000e\+00/ { print "   2  0.000e+00" }' "$1.prj" >grown.tmp && mv grown.tmp "$1.prj"
+  fi
+}
+# series_check NAME FIRST-RECORD TIME0 WANT...: the room's SF6 of NAME.sim at the records from
+# FIRST-RECORD on (hourly from TIME0 s, a day summary after 24:00 keeping 86400) against the
+# WANT values, 1e-5 relative; one pass.
+series_check() {
+  local name=$1 first=$2 t0=$3
+  shift 3
+  sim_first_zone_series "$name.sim" "$name.series"
+  awk -v name="$name" -v first="$first" -v t0="$t0" -v wants="$*" '
+    BEGIN { n = split(wants, w, " ") }
+    NR - 1 >= first && NR - 1 < first + n { j = NR - first; t = t0 + 3600 * (j - 1); if (t > 86400) t = 86400
+      d = $3 - w[j]; if (d < 0) d = -d
+      if ($2 != t || $3 !~ /^[-+0-9.eE]+$/ || d > 1e-5 * w[j] + 1e-15) {
+        printf "FAIL: %s: record %d (time %s): %s, expected %.9g at %d s\n", name, NR - 1, $2, $3, w[j], t; bad++ } }
+    END { if (NR < first + n) { printf "FAIL: %s: only %d records\n", name, NR; bad++ } exit bad > 0 }' \
+    "$name.series" || FAILS=$((FAILS + 1))
+}
+check_day() {  # NAME FIRST-RECORD OFFSET-IN-x: 25 hourly records against x
+  local h want=()
+  for h in $(seq 0 24); do want+=("${x[$(($3 + 6 * h))]}"); done
+  series_check "$1" "$2" 0 "${want[@]}"
+}
+fell_back() {  # NAME MESSAGE
+  grep -q "$2" "$1.xlog" || fail "$1: no \"$2\""
+  grep -q "Running steady-state initialization" "$1.xlog" || fail "$1: no steady initialisation"
+}
+
+variant first Jan01 Jan02 0
+if run_completed first; then
+  cp first.rst first.keep
+  [ "$(wc -c <first.rst)" = $((40 + 136)) ] || fail "first: restart file size $(wc -c <first.rst)"
+  # header: 1 zone, 2 paths, 1 contaminant, no junctions or ducts, 1 source, no controls; first
+  # and last day 1 (the run ends at Jan01 24:00); SizeData 136
+  [ "$(od -An -v -t d4 -N 40 first.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 1 1 136 " ] ||
+    fail "first: restart header"
+  [ "$(sim_i32 first.rst 40) $(sim_i32 first.rst 44)" = "1 86400" ] || fail "first: record stamp"
+  # room mass fraction: after 4 nodes x 2 and 3 links x 2 doubles
+  xr=$(od -An -t f8 -j $((48 + 8 * 14)) -N 8 first.rst | tr -d ' ')
+  awk -v got="$xr" -v want="${x[144]}" 'BEGIN { d = got - want; if (d < 0) d = -d; exit !(d <= 1e-7 * want) }' ||
+    fail "first: restart record x $xr, expected ${x[144]}"
+  check_day first 0 0
+fi
+
+variant whole Jan01 Jan03 0
+run_completed whole && check_day whole 26 144
+
+for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "unfit Jan03 Jan04 Jan01" "grown Jan02 Jan03 Jan01 grown"; do
+  set -- $v
+  variant "$@"
+  cp first.keep "$1.rst" 2>/dev/null
+  run_completed "$1" || continue
+  case $1 in
+    resumed) grep -q "Running steady-state initialization" resumed.xlog && fail "resumed: steady initialisation ran"
+             check_day resumed 0 144 ;;
+    missing) fell_back missing "Restart failed to find date"; check_day missing 0 0 ;;
+    unfit)   fell_back unfit "does not fit the start"; check_day unfit 0 0 ;;
+    grown)   fell_back grown "Data mis-match in restart file"
+             grep -q "_rhd\[0\] 1 != 2 nzone" grown.xlog || fail "grown: no _rhd[0] line"
+             check_day grown 0 0 ;;
+  esac
+done
+
+variant half Jan01 Jan02@12:00:00 0
+if run_completed half; then
+  [ "$(wc -c <half.rst)" = $((40 + 2 * 136)) ] || fail "half: restart file size $(wc -c <half.rst)"
+  [ "$(sim_i32 half.rst 176) $(sim_i32 half.rst 180)" = "2 43200" ] || fail "half: second record stamp"
+  variant noon Jan02@12:00:00 Jan03 Jan02
+  cp half.rst noon.rst
+  if run_completed noon; then
+    grep -q "Running steady-state initialization" noon.xlog && fail "noon: steady initialisation ran"
+    want=()
+    for h in $(seq 0 12); do want+=("${x[$((216 + 6 * h))]}"); done
+    series_check noon 0 43200 "${want[@]}"
+  fi
+fi
+
+# the decaying source: its start time crosses the restart
+x=($(recurrence eds))
+sed -i 's/^1 SF6 ccf Release$/1 SF6 eds Release/; s/^constant coefficient: G0 = 1e-6 kg\/s, no removal$/decaying source: G0 1e-6 kg\/s, k 2e-5 1\/s/; s/^ 1e-06 0 0 0$/ 1e-06 2e-05 0 0/' base.prj
+grep -q "^ 1e-06 2e-05 0 0" base.prj || fail "no decaying source"
+variant eds-first Jan01 Jan02 0
+run_completed eds-first && check_day eds-first 0 0
+variant eds-whole Jan01 Jan03 0
+run_completed eds-whole && check_day eds-whole 26 144
+variant eds-resumed Jan02 Jan03 Jan01
+cp eds-first.rst eds-resumed.rst 2>/dev/null
+if run_completed eds-resumed; then
+  grep -q "Running steady-state initialization" eds-resumed.xlog && fail "eds-resumed: steady initialisation ran"
+  check_day eds-resumed 0 144
+fi
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "time restart: restarted day continues the saved state; unusable records fall back to steady initialisation"
