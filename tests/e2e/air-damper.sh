@@ -72,14 +72,7 @@ fab-fwd-tadj    7       in   0.02   313.15  1    1    cmf
 while read -r name e dir fd tr tadj m fan; do
   [ -n "$name" ] || continue
   variant "$name" "$e" "$dir" "$fd" "$tr" "$tadj" "$m" "$fan"
-  run_completed "$name" || continue
-  steady_init_ran "$name" || continue
-  grep -q "failed to converge" "$name.xlog" && fail "$name: airflow did not converge"
-  [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
-  N=$(sim_i32 "$name.sim" 56); L=$(sim_i32 "$name.sim" 64)
-  [ "$N" = 2 ] && [ "$L" = 2 ] || { fail "$name: N $N, L $L"; continue; }
-  rec=$((68 + 8 * N + 8 * L)); R=72
-  sim_check_size "$name" "$rec" "$R"
+  steady_sim "$name" 2 2 || continue
   vals=$(od -An -t f4 -v -j $((rec + 24)) -N 48 "$name.sim" | tr -s ' \n' ' ')
   awk -v name="$name" -v e="$e" -v dir="$dir" -v fd="$fd" -v tr="$tr" -v tadj="$tadj" -v m="$m" -v fan="$fan" -v v="$vals" '
     function check(what, got, want, tol) {

@@ -56,14 +56,7 @@ even-fan     293.15  293.15  0.3    equal densities: the one-way orifice
 while read -r name tr to fd _; do
   [ -n "$name" ] || continue
   variant "$name" "$tr" "$to" "$fd"
-  run_completed "$name" || continue
-  steady_init_ran "$name" || continue
-  grep -q "failed to converge" "$name.xlog" && fail "$name: airflow did not converge"
-  [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
-  N=$(sim_i32 "$name.sim" 56); L=$(sim_i32 "$name.sim" 64)
-  [ "$N" = 2 ] && [ "$L" = 2 ] || { fail "$name: N $N, L $L"; continue; }
-  rec=$((68 + 8 * N + 8 * L)); R=72
-  sim_check_size "$name" "$rec" "$R"
+  steady_sim "$name" 2 2 || continue
   # link 1 (door) at rec+24: number, dP, F0, F1; link 2 (fan) at rec+40; node 1 at rec+56
   vals=$(od -An -t f4 -v -j $((rec + 24)) -N 48 "$name.sim" | tr -s ' \n' ' ')
   # The day summary after the steady step: per link largest |dP|, largest |flow| of both
@@ -173,14 +166,7 @@ while read -r base ta tb fd; do
   name="$base-${solver// /-}"
   variant2 "$name-0" "$ta" "$tb" "$fd"
   af_solver_variant "$name-0.prj" $solver >"$name.prj"
-  run_completed "$name" || continue
-  steady_init_ran "$name" || continue
-  grep -q "failed to converge" "$name.xlog" && fail "$name: airflow did not converge"
-  [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
-  N=$(sim_i32 "$name.sim" 56); L=$(sim_i32 "$name.sim" 64)
-  [ "$N" = 3 ] && [ "$L" = 4 ] || { fail "$name: N $N, L $L"; continue; }
-  rec=$((68 + 8 * N + 8 * L)); R=$((24 + 16 * L + 16 * (N - 1)))
-  sim_check_size "$name" "$rec" "$R"
+  steady_sim "$name" 3 4 || continue
   # links 1..4 (number, dP, F0, F1) from rec+24, then nodes A and B (number, T, gage, rho)
   vals=$(od -An -t f4 -v -j $((rec + 24)) -N 96 "$name.sim" | tr -s ' \n' ' ')
   awk -v name="$name" -v ta="$ta" -v tb="$tb" -v fd="$fd" -v v="$vals" '

@@ -59,14 +59,7 @@ lin-cold-tadj5  0      0      263.15  303.15  0.5   1
 while read -r name sd dz ts to n tadj; do
   [ -n "$name" ] || continue
   variant "$name" "$sd" "$dz" "$ts" "$to" "$n" "$tadj"
-  run_completed "$name" || continue
-  steady_init_ran "$name" || continue
-  grep -q "failed to converge" "$name.xlog" && fail "$name: airflow did not converge"
-  [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
-  N=$(sim_i32 "$name.sim" 56); L=$(sim_i32 "$name.sim" 64)
-  [ "$N" = 2 ] && [ "$L" = 2 ] || { fail "$name: N $N, L $L"; continue; }
-  rec=$((68 + 8 * N + 8 * L)); R=72
-  sim_check_size "$name" "$rec" "$R"
+  steady_sim "$name" 2 2 || continue
   # links 1 and 2 at rec+24 and rec+40 (number, dP, F0, F1); the shaft node at rec+56
   vals=$(od -An -t f4 -v -j $((rec + 24)) -N 48 "$name.sim" | tr -s ' \n' ' ')
   awk -v name="$name" -v sd="$sd" -v dz="$dz" -v ts="$ts" -v to="$to" -v n="$n" -v tadj="$tadj" -v v="$vals" '

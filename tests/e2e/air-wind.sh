@@ -61,14 +61,7 @@ w80-trig        6   80   0.5   rev    3
 while read -r name ws wd n mode type; do
   [ -n "$name" ] || continue
   variant "$name" "$ws" "$wd" "$n" "$mode" "$type"
-  run_completed "$name" || continue
-  steady_init_ran "$name" || continue
-  grep -q "failed to converge" "$name.xlog" && fail "$name: airflow did not converge"
-  [ -f "$name.sim" ] || { fail "$name: no SIM file"; continue; }
-  N=$(sim_i32 "$name.sim" 56); L=$(sim_i32 "$name.sim" 64)
-  [ "$N" = 2 ] && [ "$L" = 2 ] || { fail "$name: N $N, L $L"; continue; }
-  rec=$((68 + 8 * N + 8 * L)); R=72
-  sim_check_size "$name" "$rec" "$R"
+  steady_sim "$name" 2 2 || continue
   # the step record's weather: wind speed and direction at rec+16, rec+20
   wsim=$(sim_f32 "$name.sim" $((rec + 16))); dsim=$(sim_f32 "$name.sim" $((rec + 20)))
   near "$name" "step record wind speed" "$wsim" "$ws"

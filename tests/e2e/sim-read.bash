@@ -76,6 +76,21 @@ af_solver_variant() {
     { print; prev = $0 }' "$1"
 }
 
+# steady_sim NAME N L: runs NAME.prj as a steady run that must complete, converge and
+# write a SIM file of N nodes and L links with every link and node saved; sets N, L, rec
+# (the first record's offset) and R (the record size) and checks the file's size. Fails
+# (and returns 1) at the first thing missing.
+steady_sim() {
+  run_completed "$1" || return 1
+  steady_init_ran "$1" || return 1
+  grep -q "failed to converge" "$1.xlog" && fail "$1: airflow did not converge"
+  [ -f "$1.sim" ] || { fail "$1: no SIM file"; return 1; }
+  N=$(sim_i32 "$1.sim" 56); L=$(sim_i32 "$1.sim" 64)
+  [ "$N" = "$2" ] && [ "$L" = "$3" ] || { fail "$1: N $N, L $L"; return 1; }
+  rec=$((68 + 8 * N + 8 * L)); R=$((24 + 16 * L + 16 * (N - 1)))
+  sim_check_size "$1" "$rec" "$R"
+}
+
 sim_i32() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
 sim_f32() { od -An -t f4 -j "$2" -N 4 "$1" | tr -d ' '; }
 
@@ -137,4 +152,21 @@ sim_first_zone_series() {
         print i[at] % 65536, i[at + 1], f[at + (24 + 4 * n + 16 * L + 16 * (N - 1) + 4) / 4]
       }
     }' >"$2"
+}
+
+# sim_series_check NAME FIRST-RECORD TIME0 WANT...: the first zone's first species from record
+# FIRST-RECORD on (hourly from TIME0 s, a day summary after 24:00 keeping 86400) against the
+# WANT values, 1e-5 relative; one pass.
+sim_series_check() {
+  local name=$1 first=$2 t0=$3
+  shift 3
+  sim_first_zone_series "$name.sim" "$name.series"
+  awk -v name="$name" -v first="$first" -v t0="$t0" -v wants="$*" '
+    BEGIN { n = split(wants, w, " ") }
+    NR - 1 >= first && NR - 1 < first + n { j = NR - first; t = t0 + 3600 * (j - 1); if (t > 86400) t = 86400
+      d = $3 - w[j]; if (d < 0) d = -d
+      if ($2 != t || $3 !~ /^[-+0-9.eE]+$/ || d > 1e-5 * w[j] + 1e-15) {
+        printf "FAIL: %s: record %d (time %s): %s, expected %.9g at %d s\n", name, NR - 1, $2, $3, w[j], t; bad++ } }
+    END { if (NR < first + n) { printf "FAIL: %s: only %d records\n", name, NR; bad++ } exit bad > 0 }' \
+    "$name.series" || FAILS=$((FAILS + 1))
 }

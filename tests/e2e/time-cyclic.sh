@@ -31,22 +31,6 @@ set -u
 e2e_setup "$1" "$2" time-cyclic
 cp "$HERE/time-cyclic.prj" .
 
-# series_check NAME FIRST-RECORD TIME0 WANT...: the room's SF6 of NAME.sim at the records from
-# FIRST-RECORD on (hourly from TIME0 s, a day summary after 24:00 keeping 86400) against the
-# WANT values, 1e-5 relative; one pass.
-series_check() {
-  local name=$1 first=$2 t0=$3
-  shift 3
-  sim_first_zone_series "$name.sim" "$name.series"
-  awk -v name="$name" -v first="$first" -v t0="$t0" -v wants="$*" '
-    BEGIN { n = split(wants, w, " ") }
-    NR - 1 >= first && NR - 1 < first + n { j = NR - first; t = t0 + 3600 * (j - 1); if (t > 86400) t = 86400
-      d = $3 - w[j]; if (d < 0) d = -d
-      if ($2 != t || $3 !~ /^[-+0-9.eE]+$/ || d > 1e-5 * w[j] + 1e-15) {
-        printf "FAIL: %s: record %d (time %s): %s, expected %.9g at %d s\n", name, NR - 1, $2, $3, w[j], t; bad++ } }
-    END { if (NR < first + n) { printf "FAIL: %s: only %d records\n", name, NR; bad++ } exit bad > 0 }' \
-    "$name.series" || FAILS=$((FAILS + 1))
-}
 hand() {  # SHAPE [restart]: "days x0 x1 ... x24 max" by hand
   awk -v shape="$1" -v restart="${2:-}" 'BEGIN {
     V = 50; T = 293.15; Rg = 287.055; Pb = 101325; F = 0.003; G0 = 1e-6; dt = 600; N = 144
@@ -117,7 +101,7 @@ for shape in step ramp restart weather; do
   [ "$SIM_R" = 84 ] || fail "$name: record size $SIM_R"
   sim_check_size "$name" "$SIM_FIRST" $((13 * SIM_R))
   # 25 hourly records, then the summary (time 86400) with the day maximum
-  series_check "$name" 0 0 "$@"
+  sim_series_check "$name" 0 0 "$@"
 done
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }

@@ -63,26 +63,10 @@ variant() {  # NAME FROM TO RESTART-DATE (0: none) [grown]; FROM and TO may carr
          /^   1  0.000e\+00/ { print "   2  0.000e+00" }' "$1.prj" >grown.tmp && mv grown.tmp "$1.prj"
   fi
 }
-# series_check NAME FIRST-RECORD TIME0 WANT...: the room's SF6 of NAME.sim at the records from
-# FIRST-RECORD on (hourly from TIME0 s, a day summary after 24:00 keeping 86400) against the
-# WANT values, 1e-5 relative; one pass.
-series_check() {
-  local name=$1 first=$2 t0=$3
-  shift 3
-  sim_first_zone_series "$name.sim" "$name.series"
-  awk -v name="$name" -v first="$first" -v t0="$t0" -v wants="$*" '
-    BEGIN { n = split(wants, w, " ") }
-    NR - 1 >= first && NR - 1 < first + n { j = NR - first; t = t0 + 3600 * (j - 1); if (t > 86400) t = 86400
-      d = $3 - w[j]; if (d < 0) d = -d
-      if ($2 != t || $3 !~ /^[-+0-9.eE]+$/ || d > 1e-5 * w[j] + 1e-15) {
-        printf "FAIL: %s: record %d (time %s): %s, expected %.9g at %d s\n", name, NR - 1, $2, $3, w[j], t; bad++ } }
-    END { if (NR < first + n) { printf "FAIL: %s: only %d records\n", name, NR; bad++ } exit bad > 0 }' \
-    "$name.series" || FAILS=$((FAILS + 1))
-}
 check_day() {  # NAME FIRST-RECORD OFFSET-IN-x: 25 hourly records against x
   local h want=()
   for h in $(seq 0 24); do want+=("${x[$(($3 + 6 * h))]}"); done
-  series_check "$1" "$2" 0 "${want[@]}"
+  sim_series_check "$1" "$2" 0 "${want[@]}"
 }
 fell_back() {  # NAME MESSAGE
   grep -q "$2" "$1.xlog" || fail "$1: no \"$2\""
@@ -134,7 +118,7 @@ if run_completed half; then
     grep -q "Running steady-state initialization" noon.xlog && fail "noon: steady initialisation ran"
     want=()
     for h in $(seq 0 12); do want+=("${x[$((216 + 6 * h))]}"); done
-    series_check noon 0 43200 "${want[@]}"
+    sim_series_check noon 0 43200 "${want[@]}"
   fi
 fi
 

@@ -77,22 +77,6 @@ mf_project() {
        { print; prev = $0 }' time-wpc.prj
 }
 
-# series_check NAME FIRST-RECORD TIME0 WANT...: the room's SF6 of NAME.sim at the records from
-# FIRST-RECORD on (hourly from TIME0 s, a day summary after 24:00 keeping 86400) against the
-# WANT values, 1e-5 relative; one pass.
-series_check() {
-  local name=$1 first=$2 t0=$3
-  shift 3
-  sim_first_zone_series "$name.sim" "$name.series"
-  awk -v name="$name" -v first="$first" -v t0="$t0" -v wants="$*" '
-    BEGIN { n = split(wants, w, " ") }
-    NR - 1 >= first && NR - 1 < first + n { j = NR - first; t = t0 + 3600 * (j - 1); if (t > 86400) t = 86400
-      d = $3 - w[j]; if (d < 0) d = -d
-      if ($2 != t || $3 !~ /^[-+0-9.eE]+$/ || d > 1e-5 * w[j] + 1e-15) {
-        printf "FAIL: %s: record %d (time %s): %s, expected %.9g at %d s\n", name, NR - 1, $2, $3, w[j], t; bad++ } }
-    END { if (NR < first + n) { printf "FAIL: %s: only %d records\n", name, NR; bad++ } exit bad > 0 }' \
-    "$name.series" || FAILS=$((FAILS + 1))
-}
 check_mf() {  # NAME: the room SF6 at every hour against the recurrence
   sim_layout "$1.sim"
   [ "$SIM_n $SIM_R" = "1 84" ] || fail "$1: n R = $SIM_n $SIM_R"
@@ -117,7 +101,7 @@ check_mf() {  # NAME: the room SF6 at every hour against the recurrence
       y = ((M - (1 - th) * dt * F[k - 1]) * y + dt * ((1 - th) * F[k - 1] * c1[k - 1] + th * F[k] * c1[k])) / (M + th * dt * F[k])
       if (k % 2 == 0) printf " %.10g", y }
     print "" }'))
-  series_check "$1" 1 3600 "${want[@]:1}"
+  sim_series_check "$1" 1 3600 "${want[@]:1}"
 }
 
 check() {  # NAME TRIGGER [C3: a third opening, room -> outdoors at location 1]
