@@ -136,11 +136,16 @@ void track_max_conc(void) {
   }
 }
 
+/* The densities of this iteration's airflow solve still fit the state the solve left: the
+ * gas law rho R T = p holds with the gas constants of the new make-up of the air. p is the
+ * pressure the densities are made from (af_density): P + Pb with densZP, else Pb alone; a
+ * node pressure of a few pascals must not count against densities that never include it. */
 bool dens_converged(void) {
   double tol = 10.0 * (simRc ? simRc->afrcnvg : 0.0f);
   for (const AfNode *n = afNodeList; n; n = n->next) {
     double rRT = n->rho * n->R * n->T;
-    if (fabs(rRT - (n->P + afSim.Pb)) > tol * rRT) return false;
+    double p = (afSim.densZP ? n->P : 0.0) + afSim.Pb;   // Pa
+    if (fabs(rRT - p) > tol * rRT) return false;
   }
   return true;
 }

@@ -53,8 +53,8 @@ void sim_end_day(void);
 void sim_end_run(void);
 /* Raises _Mfmax to the current node mass fractions. */
 void track_max_conc(void);
-/* The ideal gas test of the density loop: |rho R T - (P + Pb)| <= 10 afrcnvg rho R T at
- * every node. */
+/* The ideal gas test of the density loop: |rho R T - p| <= 10 afrcnvg rho R T at every
+ * node, p = P + Pb with densZP and Pb without (the pressure the densities are made from). */
 bool dens_converged(void);
 /* Cyclic convergence test of a finished day against the previous day's maxima (_Mftst). */
 bool sim_cyclic_converged(void);

@@ -262,12 +262,23 @@ TEST(DensityLoop, GasLawTestUsesTenTimesTheAirflowTolerance) {
   EXPECT_TRUE(dens_converged());
   n.rho = afSim.Pb / (n.R * n.T) * (1.0 + 2e-4);
   EXPECT_FALSE(dens_converged());
+  // A zone 100 Pa above the barometric pressure: densities made from Pb alone (densZP 0)
+  // fit it; with densZP they must carry the 100 Pa (1e-3 of Pb, beyond 10 x 1e-5).
+  n.P = 100.0;
+  n.rho = afSim.Pb / (n.R * n.T);
+  afSim.densZP = 0;
+  EXPECT_TRUE(dens_converged());
+  afSim.densZP = 1;
+  EXPECT_FALSE(dens_converged());
+  n.rho = (afSim.Pb + 100.0) / (n.R * n.T);
+  EXPECT_TRUE(dens_converged());
   afNodeList = nullptr;
 }
 
 struct DensCase {
   int tsdens, tsmaxi;
-  double P;          // zone gage pressure (Pa) that the densities from Pb alone cannot match
+  double P;          // zone pressure (Pa); densities from Pb alone (densZP 0) never include it
+  float afrcnvg;     // the gas-law test allows 10 x afrcnvg
   int itersPerStep, errors;
 };
 class DensityIterations : public ::testing::TestWithParam<DensCase> {};
@@ -280,6 +291,7 @@ TEST_P(DensityIterations, RunTwiceAtLeastWithTsdensAndReportTheLimit) {
   g.clock(1, 0, 1, 1200, 600, 600);
   g.rc.tsdens = (int16_t)c.tsdens;
   g.rc.tsmaxi = (int16_t)c.tsmaxi;
+  g.rc.afrcnvg = c.afrcnvg;
   afTransient = 1;
   MfTestNet net;
   AfNode *zone = net.addNonTraceAirZone();
@@ -300,10 +312,14 @@ TEST_P(DensityIterations, RunTwiceAtLeastWithTsdensAndReportTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, DensityIterations,
-                         ::testing::Values(DensCase{1, 2, 0.0, 2, 0},      // converged on the second
-                                           DensCase{1, 2, 100.0, 2, 2},    // 100 Pa > 10 x 1e-5 x Pb
-                                           DensCase{1, 3, 100.0, 3, 2},
-                                           DensCase{0, 2, 100.0, 1, 0}));  // without tsdens: once
+                         ::testing::Values(DensCase{1, 2, 0.0, 1e-5f, 2, 0},    // converged on the second
+                                           DensCase{1, 2, 100.0, 1e-5f, 2, 0},  // 100 Pa do not count
+                                           DensCase{1, 3, 100.0, 1e-5f, 2, 0},
+                                           // the air's mass moves the make-up a little on each
+                                           // repeat: a tolerance of 0 is never met
+                                           DensCase{1, 2, 0.0, 0.0f, 2, 2},
+                                           DensCase{1, 3, 100.0, 0.0f, 3, 2},
+                                           DensCase{0, 2, 100.0, 1e-5f, 1, 0}));  // without tsdens: once
 
 /* ---- cyclic runs ------------------------------------------------------------------------ */
 
