@@ -41,6 +41,12 @@ static const char *const FIX_ERRORS = "Fix errors, may need to call Orvik";
 /* Built-in elements of simple air-handling systems and duct leaks. */
 static FlowElement *builtinAhs, *builtinAhr, *builtinAho, *builtinAhx, *builtinJlk;
 
+/* Supply and return paths of every simple AHS (counted heap: their number is the
+ * project's, not bounded by a pool block). */
+static AhsLinkSet *ahsSets;
+static int ahsSetCount;
+static void ahsSetsFree(void);
+
 RunControl *prepRc(void) { return simRc ? simRc : &PrjRunControl; }
 
 void *af_prep_alloc(size_t n, const char *tag) {
@@ -70,6 +76,7 @@ void af_prep_free(void) {
   afLinkList = nullptr;
   afNodeCount = afLinkCount = 0;
   builtinAhs = builtinAhr = builtinAho = builtinAhx = builtinJlk = nullptr;
+  ahsSetsFree();
   prepH2O = -1;
   prepHumidityRatio = 0.0f;
   prepErrors = 0;
@@ -597,6 +604,58 @@ static void assignBuiltinElements(void) {
   }
 }
 
+/* ---- simple AHS link sets ---------------------------------------------------------- */
+
+static void ahsSetsFree(void) {
+  for (int i = 0; i < ahsSetCount; i++)
+    if (ahsSets[i].links) free_e(ahsSets[i].links, sizeof(AfLink *) * (size_t)(ahsSets[i].nSupply + ahsSets[i].nReturn));
+  if (ahsSets) free_e(ahsSets, sizeof(AhsLinkSet) * (size_t)ahsSetCount);
+  ahsSets = nullptr;
+  ahsSetCount = 0;
+}
+
+/* A supply path leaves the supply node for its zone; a return path enters the return node. */
+static bool ahsSupplyOf(const AfLink *L, const AfNode *sup) { return (L->flags & AFL_AHS_SR) && L->from == sup; }
+static bool ahsReturnOf(const AfLink *L, const AfNode *ret) { return (L->flags & AFL_AHS_SR) && L->to == ret; }
+
+int ahs_collect_links(void) {
+  ahsSetsFree();
+  int n = 0;
+  for (const AfLink *L = afLinkList; L; L = L->next)
+    if (L->flags & AFL_AHS_REC) n++;
+  if (n == 0) return 0;
+  ahsSets = static_cast<AhsLinkSet *>(alc_e(sizeof(AhsLinkSet) * (size_t)n, "ahs-sets"));
+  ahsSetCount = n;
+  int k = 0;
+  for (AfLink *R = afLinkList; R; R = R->next) {
+    if (!(R->flags & AFL_AHS_REC)) continue;
+    AhsLinkSet *s = &ahsSets[k++];
+    s->supply = R->to;
+    s->ret = R->from;
+    s->recirc = R;
+    for (const AfLink *L = afLinkList; L; L = L->next) {
+      if (ahsSupplyOf(L, s->supply)) s->nSupply++;
+      if (ahsReturnOf(L, s->ret)) s->nReturn++;
+    }
+    if (s->nSupply + s->nReturn == 0) continue;
+    s->links = static_cast<AfLink **>(alc_e(sizeof(AfLink *) * (size_t)(s->nSupply + s->nReturn), "ahs-links"));
+    int i = 0, j = s->nSupply;
+    for (AfLink *L = afLinkList; L; L = L->next) {
+      if (ahsSupplyOf(L, s->supply)) s->links[i++] = L;
+      if (ahsReturnOf(L, s->ret)) s->links[j++] = L;
+    }
+  }
+  return n;
+}
+
+const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret) {
+  for (int i = 0; i < ahsSetCount; i++) {
+    const AhsLinkSet *s = &ahsSets[i];
+    if ((!sup || s->supply == sup) && (!ret || s->ret == ret)) return s;
+  }
+  return nullptr;
+}
+
 /* ---- network checks --------------------------------------------------------------- */
 
 static bool linksNodes(const AfLink *L) {
@@ -751,6 +810,7 @@ int prj_prepare(void) {
   make_af_links();
   prep_css_bind();
   assignBuiltinElements();
+  ahs_collect_links();
   env_paths_setup();
   link_af_nodes();
 

@@ -79,6 +79,23 @@ int link_af_nodes(void);
 void check_zone_links(void);
 /* Two-way flag on every dor_door and dor_pl2 link. */
 void mark_two_way(void);
+
+/* The supply and return paths of one simple AHS, found once after the links are built so
+ * that its recirculation, outdoor-air and exhaust links take the system's totals wherever
+ * the project lists them (the fill's running sums only hold the links filled before). */
+struct AhsLinkSet {
+  AfNode *supply;            // the AHS supply node (recirculation link's to)
+  AfNode *ret;               // the AHS return node (recirculation link's from)
+  AfLink *recirc;
+  AfLink **links;            // nSupply supply paths (from = supply), then nReturn return paths (to = ret)
+  int nSupply, nReturn;
+};
+/* One set per recirculation link of the link list; returns the number of sets. Called by
+ * prj_prepare after the built-in elements are given; freed with the network. */
+int ahs_collect_links(void);
+/* The set whose supply node is sup (when not null) and whose return node is ret (when not
+ * null); null when none, then the AHS links fall back to the fill's running sums. */
+const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret);
 /* Element data the flow models would divide by (quadratic b = 0, fan reference density 0,
  * self-regulating vent p0 = 0; duct shape data is duct-net's) or turn into a flow at zero
  * pressure difference (quadratic a < 0): ERROR naming the element, returns 1. */

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "af-prep.h"
 #include "afe-csf.h"
 #include "error-trap.h"
 #include "simulate.h"
@@ -599,14 +600,41 @@ int ahs_sr_flow(AfLink *L) {
   return 1;
 }
 
-/* From the AHS return node to its supply node: the recirculated part of the return air. The
- * supply and return totals are those FillAf has gathered so far in this fill. */
+/* The supply total S and return total R of the system whose recirculation link is L: the
+ * sums of |Fahs c| over its supply and return paths (what ahs_sr_flow gives them), taken
+ * from the paths themselves so that the totals do not depend on where the project lists
+ * the recirculation link. Without a collected set (a link outside a prepared network) the
+ * fill's running magnitude sums of the two nodes stand in. */
+static void ahsTotals(const AfLink *L, const AhsLinkSet *s, double *S, double *R) {
+  if (!s) {
+    *S = L->to->sumAbsF;
+    *R = L->from->sumAbsF;
+    return;
+  }
+  *S = *R = 0.0;
+  for (int i = 0; i < s->nSupply + s->nReturn; i++) {
+    const AfLink *p = s->links[i];
+    double F = fabs((double)(float)(p->Fahs * multValue(p)));
+    if (i < s->nSupply) *S += F; else *R += F;
+  }
+}
+
+/* Outdoor air OA = max(min(S, Fahs), c S) (Fahs the minimum outdoor air, c the outdoor-air
+ * fraction), recirculation F = min(R, S - OA), exhaust X = R - F (kg/s). */
+static void ahsSplit(const AfLink *L, const AhsLinkSet *s, double *F, double *OAlink, double *X) {
+  double S, R, c = multValue(L);
+  ahsTotals(L, s, &S, &R);
+  double OA = fmax(fmin(S, (double)L->Fahs), c * S);
+  *F = fmin(R, S - OA);
+  *X = R - *F;
+  *OAlink = S - *F;
+}
+
+/* From the AHS return node to its supply node: the recirculated part of the return air. */
 int ahs_recirc_flow(AfLink *L) {
   AfNode *ret = L->from, *sup = L->to;
-  double S = sup->sumAbsF, R = ret->sumAbsF, c = multValue(L);
-  double OA = fmax(fmin(S, (double)L->Fahs), c * S);
-  double F = fmin(R, S - OA);
-  double X = R - F;
+  double F, OA, X;
+  ahsSplit(L, ahs_link_set(sup, ret), &F, &OA, &X);
   char buf[32];
   if (X < 0.0) {
     snprintf(buf, sizeof buf, "%.5g", X);
@@ -616,7 +644,7 @@ int ahs_recirc_flow(AfLink *L) {
     snprintf(buf, sizeof buf, "%.5g", F);
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Invalid recirculation air flow ", buf, "");
   }
-  sup->ahsFlow = (float)(S - F);
+  sup->ahsFlow = (float)OA;
   ret->ahsFlow = (float)X;
   L->F0 = F;
   L->F1 = L->dFdP = 0.0;
@@ -624,14 +652,30 @@ int ahs_recirc_flow(AfLink *L) {
   return 1;
 }
 
+/* The outdoor-air and exhaust links take the split of their system's recirculation link,
+ * worked out here too when the project lists them before it; else what it stored last. */
 int ahs_oa_flow(AfLink *L) {
-  L->F0 = L->to->ahsFlow;
+  const AhsLinkSet *s = ahs_link_set(L->to, nullptr);
+  double F, OA, X;
+  if (s) {
+    ahsSplit(s->recirc, s, &F, &OA, &X);
+    L->F0 = (float)OA;
+  } else {
+    L->F0 = L->to->ahsFlow;
+  }
   L->F1 = L->dFdP = 0.0;
   return 1;
 }
 
 int ahs_exhaust_flow(AfLink *L) {
-  L->F0 = L->from->ahsFlow;
+  const AhsLinkSet *s = ahs_link_set(nullptr, L->from);
+  double F, OA, X;
+  if (s) {
+    ahsSplit(s->recirc, s, &F, &OA, &X);
+    L->F0 = (float)X;
+  } else {
+    L->F0 = L->from->ahsFlow;
+  }
   L->F1 = L->dFdP = 0.0;
   return 1;
 }

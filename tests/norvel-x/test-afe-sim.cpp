@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "af-prep.h"
 #include "afe-csf.h"
 #include "afe-sim.h"
 #include "error-trap.h"
@@ -643,6 +644,53 @@ TEST(AhsFlows, RecirculationSplitsReturnAir) {
   EXPECT_TRUE(cap.contains("AHS Path 4: control = -1.00 m^3"));
   EXPECT_NEAR(sr.F0, -0.3, 1e-7);
   EXPECT_EQ(sr.dP, 0.0);
+}
+
+/* A project may list an AHS's recirculation, outdoor-air and exhaust paths before its
+ * supply and return paths: the fill then reaches the recirculation link with nothing of the
+ * system counted yet, and the split must still come from the system's own supply and
+ * return paths, whatever order the links are filled in. */
+TEST(AhsFlows, SplitDoesNotDependOnLinkOrder) {
+  AfNode ret{}, sup{}, room{}, amb{};
+  AfLink rec{}, oa{}, ex{}, s1{}, s2{}, r1{};
+  float frac = 0.3f, one = 1.0f, half = 0.5f;
+  rec.from = &ret; rec.to = &sup; rec.multValue = &frac; rec.Fahs = 0.0f; rec.flags = AFL_AHS_REC;
+  oa.from = &amb; oa.to = &sup; oa.multValue = &one; oa.flags = AFL_AHS_OA;
+  ex.from = &ret; ex.to = &amb; ex.multValue = &one; ex.flags = AFL_AHS_EXH;
+  s1.from = &sup; s1.to = &room; s1.multValue = &one; s1.Fahs = 0.06f; s1.flags = AFL_AHS_SR;
+  s2.from = &sup; s2.to = &room; s2.multValue = &half; s2.Fahs = 0.08f; s2.flags = AFL_AHS_SR;
+  r1.from = &room; r1.to = &ret; r1.multValue = &one; r1.Fahs = 0.09f; r1.flags = AFL_AHS_SR;
+  rec.next = &oa; oa.next = &ex; ex.next = &s1; s1.next = &s2; s2.next = &r1;
+  AfLink *saved = afLinkList;
+  afLinkList = &rec;
+  ASSERT_EQ(ahs_collect_links(), 1);
+  const AhsLinkSet *set = ahs_link_set(&sup, &ret);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->nSupply, 2);
+  EXPECT_EQ(set->nReturn, 1);
+  EXPECT_EQ(ahs_link_set(&sup, nullptr), set);
+  EXPECT_EQ(ahs_link_set(nullptr, &ret), set);
+  EXPECT_EQ(ahs_link_set(&room, nullptr), nullptr);
+  // Filled first: the fill has counted nothing at either AHS node.
+  // S = 0.06 + 0.5 x 0.08 = 0.10, R = 0.09; OA = max(min(0.1, 0), 0.3 x 0.1) = 0.03;
+  // recirculation min(0.09, 0.07) = 0.07; exhaust 0.02; outdoor-air link 0.03.
+  ahs_exhaust_flow(&ex);   // even before the recirculation link
+  ahs_oa_flow(&oa);
+  ahs_recirc_flow(&rec);
+  EXPECT_NEAR(rec.F0, 0.07, 1e-7);
+  EXPECT_NEAR(oa.F0, 0.03, 1e-7);
+  EXPECT_NEAR(ex.F0, 0.02, 1e-7);
+  // The minimum outdoor air rules when above c S: OA = 0.05, recirculation 0.05, exhaust 0.04.
+  rec.Fahs = 0.05f;
+  ahs_recirc_flow(&rec);
+  ahs_oa_flow(&oa);
+  ahs_exhaust_flow(&ex);
+  EXPECT_NEAR(rec.F0, 0.05, 1e-7);
+  EXPECT_NEAR(oa.F0, 0.05, 1e-7);
+  EXPECT_NEAR(ex.F0, 0.04, 1e-7);
+  afLinkList = nullptr;
+  EXPECT_EQ(ahs_collect_links(), 0);   // frees the sets
+  afLinkList = saved;
 }
 
 /* ---- FillAf ---- */
