@@ -91,7 +91,7 @@ for b in $BUILDS; do
       command -v ccache >/dev/null && fuzz_cxx="ccache clang++"
       if FUZZ_OUT="$ROOT/build/fuzz" CXX_FUZZ="$fuzz_cxx" bash "$ROOT/tests/fuzz/run.sh" "${NORVEL_FUZZ_SECONDS:-10}" \
           >"$ROOT/build/fuzz.log" 2>&1; then
-        SUMMARY+=("fuzz: 3 readers, no crash ($((SECONDS - t0)) s)")
+        SUMMARY+=("fuzz: 5 reader targets, no crash ($((SECONDS - t0)) s)")
       else
         tail -n 20 "$ROOT/build/fuzz.log"
         SUMMARY+=("fuzz: FAILED (log: build/fuzz.log)")

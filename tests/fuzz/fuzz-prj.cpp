@@ -1,0 +1,58 @@
+// fuzz-prj: any bytes as a project file, read by the build of the reader this target is
+// compiled for (NORVEL_EDITOR: then the controls linked and the path icons fixed, as the
+// editor does after a read; NORVEL_ENGINE: records in the reader's own pools). Every input
+// ends with the project reset, so whatever one input allocated is freed before the next.
+#include "fuzz-input.h"
+
+#include "nxt-stream.h"
+#include "prj-read.h"
+
+#if defined(NORVEL_EDITOR)
+#include "editor-services.h"
+
+static char fuzzDataFolder[200];
+
+/* The backup copy and its folder go when the fuzzer ends. */
+static void removeDataFolder(void) {
+  char bkp[256];
+  snprintf(bkp, sizeof bkp, "%s/PROJECT.BKP", fuzzDataFolder);
+  unlink(bkp);
+  rmdir(fuzzDataFolder);
+}
+#endif
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  char path[512];
+  if (!fuzzWriteInput(data, size, path, sizeof path)) {
+    unlink(path);
+    return 0;
+  }
+#if defined(NORVEL_EDITOR)
+  // The editor's backup copy of a project read goes to the user data folder: a temporary
+  // folder of this process's own.
+  static bool folderSet = false;
+  if (!folderSet) {
+    const char *dir = getenv("TMPDIR");
+    snprintf(fuzzDataFolder, sizeof fuzzDataFolder, "%s/nv-fuzz-ed-XXXXXX", dir && *dir ? dir : "/tmp");
+    if (!mkdtemp(fuzzDataFolder)) return 0;
+    atexit(removeDataFolder);
+    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", fuzzDataFolder);
+    UserDataDrive[0] = '\0';
+    folderSet = true;
+  }
+#endif
+  nxtEcho = 0;
+  try {
+    if (readPrjFile(path) == 0) {
+#if defined(NORVEL_EDITOR)
+      if (linkControls() == 0) fixPathIcons();
+#endif
+    }
+  } catch (const FuzzFatal &) {
+  }
+  if (nxtIsOpen()) nxtClose();
+  resetPrjData();
+  nxtEcho = 0;
+  unlink(path);
+  return 0;
+}
