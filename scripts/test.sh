@@ -2,7 +2,7 @@
 # test: THE test command. Installs what is missing, then configures, builds and runs CTest
 # for the three builds: build/native (unit tests, e2e, benchmarks built), build/asan
 # (AddressSanitizer + UBSan) and build/win (mingw-w64, tests run under wine64), then a
-# short libFuzzer run of the time-series readers (build/fuzz).
+# short libFuzzer run of the time-series and project readers (build/fuzz).
 # Goes on past a failing build so that one run shows every failure; exits non-zero if any.
 #   NORVEL_SKIP_WIN=1    leave out the Windows build (quick local runs)
 #   NORVEL_BUILDS="native asan"   run only the builds named
@@ -84,7 +84,7 @@ for b in $BUILDS; do
         -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
       "$ROOT/scripts/wine-run.sh" --stop-server ;;
     fuzz)
-      # The time-series readers under libFuzzer with the sanitizers, briefly, seeded with
+      # The time-series and project readers under libFuzzer with the sanitizers, briefly, seeded with
       # the test fixtures.
       t0=$SECONDS
       fuzz_cxx=clang++
