@@ -37,14 +37,9 @@ e2e_setup "$1" "$2" couple-transient
 # series SIM: one line per step record (the day summary dropped):
 #   time dP_low F_low dP_high F_high P rho C_air C
 series() {
-  paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") | awk '
-    { i[NR - 1] = $1; f[NR - 1] = $2 }
+  sim_awk "$1" '
     END {
-      N = i[14]; L = i[16]; n = i[3]; size = NR * 4
-      R = 24 + 4 * n + 16 * L + 16 * (N - 1) + (4 + 4 * n) * (N - 1)
-      rec = 68 + 16 * N + 8 * L
-      for (count = 0; rec + count * R + 4 <= size; count++)
-        if (rec + count * R + 64 + 4 * (i[(rec + count * R) / 4] + 1) == size) break
+      sim_records()
       for (k = 0; k < count; k++) {
         at = (rec + k * R) / 4
         if (i[at + 1] in seen) continue        # the day summary repeats the last time

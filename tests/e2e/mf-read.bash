@@ -6,15 +6,10 @@
 #   day time Ca_0 .. Ca_(n-1) then, for every node but the ambient, P C_0 .. C_(n-1)
 # with Ca the ambient mass fractions, P the node's gage pressure (Pa) and C its mass fractions.
 mf_series() {
-  paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") | awk '
-    { i[NR - 1] = $1; f[NR - 1] = $2 }
+  sim_awk "$1" '
     END {
-      N = i[14]; L = i[16]; n = i[3]; size = NR * 4
+      sim_records()
       if (i[11] != 1 || i[12] != 1 || i[13] != 1) { print "mf_series: not every part saved" >"/dev/stderr"; exit 1 }
-      R = 24 + 4 * n + 16 * L + 16 * (N - 1) + (4 + 4 * n) * (N - 1)
-      rec = 68 + 16 * N + 8 * L
-      for (count = 0; rec + count * R + 4 <= size; count++)
-        if (rec + count * R + 64 + 4 * (i[(rec + count * R) / 4] + 1) == size) break
       for (k = 0; k < count; k++) {
         at = (rec + k * R) / 4
         key = (i[at] % 65536) " " i[at + 1]
@@ -65,14 +60,9 @@ mf_section() {
 #   day time Camax_0 .. Camax_(n-1) then, for every node but the ambient, Cmax_0 .. Cmax_(n-1)
 # the day's largest ambient and node mass fractions.
 mf_summary() {
-  paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") | awk '
-    { i[NR - 1] = $1; f[NR - 1] = $2 }
+  sim_awk "$1" '
     END {
-      N = i[14]; L = i[16]; n = i[3]; size = NR * 4
-      R = 24 + 4 * n + 16 * L + 16 * (N - 1) + (4 + 4 * n) * (N - 1)
-      rec = 68 + 16 * N + 8 * L
-      for (count = 0; rec + count * R + 4 <= size; count++)
-        if (rec + count * R + 64 + 4 * (i[(rec + count * R) / 4] + 1) == size) break
+      sim_records()
       at = (rec + (count - 1) * R) / 4
       line = (i[at] % 65536) " " i[at + 1]
       for (s = 0; s < n; s++) line = line " " f[at + 6 + s]

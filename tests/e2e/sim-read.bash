@@ -134,19 +134,30 @@ near() {
     exit d <= 1e-5 * w + 1e-12 ? 0 : 1 }' || fail "$1: $2 $3, expected $4"
 }
 
+# sim_awk FILE PROGRAM: runs the awk PROGRAM over the words of a SIM file: i[k] and f[k]
+# are word k (from 0) as int32 and as float. sim_records(), called in END, sets N (nodes),
+# L (links), n (contaminants), R (the record size with every part saved), rec (the first
+# record's byte offset) and count (the records: the closing part after them is 64 bytes and
+# h + 1 bins, h its first word).
+SIM_AWK_RECORDS='
+{ i[NR - 1] = $1; f[NR - 1] = $2 }
+function sim_records(   size) {
+  N = i[14]; L = i[16]; n = i[3]; size = NR * 4
+  R = 24 + 4 * n + 16 * L + 16 * (N - 1) + (4 + 4 * n) * (N - 1)
+  rec = 68 + 16 * N + 8 * L
+  for (count = 0; rec + count * R + 4 <= size; count++)
+    if (rec + count * R + 64 + 4 * (i[(rec + count * R) / 4] + 1) == size) break
+}
+'
+sim_awk() { paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") | awk "$SIM_AWK_RECORDS$2"; }
+
 # sim_first_zone_series FILE OUT: the first species of the first zone at every record of a
 # SIM file with every part saved, as "day time value" lines in OUT (int32 and float views of
 # the file's words; the day is the low half of the first word).
 sim_first_zone_series() {
-  paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") | awk '
-    { i[NR - 1] = $1; f[NR - 1] = $2 }
+  sim_awk "$1" '
     END {
-      N = i[14]; L = i[16]; n = i[3]; size = NR * 4
-      R = 24 + 4 * n + 16 * L + 16 * (N - 1) + (4 + 4 * n) * (N - 1)
-      rec = 68 + 8 * N + 8 * N + 8 * L
-      # the record count: the one after which the trailer (64 bytes, h + 1 bins) ends the file
-      for (count = 0; rec + count * R + 4 <= size; count++)
-        if (rec + count * R + 64 + 4 * (i[(rec + count * R) / 4] + 1) == size) break
+      sim_records()
       for (k = 0; k < count; k++) {
         at = (rec + k * R) / 4
         print i[at] % 65536, i[at + 1], f[at + (24 + 4 * n + 16 * L + 16 * (N - 1) + 4) / 4]
