@@ -41,7 +41,7 @@ int ctm_read_values(void) {
 }
 
 // Entries before the day asked are read as well: the last of them starts the interpolation.
-static const SeriesOps ctmOps = {"CTM", ctmShift, ctm_read_values, ctmUnshift, nullptr};
+static const SeriesOps ctmOps = {"CTM", ctmShift, ctm_read_values, ctmUnshift};
 static SeriesFile ctm = {{}, {0, 0, 0, 1, 0}, &ctmOps};
 
 // In use from ctm_open to ctm_close, also after a "*" has closed the FILE (see wth_is_open).

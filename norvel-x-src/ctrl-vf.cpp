@@ -36,10 +36,9 @@ struct ValueFile {
 static void cvfShift(void);
 static int cvfReadValues(void);
 static void cvfUnshift(void);
-static void cvfSkip(void);
 
-static const SeriesOps cvfOps = {"CVF", cvfShift, cvfReadValues, cvfUnshift, cvfSkip};
-static const SeriesOps dvfOps = {"DVF", nullptr, nullptr, nullptr, nullptr};
+static const SeriesOps cvfOps = {"CVF", cvfShift, cvfReadValues, cvfUnshift};
+static const SeriesOps dvfOps = {"DVF", nullptr, nullptr, nullptr};
 static ValueFile cvf = {{{}, {0, 0, 0, 1, 0}, &cvfOps}, 0, {}, {}, {}, {}, 0, 0.0f};
 static ValueFile dvf = {{{}, {0, 0, 0, 1, 0}, &dvfOps}, 0, {}, {}, {}, {}, 0, 0.0f};
 
@@ -49,15 +48,6 @@ static int cvfReadValues(void) {
   for (int k = 0; k < cvf.count; k++)
     if (series_float(0, &cvf.after[k])) return 1;
   return 0;
-}
-/* An entry before the day asked is read all the same: it may be the entry just before the
- * next one, and the interpolation up to that one needs its values, not older ones. */
-static void cvfSkip(void) {
-  cvfShift();
-  if (cvfReadValues()) {
-    series_cut_off(&cvf.series, cvf.series.window.nextDay, cvf.series.window.nextTime);
-    cvfUnshift();
-  }
 }
 
 // In use from the opening to the close: a "*" that ends the data closes the stream, yet the

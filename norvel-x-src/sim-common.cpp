@@ -15,6 +15,7 @@
 #include "engine-shell.h"
 #include "error-trap.h"
 #include "mat-set.h"
+#include "node-help.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-lists.h"
@@ -148,11 +149,6 @@ int sim_gas_law_holds(void) {
   return 1;
 }
 
-static void airMass(void) {
-  for (AfNode *n = afNodeList; n; n = n->next)
-    if (n->volume > 0.0f && n->R > 0.0 && n->T > 0.0) n->mass = (n->P + afSim.Pb) * n->volume / (n->R * n->T);
-}
-
 static void checkGas(void) {
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (n->T == 0.0) errorReport(ERROR_SEV, __FILE__, __LINE__, "T = 0 K, node ", fmtInt(n->nr), "");
@@ -214,7 +210,7 @@ void sim_init_steady(int steady) {
   for (;;) {
     checkGas();
     if (simMfOps.nonTraceGas) simMfOps.nonTraceGas();
-    airMass();
+    mf_node_mass();
     saveMassFractions();
     af_wind_pressure();
     af_density();
@@ -235,7 +231,7 @@ void sim_init_steady(int steady) {
   af_gage_pressure();
   simClock.stepF = (float)simClock._time_step;
   simClock.stepRecip = simClock._time_step > 0 ? 1.0f / (float)simClock._time_step : 0.0f;
-  if (rc->sim_af == 1 && rc->densZP) airMass();
+  if (rc->sim_af == 1 && rc->densZP) mf_node_mass();
 
   const char *end = rc->sim_af == 2   ? "End Duct Balance Initialization\n"
                     : rc->sim_af == 3 ? "End Airflow Analysis Calculation\n"

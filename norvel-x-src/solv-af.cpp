@@ -13,6 +13,7 @@
 #include "engine-shell.h"
 #include "error-trap.h"
 #include "msg-box.h"
+#include "node-help.h"
 #include "prj-afe.h"
 #include "run-log.h"
 #include "simulate.h"
@@ -33,13 +34,6 @@ static inline bool varP(const AfNode *n) { return (n->flags & AFN_VARP) != 0; }
 
 
 void FillAf(AfMat *m) { FillAfTarget(AfFillTarget{m->s.sa, m->s.b}); }
-
-/* Air mass of every node with a volume from its current pressure (kg): the storage term of
- * a transient fill must see the mass the iterate implies. */
-static void nodeMass(void) {
-  for (AfNode *n = afNodeList; n; n = n->next)
-    if (n->volume > 0.0f && n->R > 0.0 && n->T > 0.0) n->mass = (n->P + afSim.Pb) * n->volume / (n->R * n->T);
-}
 
 /* ---- convergence ---------------------------------------------------------------- */
 
@@ -185,7 +179,7 @@ int SolveAfSUR(AfMat *m) {
       for (int i = 1; i <= m->N; i++) m->s.x[i] *= m->relax;
     ePrev = e;
     applyStep(m, 1.0, false);
-    if (m->tsdens) nodeMass();
+    if (m->tsdens) mf_node_mass();   // the storage term sees the mass the iterate implies
     if (iter > m->itmax) {
       af_not_converged(m->relcnvg);
       break;
@@ -239,7 +233,7 @@ int SolveAfSTR(AfMat *m) {
   runStats.solveAf++;
   bool timing = timingOn(m);
   SolveClock::time_point t0 = timing ? SolveClock::now() : SolveClock::time_point();
-  if (m->tsdens) nodeMass();
+  if (m->tsdens) mf_node_mass();   // the storage term sees the mass the iterate implies
   FillAf(m);
   int iter = 0, pcgTotal = 0;
   // A start that already passes is no solve: it stays out of the histogram and the timing.
@@ -272,7 +266,7 @@ int SolveAfSTR(AfMat *m) {
         lambda = delta / L;
       }
       applyStep(m, lambda, true);
-      if (m->tsdens) nodeMass();
+      if (m->tsdens) mf_node_mass();   // the storage term sees the mass the iterate implies
       FillAf(m);
       if (m->logIter) {
         ErrorSummary s = errorSummary(m, true);

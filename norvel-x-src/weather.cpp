@@ -157,18 +157,16 @@ int32_t series_read_to(SeriesFile *s, int day, int32_t time, int inclusive, int 
       errorReportf(FATAL, __FILE__, __LINE__, "Error encountered while reading %s file", ops->kind);
       return 0;
     }
+    // Entries before the day asked are read too: the last of them starts the
+    // interpolation up to the first entry of that day.
     if (result == 0) {
-      if (ops->skipValues && s->window.nextDay < day && s->window.nextTime != 86400) {
-        ops->skipValues();
-      } else {
-        ops->shift();
-        if (ops->readValues()) {
-          series_cut_off(s, s->window.nextDay, s->window.nextTime);
-          ops->unshift();
-          s->window = before;
-          s->window.atEnd = 1;
-          result = 1;
-        }
+      ops->shift();
+      if (ops->readValues()) {
+        series_cut_off(s, s->window.nextDay, s->window.nextTime);
+        ops->unshift();
+        s->window = before;
+        s->window.atEnd = 1;
+        result = 1;
       }
     }
     if (result == 1) {
@@ -289,7 +287,7 @@ static int wthReadValues(void) {
 }
 // Entries before the day asked are read like any other: the last of them is the previous
 // entry of the first value interpolated on that day (a file need not give 24:00:00).
-static const SeriesOps wthOps = {"WTH", wthShift, wthReadValues, wthUnshift, nullptr};
+static const SeriesOps wthOps = {"WTH", wthShift, wthReadValues, wthUnshift};
 static SeriesFile wth = {{}, {0, 0, 0, 1, 0}, &wthOps};
 // In use from wth_open to wth_close, also after a "*" has closed the FILE: the run still
 // steps it (its calendar, its held values) and reads it again at the year's end.

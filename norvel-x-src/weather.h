@@ -35,8 +35,6 @@ struct SeriesOps {
   void (*shift)(void);         // the next entry's values become the previous entry's
   int (*readValues)(void);     // one entry's values into the next row: 0 read, 1 cut off
   void (*unshift)(void);       // after a cut-off entry: the previous row becomes next again
-  void (*skipValues)(void);    // passes over the values of an entry before the day asked
-                               // (but 24:00:00); null: such entries are read as any other
 };
 struct SeriesFile {
   NxtFile file;                // null FILE when closed (also after a "*" closed it)

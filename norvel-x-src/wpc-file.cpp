@@ -266,7 +266,7 @@ static IdxVec<float> wpcLinkP;                 // each mapped link's signed wind
 
 static void wpcUnshift(void);
 // Entries before the day asked are read as well: the last of them starts the interpolation.
-static const SeriesOps wpcOps = {"WPC", wpc_shift_values, wpc_read_values, wpcUnshift, nullptr};
+static const SeriesOps wpcOps = {"WPC", wpc_shift_values, wpc_read_values, wpcUnshift};
 static SeriesFile wpc = {{}, {0, 0, 0, 1, 0}, &wpcOps};
 
 // In use from wpc_open to wpc_close, also after a "*" has closed the FILE (see wth_is_open).
