@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "af-net.h"
@@ -133,19 +134,18 @@ void rst_read_sources(CssSim *list, const double *buf, int *pos) {
   }
 }
 
-static int blsCount(void) {
+/* The sink nodes of one kind over its four lists. */
+template <class Node> static int sinkCount(Node *all, Node *nonTrace, Node *trace, Node *inactive) {
   int n = 0;
-  BlsNode *lists[4] = {cssLists.blsAll, cssLists.blsNonTrace, cssLists.blsTrace, cssLists.blsInactive};
-  for (BlsNode *l : lists)
-    for (BlsNode *b = l; b; b = b->next) n++;
+  for (Node *l : {all, nonTrace, trace, inactive})
+    for (Node *b = l; b; b = b->next) n++;
   return n;
 }
+static int blsCount(void) {
+  return sinkCount(cssLists.blsAll, cssLists.blsNonTrace, cssLists.blsTrace, cssLists.blsInactive);
+}
 static int dvrCount(void) {
-  int n = 0;
-  DvrNode *lists[4] = {cssLists.dvrAll, cssLists.dvrNonTrace, cssLists.dvrTrace, cssLists.dvrInactive};
-  for (DvrNode *l : lists)
-    for (DvrNode *d = l; d; d = d->next) n++;
-  return n;
+  return sinkCount(cssLists.dvrAll, cssLists.dvrNonTrace, cssLists.dvrTrace, cssLists.dvrInactive);
 }
 static int filteredLinks(void) {
   int n = 0;
