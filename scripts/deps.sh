@@ -33,8 +33,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     SUDO=sudo
   fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq "${missing[@]}" >/tmp/norvel-deps-apt.log 2>&1 || {
+  # Another run on this machine may hold the package lock: wait for it rather than fail.
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/tmp/norvel-deps-apt.log 2>&1 || {
     tail -n 30 /tmp/norvel-deps-apt.log >&2
     echo "deps: apt-get install failed (full log: /tmp/norvel-deps-apt.log)" >&2
     exit 1

@@ -23,6 +23,12 @@ SUNDIALS_VER=$(pkgver libsundials-dev)
 [ -n "$SUNDIALS_VER" ] || die "libsundials-dev is not installed (run scripts/deps.sh)"
 command -v $TRIPLE-gcc-posix >/dev/null || die "$TRIPLE-gcc-posix missing (run scripts/deps.sh)"
 
+# Two test runs on one machine (two checkouts, a developer's and CI's) share the cache:
+# one builds, the other waits for it and then finds the stamp.
+mkdir -p "$CACHE"
+exec 8>"$CACHE/win-deps.lock"
+flock 8
+
 # Bump RECIPE whenever the build options below change: the stamp carries it, so every
 # machine's cache is then rebuilt once.
 RECIPE=2
