@@ -2,10 +2,10 @@
 # test: THE test command. First the README's first command (scripts/run-example.sh, on a fresh
 # clone the first thing that makes build/; its native build is the one reused below), then
 # installs what is missing, configures, builds and runs CTest for the three builds:
-# build/native (unit tests, every e2e script, benchmarks built), build/asan (AddressSanitizer
-# + UBSan: the unit programs and the e2e scripts of ASAN_E2E below) and build/win (mingw-w64,
-# tests run under wine64), then a short libFuzzer run of the time-series and project readers
-# (build/fuzz). Nothing is built twice. Sized for CI on two cores (well under 45 minutes from
+# build/native (every e2e script, benchmarks built; the unit programs are left to the next
+# two), build/asan (AddressSanitizer + UBSan: the unit programs and the e2e scripts of
+# ASAN_E2E below) and build/win (mingw-w64, all of it under wine64), then a short libFuzzer
+# run of the time-series and project readers (build/fuzz). Nothing is built twice. Sized for CI on two cores (well under 45 minutes from
 # an empty compiler cache). Goes on past a failing build so that one run shows every failure;
 # exits non-zero if any.
 #   NORVEL_SKIP_WIN=1    leave out the Windows build (quick local runs)
@@ -106,7 +106,7 @@ for b in $BUILDS; do
   mkdir -p "$ROOT/build"
   case $b in
     native)
-      run_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEL_BENCH=ON ;;
+      run_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEL_BENCH=ON -DNORVEL_UNIT_TESTS=OFF ;;
     asan)
       if [ "${NORVEL_ASAN_E2E:-}" = all ]; then pick='.'; else pick="(-sanitized$)|^e2e-($(IFS='|'; echo "${ASAN_E2E[*]}"))$"; fi
       run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF ;;
