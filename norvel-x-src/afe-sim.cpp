@@ -9,6 +9,7 @@
 #include "af-prep.h"
 #include "afe-csf.h"
 #include "error-trap.h"
+#include "result-check.h"
 #include "simulate.h"
 #include "string-util.h"
 #include "time-convert.h"
@@ -703,11 +704,11 @@ const AfeFlowFunc AfeFlowFunctions[AFE_FILE_KINDS] = {
 /* ---- the fill ---------------------------------------------------------------------- */
 
 static void nonFinite(const AfLink *L) {
-  char buf[160];
-  snprintf(buf, sizeof buf, "%d (kind %s, element %s): F0 = %g, F1 = %g, dF/dP = %g", L->nr,
+  char buf[200];
+  snprintf(buf, sizeof buf, "%d (kind %s, element %s): F0 = %g, F1 = %g, dF/dP = %g on %s", L->nr,
            L->element && L->element->kind >= 0 && L->element->kind < AFE_ENGINE_KINDS
                ? AfeKindKeywords[L->element->kind] : "?",
-           L->element ? L->element->head.name : "?", L->F0, L->F1, L->dFdP);
+           L->element ? L->element->head.name : "?", L->F0, L->F1, L->dFdP, result_when_text());
   errorReport(FATAL, __FILE__, __LINE__, "Non-finite airflow in link ", buf, "");
 }
 

@@ -2,6 +2,7 @@
 // of its exit. The raw key polling and the clock are the platform sides.
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "error-trap.h"
@@ -17,7 +18,13 @@ int console_wait_key(double seconds) {
 }
 
 int skip_line(void) {
+  errno = 0;
   int first = getchar();
+  if (first == EOF && errno == EINTR) {
+    // A stop signal arrived while waiting: no answer; the caller's next poll sees the stop.
+    clearerr(stdin);
+    return 0;
+  }
   if (first == EOF) errorReport(FATAL, __FILE__, __LINE__, "Error or end of file", "");
   int c = first;
   while (c != '\n' && c != EOF) c = getchar();
@@ -31,7 +38,7 @@ int ask_yes_no(const char *text) {
     fflush(stderr);
     int c = skip_line();
     if (c == 'y' || c == 'Y') return 1;
-    if (c == 'n' || c == 'N') return 0;
+    if (c == 'n' || c == 'N' || c == 0) return 0;   // 0: interrupted, no answer
     fputs(" Valid responses are:  y or Y for yes, n or N for no.\n", stderr);
   }
 }

@@ -14,12 +14,15 @@
 
 #include "console.h"
 #include "error-trap.h"
+#include "file-ops.h"
 #include "fpe-trap.h"
 #include "msg-box.h"
 #include "opt-parse.h"
 #include "run-files.h"
+#include "run-lock.h"
 #include "sim-dialog.h"
 #include "simulate.h"
+#include "stop-signal.h"
 #include "string-util.h"
 
 int Dialog = 0, Console = 0, TestInput = 0, volumeFlow = 0, Wind = 0, Version = 0, Help = 0;
@@ -190,6 +193,38 @@ static void connectBridge(const char *address) {
 
 static void finishHook(int status) { finish(status); }
 
+// Another engine holds this project's result set: its files are not this run's to remove.
+static int resultsHeldElsewhere = 0;
+
+/* The project's lock file: drive + folder + name + ".lock", beside its results. */
+static int lockPath(char *out, int size) { return PathMerge(out, size, _pdrive, _pdir, _prjname, ".lock"); }
+
+/* The run holds its project's result set until it ends; a second engine on the same
+ * project stops before it opens, removes or writes any of them. */
+static void holdResultSet(void) {
+  char path[PRJ_PATH];
+  if (lockPath(path, (int)sizeof path) < 0) return;
+  int st = run_lock_acquire(path);
+  if (st == RUN_LOCK_BUSY) {
+    resultsHeldElsewhere = 1;
+    errorReport(FATAL, __FILE__, __LINE__, "Another run of this project is in progress (", path,
+                " is held); its result files are left alone", "");
+  }
+  if (st == RUN_LOCK_FAILED)
+    errorReport(WARNING, __FILE__, __LINE__, "Could not create the lock file ", path,
+                "; a second run of this project would not be refused", "");
+}
+
+/* A project that is one of its own output files would be emptied or removed by its run. */
+static void refuseOwnOutputs(void) {
+  char lock[PRJ_PATH];
+  const char *clash = run_results_clash(_file_name, _pdrive, _pdir, _prjname);
+  if (!clash && lockPath(lock, (int)sizeof lock) >= 0 && file_same(_file_name, lock)) clash = lock;
+  if (clash)
+    errorReport(FATAL, __FILE__, __LINE__, "The project file is also one of its own output files: ", _file_name,
+                " is ", clash, "");
+}
+
 int nx_main(int argc, char **argv) {
   char program[PROGRAM_PATH];
   console_program_path(program, sizeof program, argc > 0 ? argv[0] : "");
@@ -214,6 +249,7 @@ int nx_main(int argc, char **argv) {
     return 1;
   }
 
+  refuseOwnOutputs();   // before the log, which is one of them
   char wanted[RUN_LOG_PATH];
   if (xlog_path(_pdrive, _pdir, _prjname, wanted, sizeof wanted) < 0) return 2;
   xlog = open_out_file(wanted, xlogPath, sizeof xlogPath);
@@ -223,20 +259,25 @@ int nx_main(int argc, char **argv) {
   errExitHook = finishHook;
   msgBoxTerminate = finishHook;
   fpe_install();
+  stop_signal_install();
 
   writeLogHeader(program, projectArg, argsText);
+  holdResultSet();
 
   if (bridgeAddress) connectBridge(bridgeAddress);
 
   if (Dialog) {
     errMsgHook = nx_error_box;
-    return sim_dialog_run();
+    int st = sim_dialog_run();
+    run_lock_release();
+    return st;
   }
   fprintf(stderr, "Running NorvelX %s on %s\n", NX_VERSION, _file_name);
   fprintf(xlog, "Running NorvelX %s on %s\n", NX_VERSION, _file_name);
   fflush(stderr);
   fflush(xlog);
   run_sim();
+  run_lock_release();
   return 0;
 }
 
@@ -269,8 +310,9 @@ void finish(int status) {
       fflush(xlog);
     }
     run_results_close_all(1);
-    run_results_remove_unfinished(_pdrive, _pdir, _prjname);
+    if (!resultsHeldElsewhere) run_results_remove_unfinished(_pdrive, _pdir, _prjname);
     run_inputs_close_all();
+    run_lock_release();
     if (bridgeTerminateHook) bridgeTerminateHook();
     if (nx_finish_waits(status, console_is_terminal())) {
       fputs("\aPress any key to close NorvelX text window\n", stderr);

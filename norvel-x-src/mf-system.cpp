@@ -8,6 +8,7 @@
 #include "error-trap.h"
 #include "filter-models.h"
 #include "node-help.h"
+#include "result-check.h"
 #include "prj-read.h"
 #include "schedules.h"
 #include "sim-common.h"
@@ -234,6 +235,7 @@ static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder) {
   slae_setup_n(&mf->solver, mf->A);
   slae_solve_n(&mf->solver, mf->b, mf->x);
   node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
+  mf_check_finite(mf->s0, mf->s1, set.bls, set.dvr);   // NaN passes the test for negatives
   mf_check_negative(mf->m, mf->x, mf->s0, mf->s1);
 }
 
@@ -290,6 +292,7 @@ static void steadySolve(MfMat *mf, const CssSet &set, int remainder) {
   slae_setup_n(&mf->solver, mf->A);
   slae_solve_n(&mf->solver, mf->b, mf->x);
   node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
+  mf_check_finite(mf->s0, mf->s1, set.bls, set.dvr);
 }
 
 void mf_steady_solve_n(MfMat *mf) {

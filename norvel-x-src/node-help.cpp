@@ -64,7 +64,7 @@ void node_init_mf(void) {
     if (fabs(1.0 - S) <= 1e-6) continue;
     FILE *log = errLogStream();
     if (fabs(1.0 - S) > 0.02 && log)
-      fprintf(log, "Adjusting node %d%c mass fractions because sum(Mf) = %.6f\n", n->itemNr,
+      fprintf(log, "Adjusting node %d%c mass fractions because sum(Mf) = %.6f\n", n->nr,
               kindLetter[n->kind >= 0 && n->kind <= 2 ? n->kind : 0], S);
     if (S < 0.9) {
       errorReport(FATAL, __FILE__, __LINE__, "Unreasonable initial mass fractions", "");

@@ -1,7 +1,6 @@
 // restart: the ".rst" file's header and day records. A record is packed block by block into
 // little-endian bytes (one write per block) and read back whole: nothing of the network
-// changes until the record has been read to its end, its values checked and its (day, time)
-// found to fit the run's start.
+// changes until the record has been read to its end and its values checked.
 #include "restart.h"
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "ctrl-kinds.h"
 #include "engine-shell.h"
 #include "error-trap.h"
+#include "file-ops.h"
 #include "heap.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -444,10 +444,12 @@ void rst_close(int del) {
     return;
   }
   if (!wasOpen) return;
-  // rename does not replace an existing file everywhere: remove the old one first.
-  remove(path);
-  if (rename(temp, path) != 0)
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not rename the new restart file to ", path, "");
+  // One step from the old file to the new: a failure leaves the old one whole.
+  if (file_replace(temp, path) != 0) {
+    remove(temp);
+    errorReport(FATAL, __FILE__, __LINE__, "RST write failed: could not put the new restart file in place of ", path,
+                "", "");
+  }
 }
 
 /* ---- reading ------------------------------------------------------------------------ */
@@ -455,9 +457,11 @@ void rst_close(int del) {
 static const char *dateText(int day) { return day >= 1 && day <= 365 ? dayToDate(day) : fmtInt(day); }
 static const char *timeText(int32_t t) { return t >= 0 && t <= 86400 ? secToTime(t) : fmtInt(t); }
 
-/* The record (day, time) fits the run's start when it holds the state at that very moment:
+/* The record (day, time) is the run's start when it holds the state at that very moment:
  * the clock's start day and time, or 24:00 of the day before a start at 00:00. A cyclic run
- * repeats its day, so the end of that same day is its start too. */
+ * repeats its day, so the end of that same day is its start too. Any other record still
+ * serves as the initial state (a warmed-up state reused for another period); the log then
+ * says which moment it holds. */
 static bool recordFitsStart(int day, int32_t time) {
   int startDay = simClock._dayofy;
   int32_t startTime = simClock.stepStart;
@@ -469,12 +473,22 @@ static bool recordFitsStart(int day, int32_t time) {
   return false;
 }
 
-/* A block's values must be usable as a state: finite, and the node temperatures and gas
- * constants positive (a zero would divide the densities). */
+/* A block's values must be usable as a state that some building can hold: finite and far
+ * inside a float (the results are written as floats), node temperatures in (0, 10^4] K, gas
+ * constants positive (a zero would divide the densities), gage pressures and link pressure
+ * differences within 10^8 Pa (a thousand atmospheres). */
 static bool blockUsable(int b, const double *v, int n) {
+  const double anyMax = 1e30, pressureMax = 1e8, temperatureMax = 1e4;
   for (int i = 0; i < n; i++) {
-    if (!std::isfinite(v[i])) return false;
-    if (b == RST_NODES && (i % 4 == 0 || i % 4 == 2) && !(v[i] > 0.0)) return false;
+    if (!std::isfinite(v[i]) || fabs(v[i]) > anyMax) return false;
+    if (b == RST_NODES) {
+      int field = i % 4;   // T, P, R, mass
+      if (field == 0 && !(v[i] > 0.0 && v[i] <= temperatureMax)) return false;
+      if (field == 1 && fabs(v[i]) > pressureMax) return false;
+      if (field == 2 && !(v[i] > 0.0)) return false;
+      if (field == 3 && v[i] < 0.0) return false;
+    }
+    if (b == RST_LINKS && i % 3 == 2 && fabs(v[i]) > pressureMax) return false;
   }
   return true;
 }
@@ -541,12 +555,6 @@ int rstget(int date) {
     const char *what = b == RST_BLS ? "RST read failed, BLS" : b == RST_DVR ? "RST read failed, DVR" : "RST read failed";
     return readFailed(f, what);
   }
-  if (!recordFitsStart(day, time)) {
-    char text[200];
-    snprintf(text, sizeof text, "Restart record of %s %s does not fit the start of the run at %s %s", dateText(day),
-             timeText(time), dateText(simClock._dayofy), timeText(simClock.stepStart));
-    return readFailed(f, text);
-  }
   std::vector<std::vector<double>> blocks(RST_BLOCKS);
   const unsigned char *p = rec.data() + 8;
   for (int b = 0; b < RST_BLOCKS; b++) {
@@ -560,5 +568,11 @@ int rstget(int date) {
     if (rstLayout.doubles[b] > 0) unpackBlock(b, blocks[b].data());
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
+  if (!recordFitsStart(day, time)) {
+    char text[200];
+    snprintf(text, sizeof text, "Initial state from the restart record of %s %s; the run starts at %s %s",
+             dateText(day), timeText(time), dateText(simClock._dayofy), timeText(simClock.stepStart));
+    errorReport(NOTE, __FILE__, __LINE__, text, "");
+  }
   return 0;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine-shell.h"
 #include "error-trap.h"
+#include "file-ops.h"
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
@@ -103,6 +105,15 @@ int run_results_remove_stale(const char *drive, const char *folder, const char *
 int run_results_remove_unfinished(const char *drive, const char *folder, const char *name) {
   if (!name || !name[0]) return 0;
   return removeResults(drive, folder, name, true);
+}
+
+const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name) {
+  static const char *const others[] = {".rst", ".xlog", nullptr};
+  static char path[260];
+  for (const char *const *list : {runResultExtensions, others})
+    for (int i = 0; list[i]; i++)
+      if (PathMerge(path, sizeof path, drive, folder, name, list[i]) >= 0 && file_same(project, path)) return path;
+  return nullptr;
 }
 
 static int anyResultOpen() {

@@ -57,6 +57,11 @@ int run_results_remove_stale(const char *drive, const char *folder, const char *
  * files; the restart file is never among them. Nothing without a project name. */
 int run_results_remove_unfinished(const char *drive, const char *folder, const char *name);
 
+/* The project's own output path that is the project file itself (by file identity), or
+ * null: each result extension above, the restart file ".rst" and the run log ".xlog". The
+ * text stays valid until the next call. */
+const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name);
+
 /* An input file that cannot be opened ends the run: ERROR "Could not open file " with
  * the path; before any result file is open, the project's results of an earlier run are
  * removed; then finish(1), which closes the log and removes the unfinished results. */

@@ -16,6 +16,7 @@
 #include "heap.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "result-check.h"
 #include "run-files.h"
 #include "sim-common.h"
 #include "simulate.h"
@@ -253,16 +254,26 @@ void writeSim_open_or_remove(const RunControl *rc) {
 
 /* ---- records ------------------------------------------------------------------------ */
 
-static void putTime(int day, int dayType, int32_t t, double a, double b, double c, double d) {
+/* A value for a float field of the file: one that is not finite or does not fit a float
+ * ends the run (the file is then removed) rather than being written as inf or NaN. */
+static double field(double v, const char *item, int nr, const char *what) {
+  if (!result_fits_float(v)) result_value_refused("SIM", item, nr, what, v);
+  return v;
+}
+
+static const char *const stepAmbientNames[4] = {"temperature", "barometric pressure", "wind speed", "wind direction"};
+static const char *const dayAmbientNames[4] = {"day's highest temperature", "day's lowest temperature",
+                                               "day's highest wind speed", "day's lowest wind speed"};
+
+static void putTime(int day, int dayType, int32_t t, const char *const names[4], double a, double b, double c,
+                    double d) {
   unsigned char *buf = buffer(SIM_TIME_BYTES);
   Packer pk{buf};
   pk.i16(day);
   pk.i16(dayType);
   pk.i32(t);
-  pk.f32(a);
-  pk.f32(b);
-  pk.f32(c);
-  pk.f32(d);
+  const double v[4] = {a, b, c, d};
+  for (int k = 0; k < 4; k++) pk.f32(field(v[k], "the ambient", 0, names[k]));
   put(buf, SIM_TIME_BYTES);
 }
 
@@ -277,20 +288,29 @@ static void putRow(int count, const AfNode *n, bool fromMax, bool withNumber) {
     double v = 0.0;
     if (fromMax) v = _Mfmax(count, k);
     else if (n->Mf) v = n->Mf[k];
+    if (!result_fits_float(v)) {
+      char what[64];
+      snprintf(what, sizeof what, "mass fraction of %s", Ctm && k <= Ctm.hi && Ctm[k] ? Ctm[k]->head.name : "?");
+      field(v, withNumber ? "node" : "the ambient", withNumber ? count : 0, what);
+    }
     pk.f32(v);
   }
   put(buf, bytes);
 }
 
-static void putQuad(int32_t nr, double a, double b, double c) {
+static void putQuad(const char *item, const char *const names[3], int32_t nr, double a, double b, double c) {
   unsigned char *buf = buffer(16);
   Packer pk{buf};
   pk.i32(nr);
-  pk.f32(a);
-  pk.f32(b);
-  pk.f32(c);
+  const double v[3] = {a, b, c};
+  for (int k = 0; k < 3; k++) pk.f32(field(v[k], item, nr, names[k]));
   put(buf, 16);
 }
+
+static const char *const linkStepNames[3] = {"pressure difference", "flow F0", "flow F1"};
+static const char *const nodeStepNames[3] = {"temperature", "gage pressure", "density"};
+static const char *const linkDayNames[3] = {"day's largest pressure difference", "day's largest flow", "spare"};
+static const char *const nodeDayNames[3] = {"day's highest gage pressure", "day's lowest gage pressure", "spare"};
 
 /* Node walk shared by steps and summaries: the ambient (position N) has no record. */
 static bool nodeRecord(const AfNode *n, int count) {
@@ -303,16 +323,17 @@ static bool maxTable(void) { return _Mfmax && _Mfmax.r1 >= simN && simNc > 0; }
 void writeSim_stepTime(int32_t t) {
   if (!simFile || !(sPf || sZf || sZc)) return;
   logf("writeSim_stepTime(): time %s at %ld\n", secToTime(t), ftell(simFile));
-  putTime(simClock._dayofy, simCal.dayType, t, afAmbient ? afAmbient->T : 0.0, afSim.Pb, afSim.Ws, afSim.Wd);
+  putTime(simClock._dayofy, simCal.dayType, t, stepAmbientNames, afAmbient ? afAmbient->T : 0.0, afSim.Pb, afSim.Ws,
+          afSim.Wd);
   if (afAmbient) putRow(simN, afAmbient, false, false);
   if (sPf) {
     int i = 0;
-    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) putQuad(++i, L->dP, L->F0, L->F1);
+    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) putQuad("link", linkStepNames, ++i, L->dP, L->F0, L->F1);
   }
   if (sZf) {
     int i = 0;
     for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
-      if (nodeRecord(n, ++i)) putQuad(i, n->T, n->Pgage, n->rho);
+      if (nodeRecord(n, ++i)) putQuad("node", nodeStepNames, i, n->T, n->Pgage, n->rho);
   }
   if (sZc) {
     int i = 0;
@@ -325,17 +346,17 @@ void writeSim_daySummary(void) {
   if (!simFile || !(sPf || sZf || sZc)) return;
   logf("writeSim_daySummary: time %s at %ld\n", secToTime(simClock._stepEndTime), ftell(simFile));
   const DayAmbientExtremes &a = dayAmbient;
-  putTime(simClock._dayofy, simCal.dayType, simClock._stepEndTime, a.Tmax, a.Tmin, a.Wmax, a.Wmin);
+  putTime(simClock._dayofy, simCal.dayType, simClock._stepEndTime, dayAmbientNames, a.Tmax, a.Tmin, a.Wmax, a.Wmin);
   bool fromMax = maxTable();
   if (afAmbient) putRow(simN, afAmbient, fromMax, false);
   if (sPf) {
     int i = 0;
-    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) putQuad(++i, L->dayMaxDp, L->dayMaxFlow, 0.0);
+    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) putQuad("link", linkDayNames, ++i, L->dayMaxDp, L->dayMaxFlow, 0.0);
   }
   if (sZf) {
     int i = 0;
     for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
-      if (nodeRecord(n, ++i)) putQuad(i, n->PgageMax, n->PgageMin, 0.0);
+      if (nodeRecord(n, ++i)) putQuad("node", nodeDayNames, i, n->PgageMax, n->PgageMin, 0.0);
   }
   if (sZc) {
     int i = 0;

@@ -74,6 +74,8 @@ int sim_poll_user(void) {
   int r = 0;
   if (Dialog) {
     r = simQuitFlag ? 2 : simAssumeConvergence ? 1 : 0;
+  } else if (simQuitFlag) {
+    r = 2;   // a stop signal: as the stop key's "Quit the simulation now"
   } else if (simPollKey() == 0x70) {
     if (simPollAsk("Assume convergence at end of current day")) r = 1;
     else if (simPollAsk("Quit the simulation now")) r = 2;

@@ -15,12 +15,14 @@
 #include "ctrl-vf.h"
 #include "engine-shell.h"
 #include "error-trap.h"
+#include "file-ops.h"
 #include "mat-set.h"
 #include "mem-report.h"
 #include "mf-system.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "restart.h"
+#include "results-pending.h"
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-log.h"
@@ -79,6 +81,15 @@ int sim_read_project(const char *path) {
   if (n > 0) xlog_printf("Removed %d result file(s) of an earlier run of %s\n", n, _prjname);
   errorReport(FATAL, __FILE__, __LINE__, "Project file could not be read: ", _file_name, "");
   finish(2);  // not reached: the FATAL report leaves through finish
+}
+
+/* A project that names itself as one of its time-series inputs: refused before any file
+ * is opened or removed (the weather reader would take the project for its data). */
+static void refuseProjectAsInput(const RunControl *rc) {
+  const char *const inputs[] = {rc->wthFile, rc->ctmFile, rc->cvfFile, rc->dvfFile, rc->wpcFile};
+  for (const char *in : inputs)
+    if (in && in[0] && strcmp(in, "null") != 0 && file_same(_file_name, in))
+      errorReport(FATAL, __FILE__, __LINE__, "The project file is also one of its own input files: ", in, "");
 }
 
 /* ---- clock and run mode --------------------------------------------------------- */
@@ -194,6 +205,7 @@ static void firstControlStep(RunControl *rc) {
 
 /* Each result file opened when its switches ask for it, else an old one removed. */
 static void openResultFiles(RunControl *rc) {
+  results_warn_pending(rc);
   writeSim_open_or_remove(rc);
   if (CtrlLogs && CtrlLogs.count() > 0 && rc->log) ctrl_open_log();
   else ctrl_close_log(1);
@@ -340,9 +352,11 @@ int run_sim(void) {
   if (PathMerge(_file_name, PRJ_PATH, _pdrive, _pdir, _prjname, _pext) < 0) projectRefused();
   if (sim_read_project(_file_name) != 0) projectRefused();
   RunControl *rc = simRc;
+  refuseProjectAsInput(rc);
 
-  sim_check_steps(rc->t_step, rc->t_list);
   sim_set_clock(rc, &simClock);
+  // Only the transient and cyclic loops step and list by these; a steady run uses neither.
+  if (!simClock.steady) sim_check_steps(rc->t_step, rc->t_list);
   openControlValueFiles(rc);
   prepareNetwork(rc);
   applyModeAdjustments(rc);

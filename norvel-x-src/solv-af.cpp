@@ -15,6 +15,7 @@
 #include "msg-box.h"
 #include "node-help.h"
 #include "prj-afe.h"
+#include "result-check.h"
 #include "run-log.h"
 #include "simulate.h"
 #include "string-util.h"
@@ -311,8 +312,10 @@ typedef int (*AfSolveMethod)(AfMat *m);
 static const AfSolveMethod AfMethods[] = {SolveAfSUR, SolveAfSTR};
 
 int SolveAf(AfMat *m) {
-  if (m->method >= 0 && m->method < (int)(sizeof AfMethods / sizeof AfMethods[0])) return AfMethods[m->method](m);
-  return SolveAfNone(m);
+  if (!(m->method >= 0 && m->method < (int)(sizeof AfMethods / sizeof AfMethods[0]))) return SolveAfNone(m);
+  int iter = AfMethods[m->method](m);
+  af_check_finite();   // a NaN or infinity must never reach the densities, the transport or a result file
+  return iter;
 }
 
 /* ---- linear start ----------------------------------------------------------------- */

@@ -41,7 +41,9 @@ struct StateSlot {
   void *record;
   size_t size;
 };
-static std::unordered_map<const void *, StateSlot> stateMap;
+// Never destroyed: a run that ends through finish (exit) mid-run still holds its records
+// here, and the table must outlive the static destructors that run before the process ends.
+static std::unordered_map<const void *, StateSlot> &stateMap = *new std::unordered_map<const void *, StateSlot>;
 
 static int speciesIndex(const Species *s) {
   for (int k = 0; k < nctm; k++)

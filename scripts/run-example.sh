@@ -10,6 +10,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$CACHE/ccache}
 BUILD=$ROOT/build/native
 
 bash "$ROOT/scripts/deps.sh" native
+mkdir -p "$ROOT/build"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$BUILD.configure.log" 2>&1 ||
   { tail -n 40 "$BUILD.configure.log"; exit 1; }
 ninja -C "$BUILD" -j "$(nproc)" norvel_x >"$BUILD.build.log" 2>&1 ||

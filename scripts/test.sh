@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# test: THE test command. Installs what is missing, then configures, builds and runs CTest
-# for the three builds: build/native (unit tests, e2e, benchmarks built), build/asan
-# (AddressSanitizer + UBSan) and build/win (mingw-w64, tests run under wine64), then a
-# short libFuzzer run of the time-series and project readers (build/fuzz).
-# Goes on past a failing build so that one run shows every failure; exits non-zero if any.
+# test: THE test command. First the README's first command (scripts/run-example.sh, on a fresh
+# clone the first thing that makes build/; its native build is the one reused below), then
+# installs what is missing, configures, builds and runs CTest for the three builds:
+# build/native (every e2e script, benchmarks built; the unit programs are left to the next
+# two), build/asan (AddressSanitizer + UBSan: the unit programs and the e2e scripts of
+# ASAN_E2E below) and build/win (mingw-w64, all of it under wine64), then a short libFuzzer
+# run of the time-series and project readers (build/fuzz). Nothing is built twice. Sized for CI on two cores (well under 45 minutes from
+# an empty compiler cache). Goes on past a failing build so that one run shows every failure;
+# exits non-zero if any.
 #   NORVEL_SKIP_WIN=1    leave out the Windows build (quick local runs)
 #   NORVEL_BUILDS="native asan"   run only the builds named
+#   NORVEL_ASAN_E2E=all  every e2e script in the sanitizer build too
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,20 +23,48 @@ BUILDS=${NORVEL_BUILDS:-native asan win fuzz}
 if [ "${NORVEL_SKIP_WIN:-0}" = 1 ]; then BUILDS=${BUILDS//win/}; fi
 case " $BUILDS " in *" win "*) DEPS_MODE=all ;; *) DEPS_MODE=native ;; esac
 
+# The e2e scripts the sanitizer build runs: every part of the engine once (element kinds,
+# ducts, AHS, controls and value files, sources, sinks, reactions, filters, inputs, restart,
+# cyclic runs, the command line and the run guards), without the long tables of solver
+# variants that the native and Windows builds run in full.
+ASAN_E2E=(ahs-steady-flows air-duct air-wind command-line ctrl-kinds ctrl-value-files mf-ctm mf-reaction
+  mf-sinks results-out-of-range results-pending run-exclusive run-stop-signal steady-every-kind time-cyclic
+  time-restart time-wpc time-yearend transient-occupant)
+
 START=$(date +%s)
+declare -a SUMMARY=()
+TOTAL_PASS=0
+TOTAL_FAIL=0
+FAILED_BUILDS=()
+
+# The README's first command, as a new user runs it on a fresh clone.
+case " $BUILDS " in
+  *" native "*)
+    t0=$SECONDS
+    echo "=== run-example (the README's first command)"
+    log=$(mktemp "${TMPDIR:-/tmp}/norvel-run-example.XXXXXX")
+    if bash "$ROOT/scripts/run-example.sh" >"$log" 2>&1; then
+      mkdir -p "$ROOT/build" && mv "$log" "$ROOT/build/run-example.log"
+      SUMMARY+=("run-example: passed ($((SECONDS - t0)) s)")
+    else
+      tail -n 30 "$log"
+      mkdir -p "$ROOT/build" && mv "$log" "$ROOT/build/run-example.log"
+      SUMMARY+=("run-example: FAILED (log: build/run-example.log)")
+      FAILED_BUILDS+=(run-example); TOTAL_FAIL=$((TOTAL_FAIL + 1))
+    fi ;;
+esac
+
 bash "$ROOT/scripts/deps.sh" "$DEPS_MODE" || { echo "test: dependency setup failed" >&2; exit 1; }
 
 # What sanitizer reports must do: end the test with a failure, with a stack.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-declare -a SUMMARY=()
-TOTAL_PASS=0
-TOTAL_FAIL=0
-FAILED_BUILDS=()
-
+# run_build NAME [-R REGEX] CMAKE-ARGS...: configure, build, CTest (only the tests REGEX picks).
 run_build() {
   local name=$1; shift
+  local select=()
+  if [ "${1:-}" = -R ]; then select=(-R "$2"); shift 2; fi
   local dir=$ROOT/build/$name
   local t0=$SECONDS
   echo "=== $name: configure"
@@ -50,7 +83,7 @@ run_build() {
   fi
   echo "=== $name: ctest"
   local out=$dir.ctest.log
-  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$JOBS" --timeout 600) 2>&1 | tee "$out" |
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$JOBS" --timeout 600 "${select[@]}") 2>&1 | tee "$out" |
     grep -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' | sed -E 's/ \.{4,}/ .../'
   local rc=${PIPESTATUS[0]}
   local line
@@ -73,9 +106,10 @@ for b in $BUILDS; do
   mkdir -p "$ROOT/build"
   case $b in
     native)
-      run_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEL_BENCH=ON ;;
+      run_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEL_BENCH=ON -DNORVEL_UNIT_TESTS=OFF ;;
     asan)
-      run_build asan -DCMAKE_BUILD_TYPE=Debug -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF ;;
+      if [ "${NORVEL_ASAN_E2E:-}" = all ]; then pick='.'; else pick="(-sanitized$)|^e2e-($(IFS='|'; echo "${ASAN_E2E[*]}"))$"; fi
+      run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF ;;
     win)
       # One wine server for the whole run instead of one per test program.
       "$ROOT/scripts/wine-run.sh" --start-server

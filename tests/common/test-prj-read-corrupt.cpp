@@ -153,6 +153,7 @@ const Corruption Corruptions[] = {
     {"ZoneConcCount", "8 ! initial zone concentrations:", "7 ! initial zone concentrations:",
      "Zones*contaminant count mis-match: 7", 15},
     {"PathZone", "   1    1   1  -1   1", "   1    1   9  -1   1", "Invalid zone number, path 1", 16},
+    {"PathToItself", "   1    1   1  -1   1", "   1    1   1   1   1", "Path from a zone to itself, path 1", 16},
     {"PathAhsMissing", "   7    8   4   1   0   0   0   1", "   7    8   4   1   0   0   0   0",
      "Invalid AHS number, path 7", 16},
     {"PathAhsUnwanted", "   2    0   1   2   2   0   0   0", "   2    0   1   2   2   0   0   1",

@@ -107,8 +107,13 @@ expect_in input-test room.xlog "NorvelX finish(0)"
 for ext in sim log ach; do [ ! -e "room.$ext" ] || fail "input-test: room.$ext of an earlier run survived"; done
 for ext in srf csm rst; do [ -e "room.$ext" ] || fail "input-test: room.$ext was removed"; done
 rm -f room.srf room.csm room.rst
+# A step of 7 minutes does not divide the day: a transient run refuses it before it starts;
+# a steady run (room.prj) neither steps nor lists and runs all the same.
 sed 's/  00:05:00 01:00:00 01:00:00/  00:07:00 01:10:00 01:00:00/' room.prj >odd.prj
-run odd-step odd
+run odd-steady odd
+expect_status odd-steady 0
+awk 'prev ~ /^!sim_af/ { $1 = 1 } { print; prev = $0 }' odd.prj >oddt.prj
+run odd-step oddt
 expect_status odd-step 2
 expect_in odd-step odd-step.err "t_step = 420 s"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # time-restart: a transient contaminant run restarted from its restart file must continue
 # exactly where the saved day ended, and a restart that cannot be used must fall back to the
-# steady initialisation with its message.
+# steady initialisation with its message; a record of another day is the initial state all the
+# same.
 # The room of time-cyclic (air mass M = Pb V / (R T) with densZP 0, F = 0.003 kg/s of clean air,
 # SF6 source G0 = 1e-6 kg/s from 08:00 to 17:00, steps ending t take s(t - 1 s)) as a transient
 # run from a clean room: trapezoidal recurrence, dt = 600 s,
@@ -15,8 +16,10 @@
 #           x_(144 + 6h), the same values as whole's second day;
 #   missing Jan02 -> Jan03 restarted from Jan05: "Restart failed to find date", steady
 #           initialisation, then a clean room again: x_(6h);
-#   unfit   Jan03 -> Jan04 restarted from Jan01 (a record of Jan01 24:00 cannot start Jan03
-#           00:00): "does not fit the start", steady initialisation, x_(6h);
+#   warm    Jan03 -> Jan04 restarted from Jan01: the record of Jan01 24:00 is the state at Jan03
+#           00:00 (a warmed-up state reused for another period; the log's NOTE names both
+#           moments), no steady initialisation; the source's day is the same every day, so
+#           the day runs on from x_144 as whole's second day: x_(144 + 6h);
 #   grown   resumed with a second zone: the header's zone count differs: "_rhd[0] 1 != 2 nzone"
 #           in the log, "Data mis-match in restart file", steady initialisation, x_(6h);
 #   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 136 bytes);
@@ -92,7 +95,7 @@ fi
 variant whole Jan01 Jan03 0
 run_completed whole && check_day whole 26 144
 
-for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "unfit Jan03 Jan04 Jan01" "grown Jan02 Jan03 Jan01 grown"; do
+for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "warm Jan03 Jan04 Jan01" "grown Jan02 Jan03 Jan01 grown"; do
   set -- $v
   variant "$@"
   cp first.keep "$1.rst" 2>/dev/null
@@ -101,7 +104,11 @@ for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "unfit Jan03 Ja
     resumed) grep -q "Running steady-state initialization" resumed.xlog && fail "resumed: steady initialisation ran"
              check_day resumed 0 144 ;;
     missing) fell_back missing "Restart failed to find date"; check_day missing 0 0 ;;
-    unfit)   fell_back unfit "does not fit the start"; check_day unfit 0 0 ;;
+    warm)    grep -q "Running steady-state initialization" warm.xlog && fail "warm: steady initialisation ran"
+             grep -B1 "Initial state from the restart record of Jan01 24:00:00; the run starts at Jan03 00:00:00" warm.xlog |
+               grep -q "^NOTE" ||
+               fail "warm: no NOTE naming the record and the start"
+             check_day warm 0 144 ;;
     grown)   fell_back grown "Data mis-match in restart file"
              grep -q "_rhd\[0\] 1 != 2 nzone" grown.xlog || fail "grown: no _rhd[0] line"
              check_day grown 0 0 ;;

@@ -393,6 +393,24 @@ TEST(MfSystem, InitialMassFractionCheck) {
   EXPECT_THROW(node_init_mf(), NvFatalExit);
 }
 
+/* The log names a node by its node number and kind letter: a junction after a zone is node 2
+ * although it is junction 1. */
+TEST(MfSystem, InitialMassFractionLogNamesTheNodeNumber) {
+  MfTestNet net;
+  net.addSpecies("N2", true, 28.0f);
+  net.addSpecies("O2", true, 32.0f);
+  net.finishSpecies();
+  net.addNode(true, 1.0, 1.0f, {0.77, 0.23});
+  AfNode *j = net.addNode(true, 1.0, 1.0f, {0.72, 0.23});
+  j->kind = 1;
+  j->itemNr = 1;
+  LogCapture log;
+  node_init_mf();
+  EXPECT_NE(log.text().find("Adjusting node 2j mass fractions because sum(Mf) = 0.950000"), std::string::npos)
+      << log.text();
+  EXPECT_EQ(log.text().find("Adjusting node 1j"), std::string::npos) << log.text();
+}
+
 }  // namespace
 
 namespace {

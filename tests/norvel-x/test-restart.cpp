@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ctrl-kinds.h"
 #include "prj-read.h"
 #include "test-support.h"
+#include "time-convert.h"
 #include "test-sim-transient-net.h"
 
 namespace {
@@ -269,7 +271,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 
 /* ---- records that must not be used ---------------------------------------------------------- */
 
-enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_AT_START, NOT_FINITE };
+enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, HUGE_FLOW };
 struct DamageCase {
   Damage damage;
   const char *error;
@@ -297,10 +299,13 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     case CUT_RECORD: b.resize(b.size() - 12); break;
     case MORE_ZONES: b[0] = 1; break;
     case OTHER_DAY: date = 8; break;
-    case NOT_AT_START: b[40] = 10; break;   // day 10 at 24:00 does not start day 10
     case NOT_FINITE: b[160 + 7] = 0x7f; b[160 + 6] = 0xf8; break;   // zone tracer NaN
+    // Finite values that no building holds: the first node's gage pressure 1e300 Pa (it
+    // would overflow every float result), its temperature 1e6 K; a link flow of 1e31 kg/s.
+    case HUGE_PRESSURE: rst_put_f64(&b[40 + 8 + 8], 1e300); break;
+    case HOT_ZONE: rst_put_f64(&b[40 + 8], 1e6); break;
+    case HUGE_FLOW: rst_put_f64(&b[40 + 8 + 8 * 4 * (size_t)afNodeCount], 1e31); break;
   }
-  if (c.damage == NOT_AT_START) date = 10;
   writeAll(path, b);
   g.clock(10, 0, 11, 0, 600);  // the run that reads it
   t.zone->Mf[0] = 1e-3;
@@ -324,8 +329,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamageCase{CUT_RECORD, "RST read failed", nullptr},
                       DamageCase{MORE_ZONES, "Data mis-match in restart file", "  _rhd[0] 1 != 0 nzone\n"},
                       DamageCase{OTHER_DAY, "Restart failed to find date", "search:  date/time Jan09/24:00:00, offset 40"},
-                      DamageCase{NOT_AT_START, "does not fit the start of the run", nullptr},
-                      DamageCase{NOT_FINITE, "Invalid value in restart file", nullptr}));
+                      DamageCase{NOT_FINITE, "Invalid value in restart file", nullptr},
+                      DamageCase{HUGE_PRESSURE, "Invalid value in restart file", nullptr},
+                      DamageCase{HOT_ZONE, "Invalid value in restart file", nullptr},
+                      DamageCase{HUGE_FLOW, "Invalid value in restart file", nullptr}));
 
 struct FitCase {
   int recDay;
@@ -338,8 +345,10 @@ struct FitCase {
 class RecordFit : public ::testing::TestWithParam<FitCase> {};
 
 /* The state saved at (D, t) starts a run at (D, t); the state at 24:00 of day D a run at 00:00
- * of the next day (day 1 after day 365); a cyclic run also repeats its own day. */
-TEST_P(RecordFit, RecordMustHoldTheStateAtTheRunsStart) {
+ * of the next day (day 1 after day 365); a cyclic run also repeats its own day. A record of
+ * another moment is the initial state all the same (a warmed-up state reused for another
+ * period), and a NOTE names the record's moment beside the run's start. */
+TEST_P(RecordFit, RecordOfTheChosenDateIsTheInitialState) {
   const FitCase c = GetParam();
   LoopGuard g;
   g.rc.sim_mf = (int16_t)(c.cyclic ? 3 : 2);
@@ -360,9 +369,16 @@ TEST_P(RecordFit, RecordMustHoldTheStateAtTheRunsStart) {
     g.clock(c.startDay, c.startTime, c.startDay, 86400, 600);
   }
   ReportCapture cap;
-  EXPECT_EQ(rstget(c.recDay), c.fits ? 0 : 1);
-  EXPECT_EQ(t.zone->Mf[0], c.fits ? 5e-4 : 1e-3);
-  EXPECT_EQ(cap.contains("does not fit the start of the run"), !c.fits);
+  EXPECT_EQ(rstget(c.recDay), 0);
+  EXPECT_EQ(t.zone->Mf[0], 5e-4);
+  EXPECT_EQ(cap.count("ERROR"), 0) << cap.all;
+  EXPECT_EQ(cap.contains("Initial state from the restart record of"), !c.fits) << cap.all;
+  if (!c.fits) {
+    std::string want = std::string("Initial state from the restart record of ") + dayToDate(c.recDay) + " " +
+                       secToTime(c.recTime) + "; the run starts at " + dayToDate(c.startDay) + " " +
+                       secToTime(c.startTime);
+    EXPECT_TRUE(cap.contains(want)) << cap.all;
+  }
   remove(path.c_str());
 }
 
@@ -421,6 +437,28 @@ INSTANTIATE_TEST_SUITE_P(Ends, RestartEnd,
                                            EndCase{1, 0, false, true},    // restart run ends: new replaces
                                            EndCase{0, 1, false, false},   // plain run fails: none left
                                            EndCase{0, 0, false, true}));
+
+/* The new file takes the old one's place in one rename; when that fails the run ends with a
+ * FATAL, the old restart file (here a folder in its place) stays, and no temporary file is
+ * left behind. */
+TEST(RestartEnd, FailedReplacementIsFatalAndKeepsTheOldFile) {
+  LoopGuard g;
+  g.clock(10, 0, 11, 0, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  std::string path = makeScratchFolder("nv-restart-blocked.rst");
+  std::string inside = path + "/keep";
+  writeAll(inside, {'O', 'L', 'D'});
+  rstPathOverride = path.c_str();
+  set_urst_init();
+  rst_open();
+  rstput(10, 86400);
+  ReportCapture cap;
+  EXPECT_THROW(rst_close(0), NvFatalExit);
+  EXPECT_TRUE(cap.contains("RST write failed")) << cap.all;
+  EXPECT_EQ(readAll(inside), std::vector<unsigned char>({'O', 'L', 'D'}));
+  EXPECT_FALSE(fileExists(rst_temp_path()));
+  std::filesystem::remove_all(path);
+}
 
 TEST(RestartEnd, SteadyRunsWriteNoFile) {
   LoopGuard g;

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine-shell.h"
 #include "mat-set.h"
 #include "prep-project.h"
+#include "result-check.h"
 #include "run-files.h"
 #include "sim-common.h"
 #include "sim-out.h"
@@ -226,6 +228,95 @@ TEST(SimFile, FullDiskEndsTheRun) {
   FILE *dev = fopen("/dev/full", "rb");
   EXPECT_TRUE(dev) << "a removal must never touch a path that is not the project's SIM file";
   if (dev) fclose(dev);
+}
+
+/* ---- values that do not fit -------------------------------------------------------------- */
+
+/* A value bound for a float field that is not finite or beyond the float range (3.4e38) is
+ * never written as inf or NaN: the run ends with a FATAL naming the item, the day and the
+ * time (the SIM file is then removed by the exit routine). */
+struct OverflowCase {
+  const char *what;
+  void (*spoil)(void);
+  const char *message;   // null: only the FATAL's start is checked (NaN prints differently)
+};
+void PrintTo(const OverflowCase &c, std::ostream *os) { *os << c.what; }
+class SimOverflow : public ::testing::TestWithParam<OverflowCase> {};
+
+TEST_P(SimOverflow, IsFatalNamingItemDayAndTime) {
+  const OverflowCase &c = GetParam();
+  std::string path = tempPath("nv-test-overflow.sim");
+  SteadyRun run(1, 1, 1, 1);
+  sim_init_steady(0);
+  writeSim_open_path(path.c_str());
+  c.spoil();
+  ReportCapture cap;
+  EXPECT_THROW(writeSim_stepTime(43200), NvFatalExit);
+  EXPECT_TRUE(cap.contains("FATAL")) << cap.all;
+  EXPECT_TRUE(cap.contains("SIM value out of range: ")) << cap.all;
+  EXPECT_TRUE(cap.contains(" on Feb01 12:00:00")) << cap.all;
+  if (c.message) EXPECT_TRUE(cap.contains(c.message)) << cap.all;
+  writeSim_close(1);
+  remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SimOverflow,
+    ::testing::Values(
+        OverflowCase{"zone temperature 1e39 K", [] { afZoneNodes[1]->T = 1e39; }, "temperature of node 1 = 1e+39"},
+        OverflowCase{"orifice pressure difference inf", [] { afPathLinks[2]->dP = HUGE_VAL; },
+                     "pressure difference of link 2 = inf"},
+        OverflowCase{"fan flow -3.5e38", [] { afPathLinks[1]->F0 = -3.5e38; }, "flow F0 of link 1 = -3.5e+38"},
+        OverflowCase{"barometric pressure 1e300", [] { afSim.Pb = 1e300; },
+                     "barometric pressure of the ambient = 1e+300"},
+        OverflowCase{"zone mass fraction NaN", [] { afZoneNodes[1]->Mf[0] = std::nan(""); },
+                     "mass fraction of A of node 1"}));
+
+/* The airflow solve's results are checked where they are computed: a fan flow that is not a
+ * number is caught in the fill, naming the link and the step's day and time; a pressure that
+ * overflowed is caught after the solve, naming the node, before the densities, the transport
+ * or a result file take it. */
+TEST(SolveFinite, NaNAirflowIsFatalNamingLinkDayAndTime) {
+  SteadyRun run(1, 1, 0, 0);
+  afeData(run.p.elems[0].kind == AFE_FAN_CMF ? &run.p.elems[0] : &run.p.elems[1])->v[AFE_FAN_FLOW] = std::nanf("");
+  ReportCapture cap;
+  EXPECT_THROW(sim_init_steady(0), NvFatalExit);
+  EXPECT_TRUE(cap.contains("Non-finite airflow in link 1 ")) << cap.all;
+  EXPECT_TRUE(cap.contains(" on Feb01 12:00:00")) << cap.all;
+}
+
+TEST(SolveFinite, OverflowedPressureIsFatalNamingNodeDayAndTime) {
+  SteadyRun run(1, 1, 0, 0);
+  sim_init_steady(0);
+  ReportCapture quiet;
+  af_check_finite();
+  EXPECT_EQ(quiet.count("FATAL"), 0) << "a converged solution passes";
+  afZoneNodes[1]->P = HUGE_VAL;
+  ReportCapture cap;
+  EXPECT_THROW(af_check_finite(), NvFatalExit);
+  EXPECT_TRUE(cap.contains("Solution is not finite: pressure of node 1 = inf on Feb01 12:00:00")) << cap.all;
+  afZoneNodes[1]->P = 0.0;
+  afPathLinks[2]->F1 = std::nan("");
+  ReportCapture link;
+  EXPECT_THROW(af_check_finite(), NvFatalExit);
+  EXPECT_TRUE(link.contains("Solution is not finite: flow F1 of link 2 = ")) << link.all;
+}
+
+/* The contaminant check names the node and the species: the test for negative mass fractions
+ * (x < 0) lets NaN through. */
+TEST(SolveFinite, NaNMassFractionIsFatalNamingNodeAndSpecies) {
+  SteadyRun run(0, 0, 0, 2);
+  ReportCapture quiet;
+  mf_check_finite(0, 2, nullptr, nullptr);   // all finite: nothing
+  EXPECT_EQ(quiet.count("FATAL"), 0);
+  afZoneNodes[1]->Mf[1] = std::nan("");
+  ReportCapture cap;
+  EXPECT_THROW(mf_check_finite(0, 2, nullptr, nullptr), NvFatalExit);
+  EXPECT_TRUE(cap.contains("Solution is not finite: mass fraction of B in node 1 = ")) << cap.all;
+  EXPECT_TRUE(cap.contains(" on Feb01 12:00:00")) << cap.all;
+  afZoneNodes[1]->Mf[1] = 0.0;
+  ReportCapture other;
+  EXPECT_NO_THROW(mf_check_finite(0, 1, nullptr, nullptr)) << "species B is not in this system";
 }
 
 /* ---- extremes ------------------------------------------------------------------------ */

@@ -85,13 +85,27 @@ TEST_F(DriverFixture, MissingProjectFileIsAFailure) {
   EXPECT_FALSE(fileExists(file(".sim").c_str()));
 }
 
-TEST_F(DriverFixture, BadTimeStepsStopBeforeTheRun) {
+TEST_F(DriverFixture, BadTimeStepsStopATransientRunBeforeItStarts) {
   ReportCapture capture;
   simProjectReader = fakeReader;
-  fakeRc.t_step = 7;  // 86400 / 7 is not whole
+  fakeRc.sim_af = 1;   // transient airflow: the loop steps by t_step
+  fakeRc.t_step = 7;   // 86400 / 7 is not whole
   EXPECT_EQ(runStatus(), 2);
   EXPECT_TRUE(capture.contains("t_step = 7 s"));
   EXPECT_FALSE(capture.contains("Number of"));
+}
+
+TEST_F(DriverFixture, SteadyRunIgnoresItsTransientStepSettings) {
+  // A steady run (no transient airflow, no transient contaminants) neither steps nor lists:
+  // a 5-minute step listed every 7 minutes is no reason to refuse it. The run goes on past
+  // the check into the network preparation (which stops the empty fake project).
+  ReportCapture capture;
+  simProjectReader = fakeReader;
+  fakeRc.t_step = 300;
+  fakeRc.t_list = 420;
+  runStatus();
+  EXPECT_FALSE(capture.contains("t_list = 420 s")) << capture.all;
+  EXPECT_FALSE(capture.contains("Listing time step")) << capture.all;
 }
 
 TEST(DriverChecks, TimeStepsMustFitTheDay) {

@@ -1,0 +1,48 @@
+// run-lock-posix: the run lock as an advisory flock on the lock file. The lock belongs to the
+// open file description, so a second open in this very process is shut out too. A holder
+// that removes the file at its end may race a newcomer that opened the old file: the
+// newcomer then holds a lock on a name no longer there, so it checks that its file is still
+// the one at the path and tries again when it is not.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "run-lock.h"
+
+static int lockFd = -1;
+static char lockPath[4096];
+
+int run_lock_acquire(const char *path) {
+  if (lockFd >= 0) return RUN_LOCK_BUSY;
+  for (int attempt = 0; attempt < 8; attempt++) {
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return RUN_LOCK_FAILED;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int busy = errno == EWOULDBLOCK || errno == EAGAIN;
+      close(fd);
+      return busy ? RUN_LOCK_BUSY : RUN_LOCK_FAILED;
+    }
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      lockFd = fd;
+      snprintf(lockPath, sizeof lockPath, "%s", path);
+      return RUN_LOCK_HELD;
+    }
+    close(fd);   // removed by its last holder meanwhile: take the new one
+  }
+  return RUN_LOCK_FAILED;
+}
+
+int run_lock_held(void) { return lockFd >= 0; }
+
+void run_lock_release(void) {
+  if (lockFd < 0) return;
+  unlink(lockPath);   // while still held: nobody can take a file about to go
+  close(lockFd);
+  lockFd = -1;
+}

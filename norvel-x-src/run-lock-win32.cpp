@@ -1,0 +1,29 @@
+// run-lock-win32: the run lock as the lock file opened with no sharing at all: a second open,
+// in this process or another, fails with a sharing violation. The file goes when the handle
+// closes, also when the process ends without releasing it.
+#include <windows.h>
+
+#include "run-lock.h"
+
+static HANDLE lockHandle = INVALID_HANDLE_VALUE;
+
+int run_lock_acquire(const char *path) {
+  if (lockHandle != INVALID_HANDLE_VALUE) return RUN_LOCK_BUSY;
+  HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION || e == ERROR_ACCESS_DENIED ? RUN_LOCK_BUSY
+                                                                                               : RUN_LOCK_FAILED;
+  }
+  lockHandle = h;
+  return RUN_LOCK_HELD;
+}
+
+int run_lock_held(void) { return lockHandle != INVALID_HANDLE_VALUE; }
+
+void run_lock_release(void) {
+  if (lockHandle == INVALID_HANDLE_VALUE) return;
+  CloseHandle(lockHandle);
+  lockHandle = INVALID_HANDLE_VALUE;
+}

@@ -1,0 +1,19 @@
+// run-lock: the exclusive hold of one project's result set for the whole life of a run, a
+// lock file beside the project. Two engines on one project would otherwise remove and
+// overwrite each other's results while both report success.
+#ifndef NORVEL_RUN_LOCK_H
+#define NORVEL_RUN_LOCK_H
+
+enum RunLockStatus { RUN_LOCK_HELD = 0, RUN_LOCK_BUSY = 1, RUN_LOCK_FAILED = -1 };
+
+/* Takes the lock file at path (created when missing) without waiting: RUN_LOCK_HELD, or
+ * RUN_LOCK_BUSY while another holder has it (another process, or an earlier call of this
+ * one), or RUN_LOCK_FAILED when the file cannot be made. One lock per process. */
+int run_lock_acquire(const char *path);
+/* 1 while this process holds its lock. */
+int run_lock_held(void);
+/* Removes the lock file and lets go; nothing when not held. The process end lets go too,
+ * leaving the file behind for the next run to take. */
+void run_lock_release(void);
+
+#endif

@@ -1,0 +1,18 @@
+// stop-signal-posix: SIGINT and SIGTERM raise the stop request. Without SA_RESTART a read
+// waiting at a prompt returns, so a stop is seen there too; SA_RESETHAND gives the second
+// signal its default action.
+#include <signal.h>
+
+#include "sim-dialog-state.h"
+#include "stop-signal.h"
+
+static void onStop(int) { simQuitFlag.store(1); }
+
+void stop_signal_install(void) {
+  struct sigaction sa = {};
+  sa.sa_handler = onStop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}

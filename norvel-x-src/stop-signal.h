@@ -1,0 +1,12 @@
+// stop-signal: the user's stop from outside the program (Ctrl+C, a terminal's or a service
+// manager's terminate) taken as the stop key: it raises the stop request, and the run ends
+// through finish(1) at its next safe point, removing its unfinished results.
+#ifndef NORVEL_STOP_SIGNAL_H
+#define NORVEL_STOP_SIGNAL_H
+
+/* Installs the handlers (POSIX SIGINT and SIGTERM; the Win32 console's control events).
+ * A second signal while the stop is pending ends the process at once, the platform's
+ * default, for a run that no longer reaches a safe point. */
+void stop_signal_install(void);
+
+#endif
