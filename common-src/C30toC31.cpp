@@ -230,7 +230,11 @@ int convertC30toC31(const char *in, const char *out) {
   fclose(probe);
   // The first pass reads whole lines too: lines the stream cannot hold are refused first.
   int64_t bytes = 0;
-  if (prjScanFile(in, &bytes) || readRunFlags30(in)) return 1;
+  if (prjScanFile(in, &bytes)) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not read project file", "");
+    return 1;
+  }
+  if (readRunFlags30(in)) return 1;
   return cnvRun(in, out, "NorvelW 3.1 0", body31);
 }
 

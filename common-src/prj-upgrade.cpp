@@ -233,8 +233,15 @@ int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE
   // Lines the stream cannot hold are refused before anything is read; counts are held to
   // what a file of this size can hold.
   int64_t bytes = 0;
-  if (prjScanFile(in, &bytes) || nxtOpen(in, __FILE__, __LINE__)) {
+  int scanBad = prjScanFile(in, &bytes);
+  if (nxtOpen(in, __FILE__, __LINE__)) {
     fclose(o);
+    return 1;
+  }
+  if (scanBad) {
+    nxtClose();
+    fclose(o);
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not read project file", "");
     return 1;
   }
   prjCountLimit = (int32_t)(bytes / 2 + 1 < INT32_MAX ? bytes / 2 + 1 : INT32_MAX);
