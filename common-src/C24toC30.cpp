@@ -37,16 +37,7 @@ static void solverLine(FILE *out, const char *tail) {
 }
 
 int cnv30RunControl(FILE *out) {
-  int16_t rows = readShort(RD_LINE_START), cols = readShort(RD_NEXT);
-  int16_t ud = readShort(RD_NEXT), uf = readShort(RD_NEXT);
-  float T = readFloat(RD_NEXT);
-  int16_t uT = readShort(RD_NEXT);
-  float N = readFloat(RD_NEXT), wH = readFloat(RD_NEXT);
-  int16_t u = readShort(RD_NEXT);
-  float Ao = readFloat(RD_NEXT), a = readFloat(RD_NEXT);
-  fprintf(out, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
-  fprintf(out, "%6d %4d %2d %2d %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rows, cols, ud, uf, T, uT, N,
-          wH, u, Ao, a);
+  cnvRowsLine(out);
   fprintf(out, "! Ta       Pb      Ws    Wd    rh  day u..\n");
   weatherLine(out, "steady simulation");
   weatherLine(out, "wind pressure test");
@@ -163,35 +154,23 @@ int cnv30RunControl(FILE *out) {
 /* ---- species ------------------------------------------------------------------------ */
 
 int cnv30Species(FILE *out) {
-  int32_t nctm = cnvCount("contaminant");
-  fprintf(out, "%d ! contaminants:\n", nctm);
-  if (nctm) {
-    fprintf(out, " ");
-    for (int32_t i = 0; i < nctm; i++) fprintf(out, " %d", readInt(RD_NEXT));
-    fprintf(out, "\n");
-  }
+  cnvContaminants(out);
   int32_t count = cnvCount("species");
   fprintf(out, "%d ! species:\n", count);
   if (count > 0)
     fprintf(out, "! # s t   molwt    mdiam       edens       decay       Dm          CCdef        "
                  "Cp    u...  name\n");
   for (int32_t i = 1; i <= count; i++) {
-    int32_t nr = readInt(RD_LINE_START);
-    int16_t s = readShort(RD_NEXT), t = readShort(RD_NEXT);
-    float f[7];   // molwt, mdiam, edens, decay, Dm, CCdef, Cp
-    for (float &x : f) x = readFloat(RD_NEXT);
-    int16_t u[5];
-    for (int16_t &x : u) x = readShort(RD_NEXT);
-    char name[NAMELEN], desc[DESCLEN];
-    cnvName(name, sizeof name, "species name");
-    cnvDesc(desc, "species description");
+    CnvSpecies sp;
+    cnvReadSpecies(&sp);
+    const float *f = sp.f;
     // 2.4 gave every species the units of kind 25; 3.0 offers only those its properties
     // allow, so the same unit is looked up in that kind.
     int kind = ConcUnitKindOf(f[0], f[1], f[2], f[3]);
-    u[0] = (int16_t)MapConcUnit(25, kind, u[0]);
+    sp.u[0] = (int16_t)MapConcUnit(25, kind, sp.u[0]);
     fprintf(out, "%3d %d %d %8.4f %11.4e %11.4e %11.4e %11.4e %11.4e %8.3f %d %d %d %d %d %s\n%s\n",
-            nr, s, t, f[0], f[1], f[2], f[3], f[4], f[5], f[6], u[0], u[1], u[2], u[3], u[4], name,
-            desc);
+            sp.nr, sp.s, sp.t, f[0], f[1], f[2], f[3], f[4], f[5], f[6], sp.u[0], sp.u[1], sp.u[2],
+            sp.u[3], sp.u[4], sp.name, sp.desc);
     if (cnvErrors()) break;
   }
   cnvEnd(out);
@@ -414,15 +393,7 @@ int cnv30FlowPaths(FILE *out) {
                  "wPmod wazm Fahs Xmax Xmin icn dir u..\n");
   for (int32_t i = 1; i <= count; i++) {
     int32_t nr = readInt(RD_LINE_START);
-    fprintf(out, "%4d %4u", nr, (unsigned)readUShort(RD_NEXT));
-    for (int k = 0; k < 9; k++) fprintf(out, " %3d", readInt(RD_NEXT));
-    fprintf(out, " ");
-    float f[10];
-    for (float &x : f) x = readFloat(RD_NEXT);
-    fprintf(out, "%7.3f %7.3f %7.3f %g %g %g %g %g %g %g ", f[0], f[1], f[2], f[3], f[4], f[5],
-            f[6], f[7], f[8], f[9]);
-    unsigned icn = rdByte(RD_NEXT), dir = rdByte(RD_NEXT);
-    fprintf(out, "%3u %2u", icn, dir);
+    cnvPathFields(out, nr, 0xFFFFu);
     for (int k = 0; k < 4; k++) fprintf(out, " %d", readShort(RD_NEXT));
     fprintf(out, " 0\n");
     if (cnvErrors()) break;
@@ -439,13 +410,10 @@ int cnv30SourceSinks(FILE *out) {
   for (int32_t i = 1; i <= count; i++) {
     int32_t nr = readInt(RD_LINE_START);
     cnvNumber(nr, i, "S/S number mis-match");
-    int32_t n[4];
-    for (int32_t &x : n) x = readInt(RD_NEXT);
-    float f[8];
-    for (float &x : f) x = readFloat(RD_NEXT);
-    int16_t u = readShort(RD_NEXT);
-    fprintf(out, "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g  %d 0\n", i, n[0], n[1], n[2], n[3],
-            f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], u);
+    CnvSrcSink ss;
+    cnvReadSrcSink(&ss);
+    cnvWriteSrcSink(out, i, &ss);   // numbered by position
+    fprintf(out, " %d 0\n", ss.u);
     if (cnvErrors()) break;
   }
   cnvEnd(out);

@@ -58,16 +58,7 @@ static void copyLines(FILE *out, int n) {
 
 int cnv31RunControl(FILE *out) {
   const RunFlags30 &f = flags30;
-  int16_t rows = readShort(RD_LINE_START), cols = readShort(RD_NEXT);
-  int16_t ud = readShort(RD_NEXT), uf = readShort(RD_NEXT);
-  float T = readFloat(RD_NEXT);
-  int16_t uT = readShort(RD_NEXT);
-  float N = readFloat(RD_NEXT), wH = readFloat(RD_NEXT);
-  int16_t u = readShort(RD_NEXT);
-  float Ao = readFloat(RD_NEXT), a = readFloat(RD_NEXT);
-  fprintf(out, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
-  fprintf(out, "%6d %4d %2d %2d %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rows, cols, ud, uf, T, uT, N,
-          wH, u, Ao, a);
+  int16_t rows = cnvRowsLine(out);
   fprintf(out, "!  scale     us  orgRow  orgCol  invYaxis showGeom\n");
   fprintf(out, " %10.3e  %2d   %5d   %5d    %2d       %2d\n", 1.0, 1, rows - 2, 1, 0, 0);
   copyLines(out, 12);

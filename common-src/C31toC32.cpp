@@ -18,31 +18,19 @@ int cnv32RunControl(FILE *out) {
 }
 
 int cnv32Species(FILE *out) {
-  int32_t nctm = cnvCount("contaminant");
-  fprintf(out, "%d ! contaminants:\n", nctm);
-  if (nctm) {
-    fprintf(out, " ");
-    for (int32_t i = 0; i < nctm; i++) fprintf(out, " %d", readInt(RD_NEXT));
-    fprintf(out, "\n");
-  }
+  cnvContaminants(out);
   int32_t count = cnvCount("species");
   fprintf(out, "%d ! species:\n", count);
   if (count > 0)
     fprintf(out, "! # s t   molwt    mdiam       edens       decay         Dm         CCdef        Cp"
                  "          Kuv     u[5]      name\n");
   for (int32_t i = 1; i <= count; i++) {
-    int32_t nr = readInt(RD_LINE_START);
-    int16_t s = readShort(RD_NEXT), t = readShort(RD_NEXT);
-    float f[7];
-    for (float &x : f) x = readFloat(RD_NEXT);
-    int16_t u[5];
-    for (int16_t &x : u) x = readShort(RD_NEXT);
-    char name[NAMELEN], desc[DESCLEN];
-    cnvName(name, sizeof name, "species name");
-    cnvDesc(desc, "species description");
+    CnvSpecies sp;
+    cnvReadSpecies(&sp);
+    const float *f = sp.f;
     fprintf(out, "%3d %d %d %8.4f %11.4e %11.4e %11.4e %11.4e %11.4e %8.3f %8.3f %d %d %d %d %d %s\n%s\n",
-            nr, s, t, f[0], f[1], f[2], f[3], f[4], f[5], f[6], 0.0, u[0], u[1], u[2], u[3], u[4],
-            name, desc);
+            sp.nr, sp.s, sp.t, f[0], f[1], f[2], f[3], f[4], f[5], f[6], 0.0, sp.u[0], sp.u[1], sp.u[2],
+            sp.u[3], sp.u[4], sp.name, sp.desc);
     if (cnvErrors()) break;
   }
   cnvEnd(out);
@@ -112,15 +100,7 @@ int cnv32FlowPaths(FILE *out) {
   for (int32_t i = 1; i <= count; i++) {
     int32_t nr = readInt(RD_LINE_START);
     cnvNumber(nr, i, "Path number mis-match: ");
-    fprintf(out, "%4d %4u", nr, (unsigned)readUShort(RD_NEXT));
-    for (int k = 0; k < 9; k++) fprintf(out, " %3d", readInt(RD_NEXT));
-    fprintf(out, " ");
-    float f[10];
-    for (float &x : f) x = readFloat(RD_NEXT);
-    fprintf(out, "%7.3f %7.3f %7.3f %g %g %g %g %g %g %g ", f[0], f[1], f[2], f[3], f[4], f[5],
-            f[6], f[7], f[8], f[9]);
-    unsigned icn = rdByte(RD_NEXT), dir = rdByte(RD_NEXT);
-    fprintf(out, "%3u %2u", icn, dir);
+    cnvPathFields(out, nr, 0xFFFFu);
     shorts(out, 4);
     fprintf(out, " 0");
     int16_t cfd = readShort(RD_NEXT);
@@ -202,13 +182,10 @@ int cnv32SourceSinks(FILE *out) {
   for (int32_t i = 1; i <= count; i++) {
     int32_t nr = readInt(RD_LINE_START);
     cnvNumber(nr, i, "S/S number mis-match");
-    int32_t n[4];
-    for (int32_t &x : n) x = readInt(RD_NEXT);
-    float f[8];
-    for (float &x : f) x = readFloat(RD_NEXT);
-    int16_t u = readShort(RD_NEXT);
-    fprintf(out, "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g  %d 0", nr, n[0], n[1], n[2], n[3],
-            f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], u);
+    CnvSrcSink ss;
+    cnvReadSrcSink(&ss);
+    cnvWriteSrcSink(out, nr, &ss);
+    fprintf(out, " %d 0", ss.u);
     // The name belongs to this record only: a record without one writes " 0".
     int16_t cfd = readShort(RD_NEXT);
     if (cfd != 0) {

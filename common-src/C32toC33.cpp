@@ -48,17 +48,8 @@ int cnv33FlowPaths(FILE *out) {
   for (int32_t i = 1; i <= count; i++) {
     int32_t nr = readInt(RD_LINE_START);
     cnvNumber(nr, i, "Path number mis-match: ");
-    // Only the nine low flag bits mean anything in 3.3.
-    unsigned flags = readUShort(RD_NEXT) & 0x1FFu;
-    fprintf(out, "%4d %4u", nr, flags);
-    for (int k = 0; k < 9; k++) fprintf(out, " %3d", readInt(RD_NEXT));
-    fprintf(out, " ");
-    float f[10];
-    for (float &x : f) x = readFloat(RD_NEXT);
-    fprintf(out, "%7.3f %7.3f %7.3f %g %g %g %g %g %g %g ", f[0], f[1], f[2], f[3], f[4], f[5],
-            f[6], f[7], f[8], f[9]);
-    unsigned icn = rdByte(RD_NEXT), dir = rdByte(RD_NEXT);
-    fprintf(out, "%3u %2u %d", icn, dir, NewField);
+    cnvPathFields(out, nr, 0x1FFu);   // only the nine low flag bits mean anything in 3.3
+    fprintf(out, " %d", NewField);
     for (int k = 0; k < 4; k++) fprintf(out, " %d", readShort(RD_NEXT));
     cnvCdvfPart(out);
     // CFD data of a path is kept only under flag 1.
@@ -86,13 +77,10 @@ int cnv33SourceSinks(FILE *out) {
   for (int32_t i = 1; i <= count; i++) {
     int32_t nr = readInt(RD_LINE_START);
     cnvNumber(nr, i, "S/S number mis-match");
-    int32_t n[4];
-    for (int32_t &x : n) x = readInt(RD_NEXT);
-    float f[8];
-    for (float &x : f) x = readFloat(RD_NEXT);
-    int16_t u = readShort(RD_NEXT);
-    fprintf(out, "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g %d %d", nr, n[0], n[1], n[2], n[3],
-            f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], NewField, u);
+    CnvSrcSink ss;
+    cnvReadSrcSink(&ss);
+    cnvWriteSrcSink(out, nr, &ss);
+    fprintf(out, "%d %d", NewField, ss.u);
     cnvCdvfPart(out);
     int16_t cfd = readShort(RD_NEXT);
     if (cfd != 0) {

@@ -305,6 +305,63 @@ void cnvDesc(char *out, const char *what) { rdLine(out, DESCLEN, what); }
 
 void cnvNumber(int32_t nr, int32_t position, const char *text) { rdNumber(nr, position, text); }
 
+void cnvPathFields(FILE *out, int32_t nr, unsigned mask) {
+  unsigned flags = readUShort(RD_NEXT) & mask;
+  fprintf(out, "%4d %4u", nr, flags);
+  for (int k = 0; k < 9; k++) fprintf(out, " %3d", readInt(RD_NEXT));
+  float f[10];
+  for (float &x : f) x = readFloat(RD_NEXT);
+  fprintf(out, " %7.3f %7.3f %7.3f %g %g %g %g %g %g %g ", f[0], f[1], f[2], f[3], f[4], f[5], f[6],
+          f[7], f[8], f[9]);
+  unsigned icn = rdByte(RD_NEXT), dir = rdByte(RD_NEXT);
+  fprintf(out, "%3u %2u", icn, dir);
+}
+
+int16_t cnvRowsLine(FILE *out) {
+  int16_t rows = readShort(RD_LINE_START), cols = readShort(RD_NEXT);
+  int16_t ud = readShort(RD_NEXT), uf = readShort(RD_NEXT);
+  float T = readFloat(RD_NEXT);
+  int16_t uT = readShort(RD_NEXT);
+  float N = readFloat(RD_NEXT), wH = readFloat(RD_NEXT);
+  int16_t u = readShort(RD_NEXT);
+  float Ao = readFloat(RD_NEXT), a = readFloat(RD_NEXT);
+  fprintf(out, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
+  fprintf(out, "%6d %4d %2d %2d %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rows, cols, ud, uf, T, uT, N,
+          wH, u, Ao, a);
+  return rows;
+}
+
+void cnvContaminants(FILE *out) {
+  int32_t nctm = cnvCount("contaminant");
+  fprintf(out, "%d ! contaminants:\n", nctm);
+  if (!nctm) return;
+  fprintf(out, " ");
+  for (int32_t i = 0; i < nctm; i++) fprintf(out, " %d", readInt(RD_NEXT));
+  fprintf(out, "\n");
+}
+
+void cnvReadSpecies(CnvSpecies *sp) {
+  sp->nr = readInt(RD_LINE_START);
+  sp->s = readShort(RD_NEXT);
+  sp->t = readShort(RD_NEXT);
+  for (float &x : sp->f) x = readFloat(RD_NEXT);
+  for (int16_t &x : sp->u) x = readShort(RD_NEXT);
+  cnvName(sp->name, sizeof sp->name, "species name");
+  cnvDesc(sp->desc, "species description");
+}
+
+void cnvReadSrcSink(CnvSrcSink *ss) {
+  for (int32_t &x : ss->n) x = readInt(RD_NEXT);
+  for (float &x : ss->f) x = readFloat(RD_NEXT);
+  ss->u = readShort(RD_NEXT);
+}
+
+void cnvWriteSrcSink(FILE *out, int32_t nr, const CnvSrcSink *ss) {
+  const float *f = ss->f;
+  fprintf(out, "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g ", nr, ss->n[0], ss->n[1], ss->n[2],
+          ss->n[3], f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+}
+
 /* Text forms go into a ring of their own, large enough for every value of one line. */
 static char *ringText(void) {
   static char ring[12][32];

@@ -107,6 +107,33 @@ void cnvNumber(int32_t nr, int32_t position, const char *text);
 const char *cnvTime(int32_t sec);   // hh:mm:ss (a ring of 12 texts)
 const char *cnvDate(int day);       // Jan01
 const char *cnvMonthDay(int day);   // m/d
+/* Records whose fields have stayed the same since 2.4, read and written by every step that
+ * rewrites their section. */
+/* A flow path after its number, through icn and dir: "%4d %4u" with nr and the flags (masked
+ * with mask), nine " %3d", ten floats "%7.3f %7.3f %7.3f %g ..." and "%3u %2u". */
+void cnvPathFields(FILE *out, int32_t nr, unsigned mask);
+/* The run control's first value line, with its comment line; returns rows. */
+int16_t cnvRowsLine(FILE *out);
+/* The contaminants line: its count line and the list of species numbers. */
+void cnvContaminants(FILE *out);
+/* A species record: number, s, t, molwt .. Cp, five unit indices, name, description. */
+struct CnvSpecies {
+  int32_t nr;
+  int16_t s, t, u[5];
+  float f[7];   // molwt, mdiam, edens, decay, Dm, CCdef, Cp
+  char name[16], desc[72];
+};
+void cnvReadSpecies(CnvSpecies *sp);
+/* A source/sink after its number: z#, e#, s#, c#, mult, CC0, Xmin .. Hmax and u[1]; written
+ * "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g " with the number given. */
+struct CnvSrcSink {
+  int32_t n[4];
+  float f[8];
+  int16_t u;
+};
+void cnvReadSrcSink(CnvSrcSink *ss);
+void cnvWriteSrcSink(FILE *out, int32_t nr, const CnvSrcSink *ss);
+
 /* ERROR count since the step began. */
 int cnvErrors(void);
 
