@@ -36,7 +36,7 @@ static void solverLine(FILE *out, const char *tail) {
           f[2], f[3], ucc, tail);
 }
 
-int cnv30RunControl(FILE *out) {
+void cnvRunControl24(FILE *out, int from23, RunFlags24 *flags) {
   cnvRowsLine(out);
   fprintf(out, "! Ta       Pb      Ws    Wd    rh  day u..\n");
   weatherLine(out, "steady simulation");
@@ -67,8 +67,9 @@ int cnv30RunControl(FILE *out) {
   float cv[3];
   for (float &x : cv) x = readFloat(RD_NEXT);
   int16_t uac = readShort(RD_NEXT);
-  float Pbldg = readFloat(RD_NEXT);
-  int16_t uPb = readShort(RD_NEXT);
+  // 2.3 had no building pressure of the airflow test: 50 Pa.
+  float Pbldg = from23 ? 50.0f : readFloat(RD_NEXT);
+  int16_t uPb = from23 ? 0 : readShort(RD_NEXT);
   fprintf(out, "!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n");
   fprintf(out, "%6d %6d %6d %7g %7g %7.2f %3d %5.2f %3d\n", af[0], af[1], af[2], cv[0], cv[1], cv[2],
           uac, Pbldg, uPb);
@@ -112,23 +113,33 @@ int cnv30RunControl(FILE *out) {
   int rd = readDate(RD_NEXT);
   int32_t rt = readTime(RD_NEXT);
   fprintf(out, "!restart  date  time\n%7d  %5s %s\n", restart, cnvDate(rd), cnvTime(rt));
+  flags->tsdens = tsdens;
+  flags->list = readShort(RD_LINE_START);
+  flags->doDlg = readShort(RD_NEXT);
+  for (int8_t &x : flags->flag) x = (int8_t)readShort(RD_NEXT);   // 200 reads as -56
+}
 
-  int16_t list = readShort(RD_LINE_START), doDlg = readShort(RD_NEXT);
-  int8_t flag[32];   // each held in a signed byte: 200 reads as -56
-  for (int8_t &x : flag) x = (int8_t)readShort(RD_NEXT);
+void cnvFlagLines24(FILE *out, const RunFlags24 *f) {
+  fprintf(out, "!list doDlg pfsave zfsave zcsave\n%4d %5d %6d %6d %6d\n", f->list, f->doDlg,
+          f->flag[0], f->flag[1], f->flag[2]);
+  fprintf(out, "!vol ach -bw cbw exp -bw age -bw\n");
+  for (int i = 3; i <= 10; i++) fprintf(out, "%3d ", f->flag[i]);
+  fprintf(out, "\n!...\n");
+  for (int i = 11; i <= 31; i++) fprintf(out, " %d", f->flag[i]);
+  fprintf(out, "\n");
+}
+
+int cnv30RunControl(FILE *out) {
+  RunFlags24 f;
+  cnvRunControl24(out, 0, &f);
+  int8_t *flag = f.flag;
   if (PrjVersionLetter >= 'b') {
-    if (tsdens || flag[24]) flag[21] = flag[22] = flag[24] = 1;
-  } else if (tsdens) {
+    if (f.tsdens || flag[24]) flag[21] = flag[22] = flag[24] = 1;
+  } else if (f.tsdens) {
     flag[21] = flag[22] = flag[24] = 1;
     flag[23] = 0;
   }
-  fprintf(out, "!list doDlg pfsave zfsave zcsave\n%4d %5d %6d %6d %6d\n", list, doDlg, flag[0],
-          flag[1], flag[2]);
-  fprintf(out, "!vol ach -bw cbw exp -bw age -bw\n");
-  for (int i = 3; i <= 10; i++) fprintf(out, "%3d ", flag[i]);
-  fprintf(out, "\n!...\n");
-  for (int i = 11; i <= 31; i++) fprintf(out, " %d", flag[i]);
-  fprintf(out, "\n");
+  cnvFlagLines24(out, &f);
 
   // 2.4 files have an rvals line only when they hold two or more values; otherwise the
   // value read here is valZ, and 3.0 gets air density and gravity as its two rvals.

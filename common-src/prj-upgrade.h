@@ -1,7 +1,7 @@
 // prj-upgrade: the editor's upgrade of older project files, one version step at a time, to
 // the current version: the chain driver, the backup of the old file, the converter frame
 // that every step shares, and the steps' entries and section converters (one file per
-// step, C24toC30 .. C33toC34). Editor build only: the engine reads the current version.
+// step, C23toC24 .. C33toC34). Editor build only: the engine reads the current version.
 #ifndef NORVEL_PRJ_UPGRADE_H
 #define NORVEL_PRJ_UPGRADE_H
 
@@ -32,6 +32,7 @@ typedef int (*PrjConverter)(const char *in, const char *out);
 /* Step k at index k; null where this build has no converter for that version yet. */
 extern const PrjConverter PrjUpgradeSteps[PRJ_VERSION_COUNT - 1];
 
+int convertC23toC24(const char *in, const char *out);
 int convertC24toC30(const char *in, const char *out);
 int convertC30toC31(const char *in, const char *out);
 int convertC31toC32(const char *in, const char *out);
@@ -133,6 +134,17 @@ struct CnvSrcSink {
 };
 void cnvReadSrcSink(CnvSrcSink *ss);
 void cnvWriteSrcSink(FILE *out, int32_t nr, const CnvSrcSink *ss);
+
+/* The run control of a 2.3 or 2.4 file from its first line through the 32 flags, the lines
+ * up to the flags written in the 2.4 layout (which 3.0 keeps): from23, the airflow line has
+ * no Pbldg and uPb yet (written 50 Pa and 0); tsmaxi below 2 becomes 2. The flags are read
+ * into f as signed bytes, for the caller to adjust and write with cnvFlagLines24. */
+struct RunFlags24 {
+  int16_t tsdens, list, doDlg;
+  int8_t flag[32];
+};
+void cnvRunControl24(FILE *out, int from23, RunFlags24 *f);
+void cnvFlagLines24(FILE *out, const RunFlags24 *f);
 
 /* ERROR count since the step began. */
 int cnvErrors(void);

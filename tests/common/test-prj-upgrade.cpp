@@ -170,6 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChainCase{"Current", "small.prj", "", 0, "", {}, ""},
         ChainCase{"V33", "upgrade-3.3.prj", "", 1, "", {"Upgraded from 3.3 to 3.4"}, "house_3.3.bkp"},
+        ChainCase{"V23",
+                  "upgrade-2.3.prj",
+                  "",
+                  1,
+                  "",
+                  {"Upgraded from 2.3 to 2.4", "Upgraded from 2.4 to 3.0", "Upgraded from 3.0 to 3.1",
+                   "Upgraded from 3.1 to 3.2", "Upgraded from 3.2 to 3.3", "Upgraded from 3.3 to 3.4"},
+                  "house_2.3.bkp"},
         ChainCase{"V24",
                   "upgrade-2.4.prj",
                   "",
@@ -513,6 +521,64 @@ TEST(Upgrade24, ZonesPathsAndSourcesGainTheCfdFlag) {
   EXPECT_EQ(ok.line("   1  3"), "   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 0 0");
   EXPECT_TRUE(ok.has("  23  1 0 0 0 0 0\n")) << ok.out;
   EXPECT_TRUE(ok.has("\n  1   1   1   0   0     1     0  0 0 0  0 0 0  0 0\n")) << ok.out;
+}
+
+/* ---- 2.3 to 2.4 ------------------------------------------------------------------------------ */
+
+TEST(Upgrade23, RunControlLevelsAndZoneFlags) {
+  Step s(convertC23toC24, fixtureText("2.3"), "23");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 2.4 0");
+  EXPECT_EQ(s.line("     0      1     30"), "     0      1     30   1e-05   1e-06    0.75   0 50.00   0");
+  EXPECT_TRUE(s.has("!...\n 0 0 0 0 0 0 0 3 4 5 1 1 0 0 6 7 8 9 10 11 0\n!valZ valD valC\n   0    0    0\n-999\n"))
+      << s.out;
+  EXPECT_TRUE(s.has("!icn col row  #\n  23  10  10   1\n   7  12  10  -1\n-999\n")) << s.out;   // kind 7
+  // Flags 0x23 keep their five low bits (3); the colour -1 comes before the units.
+  EXPECT_EQ(s.line("   1  3"), "   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 0");
+}
+
+struct Zone1dCase {
+  const char *name, *version, *axsAndData, *written;
+};
+
+class Upgrade23Zone1d : public ::testing::TestWithParam<Zone1dCase> {};
+
+TEST_P(Upgrade23Zone1d, CoordinatesCompletedToSix) {
+  const Zone1dCase &c = GetParam();
+  Step s(convertC23toC24,
+         fixtureText("2.3", {{"NorvelW 2.3 0", c.version}, {"0 Room 0 0 0 0 0", std::string("0 Room 0 0 0 0 ") + c.axsAndData}}),
+         c.name);
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("   1  3"), std::string("   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 ") + c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, Upgrade23Zone1d,
+    ::testing::Values(
+        Zone1dCase{"PlainY", "NorvelW 2.3 0", "2 1D: 1.5 4.5 0.25 0.5 7 8",
+                   "2 1D:   0.000   1.500   0.000   0.000   4.500   0.000 0.25 0.5 7 8"},
+        Zone1dCase{"PlainZ", "NorvelW 2.3 0", "3 1D: 1.5 4.5 0.25 0.5 7 8",
+                   "3 1D:   0.000   0.000   1.500   0.000   0.000   4.500 0.25 0.5 7 8"},
+        Zone1dCase{"LetterA", "NorvelW 2.3a 0", "1 1D: 1 2 3 4 5 6 0.25 0.5 7 8",
+                   "1 1D:   1.000   2.000   3.000   4.000   5.000   6.000 0.25 0.5 7 8"},
+        Zone1dCase{"AxisFour", "NorvelW 2.3 0", "4", "0"}),
+    [](const ::testing::TestParamInfo<Zone1dCase> &i) { return std::string(i.param.name); });
+
+TEST(Upgrade23, FiltersGainBthruAndASubFilterCount) {
+  Step s(convertC23toC24,
+         fixtureText("2.3", {{"0 ! filter elements:\n-999",
+                              "2 ! filter elements:\n1 cef 0.1 0.02 50 0 0 FltCef\nconstant\n  1\n  CO2 0.5\n"
+                              "2 gf0 0.1 0.02 50 0 0 FltGf0\ngaseous\n 1\n  CO2 2\n 0 0.9\n 1 0.1\n-999"},
+                             {"0 ! filters:\n-999", "1 ! filters:\n  1   2\n   0.2 1\n   CO2 0.001\n-999"}}),
+         "23flt");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("2 gf0 0.1 0.02 50 0 0 FltGf0\ngaseous\n 1\n  CO2 0 2\n  0 0.9\n  1 0.1\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("1 ! filters:\n  1   2   1\n   0.2 1\n   CO2 0.001\n-999\n")) << s.out;
+  Step spf(convertC23toC24,
+           fixtureText("2.3", {{"0 ! filter elements:\n-999", "1 ! filter elements:\n1 spf 0.1 0.02 50 0 0 FltSup\nsuper\n-999"}}),
+           "23spf");
+  EXPECT_EQ(spf.result, 1);
+  EXPECT_TRUE(spf.capture.contains("Invalid filter element type spf")) << spf.capture.all;
 }
 
 /* ---- failures of a step ------------------------------------------------------------------------ */
