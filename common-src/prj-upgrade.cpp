@@ -206,15 +206,16 @@ int16_t upgradePrjFile(const char *path, const char *outPath, int target, int ba
                 "");
     return -1;
   }
-  int failed = fileCopy(path, work, errLogStream());
-  if (failed)
+  if (fileCopy(path, work, errLogStream())) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not copy the project to ", work, "");
-  else
-    failed = runSteps(work, outPath, target);
+    remove(work);
+    return -1;
+  }
+  int failed = runSteps(work, outPath, target);
   remove(work);
   if (failed) {
     // A half-converted file must not pass for a project.
-    if (!sameFile(path, outPath)) remove(outPath);
+    remove(outPath);
     return -1;
   }
   return 1;

@@ -212,6 +212,19 @@ TEST(UpgradeChainFiles, AUsersTmpFileAndAProjectNamedTmpSurvive) {
   EXPECT_EQ(listing(f.data).size(), 2u);   // the two outputs, no work file
 }
 
+TEST(UpgradeChainFiles, AFailedStepLeavesNoOutputAndNoWorkFile) {
+  Folders f("failed");
+  std::string text = fixtureText("3.0", {{"!valZ valD valC\n   0", "!valZ valD valC\n   x"}});
+  writeFileBytes(f.project + "house.prj", text);
+  writeFileBytes(f.data + "PROJECT.TMP", "an earlier upgrade\n");
+  ReportCapture capture;
+  EXPECT_EQ(upgradePrjFile((f.project + "house.prj").c_str(), (f.data + "PROJECT.TMP").c_str(),
+                           PrjVersionCurrent, 0), -1);
+  EXPECT_TRUE(capture.contains("Bad short integer: x")) << capture.all;
+  EXPECT_TRUE(listing(f.data).empty());
+  EXPECT_EQ(readFileBytes(f.project + "house.prj"), text);
+}
+
 TEST(UpgradeChainFiles, TheOutputCannotBeTheProjectItself) {
   Folders f("self");
   const std::string v33 = readFileBytes(fixturePath("upgrade-3.3.prj"));
