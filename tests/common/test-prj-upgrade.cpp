@@ -70,7 +70,7 @@ struct Step {
     std::string outPath = testScratchPath(testCaseFileName("step-out-" + tag, ".prj"));
     errorReport(-2, __FILE__, __LINE__, "");
     result = step(in.c_str(), outPath.c_str());
-    out = readFileBytes(outPath);
+    out = readTextFile(outPath);   // written as text: CR LF line ends on Windows
     if (nxtIsOpen()) nxtClose();
   }
   bool has(const std::string &piece) const { return out.find(piece) != std::string::npos; }
@@ -671,7 +671,7 @@ TEST(UpgradeRead, AnOldProjectIsReadConvertedAndBackedUp) {
   EXPECT_STREQ(ProjectName, "house");
   EXPECT_EQ(ZnLst.count, 2);
   std::string converted = readFileBytes(f.data + "PROJECT.TMP");
-  EXPECT_EQ(converted.compare(0, 18, "NorvelW 3.4.0.0 0\n"), 0);
+  EXPECT_EQ(converted.compare(0, 17, "NorvelW 3.4.0.0 0"), 0);
   EXPECT_EQ(readFileBytes(f.data + "PROJECT.BKP"), converted);
   EXPECT_EQ(readFileBytes(f.project + "house_3.0.bkp"), v30);
   EXPECT_EQ(readFileBytes(f.project + "house.prj"), v30);
