@@ -255,7 +255,7 @@ int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE
   }
   nxtItem(version, RD_NEXT, sizeof version);
   // Only a letter after "2.4" marks a sub-version; "3.3.0.0" has none.
-  PrjVersionLetter = isalpha((unsigned char)version[3]) && strlen(version) > 3 ? version[3] : '\0';
+  PrjVersionLetter = strlen(version) > 3 && isalpha((unsigned char)version[3]) ? version[3] : '\0';
   errorReport(-2, __FILE__, __LINE__, "reset count", "");
   int16_t echo = readShort(RD_NEXT);
   fprintf(o, header, echo);
