@@ -1,5 +1,8 @@
-// prj-file-util (POSIX side): file identity by device and inode, replacement by rename.
+// prj-file-util (POSIX side): file identity by device and inode, replacement by rename,
+// exclusive creation with O_EXCL.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -13,4 +16,10 @@ int sameFile(const char *a, const char *b) {
 
 int fileReplace(const char *source, const char *target) {
   return rename(source, target) != 0;   // atomic over an existing target
+}
+
+int fileCreateNew(const char *path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return 1;
+  return close(fd) != 0;
 }

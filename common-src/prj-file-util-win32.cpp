@@ -24,3 +24,9 @@ int sameFile(const char *a, const char *b) {
 int fileReplace(const char *source, const char *target) {
   return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0;
 }
+
+int fileCreateNew(const char *path) {
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  return CloseHandle(h) == 0;
+}

@@ -20,6 +20,10 @@ int prjScanFile(const char *path, int64_t *bytes);
  * volume serial and file index), 0 otherwise (also when either does not exist). */
 int sameFile(const char *a, const char *b);
 
+/* Creates path as a new empty file, only when nothing of that name exists (exclusive
+ * creation: an existing file is never opened, truncated or followed). 0 when created. */
+int fileCreateNew(const char *path);
+
 /* Replaces target by source (both existing paths on one volume). 0 on success. */
 int fileReplace(const char *source, const char *target);
 

@@ -14,6 +14,7 @@
 #include "UNITS.h"
 #include "editor-services.h"
 #include "prj-file-util.h"
+#include "prj-upgrade.h"
 
 void prjLinkSorted(NamedList *list, NamedRecord *r) {
   if (list) LinkElementSorted(list, r);
@@ -71,9 +72,8 @@ static int userDataPath(char *out, int size, const char *name) {
 }
 
 int prjBeginRead(const char *path, char *readPath, int size) {
-  // Older versions are to be converted into PROJECT.TMP by the upgrade chain, which this
-  // build does not carry yet: any other version is refused by the header check, and the
-  // file given is read as it is.
+  // An older version is converted into PROJECT.TMP, which is then read in its place; the
+  // old file is kept beside the project as "<name>_<version>.bkp".
   char tmpPath[PRJ_PATHLEN];
   if (userDataPath(tmpPath, sizeof tmpPath, "PROJECT.TMP")) return 1;
   ProjectConverted = 0;
@@ -81,7 +81,10 @@ int prjBeginRead(const char *path, char *readPath, int size) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Project path too long: ", path, "");
     return 1;
   }
-  copyText(readPath, path, (size_t)size);
+  int16_t upgraded = upgradePrjFile(path, tmpPath, PrjVersionCurrent, 1);
+  if (upgraded < 0) return 1;
+  ProjectConverted = upgraded;
+  copyText(readPath, upgraded ? tmpPath : path, (size_t)size);
   return 0;
 }
 

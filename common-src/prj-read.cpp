@@ -13,6 +13,7 @@
 #include "prj-afe.h"
 #include "prj-file-util.h"
 #include "prj-read-util.h"
+#include "prj-version.h"
 #include "time-convert.h"
 
 /* ---- the open project -------------------------------------------------------------- */
@@ -67,7 +68,6 @@ OccGeneration *PxsFirst;
 int32_t CtrlLogCount;
 int prjTilvarFile;
 
-static const char *const CurrentVersion = "3.4";   // PrjVersionTable's current entry
 enum { PRJ_POOL_BLOCK = 64000, MS_POOL_BLOCK = 32000, MB_POOL_BLOCK = 8000 };
 
 /* ---- pools ------------------------------------------------------------------------- */
@@ -664,10 +664,10 @@ static int readHeader(const char *path) {
   prjTilvarFile = PRJ_ENGINE && magicRead && strcmp(magic, "TILVAR") == 0;
   if (!magicRead || (strcmp(magic, "NorvelW") != 0 && !prjTilvarFile)) {
     if (PRJ_ENGINE)
-      errorReportf(ERROR_SEV, __FILE__, __LINE__, "Not a NorvelW or Tilvar %s file", CurrentVersion);
+      errorReportf(ERROR_SEV, __FILE__, __LINE__, "Not a NorvelW or Tilvar %s file", prjVersionText());
     else
       errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s is not a NorvelW %s file", path,
-                   CurrentVersion);
+                   prjVersionText());
     return 1;
   }
   nxtItem(version, RD_NEXT, sizeof version);
@@ -690,7 +690,7 @@ static int readHeader(const char *path) {
   copyText(patch, p2 + 1, p3 ? (size_t)(p3 - p2) : sizeof patch);
   char joined[2 * RD_BUFLEN];
   snprintf(joined, sizeof joined, "%s.%s", major, minor);
-  if (strcmp(joined, CurrentVersion) != 0) {
+  if (strcmp(joined, prjVersionText()) != 0) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, path,
                 prjTilvarFile ? "\n is a Tilvar " : "\n is a NorvelW ", joined, " file", "");
     return 1;
@@ -699,7 +699,7 @@ static int readHeader(const char *path) {
   strToLong(patch, &patchNr);
   if (patchNr > 0)
     errorReportf(WARNING, __FILE__, __LINE__, "PRJ file may require revision (%s) of %s %s",
-                 patch, PRJ_ENGINE ? "NorvelX" : "NorvelW", CurrentVersion);
+                 patch, PRJ_ENGINE ? "NorvelX" : "NorvelW", prjVersionText());
   return 0;
 }
 

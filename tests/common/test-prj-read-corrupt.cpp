@@ -87,10 +87,13 @@ std::string corruptedCopy(const char *tag, const char *find, const std::string &
 const std::string LongLine(5000, 'x');
 
 const Corruption Corruptions[] = {
-    {"MagicInOtherCase", "NorvelW 3.4.0.0 0", "norvelw 3.4.0.0 0", "is not a NorvelW 3.4 file", 0},
+    // The editor's upgrade chain looks at the header first: a file that is neither a project
+    // (magic) nor a 1.0 file, or a version not in the table, is refused there; a current
+    // version reaches the reader's own header checks (the engine's tests cover the rest).
+    {"MagicInOtherCase", "NorvelW 3.4.0.0 0", "norvelw 3.4.0.0 0", "\n Cannot convert to NorvelW 3.4", 0},
     {"VersionTooShort", "NorvelW 3.4.0.0 0", "NorvelW 3.4 0", "Version string is too short: 3.4", 0},
-    {"NoPatch", "NorvelW 3.4.0.0 0", "NorvelW 3.4-0-0 0", "No patch found as part of the version", 0},
-    {"OlderVersion", "NorvelW 3.4.0.0 0", "NorvelW 3.3.0.0 0", "is a NorvelW 3.3 file", 0},
+    {"NoPatch", "NorvelW 3.4.0.0 0", "NorvelW 3.4-0-0 0", "bad.prj is not a NorvelW file", 0},
+    {"UnknownVersion", "NorvelW 3.4.0.0 0", "NorvelW 2.5.0.0 0", "bad.prj is not a NorvelW file", 0},
     {"RunControlEnd", "\r\n-999\r\n2 ! contaminants", "\r\n-998\r\n2 ! contaminants",
      "PRJ read error in Run Control section", 0},
     {"RunControlBadFloat", "293.150 101325.0  0.000   0.0", "293.150 1O1325.0  0.000   0.0",

@@ -1,7 +1,8 @@
 // fuzz-prj: any bytes as a project file, read by the build of the reader this target is
-// compiled for (NORVEL_EDITOR: then the controls linked and the path icons fixed, as the
-// editor does after a read; NORVEL_ENGINE: records in the reader's own pools). Every input
-// ends with the project reset, so whatever one input allocated is freed before the next.
+// compiled for (NORVEL_EDITOR: an older version upgraded first, then the controls linked
+// and the path icons fixed, as the editor does after a read; NORVEL_ENGINE: records in the
+// reader's own pools). Every input ends with the project reset, so whatever one input
+// allocated is freed before the next; the files the upgrade chain made go too.
 #include "fuzz-input.h"
 
 #include "nxt-stream.h"
@@ -9,15 +10,27 @@
 
 #if defined(NORVEL_EDITOR)
 #include "editor-services.h"
+#include "prj-version.h"
 
 static char fuzzDataFolder[200];
 
-/* The backup copy and its folder go when the fuzzer ends. */
+/* The backup copy, the upgraded copy and their folder go when the fuzzer ends. */
 static void removeDataFolder(void) {
-  char bkp[256];
-  snprintf(bkp, sizeof bkp, "%s/PROJECT.BKP", fuzzDataFolder);
-  unlink(bkp);
+  char file[256];
+  for (const char *name : {"PROJECT.BKP", "PROJECT.TMP"}) {
+    snprintf(file, sizeof file, "%s/%s", fuzzDataFolder, name);
+    unlink(file);
+  }
   rmdir(fuzzDataFolder);
+}
+
+/* The upgrade chain keeps an old input beside itself as "<input>_<version>.bkp". */
+static void removeUpgradeBackups(const char *path) {
+  char file[600];
+  for (const char *version : PrjVersionTable) {
+    snprintf(file, sizeof file, "%s_%s.bkp", path, version);
+    unlink(file);
+  }
 }
 #endif
 
@@ -53,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (nxtIsOpen()) nxtClose();
   resetPrjData();
   nxtEcho = 0;
+#if defined(NORVEL_EDITOR)
+  removeUpgradeBackups(path);
+#endif
   unlink(path);
   return 0;
 }

@@ -1,0 +1,153 @@
+// prj-upgrade: the editor's upgrade of older project files, one version step at a time, to
+// the current version: the chain driver, the backup of the old file, the converter frame
+// that every step shares, and the steps' entries and section converters (one file per
+// step, C23toC24 .. C33toC34). Editor build only: the engine reads the current version.
+#ifndef NORVEL_PRJ_UPGRADE_H
+#define NORVEL_PRJ_UPGRADE_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "prj-version.h"
+
+#if defined(NORVEL_EDITOR)
+
+/* Upgrades the project at path to version index target (1..PrjVersionCurrent) into
+ * outPath: 1 when outPath now holds the upgraded file, 0 when the file already is of the
+ * target version (nothing written, no file touched), -1 after an ERROR (outPath removed
+ * when the chain had written it). The old file is never changed. With backup set, a file
+ * that a step will convert is first copied beside itself as "<name>_<version>.bkp" (a
+ * failed copy is a WARNING). The steps work on a copy made exclusively, under a unique
+ * name, in the per-user data folder (UserDataDrive, UserDataFolder), removed again on
+ * every way out. Logs each step as "Upgraded from 3.2 to 3.3". */
+int16_t upgradePrjFile(const char *path, const char *outPath, int target, int backup);
+
+/* Copies the file at path to "<folder><name>_<version>.bkp". 0 when the copy was made;
+ * 1 after an ERROR (name too long) or a WARNING naming the backup (copy failed). */
+int backupPrjFile(const char *path, const char *version);
+
+/* One version step: converts the file at in (version index k) into out (index k+1).
+ * 0 when out was written without errors, 1 after an ERROR. */
+typedef int (*PrjConverter)(const char *in, const char *out);
+/* Step k at index k; null where this build has no converter for that version yet. */
+extern const PrjConverter PrjUpgradeSteps[PRJ_VERSION_COUNT - 1];
+
+int convertC23toC24(const char *in, const char *out);
+int convertC24toC30(const char *in, const char *out);
+int convertC30toC31(const char *in, const char *out);
+int convertC31toC32(const char *in, const char *out);
+int convertC32toC33(const char *in, const char *out);
+int convertC33toC34(const char *in, const char *out);
+
+/* Section converters: each reads its section from wherever the token stream stands and
+ * writes the next version's text to out. cnv30Species returns the species count, the
+ * others 0 (failures surface through the ERROR count). */
+int cnv30RunControl(FILE *out);
+int cnv30Species(FILE *out);
+int cnv30ControlNodes(FILE *out);   // 1 when the zone look-ahead failed
+int scanZone1dStatus(void);
+int cnv30Zones(FILE *out);
+int cnv30FlowPaths(FILE *out);
+int cnv30SourceSinks(FILE *out);
+int cnv31RunControl(FILE *out);
+int cnv31FlowElements(FILE *out, int duct);
+int cnv32RunControl(FILE *out);
+int cnv32Species(FILE *out);
+int cnv32Zones(FILE *out);
+int cnv32FlowPaths(FILE *out);
+int cnv32Junctions(FILE *out);
+int cnv32DuctSegments(FILE *out);
+int cnv32SourceSinks(FILE *out);
+int cnv32Exposures(FILE *out);
+int cnv33FlowPaths(FILE *out);
+int cnv33SourceSinks(FILE *out);
+int cnv33Exposures(FILE *out);
+int cnv34RunControl(FILE *out);
+
+/* ---- the converter frame, shared by the steps -------------------------------------- */
+
+/* The letter of a lettered 2.4 file ("2.4c": 'c'), NUL for a plain version; set by every
+ * step from the version token of the file it reads. */
+extern char PrjVersionLetter;
+
+/* One step in the frame: opens out, scans in (a line longer than 4095 characters is a
+ * counted ERROR) and opens it as the token stream, checks the magic, takes the version
+ * letter, resets the ERROR count, reads the old echo flag and writes the new header:
+ * header is a printf format that takes the old echo flag (or ignores it). Then the
+ * description line is copied and body converts the sections; the frame ends the file
+ * with "* end project file." and returns 0, or 1 when any ERROR was counted ("Could not
+ * read project file"). */
+int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE *out));
+
+/* A section of a step: a converter, or copySection; test set: the step stops converting
+ * when the ERROR count is non-zero after it. */
+struct CnvSection {
+  int (*convert)(FILE *out);
+  int test;
+};
+/* Runs the sections in order, skipping the rest after the first failed test. 0 when all
+ * ran, 1 when the step stopped. */
+int cnvSections(FILE *out, const CnvSection *sections, int count);
+/* copySection in the shape of a section converter. */
+int cnvCopy(FILE *out);
+
+/* End of a rewritten section: the old end token, read at line start (ERROR "PRJ read
+ * error; see LOG file" unless it is -999), then "-999" written. */
+void cnvEnd(FILE *out);
+/* Count line of a section (32-bit, at line start); a negative count or one the file
+ * cannot hold is a counted ERROR and gives 0. */
+int32_t cnvCount(const char *what);
+/* A name token of at most size-1 characters (a longer one is a counted ERROR). */
+void cnvName(char *out, int size, const char *what);
+/* A description: the next line not beginning with "!", cut to 71 characters. */
+void cnvDesc(char *out, const char *what);
+/* Record number check: ERROR text + expected position when they differ. */
+void cnvNumber(int32_t nr, int32_t position, const char *text);
+/* Text forms of values read with the typed readers; a value out of range (its ERROR
+ * already counted) prints as the range's first value, never as garbage. */
+const char *cnvTime(int32_t sec);   // hh:mm:ss (a ring of 12 texts)
+const char *cnvDate(int day);       // Jan01
+const char *cnvMonthDay(int day);   // m/d
+/* Records whose fields have stayed the same since 2.4, read and written by every step that
+ * rewrites their section. */
+/* A flow path after its number, through icn and dir: "%4d %4u" with nr and the flags (masked
+ * with mask), nine " %3d", ten floats "%7.3f %7.3f %7.3f %g ..." and "%3u %2u". */
+void cnvPathFields(FILE *out, int32_t nr, unsigned mask);
+/* The run control's first value line, with its comment line; returns rows. */
+int16_t cnvRowsLine(FILE *out);
+/* The contaminants line: its count line and the list of species numbers. */
+void cnvContaminants(FILE *out);
+/* A species record: number, s, t, molwt .. Cp, five unit indices, name, description. */
+struct CnvSpecies {
+  int32_t nr;
+  int16_t s, t, u[5];
+  float f[7];   // molwt, mdiam, edens, decay, Dm, CCdef, Cp
+  char name[16], desc[72];
+};
+void cnvReadSpecies(CnvSpecies *sp);
+/* A source/sink after its number: z#, e#, s#, c#, mult, CC0, Xmin .. Hmax and u[1]; written
+ * "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g " with the number given. */
+struct CnvSrcSink {
+  int32_t n[4];
+  float f[8];
+  int16_t u;
+};
+void cnvReadSrcSink(CnvSrcSink *ss);
+void cnvWriteSrcSink(FILE *out, int32_t nr, const CnvSrcSink *ss);
+
+/* The run control of a 2.3 or 2.4 file from its first line through the 32 flags, the lines
+ * up to the flags written in the 2.4 layout (which 3.0 keeps): from23, the airflow line has
+ * no Pbldg and uPb yet (written 50 Pa and 0); tsmaxi below 2 becomes 2. The flags are read
+ * into f as signed bytes, for the caller to adjust and write with cnvFlagLines24. */
+struct RunFlags24 {
+  int16_t tsdens, list, doDlg;
+  int8_t flag[32];
+};
+void cnvRunControl24(FILE *out, int from23, RunFlags24 *f);
+void cnvFlagLines24(FILE *out, const RunFlags24 *f);
+
+/* ERROR count since the step began. */
+int cnvErrors(void);
+
+#endif
+#endif

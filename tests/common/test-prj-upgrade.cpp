@@ -1,0 +1,679 @@
+// test-prj-upgrade: the upgrade chain (which files it converts, which it refuses, what it
+// leaves behind), each version step on the hand-written fixtures upgrade-<version>.prj with
+// small edits, and the editor reader on an old file. Expected lines are worked out from the
+// file layouts by hand; the orifice's laminar coefficient from its formula.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "editor-services.h"
+#include "error-trap.h"
+#include "nxt-stream.h"
+#include "prj-read.h"
+#include "prj-upgrade.h"
+#include "test-support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/* The fixture of a version with text replacements (each must be found once or more). */
+std::string fixtureText(const std::string &version,
+                        const std::vector<std::pair<std::string, std::string>> &edits = {}) {
+  std::string text = readFileBytes(fixturePath("upgrade-" + version + ".prj"));
+  for (const auto &e : edits) {
+    size_t at = text.find(e.first);
+    EXPECT_NE(at, std::string::npos) << "not in the " << version << " fixture: " << e.first;
+    if (at != std::string::npos) text.replace(at, e.first.size(), e.second);
+  }
+  return text;
+}
+
+/* Every file of a folder (recursively) with its bytes. */
+std::map<std::string, std::string> listing(const std::string &folder) {
+  std::map<std::string, std::string> files;
+  for (const auto &e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file())
+      files[fs::relative(e.path(), folder).generic_string()] = readFileBytes(e.path().string());
+  return files;
+}
+
+/* A project folder and a separate per-user data folder for one case. */
+struct Folders {
+  std::string project, data;
+  explicit Folders(const std::string &tag) {
+    project = makeScratchFolder("upg-" + tag) + "/";
+    data = makeScratchFolder("upg-data-" + tag) + "/";
+    snprintf(UserDataDrive, sizeof UserDataDrive, "%s", "");
+    snprintf(UserDataFolder, sizeof UserDataFolder, "%s", data.c_str());
+  }
+};
+
+/* One converter on a text: the output text and the result. */
+struct Step {
+  int result = -1;
+  std::string out;
+  ReportCapture capture;
+  Step(PrjConverter step, const std::string &text, const std::string &tag) {
+    std::string in = writeScratchFile(testCaseFileName("step-in-" + tag, ".prj"), text);
+    std::string outPath = testScratchPath(testCaseFileName("step-out-" + tag, ".prj"));
+    errorReport(-2, __FILE__, __LINE__, "");
+    result = step(in.c_str(), outPath.c_str());
+    out = readTextFile(outPath);   // written as text: CR LF line ends on Windows
+    if (nxtIsOpen()) nxtClose();
+  }
+  bool has(const std::string &piece) const { return out.find(piece) != std::string::npos; }
+  /* The line that begins with prefix (empty when none). */
+  std::string line(const std::string &prefix) const {
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+      if (l.compare(0, prefix.size(), prefix) == 0) return l;
+    return "";
+  }
+};
+
+/* The numbers of a line, in order (words skipped). */
+std::vector<double> numbers(const std::string &line) {
+  std::vector<double> v;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) {
+    char *end = nullptr;
+    double x = strtod(w.c_str(), &end);
+    if (end && *end == '\0') v.push_back(x);
+  }
+  return v;
+}
+
+/* The text from the first line beginning with from to the end. */
+std::string tail(const std::string &text, const std::string &from) {
+  size_t at = text.find("\n" + from);
+  return at == std::string::npos ? "" : text.substr(at + 1);
+}
+
+}  // namespace
+
+/* ---- the chain ------------------------------------------------------------------------ */
+
+struct ChainCase {
+  const char *name;
+  const char *fixture;     // a fixture name, or "" for text
+  const char *text;        // the project when no fixture
+  int result;
+  const char *message;     // in the reports ("" none)
+  std::vector<const char *> steps;   // the "Upgraded from" lines in order
+  const char *backup;      // backup file made beside the project ("" none)
+};
+
+class UpgradeChain : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(UpgradeChain, ConvertsOrRefusesAndLeavesNoWorkFile) {
+  const ChainCase &c = GetParam();
+  Folders f(c.name);
+  std::string text = c.fixture[0] ? readFileBytes(fixturePath(c.fixture)) : std::string(c.text);
+  writeFileBytes(f.project + "house.prj", text);
+  auto before = listing(f.project);
+  ReportCapture capture;
+  LogCapture log;
+  std::string out = f.data + "PROJECT.TMP";
+  int r = upgradePrjFile((f.project + "house.prj").c_str(), out.c_str(), PrjVersionCurrent, 1);
+  EXPECT_EQ(r, c.result) << capture.all;
+  if (c.message[0]) {
+    EXPECT_TRUE(capture.contains(c.message)) << capture.all;
+  }
+  // The steps, in order, and nothing else of that kind.
+  std::string logged = log.text();
+  size_t at = 0;
+  for (const char *s : c.steps) {
+    size_t next = logged.find(std::string(s) + "\n", at);
+    EXPECT_NE(next, std::string::npos) << s << " not logged in order:\n" << logged;
+    at = next == std::string::npos ? at : next + 1;
+  }
+  size_t count = 0;
+  for (size_t p = logged.find("Upgraded from"); p != std::string::npos; p = logged.find("Upgraded from", p + 1))
+    count++;
+  EXPECT_EQ(count, c.steps.size()) << logged;
+  // The project folder: unchanged but for the backup, which is the original.
+  auto after = listing(f.project);
+  if (c.backup[0]) {
+    ASSERT_EQ(after.count(c.backup), 1u) << "no backup " << c.backup;
+    EXPECT_EQ(after[c.backup], text);
+    after.erase(c.backup);
+  }
+  EXPECT_EQ(after, before);
+  // The data folder holds the output only when one was written.
+  auto data = listing(f.data);
+  EXPECT_EQ(data.size(), r == 1 ? 1u : 0u);
+  if (r == 1) {
+    EXPECT_EQ(data.begin()->second.compare(0, 16, "NorvelW 3.4.0.0 "), 0);
+  }
+  if (r == 0) {
+    EXPECT_NE(logged.find("Upgrade not required.\n"), std::string::npos) << logged;
+  }
+}
+
+static const char NotProject[] = "NORVELW 3.3 0\n4 ! the second line of a file of no version\n";
+static const char Version10[] = "Zones of a first-version file\n5 ! its first section count\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UpgradeChain,
+    ::testing::Values(
+        ChainCase{"Current", "small.prj", "", 0, "", {}, ""},
+        ChainCase{"V33", "upgrade-3.3.prj", "", 1, "", {"Upgraded from 3.3 to 3.4"}, "house_3.3.bkp"},
+        ChainCase{"V23",
+                  "upgrade-2.3.prj",
+                  "",
+                  1,
+                  "",
+                  {"Upgraded from 2.3 to 2.4", "Upgraded from 2.4 to 3.0", "Upgraded from 3.0 to 3.1",
+                   "Upgraded from 3.1 to 3.2", "Upgraded from 3.2 to 3.3", "Upgraded from 3.3 to 3.4"},
+                  "house_2.3.bkp"},
+        ChainCase{"V24",
+                  "upgrade-2.4.prj",
+                  "",
+                  1,
+                  "",
+                  {"Upgraded from 2.4 to 3.0", "Upgraded from 3.0 to 3.1", "Upgraded from 3.1 to 3.2",
+                   "Upgraded from 3.2 to 3.3", "Upgraded from 3.3 to 3.4"},
+                  "house_2.4.bkp"},
+        ChainCase{"V25", "", "NorvelW 2.5 0\nno such version\n", -1, "house.prj is not a NorvelW file",
+                  {}, ""},
+        ChainCase{"V1000", "", "NorvelW 1.0.0.0 0\n1.0 has no magic\n", -1,
+                  "house.prj is not a NorvelW file", {}, ""},
+        ChainCase{"NoMagic", "", NotProject, -1, "house.prj\n Cannot convert to NorvelW 3.4", {}, ""},
+        ChainCase{"Version10", "", Version10, -1, "is a NorvelW 1.0 file", {}, ""}),
+    [](const ::testing::TestParamInfo<ChainCase> &i) { return std::string(i.param.name); });
+
+TEST(UpgradeChainFiles, AUsersTmpFileAndAProjectNamedTmpSurvive) {
+  Folders f("tmp-names");
+  const std::string v33 = readFileBytes(fixturePath("upgrade-3.3.prj"));
+  writeFileBytes(f.project + "house.prj", v33);
+  writeFileBytes(f.project + "house.tmp", "the user's own notes\n");
+  writeFileBytes(f.project + "x.tmp", v33);
+  ReportCapture capture;
+  for (const char *name : {"house.prj", "x.tmp"}) {
+    std::string out = f.data + "out-" + name;
+    EXPECT_EQ(upgradePrjFile((f.project + name).c_str(), out.c_str(), PrjVersionCurrent, 0), 1)
+        << capture.all;
+  }
+  EXPECT_EQ(readFileBytes(f.project + "house.tmp"), "the user's own notes\n");
+  EXPECT_EQ(readFileBytes(f.project + "x.tmp"), v33);
+  EXPECT_EQ(readFileBytes(f.project + "house.prj"), v33);
+  EXPECT_EQ(listing(f.data).size(), 2u);   // the two outputs, no work file
+}
+
+TEST(UpgradeChainFiles, AFailedStepLeavesNoOutputAndNoWorkFile) {
+  Folders f("failed");
+  std::string text = fixtureText("3.0", {{"!valZ valD valC\n   0", "!valZ valD valC\n   x"}});
+  writeFileBytes(f.project + "house.prj", text);
+  writeFileBytes(f.data + "PROJECT.TMP", "an earlier upgrade\n");
+  ReportCapture capture;
+  EXPECT_EQ(upgradePrjFile((f.project + "house.prj").c_str(), (f.data + "PROJECT.TMP").c_str(),
+                           PrjVersionCurrent, 0), -1);
+  EXPECT_TRUE(capture.contains("Bad short integer: x")) << capture.all;
+  EXPECT_TRUE(listing(f.data).empty());
+  EXPECT_EQ(readFileBytes(f.project + "house.prj"), text);
+}
+
+TEST(UpgradeChainFiles, TheOutputCannotBeTheProjectItself) {
+  Folders f("self");
+  const std::string v33 = readFileBytes(fixturePath("upgrade-3.3.prj"));
+  std::string path = f.project + "house.prj";
+  writeFileBytes(path, v33);
+  ReportCapture capture;
+  for (const std::string &out : {path, f.project + "./house.prj"}) {
+    EXPECT_EQ(upgradePrjFile(path.c_str(), out.c_str(), PrjVersionCurrent, 1), -1);
+    EXPECT_EQ(readFileBytes(path), v33);
+  }
+  EXPECT_TRUE(capture.contains("cannot replace the project itself")) << capture.all;
+  EXPECT_EQ(listing(f.project).size(), 1u);   // no backup either
+  EXPECT_TRUE(listing(f.data).empty());
+}
+
+TEST(UpgradeChainFiles, ALetteredVersionIsBackedUpUnderItsTableVersion) {
+  Folders f("letter");
+  std::string text = fixtureText("2.4", {{"NorvelW 2.4 0", "NorvelW 2.4c 0"}});
+  writeFileBytes(f.project + "house.prj", text);
+  ReportCapture capture;
+  EXPECT_EQ(upgradePrjFile((f.project + "house.prj").c_str(), (f.data + "out.prj").c_str(),
+                           PrjVersionCurrent, 1), 1) << capture.all;
+  EXPECT_EQ(readFileBytes(f.project + "house_2.4.bkp"), text);
+}
+
+#if !defined(_WIN32)
+/* A folder the user may read but not write: a current project opens, an old one converts
+ * (its work file goes to the data folder) and only its backup fails, with a WARNING. */
+TEST(UpgradeChainFiles, ReadOnlyProjectFolder) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  Folders f("read-only");
+  writeFileBytes(f.project + "current.prj", readFileBytes(fixturePath("small.prj")));
+  writeFileBytes(f.project + "old.prj", readFileBytes(fixturePath("upgrade-3.3.prj")));
+  chmod(f.project.c_str(), 0555);
+  ReportCapture capture;
+  errorReport(-2, __FILE__, __LINE__, "");
+  EXPECT_EQ(readPrjFile((f.project + "current.prj").c_str()), 0) << capture.all;
+  resetPrjData();
+  EXPECT_EQ(readPrjFile((f.project + "old.prj").c_str()), 0) << capture.all;
+  EXPECT_EQ(ProjectConverted, 1);
+  resetPrjData();
+  chmod(f.project.c_str(), 0755);
+  EXPECT_TRUE(capture.contains("WARNING") && capture.contains("old_3.3.bkp")) << capture.all;
+  EXPECT_EQ(capture.count("ERROR"), 0) << capture.all;
+  EXPECT_EQ(listing(f.project).size(), 2u);
+}
+#endif
+
+/* ---- 3.3 to 3.4 ------------------------------------------------------------------------ */
+
+TEST(Upgrade33, DensityAndGravityGetTheirLineAndTheCfdLineItsDefaults) {
+  const std::string in = fixtureText("3.3");
+  Step s(convertC33toC34, in, "33");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 3.4.0.0 1");   // echo kept
+  // The old rvals 1.1 and 9.7 are dropped; the constants follow the output switches.
+  EXPECT_TRUE(s.has("  0   0   0   0   0\n!dens   grav\n 1.2041 9.8055\n! 0  1  2")) << s.out;
+  EXPECT_TRUE(s.has("\n0 ! rvals:\n!valZ valD valC\n   0    0    0\n")) << s.out;
+  EXPECT_EQ(s.line("   0  1.00e-02"), "   0  1.00e-02    0    0 1000     1    1      1  1.00e-03  1.00e-03");
+  // Every section after the run control as it was.
+  EXPECT_EQ(tail(s.out, "1 ! contaminants:"), tail(in, "1 ! contaminants:"));
+}
+
+TEST(Upgrade33, CrLfInputGivesTheSameLfOutput) {
+  std::string in = fixtureText("3.3"), crlf;
+  for (char c : in) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Step lf(convertC33toC34, in, "lf"), cr(convertC33toC34, crlf, "crlf");
+  EXPECT_EQ(cr.result, 0) << cr.capture.all;
+  EXPECT_EQ(cr.out, lf.out);
+}
+
+TEST(Upgrade33, ASingleRvalKeepsItsValueLine) {
+  Step s(convertC33toC34, fixtureText("3.3", {{"2 ! rvals: 3.3 keeps", "1 ! rvals: 3.3 keeps"},
+                                              {"1.1 9.7 \n", "2.5\n"}}),
+         "rvals1");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("\n1 ! rvals:\n2.5 \n!valZ valD valC\n   0    0    0\n")) << s.out;
+}
+
+/* ---- 3.2 to 3.3 ------------------------------------------------------------------------- */
+
+TEST(Upgrade32, NewFieldsFlagsEchoAndCfd) {
+  Step s(convertC32toC33,
+         fixtureText("3.2", {{"   1    1   1  -1", "   1 0x3FF   1  -1"},
+                             {"   2    0   1   2   1   0   0   0   0   0   1   0.000   0.000   2.000 1 0 0 0 0 0 0  23  2 0 0 0 0 0 0",
+                              "   2    0   1   2   1   0   0   0   0   0   1   0.000   0.000   2.000 1 0 0 0 0 0 0  23  2 0 0 0 0 0 2"},
+                             {"1 two rooms and the outdoors", "1   two  rooms"},
+                             {"0 ! simple AHS:\n-999", "1 ! simple AHS:\n  1   1   2   1   2   3 Ahs\nair handler\n-999"}}),
+         "32");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 3.3 0");   // echo reset
+  EXPECT_EQ(s.line("   1  511"),
+            "   1  511   1  -1   1   0   0   0   0   0   1   1.000   2.000   1.500 1 0 0.53 90 0 0 0  23  1 -1 0 0 0 0 0 0");
+  EXPECT_TRUE(s.has("  23  2 -1 0 0 0 0 0 0\n   3")) << s.out;   // cfd 2 becomes " 0"
+  EXPECT_TRUE(s.has("\n  1   1   1   0   0     1     0  0 0 0  0 0 0 -1 0 0 0\n")) << s.out;
+  EXPECT_TRUE(s.has("\n1 -1   two  rooms\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("\n1 ! simple AHS:\n! # zr# zs# pr# ps# px# name\n  1   1   2   1   2   3 -1 Ahs\nair handler\n-999\n"))
+      << s.out;
+}
+
+TEST(Upgrade32, PathCfdDataIsKeptUnderFlagOne) {
+  Step s(convertC32toC33,
+         fixtureText("3.2", {{"  23  1 0 0 0 0 0 0", "  23  1 0 0 0 0 0 1 Box 1 2 3"}}), "32cfd");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("  23  1 -1 0 0 0 0 0 1 Box 1 2 3\n")) << s.out;
+}
+
+/* ---- 3.1 to 3.2 ---------------------------------------------------------------------------- */
+
+TEST(Upgrade31, CdvfKuvOutputSwitchesAndExposures) {
+  Step s(convertC31toC32,
+         fixtureText("3.1",
+                     {{"0 ! duct junctions:\n-999",
+                       "2 ! duct junctions:\n"
+                       "   1  0 0   1   0   0   0   0   1   0.000   0.000   2.800 293.15 0 160 -1 0 0 0 0\n"
+                       "   2  0 1   2   1   0   0   0   1   1.000   0.000   2.800 293.15 0 162 -1 0 0 0 0 "
+                       "T: 1 2 3.5 4.5 5.5 6 7.5 8.5 9.5 10.5 11.5 12.5 13 14 15 16\n-999"},
+                      {"0 ! duct segments:\n-999",
+                       "1 ! duct segments:\n   1  0   1   2   1   0   0   0   1 5 0.00785398 0.00785398 0.5 -1 0 0\n-999"},
+                      {"0 ! exposures:\n-999",
+                       "1 ! exposures:\n1 1 1 0.5 0.25 2 0.75 3 4\noffice worker\n"
+                       " 1 1 1 1 1 0 0 1 1 1 1 1 ! occ. schd\n CO2 1 5e-06 0 ! occ. gen\n-999"}}),
+         "31");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("\n!rzf rzm rz1 csm srf log\n  0   0   0   0   0   0\n!bcx dcx pfq zfq zcq\n  0   0   0   0   0\n"))
+      << s.out;
+  EXPECT_TRUE(s.has(" 1000.000    0.000 0 0 0 0 0 CO2\n")) << s.out;   // Kuv 0
+  EXPECT_EQ(s.line("   1  3"), "   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 0 0 0");
+  EXPECT_TRUE(s.has("  23  1 0 0 0 0 0 0\n")) << s.out;   // path: u[4], cdvf 0, cfd 0
+  EXPECT_EQ(s.line("   1  0 0"), "   1  0 0   1   0   0   0   0   1   0.000   0.000   2.800 293.15 0 160 -1 0 0 0 0 0");
+  EXPECT_EQ(s.line("   2  0 1"),
+            "   2  0 1   2   1   0   0   0   1   1.000   0.000   2.800 293.15 0 162 -1 0 0 0 0 0 "
+            "T: 1 2 3.5 4.5 5.5 6 7.5 8.5 9.5 10.5 11.5 12.5 13 14 15 16");
+  EXPECT_EQ(s.line("   1  0   1   2"), "   1  0   1   2   1   0   0   0   1 5 0.00785398 0.00785398 0.5 -1 0 0 0");
+  EXPECT_TRUE(s.has("\n  1   1   1   0   0     1     0  0 0 0  0 0 0  0 0 0\n")) << s.out;
+  EXPECT_TRUE(s.has("\n1 ! exposures:\n1 1 1 0.5\noffice worker\n 1 1 1 1 1 0 0 1 1 1 1 1 ! occ. schd\n"
+                    " CO2 1 5e-06 0 0 ! occ. gen\n-999\n"))
+      << s.out;
+}
+
+/* ---- 3.0 to 3.1 ---------------------------------------------------------------------------- */
+
+TEST(Upgrade30, RunControlFromTheFlagLine) {
+  Step s(convertC30toC31,
+         fixtureText("3.0", {{" 0 0 0 0 0 0 0 3 4 5 1 1 0 0 6 7 8 9 10 11 0", " 0 2 3 4 0 0 0 3 4 5 1 1 0 0 6 7 8 9 10 11 1"}}),
+         "30");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 3.1 0");
+  EXPECT_TRUE(s.has("!  scale     us  orgRow  orgCol  invYaxis showGeom\n  1.000e+00   1      56       1     0        0\n"))
+      << s.out;   // 58 rows: origin row 56
+  EXPECT_EQ(s.line("  0.01 0.01"), "  0.01 0.01 00:00:00   1/1 12/31  0  0  1");   // wpctrig
+  EXPECT_TRUE(s.has("! (trace)\n          0   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)\n")) << s.out;
+  EXPECT_TRUE(s.has("!cvode    rcnvg     acnvg    dtmax\n   0     1.00e-06  1.00e-13   0.00\n")) << s.out;
+  // tsdens 0, dodMdt 0: densZP 1 becomes 0; cnvgSS 1 kept.
+  EXPECT_TRUE(s.has("!tsdens relax tsmaxi cnvgSS densZP stackD dodMdt\n     0   0.75     2     1     0     0     0\n"))
+      << s.out;
+  EXPECT_TRUE(s.has("!rzf rzm rz1 csm srf log\n  2   3   4   1   1   1\n")) << s.out;
+  EXPECT_TRUE(s.has("<- extra[]\n   0   0  3  4   5   0   0   0   0   6   7   8   9  10  11   0\n")) << s.out;
+  EXPECT_TRUE(s.has("!cfd  cfdcnvg   var zref  maxi dtcmo\n  0   1.00e-02   0   0    1000   1\n-999\n")) << s.out;
+}
+
+TEST(Upgrade30, DensityInTimeSetsAllThreeFlags) {
+  Step s(convertC30toC31, fixtureText("3.0", {{"!tsdens relax tsmaxi\n     0", "!tsdens relax tsmaxi\n     2"},
+                                              {"5 1 1 0 0 6", "5 1 0 0 0 6"}}),
+         "30dens");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("dodMdt\n     1   0.75     2     1     1     0     1\n")) << s.out;
+}
+
+/* Laminar coefficient of an orifice (kg/s/Pa) from its turbulent law C dP^n (C in
+ * kg/s/Pa^n): the flow at Re through area A with a circle's hydraulic diameter, the
+ * pressure drop of the turbulent law at that flow with density 1.097315 kg/m3, and the
+ * linear law through that point with standard air. */
+static double orificeLaminar(double C, double n, double A, double Re, double *D) {
+  const double mu = 1.81625e-5, rho0 = 1.2041;
+  *D = std::sqrt(1.27324 * A);
+  double F = Re * mu * A / *D;
+  double dP = std::pow(F / (1.097315 * C), 1.0 / n);
+  return F * mu / (dP * rho0);
+}
+
+TEST(Upgrade30, OrificeLaminarCoefficientAndDiameterRecomputed) {
+  double D = 0;
+  double lam = orificeLaminar(0.00848528, 0.5, 0.01, 30, &D);
+  EXPECT_NEAR(D, 0.112838, 1e-6);
+  EXPECT_NEAR(lam, 2.70811e-5, 1e-9);
+  Step s(convertC30toC31, fixtureText("3.0"), "30orf");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  std::vector<double> v = numbers(s.line(" 2.7"));
+  ASSERT_EQ(v.size(), 9u) << s.out;
+  EXPECT_NEAR(v[0], lam, lam * 1e-5);
+  EXPECT_NEAR(v[4], D, 1e-6);
+  EXPECT_EQ(std::vector<double>(v.begin() + 1, v.begin() + 4), (std::vector<double>{0.00848528, 0.5, 0.01}));
+  EXPECT_EQ(std::vector<double>(v.begin() + 5, v.end()), (std::vector<double>{0.6, 30, 0, 0}));
+}
+
+TEST(Upgrade30, AnOrificeWithoutAreaGetsNoLaminarPartNotNan) {
+  Step s(convertC30toC31, fixtureText("3.0", {{" 1e-07 0.00848528 0.5 0.01 0.5", " 1e-07 0.00848528 0.5 0 0.5"}}),
+         "30zero");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("\n 0 0.00848528 0.5 0 0 0.6 30 0 0\n")) << s.out;
+  EXPECT_FALSE(s.has(" nan ") || s.has(" -nan ")) << s.out;
+}
+
+/* ---- 2.4 to 3.0 ------------------------------------------------------------------------------ */
+
+TEST(Upgrade24, NoRvalsLineGivesDensityAndGravity) {
+  Step s(convertC24toC30, fixtureText("2.4", {{"!valZ valD valC\n   0    0    0", "!valZ valD valC\n   1    2    3"}}),
+         "24valz");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 3.0 0");
+  EXPECT_TRUE(s.has("\n2 ! rvals:\n1.2041 9.8055 \n!valZ valD valC\n   1    2    3\n!ctype conv var zref imax dtcmo\n"
+                    "   0 0.010000    0    0 1000    1\n-999\n"))
+      << s.out;
+  EXPECT_TRUE(s.has("!tsdens relax tsmaxi\n     0   0.75     2\n")) << s.out;   // tsmaxi 1
+}
+
+TEST(Upgrade24, AnRvalsCountOfThreeReadsThree) {
+  Step s(convertC24toC30, fixtureText("2.4", {{"!valZ valD valC\n", "3 ! rvals:\n1 2 3\n!valZ valD valC\n"}}), "24r3");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("\n3 ! rvals:\n1 2 3 \n!valZ valD valC\n   0    0    0\n")) << s.out;
+}
+
+struct FlagCase {
+  const char *name, *version, *tsdens, *flags21to24, *expected21to24;
+};
+
+class Upgrade24Flags : public ::testing::TestWithParam<FlagCase> {};
+
+/* Flags 11 to 31 stand on one line: flag 21 is its 11th value. */
+TEST_P(Upgrade24Flags, DensityFlagsFollowTheVersionLetter) {
+  const FlagCase &c = GetParam();
+  const std::string line = " 0 0 0 0 0 0 0 3 4 5 1 1 0 0 6 7 8 9 10 11 0";
+  std::string old = " 0 0 0 0 0 0 0 3 4 5 " + std::string(c.flags21to24) + " 6 7 8 9 10 11 0";
+  Step s(convertC24toC30,
+         fixtureText("2.4", {{"NorvelW 2.4 0", c.version},
+                             {"!tsdens relax tsmaxi\n     0", std::string("!tsdens relax tsmaxi\n     ") + c.tsdens},
+                             {line, old}}),
+         c.name);
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("!...") != "", true);
+  EXPECT_TRUE(s.has("!...\n 0 0 0 0 0 0 0 3 4 5 " + std::string(c.expected21to24) + " 6 7 8 9 10 11 0\n")) << s.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, Upgrade24Flags,
+    ::testing::Values(FlagCase{"PlainDensityInTime", "NorvelW 2.4 0", "1", "0 0 1 0", "1 1 0 1"},
+                      FlagCase{"PlainSteadyDensity", "NorvelW 2.4 0", "0", "0 0 1 0", "0 0 1 0"},
+                      FlagCase{"LetterBSteady", "NorvelW 2.4b 0", "0", "0 0 1 0", "0 0 1 0"},
+                      FlagCase{"LetterBDensityInTime", "NorvelW 2.4b 0", "1", "0 0 1 0", "1 1 1 1"},
+                      FlagCase{"LetterCFlag24", "NorvelW 2.4c 0", "0", "0 0 0 1", "1 1 0 1"},
+                      FlagCase{"SignedByte", "NorvelW 2.4 0", "0", "200 0 0 0", "-56 0 0 0"}),
+    [](const ::testing::TestParamInfo<FlagCase> &i) { return std::string(i.param.name); });
+
+TEST(Upgrade24, SpeciesUnitsFollowTheirKind) {
+  // CO2 (molecular weight only): kind 27, where kg/m3 has index 3. A radioactive gas
+  // (decay constant set): kind 26, where Bq/m3 keeps index 4.
+  Step s(convertC24toC30,
+         fixtureText("2.4", {{"1 ! contaminants:\n  1\n1 ! species:", "1 ! contaminants:\n  1\n2 ! species:"},
+                             {" 1.0000e+03 0 0 0 0 0 CO2\ncarbon dioxide\n",
+                              " 1.0000e+03 7 0 0 0 0 CO2\ncarbon dioxide\n"
+                              "  2 1 1 222.0000  0.0000e+00  0.0000e+00  2.1000e-06  1.0000e-05  0.0000e+00  1.0000e+03 4 0 0 0 0 Rn\nradon\n"}}),
+         "24units");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has(" 1000.000 3 0 0 0 0 CO2\n")) << s.out;
+  EXPECT_TRUE(s.has(" 1000.000 4 0 0 0 0 Rn\n")) << s.out;
+}
+
+struct SensorCase {
+  const char *name, *version, *item;
+  int axs;
+  unsigned flags;
+};
+
+class Upgrade24Sensor : public ::testing::TestWithParam<SensorCase> {};
+
+TEST_P(Upgrade24Sensor, ZoneSensorOfAOneDimensionalZone) {
+  const SensorCase &c = GetParam();
+  std::string zone = c.axs ? "0 Room -1 0 0 0 0 1 1D: 0 0 0 4 3 2.5 0.5 0.5 0 0" : "0 Room -1 0 0 0 0 0";
+  Step s(convertC24toC30,
+         fixtureText("2.4", {{"NorvelW 2.4 0", c.version},
+                             {" 0 1 0 0.5 1 1 0", std::string(" 0 1 0 0.5 ") + c.item + " 1 0"},
+                             {"0 Room -1 0 0 0 0 0", zone}}),
+         c.name);
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("  1 sns"), "  1 sns   1 " + std::to_string(c.flags) + " 0   0   0 SenCO2");
+  // The fourth value is no longer used: written 0.
+  EXPECT_TRUE(s.has(std::string("\n 0 1 0 0 ") + c.item + " 1 0   0.000   0.000   0.000 0 CO2\n")) << s.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, Upgrade24Sensor,
+    ::testing::Values(SensorCase{"Plain1d", "NorvelW 2.4 0", "1", 1, 4},
+                      SensorCase{"Plain3d", "NorvelW 2.4 0", "1", 0, 0},
+                      SensorCase{"LetterB1d", "NorvelW 2.4b 0", "1", 1, 0},
+                      SensorCase{"ItemBeyondTheZones", "NorvelW 2.4 0", "99", 1, 0},
+                      SensorCase{"ItemZero", "NorvelW 2.4 0", "0", 1, 0},
+                      SensorCase{"ItemNegative", "NorvelW 2.4 0", "-3", 1, 0}),
+    [](const ::testing::TestParamInfo<SensorCase> &i) { return std::string(i.param.name); });
+
+TEST(Upgrade24, ZonesPathsAndSourcesGainTheCfdFlag) {
+  Step s(convertC24toC30, fixtureText("2.4", {{"\n  1   1   1   0   0     1", "\n  7   1   1   0   0     1"}}), "24cfd");
+  EXPECT_EQ(s.capture.count("ERROR"), 2) << s.capture.all;   // the number, then the step
+  EXPECT_TRUE(s.capture.contains("S/S number mis-match1")) << s.capture.all;
+  Step ok(convertC24toC30, fixtureText("2.4"), "24cfdok");
+  EXPECT_EQ(ok.result, 0);
+  EXPECT_EQ(ok.line("   1  3"), "   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 0 0");
+  EXPECT_TRUE(ok.has("  23  1 0 0 0 0 0\n")) << ok.out;
+  EXPECT_TRUE(ok.has("\n  1   1   1   0   0     1     0  0 0 0  0 0 0  0 0\n")) << ok.out;
+}
+
+/* ---- 2.3 to 2.4 ------------------------------------------------------------------------------ */
+
+TEST(Upgrade23, RunControlLevelsAndZoneFlags) {
+  Step s(convertC23toC24, fixtureText("2.3"), "23");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 2.4 0");
+  EXPECT_EQ(s.line("     0      1     30"), "     0      1     30   1e-05   1e-06    0.75   0 50.00   0");
+  EXPECT_TRUE(s.has("!...\n 0 0 0 0 0 0 0 3 4 5 1 1 0 0 6 7 8 9 10 11 0\n!valZ valD valC\n   0    0    0\n-999\n"))
+      << s.out;
+  EXPECT_TRUE(s.has("!icn col row  #\n  23  10  10   1\n   7  12  10  -1\n-999\n")) << s.out;   // kind 7
+  // Flags 0x23 keep their five low bits (3); the colour -1 comes before the units.
+  EXPECT_EQ(s.line("   1  3"), "   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 0");
+}
+
+struct Zone1dCase {
+  const char *name, *version, *axsAndData, *written;
+};
+
+class Upgrade23Zone1d : public ::testing::TestWithParam<Zone1dCase> {};
+
+TEST_P(Upgrade23Zone1d, CoordinatesCompletedToSix) {
+  const Zone1dCase &c = GetParam();
+  Step s(convertC23toC24,
+         fixtureText("2.3", {{"NorvelW 2.3 0", c.version}, {"0 Room 0 0 0 0 0", std::string("0 Room 0 0 0 0 ") + c.axsAndData}}),
+         c.name);
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("   1  3"), std::string("   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 ") + c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, Upgrade23Zone1d,
+    ::testing::Values(
+        Zone1dCase{"PlainY", "NorvelW 2.3 0", "2 1D: 1.5 4.5 0.25 0.5 7 8",
+                   "2 1D:   0.000   1.500   0.000   0.000   4.500   0.000 0.25 0.5 7 8"},
+        Zone1dCase{"PlainZ", "NorvelW 2.3 0", "3 1D: 1.5 4.5 0.25 0.5 7 8",
+                   "3 1D:   0.000   0.000   1.500   0.000   0.000   4.500 0.25 0.5 7 8"},
+        Zone1dCase{"LetterA", "NorvelW 2.3a 0", "1 1D: 1 2 3 4 5 6 0.25 0.5 7 8",
+                   "1 1D:   1.000   2.000   3.000   4.000   5.000   6.000 0.25 0.5 7 8"},
+        Zone1dCase{"AxisFour", "NorvelW 2.3 0", "4", "0"}),
+    [](const ::testing::TestParamInfo<Zone1dCase> &i) { return std::string(i.param.name); });
+
+TEST(Upgrade23, FiltersGainBthruAndASubFilterCount) {
+  Step s(convertC23toC24,
+         fixtureText("2.3", {{"0 ! filter elements:\n-999",
+                              "2 ! filter elements:\n1 cef 0.1 0.02 50 0 0 FltCef\nconstant\n  1\n  CO2 0.5\n"
+                              "2 gf0 0.1 0.02 50 0 0 FltGf0\ngaseous\n 1\n  CO2 2\n 0 0.9\n 1 0.1\n-999"},
+                             {"0 ! filters:\n-999", "1 ! filters:\n  1   2\n   0.2 1\n   CO2 0.001\n-999"}}),
+         "23flt");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("2 gf0 0.1 0.02 50 0 0 FltGf0\ngaseous\n 1\n  CO2 0 2\n  0 0.9\n  1 0.1\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("1 ! filters:\n  1   2   1\n   0.2 1\n   CO2 0.001\n-999\n")) << s.out;
+  Step spf(convertC23toC24,
+           fixtureText("2.3", {{"0 ! filter elements:\n-999", "1 ! filter elements:\n1 spf 0.1 0.02 50 0 0 FltSup\nsuper\n-999"}}),
+           "23spf");
+  EXPECT_EQ(spf.result, 1);
+  EXPECT_TRUE(spf.capture.contains("Invalid filter element type spf")) << spf.capture.all;
+}
+
+/* ---- failures of a step ------------------------------------------------------------------------ */
+
+struct FailCase {
+  const char *name;
+  PrjConverter step;
+  const char *version;
+  const char *find, *replace;
+  const char *message;
+};
+
+class UpgradeStepFailure : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(UpgradeStepFailure, IsACountedErrorAndTheStepFails) {
+  const FailCase &c = GetParam();
+  Step s(c.step, fixtureText(c.version, {{c.find, c.replace}}), c.name);
+  EXPECT_EQ(s.result, 1) << s.out;
+  EXPECT_TRUE(s.capture.contains(c.message)) << s.capture.all;
+  EXPECT_TRUE(s.capture.contains("Could not read project file")) << s.capture.all;
+}
+
+static const std::string LongLine(5000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UpgradeStepFailure,
+    ::testing::Values(
+        FailCase{"BadValue33", convertC33toC34, "3.3", "!valZ valD valC\n   0", "!valZ valD valC\n   x",
+                 "Bad short integer: x"},
+        FailCase{"MissingEnd33", convertC33toC34, "3.3", "   1000   1\n-999", "   1000   1\n-998",
+                 "PRJ read error; see LOG file"},
+        FailCase{"LongName32", convertC32toC33, "3.2", "  23  1 0 0 0 0 0 0", "  23  1 0 0 0 0 0 1 SixteenCharName_ 1 2 3",
+                 "path CFD name longer than 15 characters: SixteenCharName_"},
+        FailCase{"LongZoneName24", convertC24toC30, "2.4", "0 Room -1", "0 RoomWithAVeryLongNameOfThirtyTwo -1",
+                 "zone name longer than 31 characters"},
+        FailCase{"LongSpeciesName31", convertC31toC32, "3.1", "0 0 0 0 0 CO2", "0 0 0 0 0 CarbonDioxideGas",
+                 "species name longer than 15 characters: CarbonDioxideGas"},
+        FailCase{"LongLine30", convertC30toC31, "3.0", "WPC description line", LongLine.c_str(),
+                 "Line longer than 4095 characters"},
+        FailCase{"ElementKind30", convertC30toC31, "3.0", "plr_orfc", "plr_orfx", "Invalid element type 42"},
+        FailCase{"ControlKind24", convertC24toC30, "2.4", "  1 sns", "  1 ply", "Invalid control type 42"},
+        FailCase{"NegativeCount24", convertC24toC30, "2.4", "2 ! zones:", "-2 ! zones:", "Invalid zone count: -2"},
+        FailCase{"CountBeyondFile32", convertC32toC33, "3.2", "3 ! flow paths:", "2000000000 ! flow paths:",
+                 "Invalid flow path count: 2000000000"}),
+    [](const ::testing::TestParamInfo<FailCase> &i) { return std::string(i.param.name); });
+
+TEST(UpgradeStepFiles, MissingInputUncreatableOutputAndNoMagic) {
+  ReportCapture capture;
+  std::string in = writeScratchFile("upg-files-in.prj", fixtureText("3.3"));
+  std::string missing = testScratchPath("upg-files-missing.prj");
+  std::string out = testScratchPath("upg-files-out.prj");
+  std::string noFolder = testScratchPath("no-such-folder/out.prj");
+  for (PrjConverter step : {convertC24toC30, convertC30toC31, convertC31toC32, convertC32toC33, convertC33toC34}) {
+    errorReport(-2, __FILE__, __LINE__, "");
+    EXPECT_EQ(step(missing.c_str(), out.c_str()), 1);
+    EXPECT_EQ(step(in.c_str(), noFolder.c_str()), 1);
+  }
+  EXPECT_TRUE(capture.contains("Could not open file ")) << capture.all;
+  EXPECT_TRUE(capture.contains("Could not find save flags: ")) << capture.all;
+  EXPECT_TRUE(capture.contains("Could not open temporary file: ")) << capture.all;
+  std::string bad = writeScratchFile("upg-files-bad.prj", "Norvel 3.3 0\nnot a project\n");
+  EXPECT_EQ(convertC33toC34(bad.c_str(), out.c_str()), 1);
+  EXPECT_TRUE(capture.contains("Not a NorvelW file")) << capture.all;
+  EXPECT_FALSE(nxtIsOpen());
+}
+
+/* ---- the editor's reader on an old file ------------------------------------------------------- */
+
+TEST(UpgradeRead, AnOldProjectIsReadConvertedAndBackedUp) {
+  Folders f("read");
+  const std::string v30 = readFileBytes(fixturePath("upgrade-3.0.prj"));
+  writeFileBytes(f.project + "house.prj", v30);
+  ReportCapture capture;
+  errorReport(-2, __FILE__, __LINE__, "");
+  ASSERT_EQ(readPrjFile((f.project + "house.prj").c_str()), 0) << capture.all;
+  EXPECT_EQ(ProjectConverted, 1);
+  EXPECT_STREQ(ProjectName, "house");
+  EXPECT_EQ(ZnLst.count, 2);
+  std::string converted = readFileBytes(f.data + "PROJECT.TMP");
+  EXPECT_EQ(converted.compare(0, 17, "NorvelW 3.4.0.0 0"), 0);
+  EXPECT_EQ(readFileBytes(f.data + "PROJECT.BKP"), converted);
+  EXPECT_EQ(readFileBytes(f.project + "house_3.0.bkp"), v30);
+  EXPECT_EQ(readFileBytes(f.project + "house.prj"), v30);
+  resetPrjData();
+}
