@@ -133,5 +133,12 @@ if run_completed p; then
   for f in p.ach p.age p.cbw p.cex p_CO2.cex p.csm; do [ -e "$f" ] && fail "$f of the earlier run left"; done
 fi
 
+# Contaminant names make safe file names: "a/b" writes p_a_b.cex in the folder.
+sed 's/ CO2$/ a\/b/; s/^  CO2 0\.\([25]\)$/  a\/b 0.\1/' "$HERE/summary-rooms.prj" >p.prj
+if run_completed p; then
+  [ -s p_a_b.cex ] || fail "no p_a_b.cex ($(ls))"
+  [ "$(sed -n 3p p_a_b.cex)" = "$(printf '4\ta/b\tkg')" ] || fail "p_a_b.cex: the heading keeps the name"
+fi
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "summary files: ACH, AGE, CBW, CEX and CSM hold the hand-derived values"

@@ -9,6 +9,11 @@
 #   SRF with the boundary-layer sink 3 (Room1) and the deposition sink 4 (Room2) active: the
 #     heading lists bls before dvr, both "trace" (their CO2 is a trace species); its last row
 #     is the final state of the stores, which the run log lists as well.
+#   AGE with duct junctions (air-duct.prj: a constant-flow fan of F = 0.05 kg/s through
+#     junctions 1..3 into one room of 60 m3, 72.246 kg): the junctions hold half the air of
+#     each duct at their ends, 20.5 m x 0.0314159 m2 = 0.644026 m3 = 0.775472 kg in all, all
+#     upstream of the room, whose age is (72.246 + 0.775472) / F = 1460.43 s = 0.405675 h;
+#     the junctions have balance lines ('j') but no column.
 #   A transient run that starts at 24:00:00 closes its first day before any sample: no day
 #     statistics (a NOTE), no FATAL, status 0.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
@@ -75,6 +80,16 @@ if run_completed late; then
   grep -q "no samples 1/1, no statistics written" late.xlog || fail "late start: no NOTE for the empty day"
   grep -c $'^1/1\t' late.age | grep -q '^0$' || fail "late start: AGE statistics of an empty day"
   [ "$(grep -c $'^final\t' late.age)" = 2 ] || fail "late start: AGE final lines"
+fi
+
+awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!vol ach/ { $0 = "  0   0   0   0   0   0   1   0" }
+     prev ~ /^!date_st/ { $0 = " Jan01 00:00:00  Jan01 00:00:00  Jan01 01:00:00  00:05:00 01:00:00 01:00:00" }
+     { print; prev = $0 }' "$HERE/air-duct.prj" >duct.prj
+if run_completed duct; then
+  [ "$(sed -n 2p duct.age)" = "$(printf 'day\ttime\t1')" ] || fail "duct: AGE columns $(sed -n 2p duct.age)"
+  within "duct: room age" "$(field duct.age 1/1 01:00:00 3)" 0.405675 4e-5
+  for j in 1 2 3; do grep -q "^  [0-9.e+-]* j $j\$" duct.xlog || fail "duct: no balance line of junction $j"; done
+  grep -q "^  [0-9.e+-]* z 1\$" duct.xlog || fail "duct: no balance line of the room"
 fi
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
