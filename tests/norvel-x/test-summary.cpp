@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "cex-srf.h"
+#include "engine-shell.h"
 #include "heap.h"
+#include "prep-project.h"
+#include "run-files.h"
+#include "simulate.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "result-text.h"
@@ -121,6 +125,56 @@ TEST(ResultText, FullDiskIsFatalAndLeavesNoFile) {
   EXPECT_EQ(left, nullptr) << "a file that could not be written whole must not stay";
   if (left) fclose(left);
   rt_close(&t, 1);   // the exit routine's close after the report: nothing more happens
+}
+
+/* ACH of one room of 100 m3 fed by a fan and leaking through a two-way path, flows set by
+ * hand: the fan brings 0.12 kg/s in; the leak takes 0.1 out as its first flow and brings
+ * 0.02 in as its second, which counts as "path". path inflow 0.14 kg/s, outflow 0.1:
+ * ACH = 3600 x 0.14 / (dens 1.0 x 100) = 5.04 /h; imbalance 2 |0.14 - 0.1| / 0.24 = 1/3, far
+ * above 5 afrcnvg: a WARNING. */
+TEST(AchFile, TwoWaySecondFlowIsPathAndAnImbalanceWarns) {
+  PrepProject p;
+  Zone *z = p.zone(AFN_VARP | AFN_VARC, 100.0f);
+  p.path(nullptr, z, p.element(AFE_FAN_CMF, "fan"));
+  p.path(z, nullptr, p.orifice());
+  p.prepare();
+  p.rc.ach = 1;
+  p.rc.achBW = 1;
+  p.rc.dens = 1.0f;
+  p.rc.afrcnvg = 1e-5f;
+  p.rc.date_0 = p.rc.date_1 = 1;
+  p.rc.t_list = 3600;
+  simRc = &p.rc;
+  SimClock savedClock = simClock;
+  simClock._dayofy = 1;
+  simClock.listStep = 3600;
+  std::string dir = makeScratchFolder("ach");
+  snprintf(_pdir, sizeof _pdir, "%s/", dir.c_str());
+  snprintf(_prjname, sizeof _prjname, "%s", "room");
+  AfLink *fan = afLinkList, *leak = afLinkList->next;
+  fan->F0 = 0.12;
+  leak->F0 = 0.1;
+  leak->F1 = -0.02;
+  ReportCapture cap;
+  ach_open();
+  ach_step(3600);
+  ach_write_day();
+  ach_write_final();
+  EXPECT_EQ(cap.count("WARNING"), 1);
+  EXPECT_TRUE(cap.contains("Max relative imbalance in air exchange flows: 0.333333"));
+  ach_close(0);
+  FILE *f = fopen((dir + "/room.ach").c_str(), "r");
+  ASSERT_TRUE(f);
+  char line[256];
+  std::vector<std::string> lines;
+  while (fgets(line, sizeof line, f)) lines.push_back(line);
+  fclose(f);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "1/1\t1/1\t3600\t1\t1\t100.00\n");
+  EXPECT_EQ(lines[3], "1/1\t01:00:00\t5.040000e+00\t0.000000e+00\t5.040000e+00\n");
+  EXPECT_EQ(lines.back(), "final\ttotal\t5.040000e+00\t0.000000e+00\t1/1\t5.040000e+00\t1/1\t5.040000e+00\n");
+  simClock = savedClock;
+  _pdir[0] = _prjname[0] = 0;
 }
 
 }  // namespace
