@@ -95,12 +95,7 @@ void cex_open(void) {
 }
 
 void cex_close(int remove) {
-  if (cexTotals.f) {
-    run_result_unregister(RESULT_CEX);
-    rt_close(&cexTotals, remove);
-  } else if (remove) {
-    rt_remove_project_file(".cex");
-  }
+  rt_close_registered(&cexTotals, RESULT_CEX, ".cex", remove);
 }
 
 /* ---- CEX detail ----------------------------------------------------------------------- */
@@ -229,24 +224,11 @@ void cex_sum_row(void) {
 
 static ResultText srf;
 
-/* The four lists of each sink kind in heading order, with their class names ("" for the
- * combined list: by the contaminant). */
-static BlsNode *const *blsLists(void) {
-  static BlsNode *l[4];
-  l[0] = cssLists.blsAll;
-  l[1] = cssLists.blsTrace;
-  l[2] = cssLists.blsNonTrace;
-  l[3] = cssLists.blsInactive;
-  return l;
+SinkLists sink_lists(void) {
+  return SinkLists{{cssLists.blsAll, cssLists.blsTrace, cssLists.blsNonTrace, cssLists.blsInactive},
+                   {cssLists.dvrAll, cssLists.dvrTrace, cssLists.dvrNonTrace, cssLists.dvrInactive}};
 }
-static DvrNode *const *dvrLists(void) {
-  static DvrNode *l[4];
-  l[0] = cssLists.dvrAll;
-  l[1] = cssLists.dvrTrace;
-  l[2] = cssLists.dvrNonTrace;
-  l[3] = cssLists.dvrInactive;
-  return l;
-}
+/* Class names of the lists ("" for the combined list: by the contaminant). */
 static const char *const listClass[4] = {"", "trace", "non-trace", "inactive"};
 static const char *classOf(int list, const Species *s) {
   if (list > 0) return listClass[list];
@@ -257,8 +239,8 @@ static const char *nameOf(const Species *s) { return s ? s->head.name : ""; }
 int srf_sink_count(void) {
   int n = 0;
   for (int l = 0; l < 4; l++) {
-    for (BlsNode *b = blsLists()[l]; b; b = b->next) n++;
-    for (DvrNode *d = dvrLists()[l]; d; d = d->next) n++;
+    for (BlsNode *b = sink_lists().bls[l]; b; b = b->next) n++;
+    for (DvrNode *d = sink_lists().dvr[l]; d; d = d->next) n++;
   }
   return n;
 }
@@ -273,36 +255,31 @@ void srf_file(int mode) {
     run_result_register(RESULT_SRF, srfRegistryClose);
     rt_printf(&srf, "Project:  %s\n\nnr\tzone\ttype\tspecies\tunits\ttrace/non-trace\n", _prjname);
     for (int l = 0; l < 4; l++)
-      for (BlsNode *b = blsLists()[l]; b; b = b->next)
+      for (BlsNode *b = sink_lists().bls[l]; b; b = b->next)
         rt_printf(&srf, "%d\t%d\t%s\t%s\t%s\t%s\n", b->ssNr, b->zone ? b->zone->itemNr : 0, "bls", nameOf(b->spcs),
                   "kg/kg", classOf(l, b->spcs));
     for (int l = 0; l < 4; l++)
-      for (DvrNode *d = dvrLists()[l]; d; d = d->next)
+      for (DvrNode *d = sink_lists().dvr[l]; d; d = d->next)
         rt_printf(&srf, "%d\t%d\t%s\t%s\t%s\t%s\n", d->ssNr, d->zone ? d->zone->itemNr : 0, "dvr", nameOf(d->spcs),
                   "kg/m2", classOf(l, d->spcs));
     rt_printf(&srf, "\ndate\ttime");
     for (int l = 0; l < 4; l++)
-      for (BlsNode *b = blsLists()[l]; b; b = b->next) rt_printf(&srf, "\tbls%d", b->ssNr);
+      for (BlsNode *b = sink_lists().bls[l]; b; b = b->next) rt_printf(&srf, "\tbls%d", b->ssNr);
     for (int l = 0; l < 4; l++)
-      for (DvrNode *d = dvrLists()[l]; d; d = d->next) rt_printf(&srf, "\tdvr%d", d->ssNr);
+      for (DvrNode *d = sink_lists().dvr[l]; d; d = d->next) rt_printf(&srf, "\tdvr%d", d->ssNr);
     rt_printf(&srf, "\n");
     return;
   }
-  if (srf.f) {
-    run_result_unregister(RESULT_SRF);
-    rt_close(&srf, mode == 3);
-  } else if (mode == 3) {
-    rt_remove_project_file(".srf");
-  }
+  rt_close_registered(&srf, RESULT_SRF, ".srf", mode == 3);
 }
 
 void srf_step(int32_t t) {
   if (!srf.f) return;
   rt_printf(&srf, "%s\t%s", dayToMmdd(simClock._dayofy), secToTime(t));
   for (int l = 0; l < 4; l++)
-    for (BlsNode *b = blsLists()[l]; b; b = b->next) rt_printf(&srf, "\t%13.6e", b->C);
+    for (BlsNode *b = sink_lists().bls[l]; b; b = b->next) rt_printf(&srf, "\t%13.6e", b->C);
   for (int l = 0; l < 4; l++)
-    for (DvrNode *d = dvrLists()[l]; d; d = d->next) rt_printf(&srf, "\t%13.6e", d->C);
+    for (DvrNode *d = sink_lists().dvr[l]; d; d = d->next) rt_printf(&srf, "\t%13.6e", d->C);
   rt_printf(&srf, "\n");
 }
 

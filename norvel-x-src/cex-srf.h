@@ -24,6 +24,16 @@ void cex_sum_row(void);
  * contaminant gets "_" and the contaminant's position (1-based). */
 void cex_detail_name(int k, char *out, int size);
 
+/* The boundary-layer and deposition sink lists in the order of the SRF and CSM files:
+ * combined solver, trace, non-trace, inactive. */
+struct BlsNode;
+struct DvrNode;
+struct SinkLists {
+  BlsNode *bls[4];
+  DvrNode *dvr[4];
+};
+SinkLists sink_lists(void);
+
 /* 1 open (heading), 2 close, 3 close and remove the project's ".srf". */
 void srf_file(int mode);
 void srf_step(int32_t t);

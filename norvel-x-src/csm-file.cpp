@@ -70,19 +70,18 @@ template <class T> static int lengthOf(T *list) {
 
 void csm_css_summary(ResultText *f) {
   CssSim *css[3] = {cssLists.all, cssLists.trace, cssLists.nonTrace};
-  BlsNode *bls[4] = {cssLists.blsAll, cssLists.blsTrace, cssLists.blsNonTrace, cssLists.blsInactive};
-  DvrNode *dvr[4] = {cssLists.dvrAll, cssLists.dvrTrace, cssLists.dvrNonTrace, cssLists.dvrInactive};
+  SinkLists sl = sink_lists();
   int ordinary = 0, sinks = 0;
   for (CssSim *l : css) ordinary += lengthOf(l);
-  for (BlsNode *l : bls) sinks += lengthOf(l);
-  for (DvrNode *l : dvr) sinks += lengthOf(l);
+  for (BlsNode *l : sl.bls) sinks += lengthOf(l);
+  for (DvrNode *l : sl.dvr) sinks += lengthOf(l);
   if (ordinary + sinks == 0) return;
   rt_printf(f, "\nContaminant source/sink summary.\n%d\tsource/sinks\n", ordinary + sinks);
   rt_printf(f, "s/s#\ttype\tspecies\tzn#\tAs\tmult\tXmin\tXmax\t");
   rt_printf(f, "Ymin\tYmax\tZmin\tZmax\treleased\tremoved\tstored [kg]\n");
   for (CssSim *l : css) cssRows(f, l);
-  for (BlsNode *l : bls) blsRows(f, l);
-  for (DvrNode *l : dvr) dvrRows(f, l);
+  for (BlsNode *l : sl.bls) blsRows(f, l);
+  for (DvrNode *l : sl.dvr) dvrRows(f, l);
 }
 
 /* ---- filters -------------------------------------------------------------------------- */

@@ -8,6 +8,7 @@
 
 #include "engine-shell.h"
 #include "error-trap.h"
+#include "run-files.h"
 #include "string-util.h"
 
 static FILE *openForWriting(const char *path) { return fopen(path, "w"); }
@@ -60,6 +61,15 @@ void rt_close(ResultText *t, int remove) {
     if (failed && !remove) writeFailed(t);
   }
   if (remove && t->path[0]) ::remove(t->path);
+}
+
+void rt_close_registered(ResultText *t, int kind, const char *ext, int remove) {
+  if (t->f) {
+    run_result_unregister((RunResultKind)kind);
+    rt_close(t, remove);
+  } else if (remove) {
+    rt_remove_project_file(ext);
+  }
 }
 
 void rt_remove_project_file(const char *ext) {

@@ -28,6 +28,10 @@ void rt_printf(ResultText *t, const char *format, ...)
     ;
 /* Closes the file (checked as a write); remove 1 then deletes it. */
 void rt_close(ResultText *t, int remove);
+/* The close of a file registered with the run's result files as kind (a RunResultKind): an
+ * open file is forgotten by the registry and closed (remove 1 deletes it); remove 1 without
+ * an open file deletes the project's file with extension ext. */
+void rt_close_registered(ResultText *t, int kind, const char *ext, int remove);
 /* Deletes the project's file with extension ext (an old result a run does not want). */
 void rt_remove_project_file(const char *ext);
 /* The project's file name with extension ext; 0 done, 1 when it does not fit. */

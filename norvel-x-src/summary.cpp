@@ -166,12 +166,7 @@ void ach_open(void) {
 }
 
 void ach_close(int remove) {
-  if (ach.f.f) run_result_unregister(RESULT_ACH);
-  if (ach.f.f || !remove) {
-    rt_close(&ach.f, remove);
-    return;
-  }
-  rt_remove_project_file(".ach");
+  rt_close_registered(&ach.f, RESULT_ACH, ".ach", remove);
 }
 
 void ach_step(int32_t t) {
@@ -459,12 +454,7 @@ void age_open(void) {
 void age_close(int remove) {
   seriesFree(&ag.s, "age_day", "age_run");
   age_free();
-  if (ag.f.f) run_result_unregister(RESULT_AGE);
-  if (ag.f.f || !remove) {
-    rt_close(&ag.f, remove);
-    return;
-  }
-  rt_remove_project_file(".age");
+  rt_close_registered(&ag.f, RESULT_AGE, ".age", remove);
 }
 
 void age_step(int32_t t) {
@@ -541,12 +531,7 @@ void cbw_open(void) {
 
 void cbw_close(int remove) {
   seriesFree(&cbw.s, "ctm_day", "ctm_run");
-  if (cbw.f.f) run_result_unregister(RESULT_CBW);
-  if (cbw.f.f || !remove) {
-    rt_close(&cbw.f, remove);
-    return;
-  }
-  rt_remove_project_file(".cbw");
+  rt_close_registered(&cbw.f, RESULT_CBW, ".cbw", remove);
 }
 
 void cbw_step(int32_t t) {

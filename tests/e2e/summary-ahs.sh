@@ -13,15 +13,10 @@
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
+. "$2/summary-read.bash"
 . "$2/ahs-model.bash"
 e2e_setup "$1" "$2" summary-ahs
 
-within() {
-  awk -v got="$2" -v want="$3" -v tol="$4" 'BEGIN {
-    if (got !~ /^[-+0-9.eE]+$/) exit 1
-    d = got - want; if (d < 0) d = -d; exit d <= tol ? 0 : 1 }' || fail "$1: $2, expected $3 (within $4)"
-}
-field() { awk -F'\t' -v a="$2" -v b="$3" -v n="$4" '$1 == a && $2 == b { print $n; exit }' "$1"; }
 
 ahs_variant base 2 0.5 1e-5 0.3 0 1 .06 .04 .05 .03 0 0 0 0 1e-5
 awk 'prev ~ /^!vol ach/ { $0 = "  0   1   0   0   0   0   0   0" } prev ~ /^!rzf/ { $4 = 1 } prev ~ /^!bcx/ { $1 = 1; $2 = 1 }

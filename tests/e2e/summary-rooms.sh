@@ -28,16 +28,9 @@
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
+. "$2/summary-read.bash"
 e2e_setup "$1" "$2" summary-rooms
 
-# within WHAT GOT WANT TOL: |got - want| <= TOL
-within() {
-  awk -v got="$2" -v want="$3" -v tol="$4" 'BEGIN {
-    if (got !~ /^[-+0-9.eE]+$/) exit 1
-    d = got - want; if (d < 0) d = -d; exit d <= tol ? 0 : 1 }' || fail "$1: $2, expected $3 (within $4)"
-}
-# field FILE KEY1 KEY2 N: field N of the line whose first two fields are KEY1 KEY2
-field() { awk -F'\t' -v a="$2" -v b="$3" -v n="$4" '$1 == a && $2 == b { print $n; exit }' "$1"; }
 # line_is FILE KEY1 KEY2 TEXT: the whole line (tabs shown as |)
 line_is() {
   local got
