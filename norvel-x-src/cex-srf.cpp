@@ -77,6 +77,7 @@ void env_exchange_step(float dt) {
 }
 
 int32_t env_simulated_time(void) { return envTime; }
+void env_exchange_start(void) { envTime = 0; }
 
 /* ---- CEX totals ----------------------------------------------------------------------- */
 
@@ -85,7 +86,6 @@ static ResultText cexTotals;
 static void cexTotalsClose(int remove) { cex_close(remove); }
 
 void cex_open(void) {
-  envTime = 0;
   if (rt_open(&cexTotals, "CEX", ".cex") != 0)
     errorReport(FATAL, __FILE__, __LINE__, "Could not open CEX file ", cexTotals.path, "; is it already open?", "");
   run_result_register(RESULT_CEX, cexTotalsClose);
@@ -143,7 +143,6 @@ static bool detailColumn(const AfLink *L) { return !(L->kind == 0 && (L->flags &
 static void detailRegistryClose(int remove) { cex_detail_close(remove); }
 
 void cex_detail_open(void) {
-  envTime = 0;
   if (nctm <= 0) return;
   dcexLst = alc_v<ResultText>(0, nctm - 1, "dcexLst");
   int columns = 0;

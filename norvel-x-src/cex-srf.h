@@ -9,7 +9,8 @@
 
 /* Adds a step of dt seconds of envelope exchange to the accumulators (wpc-file's Env_*). */
 void env_exchange_step(float dt);
-/* Total time the envelope accounting has seen (s). */
+/* Total time the envelope accounting has seen (s); env_exchange_start sets it to 0 for a run. */
+void env_exchange_start(void);
 int32_t env_simulated_time(void);
 
 void cex_open(void);

@@ -595,6 +595,7 @@ void summary_files_open(void) {
   else cex_close(1);
   if (rc->sim_mf > 1 && rc->dcx) cex_detail_open();
   else cex_detail_close(1);
+  env_exchange_start();
   // The CSM is written only at a run's end: an old one must not pass for this run's.
   rt_remove_project_file(".csm");
 
