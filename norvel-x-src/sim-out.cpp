@@ -11,6 +11,7 @@
 
 #include "af-net.h"
 #include "af-prep.h"
+#include "cex-srf.h"
 #include "engine-shell.h"
 #include "error-trap.h"
 #include "heap.h"
@@ -22,6 +23,7 @@
 #include "simulate.h"
 #include "solver-stats.h"
 #include "string-util.h"
+#include "summary.h"
 #include "time-convert.h"
 
 DayAmbientExtremes dayAmbient = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -411,6 +413,7 @@ void extremes_update(void) {
     if (n->Pgage > n->PgageMax) n->PgageMax = n->Pgage;
     else if (n->Pgage < n->PgageMin) n->PgageMin = n->Pgage;
   }
+  run_extremes_update();
 }
 
 /* ---- step output driver ------------------------------------------------------------- */
@@ -419,5 +422,6 @@ void sim_output_step(int32_t t) {
   int listing = simClock.listStep > 0 && t % simClock.listStep == 0;
   if (listing) writeSim_stepTime(t);
   extremes_update();
+  summary_after_step(t, listing);   // SRF at listing steps; ACH, CBW, AGE samples every step
   if (simStepOutputHook) simStepOutputHook(t, listing);
 }

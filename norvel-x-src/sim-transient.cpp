@@ -30,6 +30,7 @@
 #include "simulate.h"
 #include "solv-af.h"
 #include "string-util.h"
+#include "summary.h"
 #include "time-convert.h"
 #include "weather.h"
 #include "wpc-file.h"
@@ -288,6 +289,7 @@ void sim_transient(int output) {
   if (output) {
     writeSim_stepTime(t0);
     if (simStepOutputHook) simStepOutputHook(t0, 1);
+    summary_start_record(t0);   // the SRF row of the pass's start
   }
   if (bridgeStarted() && simLoopOps.bridgeExchange) simLoopOps.bridgeExchange();
   sim_poll_prompt();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "af-prep.h"
+#include "cex-srf.h"
 #include "cfd-couple.h"
 #include "ctm-file.h"
 #include "ctrl-bind.h"
@@ -33,6 +34,7 @@
 #include "solv-af.h"
 #include "solver-stats.h"
 #include "string-util.h"
+#include "summary.h"
 #include "weather.h"
 #include "wpc-file.h"
 
@@ -209,6 +211,8 @@ static void openResultFiles(RunControl *rc) {
   writeSim_open_or_remove(rc);
   if (CtrlLogs && CtrlLogs.count() > 0 && rc->log) ctrl_open_log();
   else ctrl_close_log(1);
+  summary_files_open();   // ACH, CBW, AGE, SRF, CEX; an old CSM removed
+  extremes_reset();
   // The day extremes start with the transient loop; a steady run's summary keeps the
   // ambient extremes at 0, since no day went by.
 }
@@ -579,4 +583,5 @@ void rangeDWC(void) {
   xlog_flush();   // the sink stores' tables go to the stream directly
   mf_list_final_stores(xlog);   // before free_sim: the solver lists die with the network
   xlog_flush();
+  if (afTransient) extremes_print(xlog);
 }
