@@ -30,6 +30,7 @@
 #include "sim-transient.h"
 #include "solv-af.h"
 #include "solver-stats.h"
+#include "step-results.h"
 #include "string-util.h"
 #include "weather.h"
 #include "wpc-file.h"
@@ -195,6 +196,7 @@ static void firstControlStep(RunControl *rc) {
 /* Each result file opened when its switches ask for it, else an old one removed. */
 static void openResultFiles(RunControl *rc) {
   writeSim_open_or_remove(rc);
+  step_results_open(rc);
   if (CtrlLogs && CtrlLogs.count() > 0 && rc->log) ctrl_open_log();
   else ctrl_close_log(1);
   // The day extremes start with the transient loop; a steady run's summary keeps the
