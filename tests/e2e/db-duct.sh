@@ -28,7 +28,8 @@
 # solved pressure: for a room at 0 m the gage pressure; with the room's node 3 m up it is
 # the gage pressure less the outdoor column rho g 3 m = 35.42038 Pa).
 # RXR: 24, 3600, 1, 82800, 2, 3600, rzf 1, rzm 1, rz1 0 (no one-dimensional zone: an empty
-# RZ1 file is left), n 1, Z 1, 0, 0.
+# RZ1 file is left), n 1, Z 1, 0, 0. With none of rzf, rzm, rz1 set no file is written, RXR
+# included.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -173,6 +174,12 @@ variant list3 'prev ~ /^!list doDlg/ { $1 = 3 }'
 if run_completed list3; then
   grep -qx "DuctLinkNumber: 5." list3.xlog || fail "list3: no line 'DuctLinkNumber: 5.'"
   grep -qx "Created LinkDuctData Table." list3.xlog || fail "list3: no line 'Created LinkDuctData Table.'"
+fi
+
+# ---- none of the zone files wanted: no RXR either -------------------------------------------
+variant none 'prev ~ /^!rzf rzm rz1/ { $1 = 0; $2 = 0; $3 = 0 }'
+if run_completed none; then
+  for ext in rzf rzm rz1 rxr; do [ -e "none.$ext" ] && fail "none: an $ext file although none was asked for"; done
 fi
 
 # ---- the room's node 3 m up: RZF holds the solved pressure, not the gage pressure ----------
