@@ -41,7 +41,8 @@ struct ZoneDetail {
   int zones, nc;            // Z, n
   int nZ1D, nC1D;           // one-dimensional zones and their cells (RZ1 open)
   const AfNode **z1d;       // "Z1D": the one-dimensional zones in node order
-  char redirect[PRJ_PATH];  // test seam for RZF
+  char redirect[PRJ_PATH];     // test seam for RZF
+  char rxrRedirect[PRJ_PATH];  // test seam for RXR
 };
 
 static ZoneDetail zd = {
@@ -49,9 +50,12 @@ static ZoneDetail zd = {
      {".rzm", "Could not open RZM file; is it already open?", "fwrite failed: RZM file ", "Zmfd", nullptr, "", nullptr, 0},
      {".rz1", "Could not open RZ1 file; is it already open?", "fwrite failed: RZ1 file ", "ZC1D", nullptr, "", nullptr,
       0}},
-    0, 0, 0, 0, nullptr, ""};
+    0, 0, 0, 0, nullptr, "", ""};
 
-void rzf_redirect(const char *path) { snprintf(zd.redirect, sizeof zd.redirect, "%s", path ? path : ""); }
+void rz_redirect(const char *ext, const char *path) {
+  char *to = strcmp(ext, ".rxr") == 0 ? zd.rxrRedirect : strcmp(ext, ".rzf") == 0 ? zd.redirect : nullptr;
+  if (to) snprintf(to, PRJ_PATH, "%s", path ? path : "");
+}
 
 static bool projectPath(char *out, const char *ext) {
   return _prjname[0] && PathMerge(out, PRJ_PATH, _pdrive, _pdir, _prjname, ext) >= 0;
@@ -148,18 +152,21 @@ void rz1_file(int mode) {
 
 /* ---- RXR ----------------------------------------------------------------------------------- */
 
-/* The RXR is kept by an unfinished run: one that is not whole must be deleted before the
- * run ends. */
+/* The RXR is kept by an unfinished run: one that is not whole must be deleted (the
+ * project's file, never a redirected path) before the run ends. */
 static void rxrFailed(FILE *fp, const char *path) {
   if (fp) fclose(fp);
-  remove(path);
+  char own[PRJ_PATH];
+  if (projectPath(own, ".rxr")) remove(own);
   errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: RXR file ", path, "");
 }
 
 static void writeRxr(void) {
   const RunControl *rc = simRc;
   char path[PRJ_PATH];
-  if (!projectPath(path, ".rxr")) errorReport(FATAL, __FILE__, __LINE__, "Could not open RXR file; is it already open?", "");
+  if (zd.rxrRedirect[0]) snprintf(path, sizeof path, "%s", zd.rxrRedirect);
+  else if (!projectPath(path, ".rxr"))
+    errorReport(FATAL, __FILE__, __LINE__, "Could not open RXR file; is it already open?", "");
   FILE *fp = fopen(path, "wb");
   if (!fp) errorReport(FATAL, __FILE__, __LINE__, "Could not open RXR file; is it already open?", "");
   int endDay = simClock.endDay;

@@ -40,8 +40,9 @@ struct OneDimZoneView {
  * default answers 0 for every node; the one-dimensional zone module puts its own here. */
 extern int (*oneDimZoneQuery)(const AfNode *n, OneDimZoneView *view);
 
-/* Test seam: the RZF file is written to this path instead of the project's ".rzf" (null:
- * the project's). The project's own file is still the one a removal deletes. */
-void rzf_redirect(const char *path);
+/* Test seam: the RZF (ext ".rzf") or RXR (".rxr") file is written to path instead of the
+ * project's file (null: the project's again). A removal still deletes only the project's
+ * own file, never the path written to. */
+void rz_redirect(const char *ext, const char *path);
 
 #endif
