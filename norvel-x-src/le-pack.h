@@ -8,6 +8,11 @@
 
 struct LePacker {
   unsigned char *p;   // next byte to fill
+  void i16(int v) {
+    uint16_t u = (uint16_t)(int16_t)v;
+    *p++ = (unsigned char)(u & 0xff);
+    *p++ = (unsigned char)(u >> 8);
+  }
   void i32(int32_t v) {
     uint32_t u = (uint32_t)v;
     for (int k = 0; k < 4; k++) *p++ = (unsigned char)((u >> (8 * k)) & 0xff);

@@ -66,26 +66,19 @@ sim_steps() {
 # db_steps DB NPATHS NZONES: the same lines from the database (links: paths first, then the
 # duct links; nodes: zones first, then the junctions), values printed in full.
 db_steps() {
-  db_q "$1" "
-    SELECT 'amb/' || dayofyear || '/' || Time || '/0', printf('%.17g', Tambt) FROM AMBIENTCONDITIONS JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'amb/' || dayofyear || '/' || Time || '/1', printf('%.17g', Pambt) FROM AMBIENTCONDITIONS JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'amb/' || dayofyear || '/' || Time || '/2', printf('%.17g', Ws) FROM AMBIENTCONDITIONS JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'amb/' || dayofyear || '/' || Time || '/3', printf('%.17g', Wd) FROM AMBIENTCONDITIONS JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'amb/' || dayofyear || '/' || Time || '/4', printf('%.17g', C0) FROM AMBIENTCONDITIONS JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'link/' || dayofyear || '/' || Time || '/' || PathNumber || '/' || k, printf('%.17g', v)
-      FROM (SELECT TimeID, PathNumber, 0 AS k, dP AS v FROM LINKPATHDATA UNION ALL SELECT TimeID, PathNumber, 1, Flow0 FROM LINKPATHDATA
-            UNION ALL SELECT TimeID, PathNumber, 2, Flow1 FROM LINKPATHDATA) JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'link/' || dayofyear || '/' || Time || '/' || (DuctLinkNumber + $2) || '/' || k, printf('%.17g', v)
-      FROM (SELECT TimeID, DuctLinkNumber, 0 AS k, dP AS v FROM LINKDUCTDATA UNION ALL SELECT TimeID, DuctLinkNumber, 1, Flow0 FROM LINKDUCTDATA
-            UNION ALL SELECT TimeID, DuctLinkNumber, 2, Flow1 FROM LINKDUCTDATA) JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'node/' || dayofyear || '/' || Time || '/' || ZoneNumber || '/' || k, printf('%.17g', v)
-      FROM (SELECT TimeID, ZoneNumber, 0 AS k, Temperature AS v FROM NODEZONEFLOWDATA UNION ALL SELECT TimeID, ZoneNumber, 1, Pressure FROM NODEZONEFLOWDATA
-            UNION ALL SELECT TimeID, ZoneNumber, 2, Density FROM NODEZONEFLOWDATA) JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'node/' || dayofyear || '/' || Time || '/' || (DuctNodeNumber + $3) || '/' || k, printf('%.17g', v)
-      FROM (SELECT TimeID, DuctNodeNumber, 0 AS k, Temperature AS v FROM NODEDUCTFLOWDATA UNION ALL SELECT TimeID, DuctNodeNumber, 1, Pressure FROM NODEDUCTFLOWDATA
-            UNION ALL SELECT TimeID, DuctNodeNumber, 2, Density FROM NODEDUCTFLOWDATA) JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'conc/' || dayofyear || '/' || Time || '/' || ZoneNumber || '/0', printf('%.17g', C0) FROM NODEZONECCDATA JOIN TIME USING (TimeID)
-    UNION ALL SELECT 'conc/' || dayofyear || '/' || Time || '/' || (DuctNodeNumber + $3) || '/0', printf('%.17g', C0) FROM NODEDUCTCCDATA JOIN TIME USING (TimeID)"
+  local sql="SELECT '', 0 WHERE 0" t item k col
+  # part WHAT TABLE ITEM-EXPRESSION K COLUMN: one column of a table as "what value" lines
+  part() { sql="$sql UNION ALL SELECT '$1/' || dayofyear || '/' || Time || $3 || '/$4', printf('%.17g', $5) FROM $2 JOIN TIME USING (TimeID)"; }
+  k=0; for col in Tambt Pambt Ws Wd C0; do part amb AMBIENTCONDITIONS "''" $k $col; k=$((k + 1)); done
+  for t in "LINKPATHDATA|'/' || PathNumber" "LINKDUCTDATA|'/' || (DuctLinkNumber + $2)"; do
+    k=0; for col in dP Flow0 Flow1; do part link "${t%%|*}" "${t#*|}" $k $col; k=$((k + 1)); done
+  done
+  for t in "NODEZONEFLOWDATA|'/' || ZoneNumber" "NODEDUCTFLOWDATA|'/' || (DuctNodeNumber + $3)"; do
+    k=0; for col in Temperature Pressure Density; do part node "${t%%|*}" "${t#*|}" $k $col; k=$((k + 1)); done
+  done
+  part conc NODEZONECCDATA "'/' || ZoneNumber" 0 C0
+  part conc NODEDUCTCCDATA "'/' || (DuctNodeNumber + $3)" 0 C0
+  db_q "$1" "$sql"
 }
 
 # rz_records FILE WORDS: the file's records of WORDS 32-bit words as "day time v1 v2 ..."
