@@ -165,8 +165,9 @@ fi
 # ---- the log at level 3 names the fifth duct link exactly ---------------------------------
 variant list3 'prev ~ /^!list doDlg/ { $1 = 3 }'
 if run_completed list3; then
-  grep -qx "DuctLinkNumber: 5." list3.xlog || fail "list3: no line 'DuctLinkNumber: 5.'"
-  grep -qx "Created LinkDuctData Table." list3.xlog || fail "list3: no line 'Created LinkDuctData Table.'"
+  tr -d '\r' <list3.xlog >list3.log   # CR LF under Windows
+  grep -qx "DuctLinkNumber: 5." list3.log || fail "list3: no line 'DuctLinkNumber: 5.'"
+  grep -qx "Created LinkDuctData Table." list3.log || fail "list3: no line 'Created LinkDuctData Table.'"
 fi
 
 # ---- none of the zone files wanted: no RXR either -------------------------------------------
