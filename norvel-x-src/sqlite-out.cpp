@@ -257,8 +257,9 @@ void sqlout_create_tables(void) {
   sq.nc = nctm;
   // Terminal and leak links exist only with junctions; their rows need the duct-link
   // tables whenever any link is not a path, duct segments or not.
-  bool made[T_COUNT] = {true, true, true, sq.zc && true, sq.zc && c.jcts > 0, sq.zf && true, sq.zf && c.jcts > 0,
-                        sq.pf && true, sq.pf && c.nonPath > 0, sq.pf && c.nonPath > 0};
+  bool jcts = c.jcts > 0, ductLinks = c.nonPath > 0;
+  bool zc = sq.zc != 0, zf = sq.zf != 0, pf = sq.pf != 0;
+  const bool made[T_COUNT] = {true, true, true, zc, zc && jcts, zf, zf && jcts, pf, pf && ductLinks, pf && ductLinks};
   exec("BEGIN TRANSACTION", nullptr);
   for (int t = 0; t < T_COUNT; t++) {
     sq.made[t] = made[t];
