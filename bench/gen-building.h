@@ -16,6 +16,7 @@ struct BuildingPlan {
   int afcalc;          // 0 under-relaxation, 1 trust region
   int afslae;          // 0 skyline, 1 PCG, 2 dense
   int save;            // 1: path and node results in the SIM file
+  int species = 0;     // trace species, none outdoors or indoors at the start
 };
 
 /* Zones of a plan: the rooms and the shaft. */
@@ -62,7 +63,13 @@ inline int gen_building(FILE *f, const BuildingPlan &s) {
   fprintf(f, "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0\n0 ! rvals:\n!valZ valD valC\n   0    0    0\n");
   fprintf(f, "!cfd   cfdcnvg  var zref maxi dtcmo solv smooth   cnvgUVW     cnvgT\n");
   fprintf(f, "   0  1.00e-02    0    0  1000    1    2      1  1.00e-03  1.00e-03\n-999\n");
-  fprintf(f, "0 ! contaminants:\n0 ! species:\n-999\n");
+  fprintf(f, "%d ! contaminants:\n", s.species);
+  for (int k = 1; k <= s.species; k++) fprintf(f, " %d", k);
+  if (s.species > 0) fprintf(f, "\n");
+  fprintf(f, "%d ! species:\n", s.species);
+  for (int k = 1; k <= s.species; k++)
+    fprintf(f, "%d 1 0 44.0 0 0 0 2e-05 0 1000 0 0 0 0 0 0 G%d\ntrace gas\n", k, k);
+  fprintf(f, "-999\n");
   fprintf(f, "%d ! levels plus icon data:\n! #  refHt   delHt  ni  u  name\n", s.levels);
   for (int l = 1; l <= s.levels; l++) fprintf(f, "%3d %7.3f   3.000 0 0 0 L%d\n", l, 3.0 * (l - 1), l);
   fprintf(f, "-999\n0 ! day-schedules:\n-999\n0 ! week-schedules:\n-999\n");
@@ -82,7 +89,13 @@ inline int gen_building(FILE *f, const BuildingPlan &s) {
       fprintf(f, "%4d  3   0   0   0 %3d   0.000    50 293.15 0 R%d_%d -1 0 0 0 0 0 0 0\n", (l - 1) * Z + k + 1, l, l,
               k + 1);
   fprintf(f, "%4d  3   0   0   0   1   0.000 %5g 291.15 0 Shaft -1 0 0 0 0 0 0 0\n-999\n", shaft, 9.0 * s.levels);
-  fprintf(f, "0 ! initial zone concentrations:\n-999\n");
+  fprintf(f, "%d ! initial zone concentrations:\n", (rooms + 1) * s.species);
+  for (int z = 1; s.species > 0 && z <= rooms + 1; z++) {
+    fprintf(f, "%4d", z);
+    for (int k = 0; k < s.species; k++) fprintf(f, " 0.0");
+    fprintf(f, "\n");
+  }
+  fprintf(f, "-999\n");
 
   // paths: per room a wall crack and the doors to its right and lower grid neighbours; per
   // level a door between the shaft and the level's first room; the shaft's two vents

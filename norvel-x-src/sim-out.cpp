@@ -15,6 +15,7 @@
 #include "engine-shell.h"
 #include "error-trap.h"
 #include "heap.h"
+#include "le-pack.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "result-check.h"
@@ -35,26 +36,8 @@ static int sPf, sZf, sZc;   // save switches of the open file
 static int simN, simNcc, simL, simNc;
 static int removing;        // the file is being closed to be deleted: a failure is moot
 
-/* ---- little-endian packing ---------------------------------------------------------- */
-
-struct Packer {
-  unsigned char *p;
-  void i16(int v) {
-    uint16_t u = (uint16_t)(int16_t)v;
-    *p++ = (unsigned char)(u & 0xff);
-    *p++ = (unsigned char)(u >> 8);
-  }
-  void i32(int32_t v) {
-    uint32_t u = (uint32_t)v;
-    for (int k = 0; k < 4; k++) *p++ = (unsigned char)((u >> (8 * k)) & 0xff);
-  }
-  void f32(double v) {
-    float f = (float)v;
-    uint32_t u;
-    memcpy(&u, &f, 4);
-    i32((int32_t)u);
-  }
-};
+/* Record parts are packed by le-pack's LePacker. */
+typedef LePacker Packer;
 
 static int listLevel(void) { return simRc ? simRc->list : 0; }
 static void logf(const char *format, ...)

@@ -33,6 +33,7 @@
 #include "sim-transient.h"
 #include "solv-af.h"
 #include "solver-stats.h"
+#include "step-results.h"
 #include "string-util.h"
 #include "summary.h"
 #include "weather.h"
@@ -209,6 +210,7 @@ static void firstControlStep(RunControl *rc) {
 static void openResultFiles(RunControl *rc) {
   results_warn_pending(rc);
   writeSim_open_or_remove(rc);
+  step_results_open(rc);
   if (CtrlLogs && CtrlLogs.count() > 0 && rc->log) ctrl_open_log();
   else ctrl_close_log(1);
   summary_files_open();   // ACH, CBW, AGE, SRF, CEX; an old CSM removed

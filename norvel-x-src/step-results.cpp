@@ -1,0 +1,26 @@
+// step-results: fans the SIM step records out to the database and the zone detail files.
+#include "step-results.h"
+
+#include "sim-common.h"
+#include "sim-out.h"
+#include "sim-transient.h"
+#include "sqlite-out.h"
+#include "zone-detail.h"
+
+/* Every SIM step record: the transient start, each listing step, 00:00 of each new day. */
+static void stepRecord(int32_t t, int listing) {
+  if (!listing) return;
+  sqlout_step();
+  rz_step(t);
+}
+
+/* The one step record of a steady run. */
+static void steadyRecord(void) { sqlout_step(); }
+
+void step_results_open(const RunControl *rc) {
+  sqlout_open_or_remove(rc);
+  rz_remove_old();
+  simStepOutputHook = stepRecord;
+  simMfOps.steadyResults = steadyRecord;
+  simLoopOps.zoneFiles = rxr_files;
+}
