@@ -4,7 +4,7 @@
 # completes and writes its SIM file. The project: contam-filter's two rooms with a filter and
 # a steady contaminant, its airflow made transient (sim_af 1) so that every switch applies,
 # with in turn each switch set alone (a table row: switch line, field, the file named), then
-# all at once (nine warnings); with none set, no such warning. A switch the run cannot use
+# all at once (one warning per file); with none set, no such warning. A switch the run cannot use
 # (CBW without contaminants: the steady one-zone fan project) is dropped without one.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
@@ -35,24 +35,15 @@ while IFS='|' read -r tag line field text; do
   grep -B1 "$text.*: asked for by the run control, not written by this build" "$tag.xlog" | grep -q "^WARNING" ||
     fail "$tag: no warning naming '$text'"
 done <<'TABLE'
-ach|vol|2|ACH file
-achbw|vol|3|ACH file
-cbw|vol|4|CBW file
 ebw|vol|5|EBW file
-age|vol|7|AGE file
-rzf|rzf|1|Zone detail files
-rz1|rzf|3|Zone detail files
-csm|rzf|4|CSM file
-srf|rzf|5|SRF file
-cex|bcx|2|CEX file
-db|bcx|4|Results database
+ebwbw|vol|6|EBW file
 TABLE
 
 cp base.prj every.prj
 for a in "${all[@]}"; do set_switch every "${a%|*}" "${a#*|}"; done
 if run_completed every; then
   n=$(grep -c "not written by this build" every.xlog)
-  [ "$n" = 9 ] || fail "every: $n warnings, expected 9 (one per file)"
+  [ "$n" = 1 ] || fail "every: $n warnings, expected 1 (one per file)"
 fi
 cp base.prj none.prj
 if run_completed none; then
