@@ -9,6 +9,7 @@
 
 #include "af-density.h"
 #include "af-prep.h"
+#include "engine-core-hooks.h"
 #include "gen-building.h"
 #include "heap.h"
 #include "mat-set.h"
@@ -30,6 +31,7 @@ struct Building {
     if (!f) abort();
     gen_building(f, BuildingPlan{levels, zones / levels, afcalc, afslae, 0});
     fclose(f);
+    engine_core_hooks_install();
     if (readPrjFile(path.c_str()) != 0) abort();
     simRc = &PrjRunControl;
     simClock = SimClock{};

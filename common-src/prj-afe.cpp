@@ -12,7 +12,7 @@
 #include "prj-read-util.h"
 #include "string-util.h"
 #if defined(NORVEL_ENGINE)
-#include "afe-csf.h"
+#include "csf-spline.h"
 #endif
 
 const char *const AfeKindKeywords[] = {
@@ -304,7 +304,7 @@ int readFlowElements(NamedList *list, BlockPool **pool, int flag) {
       else
         e->data = readPed(e, pool);
 #if defined(NORVEL_ENGINE)
-      e->func = AfeFlowFunctions[e->kind];
+      prjBindFlowElement(e);
       if (afeTilvarFile && (e->kind == AFE_PLR_ORFC || e->kind == AFE_PLR_QCN ||
                             e->kind == AFE_SRV_TKB || e->kind == AFE_DCT_DWC)) {
         // End the record's last line; the next record's first read skips the extra line.

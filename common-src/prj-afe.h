@@ -165,9 +165,4 @@ void readDuctElemData(DuctTrailer *trailer);
  * any other type gives 0. */
 float CalcLaminarCoef(float Ct, float x, float A, float D, float Re, int type);
 
-#if defined(NORVEL_ENGINE)
-/* The engine's flow functions of kinds 0..41, indexed by kind (afe-sim). */
-extern const AfeFlowFunc AfeFlowFunctions[AFE_FILE_KINDS];
-#endif
-
 #endif

@@ -1,56 +1,75 @@
 // prj-read-editor: the code of each build of the project reader that the other must not
-// link: what the editor build adds to the shared section readers (name-sorted lists and
+// run: what the editor build adds to the shared section readers (name-sorted lists and
 // name lookups, species display units, sketch icons, the control super element section,
 // the work around a read: PROJECT.TMP, flags, project path, PROJECT.BKP), and what the
-// engine build binds instead (its model tables, species by simulated index, the input
-// test, spline fits). The list of all differences is beside PRJ_ENGINE in prj-read-util.h.
+// engine build does instead (its model tables, species by simulated index, the input
+// test, spline fits). What needs a program's own code is called through the program's
+// hook table (core-hooks); without one the plain forms here serve. The list of all
+// differences is beside PRJ_ENGINE in prj-read-util.h.
 #include <cstring>
 
+#include "core-hooks.h"
 #include "prj-read-util.h"
 
-#if defined(NORVEL_EDITOR)
-
-#include "CUTILS.h"
-#include "UNITS.h"
-#include "editor-services.h"
-#include "prj-file-util.h"
-#include "prj-upgrade.h"
+/* Exact name search of a list (no message). */
+static NamedRecord *plainLookup(NamedList *list, const char *name) {
+  if (!list) return nullptr;
+  for (NamedRecord *r = list->first; r; r = r->next)
+    if (strcmp(r->name, name) == 0) return r;
+  return nullptr;
+}
 
 void prjLinkSorted(NamedList *list, NamedRecord *r) {
-  if (list) LinkElementSorted(list, r);
+  if (list && coreHooks().linkSorted) coreHooks().linkSorted(list, r);
 }
 
 NamedRecord *prjFindName(NamedList *list, const char *name) {
-  return list ? FindElement(list->first, name) : nullptr;
+  if (!list) return nullptr;
+  return coreHooks().findName ? coreHooks().findName(list, name) : plainLookup(list, name);
 }
 
 NamedRecord *prjLookupName(NamedList *list, const char *name) {
-  return list ? LookupElement(list->first, name) : nullptr;
+  if (!list) return nullptr;
+  return coreHooks().lookupName ? coreHooks().lookupName(list, name) : plainLookup(list, name);
 }
+
+int prjSpeciesUnits(Species *sp) {
+  if (coreHooks().speciesUnits) return coreHooks().speciesUnits(sp);
+  sp->dispFactor = 1.0f;
+  return 0;
+}
+
+/* The input test echoes the whole file into the run log, whatever its echo flag says. */
+int prjInputTest(void) { return coreHooks().inputTest ? coreHooks().inputTest() : 0; }
+
+void prjBindFlowElement(FlowElement *e) {
+  if (coreHooks().bindFlowElement) coreHooks().bindFlowElement(e);
+}
+
+void prjBindFilterElement(FilterElement *e) {
+  if (coreHooks().bindFilterElement) coreHooks().bindFilterElement(e);
+}
+
+void prjBindSrcSinkElement(SourceSinkElement *e) {
+  if (coreHooks().bindSrcSinkElement) coreHooks().bindSrcSinkElement(e);
+}
+
+void prjBindControl(ControlNode *n) {
+  if (coreHooks().bindControl) coreHooks().bindControl(n);
+}
+
+#if defined(NORVEL_EDITOR)
+
+#include "editor-services.h"
+#include "prj-file-util.h"
+#include "prj-upgrade.h"
 
 Species *prjSpeciesRef(NamedList *species, const char *name) {
   return reinterpret_cast<Species *>(prjFindName(species, name));
 }
 
-int prjInputTest(void) { return 0; }
-void prjBindFilterElement(FilterElement *) {}
-void prjBindSrcSinkElement(SourceSinkElement *) {}
-void prjBindControl(ControlNode *) {}
 int prjSplineFit(int, CsfPoint *) { return 1; }
 double prjSplineEval(double, int, const CsfPoint *) { return 0.0; }
-
-/* Display conversion of u[0] in the species' concentration unit kind: the index comes from
- * the file, so it is checked (a counted ERROR) before any conversion uses it. */
-int prjSpeciesUnits(Species *sp) {
-  int kind = ConcUnitKind(sp);
-  if (CheckUnitIndex(kind, sp->u[0])) return 1;
-  unitSpecies = sp;
-  sp->dispFactor = ConvertUnits(1.0, 1, kind, sp->u[0]);
-  unitSpecies = nullptr;
-  copyText(sp->unitName, UnitName(kind, sp->u[0]), sizeof sp->unitName);
-  copyText(sp->unitText, UnitTextName(kind, sp->u[0]), sizeof sp->unitText);
-  return 0;
-}
 
 uint8_t rdByte(int mode) { return readUChar(mode); }
 
@@ -105,21 +124,7 @@ void prjResetEditorData(void) { ResetLevelIcons(); }
 
 #else  // the engine build: no lists, no icons, no files around the read
 
-#include "afe-csf.h"
-#include "ctrl-kinds.h"
-#include "engine-shell.h"
-#include "kind-tables.h"
-
-void prjLinkSorted(NamedList *, NamedRecord *) {}
-
-NamedRecord *prjLookupName(NamedList *list, const char *name) {
-  if (!list) return nullptr;
-  for (NamedRecord *r = list->first; r; r = r->next)
-    if (strcmp(r->name, name) == 0) return r;
-  return nullptr;
-}
-
-NamedRecord *prjFindName(NamedList *list, const char *name) { return prjLookupName(list, name); }
+#include "csf-spline.h"
 
 /* The engine holds the simulated species only: a name that is not among them gives null,
  * without a message (its data is then dropped by the caller). */
@@ -129,31 +134,11 @@ Species *prjSpeciesRef(NamedList *, const char *name) {
   return nullptr;
 }
 
-/* The input test echoes the whole file into the run log, whatever its echo flag says. */
-int prjInputTest(void) { return TestInput; }
-
-void prjBindFilterElement(FilterElement *e) {
-  if (e->kind >= 0 && e->kind < FLT_KINDS) e->model = FilterModelTable[e->kind];
-}
-
-void prjBindSrcSinkElement(SourceSinkElement *e) {
-  if (e->kind >= 0 && e->kind < CSE_KINDS) e->model = CssModelTable[e->kind];
-}
-
-void prjBindControl(ControlNode *n) {
-  if (n->kind >= 0 && n->kind < CTRL_ENGINE_KINDS) n->handler = CtrlHandlerTable[n->kind];
-}
-
 int prjSplineFit(int n, CsfPoint *pts) { return n < 2 || !pts ? 1 : CSFfit(n, pts); }
 
 double prjSplineEval(double x, int n, const CsfPoint *pts) {
   int seg = 0;
   return CSFeval(x, n, pts, &seg, nullptr, nullptr);
-}
-
-int prjSpeciesUnits(Species *sp) {
-  sp->dispFactor = 1.0f;
-  return 0;
 }
 
 uint8_t rdByte(int mode) { return (uint8_t)readUShort(mode); }
@@ -171,7 +156,7 @@ void prjSuperElementSection(NamedList *, NamedList *, BlockPool **) { skipSectio
 
 int prjBeginRead(const char *path, char *readPath, int size) {
   // The echo of the project file goes to the run log unless the program chose another.
-  if (!nxtEchoLog) nxtEchoLog = &xlog;
+  if (!nxtEchoLog) nxtEchoLog = coreHooks().echoLog;
   if ((int)strlen(path) >= size) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Project path too long: ", path, "");
     return 1;

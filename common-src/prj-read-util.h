@@ -16,8 +16,8 @@
 /* The build of the reader. The engine's build keeps only what a simulation needs, adds the
  * checks that only matter for a simulation and reads Tilvar files. Every difference in a
  * section reader is a test of PRJ_ENGINE; whatever needs the editor's or the engine's own
- * code is a hook of prj-read-editor.cpp; the keyword tables AfeKindKeywords and
- * CtrlKindKeywords carry the engine's extra kinds. The differences, reader by reader:
+ * code is a hook of prj-read-editor.cpp, which calls it through the program's hook table
+ * (core-hooks); the keyword tables AfeKindKeywords and CtrlKindKeywords carry the engine's extra kinds. The differences, reader by reader:
  *   driver        "NorvelW" or "TILVAR", 3.4 only, NorvelX in the revision warning, echo on
  *                 in the input test, the description as a 4095-character line, Tilvar's
  *                 two trailing sections skipped, any ERROR FATAL at the end; no upgrade,
@@ -116,8 +116,8 @@ template <class T> IdxVec<T> prjVec(BlockPool **pool, int lo, int hi, const char
 }
 
 /* What the editor build adds to the shared section readers, all in prj-read-editor.cpp
- * behind its one NORVEL_EDITOR switch (the engine side there is a no-op or a plain
- * form): linking into a name-sorted list, the name lookup of a reference (FindElement
+ * behind its one NORVEL_EDITOR switch or through the editor's hook table (the engine side
+ * there is a no-op or a plain form): linking into a name-sorted list, the name lookup of a reference (FindElement
  * with its "Name not found: " message in the editor), the display unit of a species,
  * sketch icon nodes, the element icons of path icons, the control super element section
  * (skipped by the engine), and the work before and after a read (PROJECT.TMP, the
@@ -132,6 +132,7 @@ Species *prjSpeciesRef(NamedList *species, const char *name);
 /* Engine: 1 while the input test runs (the project is echoed whatever its flag); editor 0. */
 int prjInputTest(void);
 /* Engine: the element's or node's model from its kind's table; editor: nothing. */
+void prjBindFlowElement(FlowElement *e);
 void prjBindFilterElement(FilterElement *e);
 void prjBindSrcSinkElement(SourceSinkElement *e);
 void prjBindControl(ControlNode *n);

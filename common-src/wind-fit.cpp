@@ -1,15 +1,14 @@
 // wind-fit: periodic cubic spline and trigonometric fits of wind pressure profiles, and the
 // dense solver of the spline's cyclic system. The two programs differ only in how a profile
-// that does not close on itself is reported (an uncounted box in the editor).
+// that does not close on itself is reported (an uncounted box in the editor, through its core
+// hooks).
 #include "wind-fit.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "core-hooks.h"
 #include "error-trap.h"
-#if defined(NORVEL_EDITOR)
-#include "show-message.h"
-#endif
 
 static const double DEG_TO_RAD = 0.0174532925;       // rad/deg as profiles have always used
 static const double PIVOT_SMALL = 1.1920928955078125e-7;  // 2^-23
@@ -37,11 +36,11 @@ static int checkProfilePoints(int n, const float *x) {
 
 static void reportNotPeriodic() {
   static const char text[] = " Wind pressure profile data is not periodic";
-#if defined(NORVEL_EDITOR)
-  ShowMessage(ERROR_SEV, text, "");
-#else
-  errorReport(ERROR_SEV, __FILE__, __LINE__, text, "");
-#endif
+  // The editor shows it in its box (not counted); without that hook it is a counted ERROR.
+  if (coreHooks().showMessage)
+    coreHooks().showMessage(ERROR_SEV, text);
+  else
+    errorReport(ERROR_SEV, __FILE__, __LINE__, text, "");
 }
 
 static float cleanRowValue(double v) { return std::fabs(v) < ROW_ZERO ? 0.0f : (float)v; }

@@ -16,6 +16,10 @@ const double AF_T0 = 293.15;         // K
  * solve, cubicA per closed-form fall-back, ductLaminar/Transitional/Turbulent per dct_dwc
  * call in each regime. */
 
+/* The flow functions of kinds 0..41, indexed by kind; the reader binds each element to its
+ * slot through the engine's core hooks. */
+extern const AfeFlowFunc AfeFlowFunctions[AFE_FILE_KINDS];
+
 /* Flow functions: read link->dP, write F0, F1, dF/dP; return the number of flows. */
 int plr_flow(AfLink *link);
 int plr_qcn_flow(AfLink *link);

@@ -2,22 +2,8 @@
 // callers (flt_run_model, css_model) stop the run on an empty slot.
 #include "kind-tables.h"
 
-#include "error-trap.h"
 #include "filter-models.h"
 #include "source-sink-models.h"
-
-namespace {
-
-// Stand-ins a slot holds while its model is not in the build.
-template <int Kind> void filterUnfilled(FilterData *, AfLink *) {
-  errorReport(FATAL, __FILE__, __LINE__, "Filter model not available: ", FilterKindKeywords[Kind], "");
-}
-
-template <int Kind> void cssUnfilled(CssSim *) {
-  errorReport(FATAL, __FILE__, __LINE__, "Source/sink model not available: ", CseKindKeywords[Kind], "");
-}
-
-}  // namespace
 
 const FilterModelFunc FilterModelTable[FLT_KINDS + 1] = {flt_cef, flt_cef, flt_gf0, flt_uv1, flt_spf, nullptr};
 

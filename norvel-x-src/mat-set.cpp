@@ -86,7 +86,7 @@ AfMat *af_mat_setup(const RunControl *rc, FILE *log) {
   m->s.pcgLimit = m->N + 10;
   m->s.pcgTol = rc->aflcnvg;
   // Refused before any storage exists, so that nothing is left behind.
-  if (m->s.slae < 0 || m->s.slae > 2) errorReport(FATAL, __FILE__, __LINE__, "Invalid method: ", fmtInt(m->s.slae), "");
+  if (!af_slae_known(m->s.slae)) errorReport(FATAL, __FILE__, __LINE__, "Invalid method: ", fmtInt(m->s.slae), "");
 
   // Unknowns first, so that the solvers work on one leading block of the system.
   int nv = 0, nc = 0;
@@ -158,11 +158,7 @@ AfMat *af_mat_setup(const RunControl *rc, FILE *log) {
       fputs("no method.\n", log);
     }
     fputs("Solve Jacobian SLAE by ", log);
-    if (m->s.slae == 0) fputs("symmetric SKYline method.\n", log);
-    else if (m->s.slae == 1) {
-      fputs("Preconditioned Conjugate Gradient method.\n", log);
-      fprintf(log, "  cnvg = %g, itmax = %d\n", m->s.pcgTol, m->s.pcgLimit);
-    } else fputs("Cholesky method.\n", log);
+    af_slae_describe(&m->s, log);
     fflush(log);
   }
   free_v(p, "ijf");
@@ -178,27 +174,7 @@ void af_mat_alloc(AfMat *m, int size, const IdxVec<int> &p, FILE *log) {
   s.sa = alc_v<double>(1, m->length, "af-sa");
   s.b = alc_v<double>(1, N, "af-b");
   s.x = alc_v<double>(1, N, "af-x");
-  switch (s.slae) {
-    case 0:
-      if (nv > 0) sky_setup(nv, s.ija, 1, &s.sky, log);
-      break;
-    case 1:
-      if (nv > 0) {
-        pcg_xref(&s.pcg, nv, s.ija, p);
-        s.p = alc_v<double>(1, nv, "af-p");
-        s.pp = alc_v<double>(1, nv, "af-pp");
-        s.r = alc_v<double>(1, nv, "af-r");
-        s.rr = alc_v<double>(1, nv, "af-rr");
-        s.z = alc_v<double>(1, nv, "af-z");
-        s.zz = alc_v<double>(1, nv, "af-zz");
-      }
-      break;
-    case 2:
-      if (nv > 0) s.aa = alc_m<double>(1, nv, 1, nv, "af-aa");
-      break;
-    default:
-      errorReport(FATAL, __FILE__, __LINE__, "Invalid method: ", fmtInt(s.slae), "");
-  }
+  af_slae_alloc(&s, nv, p, log);
 }
 
 AfMat *af_mat_free(AfMat *m) {
@@ -208,15 +184,7 @@ AfMat *af_mat_free(AfMat *m) {
   s.sa = free_v(s.sa, "af-sa");
   s.b = free_v(s.b, "af-b");
   s.x = free_v(s.x, "af-x");
-  sky_free(&s.sky);
-  s.p = free_v(s.p, "af-p");
-  s.pp = free_v(s.pp, "af-pp");
-  s.r = free_v(s.r, "af-r");
-  s.rr = free_v(s.rr, "af-rr");
-  s.z = free_v(s.z, "af-z");
-  s.zz = free_v(s.zz, "af-zz");
-  pcg_xref_free(&s.pcg);
-  s.aa = free_m(s.aa, "af-aa");
+  af_slae_free(&s);
   if (afMat == m) afMat = nullptr;
   free_e(m, sizeof(AfMat));
   return nullptr;

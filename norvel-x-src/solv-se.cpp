@@ -1,12 +1,14 @@
 // solv-se: linear solver selection. Owns the airflow solver record and the contaminant
 // solver storage SasnSolver, and turns the run control's choice into calls of the
-// skyline, dense and iterative solvers.
+// skyline, dense and iterative solvers through one operations table per side (AfSlaeTable,
+// SasnMethodTable).
 #include "solv-se.h"
 
 #include <cstring>
 
 #include "error-trap.h"
 #include "solver-stats.h"
+#include "string-util.h"
 
 /* ---------------------------------------------------------------- airflow system */
 
@@ -43,13 +45,83 @@ static int af_solve_dense(AfSlae *af) {
   return 0;
 }
 
-typedef int (*AfSolveFn)(AfSlae *af);
-static const AfSolveFn AfSolveTable[] = {af_solve_skyline, af_solve_pcg, af_solve_dense};
-enum { AF_METHODS = (int)(sizeof AfSolveTable / sizeof AfSolveTable[0]) };
+/* Storage of each method for the nv unknowns; the structure p of the PCG's factor. */
+static void sky_alloc_af(AfSlae *af, int nv, const IdxVec<int> &p, FILE *log) {
+  if (nv > 0) sky_setup(nv, af->ija, 1, &af->sky, log);
+}
+static void sky_release_af(AfSlae *af) { sky_free(&af->sky); }
+static void sky_describe_af(const AfSlae *, FILE *log) { fputs("symmetric SKYline method.\n", log); }
+
+static void pcg_alloc_af(AfSlae *af, int nv, const IdxVec<int> &p, FILE *) {
+  if (nv <= 0) return;
+  pcg_xref(&af->pcg, nv, af->ija, p);
+  af->p = alc_v<double>(1, nv, "af-p");
+  af->pp = alc_v<double>(1, nv, "af-pp");
+  af->r = alc_v<double>(1, nv, "af-r");
+  af->rr = alc_v<double>(1, nv, "af-rr");
+  af->z = alc_v<double>(1, nv, "af-z");
+  af->zz = alc_v<double>(1, nv, "af-zz");
+}
+static void pcg_release_af(AfSlae *af) {
+  af->p = free_v(af->p, "af-p");
+  af->pp = free_v(af->pp, "af-pp");
+  af->r = free_v(af->r, "af-r");
+  af->rr = free_v(af->rr, "af-rr");
+  af->z = free_v(af->z, "af-z");
+  af->zz = free_v(af->zz, "af-zz");
+  pcg_xref_free(&af->pcg);
+}
+static void pcg_describe_af(const AfSlae *af, FILE *log) {
+  fputs("Preconditioned Conjugate Gradient method.\n", log);
+  fprintf(log, "  cnvg = %g, itmax = %d\n", af->pcgTol, af->pcgLimit);
+}
+
+static void dense_alloc_af(AfSlae *af, int nv, const IdxVec<int> &, FILE *) {
+  if (nv > 0) af->aa = alc_m<double>(1, nv, 1, nv, "af-aa");
+}
+static void dense_release_af(AfSlae *af) { af->aa = free_m(af->aa, "af-aa"); }
+static void dense_describe_af(const AfSlae *, FILE *log) { fputs("Cholesky method.\n", log); }
+
+/* One row per airflow method, indexed by AfSlae.slae (afslae). */
+struct AfSlaeOps {
+  void (*alloc)(AfSlae *af, int nv, const IdxVec<int> &p, FILE *log);
+  void (*release)(AfSlae *af);
+  int (*solve)(AfSlae *af);
+  void (*describe)(const AfSlae *af, FILE *log);   // the rest of the log's "Solve ... by " line
+};
+static const AfSlaeOps AfSlaeTable[] = {
+    {sky_alloc_af, sky_release_af, af_solve_skyline, sky_describe_af},
+    {pcg_alloc_af, pcg_release_af, af_solve_pcg, pcg_describe_af},
+    {dense_alloc_af, dense_release_af, af_solve_dense, dense_describe_af},
+};
+enum { AF_METHODS = (int)(sizeof AfSlaeTable / sizeof AfSlaeTable[0]) };
+
+static const AfSlaeOps *af_ops(const AfSlae *af) {
+  return (af->slae >= 0 && af->slae < AF_METHODS) ? &AfSlaeTable[af->slae] : nullptr;
+}
+
+int af_slae_known(int slae) { return slae >= 0 && slae < AF_METHODS; }
+
+void af_slae_alloc(AfSlae *af, int nv, const IdxVec<int> &p, FILE *log) {
+  const AfSlaeOps *ops = af_ops(af);
+  if (!ops) errorReport(FATAL, __FILE__, __LINE__, "Invalid method: ", fmtInt(af->slae), "");
+  ops->alloc(af, nv, p, log);
+}
+
+void af_slae_free(AfSlae *af) {
+  const AfSlaeOps *ops = af_ops(af);
+  if (ops) ops->release(af);
+}
+
+void af_slae_describe(const AfSlae *af, FILE *log) {
+  const AfSlaeOps *ops = af_ops(af);
+  if (ops) ops->describe(af, log);
+}
 
 int slae_solve_s(AfSlae *af) {
-  if (af->n <= 0 || af->slae < 0 || af->slae >= AF_METHODS) return 0;
-  return AfSolveTable[af->slae](af);
+  const AfSlaeOps *ops = af_ops(af);
+  if (af->n <= 0 || !ops) return 0;
+  return ops->solve(af);
 }
 
 /* ---------------------------------------------------------------- contaminant systems */

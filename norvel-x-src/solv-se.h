@@ -1,6 +1,6 @@
 // solv-se: linear solver selection. Owns the airflow solver record and the contaminant
 // solver storage SasnSolver, and turns the run control's choice into calls of the
-// skyline, dense and iterative solvers.
+// skyline, dense and iterative solvers through one operations table per side.
 #ifndef NORVEL_SOLV_SE_H
 #define NORVEL_SOLV_SE_H
 
@@ -45,6 +45,16 @@ struct SasnSolver {
   IdxMat<double> dense;   // "sasn-aa" (m by m)
 };
 
+/* 1 when slae names an airflow method (0 skyline, 1 PCG, 2 dense). */
+int af_slae_known(int slae);
+/* The storage of af->slae's method for the nv unknowns (p: the system's set-up structure);
+ * an unknown method is FATAL "Invalid method: ". */
+void af_slae_alloc(AfSlae *af, int nv, const IdxVec<int> &p, FILE *log);
+/* Frees the method's storage (nothing for an unknown method). */
+void af_slae_free(AfSlae *af);
+/* The method's name (and settings) as the end of the run log's "Solve Jacobian SLAE by "
+ * line. */
+void af_slae_describe(const AfSlae *af, FILE *log);
 /* Solves the airflow system for b into x; the PCG iteration count or 0. */
 int slae_solve_s(AfSlae *af);
 

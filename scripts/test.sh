@@ -121,9 +121,8 @@ for b in $BUILDS; do
       # The time-series and project readers under libFuzzer with the sanitizers, briefly, seeded with
       # the test fixtures.
       t0=$SECONDS
-      fuzz_cxx=clang++
-      command -v ccache >/dev/null && fuzz_cxx="ccache clang++"
-      if FUZZ_OUT="$ROOT/build/fuzz" CXX_FUZZ="$fuzz_cxx" bash "$ROOT/tests/fuzz/run.sh" "${NORVEL_FUZZ_SECONDS:-10}" \
+      # The fuzz build is a CMake build (NORVEL_FUZZ), which takes ccache itself.
+      if FUZZ_OUT="$ROOT/build/fuzz" CXX_FUZZ=clang++ bash "$ROOT/tests/fuzz/run.sh" "${NORVEL_FUZZ_SECONDS:-10}" \
           >"$ROOT/build/fuzz.log" 2>&1; then
         SUMMARY+=("fuzz: 5 reader targets, no crash ($((SECONDS - t0)) s)")
       else

@@ -16,6 +16,11 @@
 
 #include "error-trap.h"
 #include "test-support.h"
+#if defined(NV_ENGINE_CORE_HOOKS)
+#include "engine-core-hooks.h"
+#elif defined(NV_EDITOR_CORE_HOOKS)
+#include "editor-core-hooks.h"
+#endif
 
 static void testExitHook(int status) { throw NvFatalExit{status}; }
 
@@ -139,6 +144,12 @@ extern "C" const char *__asan_default_options() { return "allocator_may_return_n
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   errExitHook = testExitHook;
+  // The core's hooks as the program under test installs them at its start.
+#if defined(NV_ENGINE_CORE_HOOKS)
+  engine_core_hooks_install();
+#elif defined(NV_EDITOR_CORE_HOOKS)
+  editor_core_hooks_install();
+#endif
   ::testing::UnitTest::GetInstance()->listeners().Append(new ResetErrorCount);
   int status = RUN_ALL_TESTS();
   if (!scratchDir.empty()) {

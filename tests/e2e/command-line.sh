@@ -84,7 +84,7 @@ expect_balanced() {
   ! grep -q "MemList" "$2" || fail "$1: MemList after a balanced run"
 }
 expect_balanced complete room.xlog
-cp "$HERE/contam-filter.prj" filter.prj
+cp "$HERE/mf-filter.prj" filter.prj
 run filter filter
 expect_status filter 0
 expect_balanced filter filter.xlog

@@ -7,8 +7,12 @@
 
 #include "nxt-stream.h"
 #include "prj-read.h"
+#if defined(NORVEL_ENGINE)
+#include "engine-core-hooks.h"
+#endif
 
 #if defined(NORVEL_EDITOR)
+#include "editor-core-hooks.h"
 #include "editor-services.h"
 #include "prj-version.h"
 
@@ -53,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     UserDataDrive[0] = '\0';
     folderSet = true;
   }
+#endif
+  // The core's hooks as the program of this build installs them at its start.
+#if defined(NORVEL_EDITOR)
+  editor_core_hooks_install();
+#else
+  engine_core_hooks_install();
 #endif
   nxtEcho = 0;
   try {

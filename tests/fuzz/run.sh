@@ -1,12 +1,14 @@
 #!/bin/bash
 # Builds the fuzz targets of the weather, contaminant, WPC and project readers with clang
-# (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each for a while, seeded
-# with the readers' test fixtures (the project reader also with the e2e and example projects).
+# (the CMake build with NORVEL_FUZZ: libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# and runs each for a while, seeded with the readers' test fixtures (the project reader also
+# with the e2e and example projects).
 # The project reader has a target per build: prj (engine) and prj-ed (editor).
 #   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed]
-# FUZZ_OUT sets the build folder (default build-fuzz in the tree). Needs clang++ with its
-# libFuzzer runtime (Debian: clang, libclang-rt-dev) and the engine's libraries (sqlite3,
-# SUNDIALS CVODE). Exit status non-zero when a build fails or a target finds a crash.
+# FUZZ_OUT sets the build folder (default build-fuzz in the tree), CXX_FUZZ and CC_FUZZ the
+# compilers (clang++, clang), FUZZ_JOBS the build jobs (all cores). Needs clang++ with its
+# libFuzzer runtime (Debian: clang, libclang-rt-dev) and the engine's libraries (sqlite3, SUNDIALS CVODE). Exit status
+# non-zero when a build fails or a target finds a crash.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,55 +18,29 @@ shift || true
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=(weather ctm wpc prj prj-ed)
 CXX=${CXX_FUZZ:-clang++}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-FLAGS="-std=c++17 -g -O1 $SAN -DNORVEL_ENGINE=1 -I$ROOT/common-src -I$ROOT/norvel-x-src -I$ROOT/nx-cvode-src"
-# The editor's build of the shared core with the editor's plain logic it calls, for prj-ed.
-FLAGS_ED="-std=c++17 -g -O1 $SAN -DNORVEL_EDITOR=1 -I$ROOT/common-src -I$ROOT/source"
-
-mkdir -p "$OUT/obj"
+# The fuzz build: the project's own libraries with the fuzz targets (NORVEL_FUZZ), under
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+mkdir -p "$OUT"
 # libFuzzer's runtime is a separate Debian package (libclang-rt-<version>-dev).
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' >"$OUT/probe.cpp"
 if ! $CXX -fsanitize=fuzzer,address,undefined "$OUT/probe.cpp" -o "$OUT/probe" 2>"$OUT/probe.log"; then
   echo "fuzz: $CXX cannot build libFuzzer targets (install libclang-rt-dev); see $OUT/probe.log" >&2
   exit 2
 fi
-# The engine's sources (as the engine library takes them), instrumented for coverage. Only
-# what the readers reach is linked in from the archive.
-sources=$(find "$ROOT/common-src" "$ROOT/norvel-x-src" "$ROOT/nx-cvode-src" -maxdepth 1 -name '*.cpp' 2>/dev/null |
-  grep -v -e '-win32\.cpp$' -e '/norvel-x-main\.cpp$' | sort || true)
-export CXX FLAGS OUT
-printf '%s\n' $sources | xargs -P "$JOBS" -I{} sh -c '
-  src={}; obj="$OUT/obj/$(basename "$(dirname "$src")")-$(basename "$src" .cpp).o"
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
-    $CXX $FLAGS -fsanitize=fuzzer-no-link -c "$src" -o "$obj" 2>"$obj.log" || { rm -f "$obj"; echo "not built: $src (see $obj.log)"; }
-  fi'
-rm -f "$OUT/libnvfuzz.a"
-ar rcs "$OUT/libnvfuzz.a" "$OUT"/obj/*.o
-case " ${TARGETS[*]} " in
-  *" prj-ed "*)
-    mkdir -p "$OUT/obj-ed"
-    export FLAGS_ED
-    find "$ROOT/common-src" "$ROOT/source" -maxdepth 1 -name '*.cpp' | grep -v -e '-win32\.cpp$' | sort |
-      xargs -P "$JOBS" -I{} sh -c '
-      src={}; obj="$OUT/obj-ed/$(basename "$(dirname "$src")")-$(basename "$src" .cpp).o"
-      if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
-        $CXX $FLAGS_ED -fsanitize=fuzzer-no-link -c "$src" -o "$obj" 2>"$obj.log" || { rm -f "$obj"; echo "not built: $src (see $obj.log)"; }
-      fi'
-    rm -f "$OUT/libnvfuzz-ed.a"
-    ar rcs "$OUT/libnvfuzz-ed.a" "$OUT"/obj-ed/*.o ;;
-esac
+CC_FUZZ=${CC_FUZZ:-${CXX%++}}
+[ "$CC_FUZZ" != "$CXX" ] || CC_FUZZ=clang
+cmake -S "$ROOT" -B "$OUT" -G Ninja -DNORVEL_FUZZ=ON -DNORVEL_TESTS=OFF -DNORVEL_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-g -O1" -DCMAKE_C_FLAGS="-g -O1" \
+  -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC_FUZZ" >"$OUT/configure.log" 2>&1 ||
+  { tail -n 30 "$OUT/configure.log"; exit 1; }
+ninja -C "$OUT" -j "$JOBS" $(printf 'fuzz-%s ' "${TARGETS[@]}") >"$OUT/build.log" 2>&1 ||
+  { grep -E -A12 '^FAILED: ' "$OUT/build.log" | head -n 60; exit 1; }
 
 status=0
 for t in "${TARGETS[@]}"; do
-  exe="$OUT/fuzz-$t"
-  case $t in
-    prj-ed) $CXX $FLAGS_ED -fsanitize=fuzzer -I"$ROOT/tests/fuzz" "$ROOT/tests/fuzz/fuzz-prj.cpp" \
-              "$OUT/libnvfuzz-ed.a" -lpthread -o "$exe" ;;
-    *) $CXX $FLAGS -fsanitize=fuzzer -I"$ROOT/tests/fuzz" "$ROOT/tests/fuzz/fuzz-$t.cpp" "$OUT/libnvfuzz.a" \
-         -lsqlite3 -lsundials_cvode -lsundials_nvecserial -lpthread -o "$exe" ;;
-  esac
+  exe="$OUT/tests/fuzz/fuzz-$t"
   case $t in weather) ext=wth ;; prj-ed) ext=prj ;; *) ext=$t ;; esac
   corpus="$OUT/corpus-$t"
   mkdir -p "$corpus"

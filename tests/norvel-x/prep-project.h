@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "af-prep.h"
+#include "afe-sim.h"
 #include "ctrl-bind.h"
 #include "prj-afe.h"
 #include "prj-read.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# contam-series-steady: clean outdoor air F = 0.1 kg/s sweeps Room1 then Room2; constant CO2
+# mf-series-steady: clean outdoor air F = 0.1 kg/s sweeps Room1 then Room2; constant CO2
 # sources G1 = 1e-6 kg/s in Room1 and G2 = 2e-6 kg/s in Room2. The steady balances
 # F C1 = G1 and F C2 = F C1 + G2 give C1 = G1 / F = 1e-5 and C2 = (G1 + G2) / F = 3e-5
 # (kg/kg). A boundary-layer sink in Room1 and a deposition sink in Room2, when active, hold
@@ -9,7 +9,7 @@
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
-e2e_setup "$1" "$2" contam-series
+e2e_setup "$1" "$2" mf-series
 
 # variant NAME SINKS SLAE RS: the fixture with the sinks' multiplier and the trace solver
 variant() {
@@ -18,7 +18,7 @@ variant() {
     /! source\/sinks:/ { prev_ss = 1 }
     /^-999/ { prev_ss = 0 }
     /! \(trace\)$/ { $1 = slae; $2 = rs }
-    { print }' "$HERE/contam-series.prj" >"$1.prj"
+    { print }' "$HERE/mf-series.prj" >"$1.prj"
 }
 
 for sinks in 0 1; do

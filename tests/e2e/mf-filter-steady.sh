@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# contam-filter-steady: one room fed F = 0.1 kg/s of outdoor air (CO2 at C_out = 1e-5 kg/kg)
+# mf-filter-steady: one room fed F = 0.1 kg/s of outdoor air (CO2 at C_out = 1e-5 kg/kg)
 # through a constant-efficiency filter and leaking back out; the steady CO2 balance
 # F (1 - eff) C_out = F C gives C = (1 - eff) C_out whatever the flow. Read back from the SIM
 # file for efficiencies 0, 0.4 and 1 with every linear solver of the trace system, with and
@@ -7,14 +7,14 @@
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
-e2e_setup "$1" "$2" contam-filter
+e2e_setup "$1" "$2" mf-filter
 
 # variant NAME EFF SLAE RS: the fixture with the filter's CO2 efficiency and the trace solver
 variant() {
   awk -v eff="$2" -v slae="$3" -v rs="$4" '
     /^  CO2 0.4$/ { $0 = "  CO2 " eff }
     /! \(trace\)$/ { $1 = slae; $2 = rs }
-    { print }' "$HERE/contam-filter.prj" >"$1.prj"
+    { print }' "$HERE/mf-filter.prj" >"$1.prj"
 }
 
 for eff in 0 0.4 1; do
