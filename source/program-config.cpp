@@ -60,10 +60,23 @@ void ConfigFilePath(char *out, int size) {
 
 static const char *const SRC = "PROGCNFGDLG";
 
-/* One reader step: the first token of the next line as a 16-bit value, with its message
- * when outside lo..hi (compared as unsigned when lo is 0, so negatives are out of range). */
-static int16_t readChecked(int16_t current, int lo, int hi, const char *msg, int line, int fallback) {
-  int16_t v = readShort(1);
+/* One reader step: the first token of the next line (mode 1; mode 0 when the stream
+ * already stands at the start of that line) as a 16-bit value, with its message when
+ * outside lo..hi (compared as unsigned when lo is 0, so negatives are out of range). */
+static bool dataEnded;  // the file ended early: the remaining settings keep their values
+
+static int16_t readChecked(int16_t current, int lo, int hi, const char *msg, int line, int fallback, int mode = 1) {
+  if (dataEnded) return current;
+  char tok[64] = "";
+  if (!nxtItem(tok, mode, (int)sizeof tok) && !tok[0]) {
+    dataEnded = true;
+    return current;
+  }
+  int16_t v;
+  if (strToShort(tok, &v)) {
+    errorReport(ERROR_SEV, SRC, line, "Bad short integer: ", tok, "");
+    return fallback < -32768 ? current : (int16_t)fallback;
+  }
   bool bad = lo == 0 ? (uint16_t)v > (uint16_t)hi : (v < lo || v > hi);
   if (!bad) return v;
   errorReport(ERROR_SEV, SRC, line, msg, fmtInt(v), "");
@@ -78,6 +91,7 @@ int ReadConfigFileAt(const char *path) {
   if (!probe) return 1;
   fclose(probe);
   if (nxtOpen(path, SRC, 170)) return 1;
+  dataEnded = false;
 
   char tok[3][64] = {{0}};
   for (auto &t : tok)
@@ -123,22 +137,29 @@ int ReadConfigFileAt(const char *path) {
 
   c.defaultUnits = readChecked(c.defaultUnits, 0, 1, "Invalid units #: ", 199, KEEP);
   c.defaultFlowUnits = readChecked(c.defaultFlowUnits, 0, 8, "Invalid flow units #: ", 205, KEEP);
-  float t = readFloat(1);
-  int16_t unit = readShort(0);
-  if ((uint16_t)unit > 3) {
-    errorReport(ERROR_SEV, SRC, 212, "Invalid temperature units #: ", fmtInt(unit), "");
-  } else {
-    double kelvin = ConvertUnits(t, 0, UNIT_TEMPERATURE, unit);
-    if (kelvin < 286.05 || kelvin > 306.25) {
-      char shown[32];
-      snprintf(shown, sizeof shown, "%5g", t);
-      errorReport(ERROR_SEV, SRC, 217, "Unusual zone temperature ", shown, " [K] not used", "");
+  char tt[64] = "", tu[64] = "";
+  float t = 0;
+  int16_t unit = 0;
+  if (!dataEnded && !nxtItem(tt, 1, (int)sizeof tt) && !tt[0]) dataEnded = true;
+  if (!dataEnded) {
+    nxtItem(tu, 0, (int)sizeof tu);
+    if (strToFloat(tt, &t) || strToShort(tu, &unit)) {
+      errorReport(ERROR_SEV, SRC, 210, "Bad zone temperature line: ", tt, " ", tu, "");
+    } else if ((uint16_t)unit > 3) {
+      errorReport(ERROR_SEV, SRC, 212, "Invalid temperature units #: ", fmtInt(unit), "");
     } else {
-      c.defaultTemp = (float)kelvin;
-      c.defaultTempUnit = unit;
+      double kelvin = ConvertUnits(t, 0, UNIT_TEMPERATURE, unit);
+      if (kelvin < 286.05 || kelvin > 306.25) {
+        char shown[32];
+        snprintf(shown, sizeof shown, "%5g", t);
+        errorReport(ERROR_SEV, SRC, 217, "Unusual zone temperature ", shown, " [K] not used", "");
+      } else {
+        c.defaultTemp = (float)kelvin;
+        c.defaultTempUnit = unit;
+      }
     }
   }
-  if (v < 2) {
+  if (v < 2 || dataEnded) {
     nxtClose();
     return 0;
   }
@@ -154,7 +175,7 @@ int ReadConfigFileAt(const char *path) {
   memcpy(c.converterPath, line, pathLen);
   c.converterPath[pathLen] = '\0';
 
-  c.cellJump = readChecked(c.cellJump, 1, NO_MAX, "Invalid cell jump: ", 236, 10);
+  c.cellJump = readChecked(c.cellJump, 1, NO_MAX, "Invalid cell jump: ", 236, 10, 0);
   if (v >= 4) c.floatingStatus = readChecked(c.floatingStatus, 0, 1, "Invalid floating status bar on/off value: ", 247, 0);
   if (v < 5) {
     nxtClose();
@@ -193,8 +214,9 @@ int ReadConfigFileAt(const char *path) {
   c.traceSizeSmall = readChecked(c.traceSizeSmall, 1, 50, "Invalid small tracing size delta value: ", 440, 8);
   c.traceSizeLarge = readChecked(c.traceSizeLarge, 1, 200, "Invalid large tracing size delta value: ", 449, 40);
   c.showScale = readChecked(c.showScale, 0, 1, "Invalid show scale value: ", 458, 1);
-  float len = readFloat(1);
-  if (len > 0) {
+  float len = dataEnded ? c.scaleLength : readFloat(1);
+  if (dataEnded) {
+  } else if (len > 0) {
     c.scaleLength = len;
   } else {
     char shown[32];

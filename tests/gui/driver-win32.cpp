@@ -27,7 +27,7 @@ struct Driver {
   std::string shots;
   HWND main = nullptr;
   HWND dialog = nullptr;    // the dialog the steps talk to
-  int lastDialogId = 0;
+  std::vector<std::pair<int, HWND>> opened;  // dialogs the shell reported, newest last
   std::vector<int> commands;  // ids seen by the dispatcher
   bool swallow = false;       // keep seen commands from running (accelerator checks)
   size_t sub = 0;             // progress inside a compound step
@@ -51,8 +51,9 @@ void note(const char *fmt, ...) {
   va_start(ap, fmt);
   vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
-  note("FAIL: step %zu \"%s\": %s", drv.next, drv.next <= drv.steps.size() && drv.next ? drv.steps[drv.next - 1].c_str() : "", text);
+  note("FAIL: step %zu \"%s\": %s", drv.next + 1, drv.next < drv.steps.size() ? drv.steps[drv.next].c_str() : "", text);
   fclose(drv.log);
+  drv.log = nullptr;
   ExitProcess(3);
 }
 
@@ -181,7 +182,8 @@ void screenshot(HWND w, const std::string &name) {
   void *bits = nullptr;
   HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, bmp);
-  if (!PrintWindow(w, mem, 0)) BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  // What the display shows, as a person would see it (Wine's PrintWindow draws nothing).
+  BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
   GdiFlush();
   std::vector<uint8_t> rgb((size_t)width * height * 3);
   const uint8_t *p = (const uint8_t *)bits;
@@ -304,9 +306,23 @@ int commandHook(int id) {
 }
 
 void dialogHook(int id, HWND d) {
-  drv.lastDialogId = id;
-  drv.dialog = d;
+  drv.opened.push_back({id, d});
   note("dialog %d opened", id);
+}
+
+HWND openedDialog(int id) {
+  for (auto it = drv.opened.rbegin(); it != drv.opened.rend(); ++it)
+    if (it->first == id && IsWindow(it->second)) return it->second;
+  return nullptr;
+}
+
+/* Steps that act: the tick ends after them, so the program handles what they sent. */
+bool isAction(const std::string &v) {
+  static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show",
+                                     "toolbar-set", "close", "select-tab"};
+  for (const char *a : acts)
+    if (v == a) return true;
+  return false;
 }
 
 void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
@@ -328,16 +344,21 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     drv.stepTicks = 0;
     drv.sub = 0;
     drv.phase = 0;
+    if (isAction(w[0])) {
+      busy = false;
+      return;
+    }
   }
   note("PASS");
   fclose(drv.log);
+  drv.log = nullptr;
   ExitProcess(0);
 }
 
 /* An unexpected box or dialog stops the run (but not while a step waits for one). */
 void checkUnexpected(const std::string &verb) {
   static const char *const waiting[] = {"expect-box", "expect-dialog", "answer", "press", "click", "set-text",
-                                        "expect-text", "screenshot", "select-tab", "wait", "expect-gone"};
+                                        "expect-text", "screenshot", "select-tab", "wait", "expect-gone", "use-dialog"};
   for (const char *v : waiting)
     if (verb == v) return;
   HWND d = openDialog();
@@ -399,9 +420,10 @@ bool stepDone(const std::vector<std::string> &w) {
     drv.dialog = nullptr;
     return true;
   }
-  if (v == "expect-dialog") {
-    if (drv.lastDialogId != num(w[1]) || !drv.dialog || !IsWindowVisible(drv.dialog)) return false;
-    drv.lastDialogId = 0;
+  if (v == "expect-dialog" || v == "use-dialog") {
+    HWND d = openedDialog(num(w[1]));
+    if (!d || !IsWindowVisible(d)) return false;
+    drv.dialog = d;
     return true;
   }
   if (v == "dialog-of") {  // talk to the parent (a property sheet) of the current page
@@ -497,13 +519,22 @@ bool stepDone(const std::vector<std::string> &w) {
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);
   if (v == "close") {
+    // The program ends by itself after its window closes; atEnd then tells the result.
     PostMessageA(drv.main, WM_CLOSE, 0, 0);
     return true;
   }
   fail("unknown step");
 }
 
+void atEnd() {
+  if (!drv.log) return;
+  note(drv.next >= drv.steps.size() ? "PASS" : "FAIL: the program ended before the scenario did");
+  fclose(drv.log);
+  drv.log = nullptr;
+}
+
 void started(HWND main) {
+  atexit(atEnd);
   drv.main = main;
   SetTimer(nullptr, 0, TICK_MS, tick);
 }
