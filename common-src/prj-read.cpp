@@ -13,6 +13,7 @@
 #include "prj-afe.h"
 #include "prj-file-util.h"
 #include "prj-read-util.h"
+#include "prj-version.h"
 #include "time-convert.h"
 
 /* ---- the open project -------------------------------------------------------------- */
@@ -67,7 +68,7 @@ OccGeneration *PxsFirst;
 int32_t CtrlLogCount;
 int prjTilvarFile;
 
-static const char *const CurrentVersion = "3.4";   // PrjVersionTable's current entry
+static const char *const &CurrentVersion = PrjVersionTable[PRJ_VERSION_CURRENT];
 enum { PRJ_POOL_BLOCK = 64000, MS_POOL_BLOCK = 32000, MB_POOL_BLOCK = 8000 };
 
 /* ---- pools ------------------------------------------------------------------------- */
