@@ -328,6 +328,11 @@ bool isAction(const std::string &v) {
 void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
   static bool busy = false;
   if (busy) return;  // a step that opens a modal loop ticks again from inside it
+  if (!drv.main) {     // start-up: nothing may ask the user anything before the window is up
+    HWND d = openDialog();
+    if (d && isMessageBox(d)) fail("box \"%s\" at start-up: %s", windowText(d).c_str(), boxText(d).c_str());
+    return;
+  }
   busy = true;
   while (drv.next < drv.steps.size()) {
     std::vector<std::string> w = words(drv.steps[drv.next]);
@@ -473,6 +478,19 @@ bool stepDone(const std::vector<std::string> &w) {
     if (w[2] != got) fail("status part %s is \"%s\"", w[1].c_str(), got);
     return true;
   }
+  if (v == "expect-toolbar-images") {
+    HIMAGELIST list = (HIMAGELIST)SendMessageA(EditorWindows.toolbar, TB_GETIMAGELIST, 0, 0);
+    int n = list ? ImageList_GetImageCount(list) : -1;
+    if (n != num(w[1])) fail("the toolbar has %d images", n);
+    return true;
+  }
+  if (v == "expect-size") {  // the main window's outer size in pixels
+    RECT r;
+    GetWindowRect(drv.main, &r);
+    if (r.right - r.left != num(w[1]) || r.bottom - r.top < num(w[2]))
+      fail("main window %ldx%ld", r.right - r.left, r.bottom - r.top);
+    return true;
+  }
   if (v == "check-menu") return checkMenuBar(), true;
   if (v == "check-tooltips") return checkTooltips(), true;
   if (v == "check-status-edges") return checkStatusEdges(), true;
@@ -534,9 +552,7 @@ void atEnd() {
 }
 
 void started(HWND main) {
-  atexit(atEnd);
   drv.main = main;
-  SetTimer(nullptr, 0, TICK_MS, tick);
 }
 
 EditorTestHooks hooks = {started, dialogHook, commandHook};
@@ -564,6 +580,9 @@ struct Install {
     }
     fclose(f);
     editorTestHooks = &hooks;
+    atexit(atEnd);
+    // From the first message on, so a box of the start-up itself is caught too.
+    SetTimer(nullptr, 0, TICK_MS, tick);
   }
 } install;
 

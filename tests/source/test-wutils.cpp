@@ -114,9 +114,12 @@ TEST(FieldReaders, DatesInACyclicRange) {
     int r = fReadDateField(&e, nov01, feb28);
     EXPECT_EQ(r != 0, c.accepted) << c.typed;
     EXPECT_EQ(day, c.stored) << c.typed;
-    if (!c.accepted && c.typed[0] && strcmp(c.typed, "Mar01") == 0)
+    if (strcmp(c.typed, "Mar01") == 0) {
       EXPECT_TRUE(reports.contains("Date not in range: Nov01 to Feb28")) << reports.all;
-    if (!c.typed[0]) EXPECT_EQ(reports.all, "");
+    }
+    if (!c.typed[0]) {
+      EXPECT_EQ(reports.all, "");
+    }
   }
   Fields fields;
   ReportCapture reports;
