@@ -94,7 +94,8 @@ int SizeStatusBar(HWND status, HWND main, int width, int height) {
   int h = r.bottom - r.top;
   MoveWindow(status, 0, height - h, width, h, TRUE);
   int w1 = partWidth(status, 1), w2 = partWidth(status, 2);
-  WINDOWPLACEMENT wp = {sizeof wp};
+  WINDOWPLACEMENT wp = {};
+  wp.length = sizeof wp;
   if (GetWindowPlacement(main, &wp)) {
     RECT client;
     GetClientRect(main, &client);

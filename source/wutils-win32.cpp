@@ -27,7 +27,8 @@ static WRect toW(const RECT &r) { return WRect{(int)r.left, (int)r.top, (int)r.r
  * bare virtual display) the primary work area stands in when nearest is asked for. */
 static int workAreaAt(int x, int y, int nearest, WRect *out) {
   HMONITOR m = MonitorFromPoint(POINT{x, y}, nearest ? MONITOR_DEFAULTTONEAREST : MONITOR_DEFAULTTONULL);
-  MONITORINFO mi = {sizeof mi};
+  MONITORINFO mi = {};
+  mi.cbSize = sizeof mi;
   if (m && GetMonitorInfoA(m, &mi)) {
     *out = toW(mi.rcWork);
     return 1;
@@ -114,7 +115,8 @@ int fGetFileVersion(const char *path, WORD *a, WORD *b, WORD *c, WORD *d) {
 }
 
 void OpenExternalFile(const char *path) {
-  SHELLEXECUTEINFOA sei = {sizeof sei};
+  SHELLEXECUTEINFOA sei = {};
+  sei.cbSize = sizeof sei;
   sei.lpVerb = "open";
   sei.lpFile = path;
   sei.nShow = SW_SHOW;

@@ -229,7 +229,8 @@ void checkMenuBar() {
       continue;
     }
     char text[128] = "";
-    MENUITEMINFOA mi = {sizeof mi};
+    MENUITEMINFOA mi = {};
+    mi.cbSize = sizeof mi;
     mi.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
     mi.dwTypeData = text;
     mi.cch = sizeof text;
