@@ -13,8 +13,9 @@ MODE=${1:-all}
 NATIVE_PKGS=(cmake ninja-build make g++ gcc clang libclang-rt-14-dev ccache dpkg-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libsundials-dev)
 # Windows build: the cross compiler, wine64 to run what it builds, and what turns
-# Debian's SQLite source into its amalgamation (tclsh). xvfb serves later GUI checks.
-WIN_PKGS=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine tcl xvfb)
+# Debian's SQLite source into its amalgamation (tclsh); Xvfb and fixed-width fonts
+# for the editor's GUI tests.
+WIN_PKGS=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine tcl xvfb fonts-liberation)
 
 PKGS=("${NATIVE_PKGS[@]}")
 [ "$MODE" = native ] || PKGS+=("${WIN_PKGS[@]}")

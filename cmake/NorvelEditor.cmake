@@ -1,0 +1,36 @@
+# The editor NORVELW3.exe (Windows build only): the editor library's window code, the
+# resource script (menu, accelerators, tooltips and dialogs from the command and dialog
+# tables), and a second program with the GUI test driver linked in, which CTest runs on
+# scenario files under wine64 on a virtual display. NORVELW3.exe never holds the driver.
+if(NOT TARGET nvedit OR NOT WIN32)
+  return()
+endif()
+
+enable_language(RC)
+target_link_libraries(nvedit PUBLIC comctl32 comdlg32 shell32 version gdi32 user32)
+set(NORVEL_W_SOURCES ${CMAKE_SOURCE_DIR}/source/main/norvelw-main-win32.cpp ${CMAKE_SOURCE_DIR}/source/res/norvelw.rc)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/source/res/norvelw.rc PROPERTIES
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/source/editor-menu.def;${CMAKE_SOURCE_DIR}/source/editor-dialogs.def")
+
+add_executable(norvel_w WIN32 ${NORVEL_W_SOURCES})
+set_target_properties(norvel_w PROPERTIES OUTPUT_NAME NORVELW3)
+target_include_directories(norvel_w PRIVATE ${CMAKE_SOURCE_DIR}/source/res)
+target_link_libraries(norvel_w PRIVATE nvedit nvcore_ed)
+
+if(NOT NORVEL_TESTS)
+  return()
+endif()
+add_executable(norvel_w_driver WIN32 ${NORVEL_W_SOURCES}
+  ${CMAKE_SOURCE_DIR}/tests/gui/driver-win32.cpp ${CMAKE_SOURCE_DIR}/tests/gui/png-write.cpp)
+set_target_properties(norvel_w_driver PROPERTIES OUTPUT_NAME NORVELW3-driver)
+target_include_directories(norvel_w_driver PRIVATE ${CMAKE_SOURCE_DIR}/source/res ${CMAKE_SOURCE_DIR}/tests/gui)
+target_link_libraries(norvel_w_driver PRIVATE nvedit nvcore_ed)
+add_custom_command(TARGET norvel_w_driver POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:norvel_w> $<TARGET_FILE_DIR:norvel_w_driver>/NORVELW3.exe)
+add_dependencies(norvel_w_driver norvel_w)
+
+# One CTest test: the GUI script starts Xvfb and a wine prefix once and plays every
+# scenario of tests/gui/scenarios (seconds each).
+add_test(NAME gui-editor COMMAND bash ${CMAKE_SOURCE_DIR}/tests/gui/run-gui.sh
+  $<TARGET_FILE:norvel_w_driver> $<TARGET_FILE:norvel_x> ${CMAKE_SOURCE_DIR}/tests/gui)
+set_tests_properties(gui-editor PROPERTIES ENVIRONMENT "NV_RUNNER=wine64" TIMEOUT 600)

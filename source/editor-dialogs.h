@@ -1,0 +1,56 @@
+// editor-dialogs: the shell's dialog templates as data (from editor-dialogs.def, which
+// the resource script turns into the templates themselves) and the control ids each
+// dialog procedure uses, so a test can hold every procedure to its template.
+#ifndef NORVEL_EDITOR_DIALOGS_H
+#define NORVEL_EDITOR_DIALOGS_H
+
+enum DialogKind { K_LABEL, K_LABELR, K_EDIT, K_BUTTON, K_DEFBUTTON, K_RADIO, K_CHECK, K_COMBO,
+                  K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON };
+
+struct DialogControl {
+  int dialog;
+  int id;  // -1 for labels nobody addresses
+  DialogKind kind;
+  const char *text;
+  int row, column, span;
+};
+struct DialogTemplate {
+  int id;
+  const char *caption;
+  int columns, rows;
+};
+extern const DialogTemplate DialogTable[];
+extern const int DialogTableCount;
+/* Every control of every template, tagged with its dialog. */
+const DialogControl *DialogControlList(int *count);
+
+const DialogTemplate *FindDialog(int id);
+/* 1 when the template of dialog holds control id. */
+int DialogHasControl(int dialog, int id);
+
+/* Dialog and control ids the procedures use. */
+enum {
+  DLG_ABOUT = 323, DLG_PREVIEW = 250, DLG_COLOR_PICKER = 290,
+  DLG_CFG_UNITS = 343, DLG_CFG_DISPLAY = 344, DLG_CFG_CELLS = 345, DLG_CFG_COLORS = 346,
+  DLG_CFG_RESULTS = 347,
+  IDC_ABOUT_W_DATE = 1951, IDC_ABOUT_W_VERSION = 1956, IDC_ABOUT_X_DATE = 1952,
+  IDC_ABOUT_X_VERSION = 403,
+  IDC_PREVIEW_VERSION = 1954, IDC_PREVIEW_DESCRIPTION = 1279,
+  IDC_PICK_COMBO = 2370, IDC_PICK_DEFAULT = 2371, IDC_PICK_SAMPLE = 2140,
+  IDC_CFG_SI = 3431, IDC_CFG_FLOW0 = 3433, IDC_CFG_TEMP = 3442, IDC_CFG_TEMP_UNIT = 3443,
+  IDC_CFG_SHOW0 = 3444, IDC_CFG_SHOW_SCALE = 3451, IDC_CFG_SCALE = 3452, IDC_CFG_SCALE_UNIT = 3453,
+  IDC_CFG_TRACE0 = 3454, IDC_CFG_FLOATING = 3458, IDC_CFG_MAXIMIZE = 3459,
+  IDC_CFG_SIZE0 = 3460, IDC_CFG_AVAIL0 = 3467, IDC_CFG_JUMP = 3474,
+  IDC_CFG_PALETTE0 = 3475, IDC_CFG_SWATCH0 = 3480, IDC_CFG_SEL_LOOP_LABEL = 3492,
+  IDC_CFG_SEL_LOOP = 3493,
+  IDC_CFG_RESULT0 = 3494, IDC_CFG_TIME_JUMP = 3497
+};
+
+/* What each procedure addresses: a first id and a count of consecutive ids. */
+struct DialogUse {
+  int dialog, first, count;
+};
+extern const DialogUse DialogUses[];
+extern const int DialogUseCount;
+
+#endif

@@ -1,0 +1,96 @@
+// editor-shell-win32: what the editor's window modules share: the window handles
+// (EditorWindows), the program's folders (EditorPaths), and the entry points of the main
+// window, toolbar, status bar, dialogs and utilities. Included only by -win32.cpp files.
+#ifndef NORVEL_EDITOR_SHELL_WIN32_H
+#define NORVEL_EDITOR_SHELL_WIN32_H
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+struct EditorWindowsT {
+  HINSTANCE instance;
+  HWND main, sketch, toolbar, status, floatingStatus;
+  HWND resultsDisplay, find, findReplace, ctrlSuperElements, superNode, checkProblems, navigator;
+  HACCEL accel;
+};
+extern EditorWindowsT EditorWindows;
+
+struct EditorPathsT {
+  char programDrive[3], programFolder[256];
+  char workingDrive[3], workingFolder[256];
+  char helpFile[260];
+};
+extern EditorPathsT EditorPaths;
+extern FILE *editorLog;
+
+/* Start-up and the message loop; returns the process exit code. */
+int NorvelWMain(HINSTANCE instance, const char *projectArg, int show);
+BOOL InitInstance(HINSTANCE instance, int show, const char *project);
+
+/* A hook a test build installs to run beside the program (called once the main window
+ * is shown, and told of every dialog the shell opens). Null in the program. */
+struct EditorTestHooks {
+  void (*started)(HWND main);
+  void (*dialogOpened)(int id, HWND dialog);
+  int (*command)(int id);  // told of every command; non-zero keeps it from running
+};
+extern EditorTestHooks *editorTestHooks;
+/* Every modal dialog of the shell opens here, so a test driver learns its id. */
+INT_PTR EditorDialogBox(int id, HWND owner, DLGPROC proc, LPARAM param);
+void EditorDialogOpened(int id, HWND dialog);
+
+/* Message boxes beside ShowMessage/queryYesNo. */
+int AskYesNo(const char *question);
+int AskYesNoCancel(const char *question);
+
+LRESULT CALLBACK MainWndProc(HWND, UINT, WPARAM, LPARAM);
+int MainWndCreate(HWND w, LPCREATESTRUCT cs);
+void MainWndSize(HWND w, int sizeType, int width, int height);
+void MainWndCommand(HWND w, int id, HWND control, int code);
+INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM);
+
+/* Sketch grid the layout uses until the sketchpad owns it. */
+struct SketchViewT {
+  int rows, cols, cursorRow, cursorCol, topRow, leftCol, visRows, visCols, cellSize;
+};
+extern SketchViewT SketchView;
+LRESULT CALLBACK SketchPadWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TooltipWndProc(HWND, UINT, WPARAM, LPARAM);
+void RegisterChartClasses(HINSTANCE instance);
+
+/* Toolbar and status bar. */
+HWND CreateMainToolbar(HWND main);
+HWND RebuildToolbar(HWND main, int results);
+int ToolbarHeight(HWND toolbar, HWND main);
+void EnableToolbarButtons(int file, int clipboard, int find, int drawing, int links, int up, int down, int cellFlag);
+HWND CreateStatusBar(HWND main);
+int SizeStatusBar(HWND status, HWND main, int width, int height);
+void fSetStatusText(const char *text, int part);
+void fShowCursorPosition(void);
+
+/* Window utilities. */
+void fCenterDialog(HWND dialog, HWND owner);
+void fPlaceBesideSketch(HWND dialog);
+void fFitMainWindow(HWND main);
+void fCloseModelessWindows(void);
+int fSetCellSize(int step, int size);
+int fGetFileVersion(const char *path, WORD *a, WORD *b, WORD *c, WORD *d);
+void OpenExternalFile(const char *path);
+INT_PTR CALLBACK ColorPickerDlgProc(HWND, UINT, WPARAM, LPARAM);
+void InstallFieldOps(void);
+
+/* File dialogs. */
+int FileExists(const char *path);
+void InitFileDialog(HWND owner);
+int OpenFileDialog(HWND owner, char *path, char *title, const char *kind);
+int SaveFileDialog(HWND owner, char *path, int size, char *title, const char *kind);
+
+/* Program configuration sheet. */
+int ProgramOptionsSheet(HWND main);
+
+/* Floating status seams (the floating status window itself comes with the sketchpad). */
+void HideFloatingStatus(void);
+void ShowFloatingStatus(void);
+#endif

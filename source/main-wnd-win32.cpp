@@ -1,0 +1,310 @@
+// main-wnd-win32: the main window "NORVELW3": its window procedure (one small handler per
+// message), creation and child layout, and the command dispatcher MainWndCommand, which
+// runs the action the command table names for an id (editor-commands).
+#include "editor-shell-win32.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor-commands.h"
+#include "editor-dialogs.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "program-config.h"
+#include "show-message.h"
+#include "string-util.h"
+#include "wutils.h"
+
+SketchViewT SketchView = {58, 66, 1, 1, 0, 0, 0, 0, DEFAULT_CELL_SIZE};
+
+static HBITMAP traceBitmap = nullptr;
+
+/* ---- Commands ---- */
+
+typedef void (*CommandHandler)(HWND w, int id, int code);
+
+static void redrawSketch() {
+  if (EditorWindows.sketch) InvalidateRect(EditorWindows.sketch, nullptr, TRUE);
+}
+
+static void updateCellButtons() { EnableToolbarButtons(-1, -1, -1, -1, -1, -1, -1, 1); }
+
+static void cmdService(HWND w, int id, int code) { RunCommandService(w, id, code); }
+static void cmdNothing(HWND, int, int) {}
+static void cmdRedraw(HWND, int, int) { redrawSketch(); }
+static void cmdExit(HWND w, int, int) { SendMessageA(w, WM_CLOSE, 0, 0); }
+
+static void cmdOpenFile(HWND, int id, int) {
+  char path[600], ext[16];
+  if (!ExternalFileFor(id, path, (int)sizeof path, ext, (int)sizeof ext)) {
+    ShowMessage(WARNING, "This project names no such file.", "");
+    return;
+  }
+  if (!ExternalFileAllowed(path, ext)) {
+    ShowMessage(WARNING, "Not opened: ", path, " is not a ", ext + 1, " file.", "");
+    return;
+  }
+  OpenExternalFile(path);
+}
+
+static void cmdViewFlag(HWND w, int id, int) {
+  int16_t *flag = ViewFlagFor(id);
+  *flag = !*flag;
+  CheckMenuItem(GetMenu(w), (UINT)id, MF_BYCOMMAND | (*flag ? MF_CHECKED : MF_UNCHECKED));
+  redrawSketch();
+  if (EditorWindows.navigator) InvalidateRect(EditorWindows.navigator, nullptr, TRUE);
+}
+
+static void cmdToggle(HWND, int id, int) {
+  int16_t *flag = ViewFlagFor(id);
+  *flag = !*flag;
+  redrawSketch();
+  if (EditorWindows.navigator) InvalidateRect(EditorWindows.navigator, nullptr, TRUE);
+}
+
+static void cmdFloatingStatus(HWND, int, int) {
+  int16_t &on = viewFlags.floatingStatus;
+  if (on) {
+    if (EditorWindows.floatingStatus) DestroyWindow(EditorWindows.floatingStatus);
+    EditorWindows.floatingStatus = nullptr;
+  } else if (EditorWindows.sketch) {
+    HWND f = CreateWindowExA(0, "tooltip", "", WS_POPUP | WS_BORDER, 1, 1, 1, 1, EditorWindows.sketch, nullptr,
+                             EditorWindows.instance, nullptr);
+    if (f) EnableWindow(f, FALSE);
+    EditorWindows.floatingStatus = f;
+  }
+  on = !on;
+}
+
+static void relayout(HWND w) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  MainWndSize(w, SIZE_RESTORED, rc.right, rc.bottom);
+}
+
+static void cmdCellSize(HWND w, int id, int) {
+  if (fSetCellSize(id == 252 || id == 42 ? 1 : -1, 0)) {
+    relayout(w);
+    redrawSketch();
+  }
+  updateCellButtons();
+  if (EditorWindows.navigator) InvalidateRect(EditorWindows.navigator, nullptr, TRUE);
+}
+
+static void cmdProgramOptions(HWND w, int, int) {
+  HideFloatingStatus();
+  if (ProgramOptionsSheet(w)) {
+    static const int checked[] = {4088, 294, 40022, 40023, 40024, 40025, 40026};
+    ViewFlagsFromConfig();
+    for (int id : checked)
+      CheckMenuItem(GetMenu(w), (UINT)id, MF_BYCOMMAND | (*ViewFlagFor(id) ? MF_CHECKED : MF_UNCHECKED));
+    relayout(w);
+    redrawSketch();
+    fShowCursorPosition();
+    updateCellButtons();
+  }
+  ShowFloatingStatus();
+}
+
+static void cmdTraceAdd(HWND w, int, int) {
+  char path[MAX_PATH] = "", title[512] = "";
+  if (OpenFileDialog(w, path, title, "BMP") != 2) return;
+  HBITMAP b = (HBITMAP)LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+  if (!b) {
+    ShowMessage(WARNING, "Could not load the image ", path, "");
+    return;
+  }
+  if (traceBitmap) DeleteObject(traceBitmap);
+  traceBitmap = b;
+  BITMAP info;
+  GetObjectA(b, sizeof info, &info);
+  traceImage.loaded = 1;
+  traceImage.width = info.bmWidth;
+  traceImage.height = info.bmHeight;
+  redrawSketch();
+}
+
+static void cmdTraceRemove(HWND, int, int) {
+  if (traceBitmap) DeleteObject(traceBitmap);
+  traceBitmap = nullptr;
+  traceImage.loaded = 0;
+  redrawSketch();
+}
+
+static void cmdTraceStep(HWND, int id, int) {
+  if (TraceImageStep(&traceImage, id)) redrawSketch();
+}
+
+typedef HWND(WINAPI *HtmlHelpFn)(HWND, LPCSTR, UINT, DWORD_PTR);
+
+/* HTML Help is loaded only when asked for: a machine without it still runs the editor. */
+static HWND htmlHelp(HWND owner, UINT command, DWORD_PTR data) {
+  static HMODULE lib = LoadLibraryA("hhctrl.ocx");
+  HtmlHelpFn fn = lib ? (HtmlHelpFn)(void *)GetProcAddress(lib, "HtmlHelpA") : nullptr;
+  return fn ? fn(owner, EditorPaths.helpFile, command, data) : nullptr;
+}
+
+static void cmdHelp(HWND, int, int) {
+  if (!htmlHelp(GetDesktopWindow(), 0x0001 /* HH_DISPLAY_TOC */, 0)) ShowMessage(WARNING, "Unable to activate help", "");
+}
+
+static void cmdAbout(HWND w, int, int) { EditorDialogBox(DLG_ABOUT, w, AboutDlgProc, 0); }
+
+static const CommandHandler Handlers[ACT_COUNT] = {
+    cmdService,      cmdNothing,      cmdOpenFile,       cmdExit,         cmdToggle,     cmdCellSize,
+    cmdCellSize,     cmdViewFlag,     cmdFloatingStatus, cmdProgramOptions, cmdTraceAdd, cmdTraceRemove,
+    cmdTraceStep,    cmdHelp,         cmdAbout,          cmdRedraw};
+static_assert(sizeof Handlers / sizeof Handlers[0] == ACT_COUNT, "one handler per command action");
+
+void MainWndCommand(HWND w, int id, HWND, int code) {
+  int action = CommandAction(id);
+  if (action < 0) return;  // not a command of the table
+  if (editorTestHooks && editorTestHooks->command && editorTestHooks->command(ButtonCommand(id))) return;
+  Handlers[action](w, ButtonCommand(id), code);
+}
+
+/* ---- Creation and layout ---- */
+
+int MainWndCreate(HWND w, LPCREATESTRUCT) {
+  EditorWindows.main = w;
+  SketchView.cursorRow = SketchView.cursorCol = 1;
+  EditorWindows.toolbar = CreateMainToolbar(w);
+  EditorWindows.status = CreateStatusBar(w);
+  RECT rc;
+  GetClientRect(w, &rc);
+  int th = EditorWindows.toolbar ? ToolbarHeight(EditorWindows.toolbar, w) : 0;
+  RECT sr = {0, 0, 0, 0};
+  if (EditorWindows.status) GetWindowRect(EditorWindows.status, &sr);
+  EditorWindows.sketch = CreateWindowExA(WS_EX_CLIENTEDGE, "SketchPadWindow", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                         0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
+                                         EditorWindows.instance, nullptr);
+  // The view flags that the configuration turned on go through their commands, which also
+  // set the menu check marks.
+  static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
+  for (int id : flagCommands) {
+    int16_t *flag = ViewFlagFor(id);
+    if (*flag) {
+      *flag = 0;
+      SendMessageA(w, WM_COMMAND, (WPARAM)id, 0);
+    }
+  }
+  // The older-version writers are reached by their commands only.
+  HMENU file = GetSubMenu(GetMenu(w), 0);
+  if (file) DeleteMenu(file, 5, MF_BYPOSITION);
+  return 1;
+}
+
+void MainWndSize(HWND w, int, int width, int height) {
+  SketchLayoutIn in;
+  in.clientW = width;
+  in.clientH = height;
+  in.toolbarH = EditorWindows.toolbar && IsWindowVisible(EditorWindows.toolbar) ? ToolbarHeight(EditorWindows.toolbar, w) : 0;
+  in.statusH = EditorWindows.status && IsWindowVisible(EditorWindows.status)
+                   ? SizeStatusBar(EditorWindows.status, w, width, height)
+                   : 0;
+  in.cell = SketchView.cellSize;
+  in.rows = SketchView.rows;
+  in.cols = SketchView.cols;
+  in.vscrollW = GetSystemMetrics(SM_CXVSCROLL);
+  in.hscrollH = GetSystemMetrics(SM_CYHSCROLL);
+  in.cursorRow = SketchView.cursorRow;
+  in.cursorCol = SketchView.cursorCol;
+  SketchLayoutOut out = MainWndLayout(in);
+  SketchView.visRows = out.visRows;
+  SketchView.visCols = out.visCols;
+  SketchView.topRow = out.topRow;
+  SketchView.leftCol = out.leftCol;
+  if (EditorWindows.sketch) {
+    MoveWindow(EditorWindows.sketch, out.x, out.y, out.w, out.h, TRUE);
+    SendMessageA(EditorWindows.sketch, WM_SIZE, SIZE_RESTORED, MAKELPARAM(out.w, out.h));
+  }
+}
+
+/* ---- Messages ---- */
+
+static LRESULT onClose(HWND w, bool endSession) {
+  if (ProjectModified || PlacedItemsModified) {
+    char q[400];
+    snprintf(q, sizeof q, "Save changes to current project file: %s ?", ProjectName[0] ? ProjectName : "(untitled)");
+    int a = AskYesNoCancel(q);
+    if (a == -1) return endSession ? FALSE : 0;
+    if (a == 1) SendMessageA(w, WM_COMMAND, 102, 0);
+  } else if (endSession) {
+    return TRUE;
+  }
+  if (endSession) return TRUE;
+  DestroyWindow(w);
+  return 0;
+}
+
+static LRESULT onNotify(HWND, LPARAM lp) {
+  NMHDR *h = (NMHDR *)lp;
+  if (h->code == TTN_NEEDTEXTA) {
+    NMTTDISPINFOA *t = (NMTTDISPINFOA *)lp;
+    t->hinst = EditorWindows.instance;
+    t->lpszText = MAKEINTRESOURCEA(h->idFrom);
+  } else if (h->code == TTN_NEEDTEXTW) {
+    NMTTDISPINFOW *t = (NMTTDISPINFOW *)lp;
+    t->hinst = EditorWindows.instance;
+    t->lpszText = MAKEINTRESOURCEW(h->idFrom);
+  }
+  return 0;
+}
+
+static void onWheel(WPARAM wp) {
+  if (!EditorWindows.sketch) return;
+  bool forward = GET_WHEEL_DELTA_WPARAM(wp) > 0;
+  WORD keys = GET_KEYSTATE_WPARAM(wp);
+  bool shift = keys & MK_SHIFT, ctrl = keys & MK_CONTROL;
+  UINT msg = ctrl ? WM_HSCROLL : WM_VSCROLL;
+  int code;
+  if (ctrl)
+    code = shift ? (forward ? SB_PAGERIGHT : SB_PAGELEFT) : (forward ? SB_LINERIGHT : SB_LINELEFT);
+  else
+    code = shift ? (forward ? SB_PAGEUP : SB_PAGEDOWN) : (forward ? SB_LINEUP : SB_LINEDOWN);
+  SendMessageA(EditorWindows.sketch, msg, (WPARAM)code, 0);
+}
+
+static void onRightButton(HWND w, LPARAM lp) {
+  HMENU view = GetSubMenu(GetMenu(w), 2);
+  if (!view) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  POINT p = {(short)LOWORD(lp), (short)HIWORD(lp)};
+  ClientToScreen(w, &p);
+  TrackPopupMenu(view, TPM_LEFTBUTTON, p.x, p.y, 0, w, nullptr);
+}
+
+LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE: return MainWndCreate(w, (LPCREATESTRUCT)lp) ? 0 : -1;
+    case WM_DESTROY:
+      if (editorLog) fclose(editorLog);
+      editorLog = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    case WM_CLOSE: return onClose(w, false);
+    case WM_QUERYENDSESSION: return onClose(w, true);
+    case WM_MOVE:
+      if (EditorWindows.floatingStatus) InvalidateRect(EditorWindows.floatingStatus, nullptr, TRUE);
+      return 0;
+    case WM_SIZE: MainWndSize(w, (int)wp, LOWORD(lp), HIWORD(lp)); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_NOTIFY: return onNotify(w, lp);
+    case WM_HELP: htmlHelp(w, 0x000F /* HH_HELP_CONTEXT */, 205); return TRUE;
+    case WM_KEYDOWN:
+      if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, lp);
+      return 0;
+    case WM_COMMAND: MainWndCommand(w, LOWORD(wp), (HWND)lp, HIWORD(wp)); return 0;
+    case WM_RBUTTONDOWN: onRightButton(w, lp); return 0;
+    case WM_MOUSEWHEEL: onWheel(wp); return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}

@@ -1,0 +1,190 @@
+// wutils-win32: the window side of the dialog and window utilities: field access on edit
+// controls, placement of dialogs (rules in wutils), fitting the main window, closing the
+// modeless windows, cell-size stepping with its cursor, program file versions, opening a
+// file with its program, and the Color Picker dialog.
+#include "editor-shell-win32.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "color-table.h"
+#include "editor-dialogs.h"
+#include "error-trap.h"
+#include "program-config.h"
+#include "wutils.h"
+
+static int editLength(FieldHandle f) { return GetWindowTextLengthA((HWND)f); }
+static void editGet(FieldHandle f, char *buf, int size) { GetWindowTextA((HWND)f, buf, size); }
+static void editSet(FieldHandle f, const char *text) { SetWindowTextA((HWND)f, text); }
+static void editEnable(FieldHandle f, int on) { EnableWindow((HWND)f, on); }
+
+void InstallFieldOps(void) { fieldOps = FieldOps{editLength, editGet, editSet, editEnable}; }
+
+static WRect toW(const RECT &r) { return WRect{(int)r.left, (int)r.top, (int)r.right, (int)r.bottom}; }
+
+/* Work area of the monitor at a point; with no monitor there (or none at all, as on a
+ * bare virtual display) the primary work area stands in when nearest is asked for. */
+static int workAreaAt(int x, int y, int nearest, WRect *out) {
+  HMONITOR m = MonitorFromPoint(POINT{x, y}, nearest ? MONITOR_DEFAULTTONEAREST : MONITOR_DEFAULTTONULL);
+  MONITORINFO mi = {};
+  mi.cbSize = sizeof mi;
+  if (m && GetMonitorInfoA(m, &mi)) {
+    *out = toW(mi.rcWork);
+    return 1;
+  }
+  if (!nearest) return 0;
+  RECT r;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0)) r = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  *out = toW(r);
+  return 1;
+}
+
+static RECT sketchRect() {
+  RECT r = {0, 0, 0, 0};
+  HWND s = EditorWindows.sketch ? EditorWindows.sketch : EditorWindows.main;
+  if (s) GetWindowRect(s, &r);
+  return r;
+}
+
+void fCenterDialog(HWND dialog, HWND owner) {
+  RECT d, o;
+  GetWindowRect(dialog, &d);
+  // Without a window manager there may be no owner: centre on the work area.
+  RECT s = sketchRect();
+  WRect work;
+  workAreaAt(s.right, s.top, 1, &work);
+  if (!owner || !GetWindowRect(owner, &o)) o = RECT{work.left, work.top, work.right, work.bottom};
+  WPoint p = PlaceCentered(toW(o), d.right - d.left, d.bottom - d.top, work);
+  SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void fPlaceBesideSketch(HWND dialog) {
+  RECT d;
+  GetWindowRect(dialog, &d);
+  WPoint p = PlaceBesideSketch(toW(sketchRect()), d.right - d.left, d.bottom - d.top, workAreaAt);
+  SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void fFitMainWindow(HWND main) {
+  RECT r;
+  GetWindowRect(main, &r);
+  WRect work;
+  workAreaAt(r.right, r.top, 1, &work);
+  RECT item = {0, 0, 0, 0};
+  GetMenuItemRect(main, GetMenu(main), 0, &item);
+  WPoint size = FitMainWindowSize(toW(r), work, item.bottom - item.top, SketchView.cellSize, SketchView.rows,
+                                  SketchView.cols);
+  MoveWindow(main, r.left, r.top, size.x, size.y, TRUE);
+}
+
+void fCloseModelessWindows(void) {
+  HWND order[] = {EditorWindows.find, EditorWindows.findReplace, EditorWindows.resultsDisplay,
+                  EditorWindows.checkProblems, EditorWindows.navigator};
+  for (HWND w : order)
+    if (w) SendMessageA(w, WM_CLOSE, 0, 0);
+}
+
+int fSetCellSize(int step, int size) {
+  int current = SketchView.cellSize;
+  if (!CellSizeStep(&current, step, size, progConfig.cellSizes, progConfig.cellSizeCount)) return 0;
+  SketchView.cellSize = current;
+  char name[16];
+  snprintf(name, sizeof name, "IDC_CELL%d", current);
+  HCURSOR c = LoadCursorA(EditorWindows.instance, name);
+  if (c && EditorWindows.sketch) SetClassLongPtrA(EditorWindows.sketch, GCLP_HCURSOR, (LONG_PTR)c);
+  return 1;
+}
+
+int fGetFileVersion(const char *path, WORD *a, WORD *b, WORD *c, WORD *d) {
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeA(path, &handle);
+  if (!size) return 0;
+  void *data = malloc(size);
+  VS_FIXEDFILEINFO *info = nullptr;
+  UINT len = 0;
+  int ok = data && GetFileVersionInfoA(path, 0, size, data) && VerQueryValueA(data, "\\", (void **)&info, &len) && info;
+  if (ok) {
+    *a = HIWORD(info->dwFileVersionMS);
+    *b = LOWORD(info->dwFileVersionMS);
+    *c = HIWORD(info->dwFileVersionLS);
+    *d = LOWORD(info->dwFileVersionLS);
+  }
+  free(data);
+  return ok;
+}
+
+void OpenExternalFile(const char *path) {
+  SHELLEXECUTEINFOA sei = {};
+  sei.cbSize = sizeof sei;
+  sei.lpVerb = "open";
+  sei.lpFile = path;
+  sei.nShow = SW_SHOW;
+  if (ShellExecuteExA(&sei)) return;
+  DWORD err = GetLastError();
+  if (err == ERROR_CANCELLED) return;
+  char sys[256] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err,
+                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), sys, sizeof sys, nullptr);
+  char text[400];
+  snprintf(text, sizeof text, "%s failed with error %d: %s", "OpenExternalFile", (int)err, sys);
+  MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONERROR);
+}
+
+/* ---- Color Picker (dialog 290): the caller's colour index changes as the user picks. */
+namespace {
+struct PickerState {
+  int16_t *color;
+  HBRUSH brush;
+  int brushColor;
+} picker = {nullptr, nullptr, -2};
+
+HBRUSH pickerBrush() {
+  if (*picker.color < 0) return nullptr;
+  if (picker.brushColor != *picker.color) {
+    if (picker.brush) DeleteObject(picker.brush);
+    picker.brush = CreateSolidBrush(colorRgb(*picker.color));
+    picker.brushColor = *picker.color;
+  }
+  return picker.brush;
+}
+void pickerRelease() {
+  if (picker.brush) DeleteObject(picker.brush);
+  picker.brush = nullptr;
+  picker.brushColor = -2;
+}
+}  // namespace
+
+INT_PTR CALLBACK ColorPickerDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      fCenterDialog(d, GetParent(d));
+      picker.color = (int16_t *)lp;
+      HWND combo = GetDlgItem(d, IDC_PICK_COMBO);
+      for (int i = 0; i < COLOR_COUNT; i++) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)ColorTable[i].name);
+      SendMessageA(combo, CB_SETCURSEL, (WPARAM)(int)*picker.color, 0);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      HBRUSH b = pickerBrush();
+      if (!b) break;
+      SetBkColor((HDC)wp, colorRgb(*picker.color));
+      return (INT_PTR)b;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDC_PICK_COMBO:
+          if (HIWORD(wp) == CBN_SELCHANGE) {
+            *picker.color = (int16_t)SendMessageA((HWND)lp, CB_GETCURSEL, 0, 0);
+            InvalidateRect(d, nullptr, TRUE);
+          }
+          return TRUE;
+        case IDC_PICK_DEFAULT: *picker.color = -1; pickerRelease(); EndDialog(d, 1); return TRUE;
+        case IDOK: pickerRelease(); EndDialog(d, 1); return TRUE;
+        case IDCANCEL: pickerRelease(); EndDialog(d, 0); return TRUE;
+      }
+      break;
+  }
+  (void)lp;
+  return FALSE;
+}

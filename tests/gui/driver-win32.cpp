@@ -1,0 +1,590 @@
+// driver-win32: the GUI test driver linked into NORVELW3-driver.exe (never into
+// NORVELW3.exe). It plays a scenario file (NV_SCENARIO) from a UI-thread timer, so it
+// keeps running inside modal loops: commands, keys through SendInput, expected message
+// boxes and dialogs, fields and buttons, menu/toolbar/status-bar checks and PNG
+// screenshots (NV_SHOTS). Every step must be met within its time; a step not met, or a
+// box or dialog nobody expected, ends the run with FAIL and the transcript (NV_TRANSCRIPT).
+#include "editor-shell-win32.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor-commands.h"
+#include "editor-keys.h"
+#include "png-write.h"
+
+namespace {
+
+struct Driver {
+  std::vector<std::string> steps;
+  size_t next = 0;
+  int stepTicks = 0;        // ticks spent on the current step
+  FILE *log = nullptr;
+  std::string shots;
+  HWND main = nullptr;
+  HWND dialog = nullptr;    // the dialog the steps talk to
+  std::vector<std::pair<int, HWND>> opened;  // dialogs the shell reported, newest last
+  std::vector<int> commands;  // ids seen by the dispatcher
+  bool swallow = false;       // keep seen commands from running (accelerator checks)
+  size_t sub = 0;             // progress inside a compound step
+  int phase = 0;
+} drv;
+
+enum { TICK_MS = 50, STEP_TICKS = 200 };  // a step has 10 s
+
+void note(const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(drv.log, fmt, ap);
+  va_end(ap);
+  fputc('\n', drv.log);
+  fflush(drv.log);
+}
+
+[[noreturn]] void fail(const char *fmt, ...) {
+  char text[600];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  note("FAIL: step %zu \"%s\": %s", drv.next + 1, drv.next < drv.steps.size() ? drv.steps[drv.next].c_str() : "", text);
+  fclose(drv.log);
+  drv.log = nullptr;
+  ExitProcess(3);
+}
+
+/* Splits a step into words; "quoted text" is one word. */
+std::vector<std::string> words(const std::string &line) {
+  std::vector<std::string> w;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') i++;
+    if (i >= line.size()) break;
+    std::string t;
+    if (line[i] == '"') {
+      size_t j = line.find('"', i + 1);
+      if (j == std::string::npos) j = line.size();
+      t = line.substr(i + 1, j - i - 1);
+      i = j + 1;
+    } else {
+      size_t j = line.find(' ', i);
+      if (j == std::string::npos) j = line.size();
+      t = line.substr(i, j - i);
+      i = j;
+    }
+    // "\n" in a scenario stands for a line break of the text shown.
+    for (size_t k; (k = t.find("\\n")) != std::string::npos;) t.replace(k, 2, "\n");
+    w.push_back(t);
+  }
+  return w;
+}
+
+std::string windowText(HWND w) {
+  char buf[1024] = "";
+  GetWindowTextA(w, buf, sizeof buf);
+  return buf;
+}
+
+/* The top-level dialog (#32770) of this thread that is visible and not the main window. */
+struct FindBox {
+  HWND found;
+};
+BOOL CALLBACK findDialog(HWND w, LPARAM lp) {
+  char cls[64];
+  GetClassNameA(w, cls, sizeof cls);
+  if (strcmp(cls, "#32770") == 0 && IsWindowVisible(w)) {
+    reinterpret_cast<FindBox *>(lp)->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+HWND openDialog() {
+  FindBox f = {nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), findDialog, (LPARAM)&f);
+  return f.found;
+}
+bool isMessageBox(HWND w) { return w && GetDlgItem(w, 0xFFFF) != nullptr; }
+std::string boxText(HWND w) { return windowText(GetDlgItem(w, 0xFFFF)); }
+
+/* ---- Keys ---- */
+struct KeyName {
+  const char *name;
+  WORD vk;
+};
+const KeyName keyNames[] = {{"del", NVK_DELETE}, {"home", NVK_HOME},   {"end", NVK_END},        {"pgup", NVK_PRIOR},
+                            {"pgdn", NVK_NEXT},  {"up", NVK_UP},       {"down", NVK_DOWN},      {"left", NVK_LEFT},
+                            {"right", NVK_RIGHT}, {"f4", NVK_F4},      {"f5", NVK_F5},          {"f7", NVK_F7},
+                            {"f8", NVK_F8},      {"minus", NVK_OEM_MINUS}, {"plus", NVK_OEM_PLUS}, {"numminus", NVK_SUBTRACT},
+                            {"numplus", NVK_ADD}, {"slash", NVK_OEM_2}};
+
+void sendKey(WORD vk, int mods) {
+  INPUT in[8] = {};
+  int n = 0;
+  auto add = [&](WORD k, bool up) {
+    in[n].type = INPUT_KEYBOARD;
+    in[n].ki.wVk = k;
+    in[n].ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    if (k == VK_DELETE || k == VK_HOME || k == VK_END || k == VK_PRIOR || k == VK_NEXT || (k >= VK_LEFT && k <= VK_DOWN))
+      in[n].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    n++;
+  };
+  if (mods & ACCEL_CTRL) add(VK_CONTROL, false);
+  if (mods & ACCEL_SHIFT) add(VK_SHIFT, false);
+  if (mods & ACCEL_ALT) add(VK_MENU, false);
+  add(vk, false);
+  add(vk, true);
+  if (mods & ACCEL_ALT) add(VK_MENU, true);
+  if (mods & ACCEL_SHIFT) add(VK_SHIFT, true);
+  if (mods & ACCEL_CTRL) add(VK_CONTROL, true);
+  SendInput((UINT)n, in, sizeof(INPUT));
+}
+
+void parseKey(const std::string &combo, WORD *vk, int *mods) {
+  *mods = 0;
+  *vk = 0;
+  size_t i = 0;
+  while (i <= combo.size()) {
+    size_t j = combo.find('+', i);
+    if (j == i) j = combo.find('+', i + 1);  // a lone "+" is not a key here
+    std::string part = combo.substr(i, j == std::string::npos ? std::string::npos : j - i);
+    for (auto &c : part) c = (char)tolower((unsigned char)c);
+    if (part == "ctrl") *mods |= ACCEL_CTRL;
+    else if (part == "shift") *mods |= ACCEL_SHIFT;
+    else if (part == "alt") *mods |= ACCEL_ALT;
+    else if (part.size() == 1) *vk = (WORD)toupper((unsigned char)part[0]);
+    else
+      for (const KeyName &k : keyNames)
+        if (part == k.name) *vk = k.vk;
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  if (!*vk) fail("unknown key %s", combo.c_str());
+}
+
+/* ---- Screenshots ---- */
+void screenshot(HWND w, const std::string &name) {
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT r;
+  GetWindowRect(w, &r);
+  int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  // What the display shows, as a person would see it (Wine's PrintWindow draws nothing).
+  BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  std::vector<uint8_t> rgb((size_t)width * height * 3);
+  const uint8_t *p = (const uint8_t *)bits;
+  for (size_t i = 0; i < (size_t)width * height; i++) {
+    rgb[i * 3] = p[i * 4 + 2];
+    rgb[i * 3 + 1] = p[i * 4 + 1];
+    rgb[i * 3 + 2] = p[i * 4];
+  }
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  std::string path = drv.shots + "\\" + name;
+  if (pngWrite(path.c_str(), width, height, rgb.data())) fail("cannot write %s", path.c_str());
+  note("screenshot %s %dx%d", name.c_str(), width, height);
+}
+
+/* ---- Built-in checks ---- */
+void checkMenuBar() {
+  HMENU bar = GetMenu(drv.main);
+  // Walk the table beside the menu; the "Save As Previous Version" popup was removed.
+  struct Level {
+    HMENU menu;
+    int pos;
+  };
+  std::vector<Level> stack = {{bar, 0}};
+  int skip = 0;
+  for (int i = 0; i < MenuTableCount; i++) {
+    const MenuEntry &e = MenuTable[i];
+    if (skip) {
+      if (e.kind == MENU_KIND_POPUP) skip++;
+      if (e.kind == MENU_KIND_END) skip--;
+      continue;
+    }
+    Level &top = stack.back();
+    if (e.kind == MENU_KIND_END) {
+      if (GetMenuItemCount(top.menu) != top.pos) fail("menu %p has %d items, the table %d", (void *)top.menu, GetMenuItemCount(top.menu), top.pos);
+      stack.pop_back();
+      continue;
+    }
+    if (e.kind == MENU_KIND_POPUP && strcmp(e.text, "Save As Previous &Version") == 0) {
+      skip = 1;
+      continue;
+    }
+    char text[128] = "";
+    MENUITEMINFOA mi = {};
+    mi.cbSize = sizeof mi;
+    mi.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+    mi.dwTypeData = text;
+    mi.cch = sizeof text;
+    if (!GetMenuItemInfoA(top.menu, (UINT)top.pos, TRUE, &mi)) fail("no menu item at %d", top.pos);
+    if (e.kind == MENU_KIND_SEPARATOR) {
+      if (!(mi.fType & MFT_SEPARATOR)) fail("item %d is \"%s\", the table has a separator", top.pos, text);
+    } else if (strcmp(text, e.text) != 0) {
+      fail("item %d is \"%s\", the table has \"%s\"", top.pos, text, e.text);
+    } else if (e.kind == MENU_KIND_ITEM && (int)mi.wID != e.id) {
+      fail("\"%s\" has id %u, the table %d", text, mi.wID, e.id);
+    }
+    top.pos++;
+    if (e.kind == MENU_KIND_POPUP) stack.push_back({mi.hSubMenu, 0});
+  }
+  if (GetMenuItemCount(bar) != 9) fail("the menu bar has %d menus", GetMenuItemCount(bar));
+  char recent[64] = "";
+  GetMenuStringA(GetSubMenu(bar, 0), 9, recent, sizeof recent, MF_BYPOSITION);
+  if (strcmp(recent, "Recent &Projects") != 0) fail("File item 9 is \"%s\"", recent);
+  note("menu bar matches the command table");
+}
+
+void checkTooltips() {
+  HWND tb = EditorWindows.toolbar;
+  int n = (int)SendMessageA(tb, TB_BUTTONCOUNT, 0, 0);
+  int checked = 0;
+  for (int i = 0; i < n; i++) {
+    TBBUTTON b;
+    SendMessageA(tb, TB_GETBUTTON, (WPARAM)i, (LPARAM)&b);
+    if (b.fsStyle & TBSTYLE_SEP) continue;
+    const char *want = TooltipText(b.idCommand);
+    NMTTDISPINFOA a = {};
+    a.hdr.hwndFrom = tb;
+    a.hdr.idFrom = (UINT_PTR)b.idCommand;
+    a.hdr.code = TTN_NEEDTEXTA;
+    SendMessageA(drv.main, WM_NOTIFY, 0, (LPARAM)&a);
+    char got[128] = "";
+    if (IS_INTRESOURCE(a.lpszText))
+      LoadStringA(a.hinst, (UINT)(UINT_PTR)a.lpszText, got, sizeof got);
+    else
+      snprintf(got, sizeof got, "%s", a.lpszText);
+    if (!want || strcmp(got, want) != 0) fail("tooltip A of %d is \"%s\"", b.idCommand, got);
+    NMTTDISPINFOW wi = {};
+    wi.hdr = a.hdr;
+    wi.hdr.code = TTN_NEEDTEXTW;
+    SendMessageA(drv.main, WM_NOTIFY, 0, (LPARAM)&wi);
+    wchar_t wgot[128] = L"";
+    if (IS_INTRESOURCE(wi.lpszText)) LoadStringW(wi.hinst, (UINT)(UINT_PTR)wi.lpszText, wgot, 128);
+    char narrow[128];
+    WideCharToMultiByte(CP_ACP, 0, wgot, -1, narrow, sizeof narrow, nullptr, nullptr);
+    if (strcmp(narrow, want) != 0) fail("tooltip W of %d is \"%s\"", b.idCommand, narrow);
+    checked++;
+  }
+  note("%d tooltips answer A and W", checked);
+}
+
+void checkStatusEdges() {
+  int edges[3] = {0, 0, 0};
+  SendMessageA(EditorWindows.status, SB_GETPARTS, 3, (LPARAM)edges);
+  RECT rc;
+  GetClientRect(drv.main, &rc);
+  int right = IsZoomed(drv.main) ? rc.right : rc.right - GetSystemMetrics(SM_CYVSCROLL);
+  if (edges[2] != right - 2) fail("part 2 ends at %d, expected %d (client %ld, zoomed %d)", edges[2], right - 2, rc.right, IsZoomed(drv.main));
+  char p0[64] = "";
+  SendMessageA(EditorWindows.status, SB_GETTEXTA, 0, (LPARAM)p0);
+  note("status edges %d %d %d, part 0 \"%s\"", edges[0], edges[1], edges[2], p0);
+}
+
+/* ---- The step machine ---- */
+bool stepDone(const std::vector<std::string> &w);
+
+int commandHook(int id) {
+  drv.commands.push_back(id);
+  return drv.swallow;
+}
+
+void dialogHook(int id, HWND d) {
+  drv.opened.push_back({id, d});
+  note("dialog %d opened", id);
+}
+
+HWND openedDialog(int id) {
+  for (auto it = drv.opened.rbegin(); it != drv.opened.rend(); ++it)
+    if (it->first == id && IsWindow(it->second)) return it->second;
+  return nullptr;
+}
+
+/* Steps that act: the tick ends after them, so the program handles what they sent. */
+bool isAction(const std::string &v) {
+  static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show",
+                                     "toolbar-set", "close", "select-tab"};
+  for (const char *a : acts)
+    if (v == a) return true;
+  return false;
+}
+
+void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+  static bool busy = false;
+  if (busy) return;  // a step that opens a modal loop ticks again from inside it
+  if (!drv.main) {     // start-up: nothing may ask the user anything before the window is up
+    HWND d = openDialog();
+    if (d && isMessageBox(d)) fail("box \"%s\" at start-up: %s", windowText(d).c_str(), boxText(d).c_str());
+    return;
+  }
+  busy = true;
+  while (drv.next < drv.steps.size()) {
+    std::vector<std::string> w = words(drv.steps[drv.next]);
+    if (w.empty() || w[0][0] == '#') {
+      drv.next++;
+      continue;
+    }
+    if (!stepDone(w)) {
+      if (++drv.stepTicks > STEP_TICKS) fail("not met in time");
+      busy = false;
+      return;
+    }
+    drv.next++;
+    drv.stepTicks = 0;
+    drv.sub = 0;
+    drv.phase = 0;
+    if (isAction(w[0])) {
+      busy = false;
+      return;
+    }
+  }
+  note("PASS");
+  fclose(drv.log);
+  drv.log = nullptr;
+  ExitProcess(0);
+}
+
+/* An unexpected box or dialog stops the run (but not while a step waits for one). */
+void checkUnexpected(const std::string &verb) {
+  static const char *const waiting[] = {"expect-box", "expect-dialog", "answer", "press", "click", "set-text",
+                                        "expect-text", "screenshot", "select-tab", "wait", "expect-gone", "use-dialog"};
+  for (const char *v : waiting)
+    if (verb == v) return;
+  HWND d = openDialog();
+  if (d && d != drv.dialog) {
+    if (isMessageBox(d)) fail("unexpected box \"%s\": %s", windowText(d).c_str(), boxText(d).c_str());
+    fail("unexpected dialog \"%s\"", windowText(d).c_str());
+  }
+}
+
+int num(const std::string &s) { return (int)strtol(s.c_str(), nullptr, 0); }
+
+bool stepDone(const std::vector<std::string> &w) {
+  const std::string &v = w[0];
+  checkUnexpected(v);
+  if (drv.stepTicks == 0 && drv.sub == 0 && drv.phase == 0) note("> %s", drv.steps[drv.next].c_str());
+  if (v == "command") {
+    PostMessageA(drv.main, WM_COMMAND, (WPARAM)num(w[1]), 0);
+    return true;
+  }
+  if (v == "key") {
+    SetForegroundWindow(drv.main);
+    SetFocus(drv.main);
+    WORD vk;
+    int mods;
+    parseKey(w[1], &vk, &mods);
+    sendKey(vk, mods);
+    return true;
+  }
+  if (v == "expect-box") {
+    HWND d = openDialog();
+    if (!d || !isMessageBox(d) || windowText(d) != w[1]) return false;
+    std::string text = boxText(d);
+    if (w.size() > 2 && text.find(w[2]) == std::string::npos) fail("box \"%s\" says \"%s\"", w[1].c_str(), text.c_str());
+    note("box %s: %s", w[1].c_str(), text.c_str());
+    drv.dialog = d;
+    return true;
+  }
+  if (v == "answer" || v == "press" || v == "click") {
+    static const struct {
+      const char *name;
+      int id;
+    } buttons[] = {{"OK", IDOK}, {"CANCEL", IDCANCEL}, {"YES", IDYES}, {"NO", IDNO}};
+    int id = 0;
+    for (auto &b : buttons)
+      if (w[1] == b.name) id = b.id;
+    if (!id) id = num(w[1]);
+    HWND target = drv.dialog;
+    if (!target) fail("no dialog to press %s in", w[1].c_str());
+    HWND button = GetDlgItem(target, id);
+    if (button && v != "answer")
+      PostMessageA(button, BM_CLICK, 0, 0);
+    else
+      PostMessageA(target, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
+    if (v == "answer") drv.dialog = nullptr;
+    return true;
+  }
+  if (v == "expect-gone") {  // the dialog in use has closed
+    if (drv.dialog && IsWindow(drv.dialog)) return false;
+    drv.dialog = nullptr;
+    return true;
+  }
+  if (v == "expect-dialog" || v == "use-dialog") {
+    HWND d = openedDialog(num(w[1]));
+    if (!d || !IsWindowVisible(d)) return false;
+    drv.dialog = d;
+    return true;
+  }
+  if (v == "dialog-of") {  // talk to the parent (a property sheet) of the current page
+    drv.dialog = GetParent(drv.dialog);
+    return true;
+  }
+  if (v == "select-tab") {
+    PropSheet_SetCurSel(drv.dialog, nullptr, num(w[1]));
+    return true;
+  }
+  if (v == "set-text") {
+    SetDlgItemTextA(drv.dialog, num(w[1]), w[2].c_str());
+    return true;
+  }
+  if (v == "expect-text") {
+    HWND target = num(w[1]) == 0 ? drv.dialog : GetDlgItem(drv.dialog, num(w[1]));
+    std::string got = windowText(target);
+    if (got.find(w[2]) == std::string::npos) fail("control %s shows \"%s\"", w[1].c_str(), got.c_str());
+    return true;
+  }
+  if (v == "expect-title") {
+    std::string got = windowText(drv.main);
+    if (got != w[1]) fail("title \"%s\"", got.c_str());
+    return true;
+  }
+  if (v == "expect-command") {
+    for (int id : drv.commands)
+      if (id == num(w[1])) {
+        drv.commands.clear();
+        return true;
+      }
+    return false;
+  }
+  if (v == "expect-checked") {
+    UINT s = GetMenuState(GetMenu(drv.main), (UINT)num(w[1]), MF_BYCOMMAND);
+    if (((s & MF_CHECKED) != 0) != (num(w[2]) != 0)) fail("menu item %s check mark %u", w[1].c_str(), s);
+    return true;
+  }
+  if (v == "expect-button") {
+    LRESULT on = SendMessageA(EditorWindows.toolbar, TB_ISBUTTONENABLED, (WPARAM)num(w[1]), 0);
+    if ((on != 0) != (w[2] == "enabled")) fail("button %s enabled=%ld", w[1].c_str(), (long)on);
+    return true;
+  }
+  if (v == "expect-status") {
+    char got[256] = "";
+    SendMessageA(EditorWindows.status, SB_GETTEXTA, (WPARAM)num(w[1]), (LPARAM)got);
+    if (w[2] != got) fail("status part %s is \"%s\"", w[1].c_str(), got);
+    return true;
+  }
+  if (v == "expect-toolbar-images") {
+    HIMAGELIST list = (HIMAGELIST)SendMessageA(EditorWindows.toolbar, TB_GETIMAGELIST, 0, 0);
+    int n = list ? ImageList_GetImageCount(list) : -1;
+    if (n != num(w[1])) fail("the toolbar has %d images", n);
+    return true;
+  }
+  if (v == "expect-size") {  // the main window's outer size in pixels
+    RECT r;
+    GetWindowRect(drv.main, &r);
+    if (r.right - r.left != num(w[1]) || r.bottom - r.top < num(w[2]))
+      fail("main window %ldx%ld", r.right - r.left, r.bottom - r.top);
+    return true;
+  }
+  if (v == "check-menu") return checkMenuBar(), true;
+  if (v == "check-tooltips") return checkTooltips(), true;
+  if (v == "check-status-edges") return checkStatusEdges(), true;
+  if (v == "toolbar-set") {
+    EditorWindows.toolbar = RebuildToolbar(drv.main, w[1] == "results");
+    return true;
+  }
+  if (v == "show") {
+    ShowWindow(drv.main, w[1] == "maximize" ? SW_MAXIMIZE : SW_RESTORE);
+    return true;
+  }
+  if (v == "check-accelerators") {
+    // Each accelerator in turn: send its keys, wait for its id at the dispatcher.
+    drv.swallow = true;
+    if (drv.sub >= (size_t)AccelTableCount) {
+      drv.swallow = false;
+      note("%d accelerators reach their commands", AccelTableCount);
+      return true;
+    }
+    const AccelEntry &a = AccelTable[drv.sub];
+    if (drv.phase == 0) {
+      drv.commands.clear();
+      SetForegroundWindow(drv.main);
+      SetFocus(drv.main);
+      sendKey((WORD)a.key, a.mods);
+      drv.phase = 1;
+      return false;
+    }
+    for (int id : drv.commands)
+      if (id == a.id) {
+        drv.sub++;
+        drv.phase = 0;
+        drv.stepTicks = 0;
+        return false;
+      }
+    if (drv.stepTicks > 40) fail("accelerator key 0x%02X mods %d did not reach %d", a.key, a.mods, a.id);
+    return false;
+  }
+  if (v == "screenshot") {
+    HWND target = w.size() > 2 && w[2] == "dialog" ? drv.dialog : drv.main;
+    if (!target) fail("nothing to photograph");
+    screenshot(target, w[1]);
+    return true;
+  }
+  if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);
+  if (v == "close") {
+    // The program ends by itself after its window closes; atEnd then tells the result.
+    PostMessageA(drv.main, WM_CLOSE, 0, 0);
+    return true;
+  }
+  fail("unknown step");
+}
+
+void atEnd() {
+  if (!drv.log) return;
+  note(drv.next >= drv.steps.size() ? "PASS" : "FAIL: the program ended before the scenario did");
+  fclose(drv.log);
+  drv.log = nullptr;
+}
+
+void started(HWND main) {
+  drv.main = main;
+}
+
+EditorTestHooks hooks = {started, dialogHook, commandHook};
+
+/* Installed before WinMain runs: the scenario and the transcript are named by the
+ * environment, so the program's own command line stays as a user gives it. */
+struct Install {
+  Install() {
+    const char *scenario = getenv("NV_SCENARIO");
+    const char *transcript = getenv("NV_TRANSCRIPT");
+    const char *shots = getenv("NV_SHOTS");
+    if (!scenario || !transcript) return;
+    drv.log = fopen(transcript, "w");
+    if (!drv.log) return;
+    drv.shots = shots ? shots : ".";
+    FILE *f = fopen(scenario, "r");
+    if (!f) {
+      note("FAIL: cannot read %s", scenario);
+      ExitProcess(3);
+    }
+    char line[1024];
+    while (fgets(line, sizeof line, f)) {
+      line[strcspn(line, "\r\n")] = '\0';
+      drv.steps.push_back(line);
+    }
+    fclose(f);
+    editorTestHooks = &hooks;
+    atexit(atEnd);
+    // From the first message on, so a box of the start-up itself is caught too.
+    SetTimer(nullptr, 0, TICK_MS, tick);
+  }
+} install;
+
+}  // namespace

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# run-gui: the editor's GUI tests. NORVELW3-driver.exe (the editor with the test driver
+# linked in) plays each scenario of scenarios/ under wine64 on a virtual X display, in a
+# wine prefix of this test's own; each run gets a fresh program folder and "APPDATA" folder,
+# and this script checks the files the editor leaves there (log, configuration). PNG
+# screenshots land in $NV_GUI_SHOTS (default: the work folder, kept with NV_KEEP=1).
+#   $1 NORVELW3-driver.exe   $2 NORVELX3.exe   $3 this folder
+set -u
+DRIVER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+HERE=$(cd "$3" && pwd)
+skip() { echo "gui: skipped: $*"; exit 0; }
+command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb"
+WINE64=$(command -v wine64 || true)
+[ -n "$WINE64" ] || [ ! -x /usr/lib/wine/wine64 ] || WINE64=/usr/lib/wine/wine64
+[ -n "$WINE64" ] || skip "no wine64"
+WINESERVER=$(dirname "$WINE64")/wineserver
+[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo wineserver)
+
+# A prefix of its own beside the caller's (a wine server stays bound to the display it
+# first saw); made with neither Mono nor Gecko, in code page 1252 ("m²").
+export WINEPREFIX=${NV_GUI_PREFIX:-${WINEPREFIX:-$HOME/.cache/norvel/wineprefix}-gui}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-gui.XXXXXX")
+SHOTS=${NV_GUI_SHOTS:-$WORK/shots}
+mkdir -p "$SHOTS"
+XPID=
+cleanup() {
+  "$WINESERVER" -k 2>/dev/null
+  [ -z "$XPID" ] || kill "$XPID" 2>/dev/null
+  [ -n "${NV_KEEP:-}" ] || [ -n "${NV_GUI_SHOTS:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  ( flock 9; [ -f "$WINEPREFIX/system.reg" ] || { "$WINE64" wineboot --init >/dev/null 2>&1; "$WINESERVER" -w; } ) 9>"$WINEPREFIX.lock"
+fi
+"$WINESERVER" -k 2>/dev/null
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display.txt" >/dev/null 2>&1 &
+XPID=$!
+for _ in $(seq 100); do [ -s "$WORK/display.txt" ] && break; sleep 0.1; done
+[ -s "$WORK/display.txt" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(tr -d '\n' <"$WORK/display.txt")
+
+PASS=0
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+ok() { PASS=$((PASS + 1)); }
+winpath() { echo "Z:${1//\//\\}"; }
+
+# run NAME SCENARIO APPDATA-FOLDER|- [ENGINE:yes|no]: the driver in program folder
+# $WORK/NAME/prog; "-" starts it with APPDATA unset. Sets ST and TRANSCRIPT.
+run() {
+  local name=$1 scenario=$2 appdata=$3 engine=${4:-no}
+  local prog=$WORK/$name/prog
+  mkdir -p "$prog"
+  cp "$DRIVER" "$prog/NORVELW3-driver.exe"
+  cp "$(dirname "$DRIVER")/NORVELW3.exe" "$prog/"
+  [ "$engine" = yes ] && cp "$ENGINE" "$prog/NORVELX3.exe"
+  TRANSCRIPT=$WORK/$name/transcript.txt
+  local setapp="set APPDATA="
+  [ "$appdata" = - ] || { mkdir -p "$appdata"; setapp="set APPDATA=$(winpath "$appdata")"; }
+  NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
+    NV_SHOTS=$(winpath "$SHOTS") LANG=en_US.UTF-8 \
+    timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe" \
+    </dev/null >"$WORK/$name/out.txt" 2>&1
+  ST=$?
+  if [ "$ST" = 0 ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
+    ok
+  else
+    fail "$name: status $ST"
+    sed 's/^/    /' "$TRANSCRIPT" 2>/dev/null | tail -n 15
+  fi
+}
+
+USERDIR="Orvik/NorvelW 3.4"
+
+# First start for a user: both folders made, log with its header.
+APP=$WORK/appdata
+run fresh start.scn "$APP"
+LOG="$APP/$USERDIR/NORVELW3.log"
+if [ -f "$LOG" ]; then ok; else fail "fresh: no $USERDIR/NORVELW3.log below APPDATA"; fi
+for want in "^Program:  .*NORVELW3-driver.exe" "^  Version:  3.4.0.0" "^  Created:  " "^  Working directory: Z:" "^Start at:  "; do
+  grep -q "$want" "$LOG" 2>/dev/null || fail "fresh: log header lacks /$want/"
+done
+# Again: nothing new is made.
+ls -R "$APP" >"$WORK/before.txt"
+run again start.scn "$APP"
+ls -R "$APP" >"$WORK/after.txt"
+if cmp -s "$WORK/before.txt" "$WORK/after.txt"; then ok; else fail "again: the second start changed the folders"; fi
+# No APPDATA: everything in the program folder.
+run noappdata start.scn -
+if [ -f "$WORK/noappdata/prog/NORVELW3.log" ]; then ok; else fail "noappdata: no log in the program folder"; fi
+
+run menus menus.scn "$WORK/appdata-menus"
+run about-engine about-engine.scn "$WORK/appdata-about" yes
+run about-alone about-alone.scn "$WORK/appdata-about"
+run help help.scn "$WORK/appdata-help"
+
+# Program Options saved: the file is written and in force at the next start.
+APP=$WORK/appdata-options
+run options-save options.scn "$APP"
+CFG="$APP/$USERDIR/Norvel.cfg"
+if grep -q "^  1     ! zone coloring on/off" "$CFG" 2>/dev/null; then ok; else fail "options-save: Norvel.cfg lacks zone coloring 1"; fi
+run options-next options-next.scn "$APP"
+
+echo "gui: $PASS passed, $FAILS failed"
+[ "$FAILS" = 0 ]
