@@ -1,7 +1,6 @@
 // norvel-win32: the editor's start-up (folders, log, configuration, window classes, main
 // window), its message loop, the question boxes beside ShowMessage, the dialog wrapper
 // every modal dialog of the shell opens through, and the About dialog.
-#include "editor-core-hooks.h"
 #include "editor-shell-win32.h"
 
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <ctime>
 
 #include "editor-commands.h"
+#include "editor-core-hooks.h"
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "error-trap.h"
