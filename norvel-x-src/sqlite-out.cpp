@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -408,8 +409,12 @@ void sqlout_close(int mode) {
   if (mode == 1) {
     // The database this run created, else the project's own: never any other file.
     char path[PRJ_PATH];
-    if (sq.path[0]) remove(sq.path);
-    else if (_prjname[0] && PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sqlite3") >= 0) remove(path);
+    if (sq.path[0]) {
+      // Rows with a hole must not pass for the run's results: say so when they stay.
+      if (remove(sq.path) != 0 && sq.failed && errno != ENOENT)
+        errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not remove the incomplete SQLite3 results database ",
+                    sq.path, "");
+    } else if (_prjname[0] && PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sqlite3") >= 0) remove(path);
   }
   sq = SqlOut();
 }

@@ -109,26 +109,28 @@ TEST(ResultsDatabase, ALockedStepIsOneErrorThenNoRowsAndTheFileGoes) {
   sqlout_step();
   simClock._stepEndTime = 7200;
   sqlout_step();
-  Reader other(path);
-  ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
   {
-    ReportCapture cap;
-    simClock._stepEndTime = 10800;
-    sqlout_step();
-    simClock._stepEndTime = 14400;
-    sqlout_step();
-    EXPECT_EQ(cap.count("ERROR"), 1) << cap.all;
-    EXPECT_EQ(cap.count("FATAL"), 0) << cap.all;
-    EXPECT_TRUE(cap.contains(path)) << cap.all;
-    EXPECT_TRUE(cap.contains("Feb01 03:00:00")) << cap.all;
-    EXPECT_TRUE(cap.contains("locked")) << cap.all;
-  }
-  EXPECT_TRUE(sqlout_failed());
-  ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
-  simClock._stepEndTime = 18000;
-  sqlout_step();   // the lock is gone, but the database has a hole: nothing more goes in
-  EXPECT_EQ(other.q("SELECT group_concat(Time) FROM TIME"), "3600,7200");
-  EXPECT_EQ(other.q("SELECT count(*) FROM NODEZONECCDATA"), "2");
+    Reader other(path);
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    {
+      ReportCapture cap;
+      simClock._stepEndTime = 10800;
+      sqlout_step();
+      simClock._stepEndTime = 14400;
+      sqlout_step();
+      EXPECT_EQ(cap.count("ERROR"), 1) << cap.all;
+      EXPECT_EQ(cap.count("FATAL"), 0) << cap.all;
+      EXPECT_TRUE(cap.contains(path)) << cap.all;
+      EXPECT_TRUE(cap.contains("Feb01 03:00:00")) << cap.all;
+      EXPECT_TRUE(cap.contains("locked")) << cap.all;
+    }
+    EXPECT_TRUE(sqlout_failed());
+    ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
+    simClock._stepEndTime = 18000;
+    sqlout_step();   // the lock is gone, but the database has a hole: nothing more goes in
+    EXPECT_EQ(other.q("SELECT group_concat(Time) FROM TIME"), "3600,7200");
+    EXPECT_EQ(other.q("SELECT count(*) FROM NODEZONECCDATA"), "2");
+  }   // the other connection goes: Windows removes no file that is open
   sqlout_close(0);   // the driver's keep at a successful end
   EXPECT_FALSE(fileExists(path));
 }
