@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "cfd-input.h"
+
 CfdFields cfdf;
 double cfdCtmEndTime = 0.0;
 
@@ -125,6 +127,7 @@ void cfd_alloc(void) {
 }
 
 void cfd_free(void) {
+  cfd_input_free();
   free3All(fieldsBeforeCells);
   cfdf.ICELL = free_3d(cfdf.ICELL);
   cfdf.OBJECTNM = free_3d(cfdf.OBJECTNM);
