@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "cfd-openings.h"
 #include "cfd-place.h"
@@ -23,6 +24,21 @@ CfdCouplingHooks cfdHooks;
 namespace {
 
 int areaTablesWritten = 0;   // the run log shows the face areas once per process
+
+/* One value line of numbers into out, in order, comma-separated; the line number of the
+ * value line goes to *line when given. */
+double readOne(CfdValues &v, double *) { return v.real(); }
+int readOne(CfdValues &v, int *) { return v.integer(); }
+template <class T>
+void numbers(CfdText &r, const char *rec, int freeLines, std::initializer_list<T *> out, int *line = nullptr) {
+  CfdValues v(r, r.value(rec, freeLines));
+  if (line) *line = r.line;
+  size_t n = 0;
+  for (T *p : out) {
+    *p = readOne(v, p);
+    if (++n < out.size()) v.comma();
+  }
+}
 
 /* A list of n reals separated by blanks, tabs or line ends, possibly over several lines;
  * the rest of the line holding the last number is dropped. */
@@ -272,19 +288,9 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     // equations and storage this model does not have.
     if (s.TURBMODEL != 0) r.fatal("turbulence model %s%g is not available (only 0, the zero-equation model)", "", s.TURBMODEL);
   }
+  numbers<double>(r, "6", 7, {&s.XLEN, &s.YLEN, &s.ZLEN}, &c.lineOf[6]);
+  numbers<int>(r, "7", 3, {&s.NCELLX, &s.NCELLY, &s.NCELLZ}, &c.lineOf[7]);
   {
-    CfdValues v(r, r.value("6", 7));
-    c.lineOf[6] = r.line;
-    s.XLEN = v.realThenComma();
-    s.YLEN = v.realThenComma();
-    s.ZLEN = v.real();
-  }
-  {
-    CfdValues v(r, r.value("7", 3));
-    c.lineOf[7] = r.line;
-    s.NCELLX = v.intThenComma();
-    s.NCELLY = v.intThenComma();
-    s.NCELLZ = v.integer();
     if (s.NCELLX < 1 || s.NCELLY < 1 || s.NCELLZ < 1) r.fatal("every cell count must be at least 1%s");
   }
   readList(r, "8", 3, s.NCELLX, c.dx);
@@ -297,14 +303,7 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
   readBlocks(r, c);
   readWalls(r, c, false);
   readWalls(r, c, true);
-  {
-    CfdValues v(r, r.value("19", 6));
-    s.SCHEMEU = v.intThenComma();
-    s.SCHEMEV = v.intThenComma();
-    s.SCHEMEW = v.intThenComma();
-    s.SCHEMET = v.intThenComma();
-    s.SCHEMEC = v.integer();
-  }
+  numbers<int>(r, "19", 6, {&s.SCHEMEU, &s.SCHEMEV, &s.SCHEMEW, &s.SCHEMET, &s.SCHEMEC});
   if (mode == 0) {
     CfdValues v(r, r.value("20", 2));
     s.TINIT = v.realThenComma() + CFD_KELVIN;
@@ -313,17 +312,11 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     r.value("20", 2);
   }
   r.value("21", 2);
+  numbers<double>(r, "22", 2, {&s.UMIN, &s.UMAX, &s.VMIN, &s.VMAX, &s.WMIN, &s.WMAX, &s.TMIN, &s.TMAX});
+  s.TMIN += CFD_KELVIN;
+  s.TMAX += CFD_KELVIN;
+  numbers<double>(r, "23", 2, {&s.RELAXU, &s.RELAXV, &s.RELAXW, &s.RELAXP, &s.RELAXT, &s.RELAX6, &s.RELAX7, &s.RELAXC});
   {
-    CfdValues v(r, r.value("22", 2));
-    double *bounds[8] = {&s.UMIN, &s.UMAX, &s.VMIN, &s.VMAX, &s.WMIN, &s.WMAX, &s.TMIN, &s.TMAX};
-    for (int n = 0; n < 8; n++) *bounds[n] = n < 7 ? v.realThenComma() : v.real();
-    s.TMIN += CFD_KELVIN;
-    s.TMAX += CFD_KELVIN;
-  }
-  {
-    CfdValues v(r, r.value("23", 2));
-    double *relax[8] = {&s.RELAXU, &s.RELAXV, &s.RELAXW, &s.RELAXP, &s.RELAXT, &s.RELAX6, &s.RELAX7, &s.RELAXC};
-    for (int n = 0; n < 8; n++) *relax[n] = n < 7 ? v.realThenComma() : v.real();
     s.RELAX6 = s.RELAX7 = 1.0;
     if (s.RELAXC == 0) r.fatal("CFD input file error under relaxation for contaminant needed%s");
   }
@@ -347,20 +340,8 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     if (s.VDTF[DTF_C] == 0) r.fatal("CFD input file error variable false time step for contaminant needed%s");
   }
   s.RESPRINT = CfdValues(r, r.value("26", 2)).real();
-  {
-    CfdValues v(r, r.value("27", 2));
-    c.lineOf[27] = r.line;
-    c.MONI = v.intThenComma();
-    c.MONJ = v.intThenComma();
-    c.MONK = v.integer();
-  }
-  {
-    CfdValues v(r, r.value("28", 2));
-    c.lineOf[28] = r.line;
-    s.PREFI = v.intThenComma();
-    s.PREFJ = v.intThenComma();
-    s.PREFK = v.integer();
-  }
+  numbers<int>(r, "27", 2, {&c.MONI, &c.MONJ, &c.MONK}, &c.lineOf[27]);
+  numbers<int>(r, "28", 2, {&s.PREFI, &s.PREFJ, &s.PREFK}, &c.lineOf[28]);
   {
     CfdValues v(r, r.value("29", 2));
     c.lineOf[29] = r.line;

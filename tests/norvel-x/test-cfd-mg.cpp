@@ -109,6 +109,14 @@ void poisson(void) {
   CfdTestGrid::each([](int i, int j, int k) { cfdf.BS(i, j, k) = hashed(i, j, k, 7, -0.5); });
 }
 
+/* One multigrid call on the Poisson problem, the array stale first filled with value. */
+void callWithStale(Idx3d<double> CfdFields::*stale, double value) {
+  poisson();
+  CfdTestGrid::each([&](int i, int j, int k) { (cfdf.*stale)(i, j, k) = value; });
+  cfdMg.solution = &cfdf.T;
+  cfd_multigrid(cfdf.REST_AVEP, cfdf.REST_COAP, cfdf.NI - 1, cfdf.NJ - 1, cfdf.NK - 1);
+}
+
 /* The line sweeps' solution, to round-off, in field. */
 void sweepSolution(const Idx3d<double> &field) {
   for (int pass = 1; pass <= 2000; pass++) {
@@ -158,10 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Smoothers, CfdMgPoisson,
 // the coarse arrays are never touched.
 TEST(CfdMgLevels, TwoDimensionalGridSkipsTheCoarseLevels) {
   CfdTestGrid g(10, 1, 8, 1);
-  poisson();
-  CfdTestGrid::each([](int i, int j, int k) { cfdf.PHIMGP_1(i, j, k) = 5.0; });
-  cfdMg.solution = &cfdf.T;
-  cfd_multigrid(cfdf.REST_AVEP, cfdf.REST_COAP, cfdf.NI - 1, cfdf.NJ - 1, cfdf.NK - 1);
+  callWithStale(&CfdFields::PHIMGP_1, 5.0);
   EXPECT_EQ(cfdMg.level[1][1], 1);
   EXPECT_EQ(cfdMg.level[2][1], 1);
   CfdTestGrid::each([](int i, int j, int k) { EXPECT_EQ(cfdf.PHIMGP_1(i, j, k), 5.0); });
@@ -171,10 +176,7 @@ TEST(CfdMgLevels, TwoDimensionalGridSkipsTheCoarseLevels) {
 // gets no correction: zero, whatever the array held before.
 TEST(CfdMgLevels, OddCountLeavesTheLastCellUncorrected) {
   CfdTestGrid g(5, 4, 4, 1);
-  poisson();
-  CfdTestGrid::each([](int i, int j, int k) { cfdf.PHIMGP_2(i, j, k) = 7.0; });
-  cfdMg.solution = &cfdf.T;
-  cfd_multigrid(cfdf.REST_AVEP, cfdf.REST_COAP, cfdf.NI - 1, cfdf.NJ - 1, cfdf.NK - 1);
+  callWithStale(&CfdFields::PHIMGP_2, 7.0);
   EXPECT_EQ(cfdMg.level[1][0], 3);
   bool someCorrection = false;
   for (int j = 2; j <= 5; j++)

@@ -37,6 +37,14 @@ CfdOpeningSpec opening(int inlet, CfdRange r, int kind = CFD_OPEN_MASS, double v
   return o;
 }
 
+CfdBlockSpec block(CfdRange r, int kind, double heat) {
+  CfdBlockSpec b;
+  b.range = r;
+  b.kind = kind;
+  b.heat = heat;
+  return b;
+}
+
 void setUp(const CfdCase &c) {
   cfd_setup(c);
   cfd_locations();
@@ -94,11 +102,7 @@ TEST(CfdPlace, SolidBlockOnTheFloor) {
   Fresh f;
   CfdCase c = cfd_case_box(4, 4, 4, 1, 1, 1);
   c.set.CP = 1000;
-  CfdBlockSpec b;
-  b.range = CfdRange{1, 2, 1, 2, 1, 2};
-  b.kind = 1;
-  b.heat = 100;
-  c.blocks.push_back(b);
+  c.blocks.push_back(block(CfdRange{1, 2, 1, 2, 1, 2}, 1, 100));
   setUp(c);
   EXPECT_EQ(cfdObj.IBL(1, 1), 2);
   EXPECT_EQ(cfdObj.IBL(1, 2), 3);
@@ -112,11 +116,7 @@ TEST(CfdPlace, VolumeSource) {
   Fresh f;
   CfdCase c = cfd_case_box(3, 3, 3, 1, 1, 1);
   c.set.CP = 1000;
-  CfdBlockSpec b;
-  b.range = CfdRange{1, 2, 2, 2, 2, 2};
-  b.kind = 2;
-  b.heat = 100;
-  c.blocks.push_back(b);
+  c.blocks.push_back(block(CfdRange{1, 2, 2, 2, 2, 2}, 2, 100));
   setUp(c);
   EXPECT_DOUBLE_EQ(cfdObj.TSOUU[1], 0.05);
   EXPECT_EQ(cfdf.ICELL(2, 3, 3), 0);   // not solid
@@ -128,13 +128,7 @@ TEST(CfdPlace, TouchingSolidBlocksDeliverTheirHeat) {
   Fresh f;
   CfdCase c = cfd_case_box(4, 3, 3, 1, 1, 1);
   c.set.CP = 1000;
-  CfdBlockSpec a, b;
-  a.range = CfdRange{2, 2, 2, 2, 2, 2};
-  b.range = CfdRange{3, 3, 2, 2, 2, 2};
-  a.kind = b.kind = 1;
-  a.heat = 60;
-  b.heat = 90;
-  c.blocks = {a, b};
+  c.blocks = {block(CfdRange{2, 2, 2, 2, 2, 2}, 1, 60), block(CfdRange{3, 3, 2, 2, 2, 2}, 1, 90)};
   setUp(c);
   EXPECT_DOUBLE_EQ(cfdObj.TSOUU[1] * 5.0 * 1000.0, 60.0);
   EXPECT_DOUBLE_EQ(cfdObj.TSOUU[2] * 5.0 * 1000.0, 90.0);
@@ -236,12 +230,7 @@ CfdCase scheduledCase(int energy, int blocks, int kind = -2) {
   CfdCase c = cfd_case_box(2, 2, 2, 1, 1, 1);
   c.set.ENERGY = energy;
   c.set.CP = 1000;
-  for (int b = 0; b < blocks; b++) {
-    CfdBlockSpec k;
-    k.range = CfdRange{1, 1, 1, 1, 1, 1};
-    k.kind = kind;
-    c.blocks.push_back(k);
-  }
+  for (int b = 0; b < blocks; b++) c.blocks.push_back(block(CfdRange{1, 1, 1, 1, 1, 1}, kind, 0));
   c.set.NBL = blocks;
   return c;
 }
