@@ -13,6 +13,7 @@
 #include "error-trap.h"
 
 int cfdSpecies = 1;
+double cfdMassResidual = 0.0;
 
 namespace {
 
@@ -96,8 +97,8 @@ void bcsource(int i, int j, int k, int kind, double a, double b, double c, doubl
   cfdf.SP(i, j, k) -= C * S;
 }
 
-CfdLaw cfd_law_begin(CfdOpeningSet &s, int n, int inlet, const char *typeError) {
-  CfdLaw law{0, s.MTYPE[n], inlet, 1.0, 1.0};
+CfdLaw cfd_law_begin(CfdOpeningSet &s, int n, int inlet, const char *typeError, int absoluteType) {
+  CfdLaw law{0, absoluteType ? std::abs(s.MTYPE[n]) : s.MTYPE[n], inlet, 1.0, 1.0};
   if (law.type == 1) {
     double c = s.COE[n];
     if (c < 0.0) {
@@ -185,4 +186,91 @@ void outletbc(int n, int var) {
     double phi = var == s->axis + 1 ? s->sign * m / cfdInp.RHO : scalarValue(out, n, var);
     bcsource(r[0], r[1], r[2], s->areaKind, a, Pb, 0.0, phi, P);
   });
+}
+
+namespace {
+
+/* BS += add at the cell, keeping the residual sum equal to the sum of |BS|. */
+void addMass(const int *r, double add) {
+  double &bs = cfdf.BS(r[0], r[1], r[2]);
+  cfdMassResidual -= std::fabs(bs);
+  bs += add;
+  cfdMassResidual += std::fabs(bs);
+}
+
+/* A pressure opening in the pressure-correction equation. */
+void pressurePatch(CfdOpeningSet &set, int n, const CfdSide &s, int inlet) {
+  CfdLaw law = cfd_law_begin(set, n, inlet, inlet ? "Error bcpatch: inlet type setup" : "Error bcpatch: outlet type setup",
+                             !inlet);
+  if (law.closed) return;
+  const double Pb = set.PB[n];
+  overBlock(set, n, s, 0, [&](const int *, const int *p, const int *) {
+    double P = cfdf.P(p[0], p[1], p[2]), S = cfd_face_area(s.areaKind, p[0], p[1], p[2]);
+    double m = cfd_law_flux(law, Pb, P);
+    if (inlet) m = std::max(m, 0.0);
+    addMass(p, S * m);
+    double a = std::fabs(Pb - P) >= 1e-10 ? m / (Pb - P) : 0.0;
+    cfdf.SP(p[0], p[1], p[2]) -= a * S;
+    double ap = cfdf.AW(p[0], p[1], p[2]) + cfdf.AE(p[0], p[1], p[2]) + cfdf.AN(p[0], p[1], p[2]) +
+                cfdf.AS(p[0], p[1], p[2]) + cfdf.AT(p[0], p[1], p[2]) + cfdf.AB(p[0], p[1], p[2]) -
+                cfdf.SP(p[0], p[1], p[2]);
+    cfdf.AP(p[0], p[1], p[2]) = ap == 0.0 ? 1e-29 : ap;
+  });
+}
+
+}  // namespace
+
+void bcpatch(void) {
+  const double rho = cfdInp.RHO;
+  CfdOpeningSet &in = cfdInlets;
+  for (int n = 1; n <= in.count; n++) {
+    const CfdSide *s = cfd_side(in.TY[n]);
+    if (in.PTYPE[n] == CFD_OPEN_PRESSURE) {
+      if (s) pressurePatch(in, n, *s, 1);
+      else cfd_law_begin(in, n, 1, "Error bcpatch: inlet type setup");
+      continue;
+    }
+    if (!s) continue;
+    if (in.PTYPE[n] == CFD_OPEN_MASS) {
+      double m = in.AMASS[n] / in.A[n];
+      if (m > 1e-10)
+        overBlock(in, n, *s, 0, [&](const int *, const int *p, const int *) {
+          addMass(p, cfd_face_area(s->areaKind, p[0], p[1], p[2]) * m);
+        });
+    } else if (in.PTYPE[n] == CFD_OPEN_FREE) {
+      // The boundary face's starred velocity, counted positive into the domain on every side.
+      const int face = boundaryFace(*s);
+      overBlock(in, n, *s, 0, [&](const int *, const int *p, const int *node) {
+        int b[3] = {node[0], node[1], node[2]};
+        b[s->axis] = face;
+        double v = s->sign * (cfdf.*starred[s->axis])(b[0], b[1], b[2]);
+        addMass(p, cfd_face_area(s->areaKind, p[0], p[1], p[2]) * rho * v);
+      });
+    }
+  }
+  CfdOpeningSet &out = cfdOutlets;
+  Idx3d<double> CfdFields::*const current[3] = {&CfdFields::U, &CfdFields::V, &CfdFields::W};
+  for (int n = 1; n <= out.count; n++) {
+    const CfdSide *s = cfd_side(out.TY[n]);
+    if (out.PTYPE[n] == CFD_OPEN_PRESSURE) {
+      if (s) pressurePatch(out, n, *s, 0);
+      else cfd_law_begin(out, n, 0, "Error bcpatch: outlet type setup", 1);
+      continue;
+    }
+    if (!s) continue;
+    if (out.PTYPE[n] == CFD_OPEN_MASS) {
+      double m = out.AMASS[n] / out.A[n];
+      overBlock(out, n, *s, 0, [&](const int *, const int *p, const int *) {
+        addMass(p, cfd_face_area(s->areaKind, p[0], p[1], p[2]) * m);
+      });
+    } else if (out.PTYPE[n] == CFD_OPEN_FREE) {
+      // the interior face next to the cell beside the opening: node + 1 low, node - 2 high
+      overBlock(out, n, *s, 0, [&](const int *, const int *p, const int *node) {
+        int f[3] = {node[0], node[1], node[2]};
+        f[s->axis] += s->low ? 1 : -2;
+        double m = -std::fabs((cfdf.*current[s->axis])(f[0], f[1], f[2]) * rho);
+        addMass(p, cfd_face_area(s->areaKind, p[0], p[1], p[2]) * m);
+      });
+    }
+  }
 }

@@ -35,12 +35,19 @@ struct CfdLaw {
   int inlet;
   double coef, expo;
 };
-CfdLaw cfd_law_begin(CfdOpeningSet &s, int n, int inlet, const char *typeError);
+CfdLaw cfd_law_begin(CfdOpeningSet &s, int n, int inlet, const char *typeError, int absoluteType = 0);
 /* Mass flux per unit area (kg/s m2) through a face with the boundary pressure Pb and the cell
  * pressure P; positive into the domain. */
 double cfd_law_flux(const CfdLaw &law, double Pb, double P);
 
 void inletbc(int n, int var);
 void outletbc(int n, int var);
+
+/* The continuity residual sum: the sum of |BS| of the pressure-correction equation, kg/s. */
+extern double cfdMassResidual;
+/* The openings in the pressure-correction equation: their mass into BS of the cells beside
+ * them (inflow positive on every side), pressure openings linearised into SP and AP (AP 0
+ * floored to 1e-29); the residual sum kept equal to the sum of |BS|. */
+void bcpatch(void);
 
 #endif

@@ -193,3 +193,77 @@ TEST(CfdBc, FreeInletsOnBothSidesMirror) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Sum of |BS| over the interior, for the residual bookkeeping. */
+double sumBs() {
+  double s = 0;
+  for (int i = 2; i < cfdf.NI; i++)
+    for (int j = 2; j < cfdf.NJ; j++)
+      for (int k = 2; k < cfdf.NK; k++) s += std::fabs(cfdf.BS(i, j, k));
+  return s;
+}
+
+// 0.2 kg/s through 0.1 m2 on side 1: a flux of 2 kg/(s m2); ten cells of 0.01 m2 beside the
+// opening each get 2 x 0.01, and the residual sum grows by 0.2 kg/s. A flux of 1e-10 adds
+// nothing.
+TEST(CfdBcpatch, MassFlowInlet) {
+  const double flows[] = {0.2, 1e-11};
+  for (double flow : flows) {
+    cfd_free();
+    cfd_state_reset();
+    CfdCase c = cfd_case_box(3, 10, 1, 0.1, 0.01, 1);
+    c.openings.push_back(spec(1, CfdRange{1, 1, 1, 10, 1, 1}, CFD_OPEN_MASS, flow));
+    cfd_setup(c);
+    cfd_locations();
+    ASSERT_NEAR(cfdInlets.A[1], 0.1, 1e-15);
+    cfdMassResidual = 0.0;
+    bcpatch();
+    bool acts = flow > 1e-9;
+    for (int j = 2; j <= 11; j++) EXPECT_NEAR(cfdf.BS(2, j, 2), acts ? 0.02 : 0.0, 1e-15) << j;
+    EXPECT_NEAR(cfdMassResidual, acts ? 0.2 : 0.0, 1e-14);
+    EXPECT_NEAR(cfdMassResidual, sumBs(), 1e-15);
+    cfd_free();
+  }
+  cfd_state_reset();
+}
+
+// A pressure outlet at the cell's pressure: m 0, a 0, AP the sum of the links; a cell with no
+// links at all gets the floor 1e-29. A stagnation inlet below the cell pressure adds nothing
+// but AP is recomputed.
+TEST(CfdBcpatch, PressureOpeningsAndTheApFloor) {
+  BcCase g({spec(0, CfdRange{4, 4, 2, 2, 2, 2}, CFD_OPEN_PRESSURE, 0.0), spec(1, CfdRange{1, 1, 2, 2, 2, 2}, CFD_OPEN_PRESSURE, -5.0)});
+  cfdOutlets.COE[1] = 1.0;
+  cfdInlets.MTYPE[1] = 2;
+  cfdf.AW(5, 3, 3) = 0.5;
+  cfdf.AN(5, 3, 3) = 0.25;
+  cfdf.AP(2, 3, 3) = 99.0;
+  cfdMassResidual = 0.0;
+  bcpatch();
+  EXPECT_DOUBLE_EQ(cfdf.AP(5, 3, 3), 0.75);
+  EXPECT_DOUBLE_EQ(cfdf.BS(5, 3, 3), 0.0);
+  EXPECT_DOUBLE_EQ(cfdf.AP(2, 3, 3), 1e-29);
+  EXPECT_DOUBLE_EQ(cfdf.BS(2, 3, 3), 0.0);
+  EXPECT_DOUBLE_EQ(cfdf.SP(2, 3, 3), 0.0);
+}
+
+// A free outlet removes mass whatever the sign of the interior velocity; a free inlet counts
+// its inflow positive on both sides (west face +0.5 m/s, east face -0.5 m/s: both 0.6 kg/s m2).
+TEST(CfdBcpatch, FreeOpenings) {
+  const double u[] = {0.5, -0.5};
+  for (double v : u) {
+    BcCase g({spec(0, CfdRange{4, 4, 2, 2, 2, 2}, CFD_OPEN_FREE, 0)});
+    cfdf.U(4, 3, 3) = v;   // the interior face next to cell 5 on the east side
+    bcpatch();
+    EXPECT_NEAR(cfdf.BS(5, 3, 3), -0.6, 1e-12) << v;
+  }
+  for (int east = 0; east <= 1; east++) {
+    BcCase g({spec(1, CfdRange{east ? 4 : 1, east ? 4 : 1, 2, 2, 2, 2}, CFD_OPEN_FREE, 0)});
+    cfdf.US(east ? cfdf.NI - 1 : 1, 3, 3) = east ? -0.5 : 0.5;
+    bcpatch();
+    EXPECT_NEAR(cfdf.BS(east ? 5 : 2, 3, 3), 0.6, 1e-12) << east;
+  }
+}
+
+}  // namespace
