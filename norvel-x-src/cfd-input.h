@@ -118,8 +118,9 @@ struct CfdCouplingHooks {
   /* Reads the opening records (the reader positioned after record 11) into the case's
    * openings, with the boundary values of the coupled paths; 0 on failure. */
   int (*incfd)(FILE *f, const char *path, int *line, CfdCase &c);
-  /* The source of a network source/sink whose CFD name begins the block name: 1 with its
-   * species number (1-based) and generation rate (kg/s); 0 when none matches. */
+  /* The source of the first network source/sink whose CFD name begins the block name, its
+   * model evaluated once: 1 with its species number (1-based) and generation rate (kg/s); 0
+   * when none matches. A source with an empty CFD name matches no block. */
   int (*blockSource)(const char *blockName, int *species, double *rate);
   double timeStep, listStep, endTime;   // the engine's clock, s
 };

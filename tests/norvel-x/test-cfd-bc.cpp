@@ -9,6 +9,7 @@
 #include "cfd-input.h"
 #include "cfd-place.h"
 #include "cfd-store.h"
+#include "test-cfd-grid.h"
 #include "test-support.h"
 
 namespace {
@@ -29,15 +30,7 @@ struct BcCase {
   }
 };
 
-CfdOpeningSpec spec(int inlet, CfdRange r, int kind, double value) {
-  CfdOpeningSpec o;
-  o.inlet = inlet;
-  o.range = r;
-  o.kind = kind;
-  o.value = value;
-  o.temperature = 300.0;
-  return o;
-}
+CfdOpeningSpec spec(int inlet, CfdRange r, int kind, double value) { return cfdTestOpening(inlet, r, kind, value, 300.0); }
 
 struct SourceCase {
   const char *what;

@@ -5,8 +5,22 @@
 
 #include <functional>
 
+#include "cfd-input.h"
 #include "cfd-mg.h"
 #include "cfd-store.h"
+
+/* An opening of a case built in memory: kind 1 mass flow (value kg/s), 2 pressure (Pa), 3 free;
+ * air at temperature K. */
+inline CfdOpeningSpec cfdTestOpening(int inlet, CfdRange r, int kind, double value, double temperature) {
+  CfdOpeningSpec o;
+  o.inlet = inlet;
+  o.range = r;
+  o.kind = kind;
+  o.value = value;
+  o.temperature = temperature;
+  o.name = inlet ? "in" : "out";
+  return o;
+}
 
 struct CfdTestGrid {
   CfdTestGrid(int ni, int nj, int nk, int solv = 0, int smooth = 0) {

@@ -169,6 +169,7 @@ TEST(CfdInput, RefusedFaultsNameFileAndLine) {
       {"opening outside the grid", "12: inlet j", "1,5", "opening range"},
       {"opening not flat", "12: inlet i", "1,2", "not flat", "12: inlet k", "1,2"},
       {"wall outside the grid", "16: wall i", "0,3", "wall range"},
+      {"wall not flat", "16: wall j", "1,2", "wall is not flat"},
       {"block outside the grid", "14: block 1 i", "2,4", "block range"},
       {"monitoring cell on the boundary", "27: monitoring", "1,2,2", "monitoring cell"},
       {"reference cell outside", "28: reference", "2,2,9", "reference pressure cell"},

@@ -11,6 +11,7 @@
 #include "cfd-place.h"
 #include "cfd-store.h"
 #include "cfd-ucd.h"
+#include "test-cfd-grid.h"
 #include "test-support.h"
 
 namespace {
@@ -27,14 +28,7 @@ struct Fresh {
 };
 
 CfdOpeningSpec opening(int inlet, CfdRange r, int kind = CFD_OPEN_MASS, double value = 0.1) {
-  CfdOpeningSpec o;
-  o.inlet = inlet;
-  o.range = r;
-  o.kind = kind;
-  o.value = value;
-  o.temperature = 293.0;
-  o.name = inlet ? "in" : "out";
-  return o;
+  return cfdTestOpening(inlet, r, kind, value, 293.0);
 }
 
 CfdBlockSpec block(CfdRange r, int kind, double heat) {
