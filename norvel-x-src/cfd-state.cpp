@@ -8,6 +8,8 @@ CouplingState cpl;
 CfdRunValues cfdRun;
 
 void cfd_state_reset(void) {
+  // The pool holds the schedule entries and the coupling records: a reset run starts without them.
+  if (cpl.cpl_pool) blk_free(cpl.cpl_pool, "cplms-block");
   cpl = CouplingState();
   cpl.cfd_af_steady = 1;
   cpl.cfd_ctm_steady = 1;

@@ -94,7 +94,8 @@ struct CfdRunValues {
 extern CouplingState cpl;
 extern CfdRunValues cfdRun;
 
-/* Both records back to a steady, uncoupled, fresh run with line sweeps (nothing is freed). */
+/* Both records back to a steady, uncoupled, fresh run with line sweeps; the coupling's block
+ * pool is released (the fields are not: cfd_free first). */
 void cfd_state_reset(void);
 
 #endif
