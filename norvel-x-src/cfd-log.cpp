@@ -1,0 +1,34 @@
+// cfd-log: the ".bal" stream and the one routine that writes progress lines.
+#include "cfd-log.h"
+
+#include <cstdarg>
+
+static FILE *balFile = nullptr;
+
+int cfd_log_open(const char *path) {
+  cfd_log_close();
+  balFile = fopen(path, "w");
+  return balFile != nullptr;
+}
+
+void cfd_log_close(void) {
+  if (balFile) fclose(balFile);
+  balFile = nullptr;
+}
+
+FILE *cfd_log_file(void) { return balFile; }
+
+void cfd_print(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (balFile) {
+    va_list copy;
+    va_copy(copy, args);
+    vfprintf(balFile, format, copy);
+    va_end(copy);
+    fflush(balFile);
+  }
+  vfprintf(stdout, format, args);
+  va_end(args);
+  fflush(stdout);
+}

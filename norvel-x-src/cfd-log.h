@@ -1,0 +1,21 @@
+// cfd-log: the CFD run log ".bal". Every progress line of the CFD model goes through
+// cfd_print, to standard output and to the open log, both flushed at once so that a run
+// that ends on a FATAL still shows how far it came.
+#ifndef NORVEL_CFD_LOG_H
+#define NORVEL_CFD_LOG_H
+
+#include <cstdio>
+
+/* Creates (replaces) the log at path; 1 when open. An open log is closed first. */
+int cfd_log_open(const char *path);
+void cfd_log_close(void);
+/* The open log, or null. */
+FILE *cfd_log_file(void);
+/* Writes the formatted text to standard output and to the open log, and flushes both. */
+void cfd_print(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+#endif

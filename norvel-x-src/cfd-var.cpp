@@ -1,0 +1,77 @@
+// cfd-var: the ".var" field file. Records are packed a row of k at a time through one small
+// counted buffer; the size is checked before anything is read, so a file of another grid or
+// one cut short by a failed write never half-fills the fields.
+#include "cfd-var.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "cfd-store.h"
+#include "error-trap.h"
+#include "restart.h"
+
+int64_t cfd_var_bytes(void) { return (int64_t)cfdf.NI * cfdf.NJ * cfdf.NK * CFD_VAR_RECORD_BYTES; }
+
+namespace {
+
+size_t rowBytes(void) { return (size_t)cfdf.NK * CFD_VAR_RECORD_BYTES; }
+
+[[noreturn]] void varFatal(int line, const char *what, const char *path) {
+  errorReportf(FATAL, __FILE__, line, "%s CFD restart (var) file %s", what, path);
+  exit(2);  // an exit routine never returns; this only guards against one that does
+}
+
+}  // namespace
+
+void cfd_var_write(const char *path) {
+  FILE *f = fopen(path, "wb");
+  if (!f) varFatal(__LINE__, "Unable to create", path);
+  unsigned char *buf = static_cast<unsigned char *>(alc_e(rowBytes(), "var-row"));
+  Idx3d<double> *fields[CFD_VAR_FIELDS] = {&cfdf.U, &cfdf.V, &cfdf.W, &cfdf.P, &cfdf.T, &cfdf.VIS};
+  bool ok = true;
+  for (int i = 1; i <= cfdf.NI && ok; i++)
+    for (int j = 1; j <= cfdf.NJ && ok; j++) {
+      unsigned char *p = buf;
+      for (int k = 1; k <= cfdf.NK; k++)
+        for (Idx3d<double> *field : fields) {
+          rst_put_f64(p, (*field)(i, j, k));
+          p += 8;
+        }
+      ok = fwrite(buf, 1, rowBytes(), f) == rowBytes();
+    }
+  free_e(buf, rowBytes());
+  if (fclose(f) != 0) ok = false;
+  if (!ok) varFatal(__LINE__, "Failed writing", path);
+}
+
+int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return 0;
+  std::error_code ec;
+  uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size != (uintmax_t)cfd_var_bytes()) {
+    fclose(f);
+    errorReportf(FATAL, __FILE__, __LINE__,
+                 "CFD restart (var) file %s holds %lld bytes; the %d x %d x %d grid needs %lld", path,
+                 ec ? -1LL : (long long)size, cfdf.NI, cfdf.NJ, cfdf.NK, (long long)cfd_var_bytes());
+    return 0;
+  }
+  unsigned char *buf = static_cast<unsigned char *>(alc_e(rowBytes(), "var-row"));
+  bool ok = true;
+  for (int i = 1; i <= cfdf.NI && ok; i++)
+    for (int j = 1; j <= cfdf.NJ && ok; j++) {
+      ok = fread(buf, 1, rowBytes(), f) == rowBytes();
+      const unsigned char *p = buf;
+      for (int k = 1; k <= cfdf.NK && ok; k++)
+        for (int n = 0; n < CFD_VAR_FIELDS; n++) {
+          (*fields[n])(i, j, k) = rst_get_f64(p);
+          p += 8;
+        }
+    }
+  free_e(buf, rowBytes());
+  fclose(f);
+  if (!ok) varFatal(__LINE__, "Failed reading", path);
+  return 1;
+}

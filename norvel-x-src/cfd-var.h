@@ -1,0 +1,23 @@
+// cfd-var: the CFD field restart file ".var": no header; for i = 1..NI, j = 1..NJ, k = 1..NK
+// (k fastest) six little-endian doubles U, V, W, P, T, VIS, written and read field by field.
+#ifndef NORVEL_CFD_VAR_H
+#define NORVEL_CFD_VAR_H
+
+#include <cstdint>
+
+#include "mem-report.h"
+
+enum { CFD_VAR_FIELDS = 6, CFD_VAR_RECORD_BYTES = 8 * CFD_VAR_FIELDS };
+
+/* Bytes of a ".var" file for the current grid (NI x NJ x NK records). */
+int64_t cfd_var_bytes(void);
+/* Writes U, V, W, P, T and VIS of the current grid to path; a file that cannot be created or
+ * written is FATAL naming it. */
+void cfd_var_write(const char *path);
+/* Reads path into the six fields given (in file order: U, V, W, P, T, VIS, or the previous
+ * level's fields). 0 when the file does not exist (nothing changed); 1 when read. A file whose
+ * size is not the grid's is FATAL naming it, its size and the size needed, before any field
+ * changes; so is a failed read. */
+int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]);
+
+#endif
