@@ -2,7 +2,7 @@
 // zones; SUR and STR; skyline and PCG), each in a child process started from a clean
 // engine, timed by phase: read, prepare, set-up, solve, write. The steady solve starts
 // from zero pressures (no linear start), the case where the Newton variants differ most.
-// Counters: seconds per phase, FillAf calls (one per Newton trial), and the child's peak
+// Counters: seconds per phase (wall clock, and processor time "_cpu"), FillAf calls (one per Newton trial), and the child's peak
 // resident memory beside its resident memory at the start (the benchmark's own share).
 // POSIX only (fork, pipe), like the rest of bench/.
 #include <benchmark/benchmark.h>
@@ -25,6 +25,7 @@ namespace {
 
 struct RunResult {
   double seconds[RUN_PHASE_COUNT];
+  double cpuSeconds[RUN_PHASE_COUNT];
   long fills;
   long startKB, peakKB;   // resident memory at the start of the child and its peak
 };
@@ -55,7 +56,10 @@ bool runChild(const std::string &project, RunResult *r) {
     std::string arg1 = project;
     char *argv[] = {arg0, &arg1[0], nullptr};
     int status = nx_main(2, argv);
-    for (int p = 0; p < RUN_PHASE_COUNT; p++) out.seconds[p] = runPhaseSeconds[p];
+    for (int p = 0; p < RUN_PHASE_COUNT; p++) {
+      out.seconds[p] = runPhaseSeconds[p];
+      out.cpuSeconds[p] = runPhaseCpuSeconds[p];
+    }
     out.fills = runStats.fillAf;
     out.peakKB = residentPeakKB();
     ssize_t n = write(fd[1], &out, sizeof out);
@@ -86,7 +90,9 @@ void BM_WholeRun(benchmark::State &state) {
   fclose(f);
 
   static const char *const names[RUN_PHASE_COUNT] = {"read_s", "prepare_s", "setup_s", "solve_s", "write_s"};
-  double sum[RUN_PHASE_COUNT] = {};
+  static const char *const cpuNames[RUN_PHASE_COUNT] = {"read_cpu", "prepare_cpu", "setup_cpu", "solve_cpu",
+                                                        "write_cpu"};
+  double sum[RUN_PHASE_COUNT] = {}, cpuSum[RUN_PHASE_COUNT] = {};
   long fills = 0, startKB = 0, peakKB = 0;
   for (auto _ : state) {
     RunResult r;
@@ -97,6 +103,7 @@ void BM_WholeRun(benchmark::State &state) {
     double total = 0.0;
     for (int p = 0; p < RUN_PHASE_COUNT; p++) {
       sum[p] += r.seconds[p];
+      cpuSum[p] += r.cpuSeconds[p];
       total += r.seconds[p];
     }
     state.SetIterationTime(total);
@@ -104,8 +111,10 @@ void BM_WholeRun(benchmark::State &state) {
     startKB = r.startKB;
     peakKB = r.peakKB > peakKB ? r.peakKB : peakKB;
   }
-  for (int p = 0; p < RUN_PHASE_COUNT; p++)
+  for (int p = 0; p < RUN_PHASE_COUNT; p++) {
     state.counters[names[p]] = benchmark::Counter(sum[p], benchmark::Counter::kAvgIterations);
+    state.counters[cpuNames[p]] = benchmark::Counter(cpuSum[p], benchmark::Counter::kAvgIterations);
+  }
   state.counters["fills"] = (double)fills;
   state.counters["start_MB"] = startKB / 1024.0;
   state.counters["peak_MB"] = peakKB / 1024.0;

@@ -15,8 +15,10 @@ enum RunPhase {
   RUN_PHASE_COUNT
 };
 
-/* Seconds spent in each phase since the last run_phase_reset. */
+/* Seconds spent in each phase since the last run_phase_reset: wall-clock time, and the
+ * processor time of the process (std::clock), which a busy machine disturbs less. */
 extern double runPhaseSeconds[RUN_PHASE_COUNT];
+extern double runPhaseCpuSeconds[RUN_PHASE_COUNT];
 
 /* Clears the times; no phase is running. */
 void run_phase_reset(void);
