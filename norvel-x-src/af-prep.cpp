@@ -39,12 +39,13 @@ static BlockPool *prepPool = nullptr;   // "af-block": nodes, links, built-in el
 static size_t prepBlockSize = 32000;    // bytes per "af-block" block, set for the network
 
 /* Block size of "af-block" for a network of the project's size: 32000 bytes for a small
- * one; for a large one blocks of about a quarter of its node and link records (at most
- * 4 MB, so the unused tail of the last block stays small), which the system backs with
- * large pages (mem-pages) and which need no clearing of pages it hands out zeroed. */
+ * one; for a large one blocks of about half its node and link records, at most 16 MB. Such
+ * blocks come from the system zeroed (no clearing pass), get large pages (mem-pages: a
+ * block not aligned to them loses at most one at each end, little of 16 MB), and the
+ * unused tail of the last block is never touched, so it takes no memory. */
 static size_t prepBlockFor(int64_t nodes, int64_t links) {
-  int64_t bytes = (nodes * (int64_t)sizeof(AfNode) + links * (int64_t)sizeof(AfLink)) / 4;
-  const int64_t small = 32000, large = 4 * 1024 * 1024;
+  int64_t bytes = (nodes * (int64_t)sizeof(AfNode) + links * (int64_t)sizeof(AfLink)) / 2;
+  const int64_t small = 32000, large = 16 * 1024 * 1024;
   if (bytes < small) return (size_t)small;
   return (size_t)((bytes < large ? bytes : large) + 7) & ~(size_t)7;
 }
