@@ -16,6 +16,7 @@ struct BuildingPlan {
   int afcalc;          // 0 under-relaxation, 1 trust region
   int afslae;          // 0 skyline, 1 PCG, 2 dense
   int save;            // 1: path and node results in the SIM file
+  int linearStart = 1; // 1: the steady solve starts from the linear solution (aflinit)
   int species = 0;     // trace species, none outdoors or indoors at the start
 };
 
@@ -42,7 +43,7 @@ inline int gen_building(FILE *f, const BuildingPlan &s) {
   fprintf(f, "!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n");
   fprintf(f, "     0 %6d     50   1e-05   1e-06    0.75   0 50.00   0\n", s.afcalc);
   fprintf(f, "!   slae rs aflmaxi aflcnvg aflinit Tadj\n");
-  fprintf(f, " %6d   1 %6d   1e-06      1    1\n", s.afslae, 1000);
+  fprintf(f, " %6d   1 %6d   1e-06 %6d    1\n", s.afslae, 1000, s.linearStart);
   fprintf(f, "!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n");
   fprintf(f, "    0             30  1.00e-04  1.00e-15 1.250         0 ! (cyclic)\n");
   fprintf(f, "          0   1  100  1.00e-04  1.00e-15 1.100 0.000   0 ! (non-trace)\n");

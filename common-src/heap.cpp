@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "error-trap.h"
+#include "mem-pages.h"
 
 int64_t heapBytesAllocated = 0;
 int64_t heapBytesFreed = 0;
@@ -65,6 +66,8 @@ void *alc_e(size_t size, const char *name) {
   void *block = calloc(1, size);
   if (!block) allocFailed(size, name);
   heapBytesAllocated += (int64_t)size;
+  // A large block (a matrix, a pool block of a large network) is written page by page.
+  if (size >= MEM_LARGE_BLOCK) mem_pages_hint_large(block, size);
   return block;
 }
 

@@ -16,7 +16,7 @@ FILE **nxtEchoLog = nullptr;
 
 // The current file. Everything a later read depends on is here, so that NxtFile can
 // carry it away and bring it back whole.
-static NxtFile unxt = {nullptr, 1, 0, 0, {0}};
+static NxtFile unxt = {nullptr, 1, 0, 0, nullptr, 0, 0, {0}};
 // The NxtFile whose state is current (null after nxtOpen): a close while it is attached
 // is written back to it at once, so its FILE can never be closed a second time.
 static NxtFile *attachedTo = nullptr;
@@ -30,6 +30,22 @@ static void echoChar(int c) {
   if (nxtEcho && nxtEchoLog && *nxtEchoLog) fputc(c, *nxtEchoLog);
 }
 
+/* The next block of the file into the read buffer; its first byte, or EOF. */
+static int refill() {
+  if (!unxt.file || !unxt.block) return EOF;
+  size_t n = fread(unxt.block, 1, NXT_BLOCK, unxt.file);
+  unxt.blockPos = 0;
+  unxt.blockLen = (int)n;
+  if (n == 0) return EOF;
+  unxt.blockPos = 1;
+  return unxt.block[0];
+}
+
+static inline int nextByte() {
+  if (unxt.blockPos < unxt.blockLen) return unxt.block[unxt.blockPos++];
+  return refill();
+}
+
 /* Next character, or EOF. A character fresh from the file is echoed once; a pushed-back
  * one was echoed when it was first read. */
 static int getChar() {
@@ -40,13 +56,21 @@ static int getChar() {
   }
   if (!unxt.file) return EOF;
   int c;
-  do c = fgetc(unxt.file);
+  do c = nextByte();
   while (c == '\r');
   if (c == EOF) return EOF;
   echoChar(c);
   if (c == '\n') unxt.line++;
   return c;
 }
+
+/* The read buffer goes with the file: dropped when the file is closed or repositioned. */
+static void dropBlock(NxtFile *f) {
+  free(f->block);
+  f->block = nullptr;
+  f->blockPos = f->blockLen = 0;
+}
+static void emptyBlock() { unxt.blockPos = unxt.blockLen = 0; }
 
 static void pushBack(int c) {
   if (c == EOF) return;
@@ -81,7 +105,16 @@ int nxtOpen(const char *path, const char *srcFile, int srcLine) {
     errorReport(ERROR_SEV, srcFile, srcLine, "Could not open file ", path, "");
     return 1;
   }
+  unsigned char *block = static_cast<unsigned char *>(malloc(NXT_BLOCK));
+  if (!block) {
+    fclose(f);
+    errorReport(FATAL, srcFile, srcLine, "Failed allocation for the read buffer of ", path, "");
+    return 1;
+  }
+  setvbuf(f, nullptr, _IONBF, 0);   // the stream's own block is the only buffer
   unxt.file = f;
+  unxt.block = block;
+  unxt.blockPos = unxt.blockLen = 0;
   unxt.line = 1;
   unxt.hasBack = 0;
   attachedTo = nullptr;
@@ -95,7 +128,11 @@ void nxtClose(void) {
   FILE *f = unxt.file;
   unxt.file = nullptr;
   unxt.hasBack = 0;
-  if (attachedTo) attachedTo->file = nullptr;
+  dropBlock(&unxt);
+  if (attachedTo) {
+    attachedTo->file = nullptr;
+    attachedTo->block = nullptr;   // the same buffer, freed just now
+  }
   closedWhileCurrent = 1;
   if (fclose(f) != 0) errorReport(FATAL, __FILE__, __LINE__, "Problem while closing _UNXT", "");
 }
@@ -105,6 +142,7 @@ int nxtIsOpen(void) { return unxt.file != nullptr; }
 void nxtRewind(void) {
   if (!unxt.file) return;
   rewind(unxt.file);
+  emptyBlock();
   unxt.hasBack = 0;
   unxt.line = 1;
 }
@@ -114,23 +152,28 @@ long nxtTell(void) {
   if (!unxt.file) return -1;
   long pos = ftell(unxt.file);
   if (pos < 0) return -1;
+  pos -= unxt.blockLen - unxt.blockPos;   // read ahead into the block, not yet handed out
   return unxt.hasBack ? pos - 1 : pos;
 }
 
 int nxtSeek(long offset, int origin) {
   if (!unxt.file) return 1;
+  if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) return 1;
   long target = offset;
   if (origin == SEEK_CUR) {
     long here = nxtTell();
     if (here < 0) return 1;
     target = here + offset;
   } else if (origin == SEEK_END) {
-    if (fseek(unxt.file, 0, SEEK_END) != 0) return 1;
-    target = ftell(unxt.file) + offset;
-  } else if (origin != SEEK_SET) {
-    return 1;
+    // The file's end, leaving the FILE where it was (the block still matches it).
+    long filePos = ftell(unxt.file);
+    if (filePos < 0 || fseek(unxt.file, 0, SEEK_END) != 0) return 1;
+    long end = ftell(unxt.file);
+    if (fseek(unxt.file, filePos, SEEK_SET) != 0 || end < 0) return 1;
+    target = end + offset;
   }
   if (target < 0) return 1;
+  emptyBlock();   // the FILE is repositioned below: what the block holds is stale
   // Count the line ends before the target, so that reports after a seek still name the
   // right line (the editor seeks rarely, and only in files it reads whole anyway).
   rewind(unxt.file);
@@ -170,13 +213,17 @@ void nxtDetach(NxtFile *f) {
   // Without a current file the stream has nothing to hand over: either its file has been
   // closed since it became current (f must not keep that FILE), or nothing was current.
   if (unxt.file) {
-    *f = unxt;
+    *f = unxt;   // the read buffer goes with it
   } else if (closedWhileCurrent) {
     f->file = nullptr;
     f->hasBack = 0;
+    f->block = nullptr;   // freed with the file
+    f->blockPos = f->blockLen = 0;
   }
   closedWhileCurrent = 0;
   unxt.file = nullptr;
+  unxt.block = nullptr;
+  unxt.blockPos = unxt.blockLen = 0;
   unxt.hasBack = 0;
   unxt.line = 1;
   unxt.path[0] = '\0';
@@ -189,7 +236,11 @@ void nxtAttach(NxtFile *f) {
     return;
   }
   unxt = *f;
-  if (!unxt.file) unxt.hasBack = 0;
+  if (!unxt.file) {
+    unxt.hasBack = 0;
+    unxt.block = nullptr;
+    unxt.blockPos = unxt.blockLen = 0;
+  }
   attachedTo = f;
   closedWhileCurrent = 0;
 }
@@ -206,6 +257,7 @@ void nxtFileClose(NxtFile *f) {
   FILE *file = f->file;
   f->file = nullptr;
   f->hasBack = 0;
+  dropBlock(f);
   if (fclose(file) != 0) errorReport(FATAL, __FILE__, __LINE__, "Problem while closing _UNXT", "");
 }
 
@@ -213,7 +265,7 @@ void nxtFileClose(NxtFile *f) {
 
 /* Rest of the line into buf; stored is set to whether any character was read. */
 static char *readLine(char *buf, int size, int *readAny) {
-  int n = 0;
+  int n = 0, nul = 0;
   *readAny = 0;
   for (;;) {
     int c = getChar();
@@ -227,7 +279,15 @@ static char *readLine(char *buf, int size, int *readAny) {
       else if (buf) buf[0] = '\0';
       return buf;
     }
-    if (size < 1) continue;
+    if (size < 1) {
+      // Nothing is kept, but NUL bytes are no text: a run of them is not a line.
+      if (c == '\0' && ++nul >= NXT_NUL_LIMIT) {
+        if (buf) buf[0] = '\0';
+        overflow("");
+        return buf;
+      }
+      continue;
+    }
     buf[n++] = (char)c;
     if (n >= size) {
       buf[size - 1] = '\0';
@@ -282,14 +342,24 @@ char *nxtItem(char *buf, int mode, int size) {
     }
     if (mode >= 3) return lineItem(buf, size, mode == 3);
   }
-  // Token scan.
+  // Token scan. NUL bytes are dropped, but each one counts toward the size like a
+  // character stored: a run of them ends in an overflow, not in an endless read.
+  int nul = 0;
   for (;;) {
     c = getChar();
     if (c == EOF) {
       buf[0] = '\0';
       return nullptr;
     }
-    if (c == '\0' || c == '\t' || c == '\n' || c == ' ' || c == ',') continue;
+    if (c == '\0') {
+      if (++nul >= size) {
+        buf[0] = '\0';
+        overflow(buf);
+        return buf;
+      }
+      continue;
+    }
+    if (c == '\t' || c == '\n' || c == ' ' || c == ',') continue;
     if (c == '!') {
       nxtLine(nullptr, 0);
       continue;
@@ -302,13 +372,12 @@ char *nxtItem(char *buf, int mode, int size) {
   }
   int n = 0;
   for (;;) {
-    if (c != '\0') {
-      buf[n++] = (char)c;
-      if (n >= size) {
-        buf[size - 1] = '\0';
-        overflow(buf);
-        return buf;
-      }
+    if (c != '\0') buf[n++] = (char)c;
+    else nul++;
+    if (n + nul >= size) {
+      buf[n < size ? n : size - 1] = '\0';
+      overflow(buf);
+      return buf;
     }
     c = getChar();
     if (c == EOF) {

@@ -9,7 +9,15 @@
 
 /* Files are read in binary mode and carriage returns are dropped by the stream itself,
  * so "\r\n" and "\n" files read alike on every platform and nxtTell/nxtSeek positions
- * are exact byte offsets. */
+ * are exact byte offsets. The stream reads a file in blocks of NXT_BLOCK bytes into a
+ * buffer of its own, which stands in for the FILE's stdio buffer (the FILE itself is
+ * unbuffered): like that buffer it is held beside the FILE, outside the counted heap.
+ *
+ * Every byte an item consumes counts toward its size, the NUL bytes it drops included, so
+ * no input (not even an endless one such as /dev/zero) keeps a read going for ever: NUL
+ * bytes reaching the size of the item's buffer are FATAL "Buffer overflow: ", and a line
+ * that is discarded (comments, the rest of a line) may hold fewer than NXT_NUL_LIMIT. */
+enum { NXT_BLOCK = 65536, NXT_NUL_LIMIT = 4096 };
 
 /* Echo: while nxtEcho is set, every character the stream consumes is copied to the FILE
  * that *nxtEchoLog holds (a pointer to the program's log variable, followed when the log
@@ -103,6 +111,9 @@ struct NxtFile {
   long line;         // line of the next character, 1-based
   int hasBack;       // 1 when a character was pushed back
   int back;          // that character
+  unsigned char *block;   // read buffer of NXT_BLOCK bytes while the file is open, else null
+  int blockPos;      // next byte of block to hand out
+  int blockLen;      // bytes of block read from the file
   char path[512];    // as given to nxtOpen (cut if longer: for messages only)
 };
 void nxtFileInit(NxtFile *f);

@@ -12,20 +12,26 @@ int prjScanFile(const char *path, int64_t *bytes) {
   FILE *f = fopen(path, "rb");
   if (!f) return 1;   // nxtOpen reports it
   int64_t n = 0, lineLength = 0, line = 1;
-  int c, bad = 0;
-  while ((c = fgetc(f)) != EOF) {
-    n++;
-    if (c == '\n') {
-      line++;
-      lineLength = 0;
-    } else if (c != '\r' && ++lineLength > PRJ_MAX_LINE) {
-      char text[64];
-      snprintf(text, sizeof text, "%lld", (long long)line);
-      errorReport(ERROR_SEV, __FILE__, __LINE__, "Line longer than 4095 characters: line ", text,
-                  " of ", path, "");
-      bad = 1;
-      break;
+  int bad = 0;
+  unsigned char block[16384];   // read in blocks: the scan passes over every byte
+  size_t got;
+  while (!bad && (got = fread(block, 1, sizeof block, f)) > 0) {
+    for (size_t i = 0; i < got; i++) {
+      int c = block[i];
+      if (c == '\n') {
+        line++;
+        lineLength = 0;
+      } else if (c != '\r' && ++lineLength > PRJ_MAX_LINE) {
+        char text[64];
+        snprintf(text, sizeof text, "%lld", (long long)line);
+        errorReport(ERROR_SEV, __FILE__, __LINE__, "Line longer than 4095 characters: line ", text,
+                    " of ", path, "");
+        bad = 1;
+        n += (int64_t)i + 1;
+        break;
+      }
     }
+    if (!bad) n += (int64_t)got;
   }
   if (ferror(f)) bad = 1;
   fclose(f);

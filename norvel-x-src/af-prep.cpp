@@ -36,6 +36,19 @@ float prepHumidityRatio = 0.0f;
 int prepErrors = 0;
 
 static BlockPool *prepPool = nullptr;   // "af-block": nodes, links, built-in elements
+static size_t prepBlockSize = 32000;    // bytes per "af-block" block, set for the network
+
+/* Block size of "af-block" for a network of the project's size: 32000 bytes for a small
+ * one; for a large one blocks of about half its node and link records, at most 16 MB. Such
+ * blocks come from the system zeroed (no clearing pass), get large pages (mem-pages: a
+ * block not aligned to them loses at most one at each end, little of 16 MB), and the
+ * unused tail of the last block is never touched, so it takes no memory. */
+static size_t prepBlockFor(int64_t nodes, int64_t links) {
+  int64_t bytes = (nodes * (int64_t)sizeof(AfNode) + links * (int64_t)sizeof(AfLink)) / 2;
+  const int64_t small = 32000, large = 16 * 1024 * 1024;
+  if (bytes < small) return (size_t)small;
+  return (size_t)((bytes < large ? bytes : large) + 7) & ~(size_t)7;
+}
 static const char *const FIX_ERRORS = "Fix errors, may need to call Orvik";
 
 /* Built-in elements of simple air-handling systems and duct leaks. */
@@ -50,7 +63,7 @@ static void ahsSetsFree(void);
 RunControl *prepRc(void) { return simRc ? simRc : &PrjRunControl; }
 
 void *af_prep_alloc(size_t n, const char *tag) {
-  if (!prepPool) prepPool = blk_new(32000, "af-block");
+  if (!prepPool) prepPool = blk_new(prepBlockSize, "af-block");
   return blk_alc(&prepPool, n, tag);
 }
 
@@ -794,6 +807,8 @@ int prj_prepare(void) {
   RunControl *rc = prepRc();
   if (rc->list > 2) log_note("begin prj_prepare()", __FILE__, __LINE__);
   af_prep_free();
+  prepBlockSize = prepBlockFor((int64_t)ZnLst.count + JctLst.count + 1,
+                               (int64_t)PthLst.count + DctLst.count + JctLst.count);
   prep_sim_state();
   prep_ambient_mf();
   input_species_from_project();

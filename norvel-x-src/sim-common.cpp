@@ -20,6 +20,7 @@
 #include "prj-types.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "run-phases.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
 #include "simulate.h"
@@ -248,6 +249,7 @@ void sim_init_steady(int steady) {
 
   if (!steady) return;
   if (cfdCouplingActive && cfdCtmSimType > 0) cfd_zone_conc(1);
+  RunPhaseScope writing(RUN_PHASE_WRITE);
   writeSim_stepTime(simClock._stepEndTime);
   extremes_set_steady(1);
   writeSim_daySummary();

@@ -23,6 +23,7 @@
 #include "restart.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "run-phases.h"
 #include "sim-common.h"
 #include "sim-dialog-state.h"
 #include "sim-dialog.h"
@@ -305,7 +306,10 @@ void sim_transient(int output) {
     screenLine(dayCount);
     sim_step(output);
     if (bridgeStarted() && simLoopOps.bridgeExchange) simLoopOps.bridgeExchange();
-    if (output) sim_output_step(simClock._stepEndTime);
+    if (output) {
+      RunPhaseScope writing(RUN_PHASE_WRITE);
+      sim_output_step(simClock._stepEndTime);
+    }
     if (_Mfmax) track_max_conc();
     if (simClock._dayofy == simClock.endDay && simClock._stepEndTime >= simClock.endTime) break;
     poll = sim_poll_user();

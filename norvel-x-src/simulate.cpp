@@ -27,6 +27,7 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "run-phases.h"
 #include "sim-common.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
@@ -355,10 +356,13 @@ static void dispatch(RunControl *rc) {
 int run_sim(void) {
   simPool = blk_new(32000, "ms-block");
   bldgPool = blk_new(8000, "mb-block");
+  run_phase_reset();
+  run_phase_enter(RUN_PHASE_READ);
   if (PathMerge(_file_name, PRJ_PATH, _pdrive, _pdir, _prjname, _pext) < 0) projectRefused();
   if (sim_read_project(_file_name) != 0) projectRefused();
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);
+  run_phase_enter(RUN_PHASE_PREPARE);
 
   sim_set_clock(rc, &simClock);
   // Only the transient and cyclic loops step and list by these; a steady run uses neither.
@@ -382,6 +386,7 @@ int run_sim(void) {
     return 0;
   }
 
+  run_phase_enter(RUN_PHASE_SETUP);
   mat_init();
   MemReport("Arrays");
 
@@ -399,10 +404,13 @@ int run_sim(void) {
   }
   firstControlStep(rc);
   if (rc->cfd > 0) cfd_couple_init(rc->cfd);
+  run_phase_enter(RUN_PHASE_WRITE);
   openResultFiles(rc);
   MemReport("Start");
 
+  run_phase_enter(RUN_PHASE_SOLVE);
   dispatch(rc);
+  run_phase_enter(RUN_PHASE_WRITE);
 
   // A stop asked while no loop was polling still ends as a stop: the results are not
   // complete and must not be kept.
@@ -416,6 +424,7 @@ int run_sim(void) {
   free_sim();
   if (MemReport("Final") != 0) MemList();
 
+  run_phase_enter(RUN_PHASE_NONE);
   if (Dialog) sim_dialog_done();
   xlog_printf("Simulation completed successfully.\n");
   if (xlog) fclose(xlog);

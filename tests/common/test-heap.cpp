@@ -1,14 +1,17 @@
 // Tests of heap: counted allocation and its failures, block pool carving and release,
-// index-range vectors and matrices (bounds, layout, FATAL ranges, balanced counts).
+// index-range vectors and matrices (bounds, layout, FATAL ranges, balanced counts); large
+// blocks with the large-page hint zero-filled and counted like any other.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "error-trap.h"
 #include "heap.h"
+#include "mem-pages.h"
 #include "test-support.h"
 
 namespace {
@@ -33,13 +36,22 @@ template <class F> std::string fatalText(F f) {
   return cap.all;
 }
 
+/* A small block, and large ones (which get the large-page hint) of odd sizes: every byte
+ * zero and writable, the counts exact. */
 TEST(AlcE, CountsAndZeroFills) {
-  HeapDelta d;
-  unsigned char *p = static_cast<unsigned char *>(alc_e(100, "bytes"));
-  for (int i = 0; i < 100; i++) ASSERT_EQ(p[i], 0) << i;
-  EXPECT_EQ(d.allocated(), 100);
-  EXPECT_EQ(free_e(p, 100), nullptr);
-  EXPECT_EQ(d.freed(), 100);
+  for (size_t size : {(size_t)100, (size_t)MEM_LARGE_BLOCK, (size_t)3 * MEM_LARGE_BLOCK + 4099}) {
+    SCOPED_TRACE(size);
+    HeapDelta d;
+    unsigned char *p = static_cast<unsigned char *>(alc_e(size, "bytes"));
+    size_t nonZero = 0;
+    for (size_t i = 0; i < size; i++) nonZero += p[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    memset(p, 0xA5, size);
+    EXPECT_EQ(p[size - 1], 0xA5);
+    EXPECT_EQ(d.allocated(), (int64_t)size);
+    EXPECT_EQ(free_e(p, size), nullptr);
+    EXPECT_EQ(d.freed(), (int64_t)size);
+  }
 }
 
 TEST(AlcE, ZeroSizeIsFatalWithTheName) {

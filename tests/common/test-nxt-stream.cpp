@@ -274,6 +274,66 @@ TEST_F(NxtStreamTest, OverlongTokenAndLineAreFatal) {
   EXPECT_TRUE(cap.contains("Buffer overflow: 1234567")) << cap.all;
 }
 
+/* NUL bytes are dropped, but each counts toward the item's size: however many a file holds
+ * (an endless device holds no end at all), the read ends with an overflow, never for ever. */
+TEST_F(NxtStreamTest, NulBytesCountTowardTheSize) {
+  const std::string nuls(3 * NXT_NUL_LIMIT, '\0');
+  struct {
+    const char *what;
+    std::string text;
+    int mode;
+    const char *kept;   // the text named by the overflow report
+  } cases[] = {
+      {"before a token", nuls + "7\n", 0, "Buffer overflow:  (line 1"},
+      {"inside a token", "12" + nuls + "3\n", 0, "Buffer overflow: 12 (line 1"},
+      {"after a comment", "! note" + nuls + "\n7\n", 0, "Buffer overflow:  (line 1"},
+      {"rest of a line skipped", "1 " + nuls + "\n7\n", 1, "Buffer overflow:  (line 1"},
+      {"whole line", nuls + "\n", 4, "Buffer overflow:  (line 1"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    open(c.text, "nul");
+    char buf[64];
+    if (c.mode == 1) EXPECT_STREQ(nxtItem(buf, 0, sizeof buf), "1");
+    ReportCapture cap;
+    EXPECT_THROW(nxtItem(buf, c.mode, sizeof buf), NvFatalExit);
+    EXPECT_TRUE(cap.contains(c.kept)) << cap.all;
+    nxtClose();
+  }
+  // A few NUL bytes are still dropped as they always were.
+  open(std::string("1\0\0" "2 \0 34\n", 9), "few");
+  EXPECT_EQ(readInt(0), 12);
+  EXPECT_EQ(readInt(0), 34);
+  EXPECT_EQ(errors(), 0);
+}
+
+/* The file is read in blocks: tokens, CR-LF pairs and positions across a block boundary. */
+TEST_F(NxtStreamTest, TokensAndPositionsAcrossBlocks) {
+  std::string text;
+  std::vector<long> starts;   // byte offset of each number
+  for (int i = 0; text.size() < 3u * NXT_BLOCK; i++) {
+    starts.push_back((long)text.size());
+    text += std::to_string(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "," : " ");
+  }
+  open(text, "blocks");
+  int count = (int)starts.size();
+  for (int i = 0; i < count; i++) {
+    ASSERT_EQ(readInt(0), i);
+    // After the token the separator is the next byte (a CR is passed over).
+    long at = nxtTell();
+    long expected = starts[i] + (long)std::to_string(i).size() + (i % 3 == 0 ? 1 : 0);
+    ASSERT_EQ(at, expected) << "token " << i;
+  }
+  // Line ends passed: one after every third number before the last one read.
+  EXPECT_EQ(nxtLineNo(), 1 + (count + 1) / 3);
+  long middle = starts[count / 2];
+  EXPECT_EQ(nxtSeek(middle, SEEK_SET), 0);
+  EXPECT_EQ(readInt(0), count / 2);
+  nxtRewind();
+  EXPECT_EQ(readInt(0), 0);
+  EXPECT_EQ(errors(), 0);
+}
+
 TEST_F(NxtStreamTest, OpenFailures) {
   std::string missing = testScratchPath("nxt-no-such-file.prj");
   std::filesystem::remove(missing);

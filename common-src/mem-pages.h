@@ -1,0 +1,17 @@
+// mem-pages: how the system backs large blocks of memory with pages. A large block is
+// touched page by page as its records are written, and every first touch of a page is a
+// fault the system must serve; where the system offers large pages for such a block, asking
+// for them cuts those faults by a factor of hundreds. A hint only: nothing depends on it.
+#ifndef NORVEL_MEM_PAGES_H
+#define NORVEL_MEM_PAGES_H
+
+#include <cstddef>
+
+/* Blocks of at least this many bytes get the large-page hint (one large page, 2 MB). */
+enum { MEM_LARGE_BLOCK = 2 * 1024 * 1024 };
+
+/* Asks the system to back the whole pages inside [block, block + size) with large pages
+ * where it can. Nothing happens for a smaller block or where the system has no such hint. */
+void mem_pages_hint_large(void *block, size_t size);
+
+#endif
