@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "UNITS.h"
+#include "core-hooks.h"
 #include "prj-read-util.h"
 
 /* ---- run control -------------------------------------------------------------------- */
@@ -177,8 +177,8 @@ int cnv30Species(FILE *out) {
     const float *f = sp.f;
     // 2.4 gave every species the units of kind 25; 3.0 offers only those its properties
     // allow, so the same unit is looked up in that kind.
-    int kind = ConcUnitKindOf(f[0], f[1], f[2], f[3]);
-    sp.u[0] = (int16_t)MapConcUnit(25, kind, sp.u[0]);
+    if (coreHooks().upgradeConcUnit)
+      sp.u[0] = (int16_t)coreHooks().upgradeConcUnit(f[0], f[1], f[2], f[3], sp.u[0]);
     fprintf(out, "%3d %d %d %8.4f %11.4e %11.4e %11.4e %11.4e %11.4e %8.3f %d %d %d %d %d %s\n%s\n",
             sp.nr, sp.s, sp.t, f[0], f[1], f[2], f[3], f[4], f[5], f[6], sp.u[0], sp.u[1], sp.u[2],
             sp.u[3], sp.u[4], sp.name, sp.desc);

@@ -26,6 +26,10 @@ struct CoreHooks {
   /* A message the user must see that is not an error report of the read (the editor's box,
    * not counted). Plain: a counted report of that severity from the caller's place. */
   void (*showMessage)(int severity, const char *text);
+  /* The upgrade to 3.0: a 2.4 species' concentration unit (an index in the one unit kind
+   * every 2.4 species had) found again in the kind its properties give it in 3.0 (plain:
+   * the index kept). */
+  int (*upgradeConcUnit)(float molwt, float mdiam, float edens, float decay, int index);
 
   /* 1 while the engine's input test runs: the project is echoed whatever its flag says
    * (plain: 0). */

@@ -29,6 +29,11 @@ static int speciesUnits(Species *sp) {
 
 static void showMessage(int severity, const char *text) { ShowMessage(severity, text, ""); }
 
+/* Every 2.4 species had the units of kind 25; 3.0 offers only those its properties allow. */
+static int upgradeConcUnit(float molwt, float mdiam, float edens, float decay, int index) {
+  return MapConcUnit(25, ConcUnitKindOf(molwt, mdiam, edens, decay), index);
+}
+
 void editor_core_hooks_install(void) {
   CoreHooks h{};
   h.linkSorted = linkSorted;
@@ -36,5 +41,6 @@ void editor_core_hooks_install(void) {
   h.lookupName = lookupName;
   h.speciesUnits = speciesUnits;
   h.showMessage = showMessage;
+  h.upgradeConcUnit = upgradeConcUnit;
   coreHooksInstall(&h);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor-core-hooks.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-upgrade.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "prj-upgrade: path too long: %s\n", argv[2]);
     return 2;
   }
+  editor_core_hooks_install();
   logStream = stdout;
   errLogFile = &logStream;
   int16_t result = upgradePrjFile(argv[1], argv[2], PrjVersionCurrent, 1);
