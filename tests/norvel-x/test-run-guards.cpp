@@ -3,6 +3,7 @@
 // spellings of a path, and the one-step replacement of a finished file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "file-ops.h"
@@ -16,11 +17,12 @@ TEST(RunLock, HeldOnceRefusedWhileHeldGoneWhenLetGo) {
   std::string path = dir + "/p.lock";
   ASSERT_EQ(run_lock_acquire(path.c_str()), RUN_LOCK_HELD);
   EXPECT_EQ(run_lock_held(), 1);
-  EXPECT_TRUE(fileExists(path));
+  // By its attributes: on Windows the held file cannot be opened, not even to look.
+  EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(run_lock_acquire(path.c_str()), RUN_LOCK_BUSY) << "a second hold of the same project";
   run_lock_release();
   EXPECT_EQ(run_lock_held(), 0);
-  EXPECT_FALSE(fileExists(path)) << "no lock file left beside the project";
+  EXPECT_FALSE(std::filesystem::exists(path)) << "no lock file left beside the project";
   run_lock_release();   // nothing held: nothing happens
   ASSERT_EQ(run_lock_acquire(path.c_str()), RUN_LOCK_HELD) << "free again for the next run";
   run_lock_release();
