@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # results-pending: result files that the run control asks for but this build does not write
 # yet are named by one WARNING each ("... not written by this build"); the run still
-# completes and writes its SIM file. The project: contam-filter's two rooms with a filter and
+# completes and writes its SIM file. The project: mf-filter's two rooms with a filter and
 # a steady contaminant, its airflow made transient (sim_af 1) so that every switch applies,
 # with in turn each switch set alone (a table row: switch line, field, the file named), then
 # all at once (one warning per file); with none set, no such warning. A switch the run cannot use
@@ -20,7 +20,7 @@ VOL='!vol ach -bw cbw exp -bw age -bw'
 RZF='!rzf rzm rz1 csm srf log'
 BCX='!bcx dcx pfq zfq zcq'
 
-awk 'prev ~ /^!sim_af/ { $1 = 1 } { print; prev = $0 }' "$HERE/contam-filter.prj" >base.prj
+awk 'prev ~ /^!sim_af/ { $1 = 1 } { print; prev = $0 }' "$HERE/mf-filter.prj" >base.prj
 all=()
 while IFS='|' read -r tag line field text; do
   [ -n "$tag" ] || continue

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# summary-series: summary files of two rooms in series (contam-series.prj): clean outdoor air
+# summary-series: summary files of two rooms in series (mf-series.prj): clean outdoor air
 # F = 0.1 kg/s through Room1, then Room2, then out; V = 50 m3 each at 20 C, so each holds
 # m = rho V = 1.2041 x 50 = 60.205 kg (rho = 101325 / (287.055 x 293.15)).
 #   AGE (M a = m) with transient airflow: Room1 a1 = m1 / F = 602.05 s = 0.167236 h; Room2
@@ -36,7 +36,7 @@ variant() {
     prev ~ /^!vol ach/ { $0 = "  0   1   1   1   0   0   1   1" }
     prev ~ /^!rzf/ { $0 = "  0   0   0   1   1   0" }
     prev ~ /^!bcx/ { $0 = "  1   1   0   0   0" }
-    { print; prev = $0 }' "$HERE/contam-series.prj" >"$1.prj"
+    { print; prev = $0 }' "$HERE/mf-series.prj" >"$1.prj"
 }
 
 variant steady 0 1 " Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:05:00 01:00:00 01:00:00"
