@@ -7,6 +7,10 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CACHE=${NORVEL_CACHE:-$HOME/.cache/norvel}
 export CCACHE_DIR=${CCACHE_DIR:-$CACHE/ccache}
+# Paths relative to the checkout, so that another clone of the same sources (CI's fresh
+# one, a second worktree) reuses the compiler cache instead of starting cold.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 BUILD=$ROOT/build/native
 
 bash "$ROOT/scripts/deps.sh" native

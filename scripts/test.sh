@@ -18,6 +18,10 @@ CACHE=${NORVEL_CACHE:-$HOME/.cache/norvel}
 JOBS=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$CACHE/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Paths relative to the checkout, so that another clone of the same sources (CI's fresh
+# one, a second worktree) reuses the compiler cache instead of starting cold.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 BUILDS=${NORVEL_BUILDS:-native asan win fuzz}
 if [ "${NORVEL_SKIP_WIN:-0}" = 1 ]; then BUILDS=${BUILDS//win/}; fi
