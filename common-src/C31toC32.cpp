@@ -103,15 +103,7 @@ int cnv32FlowPaths(FILE *out) {
     cnvPathFields(out, nr, 0xFFFFu);
     shorts(out, 4);
     fprintf(out, " 0");
-    int16_t cfd = readShort(RD_NEXT);
-    if (cfd == 1) {
-      char name[NAMELEN];
-      cnvName(name, sizeof name, "path CFD name");
-      int16_t a = readShort(RD_NEXT), b = readShort(RD_NEXT), c = readShort(RD_NEXT);
-      fprintf(out, " 1 %s %d %d %d\n", name, a, b, c);
-    } else {
-      fprintf(out, " 0\n");
-    }
+    cnvPathCfdTail(out);
     if (cnvErrors()) break;
   }
   cnvEnd(out);

@@ -52,16 +52,7 @@ int cnv33FlowPaths(FILE *out) {
     fprintf(out, " %d", NewField);
     for (int k = 0; k < 4; k++) fprintf(out, " %d", readShort(RD_NEXT));
     cnvCdvfPart(out);
-    // CFD data of a path is kept only under flag 1.
-    int16_t cfd = readShort(RD_NEXT);
-    if (cfd == 1) {
-      char name[NAMELEN];
-      cnvName(name, sizeof name, "path CFD name");
-      int16_t a = readShort(RD_NEXT), b = readShort(RD_NEXT), c = readShort(RD_NEXT);
-      fprintf(out, " 1 %s %d %d %d\n", name, a, b, c);
-    } else {
-      fprintf(out, " 0\n");
-    }
+    cnvPathCfdTail(out);
     if (cnvErrors()) break;
   }
   cnvEnd(out);

@@ -318,6 +318,18 @@ void cnvPathFields(FILE *out, int32_t nr, unsigned mask) {
   fprintf(out, "%3u %2u", icn, dir);
 }
 
+void cnvPathCfdTail(FILE *out) {
+  int16_t cfd = readShort(RD_NEXT);
+  if (cfd != 1) {
+    fprintf(out, " 0\n");
+    return;
+  }
+  char name[NAMELEN];
+  cnvName(name, sizeof name, "path CFD name");
+  int16_t a = readShort(RD_NEXT), b = readShort(RD_NEXT), c = readShort(RD_NEXT);
+  fprintf(out, " 1 %s %d %d %d\n", name, a, b, c);
+}
+
 int16_t cnvRowsLine(FILE *out) {
   int16_t rows = readShort(RD_LINE_START), cols = readShort(RD_NEXT);
   int16_t ud = readShort(RD_NEXT), uf = readShort(RD_NEXT);

@@ -113,6 +113,9 @@ const char *cnvMonthDay(int day);   // m/d
 /* A flow path after its number, through icn and dir: "%4d %4u" with nr and the flags (masked
  * with mask), nine " %3d", ten floats "%7.3f %7.3f %7.3f %g ..." and "%3u %2u". */
 void cnvPathFields(FILE *out, int32_t nr, unsigned mask);
+/* The end of a path record from 3.1 on: its CFD flag, and under flag 1 the CFD name and its
+ * three numbers, copied; any other flag writes " 0". Ends the output line. */
+void cnvPathCfdTail(FILE *out);
 /* The run control's first value line, with its comment line; returns rows. */
 int16_t cnvRowsLine(FILE *out);
 /* The contaminants line: its count line and the list of species numbers. */
