@@ -22,6 +22,7 @@ ahs_variant base 2 0.5 1e-5 0.3 0 1 .06 .04 .05 .03 0 0 0 0 1e-5
 awk 'prev ~ /^!vol ach/ { $0 = "  0   1   0   0   0   0   0   0" } prev ~ /^!rzf/ { $4 = 1 } prev ~ /^!bcx/ { $1 = 1; $2 = 1 }
      { print; prev = $0 }' base.prj >ahs.prj
 if run_completed ahs; then
+  plain_lines ahs
   within "ACH path" "$(field ahs.ach 1/1 01:00:00 3)" 0 0
   within "ACH duct" "$(field ahs.ach 1/1 01:00:00 4)" 1.055221 1e-5
   within "ACH total" "$(field ahs.ach 1/1 01:00:00 5)" 1.055221 1e-5

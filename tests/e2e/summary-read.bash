@@ -9,3 +9,12 @@ within() {
 }
 # field FILE KEY1 KEY2 N: field N of the first line whose first two fields are KEY1 KEY2
 field() { awk -F'\t' -v a="$2" -v b="$3" -v n="$4" '$1 == a && $2 == b { print $n; exit }' "$1"; }
+# plain_lines NAME...: the text files of run NAME (the summaries, its CEX detail files and
+# the log) with line ends as "\n": a Windows build writes "\r\n".
+plain_lines() {
+  local f
+  for f in "$1".ach "$1".age "$1".cbw "$1".cex "$1"_*.cex "$1".srf "$1".csm "$1".xlog; do
+    [ -f "$f" ] || continue
+    tr -d '\r' <"$f" >"$f.lf" && mv "$f.lf" "$f"
+  done
+}

@@ -40,6 +40,7 @@ line_is() {
 
 cp "$HERE/summary-rooms.prj" p.prj
 if run_completed p; then
+  plain_lines p
   for f in p.ach p.age p.cbw p.cex p_CO2.cex p.csm; do [ -s "$f" ] || fail "no $f"; done
   [ -e p.srf ] && fail "p.srf written without sinks"
 
@@ -115,6 +116,7 @@ fi
 # Both fans turned round: the rooms are exhausted, both stay below outdoor pressure.
 awk '/^   [12]    0  -1   [12]   [23] / { t = $3; $3 = $4; $4 = t } { print }' "$HERE/summary-rooms.prj" >q.prj
 if run_completed q; then
+  plain_lines q
   grep -q "^Minimum gage pressure: -[0-9.]* Pa in zone [12] at" q.xlog || fail "exhausted: no zone minimum"
   grep -q "^Maximum gage pressure: .* in zone" q.xlog && fail "exhausted: a zone maximum"
 fi
@@ -123,12 +125,14 @@ fi
 awk 'prev ~ /^!vol ach/ { $0 = "  0   0   0   0   0   0   0   0" } prev ~ /^!rzf/ { $4 = 0 } prev ~ /^!bcx/ { $1 = 0; $2 = 0 }
      { print; prev = $0 }' "$HERE/summary-rooms.prj" >p.prj
 if run_completed p; then
+  plain_lines p
   for f in p.ach p.age p.cbw p.cex p_CO2.cex p.csm; do [ -e "$f" ] && fail "$f of the earlier run left"; done
 fi
 
 # Contaminant names make safe file names: "a/b" writes p_a_b.cex in the folder.
 sed 's/ CO2$/ a\/b/; s/^  CO2 0\.\([25]\)$/  a\/b 0.\1/' "$HERE/summary-rooms.prj" >p.prj
 if run_completed p; then
+  plain_lines p
   [ -s p_a_b.cex ] || fail "no p_a_b.cex ($(ls))"
   [ "$(sed -n 3p p_a_b.cex)" = "$(printf '4\ta/b\tkg')" ] || fail "p_a_b.cex: the heading keeps the name"
 fi

@@ -41,6 +41,7 @@ variant() {
 
 variant steady 0 1 " Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:05:00 01:00:00 01:00:00"
 if run_completed steady; then
+  plain_lines steady
   within "steady ACH path" "$(field steady.ach 1/1 00:00:00 3)" 2.98978 2e-5
   within "steady ACH total" "$(field steady.ach 1/1 00:00:00 5)" 2.98978 2e-5
   grep -q $'^final\t' steady.ach && fail "steady: ACH statistics without transient airflow"
@@ -52,6 +53,7 @@ fi
 
 variant moving 1 2 " Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:05:00 01:00:00 01:00:00"
 if run_completed moving; then
+  plain_lines moving
   [ "$(sed -n 3p moving.srf)" = "$(printf 'nr\tzone\ttype\tspecies\tunits\ttrace/non-trace')" ] || fail "SRF head"
   [ "$(sed -n 4p moving.srf)" = "$(printf '3\t1\tbls\tCO2\tkg/kg\ttrace')" ] || fail "SRF bls row: $(sed -n 4p moving.srf)"
   [ "$(sed -n 5p moving.srf)" = "$(printf '4\t2\tdvr\tCO2\tkg/m2\ttrace')" ] || fail "SRF dvr row: $(sed -n 5p moving.srf)"
@@ -72,6 +74,7 @@ fi
 
 variant late 1 2 " Jan01 00:00:00  Jan01 24:00:00  Jan02 03:00:00  00:05:00 01:00:00 01:00:00"
 if run_completed late; then
+  plain_lines late
   grep -q "no samples 1/1, no statistics written" late.xlog || fail "late start: no NOTE for the empty day"
   grep -c $'^1/1\t' late.age | grep -q '^0$' || fail "late start: AGE statistics of an empty day"
   [ "$(grep -c $'^final\t' late.age)" = 2 ] || fail "late start: AGE final lines"
@@ -81,6 +84,7 @@ awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!vol ach/ { $0 = "  0   0   0   0   0
      prev ~ /^!date_st/ { $0 = " Jan01 00:00:00  Jan01 00:00:00  Jan01 01:00:00  00:05:00 01:00:00 01:00:00" }
      { print; prev = $0 }' "$HERE/air-duct.prj" >duct.prj
 if run_completed duct; then
+  plain_lines duct
   [ "$(sed -n 2p duct.age)" = "$(printf 'day\ttime\t1')" ] || fail "duct: AGE columns $(sed -n 2p duct.age)"
   within "duct: room age" "$(field duct.age 1/1 01:00:00 3)" 0.405675 4e-5
   for j in 1 2 3; do grep -q "^  [0-9.e+-]* j $j\$" duct.xlog || fail "duct: no balance line of junction $j"; done
