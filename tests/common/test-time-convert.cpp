@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "error-trap.h"
@@ -140,11 +141,14 @@ TEST(TimeText, FourResultsHeldAtOnce) {
 }
 
 TEST(ProcessClock, CountsSeconds) {
-  // About a fifth of a second of work: read as milliseconds it would show hundreds.
+  // A fifth of a second of processor time (read as milliseconds it would show hundreds),
+  // counted on the processor clock itself so that a busy machine only makes it take longer.
   float start = elapsedSec(0.0f);
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  const std::clock_t c0 = std::clock();
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   volatile double sink = 0;
-  while (std::chrono::steady_clock::now() < until) sink = sink + 1.0;
+  while (std::clock() - c0 < CLOCKS_PER_SEC / 5 && std::chrono::steady_clock::now() < giveUp)
+    sink = sink + 1.0;
   float used = elapsedSec(start);
   EXPECT_GT(used, 0.05f);
   EXPECT_LT(used, 5.0f);
