@@ -58,7 +58,7 @@ template <class F> void overBlock(const CfdOpeningSet &set, int n, const CfdSide
 }
 
 void cutLinks(const CfdOpeningSet &set, int n, const CfdSide &s, int var) {
-  const Idx3d<double> &link = cfdf.*(s.low ? lowLink : highLink)[s.axis];
+  const Idx3d<double> &link = cfd_side_link(s);
   overBlock(set, n, s, var, [&](const int *r, const int *, const int *) { link(r[0], r[1], r[2]) = 0.0; });
 }
 
@@ -79,6 +79,8 @@ int boundaryFace(const CfdSide &s) {
 }  // namespace
 
 const CfdSide *cfd_side(int side) { return side >= 1 && side <= 6 ? &sides[side] : nullptr; }
+
+Idx3d<double> &cfd_side_link(const CfdSide &s) { return cfdf.*(s.low ? lowLink : highLink)[s.axis]; }
 
 double cfd_face_area(int kind, int i, int j, int k) {
   switch (kind) {
