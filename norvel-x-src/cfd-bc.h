@@ -54,4 +54,9 @@ extern double cfdMassResidual;
  * floored to 1e-29); the residual sum kept equal to the sum of |BS|. */
 void bcpatch(void);
 
+/* Brings the openings in line with a solved flow field: mass flows AMASS (inflow positive on
+ * every side), the conductance opencoe (kg/(s Pa)) of every boundary face and, in mode 1, the
+ * boundary-face velocities and their starred twins. */
+void updateu(int mode);
+
 #endif
