@@ -308,6 +308,19 @@ double coefficientFlow(const CfdOpeningSet &set, int n, double dP, double S) {
   return dP < 0.0 ? -m : m;
 }
 
+/* The conductance of a mass-flow or free opening's face b with dP = Pb - P across it: from the
+ * face velocity v (m/s) for a linear law; else from the coefficient law, whose flow is added
+ * to the opening's. */
+void lawFace(CfdOpeningSet &set, int n, int linear, const int *b, double dP, double S, double v) {
+  if (linear) {
+    cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(S * v * cfdInp.RHO / (dP + 1e-10));
+    return;
+  }
+  double m = coefficientFlow(set, n, dP, S);
+  cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(m / (dP + 1e-10));
+  set.AMASS[n] += m;
+}
+
 /* A pressure opening: mass flows from the law, conductances, velocities in mode 1. */
 void pressureUpdate(CfdOpeningSet &set, int n, const CfdSide &s, int inlet, int mode) {
   CfdLaw law = cfd_law_begin(set, n, inlet, inlet ? "Error updateu: inlet type setup" : "Error updateu: outlet type setup");
@@ -340,14 +353,7 @@ void updateu(int mode) {
       const double face = (*given[s->axis])[n];
       overFaces(in, n, *s, [&](const int *b, const int *p, const int *node, double S) {
         if (mode == 1) writeFace(*s, b, node, face, 1);
-        double dP = Pb - cfdf.P(p[0], p[1], p[2]);
-        double m = coefficientFlow(in, n, dP, S);
-        if (linear) {
-          cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(S * v * rho / (dP + 1e-10));
-        } else {
-          cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(m / (dP + 1e-10));
-          in.AMASS[n] += m;
-        }
+        lawFace(in, n, linear, b, Pb - cfdf.P(p[0], p[1], p[2]), S, v);
       });
     } else if (in.PTYPE[n] == CFD_OPEN_PRESSURE) {
       pressureUpdate(in, n, *s, 1, mode);
@@ -383,14 +389,7 @@ void updateu(int mode) {
             writeFace(*s, b, node, s->sign * v, 1);
           }
         }
-        double dP = Pb - cfdf.P(p[0], p[1], p[2]);
-        double m = coefficientFlow(out, n, dP, S);
-        if (linear) {
-          cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(S * v * rho / (dP + 1e-10));
-        } else {
-          cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(m / (dP + 1e-10));
-          out.AMASS[n] += m;
-        }
+        lawFace(out, n, linear, b, Pb - cfdf.P(p[0], p[1], p[2]), S, v);
       });
     } else if (type == CFD_OPEN_PRESSURE) {
       pressureUpdate(out, n, *s, 0, mode);
