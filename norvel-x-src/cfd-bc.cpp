@@ -58,7 +58,7 @@ template <class F> void overBlock(const CfdOpeningSet &set, int n, const CfdSide
 }
 
 void cutLinks(const CfdOpeningSet &set, int n, const CfdSide &s, int var) {
-  const Idx3d<double> &link = cfdf.*(s.low ? lowLink : highLink)[s.axis];
+  const Idx3d<double> &link = cfd_side_link(s);
   overBlock(set, n, s, var, [&](const int *r, const int *, const int *) { link(r[0], r[1], r[2]) = 0.0; });
 }
 
@@ -79,6 +79,8 @@ int boundaryFace(const CfdSide &s) {
 }  // namespace
 
 const CfdSide *cfd_side(int side) { return side >= 1 && side <= 6 ? &sides[side] : nullptr; }
+
+Idx3d<double> &cfd_side_link(const CfdSide &s) { return cfdf.*(s.low ? lowLink : highLink)[s.axis]; }
 
 double cfd_face_area(int kind, int i, int j, int k) {
   switch (kind) {
@@ -271,6 +273,126 @@ void bcpatch(void) {
         double m = -std::fabs((cfdf.*current[s->axis])(f[0], f[1], f[2]) * rho);
         addMass(p, cfd_face_area(s->areaKind, p[0], p[1], p[2]) * m);
       });
+    }
+  }
+}
+
+namespace {
+
+Idx3d<double> CfdFields::*const velocity[3] = {&CfdFields::U, &CfdFields::V, &CfdFields::W};
+
+/* Visits every face of an opening: f(boundary face, pressure cell, boundary node, S). The
+ * boundary face is the node itself on low sides, one below it on high sides. */
+template <class F> void overFaces(const CfdOpeningSet &set, int n, const CfdSide &s, F f) {
+  overBlock(set, n, s, 0, [&](const int *, const int *p, const int *node) {
+    int b[3] = {node[0], node[1], node[2]};
+    if (!s.low) b[s.axis]--;
+    f(b, p, node, cfd_face_area(s.areaKind, p[0], p[1], p[2]));
+  });
+}
+
+/* Writes the normal velocity and its starred twin at the boundary face; beyond: also at the
+ * slot past a high boundary face. */
+void writeFace(const CfdSide &s, const int *b, const int *node, double v, int beyond) {
+  (cfdf.*velocity[s.axis])(b[0], b[1], b[2]) = v;
+  (cfdf.*starred[s.axis])(b[0], b[1], b[2]) = v;
+  if (beyond && !s.low) {
+    (cfdf.*velocity[s.axis])(node[0], node[1], node[2]) = v;
+    (cfdf.*starred[s.axis])(node[0], node[1], node[2]) = v;
+  }
+}
+
+/* The flow coefficient law of a mass-flow or free opening's face: kg/s, positive in. */
+double coefficientFlow(const CfdOpeningSet &set, int n, double dP, double S) {
+  double m = set.COE[n] / set.A[n] * std::pow(std::fabs(dP), set.EXP[n]) * S;
+  return dP < 0.0 ? -m : m;
+}
+
+/* The conductance of a mass-flow or free opening's face b with dP = Pb - P across it: from the
+ * face velocity v (m/s) for a linear law; else from the coefficient law, whose flow is added
+ * to the opening's. */
+void lawFace(CfdOpeningSet &set, int n, int linear, const int *b, double dP, double S, double v) {
+  if (linear) {
+    cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(S * v * cfdInp.RHO / (dP + 1e-10));
+    return;
+  }
+  double m = coefficientFlow(set, n, dP, S);
+  cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(m / (dP + 1e-10));
+  set.AMASS[n] += m;
+}
+
+/* A pressure opening: mass flows from the law, conductances, velocities in mode 1. */
+void pressureUpdate(CfdOpeningSet &set, int n, const CfdSide &s, int inlet, int mode) {
+  CfdLaw law = cfd_law_begin(set, n, inlet, inlet ? "Error updateu: inlet type setup" : "Error updateu: outlet type setup");
+  set.AMASS[n] = 0.0;
+  if (law.closed) return;
+  const double rho = cfdInp.RHO, Pb = set.PB[n];
+  overFaces(set, n, s, [&](const int *b, const int *p, const int *node, double S) {
+    double dP = Pb - cfdf.P(p[0], p[1], p[2]);
+    double m = cfd_law_flux(law, Pb, cfdf.P(p[0], p[1], p[2]));
+    cfdf.opencoe(b[0], b[1], b[2]) = std::fabs(S * m / (dP + 1e-10));
+    if (inlet) m = std::max(m, 0.0);   // an inlet never takes air out
+    if (mode == 1) writeFace(s, b, node, s.sign * m / rho, 0);
+    set.AMASS[n] += S * m;
+  });
+}
+
+}  // namespace
+
+void updateu(int mode) {
+  const double rho = cfdInp.RHO;
+  CfdOpeningSet &in = cfdInlets;
+  for (int n = 1; n <= in.count; n++) {
+    const CfdSide *s = cfd_side(in.TY[n]);
+    if (!s) continue;
+    if (in.PTYPE[n] == CFD_OPEN_MASS) {
+      const double v = in.AMASS[n] / rho / in.A[n], Pb = in.PB[n];
+      const int linear = std::abs(in.MTYPE[n]) == 1;
+      if (std::abs(in.MTYPE[n]) == 2) in.AMASS[n] = 0.0;
+      const IdxVec<double> *given[3] = {&in.UB, &in.VB, &in.WB};
+      const double face = (*given[s->axis])[n];
+      overFaces(in, n, *s, [&](const int *b, const int *p, const int *node, double S) {
+        if (mode == 1) writeFace(*s, b, node, face, 1);
+        lawFace(in, n, linear, b, Pb - cfdf.P(p[0], p[1], p[2]), S, v);
+      });
+    } else if (in.PTYPE[n] == CFD_OPEN_PRESSURE) {
+      pressureUpdate(in, n, *s, 1, mode);
+    } else if (in.PTYPE[n] == CFD_OPEN_FREE) {
+      // the boundary face's starred velocity, inflow positive on every side
+      in.AMASS[n] = 0.0;
+      overFaces(in, n, *s, [&](const int *b, const int *, const int *, double S) {
+        in.AMASS[n] += rho * s->sign * (cfdf.*starred[s->axis])(b[0], b[1], b[2]) * S;
+      });
+    }
+  }
+  CfdOpeningSet &out = cfdOutlets;
+  for (int n = 1; n <= out.count; n++) {
+    const CfdSide *s = cfd_side(out.TY[n]);
+    if (!s) continue;
+    const int type = out.PTYPE[n];
+    if (type == CFD_OPEN_MASS || type == CFD_OPEN_FREE) {
+      const double held = out.AMASS[n], Pb = out.PB[n];
+      if (type == CFD_OPEN_FREE) out.AMASS[n] = 0.0;
+      const int linear = std::abs(out.MTYPE[n]) == 1;
+      if (std::abs(out.MTYPE[n]) == 2) out.AMASS[n] = 0.0;
+      overFaces(out, n, *s, [&](const int *b, const int *p, const int *node, double S) {
+        double v = held / rho / out.A[n];
+        if (mode == 1) {
+          if (type == CFD_OPEN_FREE) {
+            // the interior face next to the cell beside the opening: node + 1 low, node - 2 high
+            int f[3] = {node[0], node[1], node[2]};
+            f[s->axis] += s->low ? 1 : -2;
+            v = (cfdf.*velocity[s->axis])(f[0], f[1], f[2]);
+            out.AMASS[n] += rho * s->sign * v * S;   // inflow positive on every side
+            writeFace(*s, b, node, v, 1);
+          } else {
+            writeFace(*s, b, node, s->sign * v, 1);
+          }
+        }
+        lawFace(out, n, linear, b, Pb - cfdf.P(p[0], p[1], p[2]), S, v);
+      });
+    } else if (type == CFD_OPEN_PRESSURE) {
+      pressureUpdate(out, n, *s, 0, mode);
     }
   }
 }

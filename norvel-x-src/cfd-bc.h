@@ -5,6 +5,7 @@
 #define NORVEL_CFD_BC_H
 
 #include "cfd-openings.h"
+#include "mem-report.h"
 
 /* Variables of the equations: 1 U, 2 V, 3 W, 4 T, 5 the current contaminant. */
 enum CfdVar { CFD_VAR_U = 1, CFD_VAR_V, CFD_VAR_W, CFD_VAR_T, CFD_VAR_C };
@@ -19,6 +20,9 @@ struct CfdSide {
 };
 /* The side's record; side outside 1..6: null. */
 const CfdSide *cfd_side(int side);
+/* The link of the equation being assembled that points toward the side (AW, AE, AS, AN, AB,
+ * AT for sides 1..6). */
+Idx3d<double> &cfd_side_link(const CfdSide &s);
 /* Area of the face of cell (i, j, k) by kind 2, 3 or 4, m2. */
 double cfd_face_area(int kind, int i, int j, int k);
 
@@ -49,5 +53,10 @@ extern double cfdMassResidual;
  * them (inflow positive on every side), pressure openings linearised into SP and AP (AP 0
  * floored to 1e-29); the residual sum kept equal to the sum of |BS|. */
 void bcpatch(void);
+
+/* Brings the openings in line with a solved flow field: mass flows AMASS (inflow positive on
+ * every side), the conductance opencoe (kg/(s Pa)) of every boundary face and, in mode 1, the
+ * boundary-face velocities and their starred twins. */
+void updateu(int mode);
 
 #endif

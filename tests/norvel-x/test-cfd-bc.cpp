@@ -260,3 +260,85 @@ TEST(CfdBcpatch, FreeOpenings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boundary velocity update on the 4 x 3 x 3 box of unit cells: west openings at node 1 (face 1,
+// pressure cell 2), east ones at node 6 (face 5, slot beyond 6, pressure cell 5).
+struct PressureUpdate {
+  const char *what;
+  int inlet, east, mtype;
+  double coe, Pb, P, amass, u, opencoe;
+};
+
+TEST(CfdUpdateu, PressureOpenings) {
+  const double s24 = std::sqrt(2 * 1.2 * 10);
+  const PressureUpdate cases[] = {
+      // stagnation inlet 10 Pa below its cell: nothing enters; conductance 1000 S 10 / (10 - 1e-10)
+      {"stagnation inlet leaving", 1, 0, 2, 1, 0, 10, 0, 0, 1000 * 10 / (10 - 1e-10)},
+      {"stagnation inlet entering", 1, 0, 2, 1, 10, 0, s24, s24 / 1.2, s24 / (10 + 1e-10)},
+      {"outlet at its cell pressure", 0, 1, 2, 1, 3, 3, 0, 0, 0},
+      // linear outlet 2 Pa below the cell: 2 kg/s leave toward +x
+      {"linear outlet leaving east", 0, 1, 1, 1, 0, 2, -2, 2 / 1.2, 2 / (2 - 1e-10)},
+  };
+  for (const PressureUpdate &c : cases) {
+    int node = c.east ? 4 : 1;
+    BcCase g({spec(c.inlet, CfdRange{node, node, 2, 2, 2, 2}, CFD_OPEN_PRESSURE, c.Pb)});
+    CfdOpeningSet &s = c.inlet ? cfdInlets : cfdOutlets;
+    s.MTYPE[1] = c.mtype;
+    s.COE[1] = c.coe;
+    s.PB[1] = c.Pb;
+    s.AMASS[1] = 99.0;
+    int face = c.east ? 5 : 1, cell = c.east ? 5 : 2;
+    cfdf.P(cell, 3, 3) = c.P;
+    updateu(1);
+    EXPECT_NEAR(s.AMASS[1], c.amass, 1e-12) << c.what;
+    EXPECT_NEAR(cfdf.U(face, 3, 3), c.u, 1e-12) << c.what;
+    EXPECT_NEAR(cfdf.US(face, 3, 3), c.u, 1e-12) << c.what;
+    EXPECT_NEAR(cfdf.opencoe(face, 3, 3), c.opencoe, 1e-9) << c.what;
+  }
+}
+
+// A mass-flow inlet on side 2 of 0.6 kg/s (0.5 m/s through 1 m2 at rho 1.2), 4 Pa above its
+// cell: mode 1 writes UBIN at faces 5 and 6; the linear type keeps its flow (conductance
+// 0.6/4), the stagnation type rebuilds it from COEIN 0.5, EXPIN 0.5: 0.5 sqrt(4) = 1 kg/s.
+TEST(CfdUpdateu, MassFlowInletEast) {
+  for (int mtype = 1; mtype <= 2; mtype++) {
+    BcCase g({spec(1, CfdRange{4, 4, 2, 2, 2, 2}, CFD_OPEN_MASS, 0.6)});
+    cfdInlets.MTYPE[1] = mtype;
+    cfdInlets.UB[1] = -0.5;
+    cfdInlets.PB[1] = 0.0;
+    cfdInlets.COE[1] = 0.5;
+    cfdInlets.EXP[1] = 0.5;
+    cfdf.P(5, 3, 3) = -4.0;
+    updateu(1);
+    for (int i = 5; i <= 6; i++) {
+      EXPECT_DOUBLE_EQ(cfdf.U(i, 3, 3), -0.5) << mtype;
+      EXPECT_DOUBLE_EQ(cfdf.US(i, 3, 3), -0.5) << mtype;
+    }
+    EXPECT_NEAR(cfdInlets.AMASS[1], mtype == 1 ? 0.6 : 1.0, 1e-12);
+    EXPECT_NEAR(cfdf.opencoe(5, 3, 3), mtype == 1 ? 0.6 / 4 : 1.0 / 4, 1e-9);
+  }
+}
+
+// Mirrored free openings give the same flows: inlet 0.5 m/s in, 0.6 kg/s; outlet 0.3 m/s out
+// at the face next to its cell, -0.36 kg/s, written to the boundary face in mode 1; in mode 2
+// a free linear outlet ends at 0.
+TEST(CfdUpdateu, FreeOpeningsMirror) {
+  for (int east = 0; east <= 1; east++) {
+    int node = east ? 4 : 1, face = east ? 5 : 1, next = east ? 4 : 2;
+    double sign = east ? -1 : 1;
+    BcCase g({spec(1, CfdRange{node, node, 2, 2, 2, 2}, CFD_OPEN_FREE, 0),
+              spec(0, CfdRange{node, node, 1, 1, 1, 1}, CFD_OPEN_FREE, 0)});
+    cfdf.US(face, 3, 3) = sign * 0.5;
+    cfdf.U(next, 2, 2) = -sign * 0.3;
+    updateu(2);
+    EXPECT_NEAR(cfdInlets.AMASS[1], 0.6, 1e-12) << east;
+    EXPECT_EQ(cfdOutlets.AMASS[1], 0.0) << east;
+    updateu(1);
+    EXPECT_NEAR(cfdOutlets.AMASS[1], -0.36, 1e-12) << east;
+    EXPECT_DOUBLE_EQ(cfdf.U(face, 2, 2), -sign * 0.3) << east;
+  }
+}
+
+}  // namespace
