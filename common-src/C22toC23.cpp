@@ -11,12 +11,6 @@
 
 #include "prj-read-util.h"
 
-/* A count read as a 16-bit value at line start; a negative one is a counted ERROR. */
-static int32_t count16(const char *what) {
-  int32_t n = readShort(RD_LINE_START);
-  return prjCountOk(n, what) ? n : 0;
-}
-
 /* The 2.2 control node kinds, by index (the second "sns" is never matched). */
 static const char *const Kinds22[] = {
     "sns", "sch", "set", "cvf", "dvf", "log", "pas", "mod", "hys", "abs", "bin", "dls", "dlx",
@@ -33,7 +27,7 @@ int cnv23ControlNodes(FILE *out, int sub) {
   static const char *const lists[] = {"sum", "avg", "max", "min"};
   static const char *const noData[] = {"pas", "abs", "bin", "inv", "and", "or",  "xor", "add",
                                        "sub", "mul", "div", "lls", "uls", "llc", "ulc", "sph"};
-  int32_t count = count16(sub ? "sub-node" : "control node");
+  int32_t count = cnvCount16(sub ? "sub-node" : "control node");
   fprintf(out, sub ? "%d ! sub-nodes:\n" : "%d ! control nodes:\n", count);
   if (count > 0) fprintf(out, "! # typ seq f n  c1  c2  s# data\n");
   for (int32_t i = 1; i <= count; i++) {
@@ -85,7 +79,7 @@ static int cnvNodes0(FILE *out) {
 }
 
 int cnv23SuperElements(FILE *out) {
-  int32_t count = count16("control super element");
+  int32_t count = cnvCount16("control super element");
   fprintf(out, "%d ! control super elements:\n", count);
   if (count) fprintf(out, "! #   f  in out  nn  ni name\n");
   for (int32_t i = 1; i <= count; i++) {
@@ -110,7 +104,7 @@ int cnv23SuperElements(FILE *out) {
 }
 
 int cnv23Zones(FILE *out) {
-  int32_t count = count16("zone");
+  int32_t count = cnvCount16("zone");
   fprintf(out, "%d ! zones:\n", count);
   if (count > 0)
     fprintf(out, "! Z#  f  s#  c#  k#  l#  relHt    Vol  T0   P0 name u..  axs  1-D data:\n");
@@ -158,7 +152,7 @@ static void attachEnd(std::vector<Junction22> &j, Segment22 &d, int32_t end) {
 }
 
 int cnv23JunctionsAndDucts(FILE *out) {
-  int32_t nj = count16("duct junction");
+  int32_t nj = cnvCount16("duct junction");
   std::vector<Junction22> jctns((size_t)nj + 1);
   for (int32_t i = 1; i <= nj; i++) {
     Junction22 &j = jctns[(size_t)i];
@@ -190,7 +184,7 @@ int cnv23JunctionsAndDucts(FILE *out) {
   }
   long concentrations = nxtTell();
   skipSection();
-  int32_t nd = count16("duct segment");
+  int32_t nd = cnvCount16("duct segment");
   std::vector<Segment22> ducts((size_t)nd + 1);
   for (int32_t i = 1; i <= nd; i++) {
     Segment22 &d = ducts[(size_t)i];
@@ -241,7 +235,7 @@ int cnv23JunctionsAndDucts(FILE *out) {
 }
 
 static int cnv23SourceSinks(FILE *out) {
-  int32_t count = count16("source/sink");
+  int32_t count = cnvCount16("source/sink");
   fprintf(out, "%d ! source/sinks:\n", count);
   if (count > 0) fprintf(out, "! #  z#  e#  s#  c#  mult   CC0  (X, Y, H)min  (X, Y, H)max u\n");
   for (int32_t i = 1; i <= count; i++) {
@@ -257,7 +251,7 @@ static int cnv23SourceSinks(FILE *out) {
 }
 
 static int cnv23OccupancySchedules(FILE *out) {
-  int32_t count = count16("occupancy schedule");
+  int32_t count = cnvCount16("occupancy schedule");
   fprintf(out, "%d ! occupancy schedules:\n", count);
   for (int32_t i = 1; i <= count; i++) {
     int16_t nr = readShort(RD_LINE_START);

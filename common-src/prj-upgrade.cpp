@@ -300,6 +300,11 @@ int32_t cnvCount(const char *what) {
   return prjCountOk(n, what) ? n : 0;
 }
 
+int32_t cnvCount16(const char *what) {
+  int32_t n = readShort(RD_LINE_START);
+  return prjCountOk(n, what) ? n : 0;
+}
+
 void cnvName(char *out, int size, const char *what) { rdName(out, size, RD_NEXT, what); }
 
 void cnvDesc(char *out, const char *what) { rdLine(out, DESCLEN, what); }

@@ -106,6 +106,8 @@ void cnvEnd(FILE *out);
 /* Count line of a section (32-bit, at line start); a negative count or one the file
  * cannot hold is a counted ERROR and gives 0. */
 int32_t cnvCount(const char *what);
+/* The same for a count the old version held as a 16-bit value. */
+int32_t cnvCount16(const char *what);
 /* A name token of at most size-1 characters (a longer one is a counted ERROR). */
 void cnvName(char *out, int size, const char *what);
 /* A description: the next line not beginning with "!", cut to 71 characters. */
