@@ -22,12 +22,6 @@ static int cnv24RunControl(FILE *out) {
   return 0;
 }
 
-/* A count read as a 16-bit value at line start; a negative one is a counted ERROR. */
-static int32_t count16(const char *what) {
-  int32_t n = readShort(RD_LINE_START);
-  return prjCountOk(n, what) ? n : 0;
-}
-
 static int cnv24Levels(FILE *out) {
   int32_t count = cnvCount("level");
   fprintf(out, "%d ! levels plus icon data:\n! #  refHt   delHt  ni  u  name\n", count);
@@ -56,7 +50,7 @@ static int cnv24Levels(FILE *out) {
 static void speciesName(char *name) { rdName(name, NAMELEN, RD_LINE_START, "species name"); }
 
 static int cnv24FilterElements(FILE *out) {
-  int32_t count = count16("filter element");
+  int32_t count = cnvCount16("filter element");
   fprintf(out, "%d ! filter elements:\n", count);
   for (int32_t i = 1; i <= count; i++) {
     int16_t nr = readShort(RD_LINE_START);
@@ -73,7 +67,7 @@ static int cnv24FilterElements(FILE *out) {
     }
     fprintf(out, "%d %s %g %g %g %d %d %s\n%s\n", nr, kind, a, b, c, s1, s2, name, desc);
     if (strcmp(kind, "cef") == 0) {
-      int32_t n = count16("filter species");
+      int32_t n = cnvCount16("filter species");
       fprintf(out, "%3d\n", n);
       for (int32_t k = 0; k < n; k++) {
         char sp[NAMELEN];
@@ -81,7 +75,7 @@ static int cnv24FilterElements(FILE *out) {
         fprintf(out, "  %s %g\n", sp, readFloat(RD_NEXT));
       }
     } else if (strcmp(kind, "pf0") == 0) {
-      int32_t n = count16("filter point");
+      int32_t n = cnvCount16("filter point");
       int16_t v = readShort(RD_NEXT);
       fprintf(out, " %d %d\n", n, v);
       for (int32_t k = 0; k < n; k++) {
@@ -89,7 +83,7 @@ static int cnv24FilterElements(FILE *out) {
         fprintf(out, "  %g %g\n", x, y);
       }
     } else {
-      int32_t n = count16("filter species");
+      int32_t n = cnvCount16("filter species");
       fprintf(out, " %d\n", n);
       for (int32_t k = 0; k < n; k++) {
         char sp[NAMELEN];
@@ -109,7 +103,7 @@ static int cnv24FilterElements(FILE *out) {
 }
 
 static int cnv24Filters(FILE *out) {
-  int32_t count = count16("filter");
+  int32_t count = cnvCount16("filter");
   fprintf(out, "%d ! filters:\n", count);
   for (int32_t i = 1; i <= count; i++) {
     int16_t nr = readShort(RD_LINE_START);
@@ -131,7 +125,7 @@ static int cnv24Filters(FILE *out) {
 }
 
 static int cnv24Zones(FILE *out) {
-  int32_t count = count16("zone");
+  int32_t count = cnvCount16("zone");
   fprintf(out, "%d ! zones:\n", count);
   if (count > 0)
     fprintf(out, "! Z#  f  s#  c#  k#  l#  relHt    Vol  T0  P0  name  clr u..  axs  1-D data:\n");
@@ -174,7 +168,7 @@ static int cnv24Zones(FILE *out) {
 }
 
 static int cnv24Junctions(FILE *out) {
-  int32_t count = count16("duct junction");
+  int32_t count = cnvCount16("duct junction");
   fprintf(out, "%d ! duct junctions:\n", count);
   if (count > 0)
     fprintf(out, "! J#  f t  z#  dct  k#  s#  c#  l#    X       Y     relHt  T0    P0 icon clr u.. "
@@ -213,7 +207,7 @@ static int cnv24Junctions(FILE *out) {
 }
 
 static int cnv24DuctSegments(FILE *out) {
-  int32_t count = count16("duct segment");
+  int32_t count = cnvCount16("duct segment");
   fprintf(out, "%d ! duct segments:\n", count);
   if (count > 0)
     fprintf(out, "! D#  f  n#  m#  e#  f#  s#  c# dir len Ain Aout sllc clr u..\n");

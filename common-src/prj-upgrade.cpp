@@ -1,5 +1,5 @@
 // prj-upgrade: the upgrade chain driver, the versioned backup of an old project file and
-// the converter frame of the version steps. The steps themselves are C23toC24 .. C33toC34.
+// the converter frame of the version steps. The steps themselves are C22toC23 .. C33toC34.
 // Editor build only.
 #include "prj-upgrade.h"
 
@@ -19,7 +19,7 @@
 #include "time-convert.h"
 
 const PrjConverter PrjUpgradeSteps[PRJ_VERSION_COUNT - 1] = {
-    nullptr,         nullptr,         nullptr,         nullptr,         convertC23toC24,
+    nullptr,         nullptr,         nullptr,         convertC22toC23, convertC23toC24,
     convertC24toC30, convertC30toC31, convertC31toC32, convertC32toC33, convertC33toC34};
 
 char PrjVersionLetter;
@@ -297,6 +297,11 @@ void cnvEnd(FILE *out) {
 
 int32_t cnvCount(const char *what) {
   int32_t n = readInt(RD_LINE_START);
+  return prjCountOk(n, what) ? n : 0;
+}
+
+int32_t cnvCount16(const char *what) {
+  int32_t n = readShort(RD_LINE_START);
   return prjCountOk(n, what) ? n : 0;
 }
 

@@ -1,7 +1,7 @@
 // prj-upgrade: the editor's upgrade of older project files, one version step at a time, to
 // the current version: the chain driver, the backup of the old file, the converter frame
 // that every step shares, and the steps' entries and section converters (one file per
-// step, C23toC24 .. C33toC34). Editor build only: the engine reads the current version.
+// step, C22toC23 .. C33toC34). Editor build only: the engine reads the current version.
 #ifndef NORVEL_PRJ_UPGRADE_H
 #define NORVEL_PRJ_UPGRADE_H
 
@@ -32,6 +32,7 @@ typedef int (*PrjConverter)(const char *in, const char *out);
 /* Step k at index k; null where this build has no converter for that version yet. */
 extern const PrjConverter PrjUpgradeSteps[PRJ_VERSION_COUNT - 1];
 
+int convertC22toC23(const char *in, const char *out);
 int convertC23toC24(const char *in, const char *out);
 int convertC24toC30(const char *in, const char *out);
 int convertC30toC31(const char *in, const char *out);
@@ -42,6 +43,14 @@ int convertC33toC34(const char *in, const char *out);
 /* Section converters: each reads its section from wherever the token stream stands and
  * writes the next version's text to out. cnv30Species returns the species count, the
  * others 0 (failures surface through the ERROR count). */
+/* 2.2 to 2.3: cnv23ControlNodes takes sub 0 for the control node section (ended by its
+ * end line), 1 for the sub-nodes of a super element, and returns the node count. */
+int cnv23SuperElements(FILE *out);
+int cnv23ControlNodes(FILE *out, int sub);
+int cnv23Zones(FILE *out);
+/* Junctions, their initial concentrations and the duct segments: 1 when a junction or
+ * segment list lacks its end line (nothing of the three written). */
+int cnv23JunctionsAndDucts(FILE *out);
 int cnv30RunControl(FILE *out);
 int cnv30Species(FILE *out);
 int cnv30ControlNodes(FILE *out);   // 1 when the zone look-ahead failed
@@ -97,6 +106,8 @@ void cnvEnd(FILE *out);
 /* Count line of a section (32-bit, at line start); a negative count or one the file
  * cannot hold is a counted ERROR and gives 0. */
 int32_t cnvCount(const char *what);
+/* The same for a count the old version held as a 16-bit value. */
+int32_t cnvCount16(const char *what);
 /* A name token of at most size-1 characters (a longer one is a counted ERROR). */
 void cnvName(char *out, int size, const char *what);
 /* A description: the next line not beginning with "!", cut to 71 characters. */

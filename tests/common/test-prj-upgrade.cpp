@@ -178,6 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Upgraded from 2.3 to 2.4", "Upgraded from 2.4 to 3.0", "Upgraded from 3.0 to 3.1",
                    "Upgraded from 3.1 to 3.2", "Upgraded from 3.2 to 3.3", "Upgraded from 3.3 to 3.4"},
                   "house_2.3.bkp"},
+        ChainCase{"V22",
+                  "upgrade-2.2.prj",
+                  "",
+                  1,
+                  "",
+                  {"Upgraded from 2.2 to 2.3", "Upgraded from 2.3 to 2.4", "Upgraded from 2.4 to 3.0",
+                   "Upgraded from 3.0 to 3.1", "Upgraded from 3.1 to 3.2", "Upgraded from 3.2 to 3.3",
+                   "Upgraded from 3.3 to 3.4"},
+                  "house_2.2.bkp"},
         ChainCase{"V24",
                   "upgrade-2.4.prj",
                   "",
@@ -536,6 +545,76 @@ TEST(Upgrade24, ZonesPathsAndSourcesGainTheCfdFlag) {
   EXPECT_TRUE(ok.has("\n  1   1   1   0   0     1     0  0 0 0  0 0 0  0 0\n")) << ok.out;
 }
 
+/* ---- 2.2 to 2.3 ------------------------------------------------------------------------------ */
+
+/* Four junctions: 1 a terminal (t 2) in the ambient (zone -1), 2 a plain junction, 3 a terminal
+ * of type 3, 4 a terminal of type 1. Segment 1 joins terminals 1 and 3 (sllc 2), segment 2
+ * the junction 2 and terminal 4 (sllc 0.001), segment 3 has ends 0 and 5 (no junction). */
+static const char Ducts22[] =
+    "4 ! duct junctions:\n"
+    "   1 5 2 -1 3 0 0 0 0 1 1.5 2.5 0.5 293.15 0 10 0.6 90 0 0 0 0 23 4 5\n"
+    "   2 0 0 1 7 0 0 0 0 1 3 3 1 293.15 0 9 9 9 0 0 0 0 23 0 0\n"
+    "   3 0 3 1 0 0 0 0 0 1 4 4 1 293.15 0 0 0 0 0 0 0 0 23 0 0\n"
+    "   4 0 1 1 0 0 0 0 0 1 5 5 1 293.15 0 0 0 0 0 0 0 0 23 0 0\n"
+    "-999\n"
+    "4 ! initial junction concentrations:\n   1 0\n   2 0\n   3 0\n   4 0\n-999\n"
+    "3 ! duct segments:\n"
+    "1 7 1 3 0 0 0 0 1 2 0.04 0.05 2 0 0\n"
+    "2 0 2 4 0 0 0 0 1 1 0.02 0.02 0.001 0 0\n"
+    "3 0 0 5 0 0 0 0 1 1 0.02 0.02 3 0 0\n"
+    "-999";
+static const char NoDucts22[] =
+    "0 ! duct junctions:\n-999\n0 ! initial junction concentrations:\n-999\n0 ! duct segments:\n-999";
+
+TEST(Upgrade22, TerminalsTakeAreaAndLossFromTheirSegments) {
+  Step s(convertC22toC23, fixtureText("2.2", {{NoDucts22, Ducts22}}), "22ducts");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 2.3 0");
+  // Terminal 1: t 2 in zone -1 becomes t 3 with flags 0; first end of segment 1: area Ain 0.04,
+  // loss max(0.001, 2/2) = 1; terminal 3 (flags 1) the second end: loss max(0.001, 1/2) = 0.5.
+  EXPECT_TRUE(s.has(
+      "   1  0 3  -1   0   0   0   0   1   1.500   2.500   0.500 293.15 0 23 0 0 0 0 T: 0 3 10 0.6 90 0 0.04 0.04 0 1 0 0.8 0 0 4 5\n"
+      "   2  0 0   1   0   0   0   0   1   3.000   3.000   1.000 293.15 0 23 0 0 0 0\n"
+      "   3  1 3   1   0   0   0   0   1   4.000   4.000   1.000 293.15 0 23 0 0 0 0 T: 0 0 0 0 0 0 0.04 0.04 0 0.5 0 0.8 0 0 0 0\n"
+      "   4  0 1   1   0   0   0   0   1   5.000   5.000   1.000 293.15 0 23 0 0 0 0 T: 0 0 0 0 0 0 0.02 0.02 0 0.001 0 0.8 0 0 0 0\n"
+      "-999\n4 ! initial junction concentrations:\n   1 0\n   2 0\n   3 0\n   4 0\n-999\n3 ! duct segments:\n"))
+      << s.out;
+  // Segment 1 keeps 2/4; segment 2 0.001/2; segment 3 (ends 0 and count+1) is written as read.
+  EXPECT_TRUE(s.has("   1  0   1   3   0   0   0   0   1 2 0.04 0.05 0.5 0 0\n"
+                    "   2  0   2   4   0   0   0   0   1 1 0.02 0.02 0.0005 0 0\n"
+                    "   3  0   0   5   0   0   0   0   1 1 0.02 0.02 3 0 0\n-999\n"))
+      << s.out;
+}
+
+TEST(Upgrade22, SensorsZonesSourcesAndOccupancyGainTheirNewFields) {
+  Step s(convertC22toC23,
+         fixtureText("2.2", {{"0 ! occupancy schedules:\n-999",
+                              "1 ! occupancy schedules:\n1 2 Office\noffice hours\n 00:00:00 0\n 12:00:00 1\n-999"}}),
+         "22fields");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("zone 1 CO2 sensor\n 0 1 0 0.5 1 1 0   0.000   0.000   0.000 0 CO2\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("\n   1 35   0   0   0   1   0.000    50 293.15 0 Room 0 0 0 0 0 \n")) << s.out;
+  EXPECT_TRUE(s.has("\n  1   1   1   0   0     1     0  0 0 0  0 0 0  0\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("1 ! occupancy schedules:\n1 2 0 Office\noffice hours\n"
+                    " 00:00:00 0   0.000   0.000   0.000\n 12:00:00 1   0.000   0.000   0.000\n-999\n"))
+      << s.out;
+}
+
+TEST(Upgrade22, SuperElementSubNodesKeepTheirInputLists) {
+  Step s(convertC22toC23,
+         fixtureText("2.2", {{"0 ! control super elements:\n-999",
+                              "1 ! control super elements:\n  1   0   1   1   2   1 Super\nsuper element\n"
+                              "2 ! sub-nodes:\n  1 sum   1 0 2   0   0 Sum1\nsum node\n2 3 4\n"
+                              "  2 pas   2 0 1   0   0 Pass\npass node\n\n 1 2 3 4\n-999"}}),
+         "22super");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("1 ! control super elements:\n! #   f  in out  nn  ni name\n"
+                    "  1   0   1   1   2   1 Super\nsuper element\n2 ! sub-nodes:\n"
+                    "! # typ seq f n  c1  c2  s# data\n  1 sum   1 0 2   0   0 Sum1\nsum node\n2 3 4\n"
+                    "  2 pas   2 0 1   0   0 Pass\npass node\n\n   1   2   3   4\n-999\n"))
+      << s.out;
+}
+
 /* ---- 2.3 to 2.4 ------------------------------------------------------------------------------ */
 
 TEST(Upgrade23, RunControlLevelsAndZoneFlags) {
@@ -619,6 +698,15 @@ static const std::string LongLine(5000, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Steps, UpgradeStepFailure,
     ::testing::Values(
+        FailCase{"JunctionsWithoutEnd22", convertC22toC23, "2.2", "0 ! duct junctions:\n-999",
+                 "0 ! duct junctions:\n-998", "PRJ read error"},
+        FailCase{"SegmentsWithoutEnd22", convertC22toC23, "2.2", "0 ! duct segments:\n-999",
+                 "0 ! duct segments:\n-998", "PRJ read error"},
+        FailCase{"NegativeJunctionCount22", convertC22toC23, "2.2", "0 ! duct junctions:",
+                 "-3 ! duct junctions:", "Invalid duct junction count: -3"},
+        FailCase{"CountBeyondFile22", convertC22toC23, "2.2", "0 ! duct segments:",
+                 "30000 ! duct segments:", "Invalid duct segment count: 30000"},
+        FailCase{"ControlKind22", convertC22toC23, "2.2", "  1 sns", "  1 ply", "Invalid control type ply"},
         FailCase{"BadValue33", convertC33toC34, "3.3", "!valZ valD valC\n   0", "!valZ valD valC\n   x",
                  "Bad short integer: x"},
         FailCase{"MissingEnd33", convertC33toC34, "3.3", "   1000   1\n-999", "   1000   1\n-998",
