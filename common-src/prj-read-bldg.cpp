@@ -69,11 +69,9 @@ int readLevels(BlockPool **pool) {
     return count;
   }
   LevLst.vec = alc_v<Level *>(1, count, "LevLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "Level number mis-match: ", "Level", [&](int32_t i, int32_t nr) {
     Level *lev = static_cast<Level *>(blk_alc(pool, sizeof(Level), "level"));
-    lev->nr = readInt(RD_LINE_START);
-    rdNumber(lev->nr, i, "Level number mis-match: ");
+    lev->nr = nr;
     lev->refHt = readFloat(RD_NEXT);
     lev->delHt = readFloat(RD_NEXT);
     lev->ni = readInt(RD_NEXT);
@@ -85,11 +83,10 @@ int readLevels(BlockPool **pool) {
     else LevFirst = lev;
     LevLast = lev;
     LevLst.vec[i] = lev;
-    if (!prjCountOk(lev->ni, "icon")) break;
+    if (!prjCountOk(lev->ni, "icon")) return false;
     readLevelIcons(lev, lev->ni);
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Level");
+    return true;
+  });
   return count;
 }
 
@@ -106,10 +103,7 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
   if ((int64_t)n != (int64_t)l.count * nctm) {
     prjError(countText, n);
   } else if (n > 0) {
-    int errors = prjErrors();
-    for (int32_t i = 1; i <= l.count; i++) {
-      int32_t nr = readInt(RD_LINE_START);
-      rdNumber(nr, i, numberText);
+    rdRecordLoop(l.count, numberText, [&](int32_t i, int32_t) {
       float *cc = l.vec[i]->CC0;
       for (int32_t k = 0; k < nctm; k++) {
         double v = PRJ_ENGINE ? readDouble(RD_NEXT) : readFloat(RD_NEXT);
@@ -117,8 +111,8 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
         if (mf) mf[(i + first - 1) * nctm + k] = v;
         if (v < 0.0) negative = 1;
       }
-      if (prjErrors() > errors) break;
-    }
+      return true;
+    });
   }
   rdEndTest(logName);
   return negative;
@@ -148,11 +142,9 @@ int readZones(BlockPool **pool) {
   int32_t count = rdCount("zone");
   allocItemVec(ZnLst, count, "ZnLst");
   CfdZoneCount = 0;
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  RdSection sec = rdRecords(count, "Zone number mis-match: ", "Zone", [&](int32_t i, int32_t nr) {
     Zone *z = static_cast<Zone *>(blk_alc(pool, sizeof(Zone), "zone"));
-    z->nr = readInt(RD_LINE_START);
-    rdNumber(z->nr, i, "Zone number mis-match: ");
+    z->nr = nr;
     z->f = (int16_t)(readUShort(RD_NEXT) & 0x3f);
     if (z->f & ZONE_CFD) CfdZoneCount++;
     z->sched = schedRef(readInt(RD_NEXT), "Invalid schedule number, zone ", i);
@@ -189,9 +181,9 @@ int readZones(BlockPool **pool) {
     rdTilvarExtraLine();
     z->CC0 = newConcVector("CC0");
     ZnLst.vec[i] = z;
-    if (prjErrors() > errors) break;
-  }
-  if (rdEndTest("Zone") || prjErrors() > errors) return count;
+    return true;
+  });
+  if (sec.failed()) return count;
   if (PRJ_ENGINE) {
     // The ambient zone's block first, from the species' defaults.
     newMassFractions(&MfZ, &MfZi, count + 1, "MfZ", "MfZi");
@@ -200,7 +192,7 @@ int readZones(BlockPool **pool) {
   int negative = readInitialConc(ZnLst, "Zones*contaminant count mis-match: ",
                                  "Zone number mis-match: ", "Zone CC", MfZ, 1);
   copyMassFractions(MfZ, MfZi);
-  if (PRJ_ENGINE && negative && prjErrors() == errors)
+  if (PRJ_ENGINE && negative && prjErrors() == sec.errors)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Zone initial mass fraction(s) < 0", "");
   return count;
 }
@@ -210,11 +202,9 @@ int readZones(BlockPool **pool) {
 int readPaths(BlockPool **pool) {
   int32_t count = rdCount("flow path");
   allocItemVec(PthLst, count, "PthLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  RdSection sec = rdRecords(count, "Path number mis-match: ", "Path", [&](int32_t i, int32_t nr) {
     FlowPath *p = static_cast<FlowPath *>(blk_alc(pool, sizeof(FlowPath), "path"));
-    p->nr = readInt(RD_LINE_START);
-    rdNumber(p->nr, i, "Path number mis-match: ");
+    p->nr = nr;
     // The engine keeps the nine flag bits a simulation knows.
     p->f = (int16_t)(readUShort(RD_NEXT) & (PRJ_ENGINE ? 0x1ff : 0x3ff));
     p->from = placedZoneRef(readInt(RD_NEXT), "Invalid zone number, path ", i);
@@ -259,10 +249,9 @@ int readPaths(BlockPool **pool) {
     }
     rdTilvarExtraLine();
     PthLst.vec[i] = p;
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Path");
-  if (prjErrors() > errors) return count;
+    return true;
+  });
+  if (sec.recordsFailed()) return count;
   prjPathElementIcons();
   return count;
 }
@@ -272,11 +261,10 @@ int readPaths(BlockPool **pool) {
 int readJunctions(BlockPool **pool) {
   int32_t count = rdCount("duct junction");
   allocItemVec(JctLst, count, "JctLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  RdSection sec = rdRecords(count, "Junction number mis-match: ", "Duct Junction",
+                            [&](int32_t i, int32_t nr) {
     Junction *j = static_cast<Junction *>(blk_alc(pool, sizeof(Junction), "jct"));
-    j->nr = readInt(RD_LINE_START);
-    rdNumber(j->nr, i, "Junction number mis-match: ");
+    j->nr = nr;
     j->f = (int16_t)readUShort(RD_NEXT);
     j->t = (int16_t)readUShort(RD_NEXT);
     j->zone = placedZoneRef(readInt(RD_NEXT), "Invalid zone number, junction ", i);
@@ -318,14 +306,14 @@ int readJunctions(BlockPool **pool) {
     rdTilvarExtraLine();
     j->CC0 = newConcVector("CC0");
     JctLst.vec[i] = j;
-    if (prjErrors() > errors) break;
-  }
-  if (rdEndTest("Duct Junction") || prjErrors() > errors) return count;
+    return true;
+  });
+  if (sec.failed()) return count;
   if (PRJ_ENGINE) newMassFractions(&MfJ, &MfJi, count, "MfJ", "MfJi");
   int negative = readInitialConc(JctLst, "Junctions*contaminant count mis-match: ",
                                  "Junction number mis-match: ", "Duct Junction CC", MfJ, 0);
   copyMassFractions(MfJ, MfJi);
-  if (PRJ_ENGINE && negative && prjErrors() == errors)
+  if (PRJ_ENGINE && negative && prjErrors() == sec.errors)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Junction initial mass fraction(s) < 0", "");
   return count;
 }
@@ -335,11 +323,9 @@ int readJunctions(BlockPool **pool) {
 int readDuctSegments(BlockPool **pool) {
   int32_t count = rdCount("duct segment");
   allocItemVec(DctLst, count, "DctLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "Duct number mis-match: ", "Duct Segment", [&](int32_t i, int32_t nr) {
     DuctSegment *d = static_cast<DuctSegment *>(blk_alc(pool, sizeof(DuctSegment), "dct"));
-    d->nr = readInt(RD_LINE_START);
-    rdNumber(d->nr, i, "Duct number mis-match: ");
+    d->nr = nr;
     d->f = (int16_t)readUShort(RD_NEXT);
     d->from = refTo(JctLst, readInt(RD_NEXT), 0, "Invalid junction number, duct ", i);
     d->to = refTo(JctLst, readInt(RD_NEXT), 0, "Invalid junction number, duct ", i);
@@ -364,9 +350,8 @@ int readDuctSegments(BlockPool **pool) {
       errorReport(PRJ_ENGINE ? ERROR_SEV : WARNING, __FILE__, __LINE__, "Duct ", fmtInt(i),
                   " with DWC element has neither length nor loss coefficient", "");
     DctLst.vec[i] = d;
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Duct Segment");
+    return true;
+  });
   return count;
 }
 
@@ -405,15 +390,14 @@ static void keepInstances(const SourceSink *row, BlockPool **pool, int32_t *kept
 int readSrcSinks(BlockPool **pool) {
   int32_t count = rdCount("source/sink");
   allocItemVec(CssLst, count, "CssLst");
-  int errors = prjErrors();
+  const int errors = prjErrors();
   int32_t kept = 0;
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "S/S number mis-match", "Source/Sink", [&](int32_t i, int32_t nr) {
     static SourceSink row;
     SourceSink *s = &row;
     if (PRJ_ENGINE) row = SourceSink();
     else s = static_cast<SourceSink *>(blk_alc(pool, sizeof(SourceSink), "css"));
-    s->nr = readInt(RD_LINE_START);
-    rdNumber(s->nr, i, "S/S number mis-match");
+    s->nr = nr;
     // The engine needs a zone; the editor keeps a source that is not placed yet.
     s->zone = refTo(ZnLst, readInt(RD_NEXT), PRJ_ENGINE ? 1 : 0, "Invalid zone number, source ", i);
     s->elem = refTo(CseLst, readInt(RD_NEXT), 1, "Invalid element number, source ", i);
@@ -441,9 +425,8 @@ int readSrcSinks(BlockPool **pool) {
     } else {
       CssLst.vec[i] = s;
     }
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Source/Sink");
+    return true;
+  });
   if (PRJ_ENGINE) {
     // The list runs newest first; the vector holds the kept instances in file order.
     CssLst.vec = free_v(CssLst.vec, "CssLst");
@@ -460,29 +443,28 @@ int readOccSchedules(NamedList *list, BlockPool **pool) {
   int32_t count = rdCount("occupancy schedule");
   OshLst.count = count;
   if (count > 0) OshLst.vec = alc_v<OccupancySchedule *>(1, count, "OshLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "Occpancy-schedule number mis-match: ", "Occupant Day Schedule",
+            [&](int32_t i, int32_t nr) {
     OccupancySchedule *o =
         static_cast<OccupancySchedule *>(blk_alc(pool, sizeof(OccupancySchedule), "osch"));
-    o->head.nr = readInt(RD_LINE_START);
-    rdNumber(o->head.nr, i, "Occpancy-schedule number mis-match: ");
+    o->head.nr = nr;
     int16_t npts = readShort(RD_NEXT);
     o->u = readShort(RD_NEXT);
     rdName(o->head.name, NAMELEN, RD_NEXT, "occupancy schedule name");
     rdLine(o->head.desc, DESCLEN, "occupancy schedule description");
     OshLst.vec[i] = o;
     prjLinkSorted(list, &o->head);
-    if (!prjCountOk(npts, "occupancy point")) break;
+    if (!prjCountOk(npts, "occupancy point")) return false;
     o->time = static_cast<int32_t *>(prjAlloc(pool, sizeof(int32_t) * npts, "time"));
     o->zone = static_cast<Zone **>(prjAlloc(pool, sizeof(Zone *) * npts, "zone"));
     o->X = static_cast<float *>(prjAlloc(pool, sizeof(float) * npts, "X"));
     o->Y = static_cast<float *>(prjAlloc(pool, sizeof(float) * npts, "Y"));
     o->relHt = static_cast<float *>(prjAlloc(pool, sizeof(float) * npts, "relHt"));
-    if (npts && (!o->time || !o->zone || !o->X || !o->Y || !o->relHt)) break;
+    if (npts && (!o->time || !o->zone || !o->X || !o->Y || !o->relHt)) return false;
     if (PRJ_ENGINE) {
       // The cell of each point in a one-dimensional zone, found when the zones' cells are.
       o->cell = static_cast<int32_t *>(prjAlloc(pool, sizeof(int32_t) * npts, "cell"));
-      if (npts && !o->cell) break;
+      if (npts && !o->cell) return false;
     }
     o->npts = o->nmax = npts;
     for (int k = 0; k < npts; k++) {
@@ -497,9 +479,8 @@ int readOccSchedules(NamedList *list, BlockPool **pool) {
       o->Y[k] = readFloat(RD_NEXT);
       o->relHt[k] = readFloat(RD_NEXT);
     }
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Occupant Day Schedule");
+    return true;
+  });
   return count;
 }
 
@@ -509,11 +490,10 @@ int readExposures(BlockPool **pool) {
   OccGeneration **pxsTail = &PxsFirst;
   int32_t count = rdCount("exposure");
   allocItemVec(PxLst, count, "PxLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  const int errors = prjErrors();
+  rdRecords(count, "Exposure number mis-match: ", "Occupant Exposure", [&](int32_t i, int32_t nr) {
     Exposure *x = static_cast<Exposure *>(blk_alc(pool, sizeof(Exposure), "pexp"));
-    x->nr = readInt(RD_LINE_START);
-    rdNumber(x->nr, i, "Exposure number mis-match: ");
+    x->nr = nr;
     x->gen = readShort(RD_NEXT);
     int32_t ngen = readInt(RD_NEXT);
     x->mult = readFloat(RD_NEXT);
@@ -523,7 +503,7 @@ int readExposures(BlockPool **pool) {
     for (int k = 0; k < 12; k++)
       x->osch[k] = refTo(OshLst, readInt(k == 0 ? RD_LINE_START : RD_NEXT), 0,
                          "Invalid occupancy-schedule number, exposure ", i);
-    if (!prjCountOk(ngen, "generator")) break;
+    if (!prjCountOk(ngen, "generator")) return false;
     OccGeneration **tail = &x->gens;
     for (int32_t k = 0; k < ngen; k++) {
       if (PRJ_ENGINE && x->gen == 0) {
@@ -567,9 +547,8 @@ int readExposures(BlockPool **pool) {
       if (prjErrors() > errors) break;
     }
     x->expos = newConcVector("expos");
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Occupant Exposure");
+    return true;
+  });
   return count;
 }
 

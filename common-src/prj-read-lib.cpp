@@ -113,15 +113,15 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
   } else {
     allocLibVec(SpcsLst, count, "SpcsLst");
   }
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  const int errors = prjErrors();
+  const char *numberText =
+      PRJ_ENGINE ? "Contaminant number mis-match: " : "Species number mis-match: ";
+  rdRecordLoop(count, numberText, [&](int32_t i, int32_t nr) {
     static Species scratch;
     Species *sp = &scratch;
     if (PRJ_ENGINE) scratch = Species();
     else sp = static_cast<Species *>(blk_alc(pool, sizeof(Species), "Spcs"));
-    sp->head.nr = readInt(RD_LINE_START);
-    rdNumber(sp->head.nr, i,
-             PRJ_ENGINE ? "Contaminant number mis-match: " : "Species number mis-match: ");
+    sp->head.nr = nr;
     sp->s = readShort(RD_NEXT);
     sp->t = readShort(RD_NEXT);
     sp->molwt = readFloat(RD_NEXT);
@@ -137,16 +137,15 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
     rdLine(sp->head.desc, DESCLEN, "species description");
     if (PRJ_ENGINE) {
       if (prjErrors() == errors) keepSimulatedSpecies(sp, ctmnr, pool);
-      if (prjErrors() > errors) break;
-      continue;
+      return true;
     }
     for (int32_t k = 0; k < nctm; k++)
       if (ctmnr[k] == sp->head.nr) sp->s = 1;
     SpcsLst.vec[i] = sp;
     if (prjErrors() == errors) prjSpeciesUnits(sp);
     prjLinkSorted(list, &sp->head);
-    if (prjErrors() > errors) break;
-  }
+    return true;
+  });
 
   if (PRJ_ENGINE && nctm > 0 && prjErrors() == errors) {
     // Every listed number must have found its species.
@@ -184,11 +183,9 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
 int readDaySchedules(NamedList *list, BlockPool **pool) {
   int32_t count = rdCount("day-schedule");
   allocLibVec(DshLst, count, "DshLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "Day-schedule number mis-match: ", "Day Schedule", [&](int32_t i, int32_t nr) {
     DaySchedule *d = static_cast<DaySchedule *>(blk_alc(pool, sizeof(DaySchedule), "dsch"));
-    d->head.nr = readInt(RD_LINE_START);
-    rdNumber(d->head.nr, i, "Day-schedule number mis-match: ");
+    d->head.nr = nr;
     d->npts = readShort(RD_NEXT);
     d->shap = readShort(RD_NEXT);
     d->utyp = readShort(RD_NEXT);
@@ -212,20 +209,17 @@ int readDaySchedules(NamedList *list, BlockPool **pool) {
     }
     DshLst.vec[i] = d;
     prjLinkSorted(list, &d->head);
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Day Schedule");
+    return true;
+  });
   return count;
 }
 
 int readWeekSchedules(NamedList *list, int dayCount, BlockPool **pool) {
   int32_t count = rdCount("week-schedule");
   allocLibVec(WshLst, count, "WshLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "Week-schedule number mis-match: ", "Week Schedule", [&](int32_t i, int32_t nr) {
     WeekSchedule *w = static_cast<WeekSchedule *>(blk_alc(pool, sizeof(WeekSchedule), "wsch"));
-    w->head.nr = readInt(RD_LINE_START);
-    rdNumber(w->head.nr, i, "Week-schedule number mis-match: ");
+    w->head.nr = nr;
     w->utyp = readShort(RD_NEXT);
     if (w->utyp == 0) w->utyp = 1;
     w->ucnv = readShort(RD_NEXT);
@@ -242,9 +236,8 @@ int readWeekSchedules(NamedList *list, int dayCount, BlockPool **pool) {
     }
     WshLst.vec[i] = w;
     prjLinkSorted(list, &w->head);
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Week Schedule");
+    return true;
+  });
   return count;
 }
 
@@ -253,11 +246,10 @@ int readWeekSchedules(NamedList *list, int dayCount, BlockPool **pool) {
 int readWindProfiles(NamedList *list, BlockPool **pool) {
   int32_t count = rdCount("wind pressure profile");
   allocLibVec(WpfLst, count, "WpfLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  const int errors = prjErrors();
+  rdRecords(count, "Wind number mis-match: ", "WindP Profile", [&](int32_t i, int32_t nr) {
     WindProfile *w = static_cast<WindProfile *>(blk_alc(pool, sizeof(WindProfile), "wpf"));
-    w->head.nr = readInt(RD_LINE_START);
-    rdNumber(w->head.nr, i, "Wind number mis-match: ");
+    w->head.nr = nr;
     w->npts = readShort(RD_NEXT);
     w->type = readShort(RD_NEXT);
     rdName(w->head.name, NAMELEN, RD_NEXT, "wind profile name");
@@ -268,7 +260,7 @@ int readWindProfiles(NamedList *list, BlockPool **pool) {
       // The record holds 17 points; more would be read past its arrays.
       prjError("Invalid point count (at most 17), wind profile ", i);
       w->npts = 0;
-      break;
+      return false;
     }
     for (int k = 0; k < w->npts; k++) {
       w->azm[k] = readFloat(RD_LINE_START);
@@ -280,7 +272,7 @@ int readWindProfiles(NamedList *list, BlockPool **pool) {
       for (int k = w->npts; k < WPF_MAXPTS; k++) w->azm[k] = 360.0f;
       if (w->npts > 0) w->coef[w->npts - 1] = w->coef[0];
     }
-    if (prjErrors() > errors) break;
+    if (prjErrors() > errors) return false;
     if (w->type == 2) {
       w->a = static_cast<float **>(prjAlloc(pool, sizeof(float *) * (w->npts ? w->npts : 1), "a"));
       for (int k = 0; k < w->npts; k++)
@@ -292,9 +284,8 @@ int readWindProfiles(NamedList *list, BlockPool **pool) {
     } else {
       w->type = 1;
     }
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("WindP Profile");
+    return true;
+  });
   return count;
 }
 
@@ -303,24 +294,22 @@ int readWindProfiles(NamedList *list, BlockPool **pool) {
 int readReactions(NamedList *list, NamedList *species, BlockPool **pool) {
   int32_t count = rdCount("kinetic reaction");
   allocLibVec(KnrLst, count, "KnrLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "Reaction number mis-match: ", "Kinetic Reaction", [&](int32_t i, int32_t nr) {
     KineticReaction *r =
         static_cast<KineticReaction *>(blk_alc(pool, sizeof(KineticReaction), "knr"));
-    r->head.nr = readInt(RD_LINE_START);
-    rdNumber(r->head.nr, i, "Reaction number mis-match: ");
+    r->head.nr = nr;
     int32_t nterms = readInt(RD_NEXT);
     rdName(r->head.name, NAMELEN, RD_NEXT, "reaction name");
     rdLine(r->head.desc, DESCLEN, "reaction description");
     KnrLst.vec[i] = r;
     prjLinkSorted(list, &r->head);
-    if (!prjCountOk(nterms, "reaction term")) break;
+    if (!prjCountOk(nterms, "reaction term")) return false;
     KnrTerm **tail = &r->terms;
     if (PRJ_ENGINE) {
       r->coef = poolVec<float>(pool, nterms, "coef");
       r->prod = poolVec<int32_t>(pool, nterms, "prod");
       r->src = poolVec<int32_t>(pool, nterms, "src");
-      if (nterms && (!r->coef || !r->prod || !r->src)) break;
+      if (nterms && (!r->coef || !r->prod || !r->src)) return false;
       r->nterms = nterms;
     }
     for (int32_t k = 0; k < nterms; k++) {
@@ -347,9 +336,8 @@ int readReactions(NamedList *list, NamedList *species, BlockPool **pool) {
       *tail = t;
       tail = &t->next;
     }
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Kinetic Reaction");
+    return true;
+  });
   return count;
 }
 
@@ -583,11 +571,10 @@ static void linkFilterSupers(int resolve) {
 int readFilterElements(NamedList *list, NamedList *species, BlockPool **pool) {
   int32_t count = rdCount("filter element");
   allocLibVec(FlteLst, count, "FlteLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  const int errors = prjErrors();
+  RdSection sec = rdRecords(count, "Filter element number mis-match: ", "Filter Element", [&](int32_t i, int32_t nr) {
     FilterElement *e = static_cast<FilterElement *>(blk_alc(pool, sizeof(FilterElement), "flte"));
-    e->head.nr = readInt(RD_LINE_START);
-    rdNumber(e->head.nr, i, "Filter element number mis-match: ");
+    e->head.nr = nr;
     e->kind = (int16_t)rdKeyword(FilterKindKeywords, RD_NEXT);
     e->area = readFloat(RD_NEXT);
     e->depth = readFloat(RD_NEXT);
@@ -600,15 +587,14 @@ int readFilterElements(NamedList *list, NamedList *species, BlockPool **pool) {
     if (e->kind >= FLT_KINDS) {
       prjError("Invalid filter element type ", e->kind);
       prjLinkSorted(list, &e->head);
-      break;
+      return false;
     }
     e->data = FltKindReaders[e->kind](species, pool);
     if (PRJ_ENGINE && prjErrors() == errors) engineFilterElement(e, i, pool);
     prjLinkSorted(list, &e->head);
-    if (prjErrors() > errors) break;
-  }
-  int failed = rdEndTest("Filter Element");
-  linkFilterSupers(!failed && prjErrors() == errors);
+    return true;
+  });
+  linkFilterSupers(!sec.endFailed && prjErrors() == errors);
   if (PRJ_ENGINE && prjErrors() == errors) superBreakthrough();
   return count;
 }
@@ -688,20 +674,19 @@ int readFilters(NamedList *species, BlockPool **pool) {
   int32_t count = rdCount("filter");
   FltLst.count = count;
   FltLst.vec = alc_v<Filter *>(1, count + 1, "FltLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  const int errors = prjErrors();
+  rdRecords(count, "Filter number mis-match: ", "Filter", [&](int32_t i, int32_t nr) {
     Filter *f = static_cast<Filter *>(blk_alc(pool, sizeof(Filter), "filter"));
-    f->nr = readInt(RD_LINE_START);
-    rdNumber(f->nr, i, "Filter number mis-match: ");
+    f->nr = nr;
     int32_t elem = readInt(RD_NEXT);
     f->nsub = readShort(RD_NEXT);
     FltLst.vec[i] = f;
     if (elem < 1 || elem > FlteLst.count) {
       prjError("Invalid filter element number: ", elem);
-      break;
+      return false;
     }
     f->elem = FlteLst.vec[elem];
-    if (!prjCountOk(f->nsub, "sub-filter")) break;
+    if (!prjCountOk(f->nsub, "sub-filter")) return false;
     FltLoad **tail = &f->loads;
     for (int k = 0; k < f->nsub; k++) {
       FltLoad *ld = static_cast<FltLoad *>(blk_alc(pool, sizeof(FltLoad), "flt_lds"));
@@ -724,9 +709,8 @@ int readFilters(NamedList *species, BlockPool **pool) {
       if (prjErrors() > errors) break;
     }
     if (PRJ_ENGINE && prjErrors() == errors) engineFilter(f, pool);
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Filter");
+    return true;
+  });
   return count;
 }
 
@@ -808,12 +792,12 @@ static void linkCseSupers(void) {
 int readSrcSinkElements(NamedList *list, NamedList *species, BlockPool **pool) {
   int32_t count = rdCount("source/sink element");
   allocLibVec(CseLst, count, "CseLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  const int errors = prjErrors();
+  rdRecords(count, "S/S element number mis-match: ", "Source/Sink Element",
+            [&](int32_t i, int32_t nr) {
     SourceSinkElement *e =
         static_cast<SourceSinkElement *>(blk_alc(pool, sizeof(SourceSinkElement), "cse"));
-    e->head.nr = readInt(RD_LINE_START);
-    rdNumber(e->head.nr, i, "S/S element number mis-match: ");
+    e->head.nr = nr;
     char spname[NAMELEN];
     rdName(spname, NAMELEN, RD_NEXT, "source/sink species name");
     e->kind = (int16_t)rdKeyword(CseKindKeywords, RD_NEXT);
@@ -823,15 +807,14 @@ int readSrcSinkElements(NamedList *list, NamedList *species, BlockPool **pool) {
     if (e->kind >= CSE_KINDS) {
       prjError("Invalid S/S element type ", e->kind);
       prjLinkSorted(list, &e->head);
-      break;
+      return false;
     }
     if (e->kind != CSE_SUP) e->spcs = speciesRef(species, spname);
     e->data = rdCseData(e->kind, pool);
     if (PRJ_ENGINE && prjErrors() == errors) engineSrcSinkElement(e, i);
     prjLinkSorted(list, &e->head);
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Source/Sink Element");
+    return true;
+  });
   linkCseSupers();
   return count;
 }

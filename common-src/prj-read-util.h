@@ -100,6 +100,39 @@ int rdEndTest(const char *logName);
  * Out of range: counted ERROR text + position, returns 0 (reference stays unset). */
 int refOk(int32_t nr, int lo, int32_t count, const char *text, int32_t position);
 
+/* What a record section's frame found: the counted errors before its first record and
+ * whether its end line failed (rdEndTest's status). */
+struct RdSection {
+  int errors;
+  int endFailed;
+  int recordsFailed() const { return prjErrors() > errors; }
+  int failed() const { return endFailed || recordsFailed(); }
+};
+
+/* The record loop of a list section, without its end line: records 1..count, each begun at
+ * line start with its number, checked against its position ("<numberText>" + position);
+ * record(i, nr) reads the rest of record i and returns false to stop. The loop stops too at
+ * the first record that adds a counted error, so one bad line gives one message. Returns
+ * the counted errors before the first record. */
+template <class F> int rdRecordLoop(int32_t count, const char *numberText, F &&record) {
+  int errors = prjErrors();
+  for (int32_t i = 1; i <= count; i++) {
+    int32_t nr = readInt(RD_LINE_START);
+    rdNumber(nr, i, numberText);
+    if (!record(i, nr) || prjErrors() > errors) break;
+  }
+  return errors;
+}
+
+/* The record loop above, then the section's -999 end line logged as "<logName>". */
+template <class F> RdSection rdRecords(int32_t count, const char *numberText,
+                                       const char *logName, F &&record) {
+  RdSection s;
+  s.errors = rdRecordLoop(count, numberText, record);
+  s.endFailed = rdEndTest(logName);
+  return s;
+}
+
 /* Piece of n bytes from the pool; a piece larger than the pool's blocks can hold is a
  * counted ERROR (the count came from the file) and gives null. n 0 gives null. */
 void *prjAlloc(BlockPool **pool, size_t n, const char *tag);

@@ -564,11 +564,9 @@ int readSimpleAhs(NamedList *list, BlockPool **pool) {
   int32_t count = rdCount("simple AHS");
   AhsLst.count = count;
   AhsLst.vec = alc_v<SimpleAhs *>(1, count + 1, "AhsLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "System number mis-match: ", "AHS", [&](int32_t i, int32_t nr) {
     SimpleAhs *a = static_cast<SimpleAhs *>(blk_alc(pool, sizeof(SimpleAhs), "ahs"));
-    a->head.nr = readInt(RD_LINE_START);
-    rdNumber(a->head.nr, i, "System number mis-match: ");
+    a->head.nr = nr;
     a->zr = readInt(RD_NEXT);
     a->zs = readInt(RD_NEXT);
     a->pr = readInt(RD_NEXT);
@@ -579,9 +577,8 @@ int readSimpleAhs(NamedList *list, BlockPool **pool) {
     rdLine(a->head.desc, DESCLEN, "AHS description");
     AhsLst.vec[i] = a;
     prjLinkSorted(list, &a->head);
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("AHS");
+    return true;
+  });
   return count;
 }
 
@@ -604,18 +601,15 @@ int readNotes(BlockPool **pool) {
   NtLst.count = count;
   // The engine reads its annotations into one scratch record and keeps none.
   if (!PRJ_ENGINE) NtLst.vec = alc_v<Note *>(1, count + 1, "NtLst");
-  int errors = prjErrors();
-  for (int32_t i = 1; i <= count; i++) {
+  rdRecords(count, "Note number mis-match: ", "Note", [&](int32_t i, int32_t nr) {
     static Note scratch;
     Note *n = PRJ_ENGINE ? &scratch : static_cast<Note *>(blk_alc(pool, sizeof(Note), "note"));
-    n->nr = readInt(RD_LINE_START);
-    rdNumber(n->nr, i, "Note number mis-match: ");
+    n->nr = nr;
     n->clr = readShort(RD_NEXT);
     rdRest(n->text, DESCLEN);
     if (!PRJ_ENGINE) NtLst.vec[i] = n;
-    if (prjErrors() > errors) break;
-  }
-  rdEndTest("Note");
+    return true;
+  });
   return count;
 }
 
