@@ -178,15 +178,7 @@ int cnv32SourceSinks(FILE *out) {
     cnvReadSrcSink(&ss);
     cnvWriteSrcSink(out, nr, &ss);
     fprintf(out, " %d 0", ss.u);
-    // The name belongs to this record only: a record without one writes " 0".
-    int16_t cfd = readShort(RD_NEXT);
-    if (cfd != 0) {
-      char name[NAMELEN];
-      cnvName(name, sizeof name, "source/sink CFD name");
-      fprintf(out, " 1 %s\n", name);
-    } else {
-      fprintf(out, " 0\n");
-    }
+    cnvSrcSinkCfdTail(out);
     if (cnvErrors()) break;
   }
   cnvEnd(out);

@@ -73,14 +73,7 @@ int cnv33SourceSinks(FILE *out) {
     cnvWriteSrcSink(out, nr, &ss);
     fprintf(out, "%d %d", NewField, ss.u);
     cnvCdvfPart(out);
-    int16_t cfd = readShort(RD_NEXT);
-    if (cfd != 0) {
-      char name[NAMELEN];
-      cnvName(name, sizeof name, "source/sink CFD name");
-      fprintf(out, " 1 %s\n", name);
-    } else {
-      fprintf(out, " 0\n");
-    }
+    cnvSrcSinkCfdTail(out);
     if (cnvErrors()) break;
   }
   cnvEnd(out);

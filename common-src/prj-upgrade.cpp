@@ -335,6 +335,16 @@ void cnvPathCfdTail(FILE *out) {
   fprintf(out, " 1 %s %d %d %d\n", name, a, b, c);
 }
 
+void cnvSrcSinkCfdTail(FILE *out) {
+  if (readShort(RD_NEXT) == 0) {
+    fprintf(out, " 0\n");
+    return;
+  }
+  char name[NAMELEN];
+  cnvName(name, sizeof name, "source/sink CFD name");
+  fprintf(out, " 1 %s\n", name);
+}
+
 int16_t cnvRowsLine(FILE *out) {
   int16_t rows = readShort(RD_LINE_START), cols = readShort(RD_NEXT);
   int16_t ud = readShort(RD_NEXT), uf = readShort(RD_NEXT);

@@ -127,6 +127,9 @@ void cnvPathFields(FILE *out, int32_t nr, unsigned mask);
 /* The end of a path record from 3.1 on: its CFD flag, and under flag 1 the CFD name and its
  * three numbers, copied; any other flag writes " 0". Ends the output line. */
 void cnvPathCfdTail(FILE *out);
+/* The end of a source/sink record from 3.1 on: any non-zero CFD flag writes " 1" and the CFD
+ * name (the name belongs to this record only), zero writes " 0". Ends the output line. */
+void cnvSrcSinkCfdTail(FILE *out);
 /* The run control's first value line, with its comment line; returns rows. */
 int16_t cnvRowsLine(FILE *out);
 /* The contaminants line: its count line and the list of species numbers. */
