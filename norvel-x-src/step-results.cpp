@@ -1,10 +1,12 @@
-// step-results: fans the SIM step records out to the database and the zone detail files.
+// step-results: fans the SIM step records out to the database and the zone detail files,
+// and a steady run's one record to the database and the summary files.
 #include "step-results.h"
 
 #include "sim-common.h"
 #include "sim-out.h"
 #include "sim-transient.h"
 #include "sqlite-out.h"
+#include "summary.h"
 #include "zone-detail.h"
 
 /* Every SIM step record: the transient start, each listing step, 00:00 of each new day. */
@@ -15,7 +17,10 @@ static void stepRecord(int32_t t, int listing) {
 }
 
 /* The one step record of a steady run. */
-static void steadyRecord(void) { sqlout_step(); }
+static void steadyRecord(void) {
+  sqlout_step();
+  summary_steady_results();
+}
 
 void step_results_open(const RunControl *rc) {
   sqlout_open_or_remove(rc);

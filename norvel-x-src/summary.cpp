@@ -578,8 +578,6 @@ void cbw_write_final(void) {
 
 /* ---- the run's calls ------------------------------------------------------------------ */
 
-static void (*steadyBefore)(void) = nullptr;   // another writer's steady results
-
 static void envelopeStepOp(void) { env_exchange_step(simClock.stepF); }
 
 void summary_files_open(void) {
@@ -605,10 +603,6 @@ void summary_files_open(void) {
   simLoopOps.runFinals = summary_run_finals;
   simLoopOps.cexSum = cex_sum_row;
   simLoopOps.csmWrite = csm_write;
-  if (simMfOps.steadyResults != summary_steady_results) {
-    steadyBefore = simMfOps.steadyResults;
-    simMfOps.steadyResults = summary_steady_results;
-  }
 }
 
 static int srfWanted(int steady) {
@@ -643,7 +637,6 @@ void summary_run_finals(void) {
 }
 
 void summary_steady_results(void) {
-  if (steadyBefore) steadyBefore();
   const RunControl *rc = rcOf();
   if (!rc) return;
   int32_t t = simClock._stepEndTime;
