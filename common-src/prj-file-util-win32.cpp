@@ -16,7 +16,7 @@ static int fileIdentity(const char *path, BY_HANDLE_FILE_INFORMATION *info) {
 
 int sameFile(const char *a, const char *b) {
   BY_HANDLE_FILE_INFORMATION ia, ib;
-  if (!fileIdentity(a, &ia) || !fileIdentity(b, &ib)) return 0;
+  if (!a || !b || !fileIdentity(a, &ia) || !fileIdentity(b, &ib)) return 0;
   return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
          ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }

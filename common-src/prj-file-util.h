@@ -17,7 +17,7 @@ enum { PRJ_MAX_LINE = 4095 };
 int prjScanFile(const char *path, int64_t *bytes);
 
 /* 1 when both paths name one existing file (same device and file number; on Windows the
- * volume serial and file index), 0 otherwise (also when either does not exist). */
+ * volume serial and file index), 0 otherwise (also when either does not exist or is null). */
 int sameFile(const char *a, const char *b);
 
 /* Creates path as a new empty file, only when nothing of that name exists (exclusive

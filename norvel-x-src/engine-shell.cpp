@@ -14,7 +14,7 @@
 
 #include "console.h"
 #include "error-trap.h"
-#include "file-ops.h"
+#include "prj-file-util.h"
 #include "fpe-trap.h"
 #include "msg-box.h"
 #include "opt-parse.h"
@@ -219,7 +219,7 @@ static void holdResultSet(void) {
 static void refuseOwnOutputs(void) {
   char lock[PRJ_PATH];
   const char *clash = run_results_clash(_file_name, _pdrive, _pdir, _prjname);
-  if (!clash && lockPath(lock, (int)sizeof lock) >= 0 && file_same(_file_name, lock)) clash = lock;
+  if (!clash && lockPath(lock, (int)sizeof lock) >= 0 && sameFile(_file_name, lock)) clash = lock;
   if (clash)
     errorReport(FATAL, __FILE__, __LINE__, "The project file is also one of its own output files: ", _file_name,
                 " is ", clash, "");

@@ -14,7 +14,7 @@
 #include "ctrl-kinds.h"
 #include "engine-shell.h"
 #include "error-trap.h"
-#include "file-ops.h"
+#include "prj-file-util.h"
 #include "heap.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -445,7 +445,7 @@ void rst_close(int del) {
   }
   if (!wasOpen) return;
   // One step from the old file to the new: a failure leaves the old one whole.
-  if (file_replace(temp, path) != 0) {
+  if (fileReplace(temp, path) != 0) {
     remove(temp);
     errorReport(FATAL, __FILE__, __LINE__, "RST write failed: could not put the new restart file in place of ", path,
                 "", "");

@@ -8,7 +8,7 @@
 
 #include "engine-shell.h"
 #include "error-trap.h"
-#include "file-ops.h"
+#include "prj-file-util.h"
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
@@ -112,7 +112,7 @@ const char *run_results_clash(const char *project, const char *drive, const char
   static char path[260];
   for (const char *const *list : {runResultExtensions, others})
     for (int i = 0; list[i]; i++)
-      if (PathMerge(path, sizeof path, drive, folder, name, list[i]) >= 0 && file_same(project, path)) return path;
+      if (PathMerge(path, sizeof path, drive, folder, name, list[i]) >= 0 && sameFile(project, path)) return path;
   return nullptr;
 }
 

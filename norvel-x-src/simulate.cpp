@@ -16,7 +16,7 @@
 #include "ctrl-vf.h"
 #include "engine-shell.h"
 #include "error-trap.h"
-#include "file-ops.h"
+#include "prj-file-util.h"
 #include "mat-set.h"
 #include "mem-report.h"
 #include "mf-system.h"
@@ -92,7 +92,7 @@ int sim_read_project(const char *path) {
 static void refuseProjectAsInput(const RunControl *rc) {
   const char *const inputs[] = {rc->wthFile, rc->ctmFile, rc->cvfFile, rc->dvfFile, rc->wpcFile};
   for (const char *in : inputs)
-    if (in && in[0] && strcmp(in, "null") != 0 && file_same(_file_name, in))
+    if (in && in[0] && strcmp(in, "null") != 0 && sameFile(_file_name, in))
       errorReport(FATAL, __FILE__, __LINE__, "The project file is also one of its own input files: ", in, "");
 }
 

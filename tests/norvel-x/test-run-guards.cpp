@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "file-ops.h"
+#include "prj-file-util.h"
 #include "run-lock.h"
 #include "test-support.h"
 
@@ -45,18 +45,18 @@ TEST(FileOps, SameFileByIdentityNotBySpelling) {
       {dir + "/a.prj", dir + "/missing.prj", 0},
       {dir + "/missing.prj", dir + "/missing.prj", 0},
   };
-  for (const Case &c : cases) EXPECT_EQ(file_same(c.a.c_str(), c.b.c_str()), c.same) << c.a << " / " << c.b;
-  EXPECT_EQ(file_same(nullptr, (dir + "/a.prj").c_str()), 0);
+  for (const Case &c : cases) EXPECT_EQ(sameFile(c.a.c_str(), c.b.c_str()), c.same) << c.a << " / " << c.b;
+  EXPECT_EQ(sameFile(nullptr, (dir + "/a.prj").c_str()), 0);
 }
 
 TEST(FileOps, ReplaceTakesTheOldFilesPlace) {
   std::string dir = makeScratchFolder("replace");
   writeFileBytes(dir + "/p.rst", "old");
   writeFileBytes(dir + "/p.rst.tmp", "new");
-  ASSERT_EQ(file_replace((dir + "/p.rst.tmp").c_str(), (dir + "/p.rst").c_str()), 0);
+  ASSERT_EQ(fileReplace((dir + "/p.rst.tmp").c_str(), (dir + "/p.rst").c_str()), 0);
   EXPECT_EQ(readFileBytes(dir + "/p.rst"), "new");
   EXPECT_FALSE(fileExists(dir + "/p.rst.tmp"));
-  EXPECT_NE(file_replace((dir + "/gone.tmp").c_str(), (dir + "/p.rst").c_str()), 0);
+  EXPECT_NE(fileReplace((dir + "/gone.tmp").c_str(), (dir + "/p.rst").c_str()), 0);
   EXPECT_EQ(readFileBytes(dir + "/p.rst"), "new") << "a failed replacement leaves the old file";
 }
 
