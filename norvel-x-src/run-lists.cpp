@@ -11,6 +11,7 @@
 #include "ctrl-bind.h"
 #include "error-trap.h"
 #include "prj-read.h"
+#include "run-mode.h"
 
 IdxVec<float> WshValue;
 IdxVec<DaySchedule *> DshInUse;
@@ -313,4 +314,5 @@ void prep_run_mode(void) {
     rc->zcsave = rc->cbw = rc->exp = rc->expBW = rc->rzf = rc->rzm = rc->rz1 = 0;
     rc->csm = rc->srf = rc->zcq = rc->bcx = rc->dcx = 0;
   }
+  run_mode_set(rc);
 }

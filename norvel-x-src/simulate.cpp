@@ -26,6 +26,7 @@
 #include "results-pending.h"
 #include "run-files.h"
 #include "run-lists.h"
+#include "run-mode.h"
 #include "run-log.h"
 #include "run-phases.h"
 #include "sim-common.h"
@@ -134,6 +135,7 @@ void sim_set_clock(RunControl *rc, SimClock *c) {
   }
   c->stepF = (float)rc->t_step;
   c->stepRecip = rc->t_step > 0 ? 1.0f / (float)rc->t_step : 0.0f;
+  run_mode_set(rc);
 }
 
 const char *sim_run_mode_text(const RunControl *rc, int steady) {
