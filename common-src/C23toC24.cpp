@@ -110,7 +110,8 @@ static int cnv24Filters(FILE *out) {
     cnvNumber(nr, i, "Filter number mis-match: ");
     int16_t element = readShort(RD_NEXT);
     fprintf(out, "%3d %3d %3d\n", nr, element, 1);   // one sub-filter
-    float load = readFloat(RD_LINE_START);
+    // The 2.2 step writes the load on the filter's own line; older files had a line of its own.
+    float load = readFloat(RD_NEXT);
     int32_t n = readShort(RD_NEXT);
     if (!prjCountOk(n, "filter species")) n = 0;
     fprintf(out, "   %g %d\n", load, n);

@@ -27,7 +27,7 @@ static void weatherLine(FILE *out, const char *tail) {
 }
 
 /* One contaminant solver line of the non-trace or trace solver. */
-static void solverLine(FILE *out, const char *tail) {
+void cnvSolverLine(FILE *out, const char *tail) {
   int16_t slae = readShort(RD_LINE_START), rs = readShort(RD_NEXT), maxi = readShort(RD_NEXT);
   float f[4];
   for (float &x : f) x = readFloat(RD_NEXT);
@@ -36,16 +36,24 @@ static void solverLine(FILE *out, const char *tail) {
           f[2], f[3], ucc, tail);
 }
 
-void cnvRunControl24(FILE *out, int from23, RunFlags24 *flags) {
-  cnvRowsLine(out);
+void cnvWeatherLines(FILE *out) {
   fprintf(out, "! Ta       Pb      Ws    Wd    rh  day u..\n");
   weatherLine(out, "steady simulation");
   weatherLine(out, "wind pressure test");
-  for (int i = 0; i < 7; i++) {   // six file names and the WPC description
+}
+
+void cnvCopyLines(FILE *out, int count) {
+  for (int i = 0; i < count; i++) {
     char line[RD_BUFLEN];
     rdLine(line, sizeof line, "run control file name");
     fprintf(out, "%s\n", line);
   }
+}
+
+void cnvRunHead(FILE *out) {
+  cnvRowsLine(out);
+  cnvWeatherLines(out);
+  cnvCopyLines(out, 7);   // six file names and the WPC description
   float ref[4];
   for (int i = 0; i < 4; i++) ref[i] = readFloat(i ? RD_NEXT : RD_LINE_START);
   int16_t uref = readShort(RD_NEXT);
@@ -57,11 +65,19 @@ void cnvRunControl24(FILE *out, int from23, RunFlags24 *flags) {
   int16_t wp = readShort(RD_NEXT), mf = readShort(RD_NEXT);
   fprintf(out, "! epsP epsS  tShift  dStart dEnd wp mf\n  %.2f %.2f %s %5s %5s %2d %2d\n", epsP, epsS,
           cnvTime(tShift), cnvMonthDay(dStart), cnvMonthDay(dEnd), wp, mf);
+  cnvLocationLine(out);
+}
+
+void cnvLocationLine(FILE *out) {
   float loc[5];
   for (int i = 0; i < 5; i++) loc[i] = readFloat(i ? RD_NEXT : RD_LINE_START);
   int16_t ua = readShort(RD_NEXT), ut = readShort(RD_NEXT);
   fprintf(out, "! latd  longtd   tznr  altd  Tgrnd u..\n%6.2f %7.2f %6.2f %5.0f %6.2f %d %d\n", loc[0],
           loc[1], loc[2], loc[3], loc[4], ua, ut);
+}
+
+void cnvRunControl24(FILE *out, int from23, RunFlags24 *flags) {
+  cnvRunHead(out);
   int16_t af[3];
   for (int i = 0; i < 3; i++) af[i] = readShort(i ? RD_NEXT : RD_LINE_START);
   float cv[3];
@@ -79,15 +95,9 @@ void cnvRunControl24(FILE *out, int from23, RunFlags24 *flags) {
   int16_t aflinit = readShort(RD_NEXT), Tadj = readShort(RD_NEXT);
   fprintf(out, "!   slae rs aflmaxi aflcnvg aflinit Tadj\n%7d %3d %6d %7g %6d %4d\n", sl[0], sl[1],
           sl[2], aflcnvg, aflinit, Tadj);
-  int16_t sim_mf = readShort(RD_LINE_START), maxi = readShort(RD_NEXT);
-  float cy[3];
-  for (float &x : cy) x = readFloat(RD_NEXT);
-  int16_t ucc = readShort(RD_NEXT);
-  fprintf(out, "!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n");
-  fprintf(out, "%5d         %6d %9.2e %9.2e %5.3f       %3d ! (cyclic)\n", sim_mf, maxi, cy[0], cy[1],
-          cy[2], ucc);
-  solverLine(out, "(non-trace)");
-  solverLine(out, "(trace)");
+  cnvCyclicLine(out, "!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc");
+  cnvSolverLine(out, "(non-trace)");
+  cnvSolverLine(out, "(trace)");
   int16_t st[3];
   for (int i = 0; i < 3; i++) st[i] = readShort(i ? RD_NEXT : RD_LINE_START);
   float celldx = readFloat(RD_NEXT);
@@ -99,6 +109,18 @@ void cnvRunControl24(FILE *out, int from23, RunFlags24 *flags) {
   int16_t tsmaxi = readShort(RD_NEXT);
   if (tsmaxi < 2) tsmaxi = 2;
   fprintf(out, "!tsdens relax tsmaxi\n%6d %6.2f %5d\n", tsdens, relax, tsmaxi);
+  cnvDateLines(out);
+  flags->tsdens = tsdens;
+  cnvReadFlags(flags, 1);
+}
+
+void cnvReadFlags(RunFlags24 *flags, int withDlg) {
+  flags->list = readShort(RD_LINE_START);
+  flags->doDlg = withDlg ? readShort(RD_NEXT) : 0;
+  for (int8_t &x : flags->flag) x = (int8_t)readShort(RD_NEXT);   // 200 reads as -56
+}
+
+void cnvDateLines(FILE *out) {
   int d[3];
   int32_t t[6];
   for (int i = 0; i < 3; i++) {
@@ -113,10 +135,6 @@ void cnvRunControl24(FILE *out, int from23, RunFlags24 *flags) {
   int rd = readDate(RD_NEXT);
   int32_t rt = readTime(RD_NEXT);
   fprintf(out, "!restart  date  time\n%7d  %5s %s\n", restart, cnvDate(rd), cnvTime(rt));
-  flags->tsdens = tsdens;
-  flags->list = readShort(RD_LINE_START);
-  flags->doDlg = readShort(RD_NEXT);
-  for (int8_t &x : flags->flag) x = (int8_t)readShort(RD_NEXT);   // 200 reads as -56
 }
 
 void cnvFlagLines24(FILE *out, const RunFlags24 *f) {

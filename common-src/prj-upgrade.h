@@ -32,6 +32,9 @@ typedef int (*PrjConverter)(const char *in, const char *out);
 /* Step k at index k; null where this build has no converter for that version yet. */
 extern const PrjConverter PrjUpgradeSteps[PRJ_VERSION_COUNT - 1];
 
+int convertC10toC20(const char *in, const char *out);
+int convertC20toC21(const char *in, const char *out);
+int convertC21toC22(const char *in, const char *out);
 int convertC22toC23(const char *in, const char *out);
 int convertC23toC24(const char *in, const char *out);
 int convertC24toC30(const char *in, const char *out);
@@ -43,6 +46,18 @@ int convertC33toC34(const char *in, const char *out);
 /* Section converters: each reads its section from wherever the token stream stands and
  * writes the next version's text to out. cnv30Species returns the species count, the
  * others 0 (failures surface through the ERROR count). */
+/* 2.1 to 2.2. scanFilterRefs is the first pass, on the input already opened as the token
+ * stream (closed on return): the flow path and duct segment counts, and the number of
+ * paths and segments that name a filter element (-1 after an ERROR). cnv22Species and
+ * cnv22FilterElements work alone, from wherever the stream stands (the library upgrade of
+ * a 2.1 library calls them): the species count and 0. cnv22FlowPaths and cnv22DuctSegments
+ * need the first pass of the same step: their record counts must equal its counts
+ * ("Different numbers of paths", "Different numbers of ducts", no record converted). */
+int scanFilterRefs(int32_t *npaths, int32_t *nducts);
+int cnv22Species(FILE *out);
+int cnv22FilterElements(FILE *out);
+int cnv22FlowPaths(FILE *out);
+int cnv22DuctSegments(FILE *out);
 /* 2.2 to 2.3: cnv23ControlNodes takes sub 0 for the control node section (ended by its
  * end line), 1 for the sub-nodes of a super element, and returns the node count. */
 int cnv23SuperElements(FILE *out);
@@ -161,6 +176,24 @@ struct RunFlags24 {
   int8_t flag[32];
 };
 void cnvRunControl24(FILE *out, int from23, RunFlags24 *f);
+/* Pieces of that run control that the older steps share, each with its comment line:
+ * cnvRunHead the rows line through the location line (weather lines, the seven file name
+ * and WPC description lines copied, reference point, epsP line, location); the weather
+ * comment and its two lines; count lines copied that do not begin with "!"; the location
+ * line; one contaminant solver line of seven values ("slae rs maxi" order) with its tail
+ * text; the date/time and restart lines; the list value, doDlg (withDlg: before 2.2 there
+ * was none, 0) and the 32 flags read. */
+void cnvRunHead(FILE *out);
+void cnvWeatherLines(FILE *out);
+void cnvCopyLines(FILE *out, int count);
+void cnvLocationLine(FILE *out);
+void cnvSolverLine(FILE *out, const char *tail);
+void cnvDateLines(FILE *out);
+void cnvReadFlags(RunFlags24 *f, int withDlg);
+/* The airflow line of 2.0 and 2.1 (no Pbldg yet), with its comment line; the cyclic
+ * contaminant solver line (sim_mf maxi relcnvg abscnvg relax ucc) after the comment given. */
+void cnvAirflowLine21(FILE *out);
+void cnvCyclicLine(FILE *out, const char *comment);
 void cnvFlagLines24(FILE *out, const RunFlags24 *f);
 
 /* ERROR count since the step began. */

@@ -20,6 +20,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "nxt-stream.h"
+#include "prj-read-util.h"
 #include "prj-read.h"
 #include "prj-upgrade.h"
 #include "test-support.h"
@@ -722,6 +723,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"ElementKind30", convertC30toC31, "3.0", "plr_orfc", "plr_orfx", "Invalid element type 42"},
         FailCase{"ControlKind24", convertC24toC30, "2.4", "  1 sns", "  1 ply", "Invalid control type 42"},
         FailCase{"NegativeCount24", convertC24toC30, "2.4", "2 ! zones:", "-2 ! zones:", "Invalid zone count: -2"},
+        FailCase{"NegativePathCount21", convertC21toC22, "2.1", "3 ! flow paths:", "-3 ! flow paths:",
+                 "Invalid flow path count: -3"},
         FailCase{"CountBeyondFile32", convertC32toC33, "3.2", "3 ! flow paths:", "2000000000 ! flow paths:",
                  "Invalid flow path count: 2000000000"}),
     [](const ::testing::TestParamInfo<FailCase> &i) { return std::string(i.param.name); });
@@ -764,4 +767,107 @@ TEST(UpgradeRead, AnOldProjectIsReadConvertedAndBackedUp) {
   EXPECT_EQ(readFileBytes(f.project + "house_3.0.bkp"), v30);
   EXPECT_EQ(readFileBytes(f.project + "house.prj"), v30);
   resetPrjData();
+}
+
+/* ---- 2.1 to 2.2 -------------------------------------------------------------------------------- */
+
+/* A section converter alone on a text standing before its section: the output text. */
+static std::string runAlone(int (*convert)(FILE *), const std::string &text, const std::string &tag,
+                            int *result = nullptr) {
+  // The stream stands at the end of the line before the section, as inside a step.
+  std::string in = writeScratchFile(testCaseFileName("alone-in-" + tag, ".prj"), "-999\n" + text);
+  std::string outPath = testScratchPath(testCaseFileName("alone-out-" + tag, ".prj"));
+  errorReport(-2, __FILE__, __LINE__, "");
+  prjCountLimit = (int32_t)text.size();
+  EXPECT_EQ(nxtOpen(in.c_str(), __FILE__, __LINE__), 0);
+  FILE *out = fopen(outPath.c_str(), "w");
+  int r = convert(out);
+  if (result) *result = r;
+  fclose(out);
+  if (nxtIsOpen()) nxtClose();
+  return readTextFile(outPath);
+}
+
+static const char Ducts21[] =
+    "2 ! duct segments:\n"
+    "1 0 1 2 1 0 0 0 1 2 0.04 0.04 1 0 0\n"
+    "2 0 2 3 1 2 0 0 1 2 0.04 0.04 1 0 0\n-999";
+
+TEST(Upgrade21, OneFilterPerFilteredPathAndSegment) {
+  Step s(convertC21toC22,
+         fixtureText("2.1", {{"   1    1   1  -1   1   1", "   1    1   1  -1   1   2"},
+                             {"   3    1   2  -1   1   0", "   3    1   2  -1   1   5"},
+                             {"0 ! duct segments:\n-999", Ducts21}}),
+         "21filters");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 2.2 0");
+  // Paths 1 and 3 (elements 2 and 5), then segment 2 (element 2): filters 1, 2, 3.
+  EXPECT_TRUE(s.has("-999\n3 ! filters:\n  1   2 0 0\n  2   5 0 0\n  3   2 0 0\n-999\n")) << s.out;
+  EXPECT_EQ(numbers(s.line("   1  1   1  -1")).at(5), 1);
+  EXPECT_EQ(numbers(s.line("   2  0   1   2")).at(5), 0);
+  EXPECT_EQ(numbers(s.line("   3  1   2  -1")).at(5), 2);
+  EXPECT_TRUE(s.has("   1  0   1   2   1   0   0   0   1 2 0.04 0.04 1 0 0\n"
+                    "   2  0   2   3   1   3   0   0   1 2 0.04 0.04 1 0 0\n-999\n"))
+      << s.out;
+  // The old element became a constant-efficiency element; species gained Dm 2e-5.
+  EXPECT_TRUE(s.has("1 ! filter elements:\n1 cef 1 0.1 100 0 0 Carbon\nactivated carbon\n  1\n CO2 0.25\n-999\n"))
+      << s.out;
+  EXPECT_TRUE(s.has("  1 1 0  44.0098  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  6.0000e-04 "
+                    "1000.000 0 0 0 0 0 CO2\n"))
+      << s.out;
+  EXPECT_TRUE(s.has("1 ! flow elements:\n! flow elements:\n1 23 plr_orfc Orifice\n")) << s.out;
+  EXPECT_TRUE(s.has("0 ! duct elements:\n! duct elements:\n-999\n0 ! control super elements:\n-999\n")) << s.out;
+}
+
+TEST(Upgrade21, RunControlSolverLinesAndTheDialogFlag) {
+  Step s(convertC21toC22,
+         fixtureText("2.1", {{"   1    1   1  -1   1   1", "   1    1   1  -1   1   0"},
+                             {"        1    1000   1e-06      1", "        1    1000   1e-06      3"},
+                             {" 6 7 8 9 10 11 0\n", " 6 7 8 9 10 11 31\n"}}),
+         "21run");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("0 ! filters:\n-999\n")) << s.out;
+  // rs (3, the old afrseq) moves behind slae and into the three solver lines.
+  EXPECT_EQ(s.line("      1   3"), "      1   3   1000   1e-06      1    1");
+  EXPECT_EQ(numbers(s.line("          0   3  100")).size(), 8u) << s.out;
+  EXPECT_NE(s.line("          1   3  100"), "") << s.out;
+  EXPECT_EQ(s.line("     0    3"), "     0    3     0    0.100     0    0");
+  // The last flag (31) becomes doDlg and is cleared.
+  EXPECT_EQ(s.line("   1    31"), "   1    31      0      0      0");
+  EXPECT_TRUE(s.has("\n 0 0 0 0 0 0 0 3 4 5 1 1 0 0 6 7 8 9 10 11 0\n-999\n")) << s.out;
+}
+
+TEST(Upgrade21, SpeciesAndFilterElementConvertersWorkAlone) {
+  int n = -1;
+  std::string sp = runAlone(cnv22Species,
+                            "2 ! contaminants:\n 1 2\n2 ! species:\n"
+                            "1 1 0 28.96 0 0 0 0 1000 2 0 0 Air\nair\n"
+                            "2 0 0 44 1e-6 1000 0.5 0 1000 0 0 0 Dust\ndust\n-999\n",
+                            "sp22", &n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(sp, "2 ! contaminants:\n  1 2\n2 ! species:\n"
+                "! # s t   molwt    mdiam       edens       decay       Dm          CCdef        Cp    u...  name\n"
+                "  1 1 0  28.9600  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00 1000.000 2 0 0 0 0 Air\nair\n"
+                "  2 0 0  44.0000  1.0000e-06  1.0000e+03  5.0000e-01  2.0000e-05  0.0000e+00 1000.000 0 0 0 0 0 Dust\n"
+                "dust\n-999\n");
+  std::string fe = runAlone(cnv22FilterElements, "2 ! filter elements:\n1 0 None\nnothing\n2 2 Two\ntwo species\n"
+                                                 "Air 0.1\nDust 0.9\n-999\n",
+                            "fe22");
+  EXPECT_EQ(fe, "2 ! filter elements:\n1 cef 1 0.1 100 0 0 None\nnothing\n  0\n"
+                "2 cef 1 0.1 100 0 0 Two\ntwo species\n  2\n Air 0.1\n Dust 0.9\n-999\n");
+}
+
+TEST(Upgrade21, PassesThatDifferInTheirCountsConvertNoRecord) {
+  // A filter element description the first pass takes for an end line leaves that pass a
+  // section behind: it finds 0 paths (in the empty zone concentrations) where the second
+  // pass finds 3; no path record may then be read against the first pass's filter list.
+  Step s(convertC21toC22,
+         fixtureText("2.1", {{"activated carbon", "-999 activated carbon"},
+                             {"2 ! initial zone concentrations:\n   1  6.000e-04\n   2  6.000e-04\n",
+                              "0 ! initial zone concentrations:\n"}}),
+         "21differ");
+  EXPECT_EQ(s.result, 1);
+  EXPECT_TRUE(s.capture.contains("Different numbers of paths")) << s.capture.all;
+  EXPECT_TRUE(s.capture.contains("Could not read project file")) << s.capture.all;
+  EXPECT_FALSE(s.has("3 ! flow paths:")) << s.out;
 }

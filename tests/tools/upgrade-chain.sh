@@ -50,6 +50,7 @@ done <<'TABLE'
 2.4 5
 2.3 6
 2.2 7
+2.1 8
 TABLE
 
 # A current project needs no upgrade: status 0, no NEW.
