@@ -77,14 +77,17 @@ void cnvCyclicLine(FILE *out, const char *comment) {
           cy[0], cy[1], cy[2], ucc);
 }
 
-/* A non-trace or trace solver line of 2.1 (slae maxi ..), written with rs after slae. */
-static void solverLine21(FILE *out, int16_t rs, const char *tail) {
+void cnvSolverLine21(FILE *out, int rs, const char *tail) {
   int16_t slae = readShort(RD_LINE_START), maxi = readShort(RD_NEXT);
   float f[4];
   for (float &x : f) x = readFloat(RD_NEXT);
   int16_t ucc = readShort(RD_NEXT);
-  fprintf(out, "      %5d %3d %4d %9.2e %9.2e %5.3f %5.3f %3d ! %s\n", slae, rs, maxi, f[0], f[1], f[2],
-          f[3], ucc, tail);
+  if (rs < 0)
+    fprintf(out, "       %6d  %4d %9.2e %9.2e %5.3f %5.3f %3d ! %s\n", slae, maxi, f[0], f[1], f[2], f[3],
+            ucc, tail);
+  else
+    fprintf(out, "      %5d %3d %4d %9.2e %9.2e %5.3f %5.3f %3d ! %s\n", slae, rs, maxi, f[0], f[1],
+            f[2], f[3], ucc, tail);
 }
 
 static int cnv22RunControl(FILE *out) {
@@ -97,8 +100,8 @@ static int cnv22RunControl(FILE *out) {
   fprintf(out, "!   slae rs aflmaxi aflcnvg aflinit Tadj\n%7d %3d %6d %7g %6d %4d\n", slae, rs, aflmaxi,
           aflcnvg, aflinit, Tadj);
   cnvCyclicLine(out, "!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc");
-  solverLine21(out, rs, "(non-trace)");
-  solverLine21(out, rs, "(trace)");
+  cnvSolverLine21(out, rs, "(non-trace)");
+  cnvSolverLine21(out, rs, "(trace)");
   int16_t simSts = readShort(RD_LINE_START);
   int16_t tsdens = readShort(RD_NEXT);
   float relax = readFloat(RD_NEXT);

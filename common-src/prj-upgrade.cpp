@@ -19,7 +19,7 @@
 #include "time-convert.h"
 
 const PrjConverter PrjUpgradeSteps[PRJ_VERSION_COUNT - 1] = {
-    nullptr,         nullptr,         convertC21toC22, convertC22toC23, convertC23toC24,
+    nullptr,         convertC20toC21, convertC21toC22, convertC22toC23, convertC23toC24,
     convertC24toC30, convertC30toC31, convertC31toC32, convertC32toC33, convertC33toC34};
 
 char PrjVersionLetter;

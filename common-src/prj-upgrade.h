@@ -46,6 +46,11 @@ int convertC33toC34(const char *in, const char *out);
 /* Section converters: each reads its section from wherever the token stream stands and
  * writes the next version's text to out. cnv30Species returns the species count, the
  * others 0 (failures surface through the ERROR count). */
+/* 2.0 to 2.1: cnv21Species works alone (the library upgrade of a 2.0 library calls it) and
+ * returns the species count; cnv21FlowPaths and cnv21Junctions their record counts. */
+int cnv21Species(FILE *out);
+int cnv21FlowPaths(FILE *out);
+int cnv21Junctions(FILE *out);
 /* 2.1 to 2.2. scanFilterRefs is the first pass, on the input already opened as the token
  * stream (closed on return): the flow path and duct segment counts, and the number of
  * paths and segments that name a filter element (-1 after an ERROR). cnv22Species and
@@ -194,6 +199,9 @@ void cnvReadFlags(RunFlags24 *f, int withDlg);
  * contaminant solver line (sim_mf maxi relcnvg abscnvg relax ucc) after the comment given. */
 void cnvAirflowLine21(FILE *out);
 void cnvCyclicLine(FILE *out, const char *comment);
+/* A non-trace or trace solver line of 2.0 and 2.1 (slae maxi relcnvg abscnvg relax gamma
+ * ucc): written as read when rs is below 0, else in the 2.2 layout with rs after slae. */
+void cnvSolverLine21(FILE *out, int rs, const char *tail);
 void cnvFlagLines24(FILE *out, const RunFlags24 *f);
 
 /* ERROR count since the step began. */

@@ -871,3 +871,67 @@ TEST(Upgrade21, PassesThatDifferInTheirCountsConvertNoRecord) {
   EXPECT_TRUE(s.capture.contains("Could not read project file")) << s.capture.all;
   EXPECT_FALSE(s.has("3 ! flow paths:")) << s.out;
 }
+
+/* ---- 2.0 to 2.1 -------------------------------------------------------------------------------- */
+
+struct PathFlagCase {
+  const char *name;
+  int old, written;
+};
+
+class Upgrade20PathFlags : public ::testing::TestWithParam<PathFlagCase> {};
+
+TEST_P(Upgrade20PathFlags, BitZeroStaysTheOthersMoveUpTwo) {
+  const PathFlagCase &c = GetParam();
+  Step s(convertC20toC21,
+         fixtureText("2.0", {{"   2  0   1   2   1   0   0   0   0   0   1   2.000 1 0 0 0 0 0 0  23  2 0 0 0",
+                              "   2 " + std::to_string(c.old) +
+                                  "   1   2   1   0   0   0   0   0   1   2.000 1 0 0 0 0 0 0  23  2 3 4 5"}}),
+         c.name);
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  // X and Y 0 before relHt; a unit index 0 in second place.
+  char expected[200];
+  snprintf(expected, sizeof expected,
+           "   2 %2d   1   2   1   0   0   0   0   0   1   0.000   0.000   2.000 1 0 0 0 0 0 0  23  2 3 0 4 5",
+           c.written);
+  EXPECT_TRUE(s.has(std::string(expected) + "\n")) << s.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, Upgrade20PathFlags,
+                         ::testing::Values(PathFlagCase{"One", 1, 1}, PathFlagCase{"Two", 2, 8},
+                                           PathFlagCase{"Three", 3, 9}, PathFlagCase{"Six", 6, 24}),
+                         [](const ::testing::TestParamInfo<PathFlagCase> &i) { return std::string(i.param.name); });
+
+TEST(Upgrade20, RunControlLinesSpeciesAndJunctions) {
+  Step s(convertC20toC21,
+         fixtureText("2.0", {{"0 ! duct junctions:\n-999",
+                              "1 ! duct junctions:\n   1  0 1  -1   0   1   0   0   0   1 0.5 293.15 0 0.6 0 90 1 2 3 279 4 5\n-999"}}),
+         "20");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 2.1 0");
+  EXPECT_TRUE(s.has("null ! no weather file\nnull ! no contaminant file\nnull ! no continuous values file\n"
+                    "null ! no discrete values file\nnull ! no WPC file\nnull ! no EWC file\nWPC description\n"
+                    "!  Xref    Yref    Zref   angle u\n   0.000   0.000   0.000   0.00 0\n"
+                    "! epsP epsS  tShift  dStart  dEnd wp mf\n  0.01 0.01 00:00:00    1/1   1/1  0  0\n"
+                    "! latd  longtd"))
+      << s.out;
+  EXPECT_EQ(s.line("        1"), "        1    1000   1e-06      1       1    1");
+  EXPECT_TRUE(s.has("!sim_vt tsdens relax tsmaxi\n     0      0   0.75     1\n")) << s.out;
+  EXPECT_TRUE(s.has("!... _doDlg\n 0 0 0 0 0 0 0 3 4 5 1 1 0 0 6 7 8 9 10 11 0\n-999\n")) << s.out;
+  // Species: mdiam 0 and edens 0 after molwt, two more unit indices 0.
+  EXPECT_TRUE(s.has("  1 1 0  44.0098  0.0000e+00  0.0000e+00  0.0000e+00  6.0000e-04 1000.000 0 0 0 CO2\n"))
+      << s.out;
+  // The junction: X 0, Y 0, a unit index 0 in second place, the icon (279) cut to 8 bits.
+  EXPECT_TRUE(s.has("   1  0 1  -1   0   1   0   0   0   1   0.000   0.000   0.500 293.15 0 0.6 0 90 1 0 2 3 23 4 5\n"))
+      << s.out;
+}
+
+TEST(Upgrade20, SpeciesConverterWorksAlone) {
+  int n = -1;
+  std::string sp = runAlone(cnv21Species, "1 ! contaminants:\n 1\n1 ! species:\n1 1 0 28.96 0 0 1000 2 Air\nair\n-999\n",
+                            "sp21", &n);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(sp, "1 ! contaminants:\n  1\n1 ! species:\n"
+                "! # s t   molwt    mdiam       edens       decay       CCdef        Cp    u...  name\n"
+                "  1 1 0  28.9600  0.0000e+00  0.0000e+00  0.0000e+00  0.0000e+00 1000.000 2 0 0 Air\nair\n-999\n");
+}

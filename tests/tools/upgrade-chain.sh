@@ -51,6 +51,7 @@ done <<'TABLE'
 2.3 6
 2.2 7
 2.1 8
+2.0 9
 TABLE
 
 # A current project needs no upgrade: status 0, no NEW.
