@@ -19,7 +19,7 @@
 #include "time-convert.h"
 
 const PrjConverter PrjUpgradeSteps[PRJ_VERSION_COUNT - 1] = {
-    nullptr,         convertC20toC21, convertC21toC22, convertC22toC23, convertC23toC24,
+    convertC10toC20, convertC20toC21, convertC21toC22, convertC22toC23, convertC23toC24,
     convertC24toC30, convertC30toC31, convertC31toC32, convertC32toC33, convertC33toC34};
 
 char PrjVersionLetter;
@@ -225,7 +225,10 @@ int16_t upgradePrjFile(const char *path, const char *outPath, int target, int ba
 
 int cnvErrors(void) { return errorReport(-1, __FILE__, __LINE__, "test", ""); }
 
-int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE *out)) {
+static int finishFrame(FILE *o, const char *out, int (*body)(FILE *out));
+
+/* The frame of both kinds of step; header null: a 1.0 file, which has no header line. */
+static int runFrame(const char *in, const char *out, const char *header, int (*body)(FILE *out)) {
   FILE *o = fopen(out, "w");
   if (!o) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not open temporary file: ", out, "");
@@ -246,6 +249,11 @@ int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE
     return 1;
   }
   prjCountLimit = (int32_t)(bytes / 2 + 1 < INT32_MAX ? bytes / 2 + 1 : INT32_MAX);
+  if (!header) {
+    errorReport(-2, __FILE__, __LINE__, "reset count", "");
+    PrjVersionLetter = '\0';
+    return finishFrame(o, out, body);
+  }
   char magic[RD_BUFLEN] = "", version[RD_BUFLEN] = "";
   if (!nxtItem(magic, RD_NEXT, sizeof magic) || strcmp(magic, "NorvelW") != 0) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, in, "Not a NorvelW file", "");
@@ -263,6 +271,18 @@ int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE
   char desc[DESCLEN];
   cnvDesc(desc, "project description");
   fprintf(o, "%s\n", desc);
+  return finishFrame(o, out, body);
+}
+
+int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE *out)) {
+  return runFrame(in, out, header, body);
+}
+
+int cnvRunBare(const char *in, const char *out, int (*body)(FILE *out)) {
+  return runFrame(in, out, nullptr, body);
+}
+
+static int finishFrame(FILE *o, const char *out, int (*body)(FILE *out)) {
   body(o);
   if (nxtIsOpen()) nxtLine(nullptr, 0);
   nxtClose();

@@ -46,6 +46,30 @@ int convertC33toC34(const char *in, const char *out);
 /* Section converters: each reads its section from wherever the token stream stands and
  * writes the next version's text to out. cnv30Species returns the species count, the
  * others 0 (failures surface through the ERROR count). */
+/* 1.0 to 2.0: the converters that work alone, from wherever the stream stands (the library
+ * upgrade of a 1.0 library calls them): day schedules, week schedules (with the day
+ * schedule count, against which their day references are tested), wind pressure profiles,
+ * flow or duct elements. Each returns its record count. */
+int cnv20DaySchedules(FILE *out);
+int cnv20WeekSchedules(FILE *out, int32_t days);
+int cnv20WindProfiles(FILE *out);
+int cnv20FlowElements(FILE *out);
+/* The other converters of that step, which need what the sections before them left: the
+ * run control returns the 1.0 revision R (a wind test weather line from 2 on, junction
+ * concentrations from 3 on), the species their count n (and the species tables of the
+ * step), the rest their record counts; references are tested against the counts given. */
+int cnv20RunControl(FILE *out);
+int cnv20Species(FILE *out);
+int cnv20Levels(FILE *out);
+int cnv20Reactions(FILE *out, int32_t n);
+int cnv20Filters(FILE *out, int32_t n);
+int cnv20Zones(FILE *out, int32_t n, int32_t levels, int32_t reactions);
+int cnv20FlowPaths(FILE *out, int32_t levels, int32_t weeks, int32_t winds, int32_t elements,
+                   int32_t filters, int32_t ahs, int32_t zones);
+int cnv20Junctions(FILE *out, int32_t n, int32_t levels, int32_t winds, int32_t zones, int R);
+int cnv20DuctSegments(FILE *out, int32_t weeks, int32_t elements, int32_t filters, int32_t junctions);
+int cnv20SourceSinks(FILE *out, int32_t weeks, int32_t elements, int32_t zones);
+int cnv20Exposures(FILE *out, int32_t n, int32_t weeks, int32_t occupancy);
 /* 2.0 to 2.1: cnv21Species works alone (the library upgrade of a 2.0 library calls it) and
  * returns the species count; cnv21FlowPaths and cnv21Junctions their record counts. */
 int cnv21Species(FILE *out);
@@ -107,6 +131,9 @@ extern char PrjVersionLetter;
  * with "* end project file." and returns 0, or 1 when any ERROR was counted ("Could not
  * read project file"). */
 int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE *out));
+/* The same for a 1.0 file, which has no header line: no magic, version or echo flag is
+ * read and nothing is written before body, which begins at the file's first line. */
+int cnvRunBare(const char *in, const char *out, int (*body)(FILE *out));
 
 /* A section of a step: a converter, or copySection; test set: the step stops converting
  * when the ERROR count is non-zero after it. */

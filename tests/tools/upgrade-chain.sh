@@ -52,6 +52,7 @@ done <<'TABLE'
 2.2 7
 2.1 8
 2.0 9
+1.0 10
 TABLE
 
 # A current project needs no upgrade: status 0, no NEW.
