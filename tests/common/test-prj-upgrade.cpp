@@ -201,7 +201,18 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"V1000", "", "NorvelW 1.0.0.0 0\n1.0 has no magic\n", -1,
                   "house.prj is not a NorvelW file", {}, ""},
         ChainCase{"NoMagic", "", NotProject, -1, "house.prj\n Cannot convert to NorvelW 3.4", {}, ""},
-        ChainCase{"Version10", "", Version10, -1, "is a NorvelW 1.0 file", {}, ""}),
+        // A 1.0 file cut short after its first count: the step reports and fails.
+        ChainCase{"Version10", "", Version10, -1, "Could not read project file", {}, "house_1.0.bkp"},
+        ChainCase{"V10",
+                  "upgrade-1.0.prj",
+                  "",
+                  1,
+                  "",
+                  {"Upgraded from 1.0 to 2.0", "Upgraded from 2.0 to 2.1", "Upgraded from 2.1 to 2.2",
+                   "Upgraded from 2.2 to 2.3", "Upgraded from 2.3 to 2.4", "Upgraded from 2.4 to 3.0",
+                   "Upgraded from 3.0 to 3.1", "Upgraded from 3.1 to 3.2", "Upgraded from 3.2 to 3.3",
+                   "Upgraded from 3.3 to 3.4"},
+                  "house_1.0.bkp"}),
     [](const ::testing::TestParamInfo<ChainCase> &i) { return std::string(i.param.name); });
 
 TEST(UpgradeChainFiles, AUsersTmpFileAndAProjectNamedTmpSurvive) {
@@ -935,3 +946,284 @@ TEST(Upgrade20, SpeciesConverterWorksAlone) {
                 "! # s t   molwt    mdiam       edens       decay       CCdef        Cp    u...  name\n"
                 "  1 1 0  28.9600  0.0000e+00  0.0000e+00  0.0000e+00  0.0000e+00 1000.000 2 0 0 Air\nair\n-999\n");
 }
+
+/* ---- 1.0 to 2.0 -------------------------------------------------------------------------------- */
+
+/* A small 1.0 project, section by section (each a count line, records and its end line). */
+struct Project10 {
+  std::string R = "1";
+  std::string location = "40 75 0 5 0 0 0 2";
+  std::string dates = "1 1 2 00:00:00 00:00:00 00:00:00 300 3600 01:00:00";
+  std::string species = "0\n-999\n";
+  std::string levels = "1\n1 0 3 0 0 0 Grnd\n-999\n";
+  std::string days = "0\n-999\n", weeks = "0\n-999\n", winds = "0\n-999\n", reactions = "0\n-999\n",
+              filters = "0\n-999\n", ssElements = "0\n-999\n", flowElements = "0\n-999\n",
+              ductElements = "0\n-999\n", ahs = "0\n-999\n", zones = "0\n-999\n", paths = "0\n-999\n",
+              junctions = "0\n-999\n", ducts = "0\n-999\n", sources = "0\n-999\n", occupancy = "0\n-999\n",
+              exposures = "0\n-999\n", notes = "0\n-999\n";
+  std::string text() const {
+    std::string wind = R == "1" ? "" : "293.15 2 101325 0 4 0 270 0 1\n";
+    return "A first-version project\n5 58 66 0 0 " + R + "\n293.15 2 0 10 0 0.6 0.28\n-999\n" +
+           "293.15 2 101325 0 0 0 0 0 1\n" + wind + location + "\n" +
+           "283.15 0 0 0 0 0 0 0 0 0 0 0\n1 0 1 1000 1e-06 30 0.75 1e-05 1e-06 0 1\n"
+           "0 0 100 1.1 1e-04 1e-15 30 1.25 1e-04 1e-15 0\n" +
+           dates + "\n" +
+           "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n-999\n" + species + levels +
+           days + weeks + winds + reactions + filters + ssElements + flowElements + ductElements + ahs + zones +
+           paths + junctions + ducts + sources + occupancy + exposures + notes;
+  }
+};
+
+static const char ThreeSpecies[] = "3\nxylene 106.17 0 0 0\nco2 44.01 0 6e-4 0\nRadon 222 2.1e-6 0 0\n-999\n";
+
+TEST(Upgrade10, SpeciesSortedByNameAndConcentrationsUnderTheirHeads) {
+  Project10 p;
+  p.species = ThreeSpecies;
+  p.zones = "1\n1 0x17 0 293.15 0 50 0 0 0 0 0 Room 1\n1 2 3\n-999\n";
+  Step s(convertC10toC20, p.text(), "10sort");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line("NorvelW"), "NorvelW 2.0 0");
+  EXPECT_TRUE(s.has("3 ! contaminants:\n   1 2 3\n3 ! species:\n")) << s.out;
+  // ctmOrd 3 2 1: upper-case letters sort first; s 1, t 0, Cp 1000 and an empty description.
+  EXPECT_TRUE(s.has("  1 1 0 222.0000  2.1000e-06  0.0000e+00 1000.000 0 Radon\n\n"
+                    "  2 1 0  44.0100  0.0000e+00  6.0000e-04 1000.000 0 co2\n\n"
+                    "  3 1 0 106.1700  0.0000e+00  0.0000e+00 1000.000 0 xylene\n\n-999\n"))
+      << s.out;
+  // Zone flags 0x17 keep bits 0, 1 and 3 (3); the row 1 2 3 in 1.0 order is 3 2 1 in 2.0 order.
+  EXPECT_EQ(s.line("   1  3"), "   1  3   0   0   0   1   0.000    50 293.15       0 Room 0 0 0 0");
+  EXPECT_TRUE(s.has("3 ! initial concentrations:\n! Z#      Radon        co2     xylene\n"
+                    "   1  3.000e+00  2.000e+00  1.000e+00\n-999\n"))
+      << s.out;
+}
+
+TEST(Upgrade10, EqualNamesKeepTheirOrder) {
+  Project10 p;
+  p.species = "3\nb 1 0 0 0\na 2 0 0 0\nb 3 0 0 0\n-999\n";
+  p.zones = "1\n1 0 0 293.15 0 50 0 0 0 0 0 Room 1\n1 2 3\n-999\n";
+  Step s(convertC10toC20, p.text(), "10equal");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("   1  2.000e+00  1.000e+00  3.000e+00\n")) << s.out;
+  EXPECT_EQ(numbers(s.line("  2 1 0")).at(3), 1);   // the first b (molwt 1) comes first
+}
+
+TEST(Upgrade10, RunControlWeatherLocationAndDates) {
+  Project10 p;
+  p.location = "40 77 0 5 120 0 0 2";
+  Step s(convertC10toC20, p.text(), "10run");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  // R 1: the wind pressure test repeats the steady weather; rh 0.5 on both.
+  EXPECT_EQ(s.line("293.150 101325.0  0.000"), "293.150 101325.0  0.000   0.0 0.500 1 2 0 0 0 ! steady simulation");
+  EXPECT_TRUE(s.has("293.150 101325.0  0.000   0.0 0.500 1 2 0 0 0 ! wind pressure test\nnull ! no weather file\n"
+                    "null ! no contaminant file\n"))
+      << s.out;
+  EXPECT_EQ(s.line(" 40.00"), " 40.00  -77.00  -5.00   120 283.15 0 2");
+  EXPECT_EQ(s.line("     0      1     30"), "     0      1     30   1e-05   1e-06    0.75   0");
+  EXPECT_EQ(s.line("        1"), "        1    1000   1e-06      1       1    1");
+  EXPECT_EQ(s.line("     0           30"), "     0           30  1.00e-04  1.00e-15 1.250         0 ! (cyclic)");
+  EXPECT_EQ(s.line("            0   100"), "            0   100  1.00e-04  1.00e-15 1.100 1.000   0 ! (non-trace)");
+  EXPECT_TRUE(s.has("!sim_vt tsdens relax tsmaxi\n     0      0   0.75    20\n")) << s.out;
+  EXPECT_TRUE(s.has("  Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:05:00 01:00:00 01:00:00\n"
+                    "!restart  date  time\n      0  Jan01 00:00:00\n"))
+      << s.out;
+  // Flag 31 is set whatever the file held.
+  EXPECT_TRUE(s.has("\n 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n-999\n")) << s.out;
+  Project10 r2;
+  r2.R = "2";
+  Step w(convertC10toC20, r2.text(), "10wind");
+  EXPECT_EQ(w.line("293.150 101325.0  4.000"), "293.150 101325.0  4.000 270.0 0.500 1 2 0 0 0 ! wind pressure test");
+}
+
+struct Path10Case {
+  const char *name, *path, *written;
+};
+
+class Upgrade10Paths : public ::testing::TestWithParam<Path10Case> {};
+
+TEST_P(Upgrade10Paths, ValuesSplitByTheWindProfile) {
+  const Path10Case &c = GetParam();
+  Project10 p;
+  p.zones = "1\n1 0 0 293.15 0 50 0 0 0 0 0 Room 1\n-999\n";
+  p.winds = "1\n1 2 0 Wall\nwall\n0 0.6\n180 -0.3\n-999\n";
+  p.flowElements = "1\n1 23 plr_orfc Orifice\norifice\n 1e-07 0.00848528 0.5 0.01 0.5 0.6 30 0 0\n-999\n";
+  p.paths = std::string("1\n") + c.path + "\n-999\n";
+  Step s(convertC10toC20, p.text(), c.name);
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_EQ(s.line(std::string(c.written).substr(0, 16)), c.written) << s.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Split, Upgrade10Paths,
+    ::testing::Values(
+        // P# f n# m# e# f# w# s# a# mult relHt A B Xmax Xmin icn dir u u u l#
+        Path10Case{"NoProfile", "1 0x3FF 1 -1 1 0 0 0 0 1 1.5 2.5 0.3 0 0 23 1 0 0 0 1",
+                   "   1 511   1  -1   1   0   0   0   0   0   1   1.500 1 2.5 0 0 0.3 0 0  23  1 0 0 0"},
+        Path10Case{"Profile", "1 1 1 -1 1 0 1 0 0 1 1.5 2.5 0.3 0 0 23 1 0 0 0 1",
+                   "   1  1   1  -1   1   0   1   0   0   0   1   1.500 1 0 2.5 0.3 0 0 0  23  1 0 0 0"}),
+    [](const ::testing::TestParamInfo<Path10Case> &i) { return std::string(i.param.name); });
+
+TEST(Upgrade10, JunctionConcentrationsFollowTheRevision) {
+  Project10 p;
+  p.species = "2\nCO2 44 0 0 0\nAr 40 0 0 0\n-999\n";
+  p.zones = "1\n1 0 0 293.15 0 50 0 0 0 0 0 Room 1\n0 0\n-999\n";
+  // J# f t relHt T0 P0 A wazm z# w# dct l# and six values
+  std::string jct = "1\n1 0 0 1 293.15 0 0 0 1 0 0 1 0 0 0 23 0 0\n";
+  p.R = "2";
+  p.junctions = jct + "-999\n";
+  Step r2(convertC10toC20, p.text(), "10r2");
+  EXPECT_EQ(r2.result, 0) << r2.capture.all;
+  EXPECT_TRUE(r2.has("-999\n2 ! initial concentrations:\n! J#         Ar        CO2\n"
+                     "   1  0.000e+00  0.000e+00\n-999\n"))
+      << r2.out;
+  p.R = "3";
+  p.junctions = jct + "0.5 0.25\n-999\n";
+  Step r3(convertC10toC20, p.text(), "10r3");
+  EXPECT_EQ(r3.result, 0) << r3.capture.all;
+  EXPECT_TRUE(r3.has("! J#         Ar        CO2\n   1  2.500e-01  5.000e-01\n-999\n")) << r3.out;
+  EXPECT_EQ(r3.line("   1  0 0"), "   1  0 0   1   0   0   0   0   0   1   1.000 293.15 0 0 0 0 0 0 0 23 0 0");
+  // Without species both concentration sections are empty.
+  Project10 none;
+  none.zones = "1\n1 0 0 293.15 0 50 0 0 0 0 0 Room 1\n-999\n";
+  none.junctions = "1\n1 0 0 1 293.15 0 0 0 1 0 0 1 0 0 0 23 0 0\n-999\n";
+  Step s0(convertC10toC20, none.text(), "10none");
+  EXPECT_EQ(s0.result, 0) << s0.capture.all;
+  EXPECT_TRUE(s0.has("0 ! contaminants:\n0 ! species:\n-999\n")) << s0.out;
+  EXPECT_TRUE(s0.has("-999\n0 ! initial concentrations:\n-999\n0 ! flow paths:")) << s0.out;
+  EXPECT_TRUE(s0.has("-999\n0 ! initial concentrations:\n-999\n0 ! duct segments:")) << s0.out;
+}
+
+TEST(Upgrade10, ReactionsFiltersSourcesAndExposuresNameTheirSpecies) {
+  Project10 p;
+  p.species = ThreeSpecies;
+  p.reactions = "1\n1 Rxn\nco2 to xylene\n0 0 0\n1e-05 0 0\n0 0 0\n-999\n";
+  p.filters = "1\n1 Carbon\ncarbon\n0 0.5 0.25\n-999\n";
+  p.ssElements = "1\n1 2 ccf Src\nsource\n 1e-06 0 0 0\n-999\n";
+  p.zones = "1\n1 0 0 293.15 0 50 0 0 0 0 0 Room 1\n0 0 0\n-999\n";
+  p.sources = "1\n1 1 1 0 2 0\n-999\n";
+  p.exposures = "1\n1 0 0 1 70 1.2 0 0\none person\n0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0\n0.5 0 3\n0 0 0\n-999\n";
+  Step s(convertC10toC20, p.text(), "10names");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  // Row 2, column 1: 1.0 species 2 (co2) and 1 (xylene).
+  EXPECT_TRUE(s.has("1 ! kinetic reactions:\n1 1 Rxn\nco2 to xylene\n co2 xylene 1e-05\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("1 ! filters:\n1 2 Carbon\ncarbon\n co2 0.5\n Radon 0.25\n-999\n")) << s.out;
+  // Species index 2 (from 0) is the third 1.0 species.
+  EXPECT_TRUE(s.has("1 ! source/sink elements:\n1 Radon ccf Src\nsource\n 1e-06 0 0 0\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("1 ! source/sinks:\n! #  z#  e#  s#  c#  mult  CC0\n  1   1   1   0   0 2 0\n-999\n")) << s.out;
+  // Rates 0, 0.5, 0: one generator, for the second species.
+  EXPECT_TRUE(s.has("1 ! exposures:\n1 0 1 1 70 0 1.2 0 0\none person\n 0 0 0 0 0 0 0 0 0 0 0 0 ! occ. schd\n"
+                    " co2 0 0.5 3 ! occ. gen\n-999\n"))
+      << s.out;
+}
+
+TEST(Upgrade10, ElevenSpeciesKeepTheEleventh) {
+  Step s(convertC10toC20, fixtureText("1.0"), "10eleven");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has(" CO2 0 5e-06 0 ! occ. gen\n Toluene 1 1e-06 0 ! occ. gen\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("1 2 Carbon\nactivated carbon\n CO2 0.5\n Toluene 0.25\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("22 ! initial concentrations:\n! Z#         CO        CO2        H2O       HCHO        NH3"
+                    "        NO2         O3      Radon        SF6    Toluene     xylene\n"))
+      << s.out;
+  EXPECT_TRUE(s.has(" CO2 xylene 1e-05\n")) << s.out;
+  // The flow element comments are dropped, the records kept.
+  EXPECT_TRUE(s.has("1 ! flow|duct elements:\n1 23 plr_orfc Orifice\norifice area 0.01 m2\n"
+                    " 1e-07 0.00848528 0.5 0.01 0.5 0.6 30 0 0\n-999\n0 ! flow|duct elements:\n-999\n"
+                    "0 ! control nodes:\n-999\n"))
+      << s.out;
+}
+
+TEST(Upgrade10, LevelsDuctsAndOccupancy) {
+  Project10 p;
+  p.levels = "2\n1 0 3 0 0 1 Grnd\n23 10 10 1\n2 3 3 0 0 0 Up\n-999\n";
+  p.zones = "1\n1 0 0 293.15 0 50 0 0 0 0 0 Room 1\n-999\n";
+  p.junctions = "2\n1 0 0 1 293.15 0 0 0 1 0 0 1 0 0 0 23 0 0\n2 0 0 1 293.15 0 0 0 1 0 0 1 0 0 0 23 0 0\n-999\n";
+  p.ductElements = "1\n1 23 dct_dwc Duct\nduct\n 0.1 0.1\n-999\n";
+  // D# f n# m# e# s# f# dir len Ain Aout sllc u u
+  p.ducts = "1\n1 0 1 2 1 0 0 257 3 0.04 0.04 0.5 0 0\n-999\n";
+  p.occupancy = "1\n1 2 Office\noffice\n08:00:00 1\n17:00:00 -1\n-999\n";
+  Step s(convertC10toC20, p.text(), "10ducts");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("2 ! levels plus icon data:\n! #  refHt   delHt  ni  u  name\n"
+                    "  1   0.000   3.000 1 0 0 Grnd\n!icn col row  #\n  23  10  10   1\n"
+                    "  2   3.000   3.000 0 0 0 Up\n!icn col row  #\n-999\n"))
+      << s.out;
+  EXPECT_TRUE(s.has("   1  0   1   2   1   0   0   0   1 3 0.04 0.04 0.5 0 0\n-999\n")) << s.out;
+  EXPECT_TRUE(s.has("1 ! occupancy schedules:\n1 2 Office\noffice\n 08:00:00 1\n 17:00:00 -1\n-999\n")) << s.out;
+}
+
+TEST(Upgrade10, SingleSectionConvertersWorkAlone) {
+  int n = -1;
+  std::string days = runAlone(cnv20DaySchedules, "1\n1 2 0 7 3 Office\noffice hours\n0 0\n12:00:00 1\n-999\n",
+                              "days10", &n);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(days, "1 ! day-schedules:\n! # npts shap utyp ucnv name\n  1    2    0    1    3 Office\noffice hours\n"
+                  " 00:00:00 0\n 12:00:00 1\n-999\n");
+  // Day schedule 0 is no schedule: reported and written all the same.
+  ReportCapture capture;
+  std::string weeks = runAlone([](FILE *out) { return cnv20WeekSchedules(out, 2); },
+                               "1\n1 Week\nweek\n1 2 0 1 1 1 1 1 1 1 1 1\n-999\n", "weeks10", &n);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(weeks, "1 ! week-schedules:\n! # utyp ucnv name\n  1    1    0 Week\nweek\n 1 2 0 1 1 1 1 1 1 1 1 1\n-999\n");
+  EXPECT_TRUE(capture.contains("Bad week-schedule: 0")) << capture.all;
+  std::string winds = runAlone(cnv20WindProfiles, "1\n1 2 1 Wall\nwall\n0 0.6\n180 -0.3\n-999\n", "winds10", &n);
+  EXPECT_EQ(winds, "1 ! wind pressure profiles:\n1 2 1 Wall\nwall\n   0.0  0.600\n 180.0 -0.300\n-999\n");
+  std::string elements = runAlone(cnv20FlowElements, "2 ! elements\n1 23 plr_orfc A\n! between\na\n 1 2\n"
+                                                     "2 23 plr_orfc B\nb\n 3 4\n-999\n",
+                                  "elements10", &n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(elements, "2 ! flow|duct elements:\n1 23 plr_orfc A\na\n 1 2\n2 23 plr_orfc B\nb\n 3 4\n-999\n");
+}
+
+/* Faults of a 1.0 file: each a counted ERROR, the step fails, nothing read out of range. */
+struct Fault10Case {
+  const char *name;
+  std::string Project10::*section;
+  const char *text;
+  const char *message;
+};
+
+class Upgrade10Faults : public ::testing::TestWithParam<Fault10Case> {};
+
+TEST_P(Upgrade10Faults, AreCountedErrorsAndTheStepFails) {
+  const Fault10Case &c = GetParam();
+  Project10 p;
+  p.species = "2\nCO2 44 0 0 0\nAr 40 0 0 0\n-999\n";
+  p.*c.section = c.text;
+  Step s(convertC10toC20, p.text(), c.name);
+  EXPECT_EQ(s.result, 1) << s.out;
+  EXPECT_TRUE(s.capture.contains(c.message)) << s.capture.all;
+  EXPECT_TRUE(s.capture.contains("Could not read project file")) << s.capture.all;
+  EXPECT_FALSE(s.capture.contains("FATAL")) << s.capture.all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Upgrade10Faults,
+    ::testing::Values(
+        Fault10Case{"SpeciesIndex", &Project10::ssElements, "1\n1 5 ccf Src\nsource\n 1 0 0 0\n-999\n",
+                    "Invalid species index, source/sink element 1"},
+        Fault10Case{"NegativeSpeciesIndex", &Project10::ssElements, "1\n1 -1 ccf Src\nsource\n 1 0 0 0\n-999\n",
+                    "Invalid species index, source/sink element 1"},
+        Fault10Case{"NegativeIcons", &Project10::levels, "1\n1 0 3 0 0 -4 Grnd\n-999\n", "Invalid level icon count: -4"},
+        Fault10Case{"NegativePoints", &Project10::days, "1\n1 -2 0 0 0 Day\nday\n-999\n",
+                    "Invalid day schedule point count: -2"},
+        Fault10Case{"NegativeWindPoints", &Project10::winds, "1\n1 -7 0 W\nw\n-999\n",
+                    "Invalid wind profile point count: -7"},
+        Fault10Case{"NegativeOccupancyPoints", &Project10::occupancy, "1\n1 -1 Occ\nocc\n-999\n",
+                    "Invalid occupancy point count: -1"},
+        Fault10Case{"SpeciesBeyondFile", &Project10::species, "30000\nCO2 44 0 0 0\n-999\n",
+                    "Invalid species count: 30000"},
+        Fault10Case{"NegativeStep", &Project10::dates, "1 1 2 00:00:00 00:00:00 00:00:00 -300 3600 01:00:00",
+                    "invalid time: -300"},
+        Fault10Case{"NegativeList", &Project10::dates, "1 1 2 00:00:00 00:00:00 00:00:00 300 -1 01:00:00",
+                    "invalid time: -1"},
+        Fault10Case{"DayOfYear", &Project10::dates, "0 1 2 00:00:00 00:00:00 00:00:00 300 3600 01:00:00",
+                    "Invalid day of the year: 0"},
+        Fault10Case{"LongZoneName", &Project10::zones, "1\n1 0 0 293.15 0 50 0 0 0 0 0 Rooms 1\n0 0\n-999\n",
+                    "zone name longer than 4 characters: Rooms"},
+        Fault10Case{"LongSpeciesName", &Project10::species, "1\nCarbonDioxide 44 0 0 0\n-999\n",
+                    "species name longer than 12 characters: CarbonDioxide"},
+        Fault10Case{"LongDescription", &Project10::weeks,
+                    "1\n1 Week\nA week schedule whose description runs on past the sixty-seven characters\n"
+                    "1 1 1 1 1 1 1 1 1 1 1 1\n-999\n",
+                    "week schedule description longer than 67 characters"},
+        Fault10Case{"ZoneReference", &Project10::sources, "1\n1 3 1 0 1 0\n-999\n", "Invalid zone number, source 1"},
+        Fault10Case{"NumberMismatch", &Project10::notes, "1\n2 a note\n-999\n", "Note number mis-match: 1"}),
+    [](const ::testing::TestParamInfo<Fault10Case> &i) { return std::string(i.param.name); });
