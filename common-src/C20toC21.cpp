@@ -114,26 +114,13 @@ int cnv21Junctions(FILE *out) {
   return count;
 }
 
-static int cnvSpecies21(FILE *out) {
-  cnv21Species(out);
-  return 0;
-}
-static int cnvPaths21(FILE *out) {
-  cnv21FlowPaths(out);
-  return 0;
-}
-static int cnvJunctions21(FILE *out) {
-  cnv21Junctions(out);
-  return 0;
-}
-
 static int body21(FILE *out) {
   static const CnvSection sections[] = {
-      {cnv21RunControl, 1}, {cnvSpecies21, 1},                                        // .. species
+      {cnv21RunControl, 1}, {cnvSection<cnv21Species>, 1},
       {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},   // .. filters
       {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},   // .. zones
-      {cnvCopy, 1},                                                                   // zone CC
-      {cnvPaths21, 1}, {cnvJunctions21, 1},
+      {cnvCopy, 1},                                                                         // zone CC
+      {cnvSection<cnv21FlowPaths>, 1}, {cnvSection<cnv21Junctions>, 1},
       {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1}};  // .. notes
   return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
 }

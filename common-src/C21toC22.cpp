@@ -144,11 +144,6 @@ int cnv22Species(FILE *out) {
   return count;
 }
 
-static int cnvSpecies22(FILE *out) {
-  cnv22Species(out);
-  return 0;
-}
-
 int cnv22FilterElements(FILE *out) {
   int32_t count = cnvCount16("filter element");
   fprintf(out, "%d ! filter elements:\n", count);
@@ -242,11 +237,6 @@ int cnv22FlowPaths(FILE *out) {
   return count;
 }
 
-static int cnvPaths22(FILE *out) {
-  cnv22FlowPaths(out);
-  return 0;
-}
-
 int cnv22DuctSegments(FILE *out) {
   int32_t count = sameCount(DuctCount, "duct segment", "Different numbers of ducts");
   if (count < 0) return 0;
@@ -266,11 +256,6 @@ int cnv22DuctSegments(FILE *out) {
   return count;
 }
 
-static int cnvDucts22(FILE *out) {
-  cnv22DuctSegments(out);
-  return 0;
-}
-
 static int cnvFilterElements22(FILE *out) {
   cnv22FilterElements(out);
   return cnv22Filters(out);
@@ -278,12 +263,13 @@ static int cnvFilterElements22(FILE *out) {
 
 static int body22(FILE *out) {
   static const CnvSection sections[] = {
-      {cnv22RunControl, 1}, {cnvSpecies22, 1},                                  // .. species
-      {cnvCopy, 0},         {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1},   // .. reactions
-      {cnvFilterElements22, 1}, {cnvCopy, 1}, {cnv22Elements, 1},                // .. super elem.
-      {cnvCopy, 0},         {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1},               // .. zone CC
-      {cnvPaths22, 1},      {cnvCopy, 0}, {cnvCopy, 1}, {cnvDucts22, 1},          // .. segments
-      {cnvCopy, 0},         {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1}};            // .. notes
+      {cnv22RunControl, 1}, {cnvSection<cnv22Species>, 1},
+      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1},   // .. reactions
+      {cnvFilterElements22, 1}, {cnvCopy, 1}, {cnv22Elements, 1},             // .. super elements
+      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1},                 // .. zone CC
+      {cnvSection<cnv22FlowPaths>, 1}, {cnvCopy, 0}, {cnvCopy, 1},            // .. junction CC
+      {cnvSection<cnv22DuctSegments>, 1},
+      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1}};                // .. notes
   return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
 }
 

@@ -1,5 +1,5 @@
 // prj-upgrade: the upgrade chain driver, the versioned backup of an old project file and
-// the converter frame of the version steps. The steps themselves are C22toC23 .. C33toC34.
+// the converter frame of the version steps. The steps themselves are C10toC20 .. C33toC34.
 // Editor build only.
 #include "prj-upgrade.h"
 

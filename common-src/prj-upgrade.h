@@ -1,7 +1,7 @@
 // prj-upgrade: the editor's upgrade of older project files, one version step at a time, to
 // the current version: the chain driver, the backup of the old file, the converter frame
 // that every step shares, and the steps' entries and section converters (one file per
-// step, C22toC23 .. C33toC34). Editor build only: the engine reads the current version.
+// step, C10toC20 .. C33toC34). Editor build only: the engine reads the current version.
 #ifndef NORVEL_PRJ_UPGRADE_H
 #define NORVEL_PRJ_UPGRADE_H
 
@@ -144,6 +144,11 @@ struct CnvSection {
 /* Runs the sections in order, skipping the rest after the first failed test. 0 when all
  * ran, 1 when the step stopped. */
 int cnvSections(FILE *out, const CnvSection *sections, int count);
+/* A converter that returns its record count, in the shape of a section converter. */
+template <int (*Convert)(FILE *)> int cnvSection(FILE *out) {
+  Convert(out);
+  return 0;
+}
 /* copySection in the shape of a section converter. */
 int cnvCopy(FILE *out);
 

@@ -4,7 +4,7 @@
 # are one building (two rooms, three orifice paths, a CO2 source) written by hand in each
 # version's layout, so each must come out as a current project the engine reads whole:
 # "Input test completed". The driver must log one "Upgraded from" line per version step
-# (3.3: one, 2.2: seven), keep the old file unchanged beside its backup "<name>_<version>.bkp"
+# (3.3: one, 1.0: ten), keep the old file unchanged beside its backup "<name>_<version>.bkp"
 # and leave no work file in NEW's folder.
 #   $1 the prj-upgrade driver, $2 the engine, $3 the fixtures folder; NV_RUNNER (wine64)
 #   runs a Windows build.
