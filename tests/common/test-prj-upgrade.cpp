@@ -1227,3 +1227,23 @@ INSTANTIATE_TEST_SUITE_P(
         Fault10Case{"ZoneReference", &Project10::sources, "1\n1 3 1 0 1 0\n-999\n", "Invalid zone number, source 1"},
         Fault10Case{"NumberMismatch", &Project10::notes, "1\n2 a note\n-999\n", "Note number mis-match: 1"}),
     [](const ::testing::TestParamInfo<Fault10Case> &i) { return std::string(i.param.name); });
+
+TEST(Upgrade10, AReactionMatrixTheFileCannotHoldIsRefusedBeforeItIsAllocated) {
+  // 300 species fit a file of some 4 kB, their 90000 reaction coefficients do not.
+  Project10 p;
+  p.species = "300\n";
+  for (int j = 1; j <= 300; j++) p.species += "s" + std::to_string(j) + " 1 0 0 0\n";
+  p.species += "-999\n";
+  p.reactions = "1\n1 Rxn\nreaction\n0\n-999\n";
+  Step s(convertC10toC20, p.text(), "10krc");
+  EXPECT_EQ(s.result, 1);
+  EXPECT_TRUE(s.capture.contains("Invalid reaction coefficient count: 90000")) << s.capture.all;
+}
+
+TEST(Upgrade23, AFilterWrittenOnOneLineByThe22StepKeepsItsLoad) {
+  // The 2.1 to 2.2 step writes number, element, load and species count on one line.
+  Step s(convertC23toC24, fixtureText("2.3", {{"0 ! filters:\n-999", "1 ! filters:\n  1   2 0.2 1\n   CO2 0.001\n-999"}}),
+         "23flt1");
+  EXPECT_EQ(s.result, 0) << s.capture.all;
+  EXPECT_TRUE(s.has("1 ! filters:\n  1   2   1\n   0.2 1\n   CO2 0.001\n-999\n")) << s.out;
+}
