@@ -121,12 +121,8 @@ static int cnv22RunControl(FILE *out) {
 }
 
 int cnv22Species(FILE *out) {
-  cnvContaminants(out);
-  int32_t count = cnvCount16("species");
-  fprintf(out, "%d ! species:\n", count);
-  if (count > 0)
-    fprintf(out, "! # s t   molwt    mdiam       edens       decay       Dm          CCdef        Cp    "
-                 "u...  name\n");
+  int32_t count = cnvSpeciesHead(out, "! # s t   molwt    mdiam       edens       decay       Dm          "
+                                      "CCdef        Cp    u...  name");
   for (int32_t i = 1; i <= count; i++) {
     int16_t nr = readShort(RD_LINE_START), s = readShort(RD_NEXT), t = readShort(RD_NEXT);
     float f[6];   // molwt, mdiam, edens, decay, CCdef, Cp

@@ -388,6 +388,14 @@ void cnvContaminants(FILE *out) {
   fprintf(out, "\n");
 }
 
+int32_t cnvSpeciesHead(FILE *out, const char *heading) {
+  cnvContaminants(out);
+  int32_t count = cnvCount16("species");
+  fprintf(out, "%d ! species:\n", count);
+  if (count > 0) fprintf(out, "%s\n", heading);
+  return count;
+}
+
 void cnvReadSpecies(CnvSpecies *sp) {
   sp->nr = readInt(RD_LINE_START);
   sp->s = readShort(RD_NEXT);

@@ -186,6 +186,9 @@ void cnvSrcSinkCfdTail(FILE *out);
 int16_t cnvRowsLine(FILE *out);
 /* The contaminants line: its count line and the list of species numbers. */
 void cnvContaminants(FILE *out);
+/* The contaminants line, then the species count line (16-bit) and, for a count above 0, the
+ * heading comment given; returns the count. */
+int32_t cnvSpeciesHead(FILE *out, const char *heading);
 /* A species record: number, s, t, molwt .. Cp, five unit indices, name, description. */
 struct CnvSpecies {
   int32_t nr;
