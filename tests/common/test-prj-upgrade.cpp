@@ -1247,3 +1247,17 @@ TEST(Upgrade23, AFilterWrittenOnOneLineByThe22StepKeepsItsLoad) {
   EXPECT_EQ(s.result, 0) << s.capture.all;
   EXPECT_TRUE(s.has("1 ! filters:\n  1   2   1\n   0.2 1\n   CO2 0.001\n-999\n")) << s.out;
 }
+
+TEST(UpgradeRead, AFirstVersionProjectIsReadWithItsElevenSpecies) {
+  Folders f("read10");
+  const std::string v10 = readFileBytes(fixturePath("upgrade-1.0.prj"));
+  writeFileBytes(f.project + "house.prj", v10);
+  ReportCapture capture;
+  errorReport(-2, __FILE__, __LINE__, "");
+  ASSERT_EQ(readPrjFile((f.project + "house.prj").c_str()), 0) << capture.all;
+  EXPECT_EQ(ProjectConverted, 1);
+  EXPECT_EQ(ZnLst.count, 2);
+  EXPECT_EQ(SpcsLst.count, 11);
+  EXPECT_EQ(readFileBytes(f.project + "house_1.0.bkp"), v10);
+  resetPrjData();
+}
