@@ -19,9 +19,6 @@
 #     600 + 3600 s; A = A0 exp(-(t - 600) / tau).
 #   night (Jan01 18:00 to Jan02 06:00, listing 1 h): across midnight the state carries on:
 #     A = A0 exp(-(elapsed) / tau), the record of 00:00 of Jan02 included.
-#   sched: ccf source G = 1e-6 kg/s of A times a step schedule 0, 1 from 01:00, 0.5 from
-#     03:00; segments end at both points: C = 0 to 01:00, then (G/F)(1 - exp(-(t - 3600)/tau)),
-#     after 03:00 C = G/(2F) + (C(10800) - G/(2F)) exp(-(t - 10800)/tau).
 #   dtmax 60 s: NOTE "CVODE max step [s] =" and at least 6 h / 60 s = 360 steps; dtmax 0
 #     (every other run) sets no maximum and writes no NOTE.
 # Refusals (exit 2, each ERROR then FATAL "Please try another transport solver"): a burst
@@ -31,52 +28,10 @@
 set -u
 . "$2/sim-read.bash"
 . "$2/mf-read.bash"
+. "$2/cvode-prj.bash"
 e2e_setup "$1" "$2" mf-cvode
 
 M=$(awk 'BEGIN { printf "%.10g", 101325 * 50 / (287.055 * 293.15) }')
-
-# cvode_prj IN OUT METHOD DTMAX [SLAE]: the run control switched to CVODE.
-cvode_prj() {
-  awk -v meth="$3" -v dtmax="$4" -v slae="${5:-0}" '
-    prev ~ /^!mf_solver/ { $1 = 2 }
-    prev ~ /^!cvode / { $1 = meth; $4 = dtmax }
-    /! \(cvode\)/ { $1 = slae }
-    { print; prev = $0 }' "$1" >"$2"
-}
-# times IN OUT START END LIST: the run's start, end and listing step (hh:mm:ss; date_0 Jan01,
-# date_1 Jan01 unless END is "Jan02 hh:mm:ss").
-times() {
-  awk -v st="$3" -v en="$4" -v li="$5" '
-    prev ~ /^!date_st/ { $2 = st; $4 = st; if (en ~ / /) { split(en, e, " "); $5 = e[1]; $6 = e[2] } else $6 = en; $8 = li }
-    { print; prev = $0 }' "$1" >"$2"
-}
-initialA() { awk '/^   1  0.0 0.0 0.0$/ { $2 = "1e-4" } { print }' "$1" >"$2"; }
-withReaction() {  # IN OUT K1 K2
-  awk '/^   1 0x03   0   0   0   1 .* Room/ { $5 = 1 } { print }' "$1" >"$2.r0"
-  SECTION="1 ! kinetic reactions:
-1 4 Chain
-A to B to C
- B A $3
- A A -$3
- C B $4
- B B -$4" mf_section "$2.r0" "kinetic reactions:" >"$2"
-}
-steps_of() { awk '/ time steps$/ { n = $1 } END { print n + 0 }' "$1.xlog"; }
-
-# check NAME AWK-PROGRAM [KEEP]: the room's A, B, C (columns 3..5) of the records for which
-# the awk condition KEEP on t holds against closed forms; the program gets t (s from 00:00 of
-# the run's first day) and sets a, b, c.
-check() {
-  local name=$1 prog=$2 keep=${3:-1}
-  mf_series "$name.sim" "$name.got" || { fail "$name: SIM file unreadable"; return; }
-  awk -v M="$M" "{ t = (\$1 - 1) * 86400 + \$2 } $keep { print \$1, \$2, \$7, \$8, \$9, t }" "$name.got" >"$name.room"
-  awk -v M="$M" -v name="$name" "{ t = \$6; E = exp(-0.01 * t / M); a = 0; b = 0; c = 0; $prog
-      n++
-      split(a \" \" b \" \" c, w, \" \")
-      for (k = 1; k <= 3; k++) { g = \$(k + 2); d = g - w[k]; if (d < 0) d = -d; m = w[k] < 0 ? -w[k] : w[k]
-        if (d > 1e-4 * m + 1e-10) { if (bad < 6) printf \"FAIL: %s at %s %s: species %d %s, expected %.7g\n\", name, \$1, \$2, k, g, w[k]; bad++ } } }
-      END { if (n < 2) { printf \"FAIL: %s: %d records\n\", name, n; bad++ } exit bad > 0 }" "$name.room" || FAILS=$((FAILS + 1))
-}
 
 initialA "$HERE/mf-room.prj" base.prj
 
@@ -136,15 +91,6 @@ if run_completed dtmax; then
 fi
 
 # refusals
-refused() {  # NAME TEXT
-  run_engine "$1"
-  local st=$?
-  [ "$st" = 2 ] || { fail "$1: exit status $st, expected 2"; return; }
-  # each report is its severity line, then its text
-  grep -A1 "^ERROR" "$1.xlog" | grep -q "$2" || fail "$1: no ERROR \"$2\""
-  grep -A1 "^FATAL" "$1.xlog" | grep -q "Please try another transport solver" || fail "$1: no FATAL after the refusal"
-  [ -e "$1.sim" ] && fail "$1: the SIM file of the refused run was kept"
-}
 cvode_prj base.prj bcg.prj 0 0 1
 refused bcg "CVODE cannot use BCG matrix method"
 awk 'prev ~ /^!sim_mf/ { $1 = 3 } { print; prev = $0 }' base.prj >cyclic.b
