@@ -29,9 +29,10 @@ A to B to C
  C B $4
  B B -$4" mf_section "$2.r0" "kinetic reactions:" >"$2"
 }
-steps_of() { awk '/ time steps$/ { n = $1 } END { print n + 0 }' "$1.xlog"; }
+# steps_of NAME: the run's time steps from its log (CR LF lines under Windows).
+steps_of() { awk '{ sub(/\r$/, "") } / time steps$/ { n = $1 } END { print n + 0 }' "$1.xlog"; }
 # reinits_of NAME: CVODE's re-initialisations (segment ends and midnights) from the run log.
-reinits_of() { awk '/^CVODE: / { for (k = 1; k < NF; k++) if ($(k + 1) ~ /^re-init/) n = $k } END { print n + 0 }' "$1.xlog"; }
+reinits_of() { awk '{ sub(/\r$/, "") } /^CVODE: / { for (k = 1; k < NF; k++) if ($(k + 1) ~ /^re-init/) n = $k } END { print n + 0 }' "$1.xlog"; }
 # transient IN OUT: contaminants made transient (sim_mf 2), every part of the SIM file saved.
 transient() { awk 'prev ~ /^!sim_mf/ { $1 = 2 } prev ~ /^!list doDlg/ { $3 = 1; $4 = 1; $5 = 1 } { print; prev = $0 }' "$1" >"$2"; }
 
