@@ -18,7 +18,8 @@
 #   late (start 00:10, listing 3600 s): the run starts at 600 s; the first listing is at
 #     600 + 3600 s; A = A0 exp(-(t - 600) / tau).
 #   night (Jan01 18:00 to Jan02 06:00, listing 1 h): across midnight the state carries on:
-#     A = A0 exp(-(elapsed) / tau), the record of 00:00 of Jan02 included.
+#     A = A0 exp(-(elapsed) / tau), the record of 00:00 of Jan02 included; CVODE is started
+#     again at midnight.
 #   dtmax 60 s: NOTE "CVODE max step [s] =" and at least 6 h / 60 s = 360 steps; dtmax 0
 #     (every other run) sets no maximum and writes no NOTE.
 # Refusals (exit 2, each ERROR then FATAL "Please try another transport solver"): a burst
@@ -80,6 +81,8 @@ cvode_prj night.b night.prj 0 0
 if run_completed night; then
   check night 'a = 1e-4 * exp(-0.01 * (t - 64800) / M)'
   grep -q "^2 0 " night.room || fail "night: no record at 00:00 of Jan02"
+  # CVODE starts again at 24:00 (the segment's end), at 00:00 of Jan02 and at the run's end
+  [ "$(reinits_of night)" -ge 3 ] || fail "night: $(reinits_of night) re-initialisations, expected 3"
 fi
 
 # dtmax
