@@ -19,15 +19,9 @@ times() {
     { print; prev = $0 }' "$1" >"$2"
 }
 initialA() { awk '/^   1  0.0 0.0 0.0$/ { $2 = "1e-4" } { print }' "$1" >"$2"; }
-withReaction() {  # IN OUT K1 K2
+withReaction() {  # IN OUT K1 K2: the room of mf-room.prj with the chain A -> B -> C
   awk '/^   1 0x03   0   0   0   1 .* Room/ { $5 = 1 } { print }' "$1" >"$2.r0"
-  SECTION="1 ! kinetic reactions:
-1 4 Chain
-A to B to C
- B A $3
- A A -$3
- C B $4
- B B -$4" mf_section "$2.r0" "kinetic reactions:" >"$2"
+  mf_chain_reaction "$2.r0" "$2" "$3" "$4"
 }
 # steps_of NAME: the run's time steps from its log (CR LF lines under Windows).
 steps_of() { awk '{ sub(/\r$/, "") } / time steps$/ { n = $1 } END { print n + 0 }' "$1.xlog"; }
