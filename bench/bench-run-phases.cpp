@@ -7,16 +7,13 @@
 // POSIX only (fork, pipe), like the rest of bench/.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "engine-shell.h"
+#include "bench-child.h"
 #include "gen-building.h"
 #include "run-phases.h"
 #include "simulate.h"
@@ -39,38 +36,16 @@ long residentPeakKB() {
 /* One engine run of the project in a child process; false when the child did not end
  * normally (the engine stopped with a FATAL, or it crashed). */
 bool runChild(const std::string &project, RunResult *r) {
-  int fd[2];
-  if (pipe(fd) != 0) return false;
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    close(fd[0]);
-    int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) {
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-    }
-    RunResult out = {};
-    out.startKB = residentPeakKB();
-    char arg0[] = "norvel-x";
-    std::string arg1 = project;
-    char *argv[] = {arg0, &arg1[0], nullptr};
-    int status = nx_main(2, argv);
-    for (int p = 0; p < RUN_PHASE_COUNT; p++) {
-      out.seconds[p] = runPhaseSeconds[p];
-      out.cpuSeconds[p] = runPhaseCpuSeconds[p];
-    }
-    out.fills = runStats.fillAf;
-    out.peakKB = residentPeakKB();
-    ssize_t n = write(fd[1], &out, sizeof out);
-    _exit(status == 0 && n == (ssize_t)sizeof out ? 0 : 1);
-  }
-  close(fd[1]);
-  ssize_t n = read(fd[0], r, sizeof *r);
-  close(fd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return n == (ssize_t)sizeof *r && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return bench_run_child(
+      project, r, [](RunResult *out) { out->startKB = residentPeakKB(); },
+      [](RunResult *out) {
+        for (int p = 0; p < RUN_PHASE_COUNT; p++) {
+          out->seconds[p] = runPhaseSeconds[p];
+          out->cpuSeconds[p] = runPhaseCpuSeconds[p];
+        }
+        out->fills = runStats.fillAf;
+        out->peakKB = residentPeakKB();
+      });
 }
 
 void BM_WholeRun(benchmark::State &state) {

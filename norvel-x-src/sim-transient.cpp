@@ -204,6 +204,8 @@ static void densityLoop(const RunControl *rc) {
   }
 }
 
+void sim_density_loop(void) { densityLoop(simRc); }
+
 static void traceSystem(const RunControl *rc) {
   if (!mfTrace) return;
   if (!cfdCouplingActive) {

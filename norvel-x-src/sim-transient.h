@@ -51,6 +51,9 @@ int sim_poll_user(void);
 void sim_poll_prompt(void);
 void sim_end_day(void);
 void sim_end_run(void);
+/* The airflow (transient) and the default solver's non-trace species, iterated while the
+ * densities move, as one step of the loop does it (the CVODE loop runs it too). */
+void sim_density_loop(void);
 /* Raises _Mfmax to the current node mass fractions. */
 void track_max_conc(void);
 /* The ideal gas test of the density loop: |rho R T - p| <= 10 afrcnvg rho R T at every

@@ -27,6 +27,7 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-mode.h"
+#include "sim-cvode.h"
 #include "run-log.h"
 #include "run-phases.h"
 #include "sim-common.h"
@@ -256,7 +257,9 @@ static void attachSystems(const RunControl *rc) {
   mf_attach(mfnMade && rc->mf_solver == 0 ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr);
   mf_install_sim_ops();
   sim_transient_install();
+  sim_cvode_install();   // simLoopOps.cvodeRun: the CVODE loop of contaminant solver 2
 }
+MfMat *mat_combined(void) { return mfnMade && runMode.solver == MfSolver::Cvode ? &mfnMat : nullptr; }
 static void freeMatrices(void) {
   mf_attach(nullptr, nullptr);
   if (mfnMade) mf_mat_free(&mfnMat);

@@ -40,13 +40,7 @@ variant() {  # NAME GAMMA K1 K2
     /^   1  0.0 0.0 0.0$/ { $2 = "1e-4" }
     /^   1 0x03   0   0   0   1 .* Room/ { $5 = 1 }
     { print }' "$HERE/mf-room.prj" >"$1.base"
-  SECTION="1 ! kinetic reactions:
-1 4 Chain
-A to B to C
- B A $3
- A A -$3
- C B $4
- B B -$4" mf_section "$1.base" "kinetic reactions:" >"$1.prj"
+  mf_chain_reaction "$1.base" "$1.prj" "$3" "$4"
 }
 
 M=$(awk 'BEGIN { printf "%.10g", 101325 * 50 / (287.055 * 293.15) }')

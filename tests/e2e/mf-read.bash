@@ -71,3 +71,15 @@ mf_summary() {
       print line
     }'
 }
+
+# mf_chain_reaction IN OUT K1 K2: IN with its kinetic reactions replaced by the chain
+# A -> B -> C of mf-room.prj's species (k1, k2 in 1/s; reaction 1, which the room names).
+mf_chain_reaction() {
+  SECTION="1 ! kinetic reactions:
+1 4 Chain
+A to B to C
+ B A $3
+ A A -$3
+ C B $4
+ B B -$4" mf_section "$1" "kinetic reactions:" >"$2"
+}

@@ -1,0 +1,387 @@
+// sim-cvode: the CVODE transport run. Time is the clock's time of day in seconds; CVODE is
+// started again at 0 after every midnight and at every segment end, so no step crosses an
+// input change. The clock keeps whole seconds: a step that ends inside the second it started
+// in does not move it, so the step length the controls and the storage terms read is never 0.
+#include "sim-cvode.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <cvode/cvode.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+
+#include "af-density.h"
+#include "af-net.h"
+#include "cex-srf.h"
+#include "ctm-file.h"
+#include "ctrl-sim.h"
+#include "ctrl-vf.h"
+#include "cvode-exclusions.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+#include "filter-models.h"
+#include "mat-set.h"
+#include "mf-system.h"
+#include "node-help-mass-state.h"
+#include "node-help.h"
+#include "nxcv-jac-intfc.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "restart.h"
+#include "result-check.h"
+#include "run-lists.h"
+#include "run-log.h"
+#include "run-phases.h"
+#include "schedules.h"
+#include "sim-common.h"
+#include "sim-dialog.h"
+#include "sim-out.h"
+#include "sim-transient.h"
+#include "simulate.h"
+#include "sparse-mat-slv-nonsym.h"
+#include "summary.h"
+#include "time-convert.h"
+#include "weather.h"
+#include "wpc-file.h"
+
+CvodeRunStats cvodeRunStats;
+
+namespace {
+
+/* Everything a run holds, released on every way out (a FATAL throws in the tests). */
+struct CvodeRun {
+  MfMat *mf = nullptr;
+  CssSet set = CssSet();
+  int N = 0;
+  SUNContext ctx = nullptr;
+  void *mem = nullptr;
+  IdxVec<double> q;          // "qCur": the state, species masses (kg)
+  N_Vector y = nullptr;      // q as CVODE's vector (no copy)
+  N_Vector dky = nullptr;    // the interpolated state of a listing time
+  CvodeLinSys ls = CvodeLinSys();
+  CvodeLsHandles h = CvodeLsHandles();
+  char errText[480] = "";    // CVODE's first error of the current call
+
+  CvodeRun() = default;
+  CvodeRun(const CvodeRun &) = delete;
+  CvodeRun &operator=(const CvodeRun &) = delete;
+  ~CvodeRun() {
+    if (mem) CVodeFree(&mem);
+    cvode_detach_lsolver(&h);
+    if (dky) N_VDestroy_Serial(dky);
+    if (y) N_VDestroy_Serial(y);
+    if (q) q = free_v(q, "qCur");
+    cvode_lsys_free(&ls);
+    if (ctx) SUNContext_Free(&ctx);
+    cvodeCallbackFailure = nullptr;
+  }
+};
+
+IdxVec<double> view(N_Vector v, int N) {
+  IdxVec<double> x;
+  x.data = N_VGetArrayPointer(v);
+  x.lo = 1;
+  x.hi = N;
+  return x;
+}
+
+/* d(q)/dt = K x + e over all N rows, x the mass fractions of q; fixed nodes do not move. */
+int cvode_rhs(realtype, N_Vector y, N_Vector ydot, void *user) {
+  CvodeRun *r = static_cast<CvodeRun *>(user);
+  return cvode_guarded([&] {
+    MfMat *mf = r->mf;
+    IdxVec<double> q = view(y, r->N), dq = view(ydot, r->N);
+    cvode_state_to_mf(mf, r->set, q);
+    mf_assemble(mf, r->set, mf->s0, mf->s1);
+    sa_matvec(mf->K, mf->ija, mf->x, dq, r->N);
+    for (int i = 1; i <= r->N; i++) dq[i] += mf->e[i];
+    cvode_fix_known(mf, dq);
+    return 0;
+  });
+}
+
+/* A warning is reported at once; an error is kept and reported by the driver after CVode has
+ * returned (reporting it here would leave through CVODE's frames). */
+void cvode_err_handler(int code, const char *module, const char *function, char *msg, void *user) {
+  CvodeRun *r = static_cast<CvodeRun *>(user);
+  if (code == CV_WARNING) {
+    cvode_guarded([&] { return errorReport(WARNING, __FILE__, __LINE__, "CVODE fcn ", function, ": ", msg, ""); });
+    return;
+  }
+  if (r && !r->errText[0]) snprintf(r->errText, sizeof r->errText, "CVODE fcn %s: %s", function, msg);
+}
+
+/* After a CVODE call: a callback's failure, else CVODE's own error, becomes the FATAL. */
+void raiseKept(CvodeRun &r) {
+  if (cvodeCallbackFailure) {
+    std::exception_ptr e = cvodeCallbackFailure;
+    cvodeCallbackFailure = nullptr;
+    std::rethrow_exception(e);
+  }
+  if (r.errText[0]) {
+    char text[sizeof r.errText];
+    memcpy(text, r.errText, sizeof text);
+    r.errText[0] = 0;
+    errorReport(FATAL, __FILE__, __LINE__, text, "");
+  }
+}
+
+void fatalUnless(CvodeRun &r, bool ok, const char *text) {
+  if (ok) return;
+  raiseKept(r);
+  errorReport(FATAL, __FILE__, __LINE__, text, "");
+}
+
+/* Every open time-series input read to t0 (an entry at t0 taken); the seconds to the nearest
+ * next entry of any of them, 0 when none lies ahead. */
+int32_t inputsAt(int day, int32_t t0) {
+  int32_t next = 0;
+  auto fold = [&](int32_t d) {
+    if (d > 0 && (next == 0 || d < next)) next = d;
+  };
+  if (ctm_is_open()) fold(ctm_read_step(day, t0, 1));
+  if (wth_is_open()) {
+    fold(wth_read_step(day, t0, 1));
+    sim_calendar_weather();
+  }
+  if (wpc_is_open()) fold(wpc_read_step(day, t0, 1));
+  if (cvf_is_open()) fold(cvf_read_step(day, t0, 1));
+  if (dvf_is_open()) fold(dvf_read_step(day, t0, 1));
+  return next;
+}
+
+/* What a step starting at t0 needs before CVODE moves: inputs, schedules and controls (for
+ * the second after t0, so a change at t0 holds for the step), wind, airflow. controls 0 at the
+ * run's start, where the driver has just evaluated them for this very time. Returns the
+ * seconds to the next input entry or schedule point (0: none). */
+int32_t stepStartAt(int32_t t0, int output, bool controls, bool species) {
+  const RunControl *rc = simRc;
+  simClock._stepEndTime = t0;
+  int32_t next = inputsAt(simClock._dayofy, t0);
+  if (controls) sim_step_controls(t0 + 1, output);
+  int32_t s = sched_step(t0 + 1, simCal.dayType, simCal.weekday, simCal.dst);
+  if (s > 0 && (next == 0 || s < next)) next = s;
+  if (afTransient) {
+    af_wind_pressure();
+    if (rc->dodMdt)
+      for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
+    sim_density_loop();
+  }
+  if (species) mf_sync_clock();
+  return next;
+}
+
+void showTime(int day, int32_t t, int dayCount) {
+  if (Dialog) {
+    SimRunDlgShowTime(day, t, dayCount, runStats.timeSteps);
+    return;
+  }
+  fprintf(stderr, " Date: %s  time: %s\n", dayToDate(day), secToTime(t));
+}
+
+/* The listing records at g from the interpolated state; the nodes go back to the step's own
+ * state afterwards. */
+void listingAt(CvodeRun &r, int32_t g, int32_t now) {
+  const RunControl *rc = simRc;
+  if (r.mem) {
+    int flag = CVodeGetDky(r.mem, (realtype)g, 0, r.dky);
+    fatalUnless(r, flag == CV_SUCCESS, "Interpolation failed, call Orvik");
+    cvode_state_to_mf(r.mf, r.set, view(r.dky, r.N));
+  }
+  simClock._stepEndTime = g;
+  {
+    RunPhaseScope writing(RUN_PHASE_WRITE);
+    writeSim_stepTime(g);
+    if (simStepOutputHook) simStepOutputHook(g, 1);
+    if ((rc->bcx || rc->dcx) && simLoopOps.cexRow) simLoopOps.cexRow(g);
+    summary_after_step(g, 1);
+  }
+  simClock._stepEndTime = now;
+  if (r.mem) cvode_state_to_mf(r.mf, r.set, r.q);
+}
+
+/* The totals of a step of dt seconds that CVODE has taken. */
+void afterStep(float dt, int output, bool species) {
+  const RunControl *rc = simRc;
+  if (species) css_accumulate(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
+  if (rc->sim_mf > 0) {
+    flt_summary_step(dt);
+    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps.envelopeStep) simLoopOps.envelopeStep();
+  }
+  if (output) extremes_update();
+  if (_Mfmax) track_max_conc();
+}
+
+void collectStats(CvodeRun &r) {
+  if (!r.mem) return;
+  long v = 0;
+  CvodeRunStats &s = cvodeRunStats;
+  if (CVodeGetNumSteps(r.mem, &v) == CV_SUCCESS) s.steps += v;
+  if (CVodeGetNumRhsEvals(r.mem, &v) == CV_SUCCESS) s.rhsEvals += v;
+  if (CVodeGetNumErrTestFails(r.mem, &v) == CV_SUCCESS) s.errTestFails += v;
+  if (CVodeGetNumNonlinSolvConvFails(r.mem, &v) == CV_SUCCESS) s.nonlinFails += v;
+  s.setups += r.ls.setups;
+  s.solves += r.ls.solves;
+  r.ls.setups = r.ls.solves = 0;
+}
+
+/* CVODE's counters restart with every re-initialisation: fold them first. */
+void reinitAt(CvodeRun &r, int32_t t) {
+  if (!r.mem) return;
+  collectStats(r);
+  int flag = CVodeReInit(r.mem, (realtype)t, r.y);
+  fatalUnless(r, flag == CV_SUCCESS, "Failed to set problem");
+  cvodeRunStats.reinits++;
+}
+
+}  // namespace
+
+void simulate_cvode(int output) {
+  const RunControl *rc = simRc;
+  cvodeRunStats = CvodeRunStats();
+  cvodeCallbackFailure = nullptr;
+  CvodeRun r;
+  r.mf = mat_combined();
+  r.set = CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all};
+  bool species = nctm > 0 && r.mf && r.mf->N > 0;
+  bool listStops = ctrl_needs_list_steps() || rc->ach || rc->achBW || rc->age || rc->ageBW || rc->exp || rc->expBW;
+
+  if (cvode_exclusions(r.mf)) errorReport(FATAL, __FILE__, __LINE__, "Please try another transport solver", "");
+  xlog_printf("Solving mass transport system with vode/%s solver\n", rc->cvode == 1 ? "Adams-Moulton" : "BDF");
+  int32_t t0 = simClock._stepEndTime;
+  int32_t listStep = simClock.listStep, screenStep = simClock.screenStep;
+  if (t0 != 0 && !(listStep > 0 && (listStep % t0 == 0 || t0 % listStep == 0)))
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Start time should be a multiple of the listing time step", "");
+  if (listStep <= 0) listStep = 86400;
+  if (screenStep <= 0) screenStep = 86400;
+
+  if (species) {
+    if (const AfNode *n = cvode_massless_node())
+      errorReportf(FATAL, __FILE__, __LINE__, "Massless node unsupported: node %d", n->nr);
+    r.N = r.mf->N;
+    fatalUnless(r, SUNContext_Create(nullptr, &r.ctx) == 0, "Failed to get a cvodeMem");
+    r.q = alc_v<double>(1, r.N, "qCur");
+    r.y = N_VMake_Serial(r.N, r.q.at(1), r.ctx);
+    fatalUnless(r, r.y != nullptr, "Failed to wrap vector");
+    fatalUnless(r, r.y->ops->nvgetarraypointer != nullptr, "A required vector operation is not implemented.");
+    cvode_mf_to_state(r.mf, r.set, r.q);
+    cvode_lsys_init(&r.ls, r.mf, r.set);
+    r.mem = CVodeCreate(rc->cvode == 1 ? CV_ADAMS : CV_BDF, r.ctx);
+    fatalUnless(r, r.mem != nullptr, "Failed to get a cvodeMem");
+    if (CVodeSetErrHandlerFn(r.mem, cvode_err_handler, &r) != CV_SUCCESS)
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Unable to set CVODE error handler", "");
+    fatalUnless(r, CVodeSetUserData(r.mem, &r) == CV_SUCCESS, "Failed to set problem");
+    fatalUnless(r, CVodeInit(r.mem, cvode_rhs, (realtype)t0, r.y) == CV_SUCCESS, "Failed to set problem");
+    fatalUnless(r, CVodeSStolerances(r.mem, rc->rcnvg, rc->acnvg) == CV_SUCCESS, "Failed to set tol");
+    fatalUnless(r, cvode_attach_lsolver(r.mem, r.ctx, &r.ls, &r.h) == 0, "Failed to attach solver");
+    r.dky = N_VNew_Serial(r.N, r.ctx);
+    fatalUnless(r, r.dky != nullptr, "Failed to wrap vector");
+  }
+
+  day_extremes_init();
+  sim_run_end(simClock._dayofy, &simClock.endDay, &simClock.endTime);
+  if (output) {
+    RunPhaseScope writing(RUN_PHASE_WRITE);
+    writeSim_stepTime(t0);
+    if (simStepOutputHook) simStepOutputHook(t0, 1);
+    rstput(simClock._dayofy, t0);
+    summary_start_record(t0);
+  }
+  int32_t nextList = t0 + listStep, nextShow = t0 + screenStep;
+  if (rc->dtmax > 0.0f) {
+    if (r.mem) fatalUnless(r, CVodeSetMaxStep(r.mem, rc->dtmax) == CV_SUCCESS, "Can't set max step");
+    char v[32];
+    snprintf(v, sizeof v, "%6g", (double)rc->dtmax);
+    errorReport(NOTE, __FILE__, __LINE__, "CVODE max step [s] =", v, "");
+  }
+  sim_poll_prompt();
+  int poll = sim_poll_user();
+  int dayCount = 1;
+  bool controls = false;   // the driver evaluated them at the start time
+
+  while (poll != 2) {
+    if (simClock._dayofy == simClock.endDay && t0 >= simClock.endTime) break;
+    if (t0 > 86399) {
+      sim_next_day(output);
+      dayCount++;
+      t0 = 0;
+      nextList = listStep;
+      nextShow = screenStep;
+      reinitAt(r, 0);
+    }
+    // The segment: to midnight, cut at the run's end, the next input entry or schedule
+    // point and, when outputs need the equations there, the next listing time.
+    int32_t w = 86400 - t0;
+    auto cut = [&](int32_t d) {
+      if (d > 0 && d < w) w = d;
+    };
+    simClock.stepStart = t0;
+    cut(stepStartAt(t0, output, controls, species));
+    controls = true;
+    if (simClock._dayofy == simClock.endDay) cut(simClock.endTime - t0);
+    if (listStops) cut(nextList - t0);
+    int32_t stop = t0 + w;
+    if (r.mem) fatalUnless(r, CVodeSetStopTime(r.mem, (realtype)stop) == CV_SUCCESS, "Failed to set problem");
+
+    bool advanced = false;   // the segment's start has been prepared above
+    while (t0 < stop) {
+      if (advanced) stepStartAt(t0, output, true, species);
+      int32_t now;
+      if (r.mem) {
+        realtype tret = t0;
+        int flag = CVode(r.mem, (realtype)t0 + 300.0, r.y, &tret, CV_ONE_STEP);
+        raiseKept(r);
+        if (flag == CV_SUCCESS) now = (int32_t)floor(tret);
+        else if (flag == CV_TSTOP_RETURN) now = stop;
+        else now = t0, errorReportf(FATAL, __FILE__, __LINE__, "Unexpected CVODE return: %d", flag);
+        if (now > stop) now = stop;
+        // The nodes from the step's own state, not from CVODE's last trial evaluation.
+        cvode_state_to_mf(r.mf, r.set, r.q);
+        mf_check_finite(0, nctm, r.set.bls, r.set.dvr);
+        if (nctmNonTrace > 0) mf_node_gas_const();
+      } else {
+        now = nextList < stop ? nextList : stop;
+      }
+      runStats.timeSteps++;
+      if (now >= nextShow) {
+        while (nextShow <= now) nextShow += screenStep;
+        showTime(simClock._dayofy, now, dayCount);
+      }
+      advanced = now != t0;
+      if (advanced) {
+        int32_t dt = now - t0;
+        simClock._time_step = dt;
+        simClock.stepF = (float)dt;
+        simClock.stepRecip = 1.0f / (float)dt;
+        simClock._stepEndTime = now;
+        afterStep((float)dt, output, species);
+      }
+      while (output && nextList <= now) {
+        listingAt(r, nextList, now);
+        nextList += listStep;
+      }
+      if (!output)
+        while (nextList <= now) nextList += listStep;
+      if (advanced) simClock.stepStart = now;
+      t0 = now;
+    }
+    reinitAt(r, t0);
+    poll = sim_poll_user();
+  }
+  collectStats(r);
+  simClock._stepEndTime = t0;
+  simClock.stepStart = t0;
+  if (r.mem)
+    xlog_printf("CVODE: %ld steps, %ld right-side evaluations, %ld linear set-ups, %ld solves, %ld error test "
+                "failures, %ld Newton failures, %ld re-initialisations\n",
+                cvodeRunStats.steps, cvodeRunStats.rhsEvals, cvodeRunStats.setups, cvodeRunStats.solves,
+                cvodeRunStats.errTestFails, cvodeRunStats.nonlinFails, cvodeRunStats.reinits);
+  if (output) sim_end_run();
+  if (poll == 2) finish(1);
+}
+
+static void cvodeRun(void) { simulate_cvode(1); }
+
+void sim_cvode_install(void) { simLoopOps.cvodeRun = cvodeRun; }
