@@ -80,6 +80,12 @@ int fGetFileVersion(const char *path, WORD *a, WORD *b, WORD *c, WORD *d);
 void OpenExternalFile(const char *path);
 INT_PTR CALLBACK ColorPickerDlgProc(HWND, UINT, WPARAM, LPARAM);
 void InstallFieldOps(void);
+/* List view columns (width in percent of the client width) and items (mode 0 insert, 1 set
+ * a sub-item); 1 on success, 0 after a warning or a refusal. */
+int fInsertListViewColumn(HWND list, int column, int percent, const char *title);
+int fInsertListViewItem(HWND list, int item, int subItem, int mode, const char *text);
+/* Two flashes of the caption, 100 ms each; nothing for a null window. */
+void fFlashWindow(HWND w);
 
 /* File dialogs. */
 int FileExists(const char *path);
