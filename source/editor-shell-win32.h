@@ -96,7 +96,13 @@ int SaveFileDialog(HWND owner, char *path, int size, char *title, const char *ki
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);
 
-/* Floating status seams (the floating status window itself comes with the sketchpad). */
-void HideFloatingStatus(void);
+/* Floating status popup: hidden around every modal dialog (1 when there was a popup to
+ * hide); ShowFloatingStatus rebuilds the status text, which shows it again when the cursor
+ * cell has something to show. */
+int HideFloatingStatus(void);
 void ShowFloatingStatus(void);
+/* The status text of the cursor cell (the blank pad has none to show). */
+void BuildSketchStatusText(void);
+/* Puts a status text in status bar part 0 and, by the popup rules, into the popup. */
+void PublishSketchStatus(const char *text, int somethingToShow);
 #endif
