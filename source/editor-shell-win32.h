@@ -57,6 +57,7 @@ struct SketchViewT {
 };
 extern SketchViewT SketchView;
 LRESULT CALLBACK SketchPadWndProc(HWND, UINT, WPARAM, LPARAM);
+void StoreAndReloadLevelCells(void);
 LRESULT CALLBACK TooltipWndProc(HWND, UINT, WPARAM, LPARAM);
 void RegisterChartClasses(HINSTANCE instance);
 

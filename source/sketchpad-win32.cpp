@@ -93,3 +93,8 @@ void RegisterChartClasses(HINSTANCE instance) {
     RegisterClassA(&wc);
   }
 }
+
+/* Before the program settings change, the current level's icons go back into its list
+ * and the cell arrays of this level and the one below are loaded again; the blank pad
+ * holds neither icons nor cells yet. */
+void StoreAndReloadLevelCells(void) {}
