@@ -106,4 +106,6 @@ void ShowFloatingStatus(void);
 void BuildSketchStatusText(void);
 /* Puts a status text in status bar part 0 and, by the popup rules, into the popup. */
 void PublishSketchStatus(const char *text, int somethingToShow);
+/* Sizes and places the popup for its text. */
+void FitFloatingStatus(HWND popup);
 #endif

@@ -96,6 +96,7 @@ void PublishSketchStatus(const char *text, int somethingToShow) {
     case STATUS_REPAINT: InvalidateRect(f, nullptr, TRUE); break;
     case STATUS_SHOW:
       snprintf(floatingStatus.text, sizeof floatingStatus.text, "%s", text);
+      FitFloatingStatus(f);
       if (!IsWindowVisible(f)) ShowWindow(f, SW_SHOWNA);
       InvalidateRect(f, nullptr, TRUE);
       break;

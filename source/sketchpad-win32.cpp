@@ -26,10 +26,8 @@ LRESULT CALLBACK SketchPadWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 /* The floating status popup: the status text one ";"-piece per line in 8-point Courier
  * New, sized to the text and kept on the monitor of its anchor, two cells right of and
- * below the cursor cell. */
-static void paintFloatingStatus(HWND w) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
+ * below the cursor cell. Draws the lines when draw is set; always fits the window. */
+static void layoutFloatingStatus(HWND w, HDC dc, bool draw) {
   HFONT font = CreateFontA(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_THIN, 0, 0, 0, ANSI_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
                            "Courier New");
@@ -46,11 +44,10 @@ static void paintFloatingStatus(HWND w) {
     int len = (int)strlen(lines[i]);
     GetTextExtentPoint32A(dc, lines[i], len, &sz);
     if (sz.cx > widest) widest = sz.cx;
-    TextOutA(dc, 0, i * lineH, lines[i], len);
+    if (draw) TextOutA(dc, 0, i * lineH, lines[i], len);
   }
   SelectObject(dc, old);
   DeleteObject(font);
-  EndPaint(w, &ps);
 
   POINT anchor = {(SketchView.cursorCol - SketchView.leftCol + 2) * SketchView.cellSize,
                   (SketchView.cursorRow - SketchView.topRow + 2) * SketchView.cellSize};
@@ -66,6 +63,19 @@ static void paintFloatingStatus(HWND w) {
   GetWindowRect(w, &now);
   if (now.left != x || now.top != y || now.right - now.left != width || now.bottom - now.top != height)
     SetWindowPos(w, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FitFloatingStatus(HWND w) {
+  HDC dc = GetDC(w);
+  layoutFloatingStatus(w, dc, false);
+  ReleaseDC(w, dc);
+}
+
+static void paintFloatingStatus(HWND w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  layoutFloatingStatus(w, dc, true);
+  EndPaint(w, &ps);
 }
 
 LRESULT CALLBACK TooltipWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {

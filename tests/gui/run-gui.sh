@@ -108,5 +108,16 @@ CFG="$APP/$USERDIR/Norvel.cfg"
 if grep -q "^  1     ! zone coloring on/off" "$CFG" 2>/dev/null; then ok; else fail "options-save: Norvel.cfg lacks zone coloring 1"; fi
 run options-next options-next.scn "$APP"
 
+# Recent projects: the list is read at start-up and written back at the end.
+APP=$WORK/appdata-recent
+mkdir -p "$APP/$USERDIR"
+printf 'RecentProjectsFile NorvelW 3.4   ! file type identification\r\n  2     ! numberof projects\r\nC:\\data\\house.prj\r\nC:\\data\\office.prj\r\n' \
+  >"$APP/$USERDIR/Projects.txt"
+run recent recent.scn "$APP"
+if [ "$(sed -n 4p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = 'C:\data\office.prj' ] &&
+   [ "$(wc -l <"$APP/$USERDIR/Projects.txt")" = 12 ]; then ok; else fail "recent: Projects.txt not written back whole"; fi
+
+run floating floating.scn "$WORK/appdata-floating"
+
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]
