@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "error-trap.h"
 #include "prj-afe.h"
+#include "prj-file-util.h"
 #include "prj-read.h"
 #include "string-util.h"
 #include "time-convert.h"
@@ -141,6 +143,20 @@ void FlattenLines(char *text) {
 }
 
 int ValuesDiffer(double a, double b) { return fabs(a - b) > 1e-6 * fabs(a + b); }
+
+int WriteThroughTemp(const char *path, void (*write)(FILE *f, const void *ctx), const void *ctx) {
+  std::string tmp = std::string(path) + ".tmp";
+  FILE *f = fopen(tmp.c_str(), "w");
+  if (!f) return 1;
+  write(f, ctx);
+  int bad = ferror(f);
+  bad |= fclose(f) != 0;
+  if (bad || fileReplace(tmp.c_str(), path)) {
+    remove(tmp.c_str());
+    return 2;
+  }
+  return 0;
+}
 
 int PathExists(const char *path) {
   struct stat st;

@@ -4,6 +4,7 @@
 #ifndef NORVEL_UTILS_H
 #define NORVEL_UTILS_H
 #include <cstdint>
+#include <cstdio>
 
 int DayOfMonth(int day);   // day of the year 1..365 -> day within its month
 int MonthOfDay(int day);   // -> month 1..12
@@ -72,6 +73,12 @@ int64_t SimFileBytes(const SimSizeInput &in);
 /* The estimate for the open project [MB = 1024^2 bytes]; the run command asks before
  * starting when it is 4096 or more. */
 double EstimateSimFileSize(void);
+
+/* Writes a file so that a failed write never loses the one before: write(f, ctx) fills
+ * "<path>.tmp", which replaces path only after a complete write. 0 on success; 1 when the
+ * temporary file cannot be opened; 2 when the write or the replacement failed (the
+ * temporary file is removed, path untouched). */
+int WriteThroughTemp(const char *path, void (*write)(FILE *f, const void *ctx), const void *ctx);
 
 /* 1 when a file or folder of that path exists. */
 int PathExists(const char *path);

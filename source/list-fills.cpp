@@ -164,20 +164,7 @@ void fFillSpeciesElemCombo(const ElementPicker *p, const NamedRecord *current, c
     fieldSet(dlgItem(p->dialog, p->descId), "");
     fieldEnable(editButton, 0);
   }
-  listReset(combo);
-  int base = 0;
-  if (allowNone) {
-    listAdd(combo, NONE_ENTRY);
-    base = 1;
-  } else if (want[0] == ' ') {
-    listAdd(combo, want);
-  }
-  int n = 0, sel = 0;
-  for (const NamedRecord *r = first; r; r = r->next, n++) {
-    listAdd(combo, r->name);
-    if (strcmp(r->name, want) == 0) sel = n + base;
-  }
-  listSelect(combo, sel);
+  fFillNameCombo(combo, first, want, allowNone);
 }
 
 int fBadElementName(const NamedRecord *first, const char *proposed, const char *current) {

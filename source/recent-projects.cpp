@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Utils.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "nxt-stream.h"
@@ -52,26 +53,19 @@ int ReadRecentProjectsAt(const char *path) {
   return 0;
 }
 
-int WriteRecentProjectsAt(const char *path) {
-  char tmp[300];
-  snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  FILE *f = fopen(tmp, "w");
-  if (!f) {
-    errorReport(ERROR_SEV, SRC, 90, "Could not open Projects.txt.", "");
-    return 1;
-  }
-  const RecentProjects &r = recentProjects;
+static void writeRecent(FILE *f, const void *list) {
+  const RecentProjects &r = *static_cast<const RecentProjects *>(list);
   fprintf(f, "RecentProjectsFile NorvelW %s   ! file type identification\n", prjVersionText());
   fprintf(f, "  %d     ! numberof projects\n", r.count);
   for (int k = 0; k < RECENT_SLOTS; k++) fprintf(f, "%s\n", k < r.count ? r.slot[k] : "");
-  int bad = ferror(f);
-  bad |= fclose(f) != 0;
-  if (bad || fileReplace(tmp, path)) {
-    remove(tmp);
-    errorReport(ERROR_SEV, SRC, 100, "Could not write Projects.txt: ", path, "");
-    return 1;
+}
+
+int WriteRecentProjectsAt(const char *path) {
+  switch (WriteThroughTemp(path, writeRecent, &recentProjects)) {
+    case 0: return 0;
+    case 1: errorReport(ERROR_SEV, SRC, 90, "Could not open Projects.txt.", ""); return 1;
+    default: errorReport(ERROR_SEV, SRC, 100, "Could not write Projects.txt: ", path, ""); return 1;
   }
-  return 0;
 }
 
 int ReadRecentProjects(void) {
