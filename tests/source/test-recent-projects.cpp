@@ -2,6 +2,7 @@
 // bad headers and counts, and the submenu texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ TEST(RecentProjects, FileReadsBackAndBadFilesLeaveTheListEmpty) {
   std::string path = testScratchPath("Projects.txt");
   ASSERT_EQ(WriteRecentProjectsAt(path.c_str()), 0);
   std::string text = readFileBytes(path);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());  // a text file on Windows
   EXPECT_EQ(text.substr(0, text.find('\n')), "RecentProjectsFile NorvelW 3.4   ! file type identification");
   EXPECT_NE(text.find("  2     ! numberof projects\n"), std::string::npos);
   recentProjects.count = 0;
