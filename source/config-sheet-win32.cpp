@@ -161,6 +161,13 @@ void command(HWND d, int page, int id, int code) {
       }
       int16_t pick = work.palettes[p][id - IDC_CFG_SWATCH0];
       if (EditorDialogBox(DLG_COLOR_PICKER, d, ColorPickerDlgProc, (LPARAM)&pick) == 1) {
+        // A palette colour has no default of its own: "Use Default" takes the fixed
+        // palette's colour of that slot, so the file never holds -1, which it refuses.
+        if (pick < 0) {
+          ProgramConfig builtIn;
+          ProgramConfigDefaults(&builtIn);
+          pick = builtIn.palettes[0][id - IDC_CFG_SWATCH0];
+        }
         work.palettes[p][id - IDC_CFG_SWATCH0] = pick;
         InvalidateRect(d, nullptr, TRUE);
       }

@@ -106,6 +106,9 @@ APP=$WORK/appdata-options
 run options-save options.scn "$APP"
 CFG="$APP/$USERDIR/Norvel.cfg"
 if grep -q "^  1     ! zone coloring on/off" "$CFG" 2>/dev/null; then ok; else fail "options-save: Norvel.cfg lacks zone coloring 1"; fi
+# Palette 1 selected, its foreground (line 19, built in 2 Red) set to the default 0 Black.
+if [ "$(sed -n '18p;19p' "$CFG" 2>/dev/null | tr -d '\r' | tr '\n' '|')" = "  1     ! selected palette| 0     ! foreground|" ]; then ok
+else fail "options-save: Norvel.cfg palette lines: $(sed -n '18p;19p' "$CFG" | tr -d '\r' | tr '\n' '|')"; fi
 run options-next options-next.scn "$APP"
 
 # Recent projects: the list is read at start-up and written back at the end.
