@@ -7,7 +7,7 @@ if(NOT TARGET nvedit OR NOT WIN32)
 endif()
 
 enable_language(RC)
-target_link_libraries(nvedit PUBLIC comctl32 comdlg32 shell32 version gdi32 user32)
+target_link_libraries(nvedit PUBLIC comctl32 comdlg32 shell32 shlwapi version gdi32 user32)
 set(NORVEL_W_SOURCES ${CMAKE_SOURCE_DIR}/source/main/norvelw-main-win32.cpp ${CMAKE_SOURCE_DIR}/source/res/norvelw.rc)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/source/res/norvelw.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/source/editor-menu.def;${CMAKE_SOURCE_DIR}/source/editor-dialogs.def")

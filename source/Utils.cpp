@@ -9,8 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "error-trap.h"
+#include "prj-afe.h"
+#include "prj-file-util.h"
+#include "prj-read.h"
 #include "string-util.h"
 #include "time-convert.h"
 
@@ -139,6 +144,20 @@ void FlattenLines(char *text) {
 
 int ValuesDiffer(double a, double b) { return fabs(a - b) > 1e-6 * fabs(a + b); }
 
+int WriteThroughTemp(const char *path, void (*write)(FILE *f, const void *ctx), const void *ctx) {
+  std::string tmp = std::string(path) + ".tmp";
+  FILE *f = fopen(tmp.c_str(), "w");
+  if (!f) return 1;
+  write(f, ctx);
+  int bad = ferror(f);
+  bad |= fclose(f) != 0;
+  if (bad || fileReplace(tmp.c_str(), path)) {
+    remove(tmp.c_str());
+    return 2;
+  }
+  return 0;
+}
+
 int PathExists(const char *path) {
   struct stat st;
   return stat(path, &st) == 0;
@@ -148,4 +167,99 @@ int64_t DiskFreeBytes(const char *folder) {
   std::error_code ec;
   auto info = std::filesystem::space(folder, ec);
   return ec ? 0 : (int64_t)info.available;
+}
+
+float WallAzimuth(int16_t side) {
+  float north = PrjRunControl.N;
+  switch (side) {
+    case 1: return 180.0f - north;
+    case 2: return 270.0f - north;
+    case 4: return 0.0f - north;
+    case 5: return 90.0f - north;
+    default: return 0.0f;
+  }
+}
+
+WallGrid sketchWalls = {0, 0, nullptr};
+
+static int wallRun(int row, int col, int dRow, int dCol, int kind) {
+  int n = 1;
+  const WallGrid &g = sketchWalls;
+  if (!g.kind) return n;
+  for (int r = row + dRow, c = col + dCol; r >= 0 && r < g.rows && c >= 0 && c < g.cols; r += dRow, c += dCol) {
+    if (g.kind[(size_t)r * (size_t)g.cols + (size_t)c] != kind) break;
+    n++;
+  }
+  return n;
+}
+int WallRunRight(int row, int col) { return wallRun(row, col, 0, 1, WALL_HORIZONTAL); }
+int WallRunLeft(int row, int col) { return wallRun(row, col, 0, -1, WALL_HORIZONTAL); }
+int WallRunUp(int row, int col) { return wallRun(row, col, -1, 0, WALL_VERTICAL); }
+int WallRunDown(int row, int col) { return wallRun(row, col, 1, 0, WALL_VERTICAL); }
+
+int64_t SimOutputSteps(const SimSizeInput &in) {
+  const int64_t dt = in.listStep, day = 86400;
+  if (dt <= 0) return 0;
+  int64_t d0 = in.date0, d1 = in.date1, s0 = in.time0, s1 = in.time1;
+  if (d1 < d0) d1 += 365;  // over the year's end
+  int64_t steps = 0;
+  if (d1 == d0) {
+    if (s0 > 0 || s1 < day) steps += (s1 - s0) / dt + 2;
+  } else {
+    if (s0 > 0) steps += (day - s0) / dt + 2;
+    if (s1 < day) steps += s1 / dt + 2;
+  }
+  int64_t full = d1 - d0;
+  if (s0 > 0 && s1 < day && d1 > d0) full--;
+  if (s0 == 0 && s1 == day) full++;
+  if (full > 0) steps += full * (day / dt + 2);
+  return steps;
+}
+
+int64_t SimFileBytes(const SimSizeInput &in) {
+  int64_t L = in.links, N = in.nodes, C = in.contaminants;
+  int64_t step = (in.pfsave ? 16 * (L + N) : 0) + (in.zcsave ? (4 * C + 4) * N : 0) + 4 * C + 24;
+  return 84 + 8 * (L + 2 * N) + step * SimOutputSteps(in);
+}
+
+/* A duct segment whose element is of a duct kind has derived duct data, whose leakage
+ * coefficient is never negative: its end junctions count as leakage links. */
+static int ductHasFlowData(const DuctSegment *d) {
+  return d->elem && d->elem->kind >= AFE_DCT_DWC && d->elem->kind <= AFE_DCT_PSQ;
+}
+
+double EstimateSimFileSize(void) {
+  SimSizeInput in = {};
+  int64_t junctions = 0, zones = 0;
+  std::set<const Junction *> leakEnds;
+  for (int i = 1; i <= DctLst.count; i++) {
+    const DuctSegment *d = DctLst.vec ? DctLst.vec[i] : nullptr;
+    if (!d) continue;
+    in.links++;
+    if (!ductHasFlowData(d)) continue;
+    if (d->from) leakEnds.insert(d->from);
+    if (d->to) leakEnds.insert(d->to);
+  }
+  for (int i = 1; i <= PthLst.count; i++)
+    if (PthLst.vec && PthLst.vec[i]) in.links++;
+  for (int i = 1; i <= JctLst.count; i++) {
+    const Junction *j = JctLst.vec ? JctLst.vec[i] : nullptr;
+    if (!j) continue;
+    junctions++;
+    if (j->t > 0) in.links++;
+  }
+  for (int i = 1; i <= ZnLst.count; i++)
+    if (ZnLst.vec && ZnLst.vec[i]) zones++;
+  in.links += (int64_t)leakEnds.size();
+  in.nodes = junctions + zones;
+  in.contaminants = nctm;
+  const RunControl &rc = PrjRunControl;
+  in.pfsave = rc.pfsave != 0;
+  in.zcsave = rc.zcsave != 0;
+  in.date0 = rc.date_0;
+  in.time0 = rc.time_0;
+  in.date1 = rc.date_1;
+  in.time1 = rc.time_1;
+  in.listStep = rc.t_list;
+  return (double)SimFileBytes(in) / (1024.0 * 1024.0);
 }

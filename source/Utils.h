@@ -4,6 +4,7 @@
 #ifndef NORVEL_UTILS_H
 #define NORVEL_UTILS_H
 #include <cstdint>
+#include <cstdio>
 
 int DayOfMonth(int day);   // day of the year 1..365 -> day within its month
 int MonthOfDay(int day);   // -> month 1..12
@@ -36,6 +37,48 @@ int EqualNoCase(const char *a, const char *b);
 void FlattenLines(char *text);
 /* 1 when |a - b| > 1e-6 |a + b|. */
 int ValuesDiffer(double a, double b);
+
+/* Azimuth [degrees] of a wall side relative to the project's north angle (run control N):
+ * side 1 180 - N, 2 270 - N, 4 -N, 5 90 - N; any other side 0. */
+float WallAzimuth(int16_t side);
+
+/* The sketch's wall kinds, row by row (kind[row * cols + col]); the sketchpad points this
+ * at its grid. Kind 11 is a straight horizontal wall piece, 12 a straight vertical one. */
+struct WallGrid {
+  int rows, cols;
+  const uint8_t *kind;
+};
+extern WallGrid sketchWalls;
+enum { WALL_HORIZONTAL = 11, WALL_VERTICAL = 12 };
+/* 1 plus the straight pieces in a row right of / left of / above / below the cell; the
+ * scan ends at the first other kind or at the sketch's edge. */
+int WallRunRight(int row, int col);
+int WallRunLeft(int row, int col);
+int WallRunUp(int row, int col);
+int WallRunDown(int row, int col);
+
+/* The SIM results file of a run: links L and nodes N of the network, contaminants C,
+ * the two save switches and the run period with its listing step [s]. */
+struct SimSizeInput {
+  int64_t links, nodes, contaminants;
+  int pfsave, zcsave;
+  int32_t date0, time0, date1, time1, listStep;  // days 1..365, seconds 0..86400
+};
+/* Listing steps written from start to end (each day also writes its first and last). A
+ * run ending on an earlier day than it starts crosses the year's end. 0 when the listing
+ * step is not positive. */
+int64_t SimOutputSteps(const SimSizeInput &in);
+/* Bytes of the file: header, per-item index and the records of every step. */
+int64_t SimFileBytes(const SimSizeInput &in);
+/* The estimate for the open project [MB = 1024^2 bytes]; the run command asks before
+ * starting when it is 4096 or more. */
+double EstimateSimFileSize(void);
+
+/* Writes a file so that a failed write never loses the one before: write(f, ctx) fills
+ * "<path>.tmp", which replaces path only after a complete write. 0 on success; 1 when the
+ * temporary file cannot be opened; 2 when the write or the replacement failed (the
+ * temporary file is removed, path untouched). */
+int WriteThroughTemp(const char *path, void (*write)(FILE *f, const void *ctx), const void *ctx);
 
 /* 1 when a file or folder of that path exists. */
 int PathExists(const char *path);

@@ -7,7 +7,9 @@
 
 #include "UNITS.h"
 #include "color-table.h"
+#include "config-save.h"
 #include "editor-dialogs.h"
+#include "list-fills.h"
 #include "program-config.h"
 #include "wutils.h"
 
@@ -100,13 +102,7 @@ void initPage(HWND d, int page) {
 /* Every page reads its fields when it is left or the sheet is saved. */
 void readPage(HWND d, int page) {
   switch (page) {
-    case DLG_CFG_UNITS: {
-      float shown = tempShown();
-      RealEdit e = {GetDlgItem(d, IDC_CFG_TEMP), &shown, 0, UNIT_DIMENSIONLESS};
-      fReadRealField(&e, NO_LIMIT, NO_LIMIT, NO_LIMIT);
-      work.defaultTemp = ConvertUnits(shown, 0, UNIT_TEMPERATURE, work.defaultTempUnit);
-      break;
-    }
+    case DLG_CFG_UNITS: readReal(d, IDC_CFG_TEMP, &work.defaultTemp, UNIT_TEMPERATURE, work.defaultTempUnit, NO_LIMIT); break;
     case DLG_CFG_DISPLAY:
       readReal(d, IDC_CFG_SCALE, &work.scaleLength, UNIT_DIMENSIONLESS, 0, 0.0f);
       readShort(d, IDC_CFG_TRACE0, &work.traceSizeSmall, 1);
@@ -136,10 +132,8 @@ void command(HWND d, int page, int id, int code) {
     if (id == IDC_CFG_TEMP && code == EN_KILLFOCUS) readPage(d, page);
     if (id == IDC_CFG_TEMP_UNIT && code == CBN_SELCHANGE) {
       readPage(d, page);
-      work.defaultTempUnit = (int16_t)SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0);
-      char t[32];
-      snprintf(t, sizeof t, "%6g", (double)tempShown());
-      SetDlgItemTextA(d, IDC_CFG_TEMP, t);
+      UnitsCombo u = {IDC_CFG_TEMP_UNIT, IDC_CFG_TEMP, UNIT_TEMPERATURE, &work.defaultTemp, &work.defaultTempUnit};
+      fChangeUnits(d, &u, (int)SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0));
     }
   } else if (page == DLG_CFG_DISPLAY) {
     if (id >= IDC_CFG_SHOW0 && id < IDC_CFG_SHOW0 + 7) *showFlags[id - IDC_CFG_SHOW0] ^= 1;
@@ -167,6 +161,13 @@ void command(HWND d, int page, int id, int code) {
       }
       int16_t pick = work.palettes[p][id - IDC_CFG_SWATCH0];
       if (EditorDialogBox(DLG_COLOR_PICKER, d, ColorPickerDlgProc, (LPARAM)&pick) == 1) {
+        // A palette colour has no default of its own: "Use Default" takes the fixed
+        // palette's colour of that slot, so the file never holds -1, which it refuses.
+        if (pick < 0) {
+          ProgramConfig builtIn;
+          ProgramConfigDefaults(&builtIn);
+          pick = builtIn.palettes[0][id - IDC_CFG_SWATCH0];
+        }
         work.palettes[p][id - IDC_CFG_SWATCH0] = pick;
         InvalidateRect(d, nullptr, TRUE);
       }
@@ -179,6 +180,8 @@ void command(HWND d, int page, int id, int code) {
 void save(HWND d) {
   (void)d;
   ProgramConfig &c = progConfig;
+  StoreAndReloadLevelCells();
+  ApplyDefaultTemperature(c.defaultTemp, work.defaultTemp, AskYesNo);
   c.defaultUnits = work.defaultUnits;
   c.defaultFlowUnits = work.defaultFlowUnits;
   c.defaultTempUnit = work.defaultTempUnit;

@@ -11,6 +11,7 @@
 #include "editor-services.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "recent-projects.h"
 #include "show-message.h"
 #include "error-trap.h"
 #include "string-util.h"
@@ -76,6 +77,7 @@ int ButtonCommand(int id) {
 
 int CommandAction(int id) {
   if (id == 200) return ACT_REDRAW;
+  if (id >= RECENT_FIRST_ID && id < RECENT_FIRST_ID + RECENT_SLOTS) return ACT_SVC;  // opens a recent project
   const MenuEntry *m = FindMenuItem(ButtonCommand(id));
   return m ? (int)m->action : -1;
 }
@@ -107,7 +109,9 @@ int RunCommandService(void *window, int id, int code) {
   if (it != services().end() && it->second) return it->second(window, command, code);
   const MenuEntry *m = FindMenuItem(command);
   char text[96];
-  MenuPlainText(m ? m->text : "This command", text, (int)sizeof text);
+  const char *name = m ? m->text : "This command";
+  if (command >= RECENT_FIRST_ID && command < RECENT_FIRST_ID + RECENT_SLOTS) name = "Recent &Projects";
+  MenuPlainText(name, text, (int)sizeof text);
   ShowMessage(NOTE, text, " is not available in this build.", "");
   return 0;
 }

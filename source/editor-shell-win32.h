@@ -57,6 +57,7 @@ struct SketchViewT {
 };
 extern SketchViewT SketchView;
 LRESULT CALLBACK SketchPadWndProc(HWND, UINT, WPARAM, LPARAM);
+void StoreAndReloadLevelCells(void);
 LRESULT CALLBACK TooltipWndProc(HWND, UINT, WPARAM, LPARAM);
 void RegisterChartClasses(HINSTANCE instance);
 
@@ -80,6 +81,12 @@ int fGetFileVersion(const char *path, WORD *a, WORD *b, WORD *c, WORD *d);
 void OpenExternalFile(const char *path);
 INT_PTR CALLBACK ColorPickerDlgProc(HWND, UINT, WPARAM, LPARAM);
 void InstallFieldOps(void);
+/* List view columns (width in percent of the client width) and items (mode 0 insert, 1 set
+ * a sub-item); 1 on success, 0 after a warning or a refusal. */
+int fInsertListViewColumn(HWND list, int column, int percent, const char *title);
+int fInsertListViewItem(HWND list, int item, int subItem, int mode, const char *text);
+/* Two flashes of the caption, 100 ms each; nothing for a null window. */
+void fFlashWindow(HWND w);
 
 /* File dialogs. */
 int FileExists(const char *path);
@@ -90,7 +97,15 @@ int SaveFileDialog(HWND owner, char *path, int size, char *title, const char *ki
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);
 
-/* Floating status seams (the floating status window itself comes with the sketchpad). */
-void HideFloatingStatus(void);
+/* Floating status popup: hidden around every modal dialog (1 when there was a popup to
+ * hide); ShowFloatingStatus rebuilds the status text, which shows it again when the cursor
+ * cell has something to show. */
+int HideFloatingStatus(void);
 void ShowFloatingStatus(void);
+/* The status text of the cursor cell (the blank pad has none to show). */
+void BuildSketchStatusText(void);
+/* Puts a status text in status bar part 0 and, by the popup rules, into the popup. */
+void PublishSketchStatus(const char *text, int somethingToShow);
+/* Sizes and places the popup for its text. */
+void FitFloatingStatus(HWND popup);
 #endif

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Utils.h"
+
 FieldOps fieldOps = {nullptr, nullptr, nullptr, nullptr};
 
 static int textLength(FieldHandle f) { return (int)strlen(static_cast<TextField *>(f)->text); }
@@ -26,4 +28,74 @@ void fieldSet(FieldHandle f, const char *text) {
 }
 void fieldEnable(FieldHandle f, int on) {
   if (fieldOps.enable) fieldOps.enable(f, on);
+}
+
+ListOps listOps = {};
+DialogItemFn dialogItem = nullptr;
+
+FieldHandle dlgItem(void *dialog, int id) { return dialogItem ? dialogItem(dialog, id) : nullptr; }
+
+static TextList *asList(FieldHandle l) { return static_cast<TextList *>(l); }
+static void tlReset(FieldHandle l) {
+  TextList *t = asList(l);
+  t->count = 0;
+  t->selected = -1;
+  memset(t->multi, 0, sizeof t->multi);
+}
+static void tlAdd(FieldHandle l, const char *text) {
+  TextList *t = asList(l);
+  if (t->count < TEXT_LIST_ENTRIES) snprintf(t->entries[t->count++], TEXT_LIST_CHARS, "%s", text);
+}
+static void tlSelect(FieldHandle l, int index) {
+  TextList *t = asList(l);
+  t->selected = index >= 0 && index < t->count ? index : -1;
+}
+static void tlAddSelection(FieldHandle l, int index) {
+  TextList *t = asList(l);
+  if (index >= 0 && index < t->count) t->multi[index] = 1;
+}
+static int tlSelection(FieldHandle l) {
+  TextList *t = asList(l);
+  if (t->selected >= 0) return t->selected;
+  for (int i = 0; i < t->count; i++)
+    if (t->multi[i]) return i;
+  return -1;
+}
+static int tlFindPrefix(FieldHandle l, const char *text) {
+  TextList *t = asList(l);
+  size_t n = strlen(text);
+  for (int i = 0; i < t->count; i++) {
+    char head[TEXT_LIST_CHARS];
+    snprintf(head, sizeof head, "%.*s", (int)n, t->entries[i]);
+    if (strlen(head) == n && EqualNoCase(head, text)) return i;
+  }
+  return -1;
+}
+static void tlText(FieldHandle l, int index, char *buf, int size) {
+  TextList *t = asList(l);
+  snprintf(buf, (size_t)size, "%s", index >= 0 && index < t->count ? t->entries[index] : "");
+}
+static void tlNotify(FieldHandle l) { asList(l)->notified++; }
+const ListOps listTextOps = {tlReset, tlAdd, tlSelect, tlAddSelection, tlSelection, tlFindPrefix, tlText, tlNotify};
+
+void listReset(FieldHandle l) {
+  if (listOps.reset) listOps.reset(l);
+}
+void listAdd(FieldHandle l, const char *text) {
+  if (listOps.add) listOps.add(l, text);
+}
+void listSelect(FieldHandle l, int index) {
+  if (listOps.select) listOps.select(l, index);
+}
+void listAddSelection(FieldHandle l, int index) {
+  if (listOps.addSelection) listOps.addSelection(l, index);
+}
+int listSelection(FieldHandle l) { return listOps.selection ? listOps.selection(l) : -1; }
+int listFindPrefix(FieldHandle l, const char *text) { return listOps.findPrefix ? listOps.findPrefix(l, text) : -1; }
+void listText(FieldHandle l, int index, char *buf, int size) {
+  if (size > 0) buf[0] = '\0';
+  if (listOps.text) listOps.text(l, index, buf, size);
+}
+void listNotifyChange(FieldHandle l) {
+  if (listOps.notifyChange) listOps.notifyChange(l);
 }

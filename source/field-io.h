@@ -25,9 +25,50 @@ struct TextField {
 };
 extern const FieldOps fieldTextOps;
 
+/* Combo boxes and list boxes (single or multiple selection), the same way: the Win32 side
+ * sends CB_ or LB_ messages by the control's class, tests keep entries in a TextList. */
+struct ListOps {
+  void (*reset)(FieldHandle l);
+  void (*add)(FieldHandle l, const char *text);
+  void (*select)(FieldHandle l, int index);        // the one selection; -1 clears it
+  void (*addSelection)(FieldHandle l, int index);  // a multiple-selection list box
+  int (*selection)(FieldHandle l);                 // the (first) selection, -1 none
+  int (*findPrefix)(FieldHandle l, const char *text);  // first entry beginning with text, case ignored; -1
+  void (*text)(FieldHandle l, int index, char *buf, int size);  // an entry, cut to size - 1
+  void (*notifyChange)(FieldHandle l);             // the parent gets the selection-change notice
+};
+extern ListOps listOps;
+
+enum { TEXT_LIST_ENTRIES = 48, TEXT_LIST_CHARS = 96 };
+/* A list over plain buffers. Its field comes first, so a TextList's address also works as
+ * a TextField (enable, the combo's edit text). Entries past TEXT_LIST_ENTRIES are dropped. */
+struct TextList {
+  TextField field;
+  char entries[TEXT_LIST_ENTRIES][TEXT_LIST_CHARS];
+  int count;
+  int selected;                               // -1 none
+  unsigned char multi[TEXT_LIST_ENTRIES];     // multiple selection
+  int notified;                               // selection-change notices sent
+};
+extern const ListOps listTextOps;
+
+/* The control of a dialog by its item id (GetDlgItem on Windows); null when none is set. */
+typedef FieldHandle (*DialogItemFn)(void *dialog, int id);
+extern DialogItemFn dialogItem;
+FieldHandle dlgItem(void *dialog, int id);
+
 int fieldLength(FieldHandle f);
 void fieldGet(FieldHandle f, char *buf, int size);
 void fieldSet(FieldHandle f, const char *text);
 void fieldEnable(FieldHandle f, int on);
+
+void listReset(FieldHandle l);
+void listAdd(FieldHandle l, const char *text);
+void listSelect(FieldHandle l, int index);
+void listAddSelection(FieldHandle l, int index);
+int listSelection(FieldHandle l);
+int listFindPrefix(FieldHandle l, const char *text);
+void listText(FieldHandle l, int index, char *buf, int size);
+void listNotifyChange(FieldHandle l);
 
 #endif

@@ -3,6 +3,8 @@
 // runs the action the command table names for an id (editor-commands).
 #include "editor-shell-win32.h"
 
+#include <shlwapi.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,7 +12,9 @@
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "floating-status.h"
 #include "program-config.h"
+#include "recent-projects.h"
 #include "show-message.h"
 #include "string-util.h"
 #include "wutils.h"
@@ -72,9 +76,35 @@ static void cmdFloatingStatus(HWND, int, int) {
                              EditorWindows.instance, nullptr);
     if (f) EnableWindow(f, FALSE);
     EditorWindows.floatingStatus = f;
+    floatingStatus.hidden = 0;
+    floatingStatus.text[0] = '\0';
   }
   on = !on;
+  if (on) BuildSketchStatusText();
 }
+
+void PublishSketchStatus(const char *text, int somethingToShow) {
+  if (text[0]) fSetStatusText(text, 0);
+  HWND f = EditorWindows.floatingStatus;
+  switch (StatusPublishAction(viewFlags.floatingStatus, f != nullptr, f && IsWindowVisible(f), somethingToShow, text)) {
+    case STATUS_NOTHING: break;
+    case STATUS_HIDE_FOR_GOOD:
+      ShowWindow(f, SW_HIDE);
+      floatingStatus.hidden = 1;
+      break;
+    case STATUS_HIDE: ShowWindow(f, SW_HIDE); break;
+    case STATUS_REPAINT: InvalidateRect(f, nullptr, TRUE); break;
+    case STATUS_SHOW:
+      snprintf(floatingStatus.text, sizeof floatingStatus.text, "%s", text);
+      FitFloatingStatus(f);
+      if (!IsWindowVisible(f)) ShowWindow(f, SW_SHOWNA);
+      InvalidateRect(f, nullptr, TRUE);
+      break;
+  }
+}
+
+/* The cell under the cursor of the blank pad holds nothing to describe. */
+void BuildSketchStatusText(void) { PublishSketchStatus("", 0); }
 
 static void relayout(HWND w) {
   RECT rc;
@@ -237,6 +267,30 @@ static LRESULT onClose(HWND w, bool endSession) {
   return 0;
 }
 
+/* The "Recent Projects" submenu (File item 9 once the older-version popup is gone), newest
+ * first, each path shortened to 250 pixels. */
+static void onInitMenu(HWND w, HMENU menu) {
+  if (menu != GetMenu(w)) return;
+  HMENU file = GetSubMenu(menu, 0);
+  HMENU recent = file ? GetSubMenu(file, 9) : nullptr;
+  if (!recent) return;
+  while (GetMenuItemCount(recent) > 0) DeleteMenu(recent, 0, MF_BYPOSITION);
+  if (recentProjects.count == 0) {
+    AppendMenuA(recent, MF_STRING, RECENT_NONE_ID, "none");
+    return;
+  }
+  HDC dc = GetDC(w);
+  for (int pos = 0; pos < recentProjects.count; pos++) {
+    int k = RecentMenuSlot(pos);
+    char shortPath[RECENT_PATHLEN], text[RECENT_PATHLEN + 8];
+    snprintf(shortPath, sizeof shortPath, "%s", recentProjects.slot[k]);
+    PathCompactPathA(dc, shortPath, 250);
+    RecentMenuText(pos, shortPath, text, (int)sizeof text);
+    AppendMenuA(recent, MF_STRING, (UINT_PTR)(RECENT_FIRST_ID + k), text);
+  }
+  ReleaseDC(w, dc);
+}
+
 static LRESULT onNotify(HWND, LPARAM lp) {
   NMHDR *h = (NMHDR *)lp;
   if (h->code == TTN_NEEDTEXTA) {
@@ -280,6 +334,7 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: return MainWndCreate(w, (LPCREATESTRUCT)lp) ? 0 : -1;
     case WM_DESTROY:
+      WriteRecentProjects();
       if (editorLog) fclose(editorLog);
       editorLog = nullptr;
       PostQuitMessage(0);
@@ -298,6 +353,7 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_NOTIFY: return onNotify(w, lp);
+    case WM_INITMENU: onInitMenu(w, (HMENU)wp); return 0;
     case WM_HELP: htmlHelp(w, 0x000F /* HH_HELP_CONTEXT */, 205); return TRUE;
     case WM_KEYDOWN:
       if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, lp);

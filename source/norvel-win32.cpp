@@ -15,7 +15,9 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "msg-box.h"
+#include "floating-status.h"
 #include "program-config.h"
+#include "recent-projects.h"
 #include "prj-version.h"
 #include "show-message.h"
 #include "string-util.h"
@@ -61,20 +63,33 @@ INT_PTR EditorDialogBox(int id, HWND owner, DLGPROC proc, LPARAM param) {
   return r;
 }
 
-void HideFloatingStatus(void) {}
-void ShowFloatingStatus(void) {}
+int HideFloatingStatus(void) {
+  if (!EditorWindows.floatingStatus) return 0;
+  ShowWindow(EditorWindows.floatingStatus, SW_HIDE);
+  floatingStatus.hidden = 1;
+  return 1;
+}
 
+void ShowFloatingStatus(void) {
+  if (!EditorWindows.floatingStatus) return;
+  floatingStatus.hidden = 0;
+  BuildSketchStatusText();
+}
+
+/* A question inside a dialog finds the popup already hidden and leaves it so. */
 int AskYesNo(const char *question) {
-  HideFloatingStatus();
+  int hide = !floatingStatus.hidden;
+  if (hide) HideFloatingStatus();
   int r = queryYesNo(question);
-  ShowFloatingStatus();
+  if (hide) ShowFloatingStatus();
   return r;
 }
 
 int AskYesNoCancel(const char *question) {
-  HideFloatingStatus();
+  int hide = !floatingStatus.hidden;
+  if (hide) HideFloatingStatus();
   int r = MessageBoxA(GetFocus(), question, "Question", MB_YESNOCANCEL | MB_ICONQUESTION);
-  ShowFloatingStatus();
+  if (hide) ShowFloatingStatus();
   switch (r) {
     case IDYES: return 1;
     case IDNO: return 0;
@@ -200,6 +215,7 @@ int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {
   errLogFile = &editorLog;
   setUpFolders(appData);
   ReadConfigFile();
+  ReadRecentProjects();
   ViewFlagsFromConfig();
 
   char help[MAX_PATH];

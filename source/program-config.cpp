@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "UNITS.h"
+#include "Utils.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "nxt-stream.h"
@@ -286,22 +287,12 @@ static void writeConfig(FILE *f, const ProgramConfig &c) {
 }
 
 int WriteConfigFileAt(const char *path) {
-  char tmp[300];
-  snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  FILE *f = fopen(tmp, "w");
-  if (!f) {
-    errorReport(ERROR_SEV, SRC, 560, "Could not open NORVEL.CFG.", "");
-    return 1;
+  auto write = [](FILE *f, const void *cfg) { writeConfig(f, *static_cast<const ProgramConfig *>(cfg)); };
+  switch (WriteThroughTemp(path, write, &progConfig)) {
+    case 0: return 0;
+    case 1: errorReport(ERROR_SEV, SRC, 560, "Could not open NORVEL.CFG.", ""); return 1;
+    default: errorReport(ERROR_SEV, SRC, 566, "Could not write NORVEL.CFG: ", path, ""); return 1;
   }
-  writeConfig(f, progConfig);
-  int bad = ferror(f);
-  bad |= fclose(f) != 0;
-  if (bad || fileReplace(tmp, path)) {
-    remove(tmp);
-    errorReport(ERROR_SEV, SRC, 566, "Could not write NORVEL.CFG: ", path, "");
-    return 1;
-  }
-  return 0;
 }
 
 int ReadConfigFile(void) {

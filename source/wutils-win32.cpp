@@ -7,11 +7,13 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <string>
 
 #include "color-table.h"
 #include "editor-dialogs.h"
 #include "error-trap.h"
 #include "program-config.h"
+#include "show-message.h"
 #include "wutils.h"
 
 static int editLength(FieldHandle f) { return GetWindowTextLengthA((HWND)f); }
@@ -19,7 +21,63 @@ static void editGet(FieldHandle f, char *buf, int size) { GetWindowTextA((HWND)f
 static void editSet(FieldHandle f, const char *text) { SetWindowTextA((HWND)f, text); }
 static void editEnable(FieldHandle f, int on) { EnableWindow((HWND)f, on); }
 
-void InstallFieldOps(void) { fieldOps = FieldOps{editLength, editGet, editSet, editEnable}; }
+/* Combo boxes and list boxes answer the same requests with their own messages. */
+static bool isCombo(FieldHandle l) {
+  char cls[32] = "";
+  GetClassNameA((HWND)l, cls, sizeof cls);
+  return lstrcmpiA(cls, "ComboBox") == 0;
+}
+static bool isMultiList(FieldHandle l) {
+  return !isCombo(l) && (GetWindowLongA((HWND)l, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+}
+static LRESULT sendList(FieldHandle l, UINT cb, UINT lb, WPARAM w, LPARAM p) {
+  return SendMessageA((HWND)l, isCombo(l) ? cb : lb, w, p);
+}
+static void listResetW(FieldHandle l) { sendList(l, CB_RESETCONTENT, LB_RESETCONTENT, 0, 0); }
+static void listAddW(FieldHandle l, const char *text) { sendList(l, CB_ADDSTRING, LB_ADDSTRING, 0, (LPARAM)text); }
+static void listSelectW(FieldHandle l, int index) {
+  if (isMultiList(l))
+    SendMessageA((HWND)l, LB_SETSEL, index >= 0, (LPARAM)index);
+  else
+    sendList(l, CB_SETCURSEL, LB_SETCURSEL, (WPARAM)index, 0);
+}
+static void listAddSelectionW(FieldHandle l, int index) {
+  if (isMultiList(l))
+    SendMessageA((HWND)l, LB_SETSEL, TRUE, (LPARAM)index);
+  else
+    listSelectW(l, index);
+}
+static int listSelectionW(FieldHandle l) {
+  if (isMultiList(l)) {
+    int first = -1;
+    return SendMessageA((HWND)l, LB_GETSELITEMS, 1, (LPARAM)&first) == 1 ? first : -1;
+  }
+  LRESULT r = sendList(l, CB_GETCURSEL, LB_GETCURSEL, 0, 0);
+  return r < 0 ? -1 : (int)r;
+}
+static int listFindPrefixW(FieldHandle l, const char *text) {
+  LRESULT r = sendList(l, CB_FINDSTRING, LB_FINDSTRING, (WPARAM)-1, (LPARAM)text);
+  return r < 0 ? -1 : (int)r;
+}
+static void listTextW(FieldHandle l, int index, char *buf, int size) {
+  LRESULT n = sendList(l, CB_GETLBTEXTLEN, LB_GETTEXTLEN, (WPARAM)index, 0);
+  if (n < 0) return;
+  std::string text((size_t)n + 1, '\0');  // the entry may be longer than the caller's buffer
+  sendList(l, CB_GETLBTEXT, LB_GETTEXT, (WPARAM)index, (LPARAM)&text[0]);
+  snprintf(buf, (size_t)size, "%s", text.c_str());
+}
+static void listNotifyW(FieldHandle l) {
+  HWND w = (HWND)l;
+  SendMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), LBN_SELCHANGE), (LPARAM)w);
+}
+static FieldHandle dialogItemW(void *dialog, int id) { return GetDlgItem((HWND)dialog, id); }
+
+void InstallFieldOps(void) {
+  fieldOps = FieldOps{editLength, editGet, editSet, editEnable};
+  listOps = ListOps{listResetW, listAddW, listSelectW, listAddSelectionW, listSelectionW, listFindPrefixW, listTextW,
+                    listNotifyW};
+  dialogItem = dialogItemW;
+}
 
 static WRect toW(const RECT &r) { return WRect{(int)r.left, (int)r.top, (int)r.right, (int)r.bottom}; }
 
@@ -129,6 +187,50 @@ void OpenExternalFile(const char *path) {
   char text[400];
   snprintf(text, sizeof text, "%s failed with error %d: %s", "OpenExternalFile", (int)err, sys);
   MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONERROR);
+}
+
+int fInsertListViewColumn(HWND list, int column, int percent, const char *title) {
+  if (!list) {
+    ShowMessage(WARNING, "! Handle of ListView NULL (fInsertListViewColumn)", "");
+    return 0;
+  }
+  RECT rc;
+  GetClientRect(list, &rc);
+  LVCOLUMNA c = {};
+  c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+  c.fmt = LVCFMT_RIGHT;
+  c.cx = ListViewColumnWidth(rc.right - rc.left, percent);
+  c.pszText = const_cast<char *>(title);
+  c.iSubItem = column;
+  if (SendMessageA(list, LVM_INSERTCOLUMNA, (WPARAM)column, (LPARAM)&c) < 0) return 0;
+  InvalidateRect(list, nullptr, TRUE);
+  return 1;
+}
+
+int fInsertListViewItem(HWND list, int item, int subItem, int mode, const char *text) {
+  if (!list) {
+    ShowMessage(WARNING, "! Handle of ListView NULL (fInsertListViewItem)", "");
+    return 0;
+  }
+  if (mode != 0 && mode != 1) {
+    char msg[80];
+    snprintf(msg, sizeof msg, "! Unexpected iSubItemYesNo value: %d (fInsertListViewItem)", mode);
+    ShowMessage(WARNING, msg, "");
+    return 0;
+  }
+  LVITEMA it = {};
+  it.mask = LVIF_TEXT;
+  it.iItem = item;
+  it.iSubItem = subItem;
+  it.pszText = const_cast<char *>(text);
+  if (mode == 0) return SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&it) >= 0;
+  return SendMessageA(list, LVM_SETITEMA, 0, (LPARAM)&it) != 0;
+}
+
+void fFlashWindow(HWND w) {
+  if (!w) return;
+  FLASHWINFO f = {sizeof f, w, FLASHW_CAPTION, 2, 100};  // two flashes of 100 ms
+  FlashWindowEx(&f);
 }
 
 /* ---- Color Picker (dialog 290): the caller's colour index changes as the user picks. */

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "UNITS.h"
 #include "Utils.h"
@@ -186,6 +187,37 @@ void fShowTimeField(TimeEdit *b, const int32_t *sec) {
   fieldEnable(b->field, 1);
 }
 
+void fShowTimeFields(FieldHandle hour, FieldHandle minute, FieldHandle second, int32_t sec, int16_t enable) {
+  int16_t hms[3];
+  SplitTime(sec, &hms[0], &hms[1], &hms[2]);
+  FieldHandle f[3] = {hour, minute, second};
+  for (int i = 0; i < 3; i++) {
+    writeTwoDigits(f[i], hms[i]);
+    fieldEnable(f[i], enable);
+  }
+}
+
+void fShowNA(FieldHandle field, int flag) {
+  if (flag) fieldSet(field, " N/A");
+  fieldEnable(field, !flag);
+}
+
+void fDisableComboEdit(FieldHandle combo, FieldHandle edit, int flag) {
+  if (flag) {
+    listSelect(combo, -1);
+    fieldSet(edit, "--");
+  }
+  fieldEnable(combo, !flag);
+  fieldEnable(edit, !flag);
+}
+
+void fDisableTriple(FieldHandle a, FieldHandle b, FieldHandle c, int flag) {
+  for (FieldHandle f : {a, b, c}) {
+    if (flag) fieldSet(f, "--");
+    fieldEnable(f, !flag);
+  }
+}
+
 int DateCombosDay(int m, int d) {
   int day = daysBeforeMonth[m] + d + 1;
   if (m < 11 && d >= monthDays[m]) day = daysBeforeMonth[m] + 1;
@@ -325,6 +357,12 @@ int CellSizeStep(int *current, int step, int size, const int16_t *sizes, int cou
   }
   *current = next;
   return 1;
+}
+
+int ListViewColumnWidth(int clientWidth, int percent) {
+  if (percent <= 5) percent = 5;
+  if (percent > 90) percent = 90;
+  return (int)((double)clientWidth * percent / 100.0);
 }
 
 /* Tokens of a line split at blanks, commas and tabs. */

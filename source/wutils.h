@@ -43,6 +43,15 @@ void fShowShortField(ShortEdit *b, const int16_t *value);
 void fShowIntField(IntEdit *b, const int32_t *value);
 void fShowDateField(IntEdit *b, const int32_t *day);
 void fShowTimeField(TimeEdit *b, const int32_t *sec);
+/* Hours, minutes and seconds of a time of day into three fields, two digits each. */
+void fShowTimeFields(FieldHandle hour, FieldHandle minute, FieldHandle second, int32_t sec, int16_t enable);
+/* Flag set: " N/A" and disabled; clear: enabled, the text kept. */
+void fShowNA(FieldHandle field, int flag);
+/* Flag set: the combo loses its selection, the edit shows "--", both disabled; clear:
+ * both enabled. */
+void fDisableComboEdit(FieldHandle combo, FieldHandle edit, int flag);
+/* Flag set: "--" in all three, disabled; clear: all three enabled. */
+void fDisableTriple(FieldHandle a, FieldHandle b, FieldHandle c, int flag);
 /* "%.*g" into one shared 32-character buffer (valid until the next call). */
 const char *fFormatReal(double value, int digits);
 
@@ -88,6 +97,9 @@ SketchLayoutOut MainWndLayout(const SketchLayoutIn &in);
 /* ---- Cell size stepping: step 0 set (size), 1 larger, -1 smaller. Returns 1 and the new
  * size in *current when it changed. Sizes come from the configured list. ---- */
 int CellSizeStep(int *current, int step, int size, const int16_t *sizes, int count);
+
+/* Width [px] of a list view column of percent of the client width (clamped to 5..90). */
+int ListViewColumnWidth(int clientWidth, int percent);
 
 /* ---- Open-dialog preview: version and description texts of a selected file from its
  * first two lines (line ends kept), cut to 71 characters. ext is the selection's

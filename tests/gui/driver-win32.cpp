@@ -319,7 +319,7 @@ HWND openedDialog(int id) {
 
 /* Steps that act: the tick ends after them, so the program handles what they sent. */
 bool isAction(const std::string &v) {
-  static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show",
+  static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab"};
   for (const char *a : acts)
     if (v == a) return true;
@@ -364,7 +364,8 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
 /* An unexpected box or dialog stops the run (but not while a step waits for one). */
 void checkUnexpected(const std::string &verb) {
   static const char *const waiting[] = {"expect-box", "expect-dialog", "answer", "press", "click", "set-text",
-                                        "expect-text", "screenshot", "select-tab", "wait", "expect-gone", "use-dialog"};
+                                        "expect-text", "screenshot", "select-tab", "wait", "expect-gone", "use-dialog",
+                                        "expect-floating"};
   for (const char *v : waiting)
     if (verb == v) return;
   HWND d = openDialog();
@@ -492,6 +493,31 @@ bool stepDone(const std::vector<std::string> &w) {
       fail("main window %ldx%ld", r.right - r.left, r.bottom - r.top);
     return true;
   }
+  if (v == "expect-recent") {  // expect-recent <position> <id> <text>: the Recent Projects submenu as opened
+    SendMessageA(drv.main, WM_INITMENU, (WPARAM)GetMenu(drv.main), 0);
+    HMENU recent = GetSubMenu(GetSubMenu(GetMenu(drv.main), 0), 9);
+    char text[300] = "";
+    GetMenuStringA(recent, (UINT)num(w[1]), text, sizeof text, MF_BYPOSITION);
+    UINT id = GetMenuItemID(recent, num(w[1]));
+    if ((int)id != num(w[2]) || w[3] != text) fail("recent item %s is %u \"%s\"", w[1].c_str(), id, text);
+    note("recent item %s: %u %s (%d items)", w[1].c_str(), id, text, GetMenuItemCount(recent));
+    return true;
+  }
+  if (v == "status-text") {  // publish a status text as if the cursor cell had an item
+    PublishSketchStatus(w[1].c_str(), 1);
+    return true;
+  }
+  if (v == "expect-floating") {  // expect-floating shown|hidden|none
+    HWND f = EditorWindows.floatingStatus;
+    std::string state = !f ? "none" : IsWindowVisible(f) ? "shown" : "hidden";
+    if (state != w[1]) fail("floating status is %s", state.c_str());
+    if (f && state == "shown") {
+      RECT r;
+      GetWindowRect(f, &r);
+      note("floating status %ldx%ld at %ld,%ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    }
+    return true;
+  }
   if (v == "check-menu") return checkMenuBar(), true;
   if (v == "check-tooltips") return checkTooltips(), true;
   if (v == "check-status-edges") return checkStatusEdges(), true;
@@ -532,6 +558,7 @@ bool stepDone(const std::vector<std::string> &w) {
   }
   if (v == "screenshot") {
     HWND target = w.size() > 2 && w[2] == "dialog" ? drv.dialog : drv.main;
+    if (w.size() > 2 && w[2] == "floating") target = EditorWindows.floatingStatus;
     if (!target) fail("nothing to photograph");
     screenshot(target, w[1]);
     return true;

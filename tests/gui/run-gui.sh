@@ -106,7 +106,21 @@ APP=$WORK/appdata-options
 run options-save options.scn "$APP"
 CFG="$APP/$USERDIR/Norvel.cfg"
 if grep -q "^  1     ! zone coloring on/off" "$CFG" 2>/dev/null; then ok; else fail "options-save: Norvel.cfg lacks zone coloring 1"; fi
+# Palette 1 selected, its foreground (line 19, built in 2 Red) set to the default 0 Black.
+if [ "$(sed -n '18p;19p' "$CFG" 2>/dev/null | tr -d '\r' | tr '\n' '|')" = "  1     ! selected palette| 0     ! foreground|" ]; then ok
+else fail "options-save: Norvel.cfg palette lines: $(sed -n '18p;19p' "$CFG" | tr -d '\r' | tr '\n' '|')"; fi
 run options-next options-next.scn "$APP"
+
+# Recent projects: the list is read at start-up and written back at the end.
+APP=$WORK/appdata-recent
+mkdir -p "$APP/$USERDIR"
+printf 'RecentProjectsFile NorvelW 3.4   ! file type identification\r\n  2     ! numberof projects\r\nC:\\data\\house.prj\r\nC:\\data\\office.prj\r\n' \
+  >"$APP/$USERDIR/Projects.txt"
+run recent recent.scn "$APP"
+if [ "$(sed -n 4p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = 'C:\data\office.prj' ] &&
+   [ "$(wc -l <"$APP/$USERDIR/Projects.txt")" = 12 ]; then ok; else fail "recent: Projects.txt not written back whole"; fi
+
+run floating floating.scn "$WORK/appdata-floating"
 
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]

@@ -204,6 +204,13 @@ TEST(CommandTable, ServiceDefaultAndReplacement) {
     RunCommandService(nullptr, 1, 0);  // toolbar button 1 is New Project
     EXPECT_EQ(reports.all, "NOTE New Project is not available in this build.\n");
   }
+  for (int id : {70, 79}) {  // the Recent Projects items are built at run time
+    ReportCapture reports;
+    EXPECT_EQ(CommandAction(id), ACT_SVC);
+    RunCommandService(nullptr, id, 0);
+    EXPECT_EQ(reports.all, "NOTE Recent Projects is not available in this build.\n");
+  }
+  EXPECT_EQ(CommandAction(80), -1);
   static int seen = 0;
   SetCommandService(4027, [](void *, int id, int) { return seen = id; });
   ReportCapture reports;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "color-table.h"
+#include "config-save.h"
+#include "prj-read.h"
 #include "error-trap.h"
 #include "program-config.h"
 #include "string-util.h"
@@ -186,6 +188,69 @@ TEST(ProgramConfig, FailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(WriteConfigFileAt(path.c_str()), 1);
   EXPECT_TRUE(reports.contains("Could not open NORVEL.CFG.")) << reports.all;
   EXPECT_EQ(readFileBytes(path), "previous settings\n");
+}
+
+}  // namespace
+
+namespace {
+
+/* A project of two zones (one not yet numbered), a junction and a terminal. */
+TEST(ProgramConfig, NewDefaultTemperatureResetsTheKindsTheUserAgrees) {
+  auto savedZ = ZnLst;
+  auto savedJ = JctLst;
+  Zone z[2] = {};
+  z[0].nr = 1;
+  z[1].nr = 0;
+  Junction j[2] = {};
+  j[0].nr = 1;
+  j[1].nr = 2;
+  j[1].t = 1;
+  Zone *zv[2] = {&z[0], &z[1]};
+  Junction *jv[2] = {&j[0], &j[1]};
+  ZnLst.vec.data = zv;
+  ZnLst.vec.lo = 1;
+  ZnLst.vec.hi = ZnLst.count = 2;
+  JctLst.vec.data = jv;
+  JctLst.vec.lo = 1;
+  JctLst.vec.hi = JctLst.count = 2;
+
+  static std::string asked;
+  static const char *yesTo;
+  auto ask = [](const char *q) {
+    asked += std::string(q) + "|";
+    return strstr(q, yesTo) ? 1 : 0;
+  };
+  struct Case {
+    float oldK, newK;
+    const char *yes;
+    const char *questions;
+    float zone1, zone2, junction, terminal;
+  } cases[] = {
+      {293.15f, 293.15f, "", "", 0, 0, 0, 0},  // unchanged: no question
+      {293.15f, 300.0f, "zones",
+       "Reset temperatures for existing zones?|Reset temperatures for existing junctions?|"
+       "Reset temperatures for existing terminals?|",
+       300.0f, 0, 0, 0},  // the zone not yet numbered keeps its value
+      {293.15f, 295.0f, "terminals", "", 300.0f, 0, 0, 295.0f},
+  };
+  for (const Case &c : cases) {
+    asked.clear();
+    yesTo = c.yes;
+    ApplyDefaultTemperature(c.oldK, c.newK, ask);
+    if (c.questions[0]) EXPECT_EQ(asked, c.questions);
+    EXPECT_EQ(z[0].T0, c.zone1);
+    EXPECT_EQ(z[1].T0, c.zone2);
+    EXPECT_EQ(j[0].T0, c.junction);
+    EXPECT_EQ(j[1].T0, c.terminal);
+  }
+  // No terminals: that question is not asked.
+  j[1].t = 0;
+  asked.clear();
+  yesTo = "none";
+  ApplyDefaultTemperature(293.15f, 290.0f, ask);
+  EXPECT_EQ(asked, "Reset temperatures for existing zones?|Reset temperatures for existing junctions?|");
+  ZnLst = savedZ;
+  JctLst = savedJ;
 }
 
 }  // namespace

@@ -292,3 +292,10 @@ TEST(Preview, TextsByKind) {
 }
 
 }  // namespace
+
+TEST(ListView, ColumnWidthIsClampedPercent) {
+  struct Case {
+    int percent, width;
+  } cases[] = {{100, 360}, {90, 360}, {50, 200}, {5, 20}, {1, 20}, {-3, 20}};
+  for (const Case &c : cases) EXPECT_EQ(ListViewColumnWidth(400, c.percent), c.width) << c.percent;
+}
