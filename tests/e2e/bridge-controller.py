@@ -17,6 +17,11 @@ commands, one a line ("#" starts a comment):
   exit SECONDS            wait for the engine to end and print "exit STATUS"; an engine
                           still running then is killed and the controller fails
 
+With --batch FILE the runs of FILE are played one after another in this one process (a
+run starts with "run NAME PROJECT [ENGINE OPTIONS...]" and ends with "end"); the engine
+command after "--" gets the project, "-b 127.0.0.1:{port}" and the options, and each run's
+lines go to NAME.ctl.
+
 Every packet received is printed as one line: its type name, its length and its fields
 (updates: time then values). The shell scripts compare these lines with values derived by
 hand. A packet whose header or layout is wrong prints "BAD ..." and makes the exit status 1.
@@ -222,7 +227,11 @@ class Controller:
 
     def send(self, data):
         self.accept()
-        self.conn.sendall(data)
+        try:
+            self.conn.sendall(data)
+        except OSError as e:
+            # The engine may have ended the run already (what a malformed packet must do).
+            say("SENDFAIL", type(e).__name__)
 
     def run(self, script):
         for raw in script:
@@ -291,7 +300,7 @@ class Controller:
                 pass
         except socket.timeout:
             complain("the engine kept the connection open")
-        except ConnectionResetError:
+        except OSError:
             pass
         self.conn.settimeout(TIMEOUT)
 
@@ -315,13 +324,10 @@ class Controller:
         self.listener.close()
 
 
-def main(argv):
-    if "--" not in argv or argv.index("--") != 2:
-        sys.stderr.write("usage: bridge-controller.py SCRIPT -- ENGINE-COMMAND... ({port} is replaced)\n")
-        return 2
-    with open(argv[1]) as f:
-        script = f.read().splitlines()
-    c = Controller(argv[3:])
+def play(script, command):
+    global bad
+    bad = 0
+    c = Controller(command)
     try:
         c.run(script)
     except (RuntimeError, OSError, socket.timeout) as e:
@@ -329,6 +335,46 @@ def main(argv):
     finally:
         c.end()
     return 1 if bad else 0
+
+
+def batch(path, base):
+    """Plays every run of the batch file; 0 when none printed a BAD line."""
+    with open(path) as f:
+        lines = f.read().splitlines()
+    status, i = 0, 0
+    while i < len(lines):
+        words = lines[i].split()
+        i += 1
+        if not words or words[0].startswith("#"):
+            continue
+        if words[0] != "run" or len(words) < 3:
+            raise ValueError("batch: expected 'run NAME PROJECT ...', got " + lines[i - 1])
+        name, project, options = words[1], words[2], words[3:]
+        script = []
+        while i < len(lines) and lines[i].strip() != "end":
+            script.append(lines[i])
+            i += 1
+        i += 1
+        saved = sys.stdout
+        with open(name + ".ctl", "w") as out:
+            sys.stdout = out
+            try:
+                status |= play(script, base + [project, "-b", "127.0.0.1:{port}"] + options)
+            finally:
+                sys.stdout = saved
+    return status
+
+
+def main(argv):
+    if len(argv) < 4 or argv[2] != "--" and not (argv[1] == "--batch" and len(argv) > 4 and argv[3] == "--"):
+        sys.stderr.write("usage: bridge-controller.py SCRIPT -- ENGINE-COMMAND... ({port} is replaced)\n"
+                         "       bridge-controller.py --batch FILE -- ENGINE-COMMAND...\n")
+        return 2
+    if argv[1] == "--batch":
+        return batch(argv[2], argv[4:])
+    with open(argv[1]) as f:
+        script = f.read().splitlines()
+    return play(script, argv[3:])
 
 
 if __name__ == "__main__":
