@@ -108,6 +108,8 @@ void bridge_exchange_state(int *option, int *rd, int32_t *rt) {
 
 int bridge_echo(void) { return nxtEcho; }
 
+const BridgeCounts &bridge_counts(void) { return bridge.counts; }
+
 /* ---- the socket as a byte source -------------------------------------------------- */
 
 static NetSocket netSock = NET_NONE;
