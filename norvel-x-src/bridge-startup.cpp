@@ -44,6 +44,12 @@ struct Packet {
     size_t n = strlen(s) + 1;
     b.insert(b.end(), s, s + n);
   }
+  /* The X, Y and Z columns of links 1..n (their absolute positions, m). */
+  void positions(const IdxVec<AfLink *> &v, int n) {
+    for (int i = 1; i <= n; i++) f32(v[i]->X);
+    for (int i = 1; i <= n; i++) f32(v[i]->Y);
+    for (int i = 1; i <= n; i++) f32(v[i]->height);
+  }
   void send() {
     be_put(&b[8], (uint32_t)b.size());
     if (bridge_echo() > 0) bridge_PrintHeader(b.data());
@@ -200,22 +206,25 @@ void envAppend(int e) {
   if (e > 0 && bridge.counts.nenv < bridge.envList.hi) bridge.envList[++bridge.counts.nenv] = e;
 }
 
+/* The envelope index column of links 1..n; each opening takes the next place of the list. */
+void envColumn(Packet &p, const IdxVec<AfLink *> &v, int n) {
+  for (int i = 1; i <= n; i++) {
+    p.i32(v[i]->envIndex);
+    envAppend(v[i]->envIndex);
+  }
+}
+
 void bridge_SendPathInfo(void) {
   int n = bridge.counts.np;
   Packet p(PATH_INFO_MSG);
   p.i32(n);
   bridge.counts.nenv = 0;   // the path message starts the envelope list anew
   for (int i = 1; i <= n; i++) p.i32(bridge.paths[i]->itemNr);
-  for (int i = 1; i <= n; i++) {
-    p.i32(bridge.paths[i]->envIndex);
-    envAppend(bridge.paths[i]->envIndex);
-  }
+  envColumn(p, bridge.paths, n);
   for (int i = 1; i <= n; i++) p.i32(elementNumber(bridge.paths[i]->element));
   for (int i = 1; i <= n; i++) p.i32(zoneNumber(bridge.paths[i]->from));
   for (int i = 1; i <= n; i++) p.i32(zoneNumber(bridge.paths[i]->to));
-  for (int i = 1; i <= n; i++) p.f32(bridge.paths[i]->X);
-  for (int i = 1; i <= n; i++) p.f32(bridge.paths[i]->Y);
-  for (int i = 1; i <= n; i++) p.f32(bridge.paths[i]->height);
+  p.positions(bridge.paths, n);
   p.send();
   if (bridge_echo() > 0) {
     xlog_printf("num paths = %d\n path  ambt  elmt  frmz  tozn    X       Y       Z\n", n);
@@ -233,18 +242,13 @@ void bridge_SendAhspInfo(void) {
   Packet p(AHSP_INFO_MSG);
   p.i32(n);
   for (int i = 1; i <= n; i++) p.i32(bridge.ahspList[i]->itemNr);
-  for (int i = 1; i <= n; i++) {
-    p.i32(bridge.ahspList[i]->envIndex);
-    envAppend(bridge.ahspList[i]->envIndex);
-  }
+  envColumn(p, bridge.ahspList, n);
   std::vector<int> type((size_t)n + 1), zone((size_t)n + 1);
   for (int i = 1; i <= n; i++) ahsPathType(bridge.ahspList[i], &type[i], &zone[i]);
   for (int i = 1; i <= n; i++) p.i32(type[i]);
   for (int i = 1; i <= n; i++) p.i32(zone[i]);
   for (int i = 1; i <= n; i++) p.i32(bridge.ahspList[i]->ahs);
-  for (int i = 1; i <= n; i++) p.f32(bridge.ahspList[i]->X);
-  for (int i = 1; i <= n; i++) p.f32(bridge.ahspList[i]->Y);
-  for (int i = 1; i <= n; i++) p.f32(bridge.ahspList[i]->height);
+  p.positions(bridge.ahspList, n);
   p.send();
   if (bridge_echo() > 0) {
     xlog_printf("num AHS paths = %d\n path  ambt  type  zone   ahs    X       Y       Z\n", n);
@@ -313,13 +317,8 @@ void bridge_SendTermInfo(void) {
   Packet p(TERM_INFO_MSG);
   p.i32(n);
   for (int i = 1; i <= n; i++) p.i32(bridge.termList[i]->itemNr);
-  for (int i = 1; i <= n; i++) {
-    p.i32(bridge.termList[i]->envIndex);
-    envAppend(bridge.termList[i]->envIndex);
-  }
-  for (int i = 1; i <= n; i++) p.f32(bridge.termList[i]->X);
-  for (int i = 1; i <= n; i++) p.f32(bridge.termList[i]->Y);
-  for (int i = 1; i <= n; i++) p.f32(bridge.termList[i]->height);
+  envColumn(p, bridge.termList, n);
+  p.positions(bridge.termList, n);
   p.send();
   if (bridge_echo() > 0) {
     xlog_printf("num terms = %d\n term  ambt    X       Y       Z\n", n);

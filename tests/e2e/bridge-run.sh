@@ -24,6 +24,7 @@
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
+. "$2/ahs-model.bash"
 e2e_setup "$1" "$2" bridge
 command -v python3 >/dev/null || { echo "FAIL: python3 is needed for the bridge controller"; exit 1; }
 cp "$HERE/bridge-house.prj" house.prj
@@ -101,6 +102,15 @@ exit $BRIDGE_TIMEOUT"
 queue closed-early "startup
 close
 exit $BRIDGE_TIMEOUT"
+# Start-up payloads of air-handling and duct systems (steady runs: no exchange follows).
+ahs_variant ahs 0 0 0 0.3 0 0 0.1 0.06 0.08 0.05 0 0 0 0 0
+cp "$HERE/air-duct.prj" duct.prj
+queue ahs "startup
+drain $BRIDGE_TIMEOUT
+exit $BRIDGE_TIMEOUT"
+queue duct "startup
+drain $BRIDGE_TIMEOUT
+exit $BRIDGE_TIMEOUT"
 # Malformed packets after the first exchange: name | packet | engine option | log text
 BAD_TABLE='pattern|send 20 i:0 i:600 pat=5a454c4b4d534701||Bridge: Invalid header pattern: ZELKMSG\x01
 length19|send 20 i:0 i:600 len=19||Bridge: Invalid packet length: 19
@@ -171,6 +181,45 @@ has endday "exit 0"
 grep -q "Simulation completed successfully." endday.xlog 2>/dev/null || fail "endday: the run did not complete"
 grep -q "NX_ERROR_MSGTYPE code 1:end_next_day" endday.xlog 2>/dev/null || fail "endday: no end_next_day warning"
 ! grep -q "NX_ERROR_MSG 0" endday.ctl || fail "endday: a terminate message after end_next_day"
+
+# ahs-system.prj: AHS 1 with return zone 3 and supply zone 4 (zone flag 0x8), paths 1, 2
+# supply (from an AHS node: type 1, with the room they feed), 3, 4 return (to an AHS node:
+# type 0, with the room they take from), 5 recirculation (2), 6 outdoor air (3) and 7
+# exhaust (4) with zone 0; paths 8, 9 the rooms' leaks, the only plain paths. Envelope
+# indices: paths to outdoors in list order except AHS supply, return, recirculation and
+# exhaust paths: 6 -> 1, 8 -> 2, 9 -> 3. Positions X = 0 .. 8 m, Y = Z = 0.
+no_bad ahs
+has ahs "PATH_INFO_MSG n 2"
+has ahs "PATH_INFO_MSG 8 2 1 1 0 7 0 0"
+has ahs "PATH_INFO_MSG 9 3 2 2 0 8 0 0"
+has ahs "AHSP_INFO_MSG n 7"
+has ahs "AHSP_INFO_MSG 1 0 1 1 1 0 0 0"
+has ahs "AHSP_INFO_MSG 2 0 1 2 1 1 0 0"
+has ahs "AHSP_INFO_MSG 3 0 0 1 1 2 0 0"
+has ahs "AHSP_INFO_MSG 4 0 0 2 1 3 0 0"
+has ahs "AHSP_INFO_MSG 5 0 2 0 1 4 0 0"
+has ahs "AHSP_INFO_MSG 6 1 3 0 1 5 0 0"
+has ahs "AHSP_INFO_MSG 7 0 4 0 1 6 0 0"       # an exhaust to outdoors has envelope index 0
+has ahs "AHS_INFO_MSGTYPE 1 AHS1"
+has ahs "ZONE_INFO_MSG 1 0 50 Room1"
+has ahs "ZONE_INFO_MSG 1 1 2 AHS1(Rec)"
+has ahs "ZONE_INFO_MSG 1 1 3 AHS1(Sup)"
+has ahs "NX_ERROR_MSG 0"
+has ahs "exit 0"
+# air-duct.prj: terminal 1 outdoors (envelope 2 after path 1), junction 2 outdoors,
+# terminal 3 in the room (zone 1, no envelope index); ducts 1 and 2; no leaks.
+no_bad duct
+has duct "JCT_INFO_MSG n 3"
+has duct "JCT_INFO_MSG 1 0"
+has duct "JCT_INFO_MSG 0 0"
+has duct "JCT_INFO_MSG 1 1"
+has duct "TERM_INFO_MSG n 2"
+has duct "TERM_INFO_MSG 1 2 1 5 0"
+has duct "TERM_INFO_MSG 3 0 3 5 0"
+has duct "LEAK_INFO_MSG n 0"
+has duct "DUCT_INFO_MSG n 2 1 2"
+has duct "PATH_INFO_MSG 1 1 1 1 0 1 2 0"
+has duct "exit 0"
 
 has closed "exit 2"
 grep -q "  Bridge lost" closed.xlog 2>/dev/null || fail "closed: no '  Bridge lost' in the log"
