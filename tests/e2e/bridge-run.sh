@@ -15,7 +15,9 @@
 #  - -f (volume flows): a path's flow divided by Pb / ((1 + 1.6077687 max(W, 1e-5)) 287 T)
 #    with W = 0 outdoors and 1e-5 in the room: Q' = 0.05 x 287 x 1.000016077687 / 287.055
 #    = 0.0499912 m3/s on both paths.
-# Also: the fourteen start-up payloads field by field, option 0 (one 32-byte
+# Also: the fourteen start-up payloads field by field (here, and for the air-handling
+# system of ahs-system.prj and the duct system of air-duct.prj), a zone temperature set on
+# a two-opening shaft (derivation at its run below), option 0 (one 32-byte
 # CONC_UPDATE_MSG with agent 0), an advance not after the clock (the engine waits for the
 # next one: the quarter speed set in between is what the 2400 s update shows), the
 # terminate message at a normal end and after a FATAL, "end_next_day" at a day's end
@@ -109,6 +111,27 @@ queue ahs "startup
 drain $BRIDGE_TIMEOUT
 exit $BRIDGE_TIMEOUT"
 queue duct "startup
+drain $BRIDGE_TIMEOUT
+exit $BRIDGE_TIMEOUT"
+# ADJ_ZONE_TEMP_MSG on the 30 m shaft of air-stack.prj (openings C = 0.05 at 1 m and
+# C = 0.03 at 31 m, linear stack model), made transient with outdoors and the shaft at
+# 263.15 K: no stack flow until the controller warms the shaft to 293.15 K. Then, as in
+# air-stack.sh: the densities 1.341369 (out) and 1.204097 kg/m3 (shaft) differ by
+# 0.137272 over 30 m, 40.381 Pa shared as C1^2 rho_out (-dP1) = C2^2 rho_shaft dP2, so
+# dP2 = 40.381 / (1 + 0.03^2 x 1.204097 / (0.05^2 x 1.341369)) and F = 0.03
+# sqrt(1.204097 dP2) = 0.18186 kg/s, in at the bottom (path 1, -F) and out at the top.
+sed -e '8s/^293.150/263.150/' -e '24s/^     0 /     1 /' \
+  -e '40s/.*/ Jan01 00:00:00  Jan01 00:00:00  Jan01 01:00:00  00:10:00 00:10:00 01:00:00/' \
+  -e 's/^   1 0x03   0   0   0   2   0.000   300 293.15 /   1 0x03   0   0   0   2   0.000   300 263.15 /' \
+  "$HERE/air-stack.prj" >shaft.prj
+STACK_F=$(awk 'BEGIN { ro = 101325 / (287.055 * 263.15); rs = 101325 / (287.055 * 293.15)
+  d = 30 * 9.8055 * (ro - rs); dp2 = d / (1 + 0.03^2 * rs / (0.05^2 * ro)); printf "%.9g", 0.03 * sqrt(rs * dp2) }')
+queue shaft "startup
+updates
+send 40 i:1 i:1 f:293.15
+send 20 i:4 i:600
+updates
+send 20 i:0 i:4200
 drain $BRIDGE_TIMEOUT
 exit $BRIDGE_TIMEOUT"
 # Malformed packets after the first exchange: name | packet | engine option | log text
@@ -220,6 +243,11 @@ has duct "LEAK_INFO_MSG n 0"
 has duct "DUCT_INFO_MSG n 2 1 2"
 has duct "PATH_INFO_MSG 1 1 1 1 0 1 2 0"
 has duct "exit 0"
+
+no_bad shaft
+flows shaft 0 0 0
+flows shaft 600 "-$STACK_F" "$STACK_F"
+has shaft "exit 0"
 
 has closed "exit 2"
 grep -q "  Bridge lost" closed.xlog 2>/dev/null || fail "closed: no '  Bridge lost' in the log"
