@@ -14,6 +14,8 @@
 #include "bridge.h"
 #include "prep-project.h"
 #include "prj-afe.h"
+#include "engine-shell.h"
+#include "run-lists.h"
 #include "simulate.h"
 #include "test-support.h"
 #include "wpc-file.h"
@@ -328,6 +330,20 @@ TEST_F(BridgeTest, SendToAClosedControllerIsFatalAndLosesTheBridge) {
   EXPECT_THROW(bridge_SendErrorMsg(1), NvFatalExit);
   EXPECT_TRUE(cap.contains("Bridge: send() failed w/ error # 32")) << cap.all;
   EXPECT_EQ(bridge_state(), BRIDGE_ENDING);
+}
+
+// The outdoor mass fractions come from a connected controller that supplies the wind;
+// tests and balancing runs switch the bridge off.
+TEST_F(BridgeTest, BridgeStateInPreparation) {
+  p.rc.sim_af = 1;
+  EXPECT_EQ(bridge_envelope_mf(&p.rc), 1);
+  bridge_sets_wind = 0;   // -w
+  EXPECT_EQ(bridge_envelope_mf(&p.rc), 0);
+  bridge_sets_wind = 1;
+  p.rc.sim_af = 2;
+  EXPECT_EQ(bridge_envelope_mf(&p.rc), 0);
+  prep_run_mode();
+  EXPECT_EQ(bridge_state(), BRIDGE_OFF);
 }
 
 TEST(BridgeAddress, HostAndPort) {
