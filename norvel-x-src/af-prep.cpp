@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bridge.h"
 #include "afe-sim.h"
 #include "ctrl-bind.h"
 #include "duct-net.h"
@@ -815,8 +816,8 @@ int prj_prepare(void) {
   mfTablesMinimal();
   ctrl_state_init();
 
-  // Envelope openings; the bridge's outdoor mass fractions wait for the bridge state.
-  env_wpc_setup(0);
+  // Envelope openings, with the outdoor mass fractions when the bridge supplies them.
+  env_wpc_setup(bridge_envelope_mf(rc));
   if (rc->wpcUse) PLDlist_create(1);
   duct_networks();
   duct_lin_all();

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bridge.h"
 #include "console.h"
 #include "error-trap.h"
 #include "prj-file-util.h"
@@ -184,12 +185,8 @@ static void writeLogHeader(const char *program, const char *projectArg, const ch
   fflush(xlog);
 }
 
-/* The co-simulation bridge is added later; until then a bridge run is refused plainly
- * rather than run unconnected as if the controller were there. */
-static void connectBridge(const char *address) {
-  errorReport(FATAL, __FILE__, __LINE__, "The co-simulation bridge is not available in this build (-b ",
-              address, ")", "");
-}
+/* The co-simulation bridge: connect to the controller (FATAL when it cannot). */
+static void connectBridge(const char *address) { bridge_ConnectToServer(address); }
 
 static void finishHook(int status) { finish(status); }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bridge.h"
 #include "af-prep.h"
 #include "ctrl-bind.h"
 #include "error-trap.h"
@@ -301,6 +302,7 @@ void prep_run_mode(void) {
     if (rc->sim_af == 3) flowTestAdjust(rc);
     if (rc->sim_af == 4) pressurizationAdjust();
     afSim.windFromBridge = 0;
+    bridge_set_state(BRIDGE_OFF);
     snprintf(rc->wthFile, sizeof rc->wthFile, "null");
     snprintf(rc->ctmFile, sizeof rc->ctmFile, "null");
     rc->wpcUse = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "af-prep.h"
+#include "bridge.h"
 #include "cex-srf.h"
 #include "cfd-couple.h"
 #include "ctm-file.h"
@@ -178,7 +179,8 @@ static void prepareNetwork(RunControl *rc) {
   prj_prepare();
   rst_take_counts();
 }
-static void applyModeAdjustments(RunControl *rc) {}         // tests and balancing, or bridge start-up
+/* Tests and balancing, or the bridge's start-up messages while the project lists exist. */
+static void applyModeAdjustments(RunControl *rc) { bridge_startup(rc); }
 
 /* Every time-series input at the start: the value files bound and stepped there, then the
  * weather (transient airflow without WPC wind or a bridge), contaminant (transient
@@ -188,7 +190,7 @@ static void readFirstInputs(RunControl *rc) {
   int day = simClock._dayofy, last = simClock.endDay;
   int32_t t = simClock._stepEndTime;
   if (cvf_is_open() || dvf_is_open()) ctrl_vf_start(day, t);
-  bool bridge = bridgeAddress != nullptr;
+  bool bridge = bridge_state() == BRIDGE_CONNECTED;
   if (afTransient && rc->wp == 0 && !bridge && named(rc->wthFile)) {
     wth_open(day, last, 1);
     wth_read_step(day, t, 1);

@@ -11,7 +11,8 @@ MODE=${1:-all}
 [ "${NORVEL_SKIP_WIN:-0}" = 1 ] && MODE=native
 
 NATIVE_PKGS=(cmake ninja-build make g++ gcc clang libclang-rt-14-dev ccache dpkg-dev
-  libgtest-dev googletest libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libsundials-dev)
+  libgtest-dev googletest libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libsundials-dev
+  python3)   # python3: the co-simulation bridge's test controller (standard library only)
 # Windows build: the cross compiler, wine64 to run what it builds, and what turns
 # Debian's SQLite source into its amalgamation (tclsh); Xvfb and fixed-width fonts
 # for the editor's GUI tests.

@@ -36,8 +36,16 @@ bridge-long-no-value|1|@.err|error: option `--Bridge` requires a value|house --B
 bool-with-value|1|@.err|error: option `--Console` takes no value|--Console=1 house
 missing-project|2|house.xlog|Project (_file_name):  house.prj|house
 negated-dialog|2|casa.xlog|_pdrive , _pdir , _prjname casa, _pext .prj|-d --no-Dialog casa
-bridge-refused|2|bh.xlog|co-simulation bridge is not available|--Bridge=127.0.0.1:5000 bh
+bridge-no-listener|2|bh.xlog|  connect() failed w/ error # |--Bridge=127.0.0.1:1 bh
+bridge-bad-port|2|bp.xlog|  Invalid port: 127.0.0.1:70000|-b 127.0.0.1:70000 bp
+bridge-port-text|2|bq.xlog|  Invalid port: :http|bq -b :http
 TABLE
+
+# A host name over 255 characters is refused whole, never cut into another host's name.
+long=$(printf 'a%.0s' $(seq 300))
+run bridge-long-host bl -b "$long:8200"
+expect_status bridge-long-host 2
+expect_in bridge-long-host bl.xlog "  Invalid host: $long:8200"
 
 # A bare name gets ".prj", and the log is named after the project in its own folder.
 mkdir -p sub

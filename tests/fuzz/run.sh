@@ -1,10 +1,11 @@
 #!/bin/bash
-# Builds the fuzz targets of the weather, contaminant, WPC and project readers with clang
+# Builds the fuzz targets of the weather, contaminant, WPC and project readers and of the
+# bridge's message service with clang
 # (the CMake build with NORVEL_FUZZ: libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for a while, seeded with the readers' test fixtures (the project reader also
 # with the e2e and example projects).
 # The project reader has a target per build: prj (engine) and prj-ed (editor).
-#   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed]
+#   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed bridge]
 # FUZZ_OUT sets the build folder (default build-fuzz in the tree), CXX_FUZZ and CC_FUZZ the
 # compilers (clang++, clang), FUZZ_JOBS the build jobs (all cores). Needs clang++ with its
 # libFuzzer runtime (Debian: clang, libclang-rt-dev) and the engine's libraries (sqlite3, SUNDIALS CVODE). Exit status
@@ -16,7 +17,7 @@ OUT=${FUZZ_OUT:-$ROOT/build-fuzz}
 SECS=${1:-20}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(weather ctm wpc prj prj-ed)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(weather ctm wpc prj prj-ed bridge)
 CXX=${CXX_FUZZ:-clang++}
 JOBS=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
