@@ -38,6 +38,7 @@
 #include "step-results.h"
 #include "string-util.h"
 #include "summary.h"
+#include "sts.h"
 #include "weather.h"
 #include "wpc-file.h"
 
@@ -256,6 +257,7 @@ static void attachSystems(const RunControl *rc) {
   mf_attach(mfnMade && rc->mf_solver == 0 ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr);
   mf_install_sim_ops();
   sim_transient_install();
+  sts_install();   // the short time step's set-up and step (simLoopOps.stsSetup, stsStep)
 }
 static void freeMatrices(void) {
   mf_attach(nullptr, nullptr);
@@ -514,6 +516,7 @@ void mat_list_eqns(const char *title, BlsNode *bls, DvrNode *dvr, int firstSpeci
 }
 
 void free_sim(void) {
+  sts_free();
   _Mfmax = free_m(_Mfmax, "_Mfmax");
   _Mftst = free_m(_Mftst, "_Mftst");
   freeNetwork();
