@@ -16,6 +16,7 @@
 #include "prj-read.h"
 #include "run-lists.h"
 #include "sts.h"
+#include "expos.h"
 #include "simulate.h"
 #include "string-util.h"
 #include "weather.h"
@@ -839,6 +840,7 @@ int prj_prepare(void) {
   prep_schedule_lists();
   prep_css_lists();
   prep_occupant_lists();
+  expos_prepare();
   if (CtLst.count > 0) ctrl_sequence();
   prep_run_mode();
   check_zone_links();
