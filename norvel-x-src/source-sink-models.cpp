@@ -297,10 +297,11 @@ float time_list_advance(int *i, float *t, float limit, const int32_t *times, int
   return d;
 }
 
-/* Calls add(node, length in s) for each interval of the step in the exposure's occupancy
- * schedule of the current day type; a steady solve (dt 0) counts the zone occupied at the
- * step end for one second. Intervals without a zone are skipped. */
-template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F add) {
+/* Calls add(node, length in s, point) for each interval of the step in the exposure's
+ * occupancy schedule of the current day type (point: the schedule point that starts it); a
+ * steady solve (dt 0) counts the zone occupied at the step end for one second. Intervals
+ * without a zone are skipped. */
+template <class F> static void walkOccupancyPoints(const OccGenSim *o, OccState *st, F add) {
   const Exposure *x = o->exposure;
   const OccupancySchedule *os = x ? x->osch[schedDayType] : nullptr;
   if (!os || os->npts < 1) return;
@@ -313,8 +314,11 @@ template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F
     float d = time_list_advance(&st->cursor, &t, end, os->time, os->npts);
     if (!(d > 0.0f)) break;
     AfNode *n = st->cursor >= 0 && st->cursor < os->npts ? nodes[st->cursor] : nullptr;
-    if (n) add(n, d);
+    if (n) add(n, d, st->cursor);
   }
+}
+template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F add) {
+  walkOccupancyPoints(o, st, [&](AfNode *n, float d, int) { add(n, d); });
 }
 
 static double occRate(const OccGenSim *o) {
@@ -379,14 +383,19 @@ static void gagePressuresForPrs(const CssSim *list) {
   }
 }
 
+/* Runs a source's model; its state, or null for an instance without a zone. */
+static CssState *runSource(CssSim *c) {
+  css_model(c);
+  return c->node ? css_state(c) : nullptr;
+}
+
 void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set) {
   for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
-    css_model(c);
-    CssState *s = css_state(c);
+    CssState *s = runSource(c);
+    if (!s) continue;
     AfNode *z = c->node;
-    if (!z) continue;
     int eq = z->speciesEqn ? z->speciesEqn[s->species] : 0;
     addE(e, eq, s->G);
     addK(K, ija, eq, eq, -s->R);
@@ -427,23 +436,14 @@ template <class F> static void eachCell(AfNode *n, const float lo[3], const floa
   for (int i = 0; i < r.count && c; i++, c = c->next) add(c, w);
 }
 
-/* The occupancy walk of the step with the record each interval's point lies in. */
+/* The occupancy walk of the step with the record each interval's point lies in (a cell of
+ * a one-dimensional zone). */
 template <class F> static void walkOccupancyCells(const OccGenSim *o, OccState *st, F add) {
-  const Exposure *x = o->exposure;
-  const OccupancySchedule *os = x ? x->osch[schedDayType] : nullptr;
-  if (!os || os->npts < 1 || !(cssClock.dt > 0.0f)) return;
-  float end = (float)cssClock.time, t = end - cssClock.dt;
-  AfNode *const *nodes = occ_sched_nodes(os);
-  if (!nodes) return;
-  while (t < end) {
-    float d = time_list_advance(&st->cursor, &t, end, os->time, os->npts);
-    if (!(d > 0.0f)) break;
-    int p = st->cursor;
-    AfNode *n = p >= 0 && p < os->npts ? nodes[p] : nullptr;
-    if (!n) continue;
-    StsCell *c = n->cdzn ? &n->cdzn->cells[os->cell ? os->cell[p] : 0] : static_cast<StsCell *>(n->stsCell);
+  const OccupancySchedule *os = o->exposure ? o->exposure->osch[schedDayType] : nullptr;
+  walkOccupancyPoints(o, st, [&](AfNode *n, float d, int p) {
+    StsCell *c = n->cdzn ? &n->cdzn->cells[os && os->cell ? os->cell[p] : 0] : static_cast<StsCell *>(n->stsCell);
     if (c) add(n, c, d);
-  }
+  });
 }
 
 void css_assemble_sts(const CssSet &set) {
@@ -451,11 +451,10 @@ void css_assemble_sts(const CssSet &set) {
   for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
-    css_model(c);
-    CssState *s = css_state(c);
+    CssState *s = runSource(c);
+    if (!s) continue;
     AfNode *z = c->node;
     const SourceSink *ss = c->ss;
-    if (!z) continue;
     int k = s->species;
     float lo[3] = {ss ? ss->Xmin : 0.0f, ss ? ss->Ymin : 0.0f, ss ? ss->Hmin : 0.0f};
     float hi[3] = {ss ? ss->Xmax : 0.0f, ss ? ss->Ymax : 0.0f, ss ? ss->Hmax : 0.0f};

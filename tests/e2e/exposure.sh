@@ -16,7 +16,8 @@
 # to the last digits only, so which step first reaches its largest rounding is not compared).
 # Exposure 2: average and deviation 0 (no occupied time), extremes 0 at 00:10:00.
 # The step lines at 08:00, 09:00 and 10:00: 1e-4, 2e-5 and 0 for A.
-# "exp" alone: the head, the step head line and step lines only.
+# "exp" alone: the head, the step head line and step lines only. A run stopped before its first
+# step ends with status 1 (the stop), not a FATAL for statistics without samples.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -108,6 +109,29 @@ fi
 variant none 1 0 0
 if run_completed none; then
   [ -e none.ebw ] && fail "none: an EBW file without the switches"
+fi
+
+# Stopped at the start prompt, before the first step (POSIX signals only): no statistics to
+# write, so no final lines and no FATAL: the stop keeps status 1 and the EBW file goes.
+if [ ${#RUNNER[@]} -eq 0 ]; then
+  variant stopped 1 1 1
+  rm -f gate && mkfifo gate
+  "$ENGINE" stopped.prj -c <gate >stopped.out 2>stopped.err &
+  pid=$!
+  exec 3>gate
+  waited=0
+  until grep -q "Press any key to start transient simulation now" stopped.err 2>/dev/null; do
+    sleep 0.2
+    waited=$((waited + 1))
+    if [ "$waited" -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then fail "stopped: never reached its prompt"; break; fi
+  done
+  kill -s INT "$pid"
+  wait "$pid"
+  st=$?
+  exec 3>&-
+  [ "$st" = 1 ] || fail "stopped: exit status $st, expected 1"
+  grep -q "divide by 0" stopped.xlog && fail "stopped: FATAL for the empty statistics"
+  [ -e stopped.ebw ] && fail "stopped: the unfinished EBW file was left"
 fi
 
 [ "$FAILS" = 0 ] || { [ -n "${KEEP:-}" ] && cp -r . "$KEEP"; echo "$FAILS failure(s)"; exit 1; }

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "af-prep.h"
+#include "ctrl-bind.h"
 #include "duct-net.h"
 #include "engine-shell.h"
 #include "prep-project.h"
+#include "prj-read.h"
 #include "simulate.h"
 #include "sts-1d.h"
 #include "sts.h"
@@ -215,6 +217,17 @@ TEST(Sts, OneDimZoneAttachesLinksAtTheAxisEndsToTheEndCells) {
   StsRange r = sts_range(zn, (const float[3]){2.5f, 0, 0}, (const float[3]){5.5f, 0, 0}, "Source", 1);
   EXPECT_EQ(r.first, &zn->cdzn->cells[2]);
   EXPECT_EQ(r.count, 4);   // cells 2..5, a quarter each
+}
+
+TEST(Sts, OneDimZoneSensorReadsItsCell) {
+  Corridor c;
+  CtrlSns *d = c.p.sensor(1, 0, 1, &c.p.species[0]);
+  d->X = 7.2f;   // relative height 0 above the zone: on the axis
+  c.p.control(CTRL_SNS, 1, d);
+  c.prepare(10.0f);
+  ASSERT_TRUE(CtrlSimLst);
+  AfNode *zn = afZoneNodes[1];
+  EXPECT_EQ(CtrlSimLst[1].sensed, &zn->cdzn->cells[7].Mf[0]);
 }
 
 TEST(Sts, OneDimZonePointBeyondTheAxisIsFatal) {
