@@ -78,6 +78,7 @@ for solver in 0 1; do
   variant "$name" "$solver" 1 1
   run_completed "$name" || continue
   [ -f "$name.ebw" ] || { fail "$name: no EBW file"; continue; }
+  tr -d '\r' <"$name.ebw" >"$name.txt"   # the Windows build's text files end lines in CR LF
   grep -q "not written by this build" "$name.xlog" && fail "$name: EBW still reported as not written"
   stats=$(want_day)
   cat >"$name.want" <<EOF
@@ -85,7 +86,7 @@ for solver in 0 1; do
 day	time	ctm	1	2
 day	pexp	ctm	avg	dev	min	min	max	max
 EOF
-  got_head=$(head -3 "$name.ebw")
+  got_head=$(head -3 "$name.txt")
   [ "$got_head" = "$(cat "$name.want")" ] || fail "$name: head
 $got_head"
   for line in "1/1	08:00:00	1	1.000000e-04	0.000000e+00" "1/1	09:00:00	1	2.000000e-05	0.000000e+00" \
@@ -94,17 +95,17 @@ $got_head"
     "1/1	2	1	0.000000e+00	0.000000e+00	00:10:00	0.000000e+00	00:10:00	0.000000e+00" \
     "final	1	1	$stats	1/1	2.000000e-05	1/1	1.000000e-04" \
     "final	2	1	0.000000e+00	0.000000e+00	1/1	0.000000e+00	1/1	0.000000e+00"; do
-    grep -qx "$line" "$name.ebw" || fail "$name: no line \"$line\""
+    grep -qx "$line" "$name.txt" || fail "$name: no line \"$line\""
   done
-  n=$(grep -c "	[0-9]*:[0-9]*:[0-9]*	[123]	" "$name.ebw")
+  n=$(grep -c "	[0-9]*:[0-9]*:[0-9]*	[123]	" "$name.txt")
   [ "$n" = 72 ] || fail "$name: $n step lines, expected 24 x 3"
-  grep -q "nan\|inf" "$name.ebw" && fail "$name: nan or inf in the EBW file"
+  grep -q "nan\|inf" "$name.txt" && fail "$name: nan or inf in the EBW file"
 done
 
 variant exponly 1 1 0
 if run_completed exponly; then
   [ "$(wc -l <exponly.ebw)" = $((2 + 72)) ] || fail "exponly: $(wc -l <exponly.ebw) lines, expected head, step head and 72"
-  grep -q "^day	pexp\|^final" exponly.ebw && fail "exponly: statistics without exp -bw"
+  tr -d '\r' <exponly.ebw | grep -q "^day	pexp\|^final" && fail "exponly: statistics without exp -bw"
 fi
 variant none 1 0 0
 if run_completed none; then
