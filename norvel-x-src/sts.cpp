@@ -12,6 +12,7 @@
 #include "error-trap.h"
 #include "filter-models.h"
 #include "mat-set.h"
+#include "mf-system.h"
 #include "node-help.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -600,6 +601,7 @@ static void negativeCheck(void) {
 void solve_STS(void) {
   float dt = stepLength();
   runStats.solveSts++;
+  mf_sync_clock();   // the source models' clock: the step's end and length
   clearStep();
   if (cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all)
     css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all});
