@@ -23,13 +23,16 @@ struct Building {
   int64_t matrixBytes = 0;
   std::string path;
 
-  Building(int zones, int afcalc, int afslae) {
+  Building(int zones, int afcalc, int afslae, int species = 0, int oneDimCells = 0) {
     int levels = zones <= 1000 ? 10 : 20;
     const char *dir = getenv("TMPDIR");
     path = std::string(dir && *dir ? dir : "/tmp") + "/nv-bench-building.prj";
     FILE *f = fopen(path.c_str(), "w");
     if (!f) abort();
-    gen_building(f, BuildingPlan{levels, zones / levels, afcalc, afslae, 0});
+    BuildingPlan plan{levels, zones / levels, afcalc, afslae, 0};
+    plan.species = species;
+    plan.oneDimCells = oneDimCells;
+    gen_building(f, plan);
     fclose(f);
     engine_core_hooks_install();
     if (readPrjFile(path.c_str()) != 0) abort();

@@ -18,6 +18,8 @@ struct BuildingPlan {
   int save;            // 1: path and node results in the SIM file
   int linearStart = 1; // 1: the steady solve starts from the linear solution (aflinit)
   int species = 0;     // trace species, none outdoors or indoors at the start
+  int oneDimCells = 0; // above 0: short time step transport, every room a one-dimensional
+                       // zone of this many cells along its height (needs species)
 };
 
 /* Zones of a plan: the rooms and the shaft. */
@@ -45,11 +47,12 @@ inline int gen_building(FILE *f, const BuildingPlan &s) {
   fprintf(f, "!   slae rs aflmaxi aflcnvg aflinit Tadj\n");
   fprintf(f, " %6d   1 %6d   1e-06 %6d    1\n", s.afslae, 1000, s.linearStart);
   fprintf(f, "!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n");
-  fprintf(f, "    0             30  1.00e-04  1.00e-15 1.250         0 ! (cyclic)\n");
+  fprintf(f, "    %d             30  1.00e-04  1.00e-15 1.250         0 ! (cyclic)\n", s.oneDimCells > 0 ? 2 : 0);
   fprintf(f, "          0   1  100  1.00e-04  1.00e-15 1.100 0.000   0 ! (non-trace)\n");
   fprintf(f, "          1   1  100  1.00e-04  1.00e-15 1.100 1.000   0 ! (trace)\n");
   fprintf(f, "          1   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)\n");
-  fprintf(f, "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     0        0       0     1.00e-01    0     0\n");
+  fprintf(f, "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     %d        %d       0     1.00e-01    0     0\n",
+          s.oneDimCells > 0 ? 1 : 0, s.oneDimCells > 0 ? 1 : 0);
   fprintf(f, "!cvode    rcnvg     acnvg    dtmax\n   0     1.00e-06  1.00e-13   0.00\n");
   fprintf(f, "!tsdens relax tsmaxi cnvgSS densZP stackD dodMdt\n   0    0.75     2     0      0      0      0\n");
   fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
@@ -87,8 +90,12 @@ inline int gen_building(FILE *f, const BuildingPlan &s) {
   fprintf(f, "%d ! zones:\n", rooms + 1);
   for (int l = 1; l <= s.levels; l++)
     for (int k = 0; k < Z; k++)
-      fprintf(f, "%4d  3   0   0   0 %3d   0.000    50 293.15 0 R%d_%d -1 0 0 0 0 0 0 0\n", (l - 1) * Z + k + 1, l, l,
-              k + 1);
+      if (s.oneDimCells > 0)
+        fprintf(f, "%4d  3   0   0   0 %3d   0.000    50 293.15 0 R%d_%d -1 0 0 0 0 1 0 0 1D: 0 0 0 0 0 3 %g 0.01 0 0\n",
+                (l - 1) * Z + k + 1, l, l, k + 1, 3.0 / s.oneDimCells);
+      else
+        fprintf(f, "%4d  3   0   0   0 %3d   0.000    50 293.15 0 R%d_%d -1 0 0 0 0 0 0 0\n", (l - 1) * Z + k + 1, l, l,
+                k + 1);
   fprintf(f, "%4d  3   0   0   0   1   0.000 %5g 291.15 0 Shaft -1 0 0 0 0 0 0 0\n-999\n", shaft, 9.0 * s.levels);
   fprintf(f, "%d ! initial zone concentrations:\n", (rooms + 1) * s.species);
   for (int z = 1; s.species > 0 && z <= rooms + 1; z++) {

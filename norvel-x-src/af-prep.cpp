@@ -16,6 +16,8 @@
 #include "node-help.h"
 #include "prj-read.h"
 #include "run-lists.h"
+#include "sts.h"
+#include "expos.h"
 #include "simulate.h"
 #include "string-util.h"
 #include "weather.h"
@@ -187,22 +189,25 @@ static float maxf(float a, float b) { return a > b ? a : b; }
 
 int prepStsCellCount = 0;
 
-/* Cells of a one-dimensional zone for the short time step: N = L / dx rounded, at least 1.
- * The records themselves belong to the one-dimensional zone module; here the count and the
- * cell-length check. A cell length not above 0 cannot give cells at all and stops the run. */
-static int oneDimCells(const Zone *z) {
+/* The short time step's record of zone z (node n): a one-dimensional zone's cells along its
+ * axis (N = L / dx rounded, at least 1) or one well-mixed "cdc" record. Returns the cells. A
+ * cell length not above 0 or an axis of length 0 cannot give cells of any use and stops the
+ * run (an axis of length 0 would make 1/dx infinite). */
+static int stsZoneRecord(const Zone *z, AfNode *n) {
+  if (z->axs <= 0) {
+    sts_make_cell(n);
+    return 1;
+  }
   float elev = levelElevation(z->level);
-  double dX = z->X2 - z->X1, dY = z->Y2 - z->Y1, dH = (double)(z->H2 + elev) - (z->H1 + elev);
-  double L = sqrt(dX * dX + dY * dY + dH * dH);
-  double dx = z->celldx;
-  int N = dx > 0.0 && L / dx < 1e6 ? (int)(L / dx + 0.5) : 1;
-  if (N < 1) N = 1;
-  double actual = L / N;
-  if (!(dx > 0.0)) prepErrors++;
-  if (!(dx > 0.0) || actual == 0.0 || actual > 1.5 * dx)
+  float p1[3] = {z->X1, z->Y1, z->H1 + elev}, p2[3] = {z->X2, z->Y2, z->H2 + elev};
+  Cdzn *c = sts_make_cdzn(n, p1, p2, z->celldx, z->Dax);
+  double dx = z->celldx, actual = c->dx;
+  bool bad = !(dx > 0.0) || actual == 0.0;
+  if (bad) prepErrors++;
+  if (bad || actual > 1.5 * dx)
     errorReportf(ERROR_SEV, __FILE__, __LINE__, "1-D C-D zone %d: cell dx=%.3f, L=%.3f, ==> N=%d, dx=%.3f\n",
-                 (int)z->nr, dx, L, N, actual);
-  return N;
+                 (int)z->nr, dx, (double)c->L, c->N, actual);
+  return c->N;
 }
 
 int make_af_nodes(void) {
@@ -212,6 +217,8 @@ int make_af_nodes(void) {
   afNodeList = afAmbient = nullptr;
   CfdZoneCount = 0;
   prepStsCellCount = 0;
+  sts_forget_records();
+  bool stsCells = rc->mf_solver == 1 && rc->sim_mf != 0;
   if (Z > 0) afZoneNodes = alc_v<AfNode *>(1, Z, "ZnNodes");
   if (J > 0) afJctNodes = alc_v<AfNode *>(1, J, "JctNodes");
 
@@ -242,7 +249,7 @@ int make_af_nodes(void) {
       CfdZoneCount++;
     }
     afZoneNodes[i] = n;
-    if (rc->mf_solver == 1 && rc->sim_mf != 0) prepStsCellCount += (z->axs > 0 ? oneDimCells(z) : 1) * nctm;
+    if (stsCells) prepStsCellCount += stsZoneRecord(z, n) * nctm;
   }
 
   for (int j = 1; j <= J; j++) {
@@ -283,6 +290,7 @@ int make_af_nodes(void) {
   setMassFractions(a, MfZone, MfZone0, 0);
   snprintf(a->name, sizeof a->name, "ambt");
   afAmbient = a;
+  if (stsCells) sts_make_cell(a);
   afNodeCount = count;
 
   for (AfNode *n = afNodeList; n; n = n->next) {
@@ -833,6 +841,7 @@ int prj_prepare(void) {
   prep_schedule_lists();
   prep_css_lists();
   prep_occupant_lists();
+  expos_prepare();
   if (CtLst.count > 0) ctrl_sequence();
   prep_run_mode();
   check_zone_links();

@@ -48,10 +48,17 @@ FlowElement *duct_term_element(const Junction *j);
 /* Records of the short time step method (made only when it transports the contaminants):
  * one per junction and per segment in number order, and the terminal and leak ends in
  * junction order. The method's own set-up links them to the cells of the zones. */
+struct LagCell;                // "lagcell": one cell of a segment's air column (sts-1d)
 struct LagData {               // "lagdata": the air column moving through a segment
-  double *Mf, *Mf0, *MfL;      // one value per species ("Mf", "Mf0", "MfL"); null without species
+  double *Mf, *Mf0, *MfL;      // per species ("Mf", "Mf0", "MfL"): the outflow concentration
+                               // and the x = 0 and x = L end values; null without species
   float L, Dh, A;              // length (m), hydraulic diameter (m), area (m2)
   int seg;                     // segment number
+  // one-dimensional column (only with 1-D ducts and N > 0)
+  LagCell *first, *last;       // first and last active cell of the ring of N + 3
+  double dx, rdx;              // cell length (m) and its inverse
+  int N;                       // interior cells; 0 passes the upstream junction straight through
+  int mode;                    // 0 fixed grid, +1 cells moving forward, -1 moving in reverse
 };
 struct StsJunction {           // "jctn"
   StsJunction *next;
@@ -59,6 +66,13 @@ struct StsJunction {           // "jctn"
   int terminal;
   int network;
   int nr;                      // junction number
+  // the short time step's sums of a step
+  int inCount, countdown;      // ducts flowing in; those still to be processed
+  double inflow, outflow;      // air (kg/s)
+  double cpIn, hIn;            // heat capacity flow sum |F| cp (W/K), enthalpy sum |F| cp T (W)
+  double *sFMf;                // inflow sums per species (kg/s), a row of "sFMfJ"
+  double *Mf;                  // the node's mass fractions
+  int mark;                    // 0 junction, terminal 1, or 2 when it supplies its zone
 };
 struct StsDuct {               // "duct"
   StsDuct *next;
@@ -67,6 +81,7 @@ struct StsDuct {               // "duct"
   AfLink *link;
   int nr;                      // segment number
   int network;                 // network number of its n# junction
+  double F;                    // flow of the step (kg/s)
 };
 struct StsDuctEnd {            // "term" and "leak"
   StsDuctEnd *next;
@@ -74,6 +89,7 @@ struct StsDuctEnd {            // "term" and "leak"
   AfNode *zone;
   AfLink *link;
   int nr;                      // junction number
+  double F;                    // flow of the step (kg/s)
 };
 struct StsDuctLists {
   StsJunction *junctions;

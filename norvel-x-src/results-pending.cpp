@@ -12,8 +12,10 @@ struct PendingResult {
   bool (*asked)(const RunControl *rc);    // the run control asks for it
 };
 
+// Every result file is written now; the table stays for the next one not yet written (the
+// null entry keeps it a valid array).
 const PendingResult pendingResults[] = {
-    {"EBW file (.ebw, occupant exposure)", [](const RunControl *rc) { return rc->exp || rc->expBW; }},
+    {nullptr, nullptr},
 };
 
 }  // namespace
@@ -22,7 +24,7 @@ int results_warn_pending(const RunControl *rc) {
   int n = 0;
   if (!rc) return 0;
   for (const PendingResult &r : pendingResults) {
-    if (!r.asked(rc)) continue;
+    if (!r.file || !r.asked(rc)) continue;
     errorReport(WARNING, __FILE__, __LINE__, r.file, ": asked for by the run control, not written by this build", "");
     n++;
   }

@@ -14,6 +14,7 @@
 #include "cex-srf.h"
 #include "engine-shell.h"
 #include "error-trap.h"
+#include "expos.h"
 #include "heap.h"
 #include "le-pack.h"
 #include "prj-read.h"
@@ -406,5 +407,6 @@ void sim_output_step(int32_t t) {
   if (listing) writeSim_stepTime(t);
   extremes_update();
   summary_after_step(t, listing);   // SRF at listing steps; ACH, CBW, AGE samples every step
+  expos_write_step(t);              // EBW step lines and samples
   if (simStepOutputHook) simStepOutputHook(t, listing);
 }

@@ -40,6 +40,8 @@
 #include "step-results.h"
 #include "string-util.h"
 #include "summary.h"
+#include "sts.h"
+#include "expos.h"
 #include "weather.h"
 #include "wpc-file.h"
 
@@ -220,6 +222,7 @@ static void openResultFiles(RunControl *rc) {
   if (CtrlLogs && CtrlLogs.count() > 0 && rc->log) ctrl_open_log();
   else ctrl_close_log(1);
   summary_files_open();   // ACH, CBW, AGE, SRF, CEX; an old CSM removed
+  expos_open_or_remove(rc);   // EBW, and the exposures' dose in the loops
   extremes_reset();
   // The day extremes start with the transient loop; a steady run's summary keeps the
   // ambient extremes at 0, since no day went by.
@@ -260,6 +263,7 @@ static void attachSystems(const RunControl *rc) {
   mf_install_sim_ops();
   sim_transient_install();
   sim_cvode_install();   // simLoopOps.cvodeRun: the CVODE loop of contaminant solver 2
+  sts_install();   // the short time step's set-up and step (simLoopOps.stsSetup, stsStep)
 }
 MfMat *mat_combined(void) { return mfnMade && runMode.solver == MfSolver::Cvode ? &mfnMat : nullptr; }
 static void freeMatrices(void) {
@@ -519,6 +523,8 @@ void mat_list_eqns(const char *title, BlsNode *bls, DvrNode *dvr, int firstSpeci
 }
 
 void free_sim(void) {
+  sts_free();
+  expos_free();
   _Mfmax = free_m(_Mfmax, "_Mfmax");
   _Mftst = free_m(_Mftst, "_Mftst");
   freeNetwork();

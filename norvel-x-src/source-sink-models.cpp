@@ -14,6 +14,7 @@
 #include "prj-read.h"
 #include "schedules.h"
 #include "sparse-mat-slv-nonsym.h"
+#include "sts.h"
 
 CssClock cssClock;
 
@@ -296,10 +297,11 @@ float time_list_advance(int *i, float *t, float limit, const int32_t *times, int
   return d;
 }
 
-/* Calls add(node, length in s) for each interval of the step in the exposure's occupancy
- * schedule of the current day type; a steady solve (dt 0) counts the zone occupied at the
- * step end for one second. Intervals without a zone are skipped. */
-template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F add) {
+/* Calls add(node, length in s, point) for each interval of the step in the exposure's
+ * occupancy schedule of the current day type (point: the schedule point that starts it); a
+ * steady solve (dt 0) counts the zone occupied at the step end for one second. Intervals
+ * without a zone are skipped. */
+template <class F> static void walkOccupancyPoints(const OccGenSim *o, OccState *st, F add) {
   const Exposure *x = o->exposure;
   const OccupancySchedule *os = x ? x->osch[schedDayType] : nullptr;
   if (!os || os->npts < 1) return;
@@ -312,8 +314,11 @@ template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F
     float d = time_list_advance(&st->cursor, &t, end, os->time, os->npts);
     if (!(d > 0.0f)) break;
     AfNode *n = st->cursor >= 0 && st->cursor < os->npts ? nodes[st->cursor] : nullptr;
-    if (n) add(n, d);
+    if (n) add(n, d, st->cursor);
   }
+}
+template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F add) {
+  walkOccupancyPoints(o, st, [&](AfNode *n, float d, int) { add(n, d); });
 }
 
 static double occRate(const OccGenSim *o) {
@@ -378,14 +383,19 @@ static void gagePressuresForPrs(const CssSim *list) {
   }
 }
 
+/* Runs a source's model; its state, or null for an instance without a zone. */
+static CssState *runSource(CssSim *c) {
+  css_model(c);
+  return c->node ? css_state(c) : nullptr;
+}
+
 void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set) {
   for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
-    css_model(c);
-    CssState *s = css_state(c);
+    CssState *s = runSource(c);
+    if (!s) continue;
     AfNode *z = c->node;
-    if (!z) continue;
     int eq = z->speciesEqn ? z->speciesEqn[s->species] : 0;
     addE(e, eq, s->G);
     addK(K, ija, eq, eq, -s->R);
@@ -409,6 +419,95 @@ void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<
     walkOccupancy(o, st, [&](AfNode *n, float d) {
       double g = d * st->Go / span;   // kg/s
       addE(e, n->speciesEqn ? n->speciesEqn[k] : 0, g);
+      if (nonTrace(k)) n->sourceFlow += g;
+    });
+  }
+}
+
+/* ---- short time step ------------------------------------------------------------------- */
+
+/* Calls add(cell, weight) for each cell of the box lo..hi in zone n: the zone's record with
+ * weight 1, or the cells of a one-dimensional zone's range with 1/count each. */
+template <class F> static void eachCell(AfNode *n, const float lo[3], const float hi[3], int item, F add) {
+  StsRange r = sts_range(n, lo, hi, "Source", item);
+  if (!r.first || r.count <= 0) return;
+  double w = 1.0 / r.count;
+  StsCell *c = r.first;
+  for (int i = 0; i < r.count && c; i++, c = c->next) add(c, w);
+}
+
+/* The occupancy walk of the step with the record each interval's point lies in (a cell of
+ * a one-dimensional zone). */
+template <class F> static void walkOccupancyCells(const OccGenSim *o, OccState *st, F add) {
+  const OccupancySchedule *os = o->exposure ? o->exposure->osch[schedDayType] : nullptr;
+  walkOccupancyPoints(o, st, [&](AfNode *n, float d, int p) {
+    StsCell *c = n->cdzn ? &n->cdzn->cells[os && os->cell ? os->cell[p] : 0] : static_cast<StsCell *>(n->stsCell);
+    if (c) add(n, c, d);
+  });
+}
+
+void css_assemble_sts(const CssSet &set) {
+  double dt = cssClock.dt;
+  for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
+  gagePressuresForPrs(set.sources);
+  for (CssSim *c = set.sources; c; c = c->next) {
+    CssState *s = runSource(c);
+    if (!s) continue;
+    AfNode *z = c->node;
+    const SourceSink *ss = c->ss;
+    int k = s->species;
+    float lo[3] = {ss ? ss->Xmin : 0.0f, ss ? ss->Ymin : 0.0f, ss ? ss->Hmin : 0.0f};
+    float hi[3] = {ss ? ss->Xmax : 0.0f, ss ? ss->Ymax : 0.0f, ss ? ss->Hmax : 0.0f};
+    eachCell(z, lo, hi, ss ? ss->nr : 0, [&](StsCell *cell, double w) {
+      cell->sFMf[k] += (s->G - cell->Mf[k] * s->R) * w;
+      s->released += dt * s->G * w;
+      s->removed += cell->Mf[k] * s->R * dt * w;
+    });
+    if (nonTrace(k)) z->sourceFlow += s->G - z->Mf[k] * s->R;
+  }
+  for (BlsNode *b = set.bls; b; b = b->next) {
+    CssStore *st = css_bls_store(b);
+    blsCoefficients(b, st);
+    int k = st->species;
+    double S = 0.0;
+    eachCell(b->zone, b->loc, b->loc + 3, b->ssNr, [&](StsCell *cell, double w) {
+      double x = (b->C * st->release - cell->Mf[k] * st->removal) * w;
+      cell->sFMf[k] += x;
+      S += x;
+    });
+    if (st->mass > 0.0) b->C -= dt * S / st->mass;
+    if (nonTrace(k) && b->zone) b->zone->sourceFlow += S;
+    if (S >= 0.0)
+      st->released += dt * S;
+    else
+      st->removed -= dt * S;
+  }
+  for (DvrNode *v = set.dvr; v; v = v->next) {
+    CssStore *st = css_dvr_store(v);
+    dvrCoefficients(v, st);
+    int k = st->species;
+    double S = 0.0, Sf = 0.0, Sg = 0.0, W = 0.0;
+    eachCell(v->zone, v->loc, v->loc + 3, v->ssNr, [&](StsCell *cell, double w) {
+      double f = st->release * v->C, g = cell->Mf[k] * st->removal;
+      cell->sFMf[k] += w * (f - g);
+      S += f - g;
+      Sf += f;
+      Sg += g;
+      W = w;
+    });
+    if (st->mass > 0.0) v->C -= W * dt * S / st->mass;
+    if (nonTrace(k) && v->zone) v->zone->sourceFlow += W * S;
+    st->removed += W * dt * Sg;
+    st->released += W * dt * Sf;
+  }
+  for (OccGenSim *o = set.occ; o; o = o->next) {
+    OccState *st = css_occ_state(o);
+    st->Go = occRate(o);
+    int k = st->species;
+    walkOccupancyCells(o, st, [&](AfNode *n, StsCell *cell, float d) {
+      double g = d * st->Go / dt;   // kg/s
+      cell->sFMf[k] += g;
+      if (n->flags & AFN_VARC) st->released += d * st->Go;
       if (nonTrace(k)) n->sourceFlow += g;
     });
   }

@@ -91,6 +91,10 @@ struct CssSet {
  * vector e of the balance d(M C)/dt = K C + e; clears and sets the nodes' net non-trace
  * source rates (sourceFlow). K and e may be empty (only the net rates are wanted). */
 void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set);
+/* The short time step's form: the terms go into the inflow sums (kg/s) of the zones' records
+ * or the cells of a one-dimensional zone's range (1/count of them each), the stores advance
+ * explicitly, and the released and removed totals of the step are added here. */
+void css_assemble_sts(const CssSet &set);
 /* Released and removed totals after a step of dt seconds. */
 void css_accumulate(const CssSet &set, float dt);
 

@@ -11,6 +11,7 @@
 #include "cex-srf.h"
 #include "csm-file.h"
 #include "error-trap.h"
+#include "expos.h"
 #include "gpskc.h"
 #include "heap.h"
 #include "prj-read.h"
@@ -627,6 +628,7 @@ void summary_day_lines(void) {
   ach_write_day();
   cbw_write_day();
   age_write_day();
+  expos_write_day();
 }
 
 void summary_run_finals(void) {
@@ -634,6 +636,7 @@ void summary_run_finals(void) {
   if (rc && rc->achBW) ach_write_final();
   if (rc && rc->cbw) cbw_write_final();
   age_write_final();
+  expos_write_final();
 }
 
 void summary_steady_results(void) {

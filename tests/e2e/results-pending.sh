@@ -22,12 +22,14 @@ BCX='!bcx dcx pfq zfq zcq'
 
 awk 'prev ~ /^!sim_af/ { $1 = 1 } { print; prev = $0 }' "$HERE/mf-filter.prj" >base.prj
 all=()
+files=()
 while IFS='|' read -r tag line field text; do
   [ -n "$tag" ] || continue
   case $line in vol) l=$VOL ;; rzf) l=$RZF ;; bcx) l=$BCX ;; esac
   cp base.prj "$tag.prj"
   set_switch "$tag" "$l" "$field"
   all+=("$l|$field")
+  files+=("$text")
   run_completed "$tag" || continue
   [ -s "$tag.sim" ] || fail "$tag: no SIM file"
   n=$(grep -c "not written by this build" "$tag.xlog")
@@ -35,15 +37,18 @@ while IFS='|' read -r tag line field text; do
   grep -B1 "$text.*: asked for by the run control, not written by this build" "$tag.xlog" | grep -q "^WARNING" ||
     fail "$tag: no warning naming '$text'"
 done <<'TABLE'
-ebw|vol|5|EBW file
-ebwbw|vol|6|EBW file
 TABLE
 
 cp base.prj every.prj
 for a in "${all[@]}"; do set_switch every "${a%|*}" "${a#*|}"; done
+# The EBW file is written now: its switches ask for no warning.
+set_switch every "$VOL" 5
+set_switch every "$VOL" 6
+want=0
+[ ${#files[@]} -gt 0 ] && want=$(printf '%s\n' "${files[@]}" | sort -u | wc -l)
 if run_completed every; then
   n=$(grep -c "not written by this build" every.xlog)
-  [ "$n" = 1 ] || fail "every: $n warnings, expected 1 (one per file)"
+  [ "$n" = "$want" ] || fail "every: $n warnings, expected $want (one per file)"
 fi
 cp base.prj none.prj
 if run_completed none; then

@@ -44,5 +44,17 @@ awk 'BEGIN { C0 = 5e-9 / 0.005 }
   END { if (NR < 25) { printf "FAIL: %d records, expected at least 25\n", NR; bad++ } exit bad > 0 }' occupant.c ||
   FAILS=$((FAILS + 1))
 
+# The same with the short time step transport: its step C' = (dt (G + F Ca) + M C) / (M + F dt)
+# keeps C0 = G / F exactly as well, when the occupant's generation is placed in the step's time.
+awk 'prev ~ /^!mf_solver/ { $1 = 1 } { print; prev = $0 }' occupant.prj >occupant-sts.prj
+if run_completed occupant-sts; then
+  sim_first_zone_series occupant-sts.sim occupant-sts.c
+  awk 'BEGIN { C0 = 5e-9 / 0.005 }
+    { d = ($3 - C0) / C0; if (d < 0) d = -d
+      if (d > 1e-4) { printf "FAIL: sts %s %s: %s, expected %.7g\n", $1, $2, $3, C0; bad++ } }
+    END { if (NR < 25) { printf "FAIL: sts: %d records, expected at least 25\n", NR; bad++ } exit bad > 0 }' occupant-sts.c ||
+    FAILS=$((FAILS + 1))
+fi
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "occupant: the room holds C0 = G / F through the day"

@@ -493,8 +493,9 @@ TEST_P(OneDimZone, CellCountAndCellLengthCheck) {
   p.rc.sim_mf = 2;
   ReportCapture r;
   if (c.cells == 0) {
+    // Neither a cell length of 0 nor an axis of length 0 (1/dx infinite) may run.
     EXPECT_THROW(p.prepare(), NvFatalExit);
-    EXPECT_TRUE(r.contains("1-D C-D zone 1: cell dx=0.000")) << r.all;
+    EXPECT_TRUE(r.contains(c.X2 > 0.0f ? "1-D C-D zone 1: cell dx=0.000" : "L=0.000")) << r.all;
     return;
   }
   p.prepare();
@@ -505,7 +506,7 @@ TEST_P(OneDimZone, CellCountAndCellLengthCheck) {
 INSTANTIATE_TEST_SUITE_P(Table, OneDimZone,
                          ::testing::Values(OneDimCase{"10 m in 3 m cells", 10.0f, 3.0f, 3, false},
                                            OneDimCase{"10 m in 8 m cells", 10.0f, 8.0f, 1, false},
-                                           OneDimCase{"zero length", 0.0f, 1.0f, 1, true},
+                                           OneDimCase{"zero length", 0.0f, 1.0f, 0, true},
                                            OneDimCase{"no cell length", 10.0f, 0.0f, 0, true}));
 
 }  // namespace

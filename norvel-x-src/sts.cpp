@@ -1,0 +1,657 @@
+// sts: the short time step transport. A step gathers each node's inflows (air in kg/s and
+// species in kg/s) from its upstream nodes' start-of-step values, then updates every zone
+// implicitly in its own outflow, then the duct junctions in flow order.
+#include "sts.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "af-density.h"
+#include "af-prep.h"
+#include "duct-net.h"
+#include "error-trap.h"
+#include "filter-models.h"
+#include "mat-set.h"
+#include "mf-system.h"
+#include "node-help.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "run-log.h"
+#include "sim-transient.h"
+#include "simulate.h"
+#include "solv-af.h"
+#include "string-util.h"
+#include "source-sink-models.h"
+#include "sts-1d.h"
+#include "time-convert.h"
+#include "wpc-file.h"
+
+Cdzn *stsCdznList = nullptr;
+IdxVec<AfNode *> stsZones;
+int stsZoneCount = 0;
+
+// Storage of the step's sums and the cells' values (zones x species, cells x species).
+static IdxMat<double> sFMfZ, sFMfC, MfC, MfCi, sFMfJ;
+static IdxMat<double> Akr;              // reaction system n_c x n_c (augmented with the right side)
+static IdxVec<StsDuct *> ductOrder;     // 0..D-1: ducts in flow order ("dctOrder")
+static IdxVec<StsDuct *> ductWait;      // 0..D-1: ducts still to be ordered
+static int ductCount = 0, cellTotal = 0;
+
+static float stepLength(void) { return simClock.stepF; }
+static int logLevel(void) { return simRc ? simRc->list : 0; }
+static bool oneDimDucts(void) { return simRc && simRc->sim_1dd; }
+static bool junctionTemps(void) { return simRc && simRc->sim_vjt; }
+
+/* ---- records made with the nodes -------------------------------------------------- */
+
+StsCell *sts_make_cell(AfNode *n) {
+  StsCell *c = static_cast<StsCell *>(af_prep_alloc(sizeof(StsCell), "cdc"));
+  c->Mf = n->Mf;
+  c->Mf0 = n->Mf0;
+  n->stsCell = c;
+  return c;
+}
+
+Cdzn *sts_make_cdzn(AfNode *n, const float p1[3], const float p2[3], float dx, float D) {
+  Cdzn *z = static_cast<Cdzn *>(af_prep_alloc(sizeof(Cdzn), "cdzn"));
+  z->node = n;
+  z->x1 = p1[0], z->y1 = p1[1], z->z1 = p1[2];
+  z->x2 = p2[0], z->y2 = p2[1], z->z2 = p2[2];
+  double ex = p2[0] - p1[0], ey = p2[1] - p1[1], ez = p2[2] - p1[2];
+  double L = sqrt(ex * ex + ey * ey + ez * ez);
+  int N = dx > 0.0f && L / dx < 1e6 ? (int)(L / dx + 0.5) : 1;
+  if (N < 1) N = 1;
+  z->L = (float)L;
+  z->N = N;
+  z->rN = 1.0 / N;
+  z->dx = (float)(L / N);
+  // A zero-length axis has no cells to speak of: keep 1/dx finite; preparation stops the run.
+  z->rdx = z->dx > 0.0f ? 1.0f / z->dx : 0.0f;
+  z->LoV = n->volume > 0.0f ? (float)(L / n->volume) : 0.0f;
+  z->Ddx = D * z->rdx;
+  if (L > 0.0) {
+    z->ux = (float)(ex / L);
+    z->uy = (float)(ey / L);
+    z->uz = (float)(ez / L);
+  }
+  z->cells = static_cast<StsCell *>(af_prep_alloc(sizeof(StsCell) * (size_t)N, "cdcVec"));
+  for (int j = 0; j < N; j++) {
+    z->cells[j].j = j;
+    z->cells[j].x = (float)((j + 0.5) * z->dx);
+    z->cells[j].next = j + 1 < N ? &z->cells[j + 1] : nullptr;
+  }
+  n->cdzn = z;
+  Cdzn **tail = &stsCdznList;
+  while (*tail) tail = &(*tail)->next;
+  *tail = z;
+  return z;
+}
+
+void sts_forget_records(void) { stsCdznList = nullptr; }
+
+/* ---- set-up --------------------------------------------------------------------------- */
+
+static void setupJunctions(void) {
+  int J = 0;
+  for (StsJunction *j = stsDuctLists.junctions; j; j = j->next) J++;
+  if (J == 0) return;
+  if (nctm > 0) sFMfJ = alc_m<double>(1, J, 0, nctm - 1, "sFMfJ");
+  int i = 0;
+  for (StsJunction *j = stsDuctLists.junctions; j; j = j->next) {
+    j->Mf = j->node->Mf;
+    j->sFMf = sFMfJ ? sFMfJ.row(++i) : nullptr;
+  }
+  ductCount = 0;
+  for (StsDuct *d = stsDuctLists.ducts; d; d = d->next) ductCount++;
+  xlog_printf("Junctions:      %5d\n", J);
+  xlog_printf("Duct segments:  %5d\n", ductCount);
+  if (ductCount > 0) {
+    ductOrder = alc_v<StsDuct *>(0, ductCount - 1, "dctOrder");
+    ductWait = alc_v<StsDuct *>(0, ductCount - 1, "dctWait");
+  }
+}
+
+static void zoneVolumeError(const AfNode *n) {
+  errorReportf(ERROR_SEV, __FILE__, __LINE__, (n->flags & AFN_AHSZ) ? "AHS zone %d: volume = %.3f m^3" : "Zone %d: volume = %.3f m^3",
+               n->itemNr, n->volume);
+}
+
+/* "Znode", the zones' sums and the cells' storage; every zone whose concentration varies
+ * needs a volume: its mass is what the step divides by. */
+static void sts_zone_volumes(void) {
+  int Z = 0, bad = 0;
+  cellTotal = 0;
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (n->kind != 0) continue;
+    Z++;
+    if ((n->flags & AFN_VARC) && !(n->volume > 0.0f)) {
+      zoneVolumeError(n);
+      bad++;
+    }
+    if (n->cdzn) cellTotal += n->cdzn->N;
+  }
+  if (bad) errorReport(FATAL, __FILE__, __LINE__, "STS method requires zone volumes for numerical stability", "");
+  stsZoneCount = Z;
+  if (Z > 0) stsZones = alc_v<AfNode *>(1, Z, "Znode");
+  if (Z > 0 && nctm > 0) sFMfZ = alc_m<double>(1, Z, 0, nctm - 1, "sFMfZ");
+  if (cellTotal > 0 && nctm > 0) {
+    MfC = alc_m<double>(1, cellTotal, 0, nctm - 1, "MfC");
+    MfCi = alc_m<double>(1, cellTotal, 0, nctm - 1, "MfCi");
+    sFMfC = alc_m<double>(1, cellTotal, 0, nctm - 1, "sFMfC");
+  }
+  int z = 0, c = 0;
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (n->kind != 0) continue;
+    stsZones[++z] = n;
+    if (n->cdzn) {
+      for (int j = 0; j < n->cdzn->N; j++) {
+        StsCell *cell = &n->cdzn->cells[j];
+        c++;
+        cell->Mf = MfC ? MfC.row(c) : nullptr;
+        cell->Mf0 = MfCi ? MfCi.row(c) : nullptr;
+        cell->sFMf = sFMfC ? sFMfC.row(c) : nullptr;
+        for (int k = 0; k < nctm; k++) cell->Mf[k] = cell->Mf0[k] = n->Mf[k];
+      }
+    } else if (n->stsCell) {
+      StsCell *cell = static_cast<StsCell *>(n->stsCell);
+      cell->Mf = n->Mf;
+      cell->Mf0 = n->Mf0;
+      cell->sFMf = sFMfZ ? sFMfZ.row(z) : nullptr;
+    }
+  }
+}
+
+static int pathCount(void) {
+  int P = 0;
+  for (AfLink *L = afLinkList; L; L = L->next)
+    if (L->kind == 0) P++;
+  return P;
+}
+
+void sts_setup(void) {
+  xlog_printf("\nSet up structures for STS simulation.\n");
+  runStats.maxStableStep = 100000.0f;
+  setupJunctions();
+  if (oneDimDucts()) {
+    int cells = sts_duct_cells_setup();
+    if (cells > 0) xlog_printf("Duct cells:   %7d\n", cells);
+  }
+  int T = 0, Lk = 0;
+  for (StsDuctEnd *e = stsDuctLists.terminals; e; e = e->next) T++;
+  for (StsDuctEnd *e = stsDuctLists.leaks; e; e = e->next) Lk++;
+  xlog_printf("Duct terminals: %5d\n", T);
+  xlog_printf("Duct leaks:     %5d\n", Lk);
+  sts_zone_volumes();
+  xlog_printf("Total Zones:    %5d\n", stsZoneCount);
+  int oneDim = 0;
+  for (Cdzn *z = stsCdznList; z; z = z->next) oneDim++;
+  if (oneDim > 0) {
+    if (logLevel() > 0) {
+      xlog_printf(" 1-D C-D zones:\n");
+      xlog_printf(" zone  cells  dx [m]\n");
+      for (Cdzn *z = stsCdznList; z; z = z->next) xlog_printf("%5d %5d %7.3f\n", z->node->itemNr, z->N, z->dx);
+    }
+    xlog_printf("1D CD Zones:    %5d\n", oneDim);
+    xlog_printf("Zone cells:   %7d\n", cellTotal);
+  }
+  sts_link_cells();
+  xlog_printf("Paths:          %5d\n", pathCount());
+  int largest = 0;
+  for (Cdzn *z = stsCdznList; z; z = z->next)
+    if (z->N > largest) largest = z->N;
+  int ductLargest = sts_duct_cells_largest();
+  if (ductLargest > largest) largest = ductLargest;
+  if (largest > 0) tridiag_alloc(largest + 3);
+  if (nctm > 0) Akr = alc_m<double>(0, nctm - 1, 0, nctm, "Akr");
+  xlog_printf("STS initialization complete.\n\n");
+  xlog_flush();
+}
+
+void sts_free(void) {
+  sFMfZ = free_m(sFMfZ, "sFMfZ");
+  sFMfC = free_m(sFMfC, "sFMfC");
+  MfC = free_m(MfC, "MfC");
+  MfCi = free_m(MfCi, "MfCi");
+  sFMfJ = free_m(sFMfJ, "sFMfJ");
+  Akr = free_m(Akr, "Akr");
+  stsZones = free_v(stsZones, "Znode");
+  ductOrder = free_v(ductOrder, "dctOrder");
+  ductWait = free_v(ductWait, "dctWait");
+  tridiag_free();
+  sts_duct_cells_free();
+  stsZoneCount = ductCount = cellTotal = 0;
+}
+
+/* ---- reactions -------------------------------------------------------------------------- */
+
+void sts_react(AfNode *n, double *C, float dt) {
+  const KineticReaction *r = n->reactions;
+  if (!r || nctm <= 0 || !Akr) return;
+  int nc = nctm;
+  double rdt = 1.0 / dt;
+  for (int i = 0; i < nc; i++) {
+    for (int j = 0; j < nc; j++) Akr(i, j) = i == j ? rdt : 0.0;
+    Akr(i, nc) = C[i] * rdt;
+  }
+  for (int t = 0; t < r->nterms; t++) {
+    int p = r->prod[t], s = r->src[t];
+    if (p < 0 || p >= nc || s < 0 || s >= nc) continue;
+    Akr(p, s) -= r->coef[t];
+  }
+  for (int i = 0; i < nc; i++) {
+    double piv = Akr(i, i);
+    if (piv == 0.0) errorReport(FATAL, __FILE__, __LINE__, "Zero on diagonal, row ", fmtInt(i), "; call Ferrin");
+    if (fabs(piv) < 1.1754943508222875e-38)
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Near-zero on diagonal, row ", fmtInt(i), "");
+    for (int j = i + 1; j < nc; j++) {
+      double f = Akr(j, i) / piv;
+      if (f == 0.0) continue;
+      for (int c = i; c <= nc; c++) Akr(j, c) -= f * Akr(i, c);
+    }
+  }
+  for (int i = nc - 1; i >= 0; i--) {
+    double s = Akr(i, nc);
+    for (int j = i + 1; j < nc; j++) s -= Akr(i, j) * C[j];
+    C[i] = s / Akr(i, i);
+  }
+}
+
+/* ---- step pieces ------------------------------------------------------------------------ */
+
+static StsCell *fromCell(const AfLink *L) { return static_cast<StsCell *>(L->stsFrom); }
+static StsCell *toCell(const AfLink *L) { return static_cast<StsCell *>(L->stsTo); }
+static const double *upFrom(const AfLink *L) { return L->MfFrom ? L->MfFrom : L->from->Mf; }
+static const double *upTo(const AfLink *L) { return L->MfTo ? L->MfTo : L->to->Mf; }
+
+static void clearMat(const IdxMat<double> &m) {
+  if (!m) return;
+  for (int r = m.r0; r <= m.r1; r++)
+    for (int c = m.c0; c <= m.c1; c++) m(r, c) = 0.0;
+}
+
+static void clearStep(void) {
+  for (StsJunction *j = stsDuctLists.junctions; j; j = j->next) {
+    j->inflow = j->outflow = j->cpIn = j->hIn = 0.0;
+    if (j->sFMf)
+      for (int k = 0; k < nctm; k++) j->sFMf[k] = 0.0;
+    AfNode *n = j->node;
+    n->mass0 = n->mass;
+    for (int k = 0; k < nctm; k++) n->Mf0[k] = n->Mf[k];
+  }
+  for (int z = 1; z <= stsZoneCount; z++) {
+    AfNode *n = stsZones[z];
+    n->mass0 = n->mass;
+    if (n->cdzn) {
+      for (StsCell *c = n->cdzn->cells; c; c = c->next) {
+        c->inflow = c->outflow = 0.0;
+        for (int k = 0; k < nctm; k++) c->Mf0[k] = c->Mf[k];
+      }
+    } else if (n->stsCell) {
+      StsCell *c = static_cast<StsCell *>(n->stsCell);
+      c->inflow = c->outflow = 0.0;
+      for (int k = 0; k < nctm; k++) c->Mf0[k] = c->Mf[k];
+    }
+    for (int k = 0; k < nctm; k++) n->Mf0[k] = n->Mf[k];
+  }
+  clearMat(sFMfZ);
+  clearMat(sFMfC);
+}
+
+/* Step 4: every zone whose concentration varies must not be emptied by its flows within a
+ * step: dt S < 2 M with S its sum of flow magnitudes (kg/s) and M its air mass (kg). */
+static void stabilityCheck(float dt) {
+  int failed = 0;
+  for (int z = 1; z <= stsZoneCount; z++) {
+    AfNode *n = stsZones[z];
+    if (!(n->flags & AFN_VARC)) continue;
+    double S = n->sumAbsF, M = n->mass;
+    if (!(S > 0.0)) continue;
+    double limit = 2.0 * M / S;   // s
+    if (limit < runStats.maxStableStep) runStats.maxStableStep = (float)limit;
+    if (dt * S >= 2.0 * M) {
+      errorReportf(WARNING, __FILE__, __LINE__,
+                   (n->flags & AFN_AHSZ) ? "AHS zone %d (%.3f m^3) requires a time step < %.2f s for stability"
+                                         : "Zone %d (%.3f m^3) requires a time step < %.2f s for stability",
+                   n->itemNr, n->volume, limit);
+      failed++;
+    }
+  }
+  if (failed) errorReport(FATAL, __FILE__, __LINE__, "Revise time step (or volume) to permit stable solution", "");
+}
+
+/* Step 6: the paths' flows into the records at their ends, filtered. */
+static void pathFlows(void) {
+  for (AfLink *L = afLinkList; L; L = L->next) {
+    if (L->kind != 0) continue;
+    if (L->F0 == 0.0 && L->F1 == 0.0) continue;
+    const float *P = flt_penetration(L);
+    StsCell *a = fromCell(L), *b = toCell(L);
+    double flows[2] = {L->F0, L->F1};
+    for (double F : flows) {
+      if (F > 0.0) {
+        if (a) a->outflow += F;
+        if (b) {
+          b->inflow += F;
+          const double *C = upFrom(L);
+          for (int k = 0; k < nctm; k++) b->sFMf[k] += P[k] * C[k] * F;
+        }
+      } else if (F < 0.0) {
+        double f = -F;
+        if (b) b->outflow += f;
+        if (a) {
+          a->inflow += f;
+          const double *C = upTo(L);
+          for (int k = 0; k < nctm; k++) a->sFMf[k] += P[k] * C[k] * f;
+        }
+      }
+    }
+  }
+}
+
+/* Steps 7 and 8: junction into zone through leaks and terminals (terminals filtered). */
+static void endFlowsIn(void) {
+  for (StsDuctEnd *e = stsDuctLists.leaks; e; e = e->next) {
+    double F = e->F = e->link->F0 + e->link->F1;
+    StsCell *z = toCell(e->link);
+    if (F > 0.0) {
+      if (z) {
+        z->inflow += F;
+        for (int k = 0; k < nctm; k++) z->sFMf[k] += e->jct->Mf[k] * F;
+      }
+      e->jct->outflow += F;
+    } else if (F < 0.0) {
+      e->jct->inflow -= F;
+      if (z) z->outflow -= F;
+    }
+  }
+  for (StsDuctEnd *e = stsDuctLists.terminals; e; e = e->next) {
+    double F = e->F = e->link->F0 + e->link->F1;
+    e->jct->mark = 1;
+    StsCell *z = toCell(e->link);
+    if (F > 0.0) {
+      const float *P = flt_penetration(e->link);
+      if (z) {
+        z->inflow += F;
+        for (int k = 0; k < nctm; k++) z->sFMf[k] += P[k] * e->jct->Mf[k] * F;
+      }
+      e->jct->outflow += F;
+      e->jct->mark = 2;
+    } else if (F < 0.0) {
+      e->jct->inflow -= F;
+      if (z) z->outflow -= F;
+    }
+  }
+}
+
+/* Step 9 for a well-mixed zone: implicit in its own outflow. */
+static void zoneUpdate(AfNode *n, StsCell *c, float dt) {
+  double M0 = n->mass0, M = M0;
+  if (nctmNonTrace > 0) {
+    double in = 0.0;
+    for (int k = 0; k < nctmNonTrace; k++) in += c->sFMf[k];
+    M = (in - c->outflow) * dt + M0;
+    n->mass = M;
+  }
+  double den = dt * c->outflow + M;
+  for (int k = 0; k < nctm; k++) c->Mf[k] = (dt * c->sFMf[k] + c->Mf0[k] * M0) / den;
+  if (n->reactions) sts_react(n, c->Mf, dt);
+}
+
+/* Step 10: zone into junction through leaks and terminals, with the zones' new values. */
+static void endFlowsOut(void) {
+  bool heat = junctionTemps();
+  for (int pass = 0; pass < 2; pass++) {
+    for (StsDuctEnd *e = pass ? stsDuctLists.terminals : stsDuctLists.leaks; e; e = e->next) {
+      if (!(e->F < 0.0)) continue;
+      double f = -e->F;
+      const double *C = upTo(e->link);
+      const float *P = pass ? flt_penetration(e->link) : nullptr;
+      for (int k = 0; k < nctm; k++) e->jct->sFMf[k] += (P ? P[k] : 1.0f) * C[k] * f;
+      if (heat) {
+        const AfNode *z = e->link->to;
+        e->jct->cpIn += z->cp * f;
+        e->jct->hIn += z->cp * f * z->T;
+      }
+    }
+  }
+}
+
+/* A junction whose inflows are all in: with a duct volume (and no duct columns) mixed over
+ * the step like a zone, else the flow-weighted mean of what flows in. */
+static void junctionFinish(StsJunction *j, float dt, bool useMass) {
+  AfNode *n = j->node;
+  if (useMass && n->mass0 > 0.0) {
+    double M0 = n->mass0;
+    double M = (j->inflow - j->outflow) * dt + M0;
+    double den = dt * j->outflow + M;
+    if (den > 0.0)
+      for (int k = 0; k < nctm; k++) j->Mf[k] = (dt * j->sFMf[k] + n->Mf0[k] * M0) / den;
+  } else if (j->inflow > 0.0) {
+    for (int k = 0; k < nctm; k++) j->Mf[k] = j->sFMf[k] / j->inflow;
+  }
+}
+
+static StsJunction *downstream(const StsDuct *d) { return d->F > 0.0 ? d->m : d->n; }
+static StsJunction *upstream(const StsDuct *d) { return d->F > 0.0 ? d->n : d->m; }
+
+static char markLetter(const StsJunction *j) { return "JRS"[j && j->mark >= 0 && j->mark <= 2 ? j->mark : 0]; }
+
+static bool fanKind(const FlowElement *e) { return e && (e->kind == AFE_DCT_FAN || e->kind == AFE_DCT_CMF || e->kind == AFE_DCT_CVF); }
+
+static void sequenceFailed(int waiting) {
+  const char *at = secToTime(simClock._stepEndTime);
+  xlog_printf("\n*** Duct sequencing failed at %s\n", at);
+  xlog_printf("Still to be sequenced:\n");
+  xlog_printf("  Duct   From    To   Net  Flow [kg/s]  F-elt\n");
+  for (int i = 0; i < waiting; i++) {
+    StsDuct *d = ductWait[i];
+    xlog_printf(" %5d %5d%c", d->nr, d->n ? d->n->nr : 0, markLetter(d->n));
+    if (d->n && d->n->node->sumAbsF <= d->n->node->absThreshold) xlog_printf(" **");
+    xlog_printf(" %5d%c", d->m ? d->m->nr : 0, markLetter(d->m));
+    if (d->m && d->m->node->sumAbsF <= d->m->node->absThreshold) xlog_printf(" **");
+    const FlowElement *e = d->link ? d->link->element : nullptr;
+    xlog_printf("  %3d %12.3e  %s", d->n ? d->n->network : 0, d->F, e && e->kind >= 0 && e->kind < AFE_FILE_KINDS ? AfeKindKeywords[e->kind] : "");
+    if (fanKind(e)) xlog_printf(" ***");
+    xlog_printf("\n");
+  }
+  xlog_printf("Do the ducts form a loop with fans?\n");
+  xlog_flush();
+  errorReport(FATAL, __FILE__, __LINE__, "Duct sequencing failed, see XLog file", "");
+}
+
+/* Orders the ducts so that each comes after every duct that flows into its upstream
+ * junction; a loop is broken at its weakest link, the duct carrying the smallest share of
+ * its downstream junction's inflow. */
+static int sts_duct_sequence(void) {
+  for (StsJunction *j = stsDuctLists.junctions; j; j = j->next) j->inCount = 0;
+  int waiting = 0;
+  for (StsDuct *d = stsDuctLists.ducts; d; d = d->next) {
+    d->F = d->link->F0 + d->link->F1;
+    ductWait[waiting++] = d;
+    if (d->F == 0.0 || !d->n || !d->m) continue;
+    double f = fabs(d->F);
+    downstream(d)->inCount++;
+    downstream(d)->inflow += f;
+    upstream(d)->outflow += f;
+  }
+  for (StsJunction *j = stsDuctLists.junctions; j; j = j->next) j->countdown = j->inCount;
+  int ordered = 0;
+  while (waiting > 0) {
+    int kept = 0, taken = 0;
+    for (int i = 0; i < waiting; i++) {
+      StsDuct *d = ductWait[i];
+      if (d->F == 0.0 || !d->n || !d->m) {
+        ductOrder[ordered++] = d;
+        taken++;
+      } else if (upstream(d)->countdown == 0) {
+        ductOrder[ordered++] = d;
+        downstream(d)->countdown--;
+        taken++;
+      } else {
+        ductWait[kept++] = d;
+      }
+    }
+    waiting = kept;
+    if (taken > 0 || waiting == 0) continue;
+    // Weakest link: first among ducts whose downstream junction waits for this one alone.
+    int best = -1;
+    double ratio = 1.0;
+    for (int pass = 0; pass < 2 && best < 0; pass++) {
+      for (int i = 0; i < waiting; i++) {
+        StsJunction *m = downstream(ductWait[i]);
+        if (!(m->inflow > 0.0) || (pass == 0 && m->countdown > 1)) continue;
+        double r = fabs(ductWait[i]->F) / m->inflow;
+        if (r < ratio) {
+          ratio = r;
+          best = i;
+        }
+      }
+    }
+    if (best < 0) sequenceFailed(waiting);
+    StsDuct *d = ductWait[best];
+    ductOrder[ordered++] = d;
+    // Its flow is already in the junction's inflow (counted above): only the countdown moves.
+    downstream(d)->countdown--;
+    xlog_printf("%s Weakest Link: %d, ratio %.5f\n", secToTime(simClock._stepEndTime), d->nr, ratio);
+    for (int i = best; i + 1 < waiting; i++) ductWait[i] = ductWait[i + 1];
+    waiting--;
+  }
+  return ordered;
+}
+
+static void sts_jct_update(float dt) {
+  for (StsJunction *j = stsDuctLists.junctions; j; j = j->next) {
+    j->countdown = j->inCount;
+    if (j->inCount == 0) junctionFinish(j, dt, !oneDimDucts());
+  }
+}
+
+static void sts_duct_update(int count, float dt) {
+  sts_jct_update(dt);
+  for (int i = 0; i < count; i++) {
+    StsDuct *d = ductOrder[i];
+    if (d->F == 0.0 || !d->n || !d->m) continue;
+    StsJunction *m = downstream(d), *u = upstream(d);
+    const float *P = flt_penetration(d->link);
+    double f = fabs(d->F);
+    for (int k = 0; k < nctm; k++) m->sFMf[k] += f * P[k] * u->Mf[k];
+    if (--m->countdown == 0) junctionFinish(m, dt, true);
+  }
+}
+
+static void sts_duct_update_1d(int count, float dt) {
+  sts_jct_update(dt);
+  for (int i = 0; i < count; i++) {
+    StsDuct *d = ductOrder[i];
+    sts_duct_1d(d, dt);
+    if (d->F == 0.0 || !d->n || !d->m) continue;
+    StsJunction *m = downstream(d);
+    const float *P = flt_penetration(d->link);
+    double f = fabs(d->F);
+    const double *Cout = sts_duct_outflow(d);
+    for (int k = 0; k < nctm; k++) m->sFMf[k] += f * P[k] * Cout[k];
+    if (--m->countdown == 0 && m->inflow > 0.0)
+      for (int k = 0; k < nctm; k++) m->Mf[k] = m->sFMf[k] / m->inflow;
+  }
+}
+
+/* Junction temperatures: the enthalpy that flows in (J/s) over the heat capacity flow. */
+static void junctionTemperature(StsJunction *j, float dt) {
+  AfNode *n = j->node;
+  if (n->tempSource) return;
+  double M = n->mass;
+  if (M > 0.0 && n->cp > 0.0f)
+    n->T = (n->cp * M * n->T + dt * j->hIn) / ((dt * j->inflow + M) * n->cp);
+  else if (j->inflow > 0.0 && j->cpIn > 0.0)
+    n->T = j->hIn / j->cpIn;
+}
+
+static void sts_node_update(int count, float dt) {
+  for (StsJunction *j = stsDuctLists.junctions; j; j = j->next) {
+    AfNode *n = j->node;
+    if (nctmNonTrace > 0) {
+      double cp = 0.0;
+      for (int k = 0; k < nctmNonTrace; k++) cp += n->Mf[k] * Ctm[k]->Cp;
+      n->cp = (float)cp;
+    }
+    j->countdown = j->inCount;
+    if (j->inCount == 0) junctionTemperature(j, dt);
+  }
+  for (int i = 0; i < count; i++) {
+    StsDuct *d = ductOrder[i];
+    if (d->F == 0.0 || !d->n || !d->m) continue;
+    StsJunction *m = downstream(d), *u = upstream(d);
+    double f = fabs(d->F);
+    m->cpIn += f * u->node->cp;
+    m->hIn += f * u->node->cp * u->node->T;
+    if (--m->countdown == 0) junctionTemperature(m, dt);
+  }
+}
+
+static void negativeCheck(void) {
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (!n->Mf) continue;
+    for (int k = 0; k < nctm; k++)
+      if (n->Mf[k] < 0.0) errorReport(FATAL, __FILE__, __LINE__, "Mf < 0, node ", fmtInt(n->nr), "");
+  }
+}
+
+/* ---- the step ------------------------------------------------------------------------------ */
+
+void solve_STS(void) {
+  float dt = stepLength();
+  runStats.solveSts++;
+  mf_sync_clock();   // the source models' clock: the step's end and length
+  clearStep();
+  if (cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all)
+    css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all});
+  if (afTransient && afResolveFlag) {
+    af_density();
+    if (afMat) SolveAf(afMat);
+    if (simRc && simRc->wpctrig) afResolveFlag = 0;
+  }
+  stabilityCheck(dt);
+  pathFlows();
+  endFlowsIn();
+  for (int z = 1; z <= stsZoneCount; z++) {
+    AfNode *n = stsZones[z];
+    if (!(n->flags & AFN_VARC)) continue;
+    if (n->cdzn)
+      CDZsim(n->cdzn, dt);
+    else if (n->stsCell)
+      zoneUpdate(n, static_cast<StsCell *>(n->stsCell), dt);
+  }
+  endFlowsOut();
+  if (ductCount > 0) {
+    int count = sts_duct_sequence();
+    if (oneDimDucts())
+      sts_duct_update_1d(count, dt);
+    else
+      sts_duct_update(count, dt);
+    if (junctionTemps()) sts_node_update(count, dt);
+  } else if (stsDuctLists.junctions) {
+    sts_jct_update(dt);
+  }
+  negativeCheck();
+  if (nctmNonTrace > 0) {
+    mf_node_gas_const();
+    if (junctionTemps()) mf_node_cp();
+  }
+}
+
+void sts_step(void) {
+  const RunControl *rc = simRc;
+  solve_STS();
+  af_gage_pressure();
+  if (rc->sim_mf > 0) flt_summary_step(simClock.stepF);
+  if (simLoopOps.exposureCount && simLoopOps.exposureCount() > 0 && simLoopOps.doseStep) simLoopOps.doseStep();
+  if (rc->sim_mf != 0) {
+    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps.envelopeStep) simLoopOps.envelopeStep();
+    if ((rc->bcx || rc->dcx) && simLoopOps.cexRow) simLoopOps.cexRow(simClock._stepEndTime);
+  }
+}
+
+void sts_install(void) {
+  simLoopOps.stsSetup = sts_setup;
+  simLoopOps.stsStep = sts_step;
+}
