@@ -46,8 +46,6 @@ variant() {
     { print; prev2 = prev; prev = $0 }' "$HERE/bldg-balance.prj" >"$name.prj"
 }
 
-# expect_text NAME WHAT GOT WANT
-expect_text() { [ "$3" = "$4" ] || fail "$1: $2 is '$3', expected '$4'"; }
 # close NAME WHAT GOT WANT TOL: |GOT - WANT| <= TOL
 close() {
   awk -v got="$3" -v want="$4" -v tol="$5" 'BEGIN {
@@ -167,10 +165,7 @@ expect_text "$name" "report" "$(tr '\n\t' '|,' <"$name.bal")" \
 # --- an airflow method balancing cannot use --------------------------------------------
 name=bad-method
 variant "$name" -v afcalc=2
-run_engine "$name"
-st=$?
-[ "$st" = 2 ] || fail "$name: exit status $st, expected 2"
-grep -q "Invalid method, Call Ferrin" "$name.xlog" || fail "$name: no FATAL"
+run_fatal "$name" "Invalid method, Call Ferrin"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "duct balancing: all passed"

@@ -48,7 +48,6 @@ variant() {
     twoctm != "" && /^[0-9]+ ! initial (zone|junction) concentrations/ { $1 = 2 * $1 }
     { print; prev = $0 }' "$HERE/bldg-flow.prj" >"$name.prj"
 }
-expect_text() { [ "$3" = "$4" ] || fail "$1: $2 is '$3', expected '$4'"; }
 # row FILE N: line N after the line that matches the header text (tabs as |).
 row() { awk -v h="$2" -v n="$3" 'index($0, h) == 1 { at = NR } at && NR == at + n { gsub(/\t/, "|"); print; exit }' "$1"; }
 
@@ -119,10 +118,7 @@ fi
 
 name=two-contaminants
 variant "$name" -v twoctm=1
-run_engine "$name"
-st=$?
-[ "$st" = 2 ] || fail "$name: exit status $st, expected 2"
-grep -q "Flow validation mode requires one trace contaminant" "$name.xlog" || fail "$name: no FATAL"
+run_fatal "$name" "Flow validation mode requires one trace contaminant"
 [ -f "$name.val" ] && fail "$name: a VAL report was written"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }

@@ -22,7 +22,6 @@
 set -u
 . "$2/sim-read.bash"
 e2e_setup "$1" "$2" bldg-pres
-expect_text() { [ "$3" = "$4" ] || fail "$1: $2 is '$3', expected '$4'"; }
 
 name=pres
 cp "$HERE/bldg-pres.prj" "$name.prj"
