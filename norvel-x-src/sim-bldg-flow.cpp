@@ -37,7 +37,9 @@ static char zoneClass(const AfNode *n) {
   return 'C';
 }
 
-IdxVec<char> bldg_zone_classes(int nzone) {
+/* Zone class letter by zone number ("cu", 0..nzone and an end): 'A' ambient, 'S' system
+ * zone, 'U' unconditioned, 'C' conditioned. */
+static IdxVec<char> zoneClasses(int nzone) {
   IdxVec<char> cu = alc_v<char>(0, nzone + 1, "cu");
   for (const AfNode *n = afNodeList; n; n = n->next) {
     if (n->kind != 0) continue;
@@ -95,14 +97,15 @@ static int zoneOf(const AfNode *n, int nzone, const char *what, int nr) {
 
 static double outdoorShare(const AfNode *n) { return n->Mf && nctm > 0 ? n->Mf[0] : 0.0; }
 
-/* Flow q (kg/s) from zone i to zone j, or |q| back from j to i when q is 0 or less: into
- * one zone by the other's class, out of the other by the first's. */
-static void generalRule(IdxMat<double> &F, const IdxVec<char> &cu, int i, int j, double q) {
-  int into = q > 0.0 ? j : i, from = q > 0.0 ? i : j;
-  double a = fabs(q);
-  char fromClass = cu[from], intoClass = cu[into];
-  F(into, from == 0 ? FM_AMBT : fromClass == 'U' ? FM_UZONE : FM_CZONE) += a;
-  F(from, into == 0 ? TO_AMBT : intoClass == 'U' ? TO_UZONE : TO_CZONE) += a;
+/* Flow q (kg/s) from zone i (node a) to zone j (node b), or |q| back from j to i when q is
+ * 0 or less: into one zone by the other's class, out of the other by the first's. */
+static void generalRule(IdxMat<double> &F, int i, const AfNode *a, int j, const AfNode *b, double q) {
+  bool forward = q > 0.0;
+  int into = forward ? j : i, from = forward ? i : j;
+  char fromClass = zoneClass(forward ? a : b), intoClass = zoneClass(forward ? b : a);
+  double m = fabs(q);
+  F(into, from == 0 ? FM_AMBT : fromClass == 'U' ? FM_UZONE : FM_CZONE) += m;
+  F(from, into == 0 ? TO_AMBT : intoClass == 'U' ? TO_UZONE : TO_CZONE) += m;
 }
 
 static void classifyDuctEnd(IdxMat<double> &F, const AfLink *L, int nzone, int fm, int to, int oa) {
@@ -137,7 +140,6 @@ static void classifyFan(IdxMat<double> &F, int i, int j, double F0) {
 
 void classify_flows(IdxMat<double> &Flows) {
   int nzone = Flows.r1;
-  IdxVec<char> cu = bldg_zone_classes(nzone);
   for (const AfLink *L = afLinkList; L; L = L->next) {
     if (L->kind == 2) {
       classifyDuctEnd(Flows, L, nzone, FM_TERM, TO_TERM, OA_TERM);
@@ -150,7 +152,7 @@ void classify_flows(IdxMat<double> &Flows) {
     if (L->kind != 0) continue;
     int i = zoneOf(L->from, nzone, " path: ", L->itemNr);
     int j = zoneOf(L->to, nzone, " path: ", L->itemNr);
-    if (L->F1 != 0.0) generalRule(Flows, cu, i, j, L->F1);
+    if (L->F1 != 0.0) generalRule(Flows, i, L->from, j, L->to, L->F1);
     int kind = L->element ? L->element->kind : -1;
     if (kind == AFE_AHS_SR) {
       if (L->from->flags & AFN_AHSZ) {
@@ -167,9 +169,8 @@ void classify_flows(IdxMat<double> &Flows) {
       continue;
     }
     if (kind == AFE_FAN_CMF || kind == AFE_FAN_CVF || kind == AFE_FAN_FAN) classifyFan(Flows, i, j, L->F0);
-    generalRule(Flows, cu, i, j, L->F0);
+    generalRule(Flows, i, L->from, j, L->to, L->F0);
   }
-  cu = free_v(cu, "cu");
 }
 
 /* ---- the airflow test ----------------------------------------------------------------- */
@@ -306,7 +307,7 @@ void sim_bldg_flow(void) {
   sim_init_steady(1);
 
   int nzone = bldg_zone_count();
-  IdxVec<char> cu = bldg_zone_classes(nzone);
+  IdxVec<char> cu = zoneClasses(nzone);
   IdxMat<double> Flows = alc_m<double>(0, nzone, 0, BF_COLUMNS - 1, "Flows");
   BldgVolumes vols = bldg_volumes();
   if (vols.missing > 0)

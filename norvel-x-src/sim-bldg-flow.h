@@ -1,6 +1,6 @@
 // sim-bldg-flow: the building airflow test (run type sim_af 3): one steady airflow and
 // outdoor-air tracer solution, every zone's flows classified by origin and destination,
-// and the ".val" report. Also the zone classes, volume sums and report file shared with
+// and the ".val" report. Also the zone count, volume sums and report file shared with
 // the pressurization test (sim-bldg-pres). The run-mode adjustments are run-lists'.
 #ifndef NORVEL_SIM_BLDG_FLOW_H
 #define NORVEL_SIM_BLDG_FLOW_H
@@ -40,9 +40,6 @@ void classify_flows(IdxMat<double> &Flows);
 
 /* Number of zones (the ambient not counted): the zone nodes are numbered 1..nzone. */
 int bldg_zone_count(void);
-/* Zone class letter by zone number: 'A' ambient, 'S' system zone, 'U' unconditioned,
- * 'C' conditioned. Vector "cu" over 0..nzone. */
-IdxVec<char> bldg_zone_classes(int nzone);
 /* The volume sums of the network's nodes. */
 BldgVolumes bldg_volumes(void);
 /* Opens the project's ".val" report for writing; FATAL when it cannot be opened. */
