@@ -57,6 +57,7 @@ failed_setup() {
   run_engine "$1"
   local st=$?
   [ "$st" = 2 ] || fail "$1: exit status $st, expected 2"
+  lf_reports "$1"
   grep -q "Simulation completed successfully" "$1.xlog" && fail "$1: reported as completed"
   [ -f "$1.bal" ] || fail "$1: the BAL report was removed"
   [ -f "$1.sim" ] && fail "$1: the SIM file of a failed run was kept"
@@ -76,6 +77,7 @@ EOF
 name=balanced
 variant "$name" -v afrcnvg=1e-6 -v pfq=1
 if run_completed "$name"; then
+  lf_reports "$name"
   grep -q "Duct balancing complete" "$name.xlog" || fail "$name: no completion note"
   bal=$name.bal
   expect_text "$name" "code line" "$(sed -n 1p "$bal")" "0 ! Flow balance iterations converged"
@@ -104,6 +106,7 @@ fi
 name=weak-fan
 variant "$name" -v afrcnvg=1e-6 -v a1=-1e5
 if run_completed "$name"; then
+  lf_reports "$name"
   read -r tag duct flow rise ratio <<<"$(sed -n 4p "$name.bal")"
   expect_text "$name" "speed ratio" "$ratio" "0.000000e+00"
 fi
@@ -112,6 +115,7 @@ fi
 name=unconverged
 variant "$name" -v afmaxi=5 -v afrcnvg=1e-9
 if run_completed "$name"; then
+  lf_reports "$name"
   expect_text "$name" "code line" "$(sed -n 1p "$name.bal")" "1 ! Flow balance iterations did not converge"
   grep -q "Duct balance failed to converge in 10 iterations" "$name.xlog" || fail "$name: no warning of 10 iterations"
   expect_text "$name" "iterations" "$(grep -c '^Iteration' "$name.xlog")" 10
@@ -121,6 +125,7 @@ fi
 name=nothing
 variant "$name" -v nobal=1
 if run_completed "$name"; then
+  lf_reports "$name"
   expect_text "$name" "report" "$(tr '\n' '|' <"$name.bal")" "2 ! There are no terminals to balance|!|end|"
   grep -q "There are no terminals to balance" "$name.xlog" || fail "$name: no warning"
 fi

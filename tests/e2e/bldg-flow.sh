@@ -60,6 +60,7 @@ EOF
 name=airflow
 variant "$name"
 if run_completed "$name"; then
+  lf_reports "$name"
   val=$name.val
   expect_text "$name" "summary" "$(sed -n '1,10p' "$val" | tr '\n\t' '/|')" \
     "Airflow Summary for airflow.prj//Ambient T:|20.00|C/Pressure: |101325.00|Pa/Wind spd: |0.00|m/s/Wind dir: |0.00|deg/Time:     |00:00:00|Sunday//Bldg ACH:|$ACH//"
@@ -86,6 +87,7 @@ fi
 name=two-way
 variant "$name" -v twoway=1
 if run_completed "$name"; then
+  lf_reports "$name"
   w=$(row "$name.val" "Zones:	5" 5); c=$(row "$name.val" "Zones:	5" 6)
   # columns: 9 fmCzone, 16 toCzone
   awk -v w="$w" -v c="$c" 'BEGIN { split(w, a, "|"); split(c, b, "|")
@@ -96,6 +98,7 @@ fi
 name=office-no-volume
 variant "$name" -v office0=1
 if run_completed "$name"; then
+  lf_reports "$name"
   grep -q "All zones must have volumes to compute air exchange rates" "$name.xlog" || fail "$name: no ERROR"
   [ "$(grep -c "All zones must have volumes" "$name.xlog")" = 1 ] || fail "$name: the ERROR more than once"
   s=$(awk 'BEGIN { printf "%.5g", 0.05 * 3600 / (101325 / (287.055 * 293.15) * -1) }')
@@ -106,12 +109,14 @@ fi
 name=no-volume
 variant "$name" -v none=1
 if run_completed "$name"; then
+  lf_reports "$name"
   expect_text "$name" "Bldg ACH" "$(grep "Bldg ACH" "$name.val")" "Bldg ACH:	$ACHN"
 fi
 
 name=no-tables
 variant "$name" -v tables=000
 if run_completed "$name"; then
+  lf_reports "$name"
   grep -q "^Zones:\|^Junctions:\|^Classified" "$name.val" && fail "$name: tables written without valZ, valD, valC"
   expect_text "$name" "after the summary" "$(sed -n '10,12p' "$name.val" | tr '\n' '/')" "//Volumes: no-tables/"
 fi

@@ -26,6 +26,7 @@ e2e_setup "$1" "$2" bldg-pres
 name=pres
 cp "$HERE/bldg-pres.prj" "$name.prj"
 if run_completed "$name"; then
+  lf_reports "$name"
   val=$name.val
   want=$(awk 'BEGIN {
     rho = 101325 / (287.055 * 293.15); r = sqrt(rho)

@@ -60,6 +60,16 @@ run_fatal() {
   grep -q "$2" "$1.xlog" || fail "$1: no FATAL \"$2\""
 }
 
+# lf_reports NAME: the text reports of run NAME (VAL, BAL, the log) with line ends as "\n":
+# a Windows build writes "\r\n".
+lf_reports() {
+  local f
+  for f in "$1".val "$1".bal "$1".xlog; do
+    [ -f "$f" ] && tr -d '\r' <"$f" >"$f.lf" && mv "$f.lf" "$f"
+  done
+  return 0
+}
+
 # expect_text NAME WHAT GOT WANT: fails unless GOT is WANT.
 expect_text() { [ "$3" = "$4" ] || fail "$1: $2 is '$3', expected '$4'"; }
 
