@@ -12,6 +12,9 @@
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
+/* A finished report of this run that the editor reads after any end of it (the duct
+ * balancing report): kept by an unfinished run too; forgotten at a successful end. */
+static const char *keptReport = nullptr;
 
 enum { MAX_INPUTS = 8, INPUT_NAME = 16 };
 struct InputSlot {
@@ -36,6 +39,7 @@ int run_result_is_open(RunResultKind kind) { return validKind(kind) && resultClo
 int run_result_kept_on_abort(RunResultKind kind) { return kind == RESULT_SRF || kind == RESULT_CSM; }
 
 void run_results_close_all(int abort) {
+  if (!abort) keptReport = nullptr;
   for (int k = 0; k < RESULT_KINDS; k++) {
     ResultCloseFn close = resultClose[k];
     if (!close) continue;
@@ -82,8 +86,14 @@ const char *const runResultExtensions[] = {".sim", ".ach", ".age", ".cbw", ".ebw
                                            ".rxr", ".rzf", ".rzm", ".rz1", ".sqlite3", ".val", ".bal", ".log",
                                            nullptr};
 
+void run_result_keep_on_abort(const char *ext) {
+  for (int i = 0; runResultExtensions[i]; i++)
+    if (ext && strcmp(ext, runResultExtensions[i]) == 0) keptReport = runResultExtensions[i];
+}
+
 /* The surface sink, contaminant summary and cross-reference files an unfinished run keeps. */
 static bool keptOnAbort(const char *ext) {
+  if (keptReport && strcmp(ext, keptReport) == 0) return true;
   return strcmp(ext, ".srf") == 0 || strcmp(ext, ".csm") == 0 || strcmp(ext, ".rxr") == 0;
 }
 

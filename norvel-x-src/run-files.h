@@ -36,6 +36,11 @@ int run_result_is_open(RunResultKind kind);
 /* 1 for the kinds that an unfinished run keeps (SRF, CSM; the RXR inside RESULT_ZONE). */
 int run_result_kept_on_abort(RunResultKind kind);
 
+/* The project's result file of extension ext (one of runResultExtensions) is a finished
+ * report that this run keeps even when it does not end (finish leaves it); a successful
+ * end forgets the mark. */
+void run_result_keep_on_abort(const char *ext);
+
 /* Closes every registered result file in kind order and forgets it: abort 0 keeps them
  * all (successful end), abort 1 removes all but the kinds kept on abort. */
 void run_results_close_all(int abort);

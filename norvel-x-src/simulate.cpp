@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "af-prep.h"
+#include "balance.h"
 #include "bridge.h"
 #include "cex-srf.h"
 #include "cfd-couple.h"
@@ -31,6 +32,8 @@
 #include "sim-cvode.h"
 #include "run-log.h"
 #include "run-phases.h"
+#include "sim-bldg-flow.h"
+#include "sim-bldg-pres.h"
 #include "sim-common.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
@@ -273,14 +276,12 @@ static void freeMatrices(void) {
   mfnMade = mftMade = 0;
   if (afMat) af_mat_free(afMat);
 }
-/* The test and balancing modes are not in this build yet: a run that asks for one must not
- * end as if it had produced its report. */
-static void runModeUnavailable(RunControl *rc) {
-  errorReport(FATAL, __FILE__, __LINE__, "The ", sim_run_mode_text(rc, 1), " is not available in this build", "");
+/* A balancing set-up that stopped with an ERROR is a failed run; its report stays. */
+static void runDuctBalance(RunControl *rc) {
+  if (duct_balance(&bldgPool) != 0) finish(2);
 }
-static void runDuctBalance(RunControl *rc) { runModeUnavailable(rc); }
-static void runBuildingFlowTest(RunControl *rc) { runModeUnavailable(rc); }
-static void runPressurizationTest(RunControl *rc) { runModeUnavailable(rc); }
+static void runBuildingFlowTest(RunControl *rc) { sim_bldg_flow(); }
+static void runPressurizationTest(RunControl *rc) { sim_bldg_pres(); }
 static int runRestart(RunControl *rc) { return sim_init_restart(); }   // 1: no usable record
 static void runSteadyInit(RunControl *rc, int steady) { sim_init_steady(steady); }
 /* The restart file, the zone files and the CVODE, cyclic or transient loop. */

@@ -51,6 +51,28 @@ run_completed() {
   return 0
 }
 
+# run_fatal NAME TEXT: runs NAME.prj; fails unless it ends with exit status 2 and the FATAL
+# TEXT in NAME.xlog.
+run_fatal() {
+  run_engine "$1"
+  local st=$?
+  [ "$st" = 2 ] || fail "$1: exit status $st, expected 2"
+  grep -q "$2" "$1.xlog" || fail "$1: no FATAL \"$2\""
+}
+
+# lf_reports NAME: the text reports of run NAME (VAL, BAL, the log) with line ends as "\n":
+# a Windows build writes "\r\n".
+lf_reports() {
+  local f
+  for f in "$1".val "$1".bal "$1".xlog; do
+    [ -f "$f" ] && tr -d '\r' <"$f" >"$f.lf" && mv "$f.lf" "$f"
+  done
+  return 0
+}
+
+# expect_text NAME WHAT GOT WANT: fails unless GOT is WANT.
+expect_text() { [ "$3" = "$4" ] || fail "$1: $2 is '$3', expected '$4'"; }
+
 # steady_init_ran NAME: fails (and returns 1) unless NAME.xlog shows the steady
 # initialisation: a run that skipped it has no steady results to check.
 steady_init_ran() {
