@@ -6,6 +6,7 @@
 #include "ctm-file.h"
 #include "ctrl-vf.h"
 #include "engine-shell.h"
+#include "restart.h"
 #include "sim-out.h"
 #include "simulate.h"
 #include "solver-stats.h"
@@ -21,6 +22,7 @@ void run_modules_reset(void) {
   wpc_state_reset();
   sim_out_state_reset();
   af_prep_free();
+  rst_counts_reset();
   nx_shell_run_reset();
   // The run's counters: the SIM file's trailer and the statistics report this run's alone.
   runStats = RunStats{};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine-shell.h"
+#include "module-state.h"
 #include "prj-types.h"
 #include "simulate.h"
 #include "test-support.h"
@@ -95,7 +96,11 @@ struct Order {
   const Project *between;
 };
 
-struct SecondRun : ::testing::TestWithParam<Order> {};
+struct SecondRun : ::testing::TestWithParam<Order> {
+  // The cases after this one in the same process (one program of every case under wine
+  // and the sanitizers) must not see these runs either.
+  void TearDown() override { run_modules_reset(); }
+};
 
 TEST_P(SecondRun, WritesTheSameResultsAsTheFirst) {
   const Order &o = GetParam();
