@@ -38,8 +38,20 @@ int prepH2O = -1;
 float prepHumidityRatio = 0.0f;
 int prepErrors = 0;
 
-static BlockPool *prepPool = nullptr;   // "af-block": nodes, links, built-in elements
-static size_t prepBlockSize = 32000;    // bytes per "af-block" block, set for the network
+/* The preparation's own state beside the lists it publishes; af_prep_free returns it to
+ * its start. */
+struct PrepState {
+  BlockPool *pool;      // "af-block": nodes, links, built-in elements
+  size_t blockSize;     // bytes per "af-block" block, set for the network
+  /* Built-in elements of simple air-handling systems and duct leaks. */
+  FlowElement *builtinAhs, *builtinAhr, *builtinAho, *builtinAhx, *builtinJlk;
+  /* Supply and return paths of every simple AHS (counted heap: their number is the
+   * project's, not bounded by a pool block). */
+  AhsLinkSet *ahsSets;
+  int ahsSetCount;
+};
+static const PrepState prepAtStart = {nullptr, 32000, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+static PrepState ps = prepAtStart;
 
 /* Block size of "af-block" for a network of the project's size: 32000 bytes for a small
  * one; for a large one blocks of about half its node and link records, at most 16 MB. Such
@@ -54,20 +66,13 @@ static size_t prepBlockFor(int64_t nodes, int64_t links) {
 }
 static const char *const FIX_ERRORS = "Fix errors, may need to call Orvik";
 
-/* Built-in elements of simple air-handling systems and duct leaks. */
-static FlowElement *builtinAhs, *builtinAhr, *builtinAho, *builtinAhx, *builtinJlk;
-
-/* Supply and return paths of every simple AHS (counted heap: their number is the
- * project's, not bounded by a pool block). */
-static AhsLinkSet *ahsSets;
-static int ahsSetCount;
 static void ahsSetsFree(void);
 
 RunControl *prepRc(void) { return simRc ? simRc : &PrjRunControl; }
 
 void *af_prep_alloc(size_t n, const char *tag) {
-  if (!prepPool) prepPool = blk_new(prepBlockSize, "af-block");
-  return blk_alc(&prepPool, n, tag);
+  if (!ps.pool) ps.pool = blk_new(ps.blockSize, "af-block");
+  return blk_alc(&ps.pool, n, tag);
 }
 
 static FILE *logStream(void) { return errLogStream(); }
@@ -87,12 +92,13 @@ void af_prep_free(void) {
   duct_net_free();
   ctrl_state_free();
   run_lists_free();
-  if (prepPool) prepPool = blk_free(prepPool, "af-block");
+  if (ps.pool) ps.pool = blk_free(ps.pool, "af-block");
   afNodeList = afAmbient = nullptr;
   afLinkList = nullptr;
   afNodeCount = afLinkCount = 0;
-  builtinAhs = builtinAhr = builtinAho = builtinAhx = builtinJlk = nullptr;
   ahsSetsFree();
+  ps = prepAtStart;
+  prepStsCellCount = 0;
   prepH2O = -1;
   prepHumidityRatio = 0.0f;
   prepErrors = 0;
@@ -604,23 +610,23 @@ static FlowElement *builtin(const char *name, int kind, AfeFlowFunc func) {
 }
 
 static void assignBuiltinElements(void) {
-  builtinAhs = builtin("ahs", AFE_AHS_SR, ahs_sr_flow);
-  builtinAhr = builtin("ahr", AFE_AHS_XOR, ahs_recirc_flow);
-  builtinAho = builtin("aho", AFE_AHS_XOR, ahs_oa_flow);
-  builtinAhx = builtin("ahx", AFE_AHS_XOR, ahs_exhaust_flow);
-  builtinJlk = builtin("jlk", AFE_D_LEAK, d_leak_flow);
+  ps.builtinAhs = builtin("ahs", AFE_AHS_SR, ahs_sr_flow);
+  ps.builtinAhr = builtin("ahr", AFE_AHS_XOR, ahs_recirc_flow);
+  ps.builtinAho = builtin("aho", AFE_AHS_XOR, ahs_oa_flow);
+  ps.builtinAhx = builtin("ahx", AFE_AHS_XOR, ahs_exhaust_flow);
+  ps.builtinJlk = builtin("jlk", AFE_D_LEAK, d_leak_flow);
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (L->element) continue;
     if (L->flags & AFL_AHS_SR)
-      L->element = builtinAhs;
+      L->element = ps.builtinAhs;
     else if (L->flags & AFL_AHS_REC)
-      L->element = builtinAhr;
+      L->element = ps.builtinAhr;
     else if (L->flags & AFL_AHS_OA)
-      L->element = builtinAho;
+      L->element = ps.builtinAho;
     else if (L->flags & AFL_AHS_EXH)
-      L->element = builtinAhx;
+      L->element = ps.builtinAhx;
     else if (L->flags & AFL_LEAK)
-      L->element = builtinJlk;
+      L->element = ps.builtinJlk;
     else
       errorReport(FATAL, __FILE__, __LINE__, "Undefined element type, path ", fmtInt(L->nr), "");
   }
@@ -629,11 +635,11 @@ static void assignBuiltinElements(void) {
 /* ---- simple AHS link sets ---------------------------------------------------------- */
 
 static void ahsSetsFree(void) {
-  for (int i = 0; i < ahsSetCount; i++)
-    if (ahsSets[i].links) free_e(ahsSets[i].links, sizeof(AfLink *) * (size_t)(ahsSets[i].nSupply + ahsSets[i].nReturn));
-  if (ahsSets) free_e(ahsSets, sizeof(AhsLinkSet) * (size_t)ahsSetCount);
-  ahsSets = nullptr;
-  ahsSetCount = 0;
+  for (int i = 0; i < ps.ahsSetCount; i++)
+    if (ps.ahsSets[i].links) free_e(ps.ahsSets[i].links, sizeof(AfLink *) * (size_t)(ps.ahsSets[i].nSupply + ps.ahsSets[i].nReturn));
+  if (ps.ahsSets) free_e(ps.ahsSets, sizeof(AhsLinkSet) * (size_t)ps.ahsSetCount);
+  ps.ahsSets = nullptr;
+  ps.ahsSetCount = 0;
 }
 
 /* A supply path leaves the supply node for its zone; a return path enters the return node. */
@@ -646,12 +652,12 @@ int ahs_collect_links(void) {
   for (const AfLink *L = afLinkList; L; L = L->next)
     if (L->flags & AFL_AHS_REC) n++;
   if (n == 0) return 0;
-  ahsSets = static_cast<AhsLinkSet *>(alc_e(sizeof(AhsLinkSet) * (size_t)n, "ahs-sets"));
-  ahsSetCount = n;
+  ps.ahsSets = static_cast<AhsLinkSet *>(alc_e(sizeof(AhsLinkSet) * (size_t)n, "ahs-sets"));
+  ps.ahsSetCount = n;
   int k = 0;
   for (AfLink *R = afLinkList; R; R = R->next) {
     if (!(R->flags & AFL_AHS_REC)) continue;
-    AhsLinkSet *s = &ahsSets[k++];
+    AhsLinkSet *s = &ps.ahsSets[k++];
     s->supply = R->to;
     s->ret = R->from;
     s->recirc = R;
@@ -671,8 +677,8 @@ int ahs_collect_links(void) {
 }
 
 const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret) {
-  for (int i = 0; i < ahsSetCount; i++) {
-    const AhsLinkSet *s = &ahsSets[i];
+  for (int i = 0; i < ps.ahsSetCount; i++) {
+    const AhsLinkSet *s = &ps.ahsSets[i];
     if ((!sup || s->supply == sup) && (!ret || s->ret == ret)) return s;
   }
   return nullptr;
@@ -816,7 +822,7 @@ int prj_prepare(void) {
   RunControl *rc = prepRc();
   if (rc->list > 2) log_note("begin prj_prepare()", __FILE__, __LINE__);
   af_prep_free();
-  prepBlockSize = prepBlockFor((int64_t)ZnLst.count + JctLst.count + 1,
+  ps.blockSize = prepBlockFor((int64_t)ZnLst.count + JctLst.count + 1,
                                (int64_t)PthLst.count + DctLst.count + JctLst.count);
   prep_sim_state();
   prep_ambient_mf();

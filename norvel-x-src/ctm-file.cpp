@@ -11,6 +11,7 @@
 #include "prj-types.h"
 #include "run-files.h"
 #include "simulate.h"
+#include "time-series.h"
 #include "weather.h"
 
 static int columns = 0;               // m: the file's columns
@@ -40,14 +41,15 @@ int ctm_read_values(void) {
   return 0;
 }
 
+static const char *const ctmVersions[] = {"2.0", nullptr};
 // Entries before the day asked are read as well: the last of them starts the interpolation.
-static const SeriesOps ctmOps = {"CTM", ctmShift, ctm_read_values, ctmUnshift};
-static SeriesFile ctm = {{}, {0, 0, 0, 1, 0}, &ctmOps};
+static const SeriesDesc ctmDesc = {"CTM",          "CTM",           "Invalid CTM file date sequence",
+                                   FATAL,          "SpeciesFile",   ctmVersions,
+                                   "Bad contaminant file: ", ctm_close, ctmShift,
+                                   ctm_read_values, ctmUnshift};
+static SeriesFile ctm = series_file(&ctmDesc);
 
-// In use from ctm_open to ctm_close, also after a "*" has closed the FILE (see wth_is_open).
-static int ctmInUse = 0;
-
-int ctm_is_open(void) { return ctmInUse; }
+int ctm_is_open(void) { return ctm.inUse; }
 int ctm_column_count(void) { return columns; }
 int ctm_column_species(int column) { return column >= 0 && column < columns ? spindx[column] : -1; }
 
@@ -58,14 +60,9 @@ static void freeRows(void) {
 }
 
 void ctm_open(int startDay, int endDay, int allocate) {
-  static const char *const versions[] = {"2.0", nullptr};
-  series_open(&ctm, simRc ? simRc->ctmFile : "");
-  ctmInUse = 1;
-  run_input_register("CTM", ctm_close);
-  series_header(&ctm, "SpeciesFile", "NorvelW", versions, "Bad contaminant file: ");
-  series_description();
+  series_start(&ctm, simRc ? simRc->ctmFile : "");
   int first, last;
-  series_dates(startDay, endDay, "CTM", &first, &last);
+  series_dates(&ctm, startDay, endDay, &first, &last);
   int m = readShort(0);
   if (m < 0)
     errorReportf(FATAL, __FILE__, __LINE__, "Invalid species count %d (line %d of %s)", m, nxtLineNo(),
@@ -95,13 +92,7 @@ void ctm_open(int startDay, int endDay, int allocate) {
         break;
       }
   }
-  entry_window_reset(&ctm.window);
-  int32_t out;
-  if (read_day_time(1, 0, &ctm.window, &out) != 0 || ctm_read_values())
-    errorReport(FATAL, __FILE__, __LINE__, "Bad day, bad time, or end-of-file, in first hourly entry of CTM file",
-                "");
-  ctmShift();
-  nxtDetach(&ctm.file);
+  series_first_entry(&ctm, 1);
 }
 
 int32_t ctm_read_step(int day, int32_t time, int inclusive) {
@@ -136,9 +127,7 @@ int32_t ctm_step(int day, int32_t stepEnd, int32_t step) {
 }
 
 void ctm_close(void) {
-  series_close(&ctm);
-  ctmInUse = 0;
+  series_end(&ctm);
   freeRows();
   columns = 0;
-  run_input_unregister("CTM");
 }

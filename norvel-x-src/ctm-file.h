@@ -1,6 +1,6 @@
 // ctm-file: the contaminant file (".ctm"): outdoor mass fractions as a time series whose
 // columns are mapped onto the project's contaminants by name. Entry reading and the advance
-// are weather's; this file owns the column map and the two rows of values.
+// are time-series'; this file owns the column map and the two rows of values.
 #ifndef NORVEL_CTM_FILE_H
 #define NORVEL_CTM_FILE_H
 

@@ -15,7 +15,7 @@
 #include "simulate.h"
 #include "string-util.h"
 #include "time-convert.h"
-#include "weather.h"
+#include "time-series.h"
 #include "wpc-file.h"
 
 enum { VF_TOKEN = 256 };   // a longer token is refused by the stream, never cut
@@ -37,10 +37,19 @@ static void cvfShift(void);
 static int cvfReadValues(void);
 static void cvfUnshift(void);
 
-static const SeriesOps cvfOps = {"CVF", cvfShift, cvfReadValues, cvfUnshift};
-static const SeriesOps dvfOps = {"DVF", nullptr, nullptr, nullptr};
-static ValueFile cvf = {{{}, {0, 0, 0, 1, 0}, &cvfOps}, 0, {}, {}, {}, {}, 0, 0.0f};
-static ValueFile dvf = {{{}, {0, 0, 0, 1, 0}, &dvfOps}, 0, {}, {}, {}, {}, 0, 0.0f};
+static void cvfCloseInput(void) { cvf_close(); }
+static void dvfCloseInput(void) { dvf_close(); }
+static const char *const vfVersions[] = {"2.1", nullptr};
+// The CVF's date faults are counted with the column faults and stop the run together; the
+// DVF's stop it at once. The DVF applies its entries itself (no rows to shift).
+static const SeriesDesc cvfDesc = {"CVF",        "CVF",           "Invalid CVF date sequence",
+                                   ERROR_SEV,    "ContinuousValuesFile", vfVersions,
+                                   "Bad CVF: ",  cvfCloseInput,   cvfShift,
+                                   cvfReadValues, cvfUnshift};
+static const SeriesDesc dvfDesc = {"DVF",     "DVF",         "Invalid DVF date sequence", FATAL, "DiscreteValuesFile",
+                                   vfVersions, "Bad DVF: ",  dvfCloseInput, nullptr,    nullptr, nullptr};
+static ValueFile cvf = {series_file(&cvfDesc), 0, {}, {}, {}, {}, 0, 0.0f};
+static ValueFile dvf = {series_file(&dvfDesc), 0, {}, {}, {}, {}, 0, 0.0f};
 
 static void cvfShift(void) { memcpy(cvf.before.at(0), cvf.after.at(0), sizeof(float) * (size_t)cvf.count); }
 static void cvfUnshift(void) { memcpy(cvf.after.at(0), cvf.before.at(0), sizeof(float) * (size_t)cvf.count); }
@@ -85,26 +94,31 @@ static void freeRows(ValueFile *vf) {
   vf->count = 0;
 }
 
-/* The description line and the file's first and last dates, which must cover firstDay ..
- * lastDay; a fault is reported with severity sev (kind names the file: "CVF", "DVF"). */
-static void readDateRange(const char *kind, int firstDay, int lastDay, int sev) {
-  char description[4096];
-  nxtItem(description, 3, sizeof description);
-  int s = readMonthDay(1);
-  int e = s > 0 ? readMonthDay(0) : 0;
-  if (s < 1 || e < 1 || e < s) errorReport(sev, __FILE__, __LINE__, "Invalid ", kind, " date sequence", "");
-  if (firstDay < s) errorReport(sev, __FILE__, __LINE__, "Start date not on ", kind, " file", "");
-  if (lastDay > e) errorReport(sev, __FILE__, __LINE__, "End date not on ", kind, " file", "");
-}
-
 /* Closes a value file and drops its columns, names and rows; the finish list forgets it. */
-static void closeValueFile(ValueFile *vf, VfColumns *columns, const char *kind) {
-  series_close(&vf->series);
+static void closeValueFile(ValueFile *vf, VfColumns *columns) {
+  series_end(&vf->series);
   freeNames(vf, columns);
   freeRows(vf);
   columns->count = 0;
   columns->values = nullptr;
-  run_input_unregister(kind);
+}
+
+/* The start of both openings: the run control's file of the kind (none is FATAL "<what>
+ * required"), its header, description and dates for firstDay .. lastDay. Returns 0, or 1
+ * when there is no file. The error count before the dates goes to *errors. */
+static int openValueFile(ValueFile *vf, VfColumns *columns, const char *what, int firstDay, int lastDay,
+                         int *errors) {
+  const char *path = runFileName(vf == &cvf);
+  if (noFileName(path)) {
+    errorReport(FATAL, __FILE__, __LINE__, what, " required", "");
+    return 1;
+  }
+  freeNames(vf, columns);
+  series_start(&vf->series, path);   // a file that cannot be opened ends the engine (status 1)
+  *errors = errorReport(-1, __FILE__, __LINE__, "");
+  int first, last;
+  series_dates(&vf->series, firstDay, lastDay, &first, &last);
+  return 0;
 }
 
 /* The column count line; a count the rows of an earlier opening cannot hold is refused
@@ -165,22 +179,9 @@ static int bindNodes(ValueFile *vf, VfColumns *columns, int kind, const char *ki
 
 /* ---- CVF --------------------------------------------------------------------------------- */
 
-static void cvfCloseInput(void) { cvf_close(); }
-
 void cvf_open(int firstDay, int lastDay, int allocate) {
-  const char *path = runFileName(1);
-  if (noFileName(path)) {
-    errorReport(FATAL, __FILE__, __LINE__, "Continuous Values File (CVF) required", "");
-    return;
-  }
-  freeNames(&cvf, &cvfColumns);
-  series_open(&cvf.series, path);   // a file that cannot be opened ends the engine (status 1)
-  run_input_register("CVF", cvfCloseInput);
-  static const char *const versions[] = {"2.1", nullptr};
-  series_header(&cvf.series, "ContinuousValuesFile", "NorvelW", versions, "Bad CVF: ");
-
-  int errors = errorReport(-1, __FILE__, __LINE__, "");
-  readDateRange("CVF", firstDay, lastDay, ERROR_SEV);
+  int errors;
+  if (openValueFile(&cvf, &cvfColumns, "Continuous Values File (CVF)", firstDay, lastDay, &errors)) return;
 
   if (allocate) freeRows(&cvf);
   int n = readCount(&cvf, "CVF");
@@ -198,16 +199,8 @@ void cvf_open(int firstDay, int lastDay, int allocate) {
   if (errorReport(-1, __FILE__, __LINE__, "") > errors)
     errorReport(FATAL, __FILE__, __LINE__, "Fix CVF file or control node errors", "");
 
-  entry_window_reset(&cvf.series.window);
-  int32_t out;
-  if (read_day_time(firstDay, 0, &cvf.series.window, &out) != 0 || cvfReadValues()) {
-    errorReport(FATAL, __FILE__, __LINE__, "Bad day, bad time, or end-of-file, in first hourly entry of CVF file",
-                "");
-    return;
-  }
-  memcpy(cvf.before.at(0), cvf.after.at(0), sizeof(float) * (size_t)n);
+  series_first_entry(&cvf.series, firstDay);
   memcpy(cvf.now.at(0), cvf.after.at(0), sizeof(float) * (size_t)n);
-  nxtDetach(&cvf.series.file);
 }
 
 int cvf_bind_nodes(void) { return bindNodes(&cvf, &cvfColumns, CTRL_KIND_CVF, "CVF"); }
@@ -236,12 +229,10 @@ int32_t cvf_step(int day, int32_t stepEnd, int32_t step) {
 }
 
 void cvf_close(void) {
-  closeValueFile(&cvf, &cvfColumns, "CVF");
+  closeValueFile(&cvf, &cvfColumns);
 }
 
 /* ---- DVF --------------------------------------------------------------------------------- */
-
-static void dvfCloseInput(void) { dvf_close(); }
 
 /* A token of a DVF entry: 0 read, 1 the data ended before it. */
 static int dvfToken(char *token) {
@@ -251,21 +242,10 @@ static int dvfToken(char *token) {
 }
 
 void dvf_open(int firstDay, int lastDay) {
-  const char *path = runFileName(0);
-  if (noFileName(path)) {
-    errorReport(FATAL, __FILE__, __LINE__, "Discrete Values File (DVF) required", "");
-    return;
-  }
-  freeNames(&dvf, &dvfColumns);
-  series_open(&dvf.series, path);
-  run_input_register("DVF", dvfCloseInput);
-  static const char *const versions[] = {"2.1", nullptr};
-  series_header(&dvf.series, "DiscreteValuesFile", "NorvelW", versions, "Bad DVF: ");
-
-  // The dates are checked before the error count is taken: a fault here ends the run.
-  readDateRange("DVF", firstDay, lastDay, FATAL);
-
-  int errors = errorReport(-1, __FILE__, __LINE__, "");
+  // The dates are checked at severity FATAL: the error count taken before them is this
+  // opening's own as well.
+  int errors;
+  if (openValueFile(&dvf, &dvfColumns, "Discrete Values File (DVF)", firstDay, lastDay, &errors)) return;
   int n = readCount(&dvf, "DVF");
   dvf.names = alc_m<char>(0, n - 1, 0, NAMELEN - 1, "_dvfNames");
   // Read again at the year roll-over into the same row: every item bound to a column keeps
@@ -354,7 +334,7 @@ int32_t dvf_step(int day, int32_t stepEnd, int32_t step) {
 }
 
 void dvf_close(void) {
-  closeValueFile(&dvf, &dvfColumns, "DVF");
+  closeValueFile(&dvf, &dvfColumns);
   dvf.pendingIndex = 0;
 }
 

@@ -1,6 +1,6 @@
 // ctrl-vf: the control value files ".cvf" and ".dvf": formats, opening and checks, the
 // binding of "cvf" and "dvf" nodes to their columns, and their stepping by the shared
-// time-series protocol (weather). Other items bind through ctrl-bind's bind_vf_name.
+// time-series protocol (time-series). Other items bind through ctrl-bind's bind_vf_name.
 #ifndef NORVEL_CTRL_VF_H
 #define NORVEL_CTRL_VF_H
 

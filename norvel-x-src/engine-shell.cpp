@@ -190,8 +190,16 @@ static void connectBridge(const char *address) { bridge_ConnectToServer(address)
 
 static void finishHook(int status) { finish(status); }
 
-// Another engine holds this project's result set: its files are not this run's to remove.
-static int resultsHeldElsewhere = 0;
+/* The shell's own state across one invocation. The finish guard is the process's: it is
+ * never reset, a second finish in the same process waits for the first. */
+struct ShellState {
+  int resultsHeldElsewhere;      // another engine holds this project's result set: its files
+                                 // are not this run's to remove (set at each hold of the lock)
+  std::mutex finishLock;
+  std::atomic<bool> finishing;
+  std::thread::id finishThread;
+};
+static ShellState shell{0, {}, {false}, {}};
 
 /* The project's lock file: drive + folder + name + ".lock", beside its results. */
 static int lockPath(char *out, int size) { return PathMerge(out, size, _pdrive, _pdir, _prjname, ".lock"); }
@@ -199,11 +207,12 @@ static int lockPath(char *out, int size) { return PathMerge(out, size, _pdrive, 
 /* The run holds its project's result set until it ends; a second engine on the same
  * project stops before it opens, removes or writes any of them. */
 static void holdResultSet(void) {
+  shell.resultsHeldElsewhere = 0;
   char path[PRJ_PATH];
   if (lockPath(path, (int)sizeof path) < 0) return;
   int st = run_lock_acquire(path);
   if (st == RUN_LOCK_BUSY) {
-    resultsHeldElsewhere = 1;
+    shell.resultsHeldElsewhere = 1;
     errorReport(FATAL, __FILE__, __LINE__, "Another run of this project is in progress (", path,
                 " is held); its result files are left alone", "");
   }
@@ -282,23 +291,19 @@ int nx_main(int argc, char **argv) {
 
 int nx_finish_waits(int status, int terminal) { return !Dialog && !TestInput && status != 0 && terminal; }
 
-static std::mutex finishLock;
-static std::atomic<bool> finishing{false};
-static std::thread::id finishThread;
-
 void finish(int status) {
   // One thread finishes. A report raised inside finish (a close that fails) goes straight
   // to the end; another thread arriving meanwhile waits for the process to end.
   bool reentered = false;
   {
-    std::unique_lock<std::mutex> guard(finishLock);
-    if (finishing && finishThread != std::this_thread::get_id()) {
+    std::unique_lock<std::mutex> guard(shell.finishLock);
+    if (shell.finishing && shell.finishThread != std::this_thread::get_id()) {
       guard.unlock();
       for (;;) console_sleep_ms(1000);
     }
-    reentered = finishing;
-    finishing = true;
-    finishThread = std::this_thread::get_id();
+    reentered = shell.finishing;
+    shell.finishing = true;
+    shell.finishThread = std::this_thread::get_id();
   }
 
   if (!reentered) {
@@ -307,7 +312,7 @@ void finish(int status) {
       fflush(xlog);
     }
     run_results_close_all(1);
-    if (!resultsHeldElsewhere) run_results_remove_unfinished(_pdrive, _pdir, _prjname);
+    if (!shell.resultsHeldElsewhere) run_results_remove_unfinished(_pdrive, _pdir, _prjname);
     run_inputs_close_all();
     run_lock_release();
     if (bridgeTerminateHook) bridgeTerminateHook();
@@ -322,7 +327,7 @@ void finish(int status) {
   xlog = nullptr;
   fflush(stdout);
   fflush(stderr);
-  finishing = false;
+  shell.finishing = false;
   if (finishExitHook) finishExitHook(status);
   exit(status);
 }
@@ -330,6 +335,8 @@ void finish(int status) {
 /* ---- message boxes of the dialog mode ------------------------------------------- */
 
 int nxBoxErrors = 0;
+
+void nx_shell_run_reset(void) { nxBoxErrors = 0; }
 
 void nx_error_box_follow_up(const char *caption, int (*ask)(const char *text)) {
   if (caption && strcmp(caption, "ERROR") == 0) nxBoxErrors++;

@@ -72,5 +72,8 @@ void nx_error_box(const char *caption, const char *text, int *count);
 void nx_error_box_follow_up(const char *caption, int (*ask)(const char *text));
 /* ERROR reports counted by nx_error_box since its last question (for tests). */
 extern int nxBoxErrors;
+/* Start of a run: the message boxes' error count starts again (the switches stay: they are
+ * the invocation's, see nx_reset_options). */
+void nx_shell_run_reset(void);
 
 #endif

@@ -154,6 +154,8 @@ static int filteredLinks(void) {
   return n;
 }
 
+void rst_counts_reset(void) { projectCounts = {}; }
+
 void rst_take_counts(void) {
   projectCounts.taken = 1;
   projectCounts.nzone = ZnLst.count;

@@ -34,6 +34,8 @@ extern RstLayout rstLayout;
  * header; the driver calls it right after preparation (set_urst_init takes them from the
  * reader's lists itself when they were not noted). */
 void rst_take_counts(void);
+/* Start of a run: forgets the counts an earlier run noted. */
+void rst_counts_reset(void);
 /* Computes the block sizes and SizeData, allocates the record buffer ("rBuf"), fills the
  * header and logs them. */
 void set_urst_init(void);

@@ -31,11 +31,18 @@
 DayAmbientExtremes dayAmbient = {0.0f, 0.0f, 0.0f, 0.0f};
 void (*simStepOutputHook)(int32_t t, int listing) = nullptr;
 
-static FILE *simFile = nullptr;
-static char simPath[PRJ_PATH];
-static int sPf, sZf, sZc;   // save switches of the open file
-static int simN, simNcc, simL, simNc;
-static int removing;        // the file is being closed to be deleted: a failure is moot
+/* The writer's state: the open file and what its header promised. */
+struct SimOutState {
+  FILE *file;               // null when no SIM file is open
+  char path[PRJ_PATH];
+  int pf, zf, zc;           // save switches of the open file
+  int N, Ncc, L, Nc;        // airflow nodes, nodes with concentrations, links, contaminants
+  int removing;             // the file is being closed to be deleted: a failure is moot
+  /* Scratch for one record part: the largest is a concentration record or a contaminant row. */
+  unsigned char *scratch;
+  size_t scratchSize;
+};
+static SimOutState so = {};
 
 /* Record parts are packed by le-pack's LePacker. */
 typedef LePacker Packer;
@@ -58,23 +65,20 @@ static void logf(const char *format, ...) {
  * not write into it again) but stays registered, so that the exit routine deletes it;
  * then the run ends. */
 static void put(const unsigned char *buf, size_t n) {
-  if (!simFile || n == 0) return;
-  if (fwrite(buf, 1, n, simFile) == n) return;
-  fclose(simFile);
-  simFile = nullptr;
-  if (!removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", simPath, "");
+  if (!so.file || n == 0) return;
+  if (fwrite(buf, 1, n, so.file) == n) return;
+  fclose(so.file);
+  so.file = nullptr;
+  if (!so.removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", so.path, "");
 }
 
-/* Scratch for one record part: the largest is a concentration record or a contaminant row. */
-static unsigned char *scratch = nullptr;
-static size_t scratchSize = 0;
 static unsigned char *buffer(size_t n) {
-  if (n > scratchSize) {
-    if (scratch) free_e(scratch, scratchSize);
-    scratchSize = n;
-    scratch = static_cast<unsigned char *>(alc_e(n, "ambC"));
+  if (n > so.scratchSize) {
+    if (so.scratch) free_e(so.scratch, so.scratchSize);
+    so.scratchSize = n;
+    so.scratch = static_cast<unsigned char *>(alc_e(n, "ambC"));
   }
-  return scratch;
+  return so.scratch;
 }
 
 /* ---- counts of the network ------------------------------------------------------------ */
@@ -95,12 +99,12 @@ static void countNetwork(int *zones, int *jcts, int *paths, int *ducts) {
 int32_t sim_record_size(void) {
   int n = nctm, N = afNodeCount, L = afLinkCount;
   const RunControl *rc = simRc;
-  int pf = simFile ? sPf : (rc && rc->pfsave), zf = simFile ? sZf : (rc && rc->zfsave),
-      zc = simFile ? sZc : (rc && rc->zcsave);
+  int pf = so.file ? so.pf : (rc && rc->pfsave), zf = so.file ? so.zf : (rc && rc->zfsave),
+      zc = so.file ? so.zc : (rc && rc->zcsave);
   return 24 + 4 * n + (pf ? 16 * L : 0) + (zf ? 16 * (N - 1) : 0) + (zc ? (4 + 4 * n) * (N - 1) : 0);
 }
 
-int writeSim_is_open(void) { return simFile != nullptr; }
+int writeSim_is_open(void) { return so.file != nullptr; }
 
 /* ---- open, index, close --------------------------------------------------------------- */
 
@@ -115,36 +119,36 @@ void writeSim_open(void) {
 
 void writeSim_open_path(const char *path) {
   const RunControl *rc = simRc;
-  snprintf(simPath, sizeof simPath, "%s", path);
-  simFile = fopen(simPath, "wb");
-  if (!simFile) errorReport(FATAL, __FILE__, __LINE__, "Could not open SIM file; is it already open?", "");
+  snprintf(so.path, sizeof so.path, "%s", path);
+  so.file = fopen(so.path, "wb");
+  if (!so.file) errorReport(FATAL, __FILE__, __LINE__, "Could not open SIM file; is it already open?", "");
   run_result_register(RESULT_SIM, closeForRegistry);
-  sPf = rc->pfsave ? 1 : 0;
-  sZf = rc->zfsave ? 1 : 0;
-  sZc = rc->zcsave ? 1 : 0;
-  simN = afNodeCount;
-  simL = afLinkCount;
-  simNc = nctm;
-  simNcc = sZc ? simN : 0;
+  so.pf = rc->pfsave ? 1 : 0;
+  so.zf = rc->zfsave ? 1 : 0;
+  so.zc = rc->zcsave ? 1 : 0;
+  so.N = afNodeCount;
+  so.L = afLinkCount;
+  so.Nc = nctm;
+  so.Ncc = so.zc ? so.N : 0;
   int zones, jcts, paths, ducts;
   countNetwork(&zones, &jcts, &paths, &ducts);
   // The end the loop stops at: a reader finds the last day block by these two words.
   int endDay = simClock.endDay;
   int32_t endTime = simClock.endTime;
   sim_run_end(simClock._dayofy, &endDay, &endTime);
-  int32_t w[17] = {SIM_VERSION, zones, paths, simNc, jcts, ducts, rc->t_list, simClock._dayofy,
+  int32_t w[17] = {SIM_VERSION, zones, paths, so.Nc, jcts, ducts, rc->t_list, simClock._dayofy,
                    simClock._stepEndTime, endDay, endTime, rc->pfsave, rc->zfsave,
-                   rc->zcsave, simN, simNcc, simL};
+                   rc->zcsave, so.N, so.Ncc, so.L};
   unsigned char *b = buffer(SIM_HEADER_BYTES);
   Packer pk{b};
   for (int k = 0; k < 17; k++) pk.i32(w[k]);
   put(b, SIM_HEADER_BYTES);
-  logf("SIM: nnode %d, npath %d, ncont %d, step %d\n", zones, paths, simNc, rc->t_list);
+  logf("SIM: nnode %d, npath %d, ncont %d, step %d\n", zones, paths, so.Nc, rc->t_list);
   logf("     date0 %d, time0 %d, date1 %d, time1 %d\n", w[7], w[8], w[9], w[10]);
   logf("     pfres %d, zfres %d, zcres %d\n", rc->pfsave, rc->zfsave, rc->zcsave);
-  logf("     nafnd %d, nccnd %d, nafpt %d\n", simN, simNcc, simL);
+  logf("     nafnd %d, nccnd %d, nafpt %d\n", so.N, so.Ncc, so.L);
   writeSim_index(1);
-  logf("offset: %ld\n", simFile ? ftell(simFile) : -1L);
+  logf("offset: %ld\n", so.file ? ftell(so.file) : -1L);
 }
 
 static void putInts(const IdxVec<int32_t> &v, int count) {
@@ -156,43 +160,43 @@ static void putInts(const IdxVec<int32_t> &v, int count) {
 }
 
 void writeSim_index(int links) {
-  if (!simFile) return;
-  int size = simN > simL ? simN : simL;
+  if (!so.file) return;
+  int size = so.N > so.L ? so.N : so.L;
   if (size < 1) size = 1;
   IdxVec<int32_t> kinds = alc_v<int32_t>(1, size, "styp-s");
   IdxVec<int32_t> nrs = alc_v<int32_t>(1, size, "s_nr-s");
   int i = 0;
-  for (const AfNode *n = afNodeList; n && i < simN; n = n->next) {
+  for (const AfNode *n = afNodeList; n && i < so.N; n = n->next) {
     i++;
     kinds[i] = n->kind;
     nrs[i] = n == afAmbient ? 0 : n->itemNr;
     logf("AF node: %d %u %u\n", i, (unsigned)kinds[i], (unsigned)nrs[i]);
   }
-  putInts(kinds, simN);
-  putInts(nrs, simN);
-  if (simNcc > 0) {
-    putInts(kinds, simN);
-    putInts(nrs, simN);
+  putInts(kinds, so.N);
+  putInts(nrs, so.N);
+  if (so.Ncc > 0) {
+    putInts(kinds, so.N);
+    putInts(nrs, so.N);
   }
   if (links) {
     i = 0;
-    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) {
+    for (const AfLink *L = afLinkList; L && i < so.L; L = L->next) {
       i++;
       kinds[i] = L->kind;
       nrs[i] = L->itemNr;
       logf("AF path: %d %u %u  nd %u %u\n", i, (unsigned)kinds[i], (unsigned)nrs[i], (unsigned)L->from->nr,
            (unsigned)L->to->nr);
     }
-    putInts(kinds, simL);
-    putInts(nrs, simL);
+    putInts(kinds, so.L);
+    putInts(nrs, so.L);
   }
   free_v(kinds, "styp-s");
   free_v(nrs, "s_nr-s");
 }
 
 void writeSim_close(int mode) {
-  removing = mode == 1;
-  if (simFile) {
+  so.removing = mode == 1;
+  if (so.file) {
     int top = 0;
     if (facBins)
       for (int k = facBins.hi; k >= facBins.lo; k--)
@@ -205,18 +209,18 @@ void writeSim_close(int mode) {
     int32_t w[SIM_TRAILER_WORDS] = {top,          r.timeSteps,  r.stepIterations, r.solveSts, r.solveAf, r.fillAf,
                                     s.lufSkyS,    s.saPcg,      s.saPcgIter,      r.solveMft, r.solveMfn,
                                     s.lufSkyN,    s.saBcg,      s.saBcgIter,      0,          0};
-    logf("performance at %7ld - %d %d %d %d %d\n", ftell(simFile), top, r.timeSteps, r.stepIterations, r.solveSts,
+    logf("performance at %7ld - %d %d %d %d %d\n", ftell(so.file), top, r.timeSteps, r.stepIterations, r.solveSts,
          r.solveAf);
     unsigned char *b = buffer((size_t)(SIM_TRAILER_WORDS + top + 1) * 4);
     Packer pk{b};
     for (int k = 0; k < SIM_TRAILER_WORDS; k++) pk.i32(w[k]);
     for (int k = 0; k <= top; k++) pk.i32(facBins && k <= facBins.hi ? facBins[k] : 0);
     put(b, (size_t)(SIM_TRAILER_WORDS + top + 1) * 4);
-    if (simFile && fclose(simFile) != 0) {
-      simFile = nullptr;
-      if (!removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", simPath, "");
+    if (so.file && fclose(so.file) != 0) {
+      so.file = nullptr;
+      if (!so.removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", so.path, "");
     }
-    simFile = nullptr;
+    so.file = nullptr;
   }
   run_result_unregister(RESULT_SIM);
   // Only the project's own ".sim" is ever deleted: a path handed to writeSim_open_path may
@@ -225,12 +229,21 @@ void writeSim_close(int mode) {
     char path[PRJ_PATH];
     if (PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sim") >= 0) remove(path);
   }
-  removing = 0;
-  if (scratch) {
-    free_e(scratch, scratchSize);
-    scratch = nullptr;
-    scratchSize = 0;
+  so.removing = 0;
+  if (so.scratch) {
+    free_e(so.scratch, so.scratchSize);
+    so.scratch = nullptr;
+    so.scratchSize = 0;
   }
+}
+
+void sim_out_state_reset(void) {
+  // A file a run left open is abandoned without its trailer: the registry of that run has
+  // already removed or kept it.
+  if (so.file) fclose(so.file);
+  if (so.scratch) free_e(so.scratch, so.scratchSize);
+  so = SimOutState{};
+  dayAmbient = DayAmbientExtremes{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 void writeSim_open_or_remove(const RunControl *rc) {
@@ -265,12 +278,12 @@ static void putTime(int day, int dayType, int32_t t, const char *const names[4],
 
 /* A row of n mass fractions; row from _Mfmax when given, else the node's current ones. */
 static void putRow(int count, const AfNode *n, bool fromMax, bool withNumber) {
-  size_t bytes = (size_t)simNc * 4 + (withNumber ? 4 : 0);
+  size_t bytes = (size_t)so.Nc * 4 + (withNumber ? 4 : 0);
   if (bytes == 0) return;
   unsigned char *buf = buffer(bytes);
   Packer pk{buf};
   if (withNumber) pk.i32(count);
-  for (int k = 0; k < simNc; k++) {
+  for (int k = 0; k < so.Nc; k++) {
     double v = 0.0;
     if (fromMax) v = _Mfmax(count, k);
     else if (n->Mf) v = n->Mf[k];
@@ -301,52 +314,52 @@ static const char *const nodeDayNames[3] = {"day's highest gage pressure", "day'
 /* Node walk shared by steps and summaries: the ambient (position N) has no record. */
 static bool nodeRecord(const AfNode *n, int count) {
   if (n->nr != count) errorReport(ERROR_SEV, __FILE__, __LINE__, "Node number", "");
-  return count != simN;
+  return count != so.N;
 }
 
-static bool maxTable(void) { return _Mfmax && _Mfmax.r1 >= simN && simNc > 0; }
+static bool maxTable(void) { return _Mfmax && _Mfmax.r1 >= so.N && so.Nc > 0; }
 
 void writeSim_stepTime(int32_t t) {
-  if (!simFile || !(sPf || sZf || sZc)) return;
-  logf("writeSim_stepTime(): time %s at %ld\n", secToTime(t), ftell(simFile));
+  if (!so.file || !(so.pf || so.zf || so.zc)) return;
+  logf("writeSim_stepTime(): time %s at %ld\n", secToTime(t), ftell(so.file));
   putTime(simClock._dayofy, simCal.dayType, t, stepAmbientNames, afAmbient ? afAmbient->T : 0.0, afSim.Pb, afSim.Ws,
           afSim.Wd);
-  if (afAmbient) putRow(simN, afAmbient, false, false);
-  if (sPf) {
+  if (afAmbient) putRow(so.N, afAmbient, false, false);
+  if (so.pf) {
     int i = 0;
-    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) putQuad("link", linkStepNames, ++i, L->dP, L->F0, L->F1);
+    for (const AfLink *L = afLinkList; L && i < so.L; L = L->next) putQuad("link", linkStepNames, ++i, L->dP, L->F0, L->F1);
   }
-  if (sZf) {
+  if (so.zf) {
     int i = 0;
-    for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
+    for (const AfNode *n = afNodeList; n && i < so.N; n = n->next)
       if (nodeRecord(n, ++i)) putQuad("node", nodeStepNames, i, n->T, n->Pgage, n->rho);
   }
-  if (sZc) {
+  if (so.zc) {
     int i = 0;
-    for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
+    for (const AfNode *n = afNodeList; n && i < so.N; n = n->next)
       if (nodeRecord(n, ++i)) putRow(i, n, false, true);
   }
 }
 
 void writeSim_daySummary(void) {
-  if (!simFile || !(sPf || sZf || sZc)) return;
-  logf("writeSim_daySummary: time %s at %ld\n", secToTime(simClock._stepEndTime), ftell(simFile));
+  if (!so.file || !(so.pf || so.zf || so.zc)) return;
+  logf("writeSim_daySummary: time %s at %ld\n", secToTime(simClock._stepEndTime), ftell(so.file));
   const DayAmbientExtremes &a = dayAmbient;
   putTime(simClock._dayofy, simCal.dayType, simClock._stepEndTime, dayAmbientNames, a.Tmax, a.Tmin, a.Wmax, a.Wmin);
   bool fromMax = maxTable();
-  if (afAmbient) putRow(simN, afAmbient, fromMax, false);
-  if (sPf) {
+  if (afAmbient) putRow(so.N, afAmbient, fromMax, false);
+  if (so.pf) {
     int i = 0;
-    for (const AfLink *L = afLinkList; L && i < simL; L = L->next) putQuad("link", linkDayNames, ++i, L->dayMaxDp, L->dayMaxFlow, 0.0);
+    for (const AfLink *L = afLinkList; L && i < so.L; L = L->next) putQuad("link", linkDayNames, ++i, L->dayMaxDp, L->dayMaxFlow, 0.0);
   }
-  if (sZf) {
+  if (so.zf) {
     int i = 0;
-    for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
+    for (const AfNode *n = afNodeList; n && i < so.N; n = n->next)
       if (nodeRecord(n, ++i)) putQuad("node", nodeDayNames, i, n->PgageMax, n->PgageMin, 0.0);
   }
-  if (sZc) {
+  if (so.zc) {
     int i = 0;
-    for (const AfNode *n = afNodeList; n && i < simN; n = n->next)
+    for (const AfNode *n = afNodeList; n && i < so.N; n = n->next)
       if (nodeRecord(n, ++i)) putRow(i, n, fromMax, true);
   }
 }

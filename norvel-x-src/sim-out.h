@@ -37,6 +37,8 @@ void writeSim_close(int mode);
 /* The driver's choice: open when any of pfsave, zfsave, zcsave is set, else remove an old
  * file. */
 void writeSim_open_or_remove(const RunControl *rc);
+/* Start of a run: drops a file and scratch a run left and clears the day extremes. */
+void sim_out_state_reset(void);
 /* 1 while the file is open. */
 int writeSim_is_open(void);
 /* Bytes of one result record for the current network and switches. */

@@ -36,6 +36,7 @@
 #include "sim-bldg-pres.h"
 #include "sim-common.h"
 #include "sim-dialog.h"
+#include "module-state.h"
 #include "sim-out.h"
 #include "sim-transient.h"
 #include "solv-af.h"
@@ -366,6 +367,7 @@ static void dispatch(RunControl *rc) {
 }
 
 int run_sim(void) {
+  run_modules_reset();   // whatever an earlier run in this process left
   simPool = blk_new(32000, "ms-block");
   bldgPool = blk_new(8000, "mb-block");
   run_phase_reset();

@@ -16,14 +16,65 @@
 #include "run-files.h"
 #include "simulate.h"
 #include "time-convert.h"
+#include "time-series.h"
 #include "weather.h"
+
+/* ---- the module's state ------------------------------------------------------------------- */
+
+/* Standard air: the density that stands in for a refused one before any entry gave one. */
+static const float standardAirDensity = 1.2041f;
+
+struct WpcLinkRef {
+  AfLink *link;
+  int position;    // file location 1..L
+  float sign;      // +1 the ambient on the link's from side, else -1
+};
+
+static void wpcUnshift(void);
+static const char *const wpcVersions[] = {"2.1", "2.4", nullptr};
+// Entries before the day asked are read as well: the last of them starts the interpolation.
+static const SeriesDesc wpcDesc = {"WPC",           "WPC",          "Invalid WPC file date sequence",
+                                   FATAL,           "WPCfile",      wpcVersions,
+                                   "Bad wind pressure file: ", wpc_close, wpc_shift_values,
+                                   wpc_read_values, wpcUnshift};
+
+/* Everything of this module that is not one of its published lists. */
+struct WpcState {
+  IdxVec<int32_t> envPath, envTerm;   // envelope index by path and junction number
+  BlockPool *pldPool;                 // "mp-block": the project's locations
+  PLDloc *pldFirst, *pldLast;
+  IdxVec<int32_t> pldPath, pldTerm;   // location number by path, junction
+  int duplicates;                     // openings that share a location
+  SeriesFile series;                  // the WPC file, in use from wpc_open to wpc_close
+  int locations;                      // L
+  int fileSpecies;                    // C
+  int withPressures, withSpecies;     // what the entries hold
+  int version24;                      // 1: the file gives wind pressures; 0 (2.1): absolute pressures
+  double P0, P1;                      // barometric pressure of the entries before and after (Pa)
+  float rho0, rho1;                   // ambient density of the entries before and after (kg/m3)
+  IdxVec<float> wP0, wP1, WPC_wP, Zloc;   // by file location 1..L (Pa; Zloc m)
+  IdxVec<int32_t> spindx;             // file contaminant 0..C-1 -> project index, -1
+  IdxMat<float> Mf0, Mf1;             // [0..C-1][1..L]
+  IdxMat<double> WPC_Mf;              // [1..L][0..species-1]
+  IdxVec<PLDloc> fileLoc;             // file locations 1..L
+  IdxVec<WpcLinkRef> links;           // mapped links 1..n
+  IdxVec<float> linkP;                // each mapped link's signed wind pressure (Pa)
+};
+
+static WpcState wpcStart(void) {
+  WpcState w{};
+  w.series = series_file(&wpcDesc);
+  w.P0 = w.P1 = 101325.0;
+  w.rho0 = w.rho1 = standardAirDensity;
+  return w;
+}
+static WpcState ws = wpcStart();
 
 /* ---- envelope openings --------------------------------------------------------------------- */
 
 int envOpeningCount = 0;
 IdxVec<float> ENV_wP, ENV_wPs;
 IdxMat<double> ENV_Mf;
-static IdxVec<int32_t> envPath, envTerm;   // envelope index by path and junction number
 
 int envPathCount = 0;
 IdxVec<AfLink *> EnvPaths_All;
@@ -36,29 +87,29 @@ static bool isAmbientZone(const Zone *z) { return z && (z == &AmbientZone || z->
 static FILE *logStream(void) { return errLogStream(); }
 static int listLevel(void) { return simRc ? simRc->list : 0; }
 
-int env_path_index(int path) { return envPath && path >= envPath.lo && path <= envPath.hi ? envPath[path] : 0; }
+int env_path_index(int path) { return ws.envPath && path >= ws.envPath.lo && path <= ws.envPath.hi ? ws.envPath[path] : 0; }
 int env_terminal_index(int junction) {
-  return envTerm && junction >= envTerm.lo && junction <= envTerm.hi ? envTerm[junction] : 0;
+  return ws.envTerm && junction >= ws.envTerm.lo && junction <= ws.envTerm.hi ? ws.envTerm[junction] : 0;
 }
 
 int env_wpc_setup(int bridgeMf) {
   FILE *log = logStream();
   if (log && listLevel() > 0) fprintf(log, "Creating Envelope path lists:\n");
-  envPath = free_v(envPath, "envPath");
-  envTerm = free_v(envTerm, "envTerm");
+  ws.envPath = free_v(ws.envPath, "envPath");
+  ws.envTerm = free_v(ws.envTerm, "envTerm");
   envOpeningCount = 0;
-  if (PthLst.count > 0) envPath = alc_v<int32_t>(1, PthLst.count, "envPath");
-  if (JctLst.count > 0) envTerm = alc_v<int32_t>(1, JctLst.count, "envTerm");
+  if (PthLst.count > 0) ws.envPath = alc_v<int32_t>(1, PthLst.count, "envPath");
+  if (JctLst.count > 0) ws.envTerm = alc_v<int32_t>(1, JctLst.count, "envTerm");
   // Supply, return, recirculation and exhaust paths of a simple AHS are inside the system;
   // its outdoor-air path (0x20) does open to the outside.
   const int ahsInside = 0x08 | 0x10 | 0x40;
   for (int i = 1; i <= PthLst.count; i++) {
     const FlowPath *p = PthLst.vec[i];
-    if (p && (isAmbientZone(p->from) || isAmbientZone(p->to)) && !(p->f & ahsInside)) envPath[i] = ++envOpeningCount;
+    if (p && (isAmbientZone(p->from) || isAmbientZone(p->to)) && !(p->f & ahsInside)) ws.envPath[i] = ++envOpeningCount;
   }
   for (int i = 1; i <= JctLst.count; i++) {
     const Junction *j = JctLst.vec[i];
-    if (j && j->t && isAmbientZone(j->zone)) envTerm[i] = ++envOpeningCount;
+    if (j && j->t && isAmbientZone(j->zone)) ws.envTerm[i] = ++envOpeningCount;
   }
   if (log) fprintf(log, "  %d envelope paths|terminals for WPC\n", envOpeningCount);
   ENV_wP = free_v(ENV_wP, "_ENV_wP");
@@ -120,8 +171,8 @@ void env_paths_free(void) {
   ENV_wP = free_v(ENV_wP, "_ENV_wP");
   ENV_wPs = free_v(ENV_wPs, "_ENV_wPs");
   ENV_Mf = free_m(ENV_Mf, "_ENV_Mf");
-  envPath = free_v(envPath, "envPath");
-  envTerm = free_v(envTerm, "envTerm");
+  ws.envPath = free_v(ws.envPath, "envPath");
+  ws.envTerm = free_v(ws.envTerm, "envTerm");
   freeExchangeLists();
 }
 
@@ -129,13 +180,10 @@ void env_paths_free(void) {
 
 IdxVec<PLDloc *> PLDlist;
 int pldCount = 0;
-static BlockPool *pldPool = nullptr;              // "mp-block"
-static PLDloc *pldFirst = nullptr, *pldLast = nullptr;
-static IdxVec<int32_t> pldPath, pldTerm;           // location number by path, junction
 
-int pld_path_location(int path) { return pldPath && path >= pldPath.lo && path <= pldPath.hi ? pldPath[path] : 0; }
+int pld_path_location(int path) { return ws.pldPath && path >= ws.pldPath.lo && path <= ws.pldPath.hi ? ws.pldPath[path] : 0; }
 int pld_terminal_location(int junction) {
-  return pldTerm && junction >= pldTerm.lo && junction <= pldTerm.hi ? pldTerm[junction] : 0;
+  return ws.pldTerm && junction >= ws.pldTerm.lo && junction <= ws.pldTerm.hi ? ws.pldTerm[junction] : 0;
 }
 
 /* Two places closer than 1.5 mm in every coordinate are one location. */
@@ -144,11 +192,11 @@ static bool samePlace(float x1, float y1, float z1, float x2, float y2, float z2
 }
 
 static void pldFree(void) {
-  if (pldPool) pldPool = blk_free(pldPool, "mp-block");
+  if (ws.pldPool) ws.pldPool = blk_free(ws.pldPool, "mp-block");
   PLDlist = free_v(PLDlist, "PLDlist");
-  pldPath = free_v(pldPath, "pldPath");
-  pldTerm = free_v(pldTerm, "pldTerm");
-  pldFirst = pldLast = nullptr;
+  ws.pldPath = free_v(ws.pldPath, "pldPath");
+  ws.pldTerm = free_v(ws.pldTerm, "pldTerm");
+  ws.pldFirst = ws.pldLast = nullptr;
   pldCount = 0;
 }
 
@@ -165,30 +213,28 @@ static float pathHeight(const FlowPath *p) {
   return z;
 }
 
-static int duplicates;
-
 static int pldPlace(int kind, int item, float x, float y, float z) {
   static const char *const sameKind[2] = {"path", "duct"};
   static const char *const newKind[2] = {"path", "term"};
   FILE *log = logStream();
-  for (PLDloc *q = pldFirst; q; q = q->next)
+  for (PLDloc *q = ws.pldFirst; q; q = q->next)
     if (samePlace(x, y, z, q->X, q->Y, q->Z)) {
-      duplicates++;
+      ws.duplicates++;
       if (log && nxtEcho)
         fprintf(log, "  %s %d at (%f %f %f) same as\n  %s %d at (%f %f %f)\n", sameKind[kind], item, x, y, z,
                 sameKind[q->kind], q->item, q->X, q->Y, q->Z);
       return q->number;
     }
-  PLDloc *q = static_cast<PLDloc *>(blk_alc(&pldPool, sizeof(PLDloc), "PLDloc"));
+  PLDloc *q = static_cast<PLDloc *>(blk_alc(&ws.pldPool, sizeof(PLDloc), "PLDloc"));
   q->number = ++pldCount;
   q->X = x;
   q->Y = y;
   q->Z = z;
   q->kind = kind;
   q->item = item;
-  if (pldLast) pldLast->next = q;
-  else pldFirst = q;
-  pldLast = q;
+  if (ws.pldLast) ws.pldLast->next = q;
+  else ws.pldFirst = q;
+  ws.pldLast = q;
   if (log && nxtEcho) fprintf(log, "  %3d : %s %d at (%f %f %f)\n", q->number, newKind[kind], item, x, y, z);
   return q->number;
 }
@@ -196,19 +242,19 @@ static int pldPlace(int kind, int item, float x, float y, float z) {
 int PLDlist_create(int mode) {
   pldFree();
   if (mode == 0) return 0;
-  pldPool = blk_new(2000, "mp-block");
+  ws.pldPool = blk_new(2000, "mp-block");
   FILE *log = logStream();
   if (log) fprintf(log, "Creating PLDlist:\n");
-  duplicates = 0;
+  ws.duplicates = 0;
   const int wpcFlags = 0x02 | 0x04;   // set by the editor on openings that use WPC data
-  if (PthLst.count > 0) pldPath = alc_v<int32_t>(1, PthLst.count, "pldPath");
-  if (JctLst.count > 0) pldTerm = alc_v<int32_t>(1, JctLst.count, "pldTerm");
+  if (PthLst.count > 0) ws.pldPath = alc_v<int32_t>(1, PthLst.count, "pldPath");
+  if (JctLst.count > 0) ws.pldTerm = alc_v<int32_t>(1, JctLst.count, "pldTerm");
   for (int i = 1; i <= PthLst.count; i++) {
     const FlowPath *p = PthLst.vec[i];
     if (!p || !(p->f & wpcFlags)) continue;
     if (p->X == 0.0f && p->Y == 0.0f && log)
       fprintf(log, "PLDpath: undefined location for path %d (%d)\n", p->nr, p->f);
-    pldPath[i] = pldPlace(0, p->nr, p->X, p->Y, pathHeight(p));
+    ws.pldPath[i] = pldPlace(0, p->nr, p->X, p->Y, pathHeight(p));
   }
   for (int i = 1; i <= JctLst.count; i++) {
     const Junction *j = JctLst.vec[i];
@@ -221,15 +267,15 @@ int PLDlist_create(int mode) {
       // Reported; it still takes its own place in the list so that nothing refers to a hole.
       errorReport(ERROR_SEV, __FILE__, __LINE__, "Bad WPC terminal, call Orvik", "");
     }
-    pldTerm[i] = pldPlace(1, j->nr, j->X, j->Y, z);
+    ws.pldTerm[i] = pldPlace(1, j->nr, j->X, j->Y, z);
   }
-  if (log) fprintf(log, "  %d unique locations\n  %d duplicate locations\n  end PLDlist\n\n", pldCount, duplicates);
+  if (log) fprintf(log, "  %d unique locations\n  %d duplicate locations\n  end PLDlist\n\n", pldCount, ws.duplicates);
   if (pldCount > 0) {
     PLDlist = alc_v<PLDloc *>(1, pldCount, "PLDlist");
     int i = 1;
-    for (PLDloc *q = pldFirst; q; q = q->next) PLDlist[i++] = q;
+    for (PLDloc *q = ws.pldFirst; q; q = q->next) PLDlist[i++] = q;
   }
-  for (PLDloc *q = pldFirst; q; q = q->next)
+  for (PLDloc *q = ws.pldFirst; q; q = q->next)
     if (q->X == 0.0f && q->Y == 0.0f)
       errorReport(FATAL, __FILE__, __LINE__, "Undefined path/duct locations, call Orvik", "");
   return pldCount;
@@ -239,117 +285,87 @@ int PLDlist_create(int mode) {
 
 int afResolveFlag = 1;
 
-/* Standard air: the density that stands in for a refused one before any entry gave one. */
-static const float standardAirDensity = 1.2041f;
 /* Dry air (J/(kg K)): 8314.41 / 28.9645, when the network has no ambient node yet. */
 static const double dryAirR = 287.055;
 
-struct WpcLinkRef {
-  AfLink *link;
-  int position;    // file location 1..L
-  float sign;      // +1 the ambient on the link's from side, else -1
-};
-
-static int locations = 0;          // L
-static int fileSpecies = 0;        // C
-static int withPressures = 0, withSpecies = 0;
-static int version24 = 0;          // 1: the file gives wind pressures; 0 (2.1): absolute pressures
-static double P0 = 101325.0, P1 = 101325.0;
-static float rho0 = standardAirDensity, rho1 = standardAirDensity;
-static IdxVec<float> wP0, wP1, WPC_wP, Zloc;   // by file location 1..L
-static IdxVec<int32_t> wpcSpindx;              // file contaminant 0..C-1 -> project index, -1
-static IdxMat<float> wpcMf0, wpcMf1;           // [0..C-1][1..L]
-static IdxMat<double> WPC_Mf;                  // [1..L][0..species-1]
-static IdxVec<PLDloc> fileLoc;                 // file locations 1..L
-static IdxVec<WpcLinkRef> wpcLinks;            // mapped links 1..n
-static IdxVec<float> wpcLinkP;                 // each mapped link's signed wind pressure (Pa)
-
-static void wpcUnshift(void);
-// Entries before the day asked are read as well: the last of them starts the interpolation.
-static const SeriesOps wpcOps = {"WPC", wpc_shift_values, wpc_read_values, wpcUnshift};
-static SeriesFile wpc = {{}, {0, 0, 0, 1, 0}, &wpcOps};
-
-// In use from wpc_open to wpc_close, also after a "*" has closed the FILE (see wth_is_open).
-static int wpcInUse = 0;
-
-int wpc_is_open(void) { return wpcInUse; }
+int wpc_is_open(void) { return ws.series.inUse; }
 
 float wpc_location_pressure(int location) {
-  return WPC_wP && location >= 1 && location <= WPC_wP.hi ? WPC_wP[location] : 0.0f;
+  return ws.WPC_wP && location >= 1 && location <= ws.WPC_wP.hi ? ws.WPC_wP[location] : 0.0f;
 }
 const double *wpc_location_mf(int location) {
-  return WPC_Mf && location >= 1 && location <= WPC_Mf.r1 ? WPC_Mf.row(location) : nullptr;
+  return ws.WPC_Mf && location >= 1 && location <= ws.WPC_Mf.r1 ? ws.WPC_Mf.row(location) : nullptr;
 }
 int wpc_link_location(const AfLink *link) {
-  for (int j = 1; wpcLinks && j <= wpcLinks.hi; j++)
-    if (wpcLinks[j].link == link) return wpcLinks[j].position;
+  for (int j = 1; ws.links && j <= ws.links.hi; j++)
+    if (ws.links[j].link == link) return ws.links[j].position;
   return 0;
 }
 
 void wpc_shift_values(void) {
-  P0 = P1;
-  rho0 = rho1;
-  for (int i = 1; wP1 && i <= locations; i++) wP0[i] = wP1[i];
-  for (int k = 0; wpcMf1 && k < fileSpecies; k++)
-    for (int i = 1; i <= locations; i++) wpcMf0(k, i) = wpcMf1(k, i);
+  ws.P0 = ws.P1;
+  ws.rho0 = ws.rho1;
+  for (int i = 1; ws.wP1 && i <= ws.locations; i++) ws.wP0[i] = ws.wP1[i];
+  for (int k = 0; ws.Mf1 && k < ws.fileSpecies; k++)
+    for (int i = 1; i <= ws.locations; i++) ws.Mf0(k, i) = ws.Mf1(k, i);
 }
 
 static void wpcUnshift(void) {
-  P1 = P0;
-  rho1 = rho0;
-  for (int i = 1; wP1 && i <= locations; i++) wP1[i] = wP0[i];
-  for (int k = 0; wpcMf1 && k < fileSpecies; k++)
-    for (int i = 1; i <= locations; i++) wpcMf1(k, i) = wpcMf0(k, i);
+  ws.P1 = ws.P0;
+  ws.rho1 = ws.rho0;
+  for (int i = 1; ws.wP1 && i <= ws.locations; i++) ws.wP1[i] = ws.wP0[i];
+  for (int k = 0; ws.Mf1 && k < ws.fileSpecies; k++)
+    for (int i = 1; i <= ws.locations; i++) ws.Mf1(k, i) = ws.Mf0(k, i);
 }
 
 int wpc_read_values(void) {
   FILE *log = logStream();
-  const char *when = secToTime(wpc.window.nextTime >= 0 && wpc.window.nextTime <= 86400 ? wpc.window.nextTime : 0);
-  if (withPressures) {
+  const char *when = secToTime(ws.series.window.nextTime >= 0 && ws.series.window.nextTime <= 86400 ? ws.series.window.nextTime : 0);
+  if (ws.withPressures) {
     double P;
     float rho;
     if (series_double(0, &P) || series_float(0, &rho)) return 1;
     if (!(rho > 0.0f)) {
       // A density of 0 or less would make the temperature P / (rho R) infinite or negative.
       errorReportf(ERROR_SEV, __FILE__, __LINE__, "WPC air density must be above 0: %g (line %d of %s)", rho,
-                   nxtLineNo(), wpc.file.path);
-      rho = rho1;
+                   nxtLineNo(), ws.series.file.path);
+      rho = ws.rho1;
     }
     double g = simRc ? simRc->grav : 9.80665;
-    for (int i = 1; i <= locations; i++) {
+    for (int i = 1; i <= ws.locations; i++) {
       double p;
       if (series_double(i == 1 ? 1 : 0, &p)) return 1;
       // Version 2.1 gives absolute pressures at the location: the wind part is what the
       // still air column from height 0 does not account for. (Pa)
-      wP1[i] = series_to_float(version24 ? p : g * rho * Zloc[i] + (p - P));
+      ws.wP1[i] = series_to_float(ws.version24 ? p : g * rho * ws.Zloc[i] + (p - P));
     }
-    P1 = P;
-    rho1 = rho;
+    ws.P1 = P;
+    ws.rho1 = rho;
   }
-  if (withSpecies) {
-    for (int k = 0; k < fileSpecies; k++)
-      for (int i = 1; i <= locations; i++)
-        if (series_float(i == 1 ? 1 : 0, &wpcMf1(k, i))) return 1;
+  if (ws.withSpecies) {
+    for (int k = 0; k < ws.fileSpecies; k++)
+      for (int i = 1; i <= ws.locations; i++)
+        if (series_float(i == 1 ? 1 : 0, &ws.Mf1(k, i))) return 1;
   }
-  if (withPressures) {
+  if (ws.withPressures) {
     int changed = 0;
     double lo = 0.0, hi = 0.0, sum2 = 0.0;
-    for (int i = 1; i <= locations; i++) {
-      if (std::fabs(wP1[i] - wP0[i]) > 1e-5 * std::fabs(wP1[i] + wP0[i])) changed = 1;
-      lo = wP1[i] < lo ? wP1[i] : lo;
-      hi = wP1[i] > hi ? wP1[i] : hi;
-      sum2 += (double)wP1[i] * wP1[i];
+    for (int i = 1; i <= ws.locations; i++) {
+      if (std::fabs(ws.wP1[i] - ws.wP0[i]) > 1e-5 * std::fabs(ws.wP1[i] + ws.wP0[i])) changed = 1;
+      lo = ws.wP1[i] < lo ? ws.wP1[i] : lo;
+      hi = ws.wP1[i] > hi ? ws.wP1[i] : hi;
+      sum2 += (double)ws.wP1[i] * ws.wP1[i];
     }
     if (simRc && simRc->wpctrig && !afResolveFlag) afResolveFlag = changed;
     if (log && listLevel() > 1)
       fprintf(log, "WPCf %s wind: min %.1f, max %.1f, RMS %.1f [Pa]%s\n", when, lo, hi,
-              locations > 0 ? std::sqrt(sum2 / locations) : 0.0, afResolveFlag ? " new" : " old");
+              ws.locations > 0 ? std::sqrt(sum2 / ws.locations) : 0.0, afResolveFlag ? " new" : " old");
   }
-  if (withSpecies && log && listLevel() > 1) {
+  if (ws.withSpecies && log && listLevel() > 1) {
     fprintf(log, "WPCf %s max Mf:", when);
-    for (int k = 0; k < fileSpecies; k++) {
+    for (int k = 0; k < ws.fileSpecies; k++) {
       float mx = 0.0f;
-      for (int i = 1; i <= locations; i++) mx = wpcMf1(k, i) > mx ? wpcMf1(k, i) : mx;
+      for (int i = 1; i <= ws.locations; i++) mx = ws.Mf1(k, i) > mx ? ws.Mf1(k, i) : mx;
       fprintf(log, " %.3e", mx);
     }
     fprintf(log, "\n");
@@ -358,17 +374,17 @@ int wpc_read_values(void) {
 }
 
 static void freeValues(void) {
-  wP0 = free_v(wP0, "wP0");
-  wP1 = free_v(wP1, "wP1");
-  WPC_wP = free_v(WPC_wP, "WPC_wP");
-  Zloc = free_v(Zloc, "Z");
-  wpcSpindx = free_v(wpcSpindx, "spindx");
-  wpcMf0 = free_m(wpcMf0, "Mf0");
-  wpcMf1 = free_m(wpcMf1, "Mf1");
-  WPC_Mf = free_m(WPC_Mf, "WPC_Mf");
-  fileLoc = free_v(fileLoc, "wpcLoc");
-  wpcLinks = free_v(wpcLinks, "wpcLinks");
-  wpcLinkP = free_v(wpcLinkP, "wpcLinkP");
+  ws.wP0 = free_v(ws.wP0, "wP0");
+  ws.wP1 = free_v(ws.wP1, "wP1");
+  ws.WPC_wP = free_v(ws.WPC_wP, "WPC_wP");
+  ws.Zloc = free_v(ws.Zloc, "Z");
+  ws.spindx = free_v(ws.spindx, "spindx");
+  ws.Mf0 = free_m(ws.Mf0, "Mf0");
+  ws.Mf1 = free_m(ws.Mf1, "Mf1");
+  ws.WPC_Mf = free_m(ws.WPC_Mf, "WPC_Mf");
+  ws.fileLoc = free_v(ws.fileLoc, "wpcLoc");
+  ws.links = free_v(ws.links, "wpcLinks");
+  ws.linkP = free_v(ws.linkP, "wpcLinkP");
 }
 
 static double gasConstant(void) { return afAmbient && afAmbient->R > 0.0 ? afAmbient->R : dryAirR; }
@@ -386,26 +402,26 @@ static void setAmbient(double P, float rho) {
 
 /* Each mapped link's own signed copy of its location's pressure. */
 static void applyLinkPressures(void) {
-  for (int j = 1; wpcLinks && j <= wpcLinks.hi; j++)
-    wpcLinkP[j] = wpcLinks[j].sign * WPC_wP[wpcLinks[j].position];
+  for (int j = 1; ws.links && j <= ws.links.hi; j++)
+    ws.linkP[j] = ws.links[j].sign * ws.WPC_wP[ws.links[j].position];
 }
 
 static void readCounts(int *mark) {
-  locations = readShort(1);
-  fileSpecies = readShort(0);
+  ws.locations = readShort(1);
+  ws.fileSpecies = readShort(0);
   int pflag = readShort(0);
   readShort(0);
-  if (locations < 0 || fileSpecies < 0)
+  if (ws.locations < 0 || ws.fileSpecies < 0)
     errorReportf(FATAL, __FILE__, __LINE__, "Invalid WPC location or contaminant count: %d %d (line %d of %s)",
-                 locations, fileSpecies, nxtLineNo(), wpc.file.path);
+                 ws.locations, ws.fileSpecies, nxtLineNo(), ws.series.file.path);
   // Every entry holds L x C mass fractions, kept twice as floats: beyond 2^24 values (a text
   // entry of some hundred megabytes) the counts are taken for damage, not for a building.
-  if ((int64_t)locations * fileSpecies > (int64_t)1 << 24)
+  if ((int64_t)ws.locations * ws.fileSpecies > (int64_t)1 << 24)
     errorReportf(FATAL, __FILE__, __LINE__, "WPC file too large: %d locations x %d contaminants (line %d of %s)",
-                 locations, fileSpecies, nxtLineNo(), wpc.file.path);
+                 ws.locations, ws.fileSpecies, nxtLineNo(), ws.series.file.path);
   const RunControl *rc = simRc;
   int mf = rc && rc->mf, wp = rc && rc->wp;
-  if ((fileSpecies == 0 && mf) || (fileSpecies > 0 && !mf)) {
+  if ((ws.fileSpecies == 0 && mf) || (ws.fileSpecies > 0 && !mf)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "WPC and PRJ contaminant flags do not match", "");
     *mark = 1;
   }
@@ -414,24 +430,24 @@ static void readCounts(int *mark) {
     *mark = 1;
   }
   // What the entries hold is what the file says; a mismatch never reaches them.
-  withPressures = pflag != 0 && wp;
-  withSpecies = fileSpecies > 0 && mf;
+  ws.withPressures = pflag != 0 && wp;
+  ws.withSpecies = ws.fileSpecies > 0 && mf;
 }
 
 static void readLocations(int *mark) {
   FILE *log = logStream();
   if (log) fprintf(log, "Mapping errors in WPC file:\n");
-  if (locations > 0) fileLoc = alc_v<PLDloc>(1, locations, "wpcLoc");
-  for (int i = 1; i <= locations; i++) {
-    PLDloc &q = fileLoc[i];
+  if (ws.locations > 0) ws.fileLoc = alc_v<PLDloc>(1, ws.locations, "wpcLoc");
+  for (int i = 1; i <= ws.locations; i++) {
+    PLDloc &q = ws.fileLoc[i];
     q.number = readShort(1);
     q.X = readFloat(0);
     q.Y = readFloat(0);
     q.Z = readFloat(0);
     q.mapping = readShort(0);
     q.position = i;
-    if (i > 1) fileLoc[i - 1].next = &q;
-    if (withPressures) Zloc[i] = q.Z;
+    if (i > 1) ws.fileLoc[i - 1].next = &q;
+    if (ws.withPressures) ws.Zloc[i] = q.Z;
     if (q.mapping != 0 || q.number != i) {
       if (log) fprintf(log, " map (%3d %3d %.3f %.3f %.3f %d)\n", q.number, i, q.X, q.Y, q.Z, q.mapping);
       *mark = 1;
@@ -449,8 +465,8 @@ static void mapLinks(void) {
     if (loc > 0 && loc <= pldCount) mapped++;
   }
   if (mapped > 0) {
-    wpcLinks = alc_v<WpcLinkRef>(1, mapped, "wpcLinks");
-    wpcLinkP = alc_v<float>(1, mapped, "wpcLinkP");
+    ws.links = alc_v<WpcLinkRef>(1, mapped, "wpcLinks");
+    ws.linkP = alc_v<float>(1, mapped, "wpcLinkP");
   }
   int j = 0;
   for (AfLink *L = afLinkList; L; L = L->next) {
@@ -458,8 +474,8 @@ static void mapLinks(void) {
     if (loc <= 0 || loc > pldCount) continue;
     const PLDloc *p = PLDlist[loc];
     int found = 0;
-    for (int i = 1; i <= locations && !found; i++)
-      if (samePlace(p->X, p->Y, p->Z, fileLoc[i].X, fileLoc[i].Y, fileLoc[i].Z)) found = i;
+    for (int i = 1; i <= ws.locations && !found; i++)
+      if (samePlace(p->X, p->Y, p->Z, ws.fileLoc[i].X, ws.fileLoc[i].Y, ws.fileLoc[i].Z)) found = i;
     if (!found) {
       if (log)
         fprintf(log, " %s %d: %3d at (%.3f %.3f %.3f)\n", L->kind == 0 ? "path" : "duct", L->itemNr, loc, p->X, p->Y,
@@ -467,116 +483,105 @@ static void mapLinks(void) {
       missing = 1;
       continue;
     }
-    WpcLinkRef &ref = wpcLinks[++j];
+    WpcLinkRef &ref = ws.links[++j];
     ref.link = L;
     ref.position = found;
     ref.sign = L->from == afAmbient ? 1.0f : -1.0f;
-    if (withPressures) L->windP = &wpcLinkP[j];
-    if (WPC_Mf) {
-      if (L->from == afAmbient) L->MfFrom = WPC_Mf.row(found);
-      else L->MfTo = WPC_Mf.row(found);
+    if (ws.withPressures) L->windP = &ws.linkP[j];
+    if (ws.WPC_Mf) {
+      if (L->from == afAmbient) L->MfFrom = ws.WPC_Mf.row(found);
+      else L->MfTo = ws.WPC_Mf.row(found);
     }
   }
   if (missing) errorReport(FATAL, __FILE__, __LINE__, "Missing locations in WPC file, see XLog file", "");
 }
 
 void wpc_open(int startDay, int endDay, int allocate) {
-  static const char *const versions[] = {"2.1", "2.4", nullptr};
   FILE *log = logStream();
   if (log) fprintf(log, "Testing WPC file\n");
   if (pldCount <= 0) errorReport(FATAL, __FILE__, __LINE__, "No list of envelope openings; call Orvik", "");
-  series_open(&wpc, simRc ? simRc->wpcFile : "");
-  wpcInUse = 1;
-  run_input_register("WPC", wpc_close);
   // The map and the rows are remade at every opening: a reopened file is read afresh.
   freeValues();
-  version24 = series_header(&wpc, "WPCfile", "NorvelW", versions, "Bad wind pressure file: ") == 1;
-  series_description();
+  ws.version24 = series_start(&ws.series, simRc ? simRc->wpcFile : "") == 1;
   int mark = 0;
   readCounts(&mark);
   int first, last;
-  series_dates(startDay, endDay, "WPC", &first, &last);
+  series_dates(&ws.series, startDay, endDay, &first, &last);
   int n = inputSpecies.count;
-  if (withSpecies) {
-    wpcSpindx = alc_v<int32_t>(0, fileSpecies - 1, "spindx");
-    if (locations > 0) {
-      wpcMf0 = alc_m<float>(0, fileSpecies - 1, 1, locations, "Mf0");
-      wpcMf1 = alc_m<float>(0, fileSpecies - 1, 1, locations, "Mf1");
+  if (ws.withSpecies) {
+    ws.spindx = alc_v<int32_t>(0, ws.fileSpecies - 1, "spindx");
+    if (ws.locations > 0) {
+      ws.Mf0 = alc_m<float>(0, ws.fileSpecies - 1, 1, ws.locations, "Mf0");
+      ws.Mf1 = alc_m<float>(0, ws.fileSpecies - 1, 1, ws.locations, "Mf1");
       if (n > 0) {
-        WPC_Mf = alc_m<double>(1, locations, 0, n - 1, "WPC_Mf");
-        for (int i = 1; i <= locations; i++)
-          for (int k = 0; k < n; k++) WPC_Mf(i, k) = inputSpecies.defaults ? inputSpecies.defaults[k] : 0.0;
+        ws.WPC_Mf = alc_m<double>(1, ws.locations, 0, n - 1, "WPC_Mf");
+        for (int i = 1; i <= ws.locations; i++)
+          for (int k = 0; k < n; k++) ws.WPC_Mf(i, k) = inputSpecies.defaults ? inputSpecies.defaults[k] : 0.0;
       }
     }
   }
-  if (withPressures && locations > 0) {
-    wP0 = alc_v<float>(1, locations, "wP0");
-    wP1 = alc_v<float>(1, locations, "wP1");
-    WPC_wP = alc_v<float>(1, locations, "WPC_wP");
-    Zloc = alc_v<float>(1, locations, "Z");
+  if (ws.withPressures && ws.locations > 0) {
+    ws.wP0 = alc_v<float>(1, ws.locations, "wP0");
+    ws.wP1 = alc_v<float>(1, ws.locations, "wP1");
+    ws.WPC_wP = alc_v<float>(1, ws.locations, "WPC_wP");
+    ws.Zloc = alc_v<float>(1, ws.locations, "Z");
   }
   (void)allocate;
   static char name[4096];
-  for (int k = 0; k < fileSpecies; k++) {
+  for (int k = 0; k < ws.fileSpecies; k++) {
     name[0] = '\0';
     nxtItem(name, 0, sizeof name);
-    if (!wpcSpindx) continue;
-    wpcSpindx[k] = -1;
+    if (!ws.spindx) continue;
+    ws.spindx[k] = -1;
     for (int s = 0; s < n; s++)
       if (inputSpecies.names && strcmp(inputSpecies.names[s], name) == 0) {
-        wpcSpindx[k] = s;
+        ws.spindx[k] = s;
         break;
       }
   }
   readLocations(&mark);
   mapLinks();
-  P0 = P1 = 101325.0;
-  rho0 = rho1 = standardAirDensity;
-  entry_window_reset(&wpc.window);
-  int32_t out;
-  if (read_day_time(1, 0, &wpc.window, &out) != 0 || wpc_read_values())
-    errorReport(FATAL, __FILE__, __LINE__, "Bad day, bad time, or end-of-file, in first hourly entry of WPC file",
-                "");
-  if (withPressures) {
-    setAmbient(P1, rho1);
+  ws.P0 = ws.P1 = 101325.0;
+  ws.rho0 = ws.rho1 = standardAirDensity;
+  series_first_entry(&ws.series, 1);
+  if (ws.withPressures) {
+    setAmbient(ws.P1, ws.rho1);
     ambient.Ws = afSim.Ws = 0.0f;
     ambient.Wd = afSim.Wd = 0.0f;
     afResolveFlag = 1;
   }
-  wpc_shift_values();
-  nxtDetach(&wpc.file);
 }
 
 int32_t wpc_read_step(int day, int32_t time, int inclusive) {
   int passes;
-  int32_t r = series_read_to(&wpc, day, time, inclusive, &passes);
+  int32_t r = series_read_to(&ws.series, day, time, inclusive, &passes);
   float f = 0.0f;
   if (r > 0) {
-    int32_t span = series_span(&wpc);
+    int32_t span = series_span(&ws.series);
     f = r < span ? (float)r / (float)span : 1.0f;
   }
-  if (withPressures) {
+  if (ws.withPressures) {
     if (r <= 0) {
-      setAmbient(P1, rho1);
-      for (int i = 1; i <= locations; i++) WPC_wP[i] = wP1[i];
+      setAmbient(ws.P1, ws.rho1);
+      for (int i = 1; i <= ws.locations; i++) ws.WPC_wP[i] = ws.wP1[i];
     } else if (simRc && simRc->wpctrig) {
       // Triggered re-solves: the airflow keeps the previous entry until the clock reaches the next.
-      setAmbient(P0, rho0);
-      for (int i = 1; i <= locations; i++) WPC_wP[i] = wP0[i];
+      setAmbient(ws.P0, ws.rho0);
+      for (int i = 1; i <= ws.locations; i++) ws.WPC_wP[i] = ws.wP0[i];
     } else {
-      double P = P1 + (P0 - P1) * f;
-      float rho = rho1 + (rho0 - rho1) * f;
+      double P = ws.P1 + (ws.P0 - ws.P1) * f;
+      float rho = ws.rho1 + (ws.rho0 - ws.rho1) * f;
       setAmbient(P, rho);
-      for (int i = 1; i <= locations; i++) WPC_wP[i] = wP1[i] + (wP0[i] - wP1[i]) * f;
+      for (int i = 1; i <= ws.locations; i++) ws.WPC_wP[i] = ws.wP1[i] + (ws.wP0[i] - ws.wP1[i]) * f;
     }
     applyLinkPressures();
   }
-  if (withSpecies && WPC_Mf) {
-    for (int k = 0; k < fileSpecies; k++) {
-      int s = wpcSpindx[k];
+  if (ws.withSpecies && ws.WPC_Mf) {
+    for (int k = 0; k < ws.fileSpecies; k++) {
+      int s = ws.spindx[k];
       if (s < 0) continue;
-      for (int i = 1; i <= locations; i++)
-        WPC_Mf(i, s) = r <= 0 ? wpcMf1(k, i) : wpcMf1(k, i) + (wpcMf0(k, i) - wpcMf1(k, i)) * f;
+      for (int i = 1; i <= ws.locations; i++)
+        ws.WPC_Mf(i, s) = r <= 0 ? ws.Mf1(k, i) : ws.Mf1(k, i) + (ws.Mf0(k, i) - ws.Mf1(k, i)) * f;
     }
   }
   return r;
@@ -587,10 +592,17 @@ int32_t wpc_step(int day, int32_t stepEnd, int32_t step) {
 }
 
 void wpc_close(void) {
-  series_close(&wpc);
-  wpcInUse = 0;
+  series_end(&ws.series);
   freeValues();
-  locations = fileSpecies = 0;
-  withPressures = withSpecies = 0;
-  run_input_unregister("WPC");
+  ws.locations = ws.fileSpecies = 0;
+  ws.withPressures = ws.withSpecies = 0;
+}
+
+void wpc_state_reset(void) {
+  wpc_close();
+  PLDlist_create(0);
+  env_paths_free();
+  ws = wpcStart();
+  envOpeningCount = 0;
+  afResolveFlag = 1;
 }

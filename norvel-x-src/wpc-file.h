@@ -81,6 +81,9 @@ int wpc_read_values(void);
 void wpc_close(void);
 /* 1 from wpc_open until wpc_close, also after the data ended at a "*". */
 int wpc_is_open(void);
+/* Start of a run: closes the file and frees the location list, the envelope vectors and
+ * the exchange lists a run left, and puts every count and flag back to its start value. */
+void wpc_state_reset(void);
 
 /* Current values by file location 1..L (for the bridge and the tests): the unsigned wind
  * pressure of the location (Pa) and a row of mass fractions (0..species-1, null without). */

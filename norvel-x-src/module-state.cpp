@@ -1,0 +1,31 @@
+// module-state: the modules' resets in one call; the table of which module owns which state
+// is in docs/ARCHITECTURE.md.
+#include "module-state.h"
+
+#include "af-prep.h"
+#include "ctm-file.h"
+#include "ctrl-vf.h"
+#include "engine-shell.h"
+#include "restart.h"
+#include "sim-out.h"
+#include "simulate.h"
+#include "solver-stats.h"
+#include "weather.h"
+#include "wpc-file.h"
+
+void run_modules_reset(void) {
+  // Inputs first: the WPC reader's links point into the network the preparation frees.
+  weather_state_reset();
+  ctm_close();
+  cvf_close();
+  dvf_close();
+  wpc_state_reset();
+  sim_out_state_reset();
+  af_prep_free();
+  rst_counts_reset();
+  nx_shell_run_reset();
+  // The run's counters: the SIM file's trailer and the statistics report this run's alone.
+  runStats = RunStats{};
+  simCounts = SimCounts{};
+  solver_stats_reset();
+}

@@ -1,0 +1,13 @@
+// module-state: the one place a run's start returns every module that keeps state between
+// its calls to that module's start, so that a second run in the same process (the tests,
+// the dialog's Start after a stop) never sees what the first one left.
+#ifndef NORVEL_MODULE_STATE_H
+#define NORVEL_MODULE_STATE_H
+
+/* Closes the inputs and the SIM file a run left, frees the network preparation's and the
+ * readers' memory and puts their counts, flags and ambient conditions back to their start
+ * values, and zeroes the run's counters. The command-line switches and the installed hooks
+ * stay. */
+void run_modules_reset(void);
+
+#endif
