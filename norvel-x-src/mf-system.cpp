@@ -10,6 +10,7 @@
 #include "node-help.h"
 #include "result-check.h"
 #include "prj-read.h"
+#include "run-mode.h"
 #include "schedules.h"
 #include "sim-common.h"
 #include "simulate.h"
@@ -365,9 +366,9 @@ static void opsNonTraceInit(void) {
 static int opsTraceSteady(void) {
   if (!mfTrace) return 0;
   mf_sync_clock();
-  if (simRc && simRc->sim_mf == 1) mf_steady_solve_t(mfTrace);
+  if (simRc && runMode.mf == MfMode::Steady) mf_steady_solve_t(mfTrace);
   else mf_steady_fill_t(mfTrace);
-  return cfdCouplingActive && simRc && simRc->sim_mf == 1 ? cfd_couple_ctm() : 0;
+  return cfdCouplingActive && simRc && runMode.mf == MfMode::Steady ? cfd_couple_ctm() : 0;
 }
 static void opsSchedules(int dayType, int32_t t) {
   sched_new_day(dayType, t - 1);

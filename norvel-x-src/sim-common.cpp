@@ -20,6 +20,7 @@
 #include "prj-types.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "run-mode.h"
 #include "run-phases.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
@@ -185,7 +186,7 @@ static int steadyPasses(AfMat *m, const RunControl *rc) {
       m->relcnvg *= 0.1f;
       if (m->relcnvg < rc->afrcnvg) m->relcnvg = rc->afrcnvg;
     }
-    if (rc->sim_mf == 1 && simMfOps.nonTraceSteady) simMfOps.nonTraceSteady();
+    if (runMode.mf == MfMode::Steady && simMfOps.nonTraceSteady) simMfOps.nonTraceSteady();
     if (rc->cnvgSS && pass < passes) af_density();
   }
   if (rc->cnvgSS) {
@@ -222,7 +223,7 @@ void sim_init_steady(int steady) {
     steadyPasses(m, rc);
     if (!cfdCouplingActive || !cfd_couple_af()) break;
   }
-  if (rc->sim_mf >= 2 && simMfOps.nonTraceInit) simMfOps.nonTraceInit();
+  if (runMode.mfTransient && simMfOps.nonTraceInit) simMfOps.nonTraceInit();
   for (;;) {
     if (cfdCouplingActive && cfdCtmSimType > 0) cfd_zone_flags(9);
     int again = simMfOps.traceSteady ? simMfOps.traceSteady() : 0;
@@ -232,12 +233,12 @@ void sim_init_steady(int steady) {
   af_gage_pressure();
   simClock.stepF = (float)simClock._time_step;
   simClock.stepRecip = simClock._time_step > 0 ? 1.0f / (float)simClock._time_step : 0.0f;
-  if (rc->sim_af == 1 && rc->densZP) mf_node_mass();
+  if (runMode.af == AfMode::Transient && rc->densZP) mf_node_mass();
 
-  const char *end = rc->sim_af == 2   ? "End Duct Balance Initialization\n"
-                    : rc->sim_af == 3 ? "End Airflow Analysis Calculation\n"
-                    : rc->sim_af == 4 ? "End Pressurization Calculation\n"
-                                      : "End Steady-state Initialization\n";
+  const char *end = runMode.af == AfMode::DuctBalance          ? "End Duct Balance Initialization\n"
+                    : runMode.af == AfMode::BuildingFlowTest   ? "End Airflow Analysis Calculation\n"
+                    : runMode.af == AfMode::PressurizationTest ? "End Pressurization Calculation\n"
+                                                               : "End Steady-state Initialization\n";
   say(end);
   // Pressures of an unconverged solve must never pass for a solution.
   int failed = afFailureCount - failuresBefore;

@@ -23,6 +23,7 @@
 #include "restart.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "run-mode.h"
 #include "run-phases.h"
 #include "sim-common.h"
 #include "sim-dialog-state.h"
@@ -119,7 +120,7 @@ void sim_end_run(void) {
   const RunControl *rc = simRc;
   if (!rc) return;
   if ((rc->bcx || rc->dcx) && simLoopOps.cexSum) simLoopOps.cexSum();
-  if (rc->sim_mf != 0 && rc->csm) {
+  if (runMode.mf != MfMode::None && rc->csm) {
     if (simLoopOps.csmWrite) simLoopOps.csmWrite();
   } else if (!rc->csm && _prjname[0]) {
     char path[PRJ_PATH];
@@ -210,7 +211,7 @@ static void traceSystem(const RunControl *rc) {
     solve_Mft(mfTrace, 1);
     return;
   }
-  if (cfdCtmCoupling && rc->sim_mf > 0) cfd_zone_flags(9);
+  if (cfdCtmCoupling && runMode.mf != MfMode::None) cfd_zone_flags(9);
   int again;
   do {
     if (cfdCtmCoupling) cfd_zone_conc(0);
@@ -228,16 +229,16 @@ void sim_step(int output) {
   af_wind_pressure();
   if (mfNonTrace || mfTrace) mf_sync_clock();
 
-  if (rc->mf_solver == 1 && simLoopOps.stsStep) {
+  if (runMode.solver == MfSolver::ShortStep && simLoopOps.stsStep) {
     simLoopOps.stsStep();
     return;
   }
   if (mfNonTrace) mf_net_sources();
   densityLoop(rc);
   traceSystem(rc);
-  if (rc->sim_mf > 0) mf_step_end(simClock.stepF);  // source totals, filter loadings
+  if (runMode.mf != MfMode::None) mf_step_end(simClock.stepF);  // source totals, filter loadings
   if (exposures() && simLoopOps.doseStep) simLoopOps.doseStep();
-  if (rc->sim_mf != 0) {
+  if (runMode.mf != MfMode::None) {
     if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps.envelopeStep) simLoopOps.envelopeStep();
     if ((rc->bcx || rc->dcx) && simLoopOps.cexRow) simLoopOps.cexRow(simClock._stepEndTime);
   }
@@ -401,18 +402,18 @@ void sim_transient_phase(void) {
   // Without their modules these solvers would step no contaminants (STS) or step the
   // combined system as if it were the non-trace one (CVODE): refuse them before any result
   // is written. Without contaminants the default loop does the airflow alone.
-  bool sts = rc->mf_solver == 1 && simLoopOps.stsSetup && simLoopOps.stsStep;
-  bool cvode = rc->mf_solver == 2 && simLoopOps.cvodeRun;
-  if (rc->sim_mf > 0 && rc->mf_solver == 1 && !sts)
+  bool sts = runMode.solver == MfSolver::ShortStep && simLoopOps.stsSetup && simLoopOps.stsStep;
+  bool cvode = runMode.solver == MfSolver::Cvode && simLoopOps.cvodeRun;
+  if (runMode.shortStep && !sts)
     errorReport(FATAL, __FILE__, __LINE__, "The short time step solver is not available in this build", "");
-  if (rc->sim_mf > 0 && rc->mf_solver == 2 && !cvode)
+  if (runMode.cvode && !cvode)
     errorReport(FATAL, __FILE__, __LINE__, "The CVODE solver is not available in this build", "");
   if (sts) simLoopOps.stsSetup();
   set_urst_init();
   rst_open();
   if (simLoopOps.zoneFiles) simLoopOps.zoneFiles(1);
   if (cvode) simLoopOps.cvodeRun();
-  else if (rc->sim_mf == 3) sim_cyclic();
+  else if (runMode.mf == MfMode::Cyclic) sim_cyclic();
   else sim_transient(1);
   if (simLoopOps.zoneFiles) simLoopOps.zoneFiles(2);
   rst_close(0);
@@ -424,7 +425,7 @@ int sim_restart_read(void) {
   const RunControl *rc = simRc;
   if (!rc) return 1;
   if (rstget(rc->rstDate) != 0) return 1;
-  if (rc->mf_solver != 1 && (mfNonTrace || mfTrace)) {
+  if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
     mf_sync_clock();
     if (mfNonTrace) mf_steady_fill_n(mfNonTrace);
     if (mfTrace) mf_steady_fill_t(mfTrace);

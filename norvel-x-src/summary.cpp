@@ -18,6 +18,7 @@
 #include "result-text.h"
 #include "run-files.h"
 #include "run-lists.h"
+#include "run-mode.h"
 #include "sim-common.h"
 #include "sim-transient.h"
 #include "simulate.h"
@@ -588,10 +589,10 @@ void summary_files_open(void) {
   else cbw_close(1);
   if (rc->age || rc->ageBW) age_open();
   else age_close(1);
-  srf_file(rc->sim_mf > 0 && srf_sink_count() > 0 && rc->srf ? 1 : 3);
-  if (rc->sim_mf > 1 && rc->bcx) cex_open();
+  srf_file(runMode.mf != MfMode::None && srf_sink_count() > 0 && rc->srf ? 1 : 3);
+  if (runMode.mfTransient && rc->bcx) cex_open();
   else cex_close(1);
-  if (rc->sim_mf > 1 && rc->dcx) cex_detail_open();
+  if (runMode.mfTransient && rc->dcx) cex_detail_open();
   else cex_detail_close(1);
   env_exchange_start();
   // The CSM is written only at a run's end: an old one must not pass for this run's.
