@@ -348,40 +348,31 @@ void mf_list_final_stores(FILE *log) {
   }
 }
 
-static void opsNonTraceGas(void) {
+void mf_ops_nontrace_gas(void) {
   if (!mfNonTrace) return;
   mf_normalize();
   mf_node_gas_const();
 }
-static void opsNonTraceSteady(void) {
+void mf_ops_nontrace_steady(void) {
   if (!mfNonTrace) return;
   mf_sync_clock();
   mf_steady_solve_n(mfNonTrace);
 }
-static void opsNonTraceInit(void) {
+void mf_ops_nontrace_init(void) {
   if (!mfNonTrace) return;
   mf_sync_clock();
   mf_steady_fill_n(mfNonTrace);
 }
-static int opsTraceSteady(void) {
+int mf_ops_trace_steady(void) {
   if (!mfTrace) return 0;
   mf_sync_clock();
   if (simRc && runMode.mf == MfMode::Steady) mf_steady_solve_t(mfTrace);
   else mf_steady_fill_t(mfTrace);
   return cfdCouplingActive && simRc && runMode.mf == MfMode::Steady ? cfd_couple_ctm() : 0;
 }
-static void opsSchedules(int dayType, int32_t t) {
+void mf_ops_schedules(int dayType, int32_t t) {
   sched_new_day(dayType, t - 1);
   sched_update(t);
-}
-
-void mf_install_sim_ops(void) {
-  sched_init();
-  simMfOps.nonTraceGas = opsNonTraceGas;
-  simMfOps.nonTraceSteady = opsNonTraceSteady;
-  simMfOps.nonTraceInit = opsNonTraceInit;
-  simMfOps.traceSteady = opsTraceSteady;
-  simMfOps.schedules = opsSchedules;
 }
 
 void mf_free_run(void) {

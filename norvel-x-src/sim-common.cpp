@@ -32,7 +32,6 @@
 #include "wpc-file.h"
 
 SimCalendar simCal = {1, 1, 0};
-SimMfOps simMfOps = {};
 
 /* To the log and, outside dialog mode, to standard error. */
 static void say(const char *text) {
@@ -85,7 +84,7 @@ static void reopenInputs(void) {
 void sim_next_day(int output) {
   if (output) {
     writeSim_daySummary();
-    if (simMfOps.endOfDay) simMfOps.endOfDay();
+    if (simMfOps->endOfDay) simMfOps->endOfDay();
   }
   simClock.stepStart = 0;
   simClock._stepEndTime = 0;
@@ -135,9 +134,9 @@ void sim_step_controls(int32_t t, int output) {
       d = simCal.weekday % 7;  // the next weekday, 0-based
     }
   }
-  if (simMfOps.schedules) simMfOps.schedules(d, t);
+  if (simMfOps->schedules) simMfOps->schedules(d, t);
   ctrl_step((uint8_t)(output ? 1 : 0));   // an empty control network does nothing
-  if (simMfOps.occupancy) simMfOps.occupancy(d, t);
+  if (simMfOps->occupancy) simMfOps->occupancy(d, t);
   controlledTemperatures();
 }
 
@@ -186,7 +185,7 @@ static int steadyPasses(AfMat *m, const RunControl *rc) {
       m->relcnvg *= 0.1f;
       if (m->relcnvg < rc->afrcnvg) m->relcnvg = rc->afrcnvg;
     }
-    if (runMode.mf == MfMode::Steady && simMfOps.nonTraceSteady) simMfOps.nonTraceSteady();
+    if (simMfOps->nonTraceSteady) simMfOps->nonTraceSteady();
     if (rc->cnvgSS && pass < passes) af_density();
   }
   if (rc->cnvgSS) {
@@ -211,7 +210,7 @@ void sim_init_steady(int steady) {
 
   for (;;) {
     checkGas();
-    if (simMfOps.nonTraceGas) simMfOps.nonTraceGas();
+    if (simMfOps->nonTraceGas) simMfOps->nonTraceGas();
     mf_node_mass();
     saveMassFractions();
     af_wind_pressure();
@@ -223,10 +222,10 @@ void sim_init_steady(int steady) {
     steadyPasses(m, rc);
     if (!cfdCouplingActive || !cfd_couple_af()) break;
   }
-  if (runMode.mfTransient && simMfOps.nonTraceInit) simMfOps.nonTraceInit();
+  if (simMfOps->nonTraceInit) simMfOps->nonTraceInit();
   for (;;) {
     if (cfdCouplingActive && cfdCtmSimType > 0) cfd_zone_flags(9);
-    int again = simMfOps.traceSteady ? simMfOps.traceSteady() : 0;
+    int again = simMfOps->traceSteady ? simMfOps->traceSteady() : 0;
     if (!again) break;
   }
 
@@ -254,12 +253,12 @@ void sim_init_steady(int steady) {
   writeSim_stepTime(simClock._stepEndTime);
   extremes_set_steady(1);
   writeSim_daySummary();
-  if (simMfOps.steadyResults) simMfOps.steadyResults();
+  if (simMfOps->steadyResults) simMfOps->steadyResults();
 }
 
 int sim_init_restart(void) {
   xlog_printf("sim_init_restart()\n");
   if (xlog) fflush(xlog);
-  if (!simMfOps.restartRead) return 1;
-  return simMfOps.restartRead();
+  if (!simMfOps->restartRead) return 1;
+  return simMfOps->restartRead();
 }

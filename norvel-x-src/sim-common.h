@@ -27,7 +27,8 @@ struct SimMfOps {
   void (*endOfDay)(void);        // end-of-day outputs other than the SIM day summary
   int (*restartRead)(void);      // restart record: 0 restored, 1 not used
 };
-extern SimMfOps simMfOps;
+/* The table of the run's mode (sim-ops); an empty one until the driver chooses. */
+extern const SimMfOps *simMfOps;
 
 /* The calendar of the start day: the weather file's day tables when it is open, else the
  * steady weather's day type (run lists). Called once the first inputs are read. */

@@ -29,8 +29,10 @@
 #include "run-mode.h"
 #include "run-log.h"
 #include "run-phases.h"
+#include "schedules.h"
 #include "sim-common.h"
 #include "sim-dialog.h"
+#include "sim-ops.h"
 #include "sim-out.h"
 #include "sim-transient.h"
 #include "solv-af.h"
@@ -253,12 +255,12 @@ static void setupContaminantMatrix(const RunControl *rc, int first, int end) {
                combined ? 1.0f : s.gamma, s.slae, s.maxi, s.relcnvg, s.abscnvg, s.relax, xlog);
   (m == &mfnMat ? mfnMade : mftMade) = 1;
 }
-/* After the systems: the transport module and the time loop take their places in the
- * clock's table (once per run, also without contaminants). */
+/* After the systems: the schedule states, and the operation tables of the run's mode (once
+ * per run, also without contaminants). */
 static void attachSystems(const RunControl *rc) {
   mf_attach(mfnMade && runMode.solver == MfSolver::Default ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr);
-  mf_install_sim_ops();
-  sim_transient_install();
+  sched_init();
+  sim_ops_choose(runMode);
 }
 static void freeMatrices(void) {
   mf_attach(nullptr, nullptr);

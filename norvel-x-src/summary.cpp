@@ -579,7 +579,7 @@ void cbw_write_final(void) {
 
 /* ---- the run's calls ------------------------------------------------------------------ */
 
-static void envelopeStepOp(void) { env_exchange_step(simClock.stepF); }
+void summary_envelope_step(void) { env_exchange_step(simClock.stepF); }
 
 void summary_files_open(void) {
   const RunControl *rc = rcOf();
@@ -597,18 +597,11 @@ void summary_files_open(void) {
   env_exchange_start();
   // The CSM is written only at a run's end: an old one must not pass for this run's.
   rt_remove_project_file(".csm");
-
-  simLoopOps.envelopeStep = envelopeStepOp;
-  simLoopOps.cexRow = cex_step;
-  simLoopOps.dayLines = summary_day_lines;
-  simLoopOps.runFinals = summary_run_finals;
-  simLoopOps.cexSum = cex_sum_row;
-  simLoopOps.csmWrite = csm_write;
 }
 
 static int srfWanted(int steady) {
   const RunControl *rc = rcOf();
-  return rc && rc->srf && rc->sim_mf > (steady ? 0 : 1) && srf_sink_count() > 0;
+  return rc && rc->srf && (steady ? runMode.mf != MfMode::None : runMode.mfTransient) && srf_sink_count() > 0;
 }
 
 void summary_after_step(int32_t t, int listing) {

@@ -139,11 +139,13 @@ TEST(StepControls, ControlledTemperatureOfEveryNodeKind) {
 TEST(StepControls, DaylightSavingShiftsTheSchedulesAnHour) {
   static int seenDay;
   static int32_t seenTime;
-  SimMfOps saved = simMfOps;
-  simMfOps.schedules = [](int d, int32_t t) {
+  const SimMfOps *saved = simMfOps;
+  SimMfOps ops = *saved;
+  ops.schedules = [](int d, int32_t t) {
     seenDay = d;
     seenTime = t;
   };
+  simMfOps = &ops;
   simCal = SimCalendar{3, 3, 1};
   sim_step_controls(84600, 0);   // 23:30
   EXPECT_EQ(seenTime, 1800);
@@ -177,7 +179,7 @@ TEST(StepControls, WeatherDayCalendarHoldsFromTheDaysFirstStep) {
   sim_calendar_start();
   std::vector<std::tuple<int, int, int32_t>> seen;
   scheduled = &seen;
-  simMfOps.schedules = [](int d, int32_t t) { scheduled->push_back({simClock._dayofy, d, t}); };
+  g.mfOps.schedules = [](int d, int32_t t) { scheduled->push_back({simClock._dayofy, d, t}); };
   sim_transient(0);
   scheduled = nullptr;
   wth_close();
@@ -245,11 +247,13 @@ TEST(SteadyInit, UnconvergedAirflowIsNeverPassedOffAsASolution) {
 TEST(SteadyInit, StepIsZeroWhileSolvingAndRestoredAfter) {
   SteadyNet net(50, 0);
   static float seenRecip = -1.0f;
-  SimMfOps saved = simMfOps;
-  simMfOps.traceSteady = []() {
+  const SimMfOps *saved = simMfOps;
+  SimMfOps ops = *saved;
+  ops.traceSteady = []() {
     seenRecip = simClock.stepRecip;
     return 0;
   };
+  simMfOps = &ops;
   ReportCapture cap;
   sim_init_steady(0);
   simMfOps = saved;
