@@ -34,6 +34,8 @@ struct AfMat {
   int tsdens;       // node air masses follow P during the iteration
   int logIter;      // extra[0] && extra[1]: one log line per iteration
   int logSolve;     // extra[1]: timing and one log line per solve
+  int converged;    // the last Newton solve passed its test; 0: it stopped at the iteration
+                    // limit with the last iterate (the caller reports it)
   AfSlae s;
 };
 

@@ -309,14 +309,14 @@ void mf_steady_solve_t(MfMat *mf) {
 
 /* ---- the clock's and the time loop's calls -------------------------------------------- */
 
-void mf_sync_clock(void) {
+void mf_sync_clock(float dt) {
   int startDay = simRc ? (simClock.steady ? simRc->date_st : simRc->date_0) : simClock._dayofy;
   int startTime = simRc ? (simClock.steady ? simRc->time_st : simRc->time_0) : 0;
-  css_set_clock(simClock._dayofy, simClock._stepEndTime, simClock.stepF, startDay, startTime);
+  css_set_clock(simClock._dayofy, simClock._stepEndTime, dt, startDay, startTime);
 }
 
 void mf_net_sources(void) {
-  mf_sync_clock();
+  mf_sync_clock(simClock.stepF);
   CssSet set = mf_set_nontrace();
   set.occ = nullptr;
   css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set);
@@ -355,17 +355,17 @@ void mf_ops_nontrace_gas(void) {
 }
 void mf_ops_nontrace_steady(void) {
   if (!mfNonTrace) return;
-  mf_sync_clock();
+  mf_sync_clock(0.0f);   // steady: no storage
   mf_steady_solve_n(mfNonTrace);
 }
 void mf_ops_nontrace_init(void) {
   if (!mfNonTrace) return;
-  mf_sync_clock();
+  mf_sync_clock(0.0f);   // steady: no storage
   mf_steady_fill_n(mfNonTrace);
 }
 int mf_ops_trace_steady(void) {
   if (!mfTrace) return 0;
-  mf_sync_clock();
+  mf_sync_clock(0.0f);   // steady: no storage
   if (simRc && runMode.mf == MfMode::Steady) mf_steady_solve_t(mfTrace);
   else mf_steady_fill_t(mfTrace);
   return cfdCouplingActive && simRc && runMode.mf == MfMode::Steady ? cfd_couple_ctm() : 0;

@@ -68,8 +68,9 @@ void mf_steady_system(MfMat *mf);
 void mf_steady_solve_n(MfMat *mf);
 void mf_steady_solve_t(MfMat *mf);
 
-/* The transport clock from the simulation clock and the run control. */
-void mf_sync_clock(void);
+/* The transport clock from the simulation clock and the run control, at step dt (s): the
+ * time loop passes the clock's step, the steady solves 0 (no storage, no step totals). */
+void mf_sync_clock(float dt);
 /* Zones' net non-trace source rates for the airflow balance (before the airflow solve). */
 void mf_net_sources(void);
 /* After a step of dt seconds: released and removed totals of both species sets and the

@@ -189,7 +189,7 @@ static void densityLoop(const RunControl *rc) {
       converged = true;
       if (afTransient) {
         af_density();
-        if (afMat) SolveAf(afMat);
+        if (afMat) sim_solve_af(afMat, simClock.stepRecip);
       }
       if (mfNonTrace) {
         solve_Mfn(mfNonTrace, it == 1);
@@ -225,7 +225,7 @@ void sim_step(int output) {
   if (listLevel() > 0 && xlog) fflush(xlog);
   sim_step_controls(simClock._stepEndTime, output);
   af_wind_pressure();
-  if (mfNonTrace || mfTrace) mf_sync_clock();
+  if (mfNonTrace || mfTrace) mf_sync_clock(simClock.stepF);
 
   if (simLoopOps->stsStep) {
     simLoopOps->stsStep();
@@ -424,7 +424,7 @@ int sim_restart_read(void) {
   if (!rc) return 1;
   if (rstget(rc->rstDate) != 0) return 1;
   if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
-    mf_sync_clock();
+    mf_sync_clock(simClock.stepF);
     if (mfNonTrace) mf_steady_fill_n(mfNonTrace);
     if (mfTrace) mf_steady_fill_t(mfTrace);
   }

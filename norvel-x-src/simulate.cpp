@@ -43,13 +43,6 @@
 #include "weather.h"
 #include "wpc-file.h"
 
-SimClock simClock;
-RunStats runStats;
-SimCounts simCounts;
-RunControl *simRc = nullptr;
-IdxVec<int32_t> facBins;
-IdxMat<float> _Mftst;
-IdxMat<float> _Mfmax;
 
 static BlockPool *simPool = nullptr;   // "ms-block"
 static BlockPool *bldgPool = nullptr;  // "mb-block"
@@ -227,7 +220,7 @@ static void openResultFiles(RunControl *rc) {
   // ambient extremes at 0, since no day went by.
 }
 static void setupAirflowMatrix(RunControl *rc) {
-  solv_af_reset();
+  run_af_failures_reset();
   af_mat_setup(rc, xlog);
 }
 static void markTwoWayLinks(void) { mark_two_way(); }

@@ -220,8 +220,9 @@ struct SteadyNet {
     simClock = SimClock{};
     simClock._dayofy = 100;
     simClock._time_step = 600;
+    simClock.stepF = 600.0f;
     simClock.stepRecip = 1.0f / 600.0f;
-    solv_af_reset();
+    run_af_failures_reset();
     af_mat_setup(&p.rc, nullptr);
   }
   ~SteadyNet() {
@@ -244,8 +245,12 @@ TEST(SteadyInit, UnconvergedAirflowIsNeverPassedOffAsASolution) {
   EXPECT_LT(text.find(" node    sum(F)"), text.find("End Steady-state Initialization"));
 }
 
-TEST(SteadyInit, StepIsZeroWhileSolvingAndRestoredAfter) {
+TEST(SteadyInit, SolvesWithoutStorageAndKeepsTheClock) {
   SteadyNet net(50, 0);
+  // A storage node whose mass is far from its last one: any storage term in the steady
+  // solves would move its pressure off the steady answer below.
+  afZoneNodes[1]->flags |= AFN_STORE;
+  afZoneNodes[1]->mass0 = 0.0;
   static float seenRecip = -1.0f;
   const SimMfOps *saved = simMfOps;
   SimMfOps ops = *saved;
@@ -257,7 +262,7 @@ TEST(SteadyInit, StepIsZeroWhileSolvingAndRestoredAfter) {
   ReportCapture cap;
   sim_init_steady(0);
   simMfOps = saved;
-  EXPECT_EQ(seenRecip, 0.0f) << "no storage in a steady state";
+  EXPECT_FLOAT_EQ(seenRecip, 1.0f / 600.0f) << "the steady solves take their step as an argument";
   EXPECT_FLOAT_EQ(simClock.stepRecip, 1.0f / 600.0f);
   EXPECT_EQ(simClock.stepF, 600.0f);
   EXPECT_EQ(cap.count("WARNING"), 0) << cap.all;
