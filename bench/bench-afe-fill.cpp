@@ -73,7 +73,7 @@ struct Chain {
 void BM_FillAf(benchmark::State &state) {
   Chain c((int)state.range(0), state.range(1) ? 0.5f : 0.65f);
   for (auto _ : state) {
-    FillAfTarget({c.sa, c.b});
+    FillAfTarget({c.sa, c.b}, 0.0f);
     benchmark::DoNotOptimize(c.sa[1]);
   }
   state.SetItemsProcessed(state.iterations() * (int64_t)c.links.size());

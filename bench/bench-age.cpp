@@ -20,7 +20,7 @@ double peakResidentMB() {
 /* The building with its steady airflows solved and every node's air mass rho V (kg). */
 struct SolvedBuilding : Building {
   explicit SolvedBuilding(int zones) : Building(zones, 1, 0) {
-    solv_af_reset();
+    run_af_failures_reset();
     solve();
     for (AfNode *n = afNodeList; n; n = n->next) n->mass = n->rho * n->volume;
   }
@@ -30,7 +30,7 @@ void BM_AirflowStep(benchmark::State &state) {
   SolvedBuilding b((int)state.range(0));
   for (auto _ : state) {
     af_density();
-    benchmark::DoNotOptimize(SolveAf(b.m));
+    benchmark::DoNotOptimize(SolveAf(b.m, 0.0f));
   }
   state.counters["peak_RSS_MB"] = peakResidentMB();
 }

@@ -60,7 +60,7 @@ struct Building {
     af_wind_pressure();
     af_density();
     FillAfLinear(m);
-    return SolveAf(m);
+    return SolveAf(m, 0.0f);
   }
 };
 

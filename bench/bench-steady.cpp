@@ -23,7 +23,7 @@ double peakResidentMB() {
 
 void BM_SteadyAirflow(benchmark::State &state) {
   Building b((int)state.range(0), (int)state.range(1), (int)state.range(2));
-  solv_af_reset();
+  run_af_failures_reset();
   int iterations = 0;
   for (auto _ : state) iterations = b.solve();
   state.counters["newton_iter"] = iterations;

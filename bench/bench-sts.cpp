@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench-building.h"
+#include "run-state.h"
 #include "sts.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 void BM_ShortStep(benchmark::State &state) {
   int cells = (int)state.range(1);
   Building b((int)state.range(0), 1, 0, 1, cells);
-  solv_af_reset();
+  run_af_failures_reset();
   b.solve();
   for (AfNode *n = afNodeList; n; n = n->next) n->mass = n->rho * n->volume;
   simClock.stepF = 1.0f;

@@ -16,8 +16,9 @@
 #include "node-help.h"
 #include "prj-read.h"
 #include "run-lists.h"
-#include "sts.h"
 #include "expos.h"
+#include "run-mode.h"
+#include "sts.h"
 #include "simulate.h"
 #include "string-util.h"
 #include "weather.h"
@@ -218,6 +219,8 @@ static int stsZoneRecord(const Zone *z, AfNode *n) {
 
 int make_af_nodes(void) {
   RunControl *rc = prepRc();
+  // Before the run-mode adjustments: the numbers as the run control holds them.
+  RunMode mode = run_mode_decode(rc);
   int Z = ZnLst.count, J = JctLst.count, count = 0;
   AfNode **tail = &afNodeList;
   afNodeList = afAmbient = nullptr;
@@ -282,7 +285,7 @@ int make_af_nodes(void) {
     }
     n->tempSource = drivingValue(jc->ctrl, jc->cdvf, jc->cdvfName, jc->sched, nullptr);
     afJctNodes[j] = n;
-    if (rc->mf_solver == 1) duct_sts_junction(jc, n);
+    if (mode.solver == MfSolver::ShortStep) duct_sts_junction(jc, n);
   }
 
   AfNode *a = newNode(&tail, ++count);
@@ -317,7 +320,7 @@ int make_af_nodes(void) {
     node_init_mf();
     mixtureGasConstMinimal();
     // The short time step's variable-temperature transport needs the mixture's specific heat.
-    if (rc->mf_solver == 1 && rc->sim_vjt) mf_node_cp();
+    if (mode.solver == MfSolver::ShortStep && rc->sim_vjt) mf_node_cp();
   }
 
   double Pb = rc->ssWeather.Pb;
@@ -433,7 +436,7 @@ static void envelopeEnd(AfLink *L, bool fromSide) {
 int make_af_links(void) {
   errorReport(-2, __FILE__, __LINE__, "");
   int P = PthLst.count, D = DctLst.count, J = JctLst.count, count = 0;
-  bool shortStep = prepRc()->mf_solver == 1;
+  bool shortStep = run_mode_decode(prepRc()).solver == MfSolver::ShortStep;
   AfLink **tail = &afLinkList;
   afLinkList = nullptr;
   if (P > 0) afPathLinks = alc_v<AfLink *>(1, P, "PthLinks");
@@ -851,7 +854,7 @@ int prj_prepare(void) {
   if (CtLst.count > 0) ctrl_sequence();
   prep_run_mode();
   check_zone_links();
-  if (rc->sim_af != 4) warnConstantPressure();
+  if (runMode.af != AfMode::PressurizationTest) warnConstantPressure();
 
   // Bindings made before link building (zone and junction temperatures) or after it
   // (source/sinks, occupants) are not covered by its error check.

@@ -725,7 +725,7 @@ int afe_call(AfLink *L) {
   return n;
 }
 
-static void fillPass(const AfFillTarget &t) {
+static void fillPass(const AfFillTarget &t, float rdt) {
   IdxVec<double> sa = t.sa;
   for (int i = sa.lo; i <= sa.hi; i++) sa[i] = 0.0;
   for (int i = t.b.lo; i <= t.b.hi; i++) t.b[i] = 0.0;
@@ -733,8 +733,8 @@ static void fillPass(const AfFillTarget &t) {
   for (AfNode *n = afNodeList; n; n = n->next) {
     double &diag = sa[n->equation];
     if ((n->flags & (AFN_VARP | AFN_VOL | AFN_STORE)) == (AFN_VARP | AFN_VOL | AFN_STORE)) {
-      diag = n->volume * simClock.stepRecip / (n->R * n->T);   // kg/Pa per s
-      n->dMdt = (n->mass - n->mass0) * simClock.stepRecip;
+      diag = n->volume * rdt / (n->R * n->T);   // kg/Pa per s
+      n->dMdt = (n->mass - n->mass0) * rdt;   // kg/s
       n->sumF = n->sourceFlow - n->dMdt;
       n->sumAbsF = fabs(n->sourceFlow) + fabs(n->dMdt);
     } else if (n->flags & AFN_VARP) {
@@ -785,10 +785,10 @@ static void fillPass(const AfFillTarget &t) {
   }
 }
 
-void FillAfTarget(const AfFillTarget &t) {
+void FillAfTarget(const AfFillTarget &t, float rdt) {
   runStats.fillAf++;
   for (int pass = 0; pass < 2; pass++) {
-    fillPass(t);
+    fillPass(t, rdt);
     if (pass == 1) break;
     int isolated = 0;
     for (AfNode *n = afNodeList; n; n = n->next) {

@@ -64,11 +64,12 @@ struct AfFillTarget {
   IdxVec<double> sa;
   IdxVec<double> b;
 };
-/* FillAf on the network lists: fills the Jacobian values and every node's flow sums; a
+/* FillAf on the network lists at reciprocal time step rdt (1/s; 0 for a steady solve, which
+ * has no storage term): fills the Jacobian values and every node's flow sums; a
  * variable-pressure node without any flow derivative becomes constant-pressure (WARNING
  * "Isolated zone: ..."), after which the fill runs once more. Every flow and derivative
  * must be finite: FATAL naming the link otherwise. */
-void FillAfTarget(const AfFillTarget &t);
+void FillAfTarget(const AfFillTarget &t, float rdt);
 /* Calls the link's flow function and checks its results are finite (FATAL naming the link
  * and its element otherwise). Returns the number of flows. */
 int afe_call(AfLink *link);

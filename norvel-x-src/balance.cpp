@@ -394,8 +394,8 @@ int duct_balance(BlockPool **mbPool) {
   while (!converged && k < limit) {
     k++;
     xlog_printf("Iteration %d:\n", k);
-    if (rc->afcalc == 1) SolveAfSTR(afMat);
-    else if (rc->afcalc == 0) SolveAfSUR(afMat);
+    if (rc->afcalc == 1) SolveAfSTR(afMat, 0.0f);   // steady: no storage term
+    else if (rc->afcalc == 0) SolveAfSUR(afMat, 0.0f);
     else errorReport(FATAL, __FILE__, __LINE__, "Invalid method, Call Ferrin", "");
     converged = true;
     for (BalDat *s = balanceSystems; s; s = s->next)

@@ -322,14 +322,9 @@ static void bridgeTerminate(void) {
 
 bool bridge_is_ahs_path(const AfLink *L) { return L->kind == 0 && (L->envFlags & BRIDGE_AHS_FLAGS); }
 
-static int loopState(void) { return bridge.state; }
+int bridge_loop_state(void) { return bridge.state; }
 
-void bridge_install(void) {
-  // The loop's bridge slots and the exit's terminate hook, in one place.
-  simLoopOps.bridgeState = loopState;
-  simLoopOps.bridgeExchange = bridge_CheckForMessages;
-  bridgeTerminateHook = bridgeTerminate;
-}
+void bridge_install(void) { bridgeTerminateHook = bridgeTerminate; }
 
 /* ---- receive buffer --------------------------------------------------------------- */
 

@@ -64,9 +64,11 @@ int bridge_envelope_mf(const RunControl *rc);
 int bridge_parse_address(const char *text, char *host, size_t hostSize, int *port);
 /* Connects to the controller (FATAL on every failure); state 2; installs the bridge. */
 void bridge_ConnectToServer(const char *text);
-/* The one place the bridge plugs into the run: the loop's bridge slots and the terminate
- * hook of finish and the memory release. */
+/* Installs the terminate hook of finish and the memory release. */
 void bridge_install(void);
+/* The bridge state 0, 1 or 2 (the loop table's bridgeState; its exchange is
+ * bridge_CheckForMessages). */
+int bridge_loop_state(void);
 /* Replaces the byte source (null: none); the tests and the fuzzer feed memory. */
 void bridge_set_io(const BridgeIo *io);
 

@@ -24,6 +24,14 @@ VfColumns dvfColumns = {0, nullptr, nullptr};
 
 enum { CTRL_KIND_LAST = 51, CTRL_LOG = 5 };
 
+// An occupancy sensor is bound: the zones' occupancy is computed every step.
+static int occupancyOn = 0;
+
+int ctrl_occupancy_wanted(void) { return occupancyOn; }
+void ctrl_occupancy_step(int dayType, int32_t t) {
+  if (occupancyOn) ctrl_zone_occupancy(dayType, t);
+}
+
 void ctrl_state_free(void) {
   if (CtrlSimLst) {
     for (int i = CtrlSimLst.lo; i <= CtrlSimLst.hi; i++) CtrlSimLst[i].list = free_v(CtrlSimLst[i].list, "pc");
@@ -31,7 +39,7 @@ void ctrl_state_free(void) {
   CtrlSimLst = free_v(CtrlSimLst, "CtrlSim");
   CtrlLogs = free_v(CtrlLogs, "CtrlLogs");
   CtrlOccExposures = free_v(CtrlOccExposures, "ctrlocc");
-  if (simMfOps.occupancy == ctrl_zone_occupancy) simMfOps.occupancy = nullptr;
+  occupancyOn = 0;
   ctrlChain = nullptr;
 }
 
@@ -43,7 +51,7 @@ static void occupancyWanted(void) {
     CtrlOccExposures = alc_v<Exposure *>(1, PxLst.count, "ctrlocc");
     for (int i = 1; i <= PxLst.count && i <= PxLst.vec.hi; i++) CtrlOccExposures[i] = PxLst.vec[i];
   }
-  if (!simMfOps.occupancy) simMfOps.occupancy = ctrl_zone_occupancy;
+  occupancyOn = 1;
 }
 
 void ctrl_state_init(void) {

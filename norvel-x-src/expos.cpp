@@ -126,11 +126,7 @@ void expos_dose_all(void) {
 
 /* ---- the EBW file -------------------------------------------------------------------------- */
 
-static int exposureCountOp(void) { return ex.n; }
-
 void expos_open_or_remove(const RunControl *rc) {
-  simLoopOps.exposureCount = exposureCountOp;
-  simLoopOps.doseStep = expos_dose_all;
   ex.exp = rc && rc->exp;
   ex.expBW = rc && rc->expBW;
   bool wanted = rc && (ex.exp || ex.expBW) && rc->sim_mf > 1 && ex.n > 0 && nctm > 0;

@@ -14,8 +14,7 @@ struct RunControl;
 void expos_prepare(void);
 /* Opens the EBW file and writes its head when the run control asks for it and exposures and
  * species exist (FATAL "Could not open EBW file; is it already open?"), registered with the
- * run's result files; else removes an old one. Puts the exposure entries of the loop's table
- * in place. */
+ * run's result files; else removes an old one. */
 void expos_open_or_remove(const RunControl *rc);
 /* The exposure values and the occupied time of the step just taken (every exposure). */
 void expos_dose_all(void);

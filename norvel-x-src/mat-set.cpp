@@ -77,7 +77,7 @@ AfMat *af_mat_setup(const RunControl *rc, FILE *log) {
   m->relcnvg = rc->afrcnvg;
   m->relax = rc->afrelax;
   m->symmetric = 1;
-  m->af_transient = rc->sim_af == 1;
+  m->af_transient = run_mode_decode(rc).af == AfMode::Transient;
   m->aflinit = rc->aflinit;
   m->tsdens = rc->tsdens;
   m->logSolve = rc->extra[1] != 0;
@@ -206,7 +206,7 @@ static int listLength(const DvrNode *d) {
   return n;
 }
 
-void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0, int s1, int rs, int sim_mf,
+void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0, int s1, int rs, MfMode mode,
                   float gamma, int slae, int maxi, float relcnvg, float abscnvg, float relax, FILE *log) {
   (void)tag;
   int ns = s1 - s0;
@@ -275,7 +275,7 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
                                       "Successive Over-Relaxation method.\n", "LU decomposition method.\n"};
   int method = slae >= 0 && slae <= 2 ? slae : 3;
   logText(log, names[method]);
-  if (method == 0 && rs && (sim_mf > 1 || avg > 30.0f)) {
+  if (method == 0 && rs && (mode == MfMode::Transient || mode == MfMode::Cyclic || avg > 30.0f)) {
     IdxVec<int> perm = alc_v<int>(1, mf->N, "perm");
     if (sa_reorder(p, perm, size, mf->N, mf->m, log)) {
       sa_permute(p, perm, size, mf->N);

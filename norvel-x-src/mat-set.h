@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "heap.h"
+#include "run-mode.h"
 #include "solv-se.h"
 
 struct RunControl;
@@ -33,6 +34,8 @@ struct AfMat {
   int tsdens;       // node air masses follow P during the iteration
   int logIter;      // extra[0] && extra[1]: one log line per iteration
   int logSolve;     // extra[1]: timing and one log line per solve
+  int converged;    // the last Newton solve passed its test; 0: it stopped at the iteration
+                    // limit with the last iterate (the caller reports it)
   AfSlae s;
 };
 
@@ -86,7 +89,7 @@ struct MfMat {
  * skyline solver when rs asks, allocates the vectors and sets up the solver. The sink store
  * lists may be null. */
 void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0, int s1, int rs,
-                  int sim_mf, float gamma, int slae, int maxi, float relcnvg, float abscnvg, float relax,
+                  MfMode mode, float gamma, int slae, int maxi, float relcnvg, float abscnvg, float relax,
                   FILE *log);
 void mf_mat_free(MfMat *mf);
 /* The sink stores' part of the equation listing: "Boundary layer sink node numbers:" and

@@ -10,6 +10,7 @@
 #include "node-help.h"
 #include "result-check.h"
 #include "prj-read.h"
+#include "run-mode.h"
 #include "schedules.h"
 #include "sim-common.h"
 #include "simulate.h"
@@ -308,14 +309,14 @@ void mf_steady_solve_t(MfMat *mf) {
 
 /* ---- the clock's and the time loop's calls -------------------------------------------- */
 
-void mf_sync_clock(void) {
+void mf_sync_clock(float dt) {
   int startDay = simRc ? (simClock.steady ? simRc->date_st : simRc->date_0) : simClock._dayofy;
   int startTime = simRc ? (simClock.steady ? simRc->time_st : simRc->time_0) : 0;
-  css_set_clock(simClock._dayofy, simClock._stepEndTime, simClock.stepF, startDay, startTime);
+  css_set_clock(simClock._dayofy, simClock._stepEndTime, dt, startDay, startTime);
 }
 
 void mf_net_sources(void) {
-  mf_sync_clock();
+  mf_sync_clock(simClock.stepF);
   CssSet set = mf_set_nontrace();
   set.occ = nullptr;
   css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set);
@@ -347,40 +348,31 @@ void mf_list_final_stores(FILE *log) {
   }
 }
 
-static void opsNonTraceGas(void) {
+void mf_ops_nontrace_gas(void) {
   if (!mfNonTrace) return;
   mf_normalize();
   mf_node_gas_const();
 }
-static void opsNonTraceSteady(void) {
+void mf_ops_nontrace_steady(void) {
   if (!mfNonTrace) return;
-  mf_sync_clock();
+  mf_sync_clock(0.0f);   // steady: no storage
   mf_steady_solve_n(mfNonTrace);
 }
-static void opsNonTraceInit(void) {
+void mf_ops_nontrace_init(void) {
   if (!mfNonTrace) return;
-  mf_sync_clock();
+  mf_sync_clock(0.0f);   // steady: no storage
   mf_steady_fill_n(mfNonTrace);
 }
-static int opsTraceSteady(void) {
+int mf_ops_trace_steady(void) {
   if (!mfTrace) return 0;
-  mf_sync_clock();
-  if (simRc && simRc->sim_mf == 1) mf_steady_solve_t(mfTrace);
+  mf_sync_clock(0.0f);   // steady: no storage
+  if (simRc && runMode.mf == MfMode::Steady) mf_steady_solve_t(mfTrace);
   else mf_steady_fill_t(mfTrace);
-  return cfdCouplingActive && simRc && simRc->sim_mf == 1 ? cfd_couple_ctm() : 0;
+  return cfdCouplingActive && simRc && runMode.mf == MfMode::Steady ? cfd_couple_ctm() : 0;
 }
-static void opsSchedules(int dayType, int32_t t) {
+void mf_ops_schedules(int dayType, int32_t t) {
   sched_new_day(dayType, t - 1);
   sched_update(t);
-}
-
-void mf_install_sim_ops(void) {
-  sched_init();
-  simMfOps.nonTraceGas = opsNonTraceGas;
-  simMfOps.nonTraceSteady = opsNonTraceSteady;
-  simMfOps.nonTraceInit = opsNonTraceInit;
-  simMfOps.traceSteady = opsTraceSteady;
-  simMfOps.schedules = opsSchedules;
 }
 
 void mf_free_run(void) {

@@ -14,11 +14,14 @@ extern int mf_reload;
 /* The systems of the run (null when absent), attached by the matrix set-up. */
 extern MfMat *mfNonTrace, *mfTrace;
 void mf_attach(MfMat *nonTrace, MfMat *trace);
-/* Once per run after the network preparation, with or without contaminants: sets up the
- * schedule states and fills the contaminant and schedule entries of the clock's table
- * (simMfOps), so that the steady initialisation and every step's controls call this module
- * and the schedules. mf_free_run releases the model, filter and schedule state at the end. */
-void mf_install_sim_ops(void);
+/* The transport module's entries of the steady initialisation's table (sim-ops): the
+ * steady initialisation and every step's controls call this module and the schedules
+ * through them. mf_free_run releases the model, filter and schedule state at the end. */
+void mf_ops_nontrace_gas(void);     // normalise non-trace mass fractions, node gas constants
+void mf_ops_nontrace_steady(void);  // fill and solve the steady non-trace system
+void mf_ops_nontrace_init(void);    // fill the non-trace system with the initial state
+int mf_ops_trace_steady(void);      // fill (steady contaminants: solve) the trace system
+void mf_ops_schedules(int dayType, int32_t t);
 void mf_free_run(void);
 
 /* The lists of the default solver's non-trace and trace systems (run-lists). */
@@ -65,8 +68,9 @@ void mf_steady_system(MfMat *mf);
 void mf_steady_solve_n(MfMat *mf);
 void mf_steady_solve_t(MfMat *mf);
 
-/* The transport clock from the simulation clock and the run control. */
-void mf_sync_clock(void);
+/* The transport clock from the simulation clock and the run control, at step dt (s): the
+ * time loop passes the clock's step, the steady solves 0 (no storage, no step totals). */
+void mf_sync_clock(float dt);
 /* Zones' net non-trace source rates for the airflow balance (before the airflow solve). */
 void mf_net_sources(void);
 /* After a step of dt seconds: released and removed totals of both species sets and the

@@ -21,6 +21,7 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "run-mode.h"
 #include "sim-common.h"
 #include "simulate.h"
 #include "source-sink-models.h"
@@ -210,7 +211,7 @@ void set_urst_init(void) {
   h.nsrc = cssLists.instanceCount + cssLists.blsCount + cssLists.dvrCount;
   h.nctrl = taken ? projectCounts.nctrl : CtLst.count;
   const RunControl *rc = simRc;
-  bool cyclic = rc && rc->sim_mf == 3;
+  bool cyclic = rc && runMode.mf == MfMode::Cyclic;
   h.date0 = rc ? (cyclic ? rc->date_st : rc->date_0) : simClock._dayofy;
   h.date1 = rc ? (cyclic ? rc->date_st : rc->date_1) : simClock.endDay;
   // A run that ends at 00:00 writes its last record for 24:00 of the day before: that day is
@@ -390,7 +391,7 @@ int rst_is_open(void) { return rstFile != nullptr; }
 
 void rst_open(void) {
   const RunControl *rc = simRc;
-  if (!rc || !(rc->sim_af == 1 || rc->sim_mf > 1)) return;
+  if (!rc || !(runMode.af == AfMode::Transient || runMode.mfTransient)) return;
   if (rstFile) fclose(rstFile);
   const char *path = rst_temp_path();
   rstFile = path[0] ? fopen(path, "wb") : nullptr;
@@ -470,7 +471,7 @@ static bool recordFitsStart(int day, int32_t time) {
   if (day == startDay && time == startTime) return true;
   if (time == 86400 && startTime == 0) {
     if ((day < 365 ? day + 1 : 1) == startDay) return true;
-    if (simRc && simRc->sim_mf == 3 && day == startDay) return true;
+    if (simRc && runMode.mf == MfMode::Cyclic && day == startDay) return true;
   }
   return false;
 }

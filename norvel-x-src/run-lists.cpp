@@ -166,8 +166,8 @@ static float elementValue(const SourceSinkElement *e, int k) {
 }
 
 void prep_css_lists(void) {
-  RunControl *rc = prepRc();
-  bool combined = rc->mf_solver != 0;
+  // Before the run-mode adjustments: the solver as the run control holds it.
+  bool combined = run_mode_decode(prepRc()).solver != MfSolver::Default;
   CssSim *c = cssLists.instances;
   cssLists.instances = nullptr;
   cssLists.instanceCount = 0;
@@ -207,7 +207,7 @@ void prep_css_lists(void) {
 /* ---- occupants ------------------------------------------------------------------ */
 
 void prep_occupant_lists(void) {
-  RunControl *rc = prepRc();
+  bool combined = run_mode_decode(prepRc()).solver != MfSolver::Default;
   occLists = OccLists();
   OccGenSim **all = &occLists.all, **nt = &occLists.nonTrace, **tr = &occLists.trace;
   for (int i = 1; i <= PxLst.count; i++) {
@@ -225,7 +225,7 @@ void prep_occupant_lists(void) {
       }
       *all = o;
       all = &o->next;
-      if (rc->mf_solver != 0) continue;
+      if (combined) continue;
       // The split lists keep their own order through copies of the record.
       OccGenSim *copy = static_cast<OccGenSim *>(af_prep_alloc(sizeof(OccGenSim), "ocg"));
       *copy = *o;
@@ -295,12 +295,13 @@ static void pressurizationAdjust(void) {
 
 void prep_run_mode(void) {
   RunControl *rc = prepRc();
-  afTransient = rc->sim_af == 1;
-  if (rc->sim_af == 0) rc->achBW = rc->age = rc->ageBW = 0;
-  if (rc->sim_af >= 2) {
+  AfMode af = run_mode_decode(rc).af;
+  afTransient = af == AfMode::Transient;
+  if (af == AfMode::Steady) rc->achBW = rc->age = rc->ageBW = 0;
+  if (run_mode_decode(rc).afTest) {
     rc->mf_solver = rc->sim_mf = rc->tsdens = 0;
-    if (rc->sim_af == 3) flowTestAdjust(rc);
-    if (rc->sim_af == 4) pressurizationAdjust();
+    if (af == AfMode::BuildingFlowTest) flowTestAdjust(rc);
+    if (af == AfMode::PressurizationTest) pressurizationAdjust();
     afSim.windFromBridge = 0;
     bridge_set_state(BRIDGE_OFF);
     snprintf(rc->wthFile, sizeof rc->wthFile, "null");
@@ -311,7 +312,7 @@ void prep_run_mode(void) {
     rc->age = rc->ageBW = rc->rzf = rc->rzm = rc->rz1 = 0;
   }
   if (nctm <= 0) rc->sim_mf = 0;
-  if (rc->sim_mf == 0) {
+  if (run_mode_decode(rc).mf == MfMode::None) {
     rc->mf_solver = 0;
     rc->zcsave = rc->cbw = rc->exp = rc->expBW = rc->rzf = rc->rzm = rc->rz1 = 0;
     rc->csm = rc->srf = rc->zcq = rc->bcx = rc->dcx = 0;

@@ -1,21 +1,45 @@
 // run-mode: decoding of the run control's mode numbers into runMode.
 #include "run-mode.h"
 
+#include "error-trap.h"
 #include "prj-types.h"
 
 RunMode runMode = {};
 
-RunMode run_mode_decode(const RunControl *rc) {
+static bool inRange(int v, int last) { return v >= 0 && v <= last; }
+
+RunMode run_mode_decode_numbers(int sim_af, int sim_mf, int mf_solver) {
   RunMode m = {};
-  if (!rc) return m;
-  m.af = rc->sim_af >= 0 && rc->sim_af <= 4 ? (AfMode)rc->sim_af : AfMode::Steady;
+  m.af = inRange(sim_af, 4) ? (AfMode)sim_af : AfMode::Steady;
   m.afTest = m.af == AfMode::DuctBalance || m.af == AfMode::BuildingFlowTest || m.af == AfMode::PressurizationTest;
-  m.mf = !m.afTest && rc->sim_mf >= 0 && rc->sim_mf <= 3 ? (MfMode)rc->sim_mf : MfMode::None;
-  m.solver = m.mf != MfMode::None && rc->mf_solver >= 0 && rc->mf_solver <= 2 ? (MfSolver)rc->mf_solver
-                                                                               : MfSolver::Default;
+  m.mf = inRange(sim_mf, 3) ? (MfMode)sim_mf : MfMode::None;
+  m.solver = inRange(mf_solver, 2) ? (MfSolver)mf_solver : MfSolver::Default;
   m.mfTransient = m.mf == MfMode::Transient || m.mf == MfMode::Cyclic;
   m.steady = m.afTest || (m.af == AfMode::Steady && !m.mfTransient);
+  m.shortStep = m.mf != MfMode::None && m.solver == MfSolver::ShortStep;
+  m.cvode = m.mf != MfMode::None && m.solver == MfSolver::Cvode;
   return m;
 }
 
+RunMode run_mode_decode(const RunControl *rc) {
+  if (!rc) return run_mode_decode_numbers(0, 0, 0);
+  return run_mode_decode_numbers(rc->sim_af, rc->sim_mf, rc->mf_solver);
+}
+
 void run_mode_set(const RunControl *rc) { runMode = run_mode_decode(rc); }
+
+int run_mode_check(const RunControl *rc, const char *prjFile) {
+  struct Number {
+    const char *name;
+    int value, last;
+  };
+  const Number numbers[] = {{"sim_af", rc->sim_af, 4}, {"sim_mf", rc->sim_mf, 3}, {"mf_solver", rc->mf_solver, 2}};
+  int bad = 0;
+  for (const Number &n : numbers) {
+    if (inRange(n.value, n.last)) continue;
+    errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s: run control %s = %d is not one of its modes 0 to %d",
+                 prjFile ? prjFile : "", n.name, n.value, n.last);
+    bad++;
+  }
+  return bad;
+}

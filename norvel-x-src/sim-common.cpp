@@ -1,6 +1,6 @@
-// sim-common: clock roll-over, step controls and steady initialisation. The storage term of
-// the airflow fill reads the clock's reciprocal step, which stays 0 while the steady solution
-// runs (a steady state has no storage) and becomes 1/step when it ends.
+// sim-common: clock roll-over, step controls, the driver's airflow solve (its report of a
+// solve that did not converge) and steady initialisation. The steady solves pass a
+// reciprocal time step of 0 to the airflow fill and the source terms: no storage.
 #include "sim-common.h"
 
 #include <cmath>
@@ -15,11 +15,14 @@
 #include "engine-shell.h"
 #include "error-trap.h"
 #include "mat-set.h"
+#include "msg-box.h"
 #include "node-help.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "result-check.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "run-mode.h"
 #include "run-phases.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
@@ -31,7 +34,6 @@
 #include "wpc-file.h"
 
 SimCalendar simCal = {1, 1, 0};
-SimMfOps simMfOps = {};
 
 /* To the log and, outside dialog mode, to standard error. */
 static void say(const char *text) {
@@ -84,7 +86,7 @@ static void reopenInputs(void) {
 void sim_next_day(int output) {
   if (output) {
     writeSim_daySummary();
-    if (simMfOps.endOfDay) simMfOps.endOfDay();
+    if (simMfOps->endOfDay) simMfOps->endOfDay();
   }
   simClock.stepStart = 0;
   simClock._stepEndTime = 0;
@@ -134,9 +136,9 @@ void sim_step_controls(int32_t t, int output) {
       d = simCal.weekday % 7;  // the next weekday, 0-based
     }
   }
-  if (simMfOps.schedules) simMfOps.schedules(d, t);
+  if (simMfOps->schedules) simMfOps->schedules(d, t);
   ctrl_step((uint8_t)(output ? 1 : 0));   // an empty control network does nothing
-  if (simMfOps.occupancy) simMfOps.occupancy(d, t);
+  if (simMfOps->occupancy) simMfOps->occupancy(d, t);
   controlledTemperatures();
 }
 
@@ -164,6 +166,35 @@ static void saveMassFractions(void) {
       for (int k = 0; k < nctm; k++) n->Mf0[k] = n->Mf[k];
 }
 
+/* ---- airflow solves ------------------------------------------------------------------ */
+
+void sim_af_not_converged(float relcnvg) {
+  afFailureCount++;
+  char msg[96];
+  snprintf(msg, sizeof msg, "Airflow iterations failed to converge at %s / %s", secToTime(simClock._stepEndTime),
+           dayToDate(simClock._dayofy));
+  if (ignoreAfFailures) {
+    xlog_printf("WARNING: %s\n", msg);
+    return;
+  }
+  errorReport(WARNING, __FILE__, __LINE__, msg, "");
+  af_log_unconverged_nodes(relcnvg);
+  if (!Dialog) {
+    ignoreAfFailures = 1;
+    return;
+  }
+  if (queryYesNo("Terminate simulation")) finish(1);
+  if (queryYesNo("Ignore convergence failures")) ignoreAfFailures = 1;
+}
+
+int sim_solve_af(AfMat *m, float rdt) {
+  int iter = SolveAf(m, rdt);
+  if (!m->converged) sim_af_not_converged(m->relcnvg);
+  // A NaN or infinity must never reach the densities, the transport or a result file.
+  if (af_method_known(m)) af_check_finite();
+  return iter;
+}
+
 /* The passes of step f: returns the largest iteration count of the passes. */
 static int steadyPasses(AfMat *m, const RunControl *rc) {
   int passes = rc->cnvgSS ? rc->afmaxi : 1;
@@ -173,8 +204,9 @@ static int steadyPasses(AfMat *m, const RunControl *rc) {
   int it = rc->cnvgSS ? rc->afmaxi : 1, largest = 0;
   bool ended = false;
   for (int pass = 1; pass <= passes; pass++) {
-    if (m->method == 0 || m->method == 1) it = SolveAf(m);
-    else SolveAfNone(m);
+    // A steady state has no storage: the reciprocal time step of the solves is 0.
+    if (af_method_known(m)) it = sim_solve_af(m, 0.0f);
+    else SolveAfNone(m, 0.0f);
     if (it > largest) largest = it;
     if (rc->afrcnvg >= m->relcnvg) {
       if (it <= 1 || sim_gas_law_holds()) {
@@ -185,7 +217,7 @@ static int steadyPasses(AfMat *m, const RunControl *rc) {
       m->relcnvg *= 0.1f;
       if (m->relcnvg < rc->afrcnvg) m->relcnvg = rc->afrcnvg;
     }
-    if (rc->sim_mf == 1 && simMfOps.nonTraceSteady) simMfOps.nonTraceSteady();
+    if (simMfOps->nonTraceSteady) simMfOps->nonTraceSteady();
     if (rc->cnvgSS && pass < passes) af_density();
   }
   if (rc->cnvgSS) {
@@ -210,34 +242,29 @@ void sim_init_steady(int steady) {
 
   for (;;) {
     checkGas();
-    if (simMfOps.nonTraceGas) simMfOps.nonTraceGas();
+    if (simMfOps->nonTraceGas) simMfOps->nonTraceGas();
     mf_node_mass();
     saveMassFractions();
     af_wind_pressure();
     af_density();
     FillAfLinear(m);
-    // A steady state has no storage: the fill's storage term reads the reciprocal step.
-    simClock.stepF = 0.0f;
-    simClock.stepRecip = 0.0f;
     steadyPasses(m, rc);
     if (!cfdCouplingActive || !cfd_couple_af()) break;
   }
-  if (rc->sim_mf >= 2 && simMfOps.nonTraceInit) simMfOps.nonTraceInit();
+  if (simMfOps->nonTraceInit) simMfOps->nonTraceInit();
   for (;;) {
     if (cfdCouplingActive && cfdCtmSimType > 0) cfd_zone_flags(9);
-    int again = simMfOps.traceSteady ? simMfOps.traceSteady() : 0;
+    int again = simMfOps->traceSteady ? simMfOps->traceSteady() : 0;
     if (!again) break;
   }
 
   af_gage_pressure();
-  simClock.stepF = (float)simClock._time_step;
-  simClock.stepRecip = simClock._time_step > 0 ? 1.0f / (float)simClock._time_step : 0.0f;
-  if (rc->sim_af == 1 && rc->densZP) mf_node_mass();
+  if (runMode.af == AfMode::Transient && rc->densZP) mf_node_mass();
 
-  const char *end = rc->sim_af == 2   ? "End Duct Balance Initialization\n"
-                    : rc->sim_af == 3 ? "End Airflow Analysis Calculation\n"
-                    : rc->sim_af == 4 ? "End Pressurization Calculation\n"
-                                      : "End Steady-state Initialization\n";
+  const char *end = runMode.af == AfMode::DuctBalance          ? "End Duct Balance Initialization\n"
+                    : runMode.af == AfMode::BuildingFlowTest   ? "End Airflow Analysis Calculation\n"
+                    : runMode.af == AfMode::PressurizationTest ? "End Pressurization Calculation\n"
+                                                               : "End Steady-state Initialization\n";
   say(end);
   // Pressures of an unconverged solve must never pass for a solution.
   int failed = afFailureCount - failuresBefore;
@@ -253,12 +280,12 @@ void sim_init_steady(int steady) {
   writeSim_stepTime(simClock._stepEndTime);
   extremes_set_steady(1);
   writeSim_daySummary();
-  if (simMfOps.steadyResults) simMfOps.steadyResults();
+  if (simMfOps->steadyResults) simMfOps->steadyResults();
 }
 
 int sim_init_restart(void) {
   xlog_printf("sim_init_restart()\n");
   if (xlog) fflush(xlog);
-  if (!simMfOps.restartRead) return 1;
-  return simMfOps.restartRead();
+  if (!simMfOps->restartRead) return 1;
+  return simMfOps->restartRead();
 }

@@ -27,7 +27,8 @@ struct SimMfOps {
   void (*endOfDay)(void);        // end-of-day outputs other than the SIM day summary
   int (*restartRead)(void);      // restart record: 0 restored, 1 not used
 };
-extern SimMfOps simMfOps;
+/* The table of the run's mode (sim-ops); an empty one until the driver chooses. */
+extern const SimMfOps *simMfOps;
 
 /* The calendar of the start day: the weather file's day tables when it is open, else the
  * steady weather's day type (run lists). Called once the first inputs are read. */
@@ -51,6 +52,16 @@ void sim_step_controls(int32_t t, int output);
 void sim_init_steady(int steady);
 /* 0 when the run starts from the restart file, 1 when not. */
 int sim_init_restart(void);
+
+struct AfMat;
+/* The airflow solve of the run: SolveAf at reciprocal time step rdt (1/s; 0 steady), then
+ * a solve that stopped at the iteration limit reported (WARNING with the failing nodes the
+ * first time, a log line afterwards; in dialog mode the user may stop the run or ignore
+ * further failures), then every result checked finite (FATAL otherwise). Returns the
+ * Newton iterations. */
+int sim_solve_af(AfMat *m, float rdt);
+/* The report of a solve that did not converge at relcnvg (sim_solve_af). */
+void sim_af_not_converged(float relcnvg);
 
 /* Ideal gas test of the steady passes: |rho R T - (P + Pb)| <= 2.220446049250313e-14 rho R T
  * at every node. */

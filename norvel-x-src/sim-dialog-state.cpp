@@ -6,24 +6,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "run-mode.h"
 #include "time-convert.h"
 
 std::atomic<int> simQuitFlag{0};
 std::atomic<int> simAssumeConvergence{0};
 
 const char *simdlg_airflow_text(int sim_af) {
-  static const char *const texts[] = {"Steady state", "Transient", "Duct Balance", "Airflow analysis"};
-  return sim_af >= 0 && sim_af <= 3 ? texts[sim_af] : "Pressurization test";
+  static const char *const texts[] = {"Steady state", "Transient", "Duct Balance", "Airflow analysis",
+                                      "Pressurization test"};
+  return texts[(int)run_mode_decode_numbers(sim_af, 0, 0).af];
 }
 
 const char *simdlg_contaminant_text(int sim_mf, int mf_solver, int cvode) {
   static const char *const transient[] = {"Transient", "Transient (STS)", "Transient (CVODE-BDF)",
                                           "Transient (CVODE-AM)"};
   static const char *const cyclic[] = {"Cyclic", "Cyclic (STS)", "Cyclic (CVODE-BDF)", "Cyclic (CVODE-AM)"};
-  if (sim_mf == 1) return "Steady state";
-  if (sim_mf != 2 && sim_mf != 3) return "None";
-  int k = mf_solver == 2 ? (cvode == 0 ? 2 : 3) : mf_solver == 1 ? 1 : 0;
-  return sim_mf == 2 ? transient[k] : cyclic[k];
+  RunMode m = run_mode_decode_numbers(0, sim_mf, mf_solver);
+  if (m.mf == MfMode::Steady) return "Steady state";
+  if (!m.mfTransient) return "None";
+  int k = m.solver == MfSolver::Cvode ? (cvode == 0 ? 2 : 3) : m.solver == MfSolver::ShortStep ? 1 : 0;
+  return m.mf == MfMode::Transient ? transient[k] : cyclic[k];
 }
 
 int simdlg_step_count(const SimDlgSettings *s) {
@@ -34,9 +37,14 @@ int simdlg_step_count(const SimDlgSettings *s) {
   return (int)(((long long)days * 86400 + s->time_1 - s->time_0) / s->t_step);
 }
 
+static RunMode modeOf(const SimDlgSettings *s) { return run_mode_decode_numbers(s->sim_af, s->sim_mf, s->mf_solver); }
+
 /* One date and time on the run: cyclic runs, and steady airflow without transient
  * contaminants. */
-static bool singleDate(const SimDlgSettings *s) { return s->sim_mf == 3 || (s->sim_af == 0 && s->sim_mf < 2); }
+static bool singleDate(const SimDlgSettings *s) {
+  RunMode m = modeOf(s);
+  return m.mf == MfMode::Cyclic || (m.af == AfMode::Steady && !m.mfTransient);
+}
 
 void simdlg_date_text(const SimDlgSettings *s, char *out, int size) {
   if (singleDate(s))
@@ -47,7 +55,8 @@ void simdlg_date_text(const SimDlgSettings *s, char *out, int size) {
 }
 
 void simdlg_step_text(const SimDlgSettings *s, char *out, int size) {
-  if (s->sim_af == 1 || s->sim_mf > 1)
+  RunMode m = modeOf(s);
+  if (m.af == AfMode::Transient || m.mfTransient)
     snprintf(out, (size_t)size, "%s, %d steps", secToTime(s->t_step), simdlg_step_count(s));
   else
     snprintf(out, (size_t)size, "None");
@@ -73,7 +82,7 @@ void simdlg_init(SimDlg *d, const char *prjName, const char *prjExt) {
   simQuitFlag = 0;
   simAssumeConvergence = 0;
   d->phase = SIMDLG_PREPARING;
-  d->sim_mf = 0;
+  d->cyclic = 0;
   if (d->worker.start(d->worker.ctx) != 0) {
     // Without a worker there is nothing to start: only Close is left.
     d->ui.setText(d->ui.ctx, IDC_SIM_STATUS, "The simulation could not be started");
@@ -82,15 +91,15 @@ void simdlg_init(SimDlg *d, const char *prjName, const char *prjExt) {
 
 void simdlg_prepared(SimDlg *d, const SimDlgSettings *s) {
   char text[128];
-  d->sim_mf = s->sim_mf;
+  d->cyclic = modeOf(s).mf == MfMode::Cyclic;
   d->ui.setText(d->ui.ctx, IDC_SIM_AF, simdlg_airflow_text(s->sim_af));
   d->ui.setText(d->ui.ctx, IDC_SIM_CTM, simdlg_contaminant_text(s->sim_mf, s->mf_solver, s->cvode));
   simdlg_date_text(s, text, sizeof text);
   d->ui.setText(d->ui.ctx, IDC_SIM_SIMDATE, text);
   simdlg_step_text(s, text, sizeof text);
   d->ui.setText(d->ui.ctx, IDC_SIM_TSTEP, text);
-  d->ui.check(d->ui.ctx, IDC_SIM_WTHFILE, s->sim_af == 1 && named(s->wthFile));
-  d->ui.check(d->ui.ctx, IDC_SIM_CTMFILE, s->sim_mf > 1 && named(s->ctmFile));
+  d->ui.check(d->ui.ctx, IDC_SIM_WTHFILE, modeOf(s).af == AfMode::Transient && named(s->wthFile));
+  d->ui.check(d->ui.ctx, IDC_SIM_CTMFILE, modeOf(s).mfTransient && named(s->ctmFile));
   d->ui.check(d->ui.ctx, IDC_SIM_WPCFILE, s->wpcUsed && named(s->wpcFile));
   d->ui.check(d->ui.ctx, IDC_SIM_CVFFILE, named(s->cvfFile));
   d->ui.check(d->ui.ctx, IDC_SIM_DVFFILE, named(s->dvfFile));
@@ -106,7 +115,7 @@ static void onStart(SimDlg *d) {
   if (d->phase != SIMDLG_READY) return;  // Start means nothing before the prepared message
   simQuitFlag = 0;
   simAssumeConvergence = 0;
-  d->ui.enable(d->ui.ctx, IDC_SIM_ASSUME, d->sim_mf == 3);
+  d->ui.enable(d->ui.ctx, IDC_SIM_ASSUME, d->cyclic);
   d->ui.enable(d->ui.ctx, IDC_SIM_CLOSE, 0);
   d->ui.setDefault(d->ui.ctx, IDC_SIM_START, 0);
   d->ui.enable(d->ui.ctx, IDC_SIM_START, 0);

@@ -65,7 +65,7 @@ struct SimDlg {
   SimDlgUi ui;
   SimDlgWorker worker;
   SimDlgPhase phase;
-  int sim_mf;  // of the prepared run: the check box is for cyclic runs only
+  int cyclic;  // the prepared run is cyclic: the check box is for cyclic runs only
 };
 
 /* Dialog opened: title, buttons, flags cleared, worker started. */

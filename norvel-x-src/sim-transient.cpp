@@ -23,6 +23,7 @@
 #include "restart.h"
 #include "run-lists.h"
 #include "run-log.h"
+#include "run-mode.h"
 #include "run-phases.h"
 #include "sim-common.h"
 #include "sim-dialog-state.h"
@@ -36,7 +37,6 @@
 #include "weather.h"
 #include "wpc-file.h"
 
-SimLoopOps simLoopOps = {};
 int (*simPollKey)(void) = kbd_poll;
 int (*simPollAsk)(const char *text) = ask_yes_no;
 int simCyclicDays = 0;
@@ -46,8 +46,8 @@ static int assumeAsked = 0;
 
 
 static int listLevel(void) { return simRc ? simRc->list : 0; }
-static int bridgeStarted(void) { return simLoopOps.bridgeState && simLoopOps.bridgeState() == 2; }
-static int exposures(void) { return simLoopOps.exposureCount && simLoopOps.exposureCount() > 0; }
+static int bridgeStarted(void) { return simLoopOps->bridgeState && simLoopOps->bridgeState() == 2; }
+static int exposures(void) { return simLoopOps->exposureCount && simLoopOps->exposureCount() > 0; }
 
 /* ---- step counting -------------------------------------------------------------------- */
 
@@ -102,25 +102,24 @@ void sim_poll_prompt(void) {
 
 /* ---- end of day and of run ------------------------------------------------------------- */
 
-/* What a day's end writes besides the SIM summary (sim_next_day writes that first). */
-static void endOfDayRest(void) {
+void sim_end_of_day_rest(void) {
   rstput(simClock._dayofy, simClock._stepEndTime);
-  if (simLoopOps.dayLines) simLoopOps.dayLines();
+  if (simLoopOps->dayLines) simLoopOps->dayLines();
 }
 
 void sim_end_day(void) {
   writeSim_daySummary();
-  endOfDayRest();
+  sim_end_of_day_rest();
 }
 
 void sim_end_run(void) {
   sim_end_day();
-  if (simLoopOps.runFinals) simLoopOps.runFinals();
+  if (simLoopOps->runFinals) simLoopOps->runFinals();
   const RunControl *rc = simRc;
   if (!rc) return;
-  if ((rc->bcx || rc->dcx) && simLoopOps.cexSum) simLoopOps.cexSum();
-  if (rc->sim_mf != 0 && rc->csm) {
-    if (simLoopOps.csmWrite) simLoopOps.csmWrite();
+  if ((rc->bcx || rc->dcx) && simLoopOps->cexSum) simLoopOps->cexSum();
+  if (runMode.mf != MfMode::None && rc->csm) {
+    if (simLoopOps->csmWrite) simLoopOps->csmWrite();
   } else if (!rc->csm && _prjname[0]) {
     char path[PRJ_PATH];
     if (PathMerge(path, (int)sizeof path, _pdrive, _pdir, _prjname, ".csm") > 0) remove(path);
@@ -190,7 +189,7 @@ static void densityLoop(const RunControl *rc) {
       converged = true;
       if (afTransient) {
         af_density();
-        if (afMat) SolveAf(afMat);
+        if (afMat) sim_solve_af(afMat, simClock.stepRecip);
       }
       if (mfNonTrace) {
         solve_Mfn(mfNonTrace, it == 1);
@@ -212,7 +211,7 @@ static void traceSystem(const RunControl *rc) {
     solve_Mft(mfTrace, 1);
     return;
   }
-  if (cfdCtmCoupling && rc->sim_mf > 0) cfd_zone_flags(9);
+  if (cfdCtmCoupling && runMode.mf != MfMode::None) cfd_zone_flags(9);
   int again;
   do {
     if (cfdCtmCoupling) cfd_zone_conc(0);
@@ -228,20 +227,20 @@ void sim_step(int output) {
   if (listLevel() > 0 && xlog) fflush(xlog);
   sim_step_controls(simClock._stepEndTime, output);
   af_wind_pressure();
-  if (mfNonTrace || mfTrace) mf_sync_clock();
+  if (mfNonTrace || mfTrace) mf_sync_clock(simClock.stepF);
 
-  if (rc->mf_solver == 1 && simLoopOps.stsStep) {
-    simLoopOps.stsStep();
+  if (simLoopOps->stsStep) {
+    simLoopOps->stsStep();
     return;
   }
   if (mfNonTrace) mf_net_sources();
   densityLoop(rc);
   traceSystem(rc);
-  if (rc->sim_mf > 0) mf_step_end(simClock.stepF);  // source totals, filter loadings
-  if (exposures() && simLoopOps.doseStep) simLoopOps.doseStep();
-  if (rc->sim_mf != 0) {
-    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps.envelopeStep) simLoopOps.envelopeStep();
-    if ((rc->bcx || rc->dcx) && simLoopOps.cexRow) simLoopOps.cexRow(simClock._stepEndTime);
+  if (runMode.mf != MfMode::None) mf_step_end(simClock.stepF);  // source totals, filter loadings
+  if (exposures() && simLoopOps->doseStep) simLoopOps->doseStep();
+  if (runMode.mf != MfMode::None) {
+    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep();
+    if ((rc->bcx || rc->dcx) && simLoopOps->cexRow) simLoopOps->cexRow(simClock._stepEndTime);
   }
 }
 
@@ -294,7 +293,7 @@ void sim_transient(int output) {
     if (simStepOutputHook) simStepOutputHook(t0, 1);
     summary_start_record(t0);   // the SRF row of the pass's start
   }
-  if (bridgeStarted() && simLoopOps.bridgeExchange) simLoopOps.bridgeExchange();
+  if (bridgeStarted() && simLoopOps->bridgeExchange) simLoopOps->bridgeExchange();
   sim_poll_prompt();
   int poll = sim_poll_user();
   while (poll != 2) {
@@ -307,7 +306,7 @@ void sim_transient(int output) {
     simClock._stepEndTime += simClock._time_step;
     screenLine(dayCount);
     sim_step(output);
-    if (bridgeStarted() && simLoopOps.bridgeExchange) simLoopOps.bridgeExchange();
+    if (bridgeStarted() && simLoopOps->bridgeExchange) simLoopOps->bridgeExchange();
     if (output) {
       RunPhaseScope writing(RUN_PHASE_WRITE);
       sim_output_step(simClock._stepEndTime);
@@ -403,20 +402,20 @@ void sim_transient_phase(void) {
   // Without their modules these solvers would step no contaminants (STS) or step the
   // combined system as if it were the non-trace one (CVODE): refuse them before any result
   // is written. Without contaminants the default loop does the airflow alone.
-  bool sts = rc->mf_solver == 1 && simLoopOps.stsSetup && simLoopOps.stsStep;
-  bool cvode = rc->mf_solver == 2 && simLoopOps.cvodeRun;
-  if (rc->sim_mf > 0 && rc->mf_solver == 1 && !sts)
+  bool sts = runMode.solver == MfSolver::ShortStep && simLoopOps->stsSetup && simLoopOps->stsStep;
+  bool cvode = runMode.solver == MfSolver::Cvode && simLoopOps->cvodeRun;
+  if (runMode.shortStep && !sts)
     errorReport(FATAL, __FILE__, __LINE__, "The short time step solver is not available in this build", "");
-  if (rc->sim_mf > 0 && rc->mf_solver == 2 && !cvode)
+  if (runMode.cvode && !cvode)
     errorReport(FATAL, __FILE__, __LINE__, "The CVODE solver is not available in this build", "");
-  if (sts) simLoopOps.stsSetup();
+  if (sts) simLoopOps->stsSetup();
   set_urst_init();
   rst_open();
-  if (simLoopOps.zoneFiles) simLoopOps.zoneFiles(1);
-  if (cvode) simLoopOps.cvodeRun();
-  else if (rc->sim_mf == 3) sim_cyclic();
+  if (simLoopOps->zoneFiles) simLoopOps->zoneFiles(1);
+  if (cvode) simLoopOps->cvodeRun();
+  else if (runMode.mf == MfMode::Cyclic) sim_cyclic();
   else sim_transient(1);
-  if (simLoopOps.zoneFiles) simLoopOps.zoneFiles(2);
+  if (simLoopOps->zoneFiles) simLoopOps->zoneFiles(2);
   rst_close(0);
 }
 
@@ -426,8 +425,8 @@ int sim_restart_read(void) {
   const RunControl *rc = simRc;
   if (!rc) return 1;
   if (rstget(rc->rstDate) != 0) return 1;
-  if (rc->mf_solver != 1 && (mfNonTrace || mfTrace)) {
-    mf_sync_clock();
+  if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
+    mf_sync_clock(simClock.stepF);
     if (mfNonTrace) mf_steady_fill_n(mfNonTrace);
     if (mfTrace) mf_steady_fill_t(mfTrace);
   }
@@ -437,7 +436,3 @@ int sim_restart_read(void) {
   return 0;
 }
 
-void sim_transient_install(void) {
-  simMfOps.endOfDay = endOfDayRest;
-  simMfOps.restartRead = sim_restart_read;
-}

@@ -26,7 +26,8 @@ struct SimLoopOps {
   void (*zoneFiles)(int mode);    // zone detail files: 1 open, 2 finish
   void (*cvodeRun)(void);         // the CVODE loop, which runs the whole transient phase
 };
-extern SimLoopOps simLoopOps;
+/* The table of the run's mode (sim-ops); an empty one until the driver chooses. */
+extern const SimLoopOps *simLoopOps;
 
 /* Where the console poll gets its key and its answers (tests put their own here). */
 extern int (*simPollKey)(void);               // kbd_poll
@@ -70,8 +71,9 @@ int sim_step_count(int day0, int32_t t0, int day1, int32_t t1, int32_t dt);
  * the transient loop by the run control, and the restart file kept. */
 void sim_transient_phase(void);
 
-/* Puts the end-of-day and restart entries of the clock's table (simMfOps) in place. */
-void sim_transient_install(void);
+/* What a day's end writes besides the SIM summary (sim_next_day writes that first): the
+ * restart record and the summaries' day lines. */
+void sim_end_of_day_rest(void);
 /* The restart read of sim_init_restart: the record for the run control's restart date, and
  * on success the contaminant systems filled from the restored state. 0 restored, 1 not. */
 int sim_restart_read(void);

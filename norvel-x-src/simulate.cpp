@@ -32,11 +32,13 @@
 #include "sim-cvode.h"
 #include "run-log.h"
 #include "run-phases.h"
+#include "module-state.h"
+#include "schedules.h"
 #include "sim-bldg-flow.h"
 #include "sim-bldg-pres.h"
 #include "sim-common.h"
 #include "sim-dialog.h"
-#include "module-state.h"
+#include "sim-ops.h"
 #include "sim-out.h"
 #include "sim-transient.h"
 #include "solv-af.h"
@@ -49,13 +51,6 @@
 #include "weather.h"
 #include "wpc-file.h"
 
-SimClock simClock;
-RunStats runStats;
-SimCounts simCounts;
-RunControl *simRc = nullptr;
-IdxVec<int32_t> facBins;
-IdxMat<float> _Mftst;
-IdxMat<float> _Mfmax;
 
 static BlockPool *simPool = nullptr;   // "ms-block"
 static BlockPool *bldgPool = nullptr;  // "mb-block"
@@ -122,12 +117,13 @@ void sim_set_clock(RunControl *rc, SimClock *c) {
   c->_time_step = rc->t_step;
   c->listStep = rc->t_list;
   c->screenStep = rc->t_scrn;
-  if (rc->sim_af > 1) rc->sim_mf = 0;
-  c->steady = rc->sim_af > 1 || (rc->sim_af == 0 && rc->sim_mf < 2);
+  if (run_mode_decode(rc).afTest) rc->sim_mf = 0;
+  run_mode_set(rc);
+  c->steady = runMode.steady;
   if (c->steady) {
     c->_dayofy = c->endDay = rc->date_st;
     c->_stepEndTime = c->stepStart = c->endTime = rc->time_st;
-  } else if (rc->sim_mf == 3) {
+  } else if (runMode.mf == MfMode::Cyclic) {
     c->_dayofy = c->endDay = rc->date_st;
     c->stepStart = 0;
     c->endTime = 86400;
@@ -143,18 +139,20 @@ void sim_set_clock(RunControl *rc, SimClock *c) {
   }
   c->stepF = (float)rc->t_step;
   c->stepRecip = rc->t_step > 0 ? 1.0f / (float)rc->t_step : 0.0f;
-  run_mode_set(rc);
 }
 
 const char *sim_run_mode_text(const RunControl *rc, int steady) {
-  switch (rc->sim_af) {
-    case 2: return "duct balancing";
-    case 3: return "building airflow test";
-    case 4: return "pressurization test";
+  RunMode m = run_mode_decode(rc);
+  switch (m.af) {
+    case AfMode::DuctBalance: return "duct balancing";
+    case AfMode::BuildingFlowTest: return "building airflow test";
+    case AfMode::PressurizationTest: return "pressurization test";
     default: break;
   }
   if (steady) return rc->restart ? "restart or steady initialisation, steady run" : "steady initialisation, steady run";
-  const char *phase = rc->mf_solver == 2 ? "CVODE transient run" : rc->sim_mf == 3 ? "cyclic run" : "transient run";
+  const char *phase = m.solver == MfSolver::Cvode ? "CVODE transient run"
+                      : m.mf == MfMode::Cyclic    ? "cyclic run"
+                                                  : "transient run";
   static char text[128];
   snprintf(text, sizeof text, "%s, then %s", rc->restart ? "restart or steady initialisation" : "steady initialisation",
            phase);
@@ -201,7 +199,7 @@ static void readFirstInputs(RunControl *rc) {
     wth_open(day, last, 1);
     wth_read_step(day, t, 1);
   }
-  if (rc->sim_mf > 1 && rc->mf == 0 && named(rc->ctmFile)) {
+  if (runMode.mfTransient && rc->mf == 0 && named(rc->ctmFile)) {
     ctm_open(day, last, 1);
     ctm_read_step(day, t, 1);
   }
@@ -232,14 +230,14 @@ static void openResultFiles(RunControl *rc) {
   // ambient extremes at 0, since no day went by.
 }
 static void setupAirflowMatrix(RunControl *rc) {
-  solv_af_reset();
+  run_af_failures_reset();
   af_mat_setup(rc, xlog);
 }
 static void markTwoWayLinks(void) { mark_two_way(); }
 
 /* The sink lists of the system over species first .. end - 1 (see below). */
 static void sinkListsOf(const RunControl *rc, int first, int end, BlsNode **bls, DvrNode **dvr, bool *nonTrace) {
-  bool combined = rc->mf_solver == 2;
+  bool combined = runMode.solver == MfSolver::Cvode;
   *nonTrace = !combined && first == 0 && simCounts.nonTrace > 0 && end == simCounts.nonTrace;
   *bls = combined ? cssLists.blsAll : *nonTrace ? cssLists.blsNonTrace : cssLists.blsTrace;
   *dvr = combined ? cssLists.dvrAll : *nonTrace ? cssLists.dvrNonTrace : cssLists.dvrTrace;
@@ -248,7 +246,7 @@ static void sinkListsOf(const RunControl *rc, int first, int end, BlsNode **bls,
  * non-trace one (species 0 .. the non-trace count) or the trace one (the rest; it also
  * starts at 0 when every contaminant is a trace). */
 static void setupContaminantMatrix(const RunControl *rc, int first, int end) {
-  bool combined = rc->mf_solver == 2;
+  bool combined = runMode.solver == MfSolver::Cvode;
   BlsNode *bls;
   DvrNode *dvr;
   bool nonTrace;
@@ -256,18 +254,16 @@ static void setupContaminantMatrix(const RunControl *rc, int first, int end) {
   const RcSolver &s = combined ? rc->mfCvode : nonTrace ? rc->mfNonTrace : rc->mfTrace;
   MfMat *m = combined || nonTrace ? &mfnMat : &mftMat;
   *m = MfMat();
-  mf_mat_setup(m, combined || nonTrace ? "MFn_mat" : "MFt_mat", bls, dvr, first, end, s.rs, rc->sim_mf,
+  mf_mat_setup(m, combined || nonTrace ? "MFn_mat" : "MFt_mat", bls, dvr, first, end, s.rs, runMode.mf,
                combined ? 1.0f : s.gamma, s.slae, s.maxi, s.relcnvg, s.abscnvg, s.relax, xlog);
   (m == &mfnMat ? mfnMade : mftMade) = 1;
 }
-/* After the systems: the transport module and the time loop take their places in the
- * clock's table (once per run, also without contaminants). */
+/* After the systems: the schedule states, and the operation tables of the run's mode (once
+ * per run, also without contaminants). */
 static void attachSystems(const RunControl *rc) {
-  mf_attach(mfnMade && rc->mf_solver == 0 ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr);
-  mf_install_sim_ops();
-  sim_transient_install();
-  sim_cvode_install();   // simLoopOps.cvodeRun: the CVODE loop of contaminant solver 2
-  sts_install();   // the short time step's set-up and step (simLoopOps.stsSetup, stsStep)
+  mf_attach(mfnMade && runMode.solver == MfSolver::Default ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr);
+  sched_init();
+  sim_ops_choose(runMode);
 }
 MfMat *mat_combined(void) { return mfnMade && runMode.solver == MfSolver::Cvode ? &mfnMat : nullptr; }
 static void freeMatrices(void) {
@@ -347,10 +343,10 @@ static void dispatch(RunControl *rc) {
   int steady = simClock.steady;
   xlog_printf("Run mode: %s\n", sim_run_mode_text(rc, steady));
   xlog_flush();
-  switch (rc->sim_af) {
-    case 2: runDuctBalance(rc); return;
-    case 3: runBuildingFlowTest(rc); return;
-    case 4: runPressurizationTest(rc); return;
+  switch (runMode.af) {
+    case AfMode::DuctBalance: runDuctBalance(rc); return;
+    case AfMode::BuildingFlowTest: runBuildingFlowTest(rc); return;
+    case AfMode::PressurizationTest: runPressurizationTest(rc); return;
     default: break;
   }
   if (rc->restart == 0 || runRestart(rc) != 0) runSteadyInit(rc, steady);
@@ -360,7 +356,7 @@ static void dispatch(RunControl *rc) {
   logNonZero("%8d sa_pcg() iterations\n", solverStats.saPcgIter);
   if (steady) return;
   static const char *const solverNames[] = {"trapezoidal", "STS", "vode/BDF", "vode/Adams-Moulton"};
-  int k = rc->mf_solver == 2 ? (rc->cvode == 0 ? 2 : 3) : rc->mf_solver == 1 ? 1 : 0;
+  int k = runMode.solver == MfSolver::Cvode ? (rc->cvode == 0 ? 2 : 3) : runMode.solver == MfSolver::ShortStep ? 1 : 0;
   xlog_printf("\nSolving mass transport system with %s solver \n\n", solverNames[k]);
   sim_check_stop();
   runTransientPhase(rc);
@@ -376,6 +372,8 @@ int run_sim(void) {
   if (sim_read_project(_file_name) != 0) projectRefused();
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);
+  if (run_mode_check(rc, _file_name) > 0)
+    errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");
   run_phase_enter(RUN_PHASE_PREPARE);
 
   sim_set_clock(rc, &simClock);
@@ -487,11 +485,11 @@ void mat_init(void) {
   markTwoWayLinks();
 
   int nctm = simCounts.contaminants, nonTrace = simCounts.nonTrace;
-  if (rc->sim_mf > 0 && rc->mf_solver != 1) {
+  if (runMode.mf != MfMode::None && runMode.solver != MfSolver::ShortStep) {
     if (nonTrace == 1) errorReport(FATAL, __FILE__, __LINE__, "Cannot process only one non-trace contaminant", "");
-    if (rc->mf_solver == 2) {
+    if (runMode.solver == MfSolver::Cvode) {
       contaminantSystem(rc, "\nCombined Mass Transfer Equations:\n", "Contaminants", 0, nctm);
-    } else if (rc->mf_solver == 0) {
+    } else {
       if (nonTrace > 1)
         contaminantSystem(rc, "\nNon-trace Mass Transfer Equations:\n", "Non-trace contaminants", 0, nonTrace);
       if (nctm > nonTrace)
@@ -503,8 +501,8 @@ void mat_init(void) {
 
   int nodes = simCounts.airflowNodes;
   if (nodes > 0 && nctm > 0) {
-    if (rc->sim_mf == 3) _Mftst = alc_m<float>(1, nodes, 0, nctm - 1, "_Mftst");
-    if (rc->sim_mf > 0) _Mfmax = alc_m<float>(1, nodes, 0, nctm - 1, "_Mfmax");
+    if (runMode.mf == MfMode::Cyclic) _Mftst = alc_m<float>(1, nodes, 0, nctm - 1, "_Mftst");
+    if (runMode.mf != MfMode::None) _Mfmax = alc_m<float>(1, nodes, 0, nctm - 1, "_Mfmax");
   }
   if (rc->list > 2) log_note("mat_init() complete", __FILE__, __LINE__);
 }

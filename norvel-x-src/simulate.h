@@ -8,54 +8,10 @@
 #include <cstdint>
 
 #include "heap.h"
+#include "run-state.h"
 
-struct RunControl;
 struct BlsNode;
 struct DvrNode;
-
-/* The simulation clock as the driver starts it. */
-struct SimClock {
-  int _dayofy;            // current day of the year 1..365
-  int32_t _stepEndTime;   // time of day at the end of the current step (s)
-  int32_t stepStart;      // time of day the run starts at (s)
-  int endDay;             // last day of the run
-  int32_t endTime;        // time of day the run ends at (s)
-  int32_t _time_step;     // s
-  float stepF;            // _time_step as a float (s)
-  float stepRecip;        // 1 / _time_step (1/s)
-  int32_t listStep;       // listing step (s)
-  int32_t screenStep;     // screen step (s)
-  int steady;             // one set of results at the start date and time
-};
-extern SimClock simClock;
-
-/* Counters of the run printed by rangeDWC beside the linear solvers' ones (solver-stats). */
-struct RunStats {
-  int timeSteps, stepIterations;
-  int solveAf, fillAf;
-  int solveHt, solveMfn, solveMft, solveSts;
-  float maxStableStep;    // s
-  int dcSet, cubicA, cubicN, cdzSim, ductsLagrangian, ductsEulerian;
-  int ductLaminar, ductTransitional, ductTurbulent;
-  float afTime;           // time spent computing airflows (s)
-};
-extern RunStats runStats;
-
-/* Project counts logged after preparation ("Number of --"). */
-struct SimCounts {
-  int contaminants, nonTrace, daySchedules, weekSchedules, filters, reactions, windProfiles;
-  int sourceElements, flowElements, airflowNodes, airflowPaths, sourceSinks;
-};
-extern SimCounts simCounts;
-
-/* The run control of the project being run; null until it is read. */
-extern RunControl *simRc;
-
-/* Newton iterations per airflow solve, bins 0 .. afmaxi + 1 ("facBins"). */
-extern IdxVec<int32_t> facBins;
-/* Per node and species (nodes 1..n, species 0..nctm-1): cyclic test values, run maxima. */
-extern IdxMat<float> _Mftst;
-extern IdxMat<float> _Mfmax;
 
 /* One whole simulation; abnormal ends leave through finish. Returns 0. */
 int run_sim(void);

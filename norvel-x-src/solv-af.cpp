@@ -10,31 +10,20 @@
 #include "af-net.h"
 #include "afe-csf.h"
 #include "afe-sim.h"
-#include "engine-shell.h"
 #include "error-trap.h"
-#include "msg-box.h"
 #include "node-help.h"
 #include "prj-afe.h"
-#include "result-check.h"
 #include "run-log.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
-
-int ignoreAfFailures = 0;
-int afFailureCount = 0;
-
-void solv_af_reset(void) {
-  ignoreAfFailures = 0;
-  afFailureCount = 0;
-}
 
 static const double DBL_EPS = 2.220446049250313e-16;
 
 static inline bool varP(const AfNode *n) { return (n->flags & AFN_VARP) != 0; }
 
 
-void FillAf(AfMat *m) { FillAfTarget(AfFillTarget{m->s.sa, m->s.b}); }
+void FillAf(AfMat *m, float rdt) { FillAfTarget(AfFillTarget{m->s.sa, m->s.b}, rdt); }
 
 /* ---- convergence ---------------------------------------------------------------- */
 
@@ -57,29 +46,14 @@ double af_residual_sq(void) {
 static const char kindLetter[] = "zjt";
 static char nodeLetter(const AfNode *n) { return n->kind >= 0 && n->kind <= 2 ? kindLetter[n->kind] : '?'; }
 
-void af_not_converged(float relcnvg) {
-  afFailureCount++;
-  char msg[96];
-  snprintf(msg, sizeof msg, "Airflow iterations failed to converge at %s / %s", secToTime(simClock._stepEndTime),
-           dayToDate(simClock._dayofy));
-  if (ignoreAfFailures) {
-    xlog_printf("WARNING: %s\n", msg);
-    return;
-  }
-  errorReport(WARNING, __FILE__, __LINE__, msg, "");
+void af_log_unconverged_nodes(float relcnvg) {
   xlog_printf(" node    sum(F)      sum|F|      rel err\n");
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (nodePasses(n, relcnvg)) continue;
     xlog_printf("%4d%c  %11.3e %11.3e", n->itemNr, nodeLetter(n), n->sumF, n->sumAbsF);
     xlog_printf(" %11.3e\n", n->sumAbsF != 0.0 ? fabs(n->sumF) / n->sumAbsF : 0.0);
   }
-  if (xlog) fflush(xlog);
-  if (!Dialog) {
-    ignoreAfFailures = 1;
-    return;
-  }
-  if (queryYesNo("Terminate simulation")) finish(1);
-  if (queryYesNo("Ignore convergence failures")) ignoreAfFailures = 1;
+  xlog_flush();
 }
 
 /* ---- one Newton step -------------------------------------------------------------- */
@@ -147,18 +121,19 @@ static void solveEnd(const AfMat *m, const char *name, int iter, int pcgIter, bo
 
 /* ---- simple under-relaxation ------------------------------------------------------ */
 
-int SolveAfSUR(AfMat *m) {
+int SolveAfSUR(AfMat *m, float rdt) {
   runStats.solveAf++;
   bool timing = timingOn(m);
   SolveClock::time_point t0 = timing ? SolveClock::now() : SolveClock::time_point();
+  m->converged = 1;
   if (m->itmax < 0) {
-    af_not_converged(m->relcnvg);
+    m->converged = 0;
     return 0;
   }
   int iter = 0, pcgTotal = 0;
   double e = 0.0, ePrev = 0.0;
   for (;;) {
-    FillAf(m);
+    FillAf(m, rdt);
     double T = 0.0, E = 0.0;
     for (const AfNode *n = afNodeList; n; n = n->next)
       if (varP(n)) {
@@ -182,7 +157,7 @@ int SolveAfSUR(AfMat *m) {
     applyStep(m, 1.0, false);
     if (m->tsdens) mf_node_mass();   // the storage term sees the mass the iterate implies
     if (iter > m->itmax) {
-      af_not_converged(m->relcnvg);
+      m->converged = 0;
       break;
     }
   }
@@ -230,18 +205,19 @@ static TrialOutcome judgeTrial(double lambda, double r0, double r1, double rp, d
   return TRIAL_SHRINK;
 }
 
-int SolveAfSTR(AfMat *m) {
+int SolveAfSTR(AfMat *m, float rdt) {
   runStats.solveAf++;
   bool timing = timingOn(m);
   SolveClock::time_point t0 = timing ? SolveClock::now() : SolveClock::time_point();
+  m->converged = 1;
   if (m->tsdens) mf_node_mass();   // the storage term sees the mass the iterate implies
-  FillAf(m);
+  FillAf(m, rdt);
   int iter = 0, pcgTotal = 0;
   // A start that already passes is no solve: it stays out of the histogram and the timing.
   if (af_converged(m->relcnvg)) return 0;
   double r0 = af_residual_sq(), delta = -1.0;
   if (m->itmax < 0) {
-    af_not_converged(m->relcnvg);
+    m->converged = 0;
     solveEnd(m, "SolveAfSTR", 0, 0, timing, t0);
     return 0;
   }
@@ -268,7 +244,7 @@ int SolveAfSTR(AfMat *m) {
       }
       applyStep(m, lambda, true);
       if (m->tsdens) mf_node_mass();   // the storage term sees the mass the iterate implies
-      FillAf(m);
+      FillAf(m, rdt);
       if (m->logIter) {
         ErrorSummary s = errorSummary(m, true);
         xlog_printf("    iter %2d, damp %5.3f, Emax %.7f, Nmax %d (%d%c), Erms %.3e (E=1 %d), PCG iter %d\n", iter, lambda,
@@ -295,7 +271,7 @@ int SolveAfSTR(AfMat *m) {
     else if (r1 > (0.1 * o * o + 0.9) * r0) delta *= 0.5;
     r0 = r1;
     if (iter > m->itmax) {
-      af_not_converged(m->relcnvg);
+      m->converged = 0;
       break;
     }
   }
@@ -303,19 +279,22 @@ int SolveAfSTR(AfMat *m) {
   return iter;
 }
 
-int SolveAfNone(AfMat *m) {
-  FillAf(m);
+int SolveAfNone(AfMat *m, float rdt) {
+  m->converged = 1;
+  FillAf(m, rdt);
   return 0;
 }
 
-typedef int (*AfSolveMethod)(AfMat *m);
+typedef int (*AfSolveMethod)(AfMat *m, float rdt);
 static const AfSolveMethod AfMethods[] = {SolveAfSUR, SolveAfSTR};
 
-int SolveAf(AfMat *m) {
-  if (!(m->method >= 0 && m->method < (int)(sizeof AfMethods / sizeof AfMethods[0]))) return SolveAfNone(m);
-  int iter = AfMethods[m->method](m);
-  af_check_finite();   // a NaN or infinity must never reach the densities, the transport or a result file
-  return iter;
+int af_method_known(const AfMat *m) {
+  return m->method >= 0 && m->method < (int)(sizeof AfMethods / sizeof AfMethods[0]);
+}
+
+int SolveAf(AfMat *m, float rdt) {
+  if (!af_method_known(m)) return SolveAfNone(m, rdt);
+  return AfMethods[m->method](m, rdt);
 }
 
 /* ---- linear start ----------------------------------------------------------------- */

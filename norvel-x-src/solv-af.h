@@ -6,16 +6,21 @@
 
 #include "mat-set.h"
 
-/* Each returns the number of Newton iterations; node P, link dP and flows are updated. */
-int SolveAfSUR(AfMat *m);
-int SolveAfSTR(AfMat *m);
+/* Each returns the number of Newton iterations; node P, link dP and flows are updated, and
+ * m->converged says whether the solve passed its test. rdt is the reciprocal time step of
+ * the storage term (1/s), 0 for a steady solve. A solve that stopped at the iteration limit
+ * is only marked: the caller reports it and decides (the driver: sim_solve_af). */
+int SolveAfSUR(AfMat *m, float rdt);
+int SolveAfSTR(AfMat *m, float rdt);
 /* One fill, no iteration (no variable node, or an unknown method); returns 0. */
-int SolveAfNone(AfMat *m);
+int SolveAfNone(AfMat *m, float rdt);
 /* The solver of m->method through the method table. */
-int SolveAf(AfMat *m);
+int SolveAf(AfMat *m, float rdt);
+/* m->method names a Newton solver of the table. */
+int af_method_known(const AfMat *m);
 
 /* The airflow fill of the network into the matrix values of m (FillAfTarget). */
-void FillAf(AfMat *m);
+void FillAf(AfMat *m, float rdt);
 
 /* Linear start: every element as a linear conductance (or a constant flow); with aflinit
  * and a method other than -1 the system is solved and node P and link dP set. */
@@ -25,15 +30,7 @@ void FillAfLinear(AfMat *m);
 int af_converged(float relcnvg);
 /* Sum over all nodes of sumF^2 ((kg/s)^2). */
 double af_residual_sq(void);
-/* Reports a solve that ran out of iterations (WARNING with the failing nodes the first time,
- * a log line afterwards; in dialog mode the user may stop the run). */
-void af_not_converged(float relcnvg);
-
-/* Further failures are only logged (set after the first console report or by the user). */
-extern int ignoreAfFailures;
-/* Airflow solves that ended unconverged in this run (the end of the run reports them). */
-extern int afFailureCount;
-/* Clears both (start of a run). */
-void solv_af_reset(void);
+/* The nodes that fail the convergence test at relcnvg, as a table in the run log. */
+void af_log_unconverged_nodes(float relcnvg);
 
 #endif

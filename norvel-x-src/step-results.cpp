@@ -16,8 +16,7 @@ static void stepRecord(int32_t t, int listing) {
   rz_step(t);
 }
 
-/* The one step record of a steady run. */
-static void steadyRecord(void) {
+void step_results_steady(void) {
   sqlout_step();
   summary_steady_results();
 }
@@ -26,6 +25,4 @@ void step_results_open(const RunControl *rc) {
   sqlout_open_or_remove(rc);
   rz_remove_old();
   simStepOutputHook = stepRecord;
-  simMfOps.steadyResults = steadyRecord;
-  simLoopOps.zoneFiles = rxr_files;
 }

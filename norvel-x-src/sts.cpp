@@ -17,6 +17,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-log.h"
+#include "sim-common.h"
 #include "sim-transient.h"
 #include "simulate.h"
 #include "solv-af.h"
@@ -601,13 +602,13 @@ static void negativeCheck(void) {
 void solve_STS(void) {
   float dt = stepLength();
   runStats.solveSts++;
-  mf_sync_clock();   // the source models' clock: the step's end and length
+  mf_sync_clock(simClock.stepF);   // the source models' clock: the step's end and length
   clearStep();
   if (cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all)
     css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all});
   if (afTransient && afResolveFlag) {
     af_density();
-    if (afMat) SolveAf(afMat);
+    if (afMat) sim_solve_af(afMat, simClock.stepRecip);
     if (simRc && simRc->wpctrig) afResolveFlag = 0;
   }
   stabilityCheck(dt);
@@ -644,14 +645,10 @@ void sts_step(void) {
   solve_STS();
   af_gage_pressure();
   if (rc->sim_mf > 0) flt_summary_step(simClock.stepF);
-  if (simLoopOps.exposureCount && simLoopOps.exposureCount() > 0 && simLoopOps.doseStep) simLoopOps.doseStep();
+  if (simLoopOps->exposureCount && simLoopOps->exposureCount() > 0 && simLoopOps->doseStep) simLoopOps->doseStep();
   if (rc->sim_mf != 0) {
-    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps.envelopeStep) simLoopOps.envelopeStep();
-    if ((rc->bcx || rc->dcx) && simLoopOps.cexRow) simLoopOps.cexRow(simClock._stepEndTime);
+    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep();
+    if ((rc->bcx || rc->dcx) && simLoopOps->cexRow) simLoopOps->cexRow(simClock._stepEndTime);
   }
 }
 
-void sts_install(void) {
-  simLoopOps.stsSetup = sts_setup;
-  simLoopOps.stsStep = sts_step;
-}

@@ -59,8 +59,6 @@ void solve_STS(void);
 void sts_step(void);
 /* Releases what sts_setup allocated. */
 void sts_free(void);
-/* Puts sts_setup and sts_step into the loop's table. */
-void sts_install(void);
 
 /* The reaction step of one zone: solves (I/dt - K) C = C/dt in place for C (nc species) with
  * the zone's reaction terms; near-zero pivots ERROR, zero pivots FATAL. */

@@ -19,6 +19,7 @@
 #include "result-text.h"
 #include "run-files.h"
 #include "run-lists.h"
+#include "run-mode.h"
 #include "sim-common.h"
 #include "sim-transient.h"
 #include "simulate.h"
@@ -579,7 +580,7 @@ void cbw_write_final(void) {
 
 /* ---- the run's calls ------------------------------------------------------------------ */
 
-static void envelopeStepOp(void) { env_exchange_step(simClock.stepF); }
+void summary_envelope_step(void) { env_exchange_step(simClock.stepF); }
 
 void summary_files_open(void) {
   const RunControl *rc = rcOf();
@@ -589,26 +590,19 @@ void summary_files_open(void) {
   else cbw_close(1);
   if (rc->age || rc->ageBW) age_open();
   else age_close(1);
-  srf_file(rc->sim_mf > 0 && srf_sink_count() > 0 && rc->srf ? 1 : 3);
-  if (rc->sim_mf > 1 && rc->bcx) cex_open();
+  srf_file(runMode.mf != MfMode::None && srf_sink_count() > 0 && rc->srf ? 1 : 3);
+  if (runMode.mfTransient && rc->bcx) cex_open();
   else cex_close(1);
-  if (rc->sim_mf > 1 && rc->dcx) cex_detail_open();
+  if (runMode.mfTransient && rc->dcx) cex_detail_open();
   else cex_detail_close(1);
   env_exchange_start();
   // The CSM is written only at a run's end: an old one must not pass for this run's.
   rt_remove_project_file(".csm");
-
-  simLoopOps.envelopeStep = envelopeStepOp;
-  simLoopOps.cexRow = cex_step;
-  simLoopOps.dayLines = summary_day_lines;
-  simLoopOps.runFinals = summary_run_finals;
-  simLoopOps.cexSum = cex_sum_row;
-  simLoopOps.csmWrite = csm_write;
 }
 
 static int srfWanted(int steady) {
   const RunControl *rc = rcOf();
-  return rc && rc->srf && rc->sim_mf > (steady ? 0 : 1) && srf_sink_count() > 0;
+  return rc && rc->srf && (steady ? runMode.mf != MfMode::None : runMode.mfTransient) && srf_sink_count() > 0;
 }
 
 void summary_after_step(int32_t t, int listing) {

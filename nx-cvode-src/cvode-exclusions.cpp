@@ -12,10 +12,10 @@
 #include "source-sink-models.h"
 
 static int bridgeConnected(void) {
-  return bridgeAddress != nullptr || (simLoopOps.bridgeState && simLoopOps.bridgeState() == 2);
+  return bridgeAddress != nullptr || (simLoopOps->bridgeState && simLoopOps->bridgeState() == 2);
 }
 static int exposuresExist(void) {
-  return occLists.exposureCount > 0 || (simLoopOps.exposureCount && simLoopOps.exposureCount() > 0);
+  return occLists.exposureCount > 0 || (simLoopOps->exposureCount && simLoopOps->exposureCount() > 0);
 }
 static int burstSourceExists(void) {
   for (const CssSim *c = cssLists.all; c; c = c->next) {

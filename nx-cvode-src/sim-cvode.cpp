@@ -169,7 +169,7 @@ int32_t stepStartAt(int32_t t0, int output, bool controls, bool species) {
       for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
     sim_density_loop();
   }
-  if (species) mf_sync_clock();
+  if (species) mf_sync_clock(simClock.stepF);
   return next;
 }
 
@@ -195,7 +195,7 @@ void listingAt(CvodeRun &r, int32_t g, int32_t now) {
     RunPhaseScope writing(RUN_PHASE_WRITE);
     writeSim_stepTime(g);
     if (simStepOutputHook) simStepOutputHook(g, 1);
-    if ((rc->bcx || rc->dcx) && simLoopOps.cexRow) simLoopOps.cexRow(g);
+    if ((rc->bcx || rc->dcx) && simLoopOps->cexRow) simLoopOps->cexRow(g);
     summary_after_step(g, 1);
   }
   simClock._stepEndTime = now;
@@ -208,7 +208,7 @@ void afterStep(float dt, int output, bool species) {
   if (species) css_accumulate(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
   if (rc->sim_mf > 0) {
     flt_summary_step(dt);
-    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps.envelopeStep) simLoopOps.envelopeStep();
+    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep();
   }
   if (output) extremes_update();
   if (_Mfmax) track_max_conc();
@@ -382,6 +382,4 @@ void simulate_cvode(int output) {
   if (poll == 2) finish(1);
 }
 
-static void cvodeRun(void) { simulate_cvode(1); }
-
-void sim_cvode_install(void) { simLoopOps.cvodeRun = cvodeRun; }
+void sim_cvode_run(void) { simulate_cvode(1); }

@@ -17,7 +17,7 @@ struct CvodeRunStats {
 };
 extern CvodeRunStats cvodeRunStats;
 
-/* Puts simulate_cvode in the time loop's table (simLoopOps.cvodeRun). */
-void sim_cvode_install(void);
+/* The CVODE transient phase: simulate_cvode from the run's start (the loop table's cvodeRun). */
+void sim_cvode_run(void);
 
 #endif

@@ -737,7 +737,7 @@ TEST(FillAf, ThreeNodeNetworkMatchesHandAssembly) {
   t.z1.P = -4.0;      // ambient -> z1: 4 Pa
   t.z2.P = -13.0;     // z1 -> z2: 9 Pa; z2 -> ambient: -13 Pa
   t.c.stack = 1.0;    // z2 -> ambient with stack: -12 Pa
-  FillAfTarget({t.sa, t.rhs});
+  FillAfTarget({t.sa, t.rhs}, 0.0f);
   const double tolScale = 0.1;   // sqrt(rho) is kept in single precision
   double k = 0.01 * sqrt(1.2);
   double Fa = k * 2, Fb = k * 3, Fc = -k * sqrt(12.0);
@@ -757,13 +757,12 @@ TEST(FillAf, ThreeNodeNetworkMatchesHandAssembly) {
 TEST(FillAf, StorageTermOfAVolumeNode) {
   ThreeNodes t;
   t.d.v[AFE_LAM] = 0.0f;         // no laminar slope at dP = 0: the diagonal is the storage alone
-  simClock.stepRecip = 0.1f;     // 10 s steps
   t.z1.flags |= AFN_VOL | AFN_STORE;
   t.z1.volume = 50.0f;
   t.z1.mass = 60.2;
   t.z1.mass0 = 60.0;
   t.z1.sourceFlow = 0.01;
-  FillAfTarget({t.sa, t.rhs});
+  FillAfTarget({t.sa, t.rhs}, 0.1f);   // 10 s steps
   double dMdt = 0.2 / 10.0;      // kg/s
   EXPECT_NEAR(t.z1.dMdt, dMdt, 1e-9);
   EXPECT_NEAR(t.z1.sumF, 0.01 - dMdt, 1e-9);   // all pressures 0: no link flow
@@ -787,7 +786,7 @@ TEST(FillAf, ZoneJoinedOnlyByFansIsIsolatedOnce) {
   simClock._dayofy = 32; simClock._stepEndTime = 3600;
   int fills = runStats.fillAf;
   ReportCapture cap;
-  FillAfTarget({t.sa, t.rhs});
+  FillAfTarget({t.sa, t.rhs}, 0.0f);
   EXPECT_TRUE(cap.contains("Isolated zone: 2 Feb01 01:00:00"));
   EXPECT_FALSE(t.z2.flags & AFN_VARP);
   EXPECT_NEAR(t.z2.P, 12.0 * 287.055 * 293.15 / 10.0 - afSim.Pb, 1e-6);
@@ -800,7 +799,7 @@ TEST(FillAf, ZoneJoinedOnlyByFansIsIsolatedOnce) {
   t.z1.itemNr = 5;
   t.a.element = &fan;
   ReportCapture cap2;
-  FillAfTarget({t.sa, t.rhs});
+  FillAfTarget({t.sa, t.rhs}, 0.0f);
   EXPECT_TRUE(cap2.contains("Isolated junction: 5 Feb01 01:00:00"));
 }
 
@@ -814,7 +813,7 @@ TEST(FillAf, TwoWayLinkGetsNumericalDerivativePerFlow) {
   t.b.flags |= AFL_TWOWAY;
   setNode(t.z1, 1.25);
   t.z1.P = 0.0; t.z2.P = -0.1;
-  FillAfTarget({t.sa, t.rhs});
+  FillAfTarget({t.sa, t.rhs}, 0.0f);
   // Hand: both flows of the door change with dP; the off-diagonal takes their sum.
   AfLink probe = t.b;
   probe.dP = 0.1;

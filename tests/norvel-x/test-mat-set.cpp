@@ -185,7 +185,7 @@ TEST(AfMatSetup, RenumberingIsTriedForTransientAirflowOnly) {
     afPathLinks[6]->windP = &wind;
     af_density();
     FillAfLinear(l.m);
-    SolveAf(l.m);
+    SolveAf(l.m, 0.0f);
     EXPECT_TRUE(af_converged(l.m->relcnvg));
     for (int i = 0; i < 6; i++) pressures[transient][i] = af_zone_node(z[i])->P;
     af_mat_free(l.m);

@@ -87,7 +87,7 @@ TEST_P(MfMatSetupNumbering, StoresAreUnknownsWithTheirZonePairs) {
   if (!c.reaction) s.r.nterms = 0;
   MfMat mf = MfMat();
   FILE *log = test_log_file();
-  mf_mat_setup(&mf, "MFt_mat", &s.blsRoom2, &s.dvrRoom1, 0, 2, c.rs, c.sim_mf, 1.0f, c.slae, 100, 1e-10f, 1e-20f,
+  mf_mat_setup(&mf, "MFt_mat", &s.blsRoom2, &s.dvrRoom1, 0, 2, c.rs, (MfMode)c.sim_mf, 1.0f, c.slae, 100, 1e-10f, 1e-20f,
                1.0f, log);
   std::string text = test_read_log(log);
   fclose(log);
@@ -159,7 +159,7 @@ TEST(MfMatSetupListing, SinkTablesNameEachStore) {
   s.blsAmbt.C = 0.0;
   s.dvrRoom1.C = 1e-3;
   MfMat mf = MfMat();
-  mf_mat_setup(&mf, "MFt_mat", &s.blsRoom2, &s.dvrRoom1, 0, 2, 0, 1, 1.0f, 1, 100, 1e-10f, 1e-20f, 1.0f, nullptr);
+  mf_mat_setup(&mf, "MFt_mat", &s.blsRoom2, &s.dvrRoom1, 0, 2, 0, MfMode::Steady, 1.0f, 1, 100, 1e-10f, 1e-20f, 1.0f, nullptr);
   FILE *log = test_log_file();
   mat_list_sink_eqns(&s.blsRoom2, &s.dvrRoom1, log);
   mat_list_sink_eqns(nullptr, nullptr, log);   // no stores: no tables
@@ -207,7 +207,7 @@ TEST_P(MfMatSetupSolvers, SorbingStoreComesToEquilibrium) {
   TestBlsSink sink(zone);
   BlsNode &b = sink.b;
   MfMat mf = MfMat();
-  mf_mat_setup(&mf, "MFt_mat", &b, nullptr, 0, 1, c.rs, 2, 1.0f, c.slae, 1000, 1e-13f, 1e-30f, 1.0f, nullptr);
+  mf_mat_setup(&mf, "MFt_mat", &b, nullptr, 0, 1, c.rs, MfMode::Transient, 1.0f, c.slae, 1000, 1e-13f, 1e-30f, 1.0f, nullptr);
   ASSERT_EQ(mf.m, 2);
   css_set_clock(1, 0, 0.0f, 1, 0);
   mf_steady_fill_t(&mf);

@@ -14,6 +14,7 @@
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
 #include "prj-read.h"
+#include "run-mode.h"
 #include "test-support.h"
 #include "time-convert.h"
 #include "test-sim-transient-net.h"
@@ -464,6 +465,7 @@ TEST(RestartEnd, SteadyRunsWriteNoFile) {
   LoopGuard g;
   g.rc.sim_af = 0;
   g.rc.sim_mf = 1;
+  run_mode_set(&g.rc);   // as the driver does once the numbers are settled
   std::string path = transientTempPath("nv-restart-steady.rst");
   remove(path.c_str());
   rstPathOverride = path.c_str();

@@ -139,11 +139,13 @@ TEST(StepControls, ControlledTemperatureOfEveryNodeKind) {
 TEST(StepControls, DaylightSavingShiftsTheSchedulesAnHour) {
   static int seenDay;
   static int32_t seenTime;
-  SimMfOps saved = simMfOps;
-  simMfOps.schedules = [](int d, int32_t t) {
+  const SimMfOps *saved = simMfOps;
+  SimMfOps ops = *saved;
+  ops.schedules = [](int d, int32_t t) {
     seenDay = d;
     seenTime = t;
   };
+  simMfOps = &ops;
   simCal = SimCalendar{3, 3, 1};
   sim_step_controls(84600, 0);   // 23:30
   EXPECT_EQ(seenTime, 1800);
@@ -177,7 +179,7 @@ TEST(StepControls, WeatherDayCalendarHoldsFromTheDaysFirstStep) {
   sim_calendar_start();
   std::vector<std::tuple<int, int, int32_t>> seen;
   scheduled = &seen;
-  simMfOps.schedules = [](int d, int32_t t) { scheduled->push_back({simClock._dayofy, d, t}); };
+  g.mfOps.schedules = [](int d, int32_t t) { scheduled->push_back({simClock._dayofy, d, t}); };
   sim_transient(0);
   scheduled = nullptr;
   wth_close();
@@ -218,8 +220,9 @@ struct SteadyNet {
     simClock = SimClock{};
     simClock._dayofy = 100;
     simClock._time_step = 600;
+    simClock.stepF = 600.0f;
     simClock.stepRecip = 1.0f / 600.0f;
-    solv_af_reset();
+    run_af_failures_reset();
     af_mat_setup(&p.rc, nullptr);
   }
   ~SteadyNet() {
@@ -242,18 +245,24 @@ TEST(SteadyInit, UnconvergedAirflowIsNeverPassedOffAsASolution) {
   EXPECT_LT(text.find(" node    sum(F)"), text.find("End Steady-state Initialization"));
 }
 
-TEST(SteadyInit, StepIsZeroWhileSolvingAndRestoredAfter) {
+TEST(SteadyInit, SolvesWithoutStorageAndKeepsTheClock) {
   SteadyNet net(50, 0);
+  // A storage node whose mass is far from its last one: any storage term in the steady
+  // solves would move its pressure off the steady answer below.
+  afZoneNodes[1]->flags |= AFN_STORE;
+  afZoneNodes[1]->mass0 = 0.0;
   static float seenRecip = -1.0f;
-  SimMfOps saved = simMfOps;
-  simMfOps.traceSteady = []() {
+  const SimMfOps *saved = simMfOps;
+  SimMfOps ops = *saved;
+  ops.traceSteady = []() {
     seenRecip = simClock.stepRecip;
     return 0;
   };
+  simMfOps = &ops;
   ReportCapture cap;
   sim_init_steady(0);
   simMfOps = saved;
-  EXPECT_EQ(seenRecip, 0.0f) << "no storage in a steady state";
+  EXPECT_FLOAT_EQ(seenRecip, 1.0f / 600.0f) << "the steady solves take their step as an argument";
   EXPECT_FLOAT_EQ(simClock.stepRecip, 1.0f / 600.0f);
   EXPECT_EQ(simClock.stepF, 600.0f);
   EXPECT_EQ(cap.count("WARNING"), 0) << cap.all;

@@ -93,7 +93,7 @@ struct SteadyRun {
     simCal.dayType = 3;
     runStats = RunStats{};
     solver_stats_reset();
-    solv_af_reset();
+    run_af_failures_reset();
     dayAmbient = DayAmbientExtremes{};
     facBins = alc_v<int32_t>(0, p.rc.afmaxi + 1, "facBins");
     af_mat_setup(&p.rc, nullptr);

@@ -30,8 +30,11 @@ struct LoopGuard {
   RunControl rc = RunControl();
   RunControl *savedRc = simRc;
   SimClock savedClock = simClock;
-  SimMfOps savedOps = simMfOps;
-  SimLoopOps savedLoop = simLoopOps;
+  const SimMfOps *savedOps = simMfOps;
+  const SimLoopOps *savedLoop = simLoopOps;
+  // The loop's own tables: the end of day and the restart read, nothing else.
+  SimMfOps mfOps = SimMfOps();
+  SimLoopOps loopOps = SimLoopOps();
   int (*savedKey)(void) = simPollKey;
   int (*savedAsk)(const char *) = simPollAsk;
   void (*savedHook)(int32_t, int) = simStepOutputHook;
@@ -50,8 +53,10 @@ struct LoopGuard {
     rc.mfCyclic.relcnvg = 1e-4f;
     rc.mfCyclic.abscnvg = 1e-15f;
     simRc = &rc;
-    simMfOps = SimMfOps();
-    simLoopOps = SimLoopOps();
+    mfOps.endOfDay = sim_end_of_day_rest;
+    mfOps.restartRead = sim_restart_read;
+    simMfOps = &mfOps;
+    simLoopOps = &loopOps;
     simPollKey = [] { return 0; };
     simStepOutputHook = nullptr;
     finishExitHook = [](int status) { throw NvFatalExit{status}; };
@@ -62,7 +67,6 @@ struct LoopGuard {
     afSim.grav = 9.80665f;
     runStats = RunStats();
     simCal = SimCalendar{1, 1, 0};
-    sim_transient_install();
   }
   /* A transient run from (d0, t0) to (d1, t1) at step dt. */
   void clock(int d0, int32_t t0, int d1, int32_t t1, int32_t dt, int32_t list = 3600) {
@@ -123,7 +127,7 @@ struct TracerNet {
   }
   /* The steady initialisation's part for the trace system: its first K, e, M and x. */
   void initialFill() {
-    mf_sync_clock();
+    mf_sync_clock(simClock.stepF);
     mf_steady_fill_t(&net.mat);
   }
 };

@@ -11,6 +11,7 @@
 #include "engine-shell.h"
 #include "mat-set.h"
 #include "prep-project.h"
+#include "sim-common.h"
 #include "simulate.h"
 #include "solv-af.h"
 #include "test-support.h"
@@ -62,14 +63,14 @@ int solveNetwork(PrepProject &p) {
   AfMat *m = af_mat_setup(&p.rc, nullptr);
   af_density();
   FillAfLinear(m);
-  int it = SolveAf(m);
+  int it = SolveAf(m, 0.0f);
   EXPECT_TRUE(af_converged(m->relcnvg));
   af_mat_free(m);
   return it;
 }
 
 struct SolverTest : ::testing::TestWithParam<SolverChoice> {
-  void SetUp() override { solv_af_reset(); }
+  void SetUp() override { run_af_failures_reset(); }
 };
 
 /* ---- fan against an orifice ------------------------------------------------------- */
@@ -192,7 +193,7 @@ TEST(SolveAf, ConvergedStartTakesNoIteration) {
     af_density();
     IdxVec<int32_t> savedBins = facBins;
     facBins = alc_v<int32_t>(0, p.rc.afmaxi + 1, "facBins");
-    EXPECT_EQ(SolveAf(m), 0) << "method " << method;   // P = 0 balances two equal cracks
+    EXPECT_EQ(SolveAf(m, 0.0f), 0) << "method " << method;   // P = 0 balances two equal cracks
     // Under-relaxation tests after its fill and books the solve with 0 iterations; the
     // trust region returns from its first test before it books anything.
     EXPECT_EQ(facBins[0], method == 0 ? 1 : 0) << "method " << method;
@@ -204,7 +205,7 @@ TEST(SolveAf, ConvergedStartTakesNoIteration) {
 
 TEST(SolveAf, IterationLimitIsReportedOnceInConsole) {
   for (int method : {0, 1}) {
-    solv_af_reset();
+    run_af_failures_reset();
     PrepProject p;
     settings(p, {method, 0});
     p.rc.afmaxi = 0;
@@ -219,9 +220,15 @@ TEST(SolveAf, IterationLimitIsReportedOnceInConsole) {
     LogCapture log;
     FILE *savedLog = xlog;
     xlog = log.file;   // the run log
-    SolveAf(m);
-    SolveAf(m);
+    // The solver only marks the failure; the driver's solve reports it.
+    SolveAf(m, 0.0f);
+    EXPECT_EQ(m->converged, 0) << "method " << method;
+    EXPECT_EQ(cap.count("WARNING"), 0) << "method " << method;
+    EXPECT_EQ(afFailureCount, 0);
+    sim_solve_af(m, 0.0f);
+    sim_solve_af(m, 0.0f);
     xlog = savedLog;
+    EXPECT_EQ(afFailureCount, 2);
     EXPECT_EQ(cap.count("WARNING"), 1) << "method " << method;
     EXPECT_TRUE(cap.contains("Airflow iterations failed to converge at"));
     std::string text = log.text();
