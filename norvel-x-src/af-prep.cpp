@@ -19,7 +19,7 @@
 #include "expos.h"
 #include "run-mode.h"
 #include "sts.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "weather.h"
 #include "wpc-file.h"

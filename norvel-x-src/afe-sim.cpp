@@ -10,7 +10,7 @@
 #include "afe-csf.h"
 #include "error-trap.h"
 #include "result-check.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 

@@ -23,7 +23,7 @@
 #include "run-log.h"
 #include "sim-common.h"
 #include "sim-out.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "solv-af.h"
 #include "sqlite-out.h"
 #include "string-util.h"

@@ -17,7 +17,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-log.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "wpc-file.h"

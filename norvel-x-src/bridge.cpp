@@ -21,7 +21,7 @@
 #include "prj-types.h"
 #include "run-log.h"
 #include "sim-transient.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "weather.h"

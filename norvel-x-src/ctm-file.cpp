@@ -10,7 +10,7 @@
 #include "nxt-stream.h"
 #include "prj-types.h"
 #include "run-files.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "time-series.h"
 #include "weather.h"
 

@@ -8,7 +8,7 @@
 
 #include "error-trap.h"
 #include "prj-types.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 
 IdxVec<CtrlState> CtrlStateLst;

@@ -15,7 +15,7 @@
 #include "prj-types.h"
 #include "run-files.h"
 #include "run-lists.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "source-sink-models.h"
 #include "string-util.h"
 #include "time-convert.h"

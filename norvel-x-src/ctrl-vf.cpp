@@ -12,7 +12,7 @@
 #include "nxt-stream.h"
 #include "prj-types.h"
 #include "run-files.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "time-series.h"

@@ -15,7 +15,7 @@
 #include "run-lists.h"
 #include "schedules.h"
 #include "sim-transient.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "source-sink-models.h"
 #include "sts.h"
 #include "summary.h"

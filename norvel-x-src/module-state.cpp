@@ -8,7 +8,7 @@
 #include "engine-shell.h"
 #include "restart.h"
 #include "sim-out.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "solver-stats.h"
 #include "weather.h"
 #include "wpc-file.h"

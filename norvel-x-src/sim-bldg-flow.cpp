@@ -14,7 +14,7 @@
 #include "prj-types.h"
 #include "run-log.h"
 #include "sim-common.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 

@@ -13,7 +13,7 @@
 #include "run-log.h"
 #include "sim-bldg-flow.h"
 #include "sim-common.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 
 static const double TEST_T = 293.15;                // K

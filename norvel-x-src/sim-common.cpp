@@ -26,7 +26,7 @@
 #include "run-phases.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "solv-af.h"
 #include "string-util.h"
 #include "time-convert.h"

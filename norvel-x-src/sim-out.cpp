@@ -22,7 +22,7 @@
 #include "result-check.h"
 #include "run-files.h"
 #include "sim-common.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "solver-stats.h"
 #include "string-util.h"
 #include "summary.h"

@@ -29,7 +29,7 @@
 #include "sim-dialog-state.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "solv-af.h"
 #include "string-util.h"
 #include "summary.h"

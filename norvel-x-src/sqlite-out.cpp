@@ -20,7 +20,7 @@
 #include "run-files.h"
 #include "run-log.h"
 #include "sim-common.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "text-codepage.h"
 #include "time-convert.h"

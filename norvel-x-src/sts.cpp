@@ -19,7 +19,7 @@
 #include "run-log.h"
 #include "sim-common.h"
 #include "sim-transient.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "solv-af.h"
 #include "string-util.h"
 #include "source-sink-models.h"

@@ -22,7 +22,7 @@
 #include "run-mode.h"
 #include "sim-common.h"
 #include "sim-transient.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "sky-mat.h"
 #include "run-log.h"
 #include "time-convert.h"

@@ -14,7 +14,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 

@@ -17,7 +17,7 @@
 #include "run-files.h"
 #include "run-log.h"
 #include "sim-common.h"
-#include "simulate.h"
+#include "run-state.h"
 #include "string-util.h"
 
 static int noOneDimZone(const AfNode *, OneDimZoneView *) { return 0; }
