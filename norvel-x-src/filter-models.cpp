@@ -112,6 +112,9 @@ void flt_spf(FilterData *fd, AfLink *link) {
 /* ---- link penetrations ----------------------------------------------------------- */
 
 static const float *noFilter(void) {
+  // Sized for the species of the run that made it: a later run with more species in the
+  // same process (whose free was skipped) gets a new one rather than a read past its end.
+  if (penfOnes && penfOnes.hi != nctm - 1) penfOnes = free_v(penfOnes, "penf");
   if (!penfOnes && nctm > 0) {
     penfOnes = alc_v<float>(0, nctm - 1, "penf");
     for (int k = 0; k < nctm; k++) penfOnes[k] = 1.0f;
