@@ -107,6 +107,19 @@ TEST_F(FilterNet, SuperFilterIsTheProductOfItsSubFilters) {
   EXPECT_EQ(flt_last_penetration(link), P);
 }
 
+/* The pass-through vector of links without filter is kept between calls: one made while a
+ * run had fewer species must not be read past its end by a run with more (the sanitizer
+ * build reads P[1]). */
+TEST_F(FilterNet, LinkWithoutFilterAfterARunWithFewerSpecies) {
+  int species = nctm;
+  nctm = 1;
+  flt_penetration(link);
+  nctm = species;
+  const float *P = flt_penetration(link);
+  EXPECT_FLOAT_EQ(P[0], 1.0f);
+  EXPECT_FLOAT_EQ(P[1], 1.0f);
+}
+
 /* A particle filter's efficiencies come from a fit the reader evaluated at each species'
  * diameter; beyond the fit's data they may leave 0..1 and are held there. */
 TEST_F(FilterNet, ParticleEfficiencyFromBeyondTheFitIsAFraction) {
