@@ -185,6 +185,9 @@ int cnv32SourceSinks(FILE *out) {
   return 0;
 }
 
+/* A 3.2 generator line ends in its cdvf flag: 0, no value file. */
+static void noValueFile(FILE *out) { fprintf(out, " 0"); }
+
 int cnv32Exposures(FILE *out) {
   int32_t count = sectionHead(out, "exposure", "exposures", nullptr);
   for (int32_t i = 1; i <= count; i++) {
@@ -203,17 +206,7 @@ int cnv32Exposures(FILE *out) {
     char desc[DESCLEN];
     cnvDesc(desc, "exposure description");
     fprintf(out, "%d %d %d %g\n%s\n", nr, flags, gen, value, desc);
-    fprintf(out, " %d", readInt(RD_LINE_START));
-    for (int k = 1; k < 12; k++) fprintf(out, " %d", readInt(RD_NEXT));
-    fprintf(out, " ! occ. schd\n");
-    for (int32_t g = 0; g < gen; g++) {
-      char species[NAMELEN];
-      rdName(species, sizeof species, RD_LINE_START, "species name");
-      int32_t week = readInt(RD_NEXT);
-      float rate = readFloat(RD_NEXT);
-      int16_t units = readShort(RD_NEXT);
-      fprintf(out, " %s %d %g %d 0 ! occ. gen\n", species, week, rate, units);
-    }
+    cnvExposureSchedules(out, gen, noValueFile);
     if (cnvErrors()) break;
   }
   cnvEnd(out);

@@ -93,19 +93,7 @@ int cnv33Exposures(FILE *out) {
     char desc[DESCLEN];
     cnvDesc(desc, "exposure description");
     fprintf(out, "%d %d %d %g %d\n%s\n", nr, flags, gen, value, NewField, desc);
-    fprintf(out, " %d", readInt(RD_LINE_START));
-    for (int k = 1; k < 12; k++) fprintf(out, " %d", readInt(RD_NEXT));
-    fprintf(out, " ! occ. schd\n");
-    for (int32_t g = 0; g < gen; g++) {
-      char species[NAMELEN];
-      rdName(species, sizeof species, RD_LINE_START, "species name");
-      int32_t week = readInt(RD_NEXT);
-      float rate = readFloat(RD_NEXT);
-      int16_t units = readShort(RD_NEXT);
-      fprintf(out, " %s %d %g %d", species, week, rate, units);
-      cnvCdvfPart(out);
-      fprintf(out, " ! occ. gen\n");
-    }
+    cnvExposureSchedules(out, gen, cnvCdvfPart);
     if (cnvErrors()) break;
   }
   cnvEnd(out);

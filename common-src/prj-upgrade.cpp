@@ -331,6 +331,22 @@ void cnvDesc(char *out, const char *what) { rdLine(out, DESCLEN, what); }
 
 void cnvNumber(int32_t nr, int32_t position, const char *text) { rdNumber(nr, position, text); }
 
+void cnvExposureSchedules(FILE *out, int32_t gen, void (*genFields)(FILE *out)) {
+  fprintf(out, " %d", readInt(RD_LINE_START));
+  for (int k = 1; k < 12; k++) fprintf(out, " %d", readInt(RD_NEXT));
+  fprintf(out, " ! occ. schd\n");
+  for (int32_t g = 0; g < gen; g++) {
+    char species[NAMELEN];
+    rdName(species, sizeof species, RD_LINE_START, "species name");
+    int32_t week = readInt(RD_NEXT);
+    float rate = readFloat(RD_NEXT);
+    int16_t units = readShort(RD_NEXT);
+    fprintf(out, " %s %d %g %d", species, week, rate, units);
+    genFields(out);
+    fprintf(out, " ! occ. gen\n");
+  }
+}
+
 void cnvPathFields(FILE *out, int32_t nr, unsigned mask) {
   unsigned flags = readUShort(RD_NEXT) & mask;
   fprintf(out, "%4d %4u", nr, flags);

@@ -166,6 +166,10 @@ void cnvName(char *out, int size, const char *what);
 void cnvDesc(char *out, const char *what);
 /* Record number check: ERROR text + expected position when they differ. */
 void cnvNumber(int32_t nr, int32_t position, const char *text);
+/* The rest of an exposure record from 3.1 on: its occupancy schedule line (12 week schedule
+ * numbers) and its gen generator lines (species name, week schedule, rate, units), each
+ * generator's line ended by genFields (the fields the target version adds). */
+void cnvExposureSchedules(FILE *out, int32_t gen, void (*genFields)(FILE *out));
 /* Text forms of values read with the typed readers; a value out of range (its ERROR
  * already counted) prints as the range's first value, never as garbage. */
 const char *cnvTime(int32_t sec);   // hh:mm:ss (a ring of 12 texts)
