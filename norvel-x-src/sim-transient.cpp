@@ -231,12 +231,13 @@ void sim_step(int output) {
 
   if (simLoopOps->stsStep) {
     simLoopOps->stsStep();
-    return;
+  } else {
+    if (mfNonTrace) mf_net_sources();
+    densityLoop(rc);
+    traceSystem(rc);
+    if (runMode.mf != MfMode::None) mf_step_end(simClock.stepF);  // source totals, filter loadings
   }
-  if (mfNonTrace) mf_net_sources();
-  densityLoop(rc);
-  traceSystem(rc);
-  if (runMode.mf != MfMode::None) mf_step_end(simClock.stepF);  // source totals, filter loadings
+  // After either transport step: the occupants' dose, the envelope and exchange rows.
   if (exposures() && simLoopOps->doseStep) simLoopOps->doseStep();
   if (runMode.mf != MfMode::None) {
     if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep();

@@ -17,6 +17,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-log.h"
+#include "run-mode.h"
 #include "sim-common.h"
 #include "sim-transient.h"
 #include "run-state.h"
@@ -641,14 +642,8 @@ void solve_STS(void) {
 }
 
 void sts_step(void) {
-  const RunControl *rc = simRc;
   solve_STS();
   af_gage_pressure();
-  if (rc->sim_mf > 0) flt_summary_step(simClock.stepF);
-  if (simLoopOps->exposureCount && simLoopOps->exposureCount() > 0 && simLoopOps->doseStep) simLoopOps->doseStep();
-  if (rc->sim_mf != 0) {
-    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep();
-    if ((rc->bcx || rc->dcx) && simLoopOps->cexRow) simLoopOps->cexRow(simClock._stepEndTime);
-  }
+  if (runMode.mf != MfMode::None) flt_summary_step(simClock.stepF);
 }
 

@@ -54,8 +54,8 @@ void sts_forget_records(void);
 void sts_setup(void);
 /* One step of length simClock.stepF. */
 void solve_STS(void);
-/* The loop's step of the short time step method: transport, gage pressures, dose, filter
- * accounting and the envelope steps. */
+/* The loop's step of the short time step method: transport, gage pressures and the filter
+ * accounting (the loop adds the dose and the envelope rows, as after its own step). */
 void sts_step(void);
 /* Releases what sts_setup allocated. */
 void sts_free(void);
