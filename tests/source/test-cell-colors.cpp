@@ -9,6 +9,14 @@ namespace {
 const SketchPalette Pal = defaultSketchPalette();
 const int FG = 0, UNDEF = 1, DUCTS = 26, HIFORE = 34, CONTROLS = 15;  // palette 0
 
+/* One icon, the view flags and the colour it must take. */
+struct IconCase {
+  IconColorFacts item;
+  const SketchColorFlags *flags;
+  int expect;
+  const char *what;
+};
+
 TEST(CellColors, StoredIndexOutsideTheTableIsNoColour) {
   struct {
     int stored, expect;
@@ -35,12 +43,7 @@ TEST(CellColors, SketchIcons) {
   own.colorPaths = own.colorAhs = own.colorOccupants = own.colorSources = own.colorNotes = 1;
   SketchColorFlags hi = own;
   hi.highlightScheduled = hi.highlightValueFile = hi.highlightFiltered = hi.highlightControlled = 1;
-  struct Case {
-    IconColorFacts item;
-    const SketchColorFlags *flags;
-    int expect;
-    const char *what;
-  } cases[] = {
+  const IconCase cases[] = {
       {{5, 0x20, -2, 0, 0, 0, 0, -1}, &none, UNDEF, "zone not yet defined"},
       {{5, 0x20, 3, 0, 0, 0, 0, -1}, &none, FG, "zone"},
       {{6, 0x20, 3, 1, 0, 0, 0, -1}, &hi, HIFORE, "scheduled phantom zone"},
@@ -69,7 +72,7 @@ TEST(CellColors, SketchIcons) {
       {{181, 0x1004, 0, 0, 0, 0, 0, -1}, &none, UNDEF, "other stored kind without a record"},
       {{181, 0x1004, -1, 0, 0, 0, 0, -1}, &none, FG, "other kind numbered -1"},
   };
-  for (const Case &c : cases) EXPECT_EQ(sketchIconColor(c.item, *c.flags, Pal), c.expect) << c.what;
+  for (const IconCase &c : cases) EXPECT_EQ(sketchIconColor(c.item, *c.flags, Pal), c.expect) << c.what;
 }
 
 TEST(CellColors, DuctAndControlIcons) {
@@ -77,12 +80,7 @@ TEST(CellColors, DuctAndControlIcons) {
   on.colorDucts = 1;
   SketchColorFlags hi = on;
   hi.highlightFiltered = 1;
-  struct Case {
-    IconColorFacts item;
-    const SketchColorFlags *flags;
-    int expect;
-    const char *what;
-  } cases[] = {
+  const IconCase cases[] = {
       {{158, 0x500, 0, 0, 0, 0, 0, 5}, &on, UNDEF, "undefined junction"},
       {{158, 0x500, 2, 0, 0, 0, 0, 5}, &on, 5, "junction colour"},
       {{162, 0x500, 2, 0, 0, 0, 0, -1}, &on, DUCTS, "terminal without a colour"},
@@ -95,7 +93,7 @@ TEST(CellColors, DuctAndControlIcons) {
       {{151, 0x10F, 7, 0, 0, 0, 1, 3}, &hi, HIFORE, "crossing half of a filtered segment"},
       {{143, 0x0A, 7, 0, 0, 0, 0, 3}, &on, 3, "duct line fill piece"},
   };
-  for (const Case &c : cases) EXPECT_EQ(ductIconColor(c.item, *c.flags, Pal), c.expect) << c.what;
+  for (const IconCase &c : cases) EXPECT_EQ(ductIconColor(c.item, *c.flags, Pal), c.expect) << c.what;
   EXPECT_EQ(controlIconColor(4, Pal), CONTROLS);
   EXPECT_EQ(controlIconColor(-3, Pal), CONTROLS);
   EXPECT_EQ(controlIconColor(0, Pal), UNDEF);
