@@ -607,10 +607,10 @@ const uint16_t SketchGlyphs4[SKETCH_GLYPH_COUNT] = {
     0x0032,  // 174 link corner, up and left
     0x00E2,  // 175 link corner, up and right
     0x22F2,  // 176 link crossing without connection
-    0x2276,  // 177 link arrowhead up
-    0x0CF4,  // 178 link arrowhead right
-    0x6722,  // 179 link arrowhead down
-    0x03F2,  // 180 link arrowhead left
+    0x2272,  // 177 link arrowhead up
+    0x04F4,  // 178 link arrowhead right
+    0x2722,  // 179 link arrowhead down
+    0x02F2,  // 180 link arrowhead left
     0x2266,  // 181 sensor, link leaves downward
     0x0CF0,  // 182 sensor, link leaves to the left
     0x6622,  // 183 sensor, link leaves upward
@@ -820,10 +820,10 @@ const uint16_t SketchGlyphs5[SKETCH_GLYPH_COUNT][2] = {
     {0x0000, 0x1C84},  // 174 link corner, up and left
     {0x0000, 0x7084},  // 175 link corner, up and right
     {0x0042, 0x7C84},  // 176 link crossing without connection
-    {0x0042, 0x11C6},  // 177 link arrowhead up
-    {0x0004, 0x7F00},  // 178 link arrowhead right
-    {0x0067, 0x1084},  // 179 link arrowhead down
-    {0x0001, 0x7C60},  // 180 link arrowhead left
+    {0x0042, 0x11C4},  // 177 link arrowhead up
+    {0x0004, 0x7D00},  // 178 link arrowhead right
+    {0x0047, 0x1084},  // 179 link arrowhead down
+    {0x0001, 0x7C40},  // 180 link arrowhead left
     {0x0042, 0x18C6},  // 181 sensor, link leaves downward
     {0x0000, 0x7F80},  // 182 sensor, link leaves to the left
     {0x0063, 0x1884},  // 183 sensor, link leaves upward
