@@ -2,28 +2,24 @@
 // in, and the one lookup every stored colour index goes through.
 #include "cell-colors.h"
 
-#include "color-table.h"
-
 int itemColor(int stored, int fallback) { return colorIndexValid(stored) ? stored : fallback; }
 
-static const int16_t DefaultPalette[PALETTE_COLORS] = {0, 39, 15, 1, 5, 37, 17, 26, 4, 2, 13, 34};
-
 SketchPalette defaultSketchPalette(void) {
-  SketchPalette p;
-  for (int k = 0; k < PALETTE_COLORS; k++) p.slot[k] = DefaultPalette[k];
-  return p;
+  static const SketchPalette fixed = [] {
+    ProgramConfig c;
+    ProgramConfigDefaults(&c);
+    SketchPalette p;
+    for (int k = 0; k < PALETTE_COLORS; k++) p.slot[k] = c.palettes[0][k];
+    return p;
+  }();
+  return fixed;
 }
 
 SketchPalette sketchPalette(const int16_t colors[PALETTE_COLORS]) {
+  const SketchPalette fixed = defaultSketchPalette();
   SketchPalette p;
-  for (int k = 0; k < PALETTE_COLORS; k++) p.slot[k] = (int16_t)itemColor(colors[k], DefaultPalette[k]);
+  for (int k = 0; k < PALETTE_COLORS; k++) p.slot[k] = (int16_t)itemColor(colors[k], fixed.slot[k]);
   return p;
-}
-
-uint32_t colorPixel(int index) {
-  if (!colorIndexValid(index)) return 0;
-  const NamedColor &c = ColorTable[index];
-  return ((uint32_t)c.red << 16) | ((uint32_t)c.green << 8) | c.blue;
 }
 
 /* The highlight tests of the view: an item with a schedule, a control node, a value file

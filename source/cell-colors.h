@@ -7,6 +7,7 @@
 #define NORVEL_CELL_COLORS_H
 #include <cstdint>
 
+#include "color-table.h"
 #include "program-config.h"
 
 /* The stored colour when it names an entry of ColorTable (0..139), else fallback. Every
@@ -25,7 +26,11 @@ SketchPalette defaultSketchPalette(void);
 
 /* 32-bit pixel of a DIB section (0x00RRGGBB: blue in the lowest byte) for a ColorTable
  * index; an index outside the table gives the pixel of black. */
-uint32_t colorPixel(int index);
+inline uint32_t colorPixel(int index) {
+  if (!colorIndexValid(index)) return 0;
+  const NamedColor &c = ColorTable[index];
+  return ((uint32_t)c.red << 16) | ((uint32_t)c.green << 8) | c.blue;
+}
 
 /* View flags that choose icon colours (View menu and the highlight commands). */
 struct SketchColorFlags {

@@ -4,7 +4,7 @@
 
 #include "error-trap.h"
 
-HighlightCell highlightCell = {-1, 0, 0};
+HighlightCell highlightCell = {-1, 0, 0, 0, 0};
 
 CellBackground cellBackground(const CellBackgroundFacts &cell, const CellBackgroundView &view,
                               const SketchPalette &pal) {
@@ -43,11 +43,24 @@ int fSetHighlightCell(int column, int row, int level, int columns, int rows) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Bad Highlight Cell", "");
     return 1;
   }
-  highlightCell = HighlightCell{row, column, level};
+  highlightCell.row = row;
+  highlightCell.column = column;
+  highlightCell.level = level;
   return 0;
 }
 
 void fClearHighlightCell(void) { highlightCell.row = -1; }
+
+void fHighlightCursorCell(uint8_t *scolor, int on, const SketchPalette &pal) {
+  if (on) {
+    highlightCell.cursorColor = *scolor;
+    highlightCell.cursorSaved = 1;
+    *scolor = (uint8_t)pal.slot[PAL_HIGHLIGHT_BACK];
+  } else if (highlightCell.cursorSaved) {
+    *scolor = highlightCell.cursorColor;
+    highlightCell.cursorSaved = 0;
+  }
+}
 
 int highlightRingCells(int currentLevel, int viewTop, int viewLeft, int out[8][2]) {
   static const int ring[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}};

@@ -43,9 +43,12 @@ CellBackground cellBackground(const CellBackgroundFacts &cell, const CellBackgro
  * colour when there is one, else the fill. */
 void fPaintCellBackground(PixelBuffer &buf, int x, int y, int size, const CellBackground &bg);
 
-/* The cell marked as a found item (row -1: none). */
+/* The cell marked as a found item (row -1: none), and the cursor cell's own Scolors byte
+ * while the cursor cell is shown highlighted (cursorSaved set). */
 struct HighlightCell {
   int row, column, level;
+  int cursorSaved;
+  uint8_t cursorColor;
 };
 extern HighlightCell highlightCell;
 
@@ -55,6 +58,12 @@ extern HighlightCell highlightCell;
 int fSetHighlightCell(int column, int row, int level, int columns, int rows);
 /* Removes the highlight (the caller repaints the sketchpad). */
 void fClearHighlightCell(void);
+
+/* Switched on: keeps the cursor cell's Scolors byte and writes the highlight background
+ * colour into it; switched off: writes the kept byte back (nothing when none is kept). One
+ * cell at a time: callers switch it off before the cursor moves. The caller invalidates
+ * the cell. */
+void fHighlightCursorCell(uint8_t *scolor, int on, const SketchPalette &pal);
 
 /* The eight neighbours of the highlighted cell in view coordinates, in painting order
  * (above left, above, above right, right, left, below left, below, below right), as
