@@ -51,11 +51,8 @@ void MainWndSize(HWND w, int sizeType, int width, int height);
 void MainWndCommand(HWND w, int id, HWND control, int code);
 INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM);
 
-/* Sketch grid the layout uses until the sketchpad owns it. */
-struct SketchViewT {
-  int rows, cols, cursorRow, cursorCol, topRow, leftCol, visRows, visCols, cellSize;
-};
-extern SketchViewT SketchView;
+/* The sketch grid and its view: sketch-grid. */
+#include "sketch-grid.h"
 LRESULT CALLBACK SketchPadWndProc(HWND, UINT, WPARAM, LPARAM);
 void StoreAndReloadLevelCells(void);
 LRESULT CALLBACK TooltipWndProc(HWND, UINT, WPARAM, LPARAM);

@@ -19,8 +19,6 @@
 #include "string-util.h"
 #include "wutils.h"
 
-SketchViewT SketchView = {58, 66, 1, 1, 0, 0, 0, 0, DEFAULT_CELL_SIZE};
-
 static HBITMAP traceBitmap = nullptr;
 
 /* ---- Commands ---- */
