@@ -506,3 +506,12 @@ int ReplaceLevelData(Level *level, const char *name, float elevation, float heig
   snprintf(level->name, sizeof level->name, "%s", name);
   return scaled;
 }
+
+void LevelStatusText(char *out, int size) {
+  const Level *l = Levels.current;
+  if (!l) {
+    out[0] = '\0';
+    return;
+  }
+  snprintf(out, (size_t)size, " Level %s: %d of %d", l->name, (int)l->nr, LevLast ? (int)LevLast->nr : 0);
+}

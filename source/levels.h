@@ -58,6 +58,9 @@ int LevelNameTaken(const Level *self, const char *name);
  * changed (1 when they were scaled). */
 int ReplaceLevelData(Level *level, const char *name, float elevation, float height, int unit);
 
+/* The status bar's level line: " Level <name>: <number> of <top number>". */
+void LevelStatusText(char *out, int size);
+
 /* Release of placed items (their list slots emptied; records stay in the project pool). */
 void FreeZone(int32_t n);
 void FreePath(int32_t n);
