@@ -205,9 +205,21 @@ static void savedAs(HWND w, const char *path, int result) {
   redraw();
 }
 
+/* The renumbering before a save (skipped with notification code 2) works on the icon
+ * lists of all levels: the current level's cells go to its list first and are loaded
+ * again after, with the new numbers. 0 when the check refused the save. */
+static bool renumbered(int code) {
+  StoreLevelIcons(Levels.current);
+  if (code == 2) return true;
+  int refused = BuildingCheck(0);
+  LoadLevelCells(Levels.below, SET_BELOW);
+  LoadLevelCells(Levels.current, SET_CURRENT);
+  return refused == 0;
+}
+
 static int cmdSave(void *window, int, int code) {
   HWND w = (HWND)window;
-  if (code != 2 && BuildingCheck(0)) return 0;
+  if (!renumbered(code)) return 0;
   if (SaveNeedsName()) {
     SendMessageA(w, WM_COMMAND, MAKEWPARAM(103, code), 0);
     return 0;
@@ -224,7 +236,7 @@ static int cmdSave(void *window, int, int code) {
 
 static int cmdSaveAs(void *window, int, int code) {
   HWND w = (HWND)window;
-  if (code != 2 && BuildingCheck(0)) return 0;
+  if (!renumbered(code)) return 0;
   char path[MAX_PATH] = "", title[512] = "";
   if (!SaveFileDialog(w, path, (int)sizeof path, title, "PRJ")) return 0;
   StoreLevelIcons(Levels.current);
@@ -506,4 +518,5 @@ void OpenStartProject(HWND w, const char *path) {
     ProjectOpened(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY));
   }
   SetProjectTitle(w);
+  ShowLevelStatus();
 }

@@ -179,6 +179,14 @@ TEST_F(Levels_, DeleteWithPhantomsAboveAsksToConvert) {
   EXPECT_EQ(LevFirst->icons->nr, -2);
 }
 
+TEST_F(Levels_, AResetProjectForgetsTheCopiedLevel) {
+  Levels.copied = Levels.current;
+  ResetProject();
+  EXPECT_EQ(Levels.copied, nullptr);
+  EXPECT_EQ(Levels.current, LevFirst);
+  EXPECT_EQ(LevelCount(), 1);
+}
+
 TEST_F(Levels_, DeletingTheOnlyLevelLeavesABlankOne) {
   placeZone(3, 3);
   strcpy(Levels.current->name, "Ground");
