@@ -124,6 +124,13 @@ static void afterOpen(HWND w, const char *path) {
   ShowLevelStatus();
 }
 
+/* Reads the chosen project; once read it becomes the newest recent entry. */
+static void readAndShow(HWND w, const char *path) {
+  if (!ReadProject(w, path)) return;
+  afterOpen(w, path);
+  AddRecentProject(path);
+}
+
 static int cmdOpen(void *window, int, int) {
   HWND w = (HWND)window;
   if (ProjectModifiedNow() && AskSaveChanges(w) == -1) return 0;
@@ -134,10 +141,7 @@ static int cmdOpen(void *window, int, int) {
   if (chosen == 2) {
     prepareForRead();
     EditorWindows.toolbar = RebuildToolbar(w, 0);
-    if (ReadProject(w, path)) {
-      afterOpen(w, path);
-      AddRecentProject(path);
-    }
+    readAndShow(w, path);
   }
   SetProjectTitle(w);
   redraw();
@@ -162,10 +166,7 @@ static int cmdOpenRecent(void *window, int id, int) {
   }
   RemoveRecentProject(k);
   prepareForRead();
-  if (ReadProject(w, path)) {
-    afterOpen(w, path);
-    AddRecentProject(path);
-  }
+  readAndShow(w, path);
   SetProjectTitle(w);
   redraw();
   return 0;

@@ -2,6 +2,7 @@
 #include "sketch-grid.h"
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "editor-services.h"
@@ -26,10 +27,25 @@ static bool inGrid(int r, int c) { return r >= 0 && r < SketchGrid.rows && c >= 
 
 /* ---- arrays ---- */
 
-template <class T> static void allocOne(IdxMat<T> &m, const char *name) {
-  m = alc_m<T>(0, SketchGrid.rows - 1, 0, SketchGrid.cols - 1, name);
+/* The sixteen arrays with their names, in the order they are made and freed. */
+template <class F> static void eachArray(SketchGridT &g, F f) {
+  f(g.scolors, "Scolors");
+  f(g.sselect, "Sselect");
+  f(g.cur.sketch, "Sketch");
+  f(g.below.sketch, "SLSketch");
+  f(g.cur.walls, "Walls");
+  f(g.below.walls, "SLWalls");
+  f(g.cur.ducts, "Ducts");
+  f(g.below.ducts, "SLDucts");
+  f(g.cur.zones, "Zones");
+  f(g.below.zones, "SLZones");
+  f(g.cur.paths, "Paths");
+  f(g.below.paths, "SLPaths");
+  f(g.cur.links, "Links");
+  f(g.below.links, "SLLinks");
+  f(g.cur.ctrls, "Ctrls");
+  f(g.below.ctrls, "SLCtrls");
 }
-template <class T> static void freeOne(IdxMat<T> &m, const char *name) { m = free_m(m, name); }
 
 void AllocSketchArrays(void) {
   SketchGridT &g = SketchGrid;
@@ -41,44 +57,16 @@ void AllocSketchArrays(void) {
   g.cols = SketchView.cols;
   g.cells = (size_t)g.rows * (size_t)g.cols;
   g.bytes32 = 4 * g.cells;
-  allocOne(g.scolors, "Scolors");
-  allocOne(g.sselect, "Sselect");
-  allocOne(g.cur.sketch, "Sketch");
-  allocOne(g.below.sketch, "SLSketch");
-  allocOne(g.cur.walls, "Walls");
-  allocOne(g.below.walls, "SLWalls");
-  allocOne(g.cur.ducts, "Ducts");
-  allocOne(g.below.ducts, "SLDucts");
-  allocOne(g.cur.zones, "Zones");
-  allocOne(g.below.zones, "SLZones");
-  allocOne(g.cur.paths, "Paths");
-  allocOne(g.below.paths, "SLPaths");
-  allocOne(g.cur.links, "Links");
-  allocOne(g.below.links, "SLLinks");
-  allocOne(g.cur.ctrls, "Ctrls");
-  allocOne(g.below.ctrls, "SLCtrls");
+  eachArray(g, [&](auto &m, const char *name) {
+    m = alc_m<typename std::remove_reference_t<decltype(*m.data)>>(0, g.rows - 1, 0, g.cols - 1, name);
+  });
   ClearCellArrays(SET_BELOW);
   ClearCellArrays(SET_CURRENT);
 }
 
 void FreeSketchArrays(void) {
   SketchGridT &g = SketchGrid;
-  freeOne(g.scolors, "Scolors");
-  freeOne(g.sselect, "Sselect");
-  freeOne(g.cur.sketch, "Sketch");
-  freeOne(g.below.sketch, "SLSketch");
-  freeOne(g.cur.walls, "Walls");
-  freeOne(g.below.walls, "SLWalls");
-  freeOne(g.cur.ducts, "Ducts");
-  freeOne(g.below.ducts, "SLDucts");
-  freeOne(g.cur.zones, "Zones");
-  freeOne(g.below.zones, "SLZones");
-  freeOne(g.cur.paths, "Paths");
-  freeOne(g.below.paths, "SLPaths");
-  freeOne(g.cur.links, "Links");
-  freeOne(g.below.links, "SLLinks");
-  freeOne(g.cur.ctrls, "Ctrls");
-  freeOne(g.below.ctrls, "SLCtrls");
+  eachArray(g, [](auto &m, const char *name) { m = free_m(m, name); });
   g.rows = g.cols = 0;
   g.cells = g.bytes32 = 0;
 }
