@@ -72,6 +72,7 @@ Level *InsertBlankLevel(Level *above, float height) {
     LevFirst = l;
   }
   defaultLevelFields(l);
+  RenumberLevels();  // the index vector follows the list at once
   Levels.current = l;
   Levels.below = l->prev;
   LoadLevelCells(Levels.below, SET_BELOW);
@@ -243,6 +244,7 @@ int DeleteLevel(void) {
   Levels.freeLevels = l;
   PlacedItemsModified = 1;
   if (next) {
+    RenumberLevels();
     Levels.current = next;
     Levels.below = next->prev;
     LoadLevelCells(Levels.below, SET_BELOW);

@@ -83,6 +83,7 @@ TEST_F(Levels_, NewProjectHasOneBlankLevel) {
   EXPECT_FLOAT_EQ(LevFirst->refHt, 0.0f);
   EXPECT_FLOAT_EQ(LevFirst->delHt, 3.0f);
   EXPECT_EQ(Levels.below, nullptr);
+  EXPECT_EQ(LevLst.vec[1], LevFirst);  // the index vector follows the list
 }
 
 TEST_F(Levels_, InsertNamesAndElevations) {
@@ -157,6 +158,8 @@ TEST_F(Levels_, DeleteAsksAndReleasesTheLevelsItems) {
   EXPECT_EQ(Levels.copied, nullptr);
   EXPECT_EQ(dropped, std::vector<Level *>{upper});
   EXPECT_EQ(LevFirst->next, nullptr);
+  EXPECT_EQ(LevLst.vec.hi, 1);
+  EXPECT_EQ(LevLst.vec[1], ground);
 }
 
 TEST_F(Levels_, DeleteWithPhantomsAboveAsksToConvert) {
@@ -214,6 +217,34 @@ TEST_F(Levels_, PasteCopiesItemsAndDropsControls) {
   EXPECT_EQ(ZnLst.vec[z + 1]->level, Levels.current);
   EXPECT_EQ(SketchGrid.cur.links(6, 6), 0);
   EXPECT_EQ(SketchGrid.cur.sketch(7, 7), 0);
+}
+
+TEST_F(Levels_, PastedJunctionWithADownwardDuctNeedsOneBelow) {
+  // Two junctions with a downward duct on the ground floor: one above a junction of the
+  // floor below that connects up (kind 159), one above nothing.
+  Level *ground = Levels.current;
+  DctLst.vec = alc_v<DuctSegment *>(1, 512, "DctLst");
+  JctLst.vec = alc_v<Junction *>(1, 512, "JctLst");
+  for (int k = 1; k <= 2; k++) {
+    DuctSegment *d = static_cast<DuctSegment *>(blk_alc(&PrjPool, sizeof(DuctSegment), "duct"));
+    d->nr = k;
+    DctLst.vec[k] = d;
+    Junction *j = static_cast<Junction *>(blk_alc(&PrjPool, sizeof(Junction), "junction"));
+    j->nr = k;
+    j->dct = d;
+    JctLst.vec[k] = j;
+    SketchGrid.cur.ducts(3, 3 * k) = 160;
+    SketchGrid.cur.paths(3, 3 * k) = k;
+  }
+  DctLst.count = JctLst.count = 2;
+  SketchGrid.cur.ducts(3, 3) = 161;  // connects up and down
+  StoreLevelIcons(ground);
+  InsertBlankLevel(ground, ground->delHt);  // the ground floor is now the level below
+  PasteLevel(ground);
+  EXPECT_EQ(SketchGrid.cur.paths(3, 3), 3);  // a new junction with its own new segment
+  EXPECT_EQ(JctLst.vec[3]->dct, DctLst.vec[3]);
+  EXPECT_EQ(SketchGrid.cur.paths(3, 6), 0);  // nothing below to connect to: undefined
+  EXPECT_EQ(SketchGrid.cur.ducts(3, 6), 160);
 }
 
 TEST_F(Levels_, LevelDataRowsAndReplace) {
