@@ -7,11 +7,16 @@
 #include "prj-read.h"
 #include "sketch-grid.h"
 
-static Note *freeNotes;  // released records, linked through their first bytes
+static Note *freeNotes;  // released records, linked through the first bytes of their text
 
 void ResetNoteFreeList(void) { freeNotes = nullptr; }
 
-static Note *&freeLink(Note *n) { return *reinterpret_cast<Note **>(n->text); }
+static Note *nextFree(const Note *n) {
+  Note *next;
+  memcpy(&next, n->text, sizeof next);
+  return next;
+}
+static void setNextFree(Note *n, Note *next) { memcpy(n->text, &next, sizeof next); }
 
 int32_t AddNote(const Note *note) {
   PrjList<Note> &l = NtLst;
@@ -24,7 +29,7 @@ int32_t AddNote(const Note *note) {
   }
   Note *rec = freeNotes;
   if (rec) {
-    freeNotes = freeLink(rec);
+    freeNotes = nextFree(rec);
   } else {
     if (!PrjPool) PrjPool = blk_new(32000, "block");
     rec = static_cast<Note *>(blk_alc(&PrjPool, sizeof(Note), "note"));
@@ -42,7 +47,7 @@ void FreeNote(int32_t n) {
   if (n < 1 || !l.vec || n > l.vec.hi || !l.vec[n]) return;
   Note *rec = l.vec[n];
   l.vec[n] = nullptr;
-  freeLink(rec) = freeNotes;
+  setNextFree(rec, freeNotes);
   freeNotes = rec;
   PlacedItemsModified = 1;
 }
