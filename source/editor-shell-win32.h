@@ -51,11 +51,8 @@ void MainWndSize(HWND w, int sizeType, int width, int height);
 void MainWndCommand(HWND w, int id, HWND control, int code);
 INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM);
 
-/* Sketch grid the layout uses until the sketchpad owns it. */
-struct SketchViewT {
-  int rows, cols, cursorRow, cursorCol, topRow, leftCol, visRows, visCols, cellSize;
-};
-extern SketchViewT SketchView;
+/* The sketch grid and its view: sketch-grid. */
+#include "sketch-grid.h"
 LRESULT CALLBACK SketchPadWndProc(HWND, UINT, WPARAM, LPARAM);
 void StoreAndReloadLevelCells(void);
 LRESULT CALLBACK TooltipWndProc(HWND, UINT, WPARAM, LPARAM);
@@ -93,6 +90,20 @@ int FileExists(const char *path);
 void InitFileDialog(HWND owner);
 int OpenFileDialog(HWND owner, char *path, char *title, const char *kind);
 int SaveFileDialog(HWND owner, char *path, int size, char *title, const char *kind);
+
+/* The open project (project-cmds): title, level line, the save question (1 yes, 0 no,
+ * -1 cancel; Yes has the project saved first), the close and log-off answer, reading a
+ * project (1 when read whole), the commands and hooks installed at window creation, the
+ * project named on the command line. */
+void SetProjectTitle(HWND w);
+void ShowLevelStatus(void);
+int AskSaveChanges(HWND w);
+void ExitCleanup(HWND w);
+LRESULT ProjectCloseQuery(HWND w, bool endSession);
+void ProjectWindowDestroyed(void);
+int ReadProject(HWND w, const char *path);
+void InstallProjectCommands(HWND w);
+void OpenStartProject(HWND w, const char *path);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);

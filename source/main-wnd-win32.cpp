@@ -19,8 +19,6 @@
 #include "string-util.h"
 #include "wutils.h"
 
-SketchViewT SketchView = {58, 66, 1, 1, 0, 0, 0, 0, DEFAULT_CELL_SIZE};
-
 static HBITMAP traceBitmap = nullptr;
 
 /* ---- Commands ---- */
@@ -208,6 +206,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   EditorWindows.sketch = CreateWindowExA(WS_EX_CLIENTEDGE, "SketchPadWindow", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
+  InstallProjectCommands(w);
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
@@ -251,21 +250,6 @@ void MainWndSize(HWND w, int, int width, int height) {
 }
 
 /* ---- Messages ---- */
-
-static LRESULT onClose(HWND w, bool endSession) {
-  if (ProjectModified || PlacedItemsModified) {
-    char q[400];
-    snprintf(q, sizeof q, "Save changes to current project file: %s ?", ProjectName[0] ? ProjectName : "(untitled)");
-    int a = AskYesNoCancel(q);
-    if (a == -1) return endSession ? FALSE : 0;
-    if (a == 1) SendMessageA(w, WM_COMMAND, 102, 0);
-  } else if (endSession) {
-    return TRUE;
-  }
-  if (endSession) return TRUE;
-  DestroyWindow(w);
-  return 0;
-}
 
 /* The "Recent Projects" submenu (File item 9 once the older-version popup is gone), newest
  * first, each path shortened to 250 pixels. */
@@ -334,13 +318,13 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: return MainWndCreate(w, (LPCREATESTRUCT)lp) ? 0 : -1;
     case WM_DESTROY:
-      WriteRecentProjects();
+      ProjectWindowDestroyed();
       if (editorLog) fclose(editorLog);
       editorLog = nullptr;
       PostQuitMessage(0);
       return 0;
-    case WM_CLOSE: return onClose(w, false);
-    case WM_QUERYENDSESSION: return onClose(w, true);
+    case WM_CLOSE: return ProjectCloseQuery(w, false);
+    case WM_QUERYENDSESSION: return ProjectCloseQuery(w, true);
     case WM_MOVE:
       if (EditorWindows.floatingStatus) InvalidateRect(EditorWindows.floatingStatus, nullptr, TRUE);
       return 0;

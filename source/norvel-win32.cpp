@@ -13,6 +13,8 @@
 #include "editor-core-hooks.h"
 #include "editor-dialogs.h"
 #include "editor-services.h"
+#include "levels.h"
+#include "prj-read.h"
 #include "error-trap.h"
 #include "msg-box.h"
 #include "floating-status.h"
@@ -259,15 +261,6 @@ int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {
   return (int)msg.wParam;
 }
 
-static void setProjectTitle(HWND w) {
-  char title[300];
-  if (ProjectConverted || !ProjectPath[0])
-    snprintf(title, sizeof title, "%s - %s", "NORVELW3", "(untitled)");
-  else
-    snprintf(title, sizeof title, "%s - %s.prj", "NORVELW3", ProjectName);
-  SetWindowTextA(w, title);
-}
-
 BOOL InitInstance(HINSTANCE instance, int show, const char *project) {
   EditorWindows.instance = instance;
   HWND w = CreateWindowExA(0, "NORVELW3", "NORVELW3", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
@@ -285,16 +278,13 @@ BOOL InitInstance(HINSTANCE instance, int show, const char *project) {
     if (ProjectArgumentPath(project, EditorPaths.workingDrive, EditorPaths.workingFolder, path, sizeof path, folder,
                             sizeof folder) == 0) {
       SetCurrentDirectoryA(folder);
-      pathsplit(path, ProjectDrive, 3, ProjectFolder, 256, ProjectName, 256, nullptr, 0);
-      // Reading the project belongs to project management; until it is in this build the
-      // path is only kept, so the title and the result-file commands name it.
       HCURSOR old = SetCursor(waitCursor);
-      snprintf(ProjectPath, sizeof ProjectPath, "%s", path);
+      OpenStartProject(w, path);
       SetCursor(old);
     }
   }
-  EnableToolbarButtons(-1, -1, -1, -1, -1, 0, 0, -1);
-  setProjectTitle(w);
+  EnableToolbarButtons(-1, -1, -1, -1, -1, Levels.current && Levels.current->next, Levels.current && Levels.current->prev, -1);
+  SetProjectTitle(w);
   if (show != SW_SHOWMAXIMIZED) fFitMainWindow(w);
   ShowWindow(w, show);
   UpdateWindow(w);

@@ -9,8 +9,15 @@
 #include "color-table.h"
 #include "floating-status.h"
 #include "program-config.h"
+#include "project-life.h"
 
 LRESULT CALLBACK SketchPadWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) {
+    // The cell arrays for the sketch size and an empty project's defaults.
+    AllocSketchArrays();
+    InitProjectDefaults();
+    return 0;
+  }
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);

@@ -78,6 +78,11 @@ std::vector<std::string> words(const std::string &line) {
     }
     // "\n" in a scenario stands for a line break of the text shown.
     for (size_t k; (k = t.find("\\n")) != std::string::npos;) t.replace(k, 2, "\n");
+    // "$DATA" stands for the data folder the script made for this run (NV_DATA).
+    if (t.compare(0, 5, "$DATA") == 0) {
+      const char *data = getenv("NV_DATA");
+      t = std::string(data ? data : "") + t.substr(5);
+    }
     w.push_back(t);
   }
   return w;
@@ -365,7 +370,7 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
 void checkUnexpected(const std::string &verb) {
   static const char *const waiting[] = {"expect-box", "expect-dialog", "answer", "press", "click", "set-text",
                                         "expect-text", "screenshot", "select-tab", "wait", "expect-gone", "use-dialog",
-                                        "expect-floating"};
+                                        "expect-floating", "expect-window"};
   for (const char *v : waiting)
     if (verb == v) return;
   HWND d = openDialog();
@@ -425,6 +430,12 @@ bool stepDone(const std::vector<std::string> &w) {
   if (v == "expect-gone") {  // the dialog in use has closed
     if (drv.dialog && IsWindow(drv.dialog)) return false;
     drv.dialog = nullptr;
+    return true;
+  }
+  if (v == "expect-window") {  // expect-window <caption>: a system dialog (open or save file)
+    HWND d = openDialog();
+    if (!d || isMessageBox(d) || windowText(d) != w[1]) return false;
+    drv.dialog = d;
     return true;
   }
   if (v == "expect-dialog" || v == "use-dialog") {

@@ -52,10 +52,13 @@ fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 ok() { PASS=$((PASS + 1)); }
 winpath() { echo "Z:${1//\//\\}"; }
 
-# run NAME SCENARIO APPDATA-FOLDER|- [ENGINE:yes|no]: the driver in program folder
-# $WORK/NAME/prog; "-" starts it with APPDATA unset. Sets ST and TRANSCRIPT.
+# run NAME SCENARIO APPDATA-FOLDER|- [ENGINE:yes|no] [ARGUMENT]: the driver in program
+# folder $WORK/NAME/prog; "-" starts it with APPDATA unset; ARGUMENT goes on its command
+# line. Scenario words "$DATA..." name files of $DATA. Sets ST and TRANSCRIPT.
+DATA=$WORK/data
+mkdir -p "$DATA"
 run() {
-  local name=$1 scenario=$2 appdata=$3 engine=${4:-no}
+  local name=$1 scenario=$2 appdata=$3 engine=${4:-no} arg=${5:-}
   local prog=$WORK/$name/prog
   mkdir -p "$prog"
   cp "$DRIVER" "$prog/NORVELW3-driver.exe"
@@ -65,8 +68,8 @@ run() {
   local setapp="set APPDATA="
   [ "$appdata" = - ] || { mkdir -p "$appdata"; setapp="set APPDATA=$(winpath "$appdata")"; }
   NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
-    NV_SHOTS=$(winpath "$SHOTS") LANG=en_US.UTF-8 \
-    timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe" \
+    NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
+    timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe $arg" \
     </dev/null >"$WORK/$name/out.txt" 2>&1
   ST=$?
   if [ "$ST" = 0 ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
@@ -117,10 +120,50 @@ mkdir -p "$APP/$USERDIR"
 printf 'RecentProjectsFile NorvelW 3.4   ! file type identification\r\n  2     ! numberof projects\r\nC:\\data\\house.prj\r\nC:\\data\\office.prj\r\n' \
   >"$APP/$USERDIR/Projects.txt"
 run recent recent.scn "$APP"
-if [ "$(sed -n 4p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = 'C:\data\office.prj' ] &&
+# office.prj cannot be read: it leaves the list; house.prj stays, all ten lines written.
+if [ "$(sed -n 2p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = '  1     ! numberof projects' ] &&
+   [ "$(sed -n 3p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = 'C:\data\house.prj' ] &&
    [ "$(wc -l <"$APP/$USERDIR/Projects.txt")" = 12 ]; then ok; else fail "recent: Projects.txt not written back whole"; fi
 
 run floating floating.scn "$WORK/appdata-floating"
+
+# The open project: New, levels and the exit question, Open of a read-only file, a file
+# whose icons lie outside its sketch, the command line, an eleventh recent project, a
+# recent entry without drive, Save As.
+SMALL=$HERE/../fixtures/small.prj
+cp "$SMALL" "$DATA/small.prj"
+cp "$SMALL" "$DATA/readonly.prj"
+chmod a-w "$DATA/readonly.prj"
+sed 's/^  1   0.000   3.000 0 0 0 Ground/  1   0.000   3.000 1 0 0 Ground\n14 70 3 0/' "$SMALL" >"$DATA/badgrid.prj"
+run new new.scn "$WORK/appdata-new"
+run levels levels.scn "$WORK/appdata-levels"
+run open-readonly open-readonly.scn "$WORK/appdata-readonly"
+run open-bad-grid open-bad-grid.scn "$WORK/appdata-badgrid"
+run command-line command-line.scn "$WORK/appdata-cmdline" no "$(winpath "$DATA/small.prj")"
+APP=$WORK/appdata-eleven
+mkdir -p "$APP/$USERDIR"
+{ printf 'RecentProjectsFile NorvelW 3.4   ! file type identification\r\n  10     ! numberof projects\r\n'
+  for k in 0 1 2 3 4 5 6 7 8 9; do printf 'C:\\old\\p%d.prj\r\n' $k; done; } >"$APP/$USERDIR/Projects.txt"
+run open-eleventh open-eleventh.scn "$APP"
+P=$APP/$USERDIR/Projects.txt
+if [ "$(sed -n 2p "$P" | tr -d '\r')" = '  10     ! numberof projects' ] && [ "$(sed -n 3p "$P" | tr -d '\r')" = 'C:\old\p1.prj' ] &&
+   [ "$(sed -n 12p "$P" | tr -d '\r')" = "$(winpath "$DATA/small.prj")" ]; then ok
+else fail "open-eleventh: Projects.txt: $(tr -d '\r' <"$P" | tr '\n' '|')"; fi
+APP=$WORK/appdata-relative
+mkdir -p "$APP/$USERDIR" "$WORK/recent-relative/prog/proj"
+cp "$SMALL" "$WORK/recent-relative/prog/proj/house.prj"
+printf 'RecentProjectsFile NorvelW 3.4   ! file type identification\r\n  1     ! numberof projects\r\nproj\\house.prj\r\n' \
+  >"$APP/$USERDIR/Projects.txt"
+run recent-relative recent-relative.scn "$APP"
+# Until the project writer is in the build a save is refused (its placeholder's ERROR).
+if grep -q "Saving projects is not available" "$HERE/../../source/project-save-pending.cpp" 2>/dev/null; then
+  run save-as save-as.scn "$WORK/appdata-save"
+else
+  APP=$WORK/appdata-save
+  run save-as save-as-written.scn "$APP"
+  if [ -s "$DATA/saved.prj" ] && grep -q "saved.prj" "$APP/$USERDIR/Projects.txt"; then ok
+  else fail "save-as: no saved.prj, or not in Projects.txt"; fi
+fi
 
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]

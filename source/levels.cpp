@@ -1,0 +1,519 @@
+// levels: the level list and the current level.
+#include "levels.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "UNITS.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "notes.h"
+#include "prj-read.h"
+#include "show-message.h"
+#include "sketch-grid.h"
+#include "sketch-icons.h"
+
+LevelState Levels;
+int (*LevelAsk)(const char *question);
+void (*LevelBeep)(void);
+void (*CheckErrorsDropLevel)(Level *level);
+
+static const float NEW_LEVEL_HEIGHT = 3.0f;  // m
+
+int LevelCount(void) { return LevLst.count; }
+
+void ForgetLevels(void) { Levels = LevelState(); }
+
+static int ask(const char *q) { return LevelAsk ? LevelAsk(q) : 0; }
+static void beep(void) {
+  if (LevelBeep) LevelBeep();
+}
+
+static Level *newLevelRecord(void) {
+  Level *l = Levels.freeLevels;
+  if (l) {
+    Levels.freeLevels = l->next;
+  } else {
+    if (!PrjPool) PrjPool = blk_new(32000, "block");
+    l = static_cast<Level *>(blk_alc(&PrjPool, sizeof(Level), "level"));
+  }
+  *l = Level();
+  return l;
+}
+
+static void defaultLevelFields(Level *l) {
+  l->nr = 1;
+  snprintf(l->name, sizeof l->name, "<%d>", LevLst.count);
+  l->u[0] = l->u[1] = PrjRunControl.ud;
+}
+
+Level *InsertBlankLevel(Level *above, float height) {
+  StoreLevelIcons(Levels.current);
+  LevLst.count++;
+  Level *l = newLevelRecord();
+  if (above) {
+    l->refHt = above->refHt + above->delHt;
+    l->delHt = height;
+    l->prev = above;
+    l->next = above->next;
+    if (above->next) above->next->prev = l;
+    else LevLast = l;
+    above->next = l;
+  } else {
+    l->refHt = 0.0f;
+    l->delHt = NEW_LEVEL_HEIGHT;
+    l->next = LevFirst;
+    if (LevFirst) {
+      LevFirst->prev = l;
+    } else {
+      LevLast = l;
+      LevLst.count = 1;
+    }
+    LevFirst = l;
+  }
+  defaultLevelFields(l);
+  RenumberLevels();  // the index vector follows the list at once
+  Levels.current = l;
+  Levels.below = l->prev;
+  LoadLevelCells(Levels.below, SET_BELOW);
+  LoadLevelCells(nullptr, SET_CURRENT);
+  return l;
+}
+
+void SetCurrentLevel(Level *level) {
+  if (Levels.current) StoreLevelIcons(Levels.current);
+  Levels.current = level;
+  Levels.below = level ? level->prev : nullptr;
+  LoadLevelCells(Levels.below, SET_BELOW);
+  LoadLevelCells(level, SET_CURRENT);
+}
+
+int LevelUp(void) {
+  StoreLevelIcons(Levels.current);
+  if (!Levels.current || !Levels.current->next) {
+    beep();
+    return 0;
+  }
+  CopyCellsToBelow();
+  Levels.below = Levels.current;
+  Levels.current = Levels.current->next;
+  LoadLevelCells(Levels.current, SET_CURRENT);
+  return 1;
+}
+
+int LevelDown(void) {
+  if (!Levels.current || !Levels.current->prev) {
+    beep();
+    return 0;
+  }
+  StoreLevelIcons(Levels.current);
+  CopyBelowToCells();
+  Levels.current = Levels.current->prev;
+  Levels.below = Levels.current->prev;
+  LoadLevelCells(Levels.below, SET_BELOW);
+  return 1;
+}
+
+/* ---- release of placed items ---- */
+
+template <class T> static T *takeSlot(PrjList<T> &l, int32_t n) {
+  if (n < 1 || !l.vec || n > l.vec.hi) return nullptr;
+  T *r = l.vec[n];
+  l.vec[n] = nullptr;
+  if (r) PlacedItemsModified = 1;
+  return r;
+}
+
+void FreeZone(int32_t n) { takeSlot(ZnLst, n); }
+void FreePath(int32_t n) { takeSlot(PthLst, n); }
+void FreeSourceSink(int32_t n) { takeSlot(CssLst, n); }
+void FreeDuct(int32_t n) { takeSlot(DctLst, n); }
+
+void FreeJunction(int32_t n) {
+  Junction *j = takeSlot(JctLst, n);
+  if (j && j->dct) FreeDuct(j->dct->nr);  // the downward segment goes with it
+}
+
+void DeleteAhs(int32_t n) {
+  SimpleAhs *a = takeSlot(AhsLst, n);
+  if (!a) return;
+  NamedList &chain = AhsLst.sorted;
+  NamedRecord *prev = nullptr;
+  for (NamedRecord *r = chain.first; r; prev = r, r = r->next)
+    if (r == &a->head) {
+      (prev ? prev->next : chain.first) = r->next;
+      if (chain.last == r) chain.last = prev;
+      break;
+    }
+  FreeZone(a->zr);
+  FreeZone(a->zs);
+  FreePath(a->pr);
+  FreePath(a->ps);
+  FreePath(a->px);
+}
+
+/* ---- delete ---- */
+
+/* Phantom zones of the level above that stand for a zone of the current level (step 1 of
+ * the deletion); with convert set they become undefined zone icons. */
+static int phantomsAbove(int convert) {
+  Level *up = Levels.current->next;
+  if (!up || !SketchGrid.cur.zones) return 0;
+  CellSet &s = SketchGrid.cur;
+  int n = 0;
+  for (SketchIcon *ic = up->icons; ic; ic = ic->next) {
+    if (ic->kind != IK_PHANTOM || ic->row < 0 || ic->row >= SketchGrid.rows || ic->col < 0 ||
+        ic->col >= SketchGrid.cols)
+      continue;
+    int32_t nr = ic->nr;
+    bool depends = false;
+    if (nr == -2) {
+      int32_t z = s.zones(ic->row, ic->col);
+      nr = z;
+      if (z == -2 || z == 0) depends = true;
+      if (convert && ic->nr == -2) {
+        ic->kind = IK_ZONE;
+        continue;
+      }
+    }
+    for (int r = 0; r < SketchGrid.rows && !depends; r++)
+      for (int c = 0; c < SketchGrid.cols; c++)
+        if (s.sketch(r, c) == IK_ZONE && s.zones(r, c) == nr) {
+          depends = true;
+          break;
+        }
+    if (depends) n++;
+    if (convert && depends) {
+      ic->kind = IK_ZONE;
+      ic->nr = -2;
+    }
+  }
+  return n;
+}
+
+int DeleteLevel(void) {
+  Level *l = Levels.current;
+  if (!l) return 0;
+  char q[200];
+  int n = phantomsAbove(0);
+  if (n > 0) {
+    snprintf(q, sizeof q, "Delete this level and convert \nthe %d phantom zone(s) above \nit to undefined zone(s)?", n);
+    if (!ask(q)) return 0;
+    phantomsAbove(1);
+  } else {
+    snprintf(q, sizeof q, "Delete current level '%s'?", l->name);
+    if (!ask(q)) return 0;
+  }
+  StoreLevelIcons(l);
+  for (SketchIcon *ic = l->icons; ic; ic = ic->next) {
+    if (ic->nr <= 0) continue;
+    uint16_t f = IconKindFlags[ic->kind];
+    if (ic->kind == IK_AHS) DeleteAhs(ic->nr);
+    else if (f & ICON_PATH) FreePath(ic->nr);
+    else if (f & ICON_SOURCE) FreeSourceSink(ic->nr);
+    else if (f & ICON_DUCT_SEGMENT) FreeDuct(ic->nr);
+    else if (f & ICON_JUNCTION) FreeJunction(ic->nr);
+    else if (ic->kind == IK_ZONE) FreeZone(ic->nr);
+    else if (ic->kind == IK_NOTE) FreeNote(ic->nr);
+  }
+  FreeLevelIcons(l->icons);
+  l->icons = nullptr;
+  if (CheckErrorsDropLevel) CheckErrorsDropLevel(l);
+  if (Levels.copied == l) Levels.copied = nullptr;
+
+  Level *next;
+  if (l->prev && l->next) {
+    next = l->prev;
+    l->prev->next = l->next;
+    l->next->prev = l->prev;
+  } else if (l->next) {
+    next = l->next;
+    next->prev = nullptr;
+    LevFirst = next;
+  } else if (l->prev) {
+    next = l->prev;
+    next->next = nullptr;
+    LevLast = next;
+  } else {
+    next = nullptr;
+    LevFirst = LevLast = nullptr;
+  }
+  LevLst.count--;
+  *l = Level();
+  l->next = Levels.freeLevels;
+  Levels.freeLevels = l;
+  PlacedItemsModified = 1;
+  if (next) {
+    RenumberLevels();
+    Levels.current = next;
+    Levels.below = next->prev;
+    LoadLevelCells(Levels.below, SET_BELOW);
+    LoadLevelCells(next, SET_CURRENT);
+  } else {
+    Levels.current = nullptr;
+    LevLst.count = 0;
+    InsertBlankLevel(nullptr, 0.0f);
+  }
+  return 1;
+}
+
+/* ---- paste ---- */
+
+/* Appends a copy of rec to a placed-item list (growing it by 512 slots); its number. */
+template <class T> static int32_t appendCopy(PrjList<T> &l, const T *rec, const char *vecName, const char *tag) {
+  if (!l.vec || l.count + 1 > l.vec.hi) {
+    int hi = (l.vec ? l.vec.hi : 0) + 512;
+    IdxVec<T *> v = alc_v<T *>(1, hi, vecName);
+    for (int i = 1; l.vec && i <= l.vec.hi; i++) v[i] = l.vec[i];
+    l.vec = free_v(l.vec, vecName);
+    l.vec = v;
+  }
+  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  T *copy = static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
+  *copy = *rec;
+  l.count++;
+  copy->nr = l.count;
+  l.vec[l.count] = copy;
+  PlacedItemsModified = 1;
+  return l.count;
+}
+
+template <class T> static T *slot(PrjList<T> &l, int32_t n) {
+  return n >= 1 && l.vec && n <= l.vec.hi ? l.vec[n] : nullptr;
+}
+
+/* The initial concentrations of a copied item are its own. */
+static float *copyConcentrations(const float *cc) {
+  if (!cc || nctm <= 0) return nullptr;
+  if (!CBlock) CBlock = blk_new(2000, "cblock");
+  float *out = static_cast<float *>(blk_alc(&CBlock, sizeof(float) * (size_t)nctm, "CC0"));
+  memcpy(out, cc, sizeof(float) * (size_t)nctm);
+  return out;
+}
+
+static void unrecognized(int kind) {
+  char k[16];
+  snprintf(k, sizeof k, "%d", kind);
+  errorReport(ERROR_SEV, __FILE__, __LINE__, "Unrecognized icon: ", k, "");
+}
+
+void PasteLevel(Level *source) {
+  if (!source || !Levels.current || !SketchGrid.cur.sketch) return;
+  ProjectLevelIcons(source, SET_CURRENT);
+  CellSet &s = SketchGrid.cur;
+  const CellSet &b = SketchGrid.below;
+  for (int r = 1; r <= SketchGrid.rows - 2; r++)
+    for (int c = 0; c < SketchGrid.cols; c++) {
+      s.links(r, c) = 0;
+      s.ctrls(r, c) = 0;
+      int k = s.sketch(r, c);
+      int32_t n = s.paths(r, c);
+      if (k && n > 0) {
+        if (k == IK_AHS || k == IK_OCCUPANT) {
+          s.sketch(r, c) = 0;
+          s.paths(r, c) = 0;
+        } else if (IconHas(k, ICON_PATH)) {
+          if (FlowPath *p = slot(PthLst, n)) {
+            FlowPath copy = *p;
+            copy.level = Levels.current;
+            s.paths(r, c) = appendCopy(PthLst, &copy, "PthLst", "path");
+          }
+        } else if (IconHas(k, ICON_SOURCE)) {
+          if (SourceSink *x = slot(CssLst, n)) s.paths(r, c) = appendCopy(CssLst, x, "CssLst", "css");
+        } else if (k == IK_ZONE) {
+          if (Zone *z = slot(ZnLst, n)) {
+            Zone copy = *z;
+            copy.level = Levels.current;
+            copy.CC0 = copyConcentrations(z->CC0);
+            s.paths(r, c) = s.zones(r, c) = appendCopy(ZnLst, &copy, "ZnLst", "zone");
+          }
+        } else if (k == IK_NOTE) {
+          if (Note *t = slot(NtLst, n)) s.paths(r, c) = AddNote(t);
+        } else if (k != IK_PHANTOM) {
+          unrecognized(k);
+        }
+      }
+      if (k == IK_PHANTOM) s.paths(r, c) = s.zones(r, c) = b.zones(r, c);
+      int d = s.ducts(r, c);
+      n = s.paths(r, c);
+      if (!d || n <= 0 || (d >= IK_DUCT_LINE_H && d <= IK_DUCT_CROSS)) continue;
+      if (IconHas(d, ICON_JUNCTION)) {
+        Junction *j = slot(JctLst, n);
+        if (!j) continue;
+        Junction copy = *j;
+        copy.level = Levels.current;
+        copy.CC0 = copyConcentrations(j->CC0);
+        if (j->dct) {
+          int below = b.ducts(r, c);
+          if (below != 159 && below != 161 && below != 163) {
+            s.paths(r, c) = 0;  // nothing below to connect to: an undefined junction
+            continue;
+          }
+          copy.dct = slot(DctLst, appendCopy(DctLst, j->dct, "DctLst", "duct"));
+        }
+        s.paths(r, c) = appendCopy(JctLst, &copy, "JctLst", "junction");
+      } else if (IconHas(d, ICON_DUCT_SEGMENT)) {
+        if (DuctSegment *x = slot(DctLst, n)) s.paths(r, c) = appendCopy(DctLst, x, "DctLst", "duct");
+      } else {
+        unrecognized(d);
+      }
+    }
+  MarkWallCells(SET_CURRENT);
+  FillZones(SET_CURRENT, 1);
+  FillDuctLines(SET_CURRENT);
+  FillLinkLines(SET_CURRENT);
+}
+
+/* ---- relink ---- */
+
+static Zone *zoneOfCell(int r, int c) {
+  int32_t z = SketchGrid.cur.zones(r, c);
+  if (z == -1) return &AmbientZone;
+  return z >= 1 ? slot(ZnLst, z) : nullptr;
+}
+
+static void levelFixed(const char *what, int32_t n) {
+  char num[16];
+  snprintf(num, sizeof num, "%d", n);
+  ShowMessage(WARNING, what, num, " fixed", "");
+}
+
+void RelinkLevelItems(void) {
+  if (!Levels.current || !SketchGrid.cur.sketch) return;
+  CellSet &s = SketchGrid.cur;
+  for (int r = SketchGrid.rows - 2; r >= 1; r--)
+    for (int c = SketchGrid.cols - 1; c >= 1; c--) {
+      int32_t n = s.paths(r, c);
+      if (n <= 0) continue;
+      int k = s.sketch(r, c);
+      if (IconHas(k, ICON_PATH) && k != IK_AHS) {
+        FlowPath *p = slot(PthLst, n);
+        if (!p) continue;
+        if (k == IK_SUPPLY) p->to = zoneOfCell(r, c);
+        else if (k == IK_RETURN) p->from = zoneOfCell(r, c);
+        if (p->level != Levels.current) {
+          levelFixed("Possible level error for path ", n);
+          p->level = Levels.current;
+        }
+      } else if (k == IK_ZONE) {
+        Zone *z = slot(ZnLst, n);
+        if (z && z->level != Levels.current) {
+          levelFixed("Possible level error for zone ", n);
+          z->level = Levels.current;
+        }
+      } else if (IconHas(k, ICON_SOURCE)) {
+        if (SourceSink *x = slot(CssLst, n)) x->zone = zoneOfCell(r, c);
+      }
+    }
+}
+
+void ScaleZoneVolumes(Level *level, float factor) {
+  Level *was = Levels.current;
+  SetCurrentLevel(level);
+  CellSet &s = SketchGrid.cur;
+  int phantoms = 0;
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++) {
+      if (s.paths(r, c) <= 0) continue;
+      if (s.sketch(r, c) == IK_ZONE) {
+        if (Zone *z = slot(ZnLst, s.paths(r, c))) z->Vol *= factor;
+      } else if (s.sketch(r, c) == IK_PHANTOM) {
+        phantoms++;
+      }
+    }
+  if (phantoms) {
+    char t[200];
+    snprintf(t, sizeof t,
+             "Volumes not adjusted of %d phantom zones found on this level.\nVolumes of zones referenced by phantom zones "
+             "must be adjusted individually.",
+             phantoms);
+    ShowMessage(WARNING, t, "");
+  }
+  SetCurrentLevel(was);
+}
+
+/* ---- completion ---- */
+
+void RenumberLevels(void) {
+  int n = 0;
+  for (Level *l = LevFirst; l; l = l->next) {
+    l->nr = ++n;
+    if (l->prev) l->refHt = l->prev->refHt + l->prev->delHt;
+  }
+  LevLst.count = n;
+  LevLst.vec = free_v(LevLst.vec, "LevLst");
+  if (n > 0) {
+    LevLst.vec = alc_v<Level *>(1, n, "LevLst");
+    for (Level *l = LevFirst; l; l = l->next) LevLst.vec[l->nr] = l;
+  }
+}
+
+void CompleteLevelChange(void) {
+  RenumberLevels();
+  Level *here = Levels.current;
+  RelinkLevelItems();
+  if (here && here->next) {
+    SetCurrentLevel(here->next);
+    RelinkLevelItems();
+    SetCurrentLevel(here);
+  }
+  if (here && here->name[0] == '<') here->u[0] = here->u[1] = PrjRunControl.ud;
+  PlacedItemsModified = 1;
+}
+
+/* ---- Level Data ---- */
+
+Level *LevelOfListRow(int row) {
+  int k = 0;
+  for (Level *l = LevLast; l; l = l->prev, k++)
+    if (k == row) return l;
+  return nullptr;
+}
+
+int ListRowOfLevel(const Level *level) { return level ? LevelCount() - level->nr : 0; }
+
+int LevelListRow(int row, int unit, char *out, int size) {
+  Level *l = LevelOfListRow(row);
+  if (!l) return 0;
+  char elev[32], height[32];
+  snprintf(elev, sizeof elev, "%.1f", ConvertUnits(l->refHt, 1, UNIT_LENGTH, unit));
+  snprintf(height, sizeof height, "%.2f", ConvertUnits(l->delHt, 1, UNIT_LENGTH, unit));
+  snprintf(out, (size_t)size, "%3d %15s %9s %9s", LevelCount() - row, l->name, elev, height);
+  return 1;
+}
+
+int LevelNameTaken(const Level *self, const char *name) {
+  for (Level *l = LevFirst; l; l = l->next)
+    if (l != self && strcmp(l->name, name) == 0) return 1;
+  return 0;
+}
+
+int ReplaceLevelData(Level *level, const char *name, float elevation, float height, int unit) {
+  if (!level) return 0;
+  ProjectModified = 1;
+  int scaled = 0;
+  if (height != level->delHt && level->delHt > 0.0f) {
+    char q[200];
+    snprintf(q, sizeof q, "Adjust zone volumes on level %s based on new level height of %g %s?", level->name,
+             (double)ConvertUnits(height, 1, UNIT_LENGTH, unit), UnitName(UNIT_LENGTH, unit));
+    if (ask(q)) {
+      ScaleZoneVolumes(level, height / level->delHt);
+      scaled = 1;
+    }
+  }
+  bool moved = elevation != level->refHt || height != level->delHt;
+  level->refHt = elevation;
+  level->delHt = height;
+  if (moved) RenumberLevels();
+  snprintf(level->name, sizeof level->name, "%s", name);
+  return scaled;
+}
+
+void LevelStatusText(char *out, int size) {
+  const Level *l = Levels.current;
+  if (!l) {
+    out[0] = '\0';
+    return;
+  }
+  snprintf(out, (size_t)size, " Level %s: %d of %d", l->name, (int)l->nr, LevLast ? (int)LevLast->nr : 0);
+}

@@ -1,0 +1,72 @@
+// levels: the building's levels, a list from the bottom (LevFirst) to the top (LevLast) of
+// which exactly one is current, its cells in the current arrays and the level below in the
+// level-below arrays (sketch-grid). Owns every operation that changes the list or which
+// level is current (insert, delete, copy and paste, up, down, go to), the renumbering and
+// elevations after a change, the Level Data list text and the release of a deleted
+// level's items. The Level menu commands and dialog 113 are the window side's.
+#ifndef NORVEL_LEVELS_H
+#define NORVEL_LEVELS_H
+#include <cstdint>
+
+struct Level;
+
+struct LevelState {
+  Level *current;     // never null while a project is open
+  Level *below;       // current->prev
+  Level *freeLevels;  // released records, reused first (linked through next)
+  Level *copied;      // the level Copy Level chose; null when none
+};
+extern LevelState Levels;
+
+/* Questions and the beep of the level commands; the window side installs its boxes, the
+ * tests their answers. Ask returns 1 on Yes. */
+extern int (*LevelAsk)(const char *question);
+extern void (*LevelBeep)(void);
+/* A deleted level's building-check problem entries must go with it: the check's owner
+ * installs its drop routine here (null: no problem list in this build). */
+extern void (*CheckErrorsDropLevel)(Level *level);
+
+int LevelCount(void);
+/* Forget every level pointer (the records went with the project pool). */
+void ForgetLevels(void);
+
+Level *InsertBlankLevel(Level *above, float height);
+void SetCurrentLevel(Level *level);
+int LevelUp(void);
+int LevelDown(void);
+int DeleteLevel(void);
+void PasteLevel(Level *source);
+void RelinkLevelItems(void);
+void ScaleZoneVolumes(Level *level, float factor);
+
+/* Numbers 1..n from the bottom, elevations of the levels above the bottom from the level
+ * below, the index vector rebuilt. */
+void RenumberLevels(void);
+/* The "full" completion of a level command: renumber, relink, units of a default-named
+ * level, list-changed flag. */
+void CompleteLevelChange(void);
+
+/* Level Data list: rows from the top level down, "%3d %15s %9s %9s" with the elevation
+ * ("%.1f") and height ("%.2f") in length unit u. Returns the row count. */
+int LevelListRow(int row, int unit, char *out, int size);
+Level *LevelOfListRow(int row);
+int ListRowOfLevel(const Level *level);
+/* A level other than self already named name (case-sensitive). */
+int LevelNameTaken(const Level *self, const char *name);
+/* Replace in the Level Data dialog: elevation and height (SI) and name into level,
+ * renumbering when the geometry changed; asks about the zone volumes when the height
+ * changed (1 when they were scaled). */
+int ReplaceLevelData(Level *level, const char *name, float elevation, float height, int unit);
+
+/* The status bar's level line: " Level <name>: <number> of <top number>". */
+void LevelStatusText(char *out, int size);
+
+/* Release of placed items (their list slots emptied; records stay in the project pool). */
+void FreeZone(int32_t n);
+void FreePath(int32_t n);
+void FreeSourceSink(int32_t n);
+void FreeDuct(int32_t n);
+void FreeJunction(int32_t n);
+void DeleteAhs(int32_t n);
+
+#endif

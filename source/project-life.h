@@ -1,0 +1,43 @@
+// project-life: the one open project of the editor: its defaults when new, reading a file
+// into it (the grid and icons of the file checked as outside input before anything is
+// sized or indexed from them), release, reset, and the texts of its title and save
+// question. The window side runs the commands and dialogs around these (main window).
+// The changed flags are ProjectModified (model changed) and PlacedItemsModified (lists
+// changed) of editor-services; the untitled flag is ProjectConverted.
+#ifndef NORVEL_PROJECT_LIFE_H
+#define NORVEL_PROJECT_LIFE_H
+#include <cstddef>
+
+/* Every default of a new project (run control, lists emptied, pool "block" made). */
+void InitProjectDefaults(void);
+/* Frees everything the open project owns; InitProjectDefaults must follow. The check's
+ * problem list goes through CheckErrorsDropAll (its owner installs it). */
+void FreeProjectData(void);
+extern void (*CheckErrorsDropAll)(void);
+/* Discards the open project and leaves an empty one with one blank level. */
+void ResetProject(void);
+/* Reads path into the editor (ResetProject first is the caller's): 1 when read with a sound
+ * icon list; 0 when not read (an empty project is left) or when the icon list had to be
+ * corrected (then the project is loaded whole, the bottom level current, marked modified). */
+int ReadProjectFile(const char *path);
+/* The file's sketch size and icon places: 0 when usable, else 1 after an ERROR naming the
+ * level and icon. */
+int CheckSketchFile(const char *path);
+/* The icon-list check ReadProjectFile runs (CheckIconList; a test may put its own). */
+extern int (*IconListCheck)(void);
+
+int ProjectModifiedNow(void);
+/* "NORVELW3 - <name>.prj", or "NORVELW3 - (untitled)" when untitled or without path. */
+void ProjectTitleText(char *out, size_t size);
+/* "Save changes to current project file: <name> ?" ("(untitled)" without a name). */
+void SaveQuestionText(char *out, size_t size);
+/* Whether Save must ask for a name (name empty, led by a blank, or untitled). */
+int SaveNeedsName(void);
+/* After a project was opened: a converted file counts as changed; a read-only one becomes
+ * untitled and modified, so that Save asks for a new name. */
+void ProjectOpened(int readOnly);
+/* The project path of a recent entry: without drive on the working drive, a relative
+ * folder counted from the working folder (as the command line). 0 when it fits. */
+int RecentEntryPath(const char *entry, const char *workDrive, const char *workFolder, char *path, size_t size);
+
+#endif

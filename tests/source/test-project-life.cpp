@@ -1,0 +1,200 @@
+// test-project-life: the new project's defaults, titles and the save question, reading a
+// project (its own grid, the bottom level current), a file's sketch size and icon places
+// refused as outside input, a corrected icon list loaded whole and marked modified, and the
+// recent entry paths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "editor-services.h"
+#include "error-trap.h"
+#include "levels.h"
+#include "prj-read.h"
+#include "program-config.h"
+#include "project-life.h"
+#include "sketch-grid.h"
+#include "test-support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Life : public ::testing::Test {
+protected:
+  ReportCapture capture;
+  int (*savedCheck)(void) = IconListCheck;
+  void SetUp() override {
+    fs::path dir = testScratchPath(testCaseFileName("life-", ""));
+    fs::create_directories(dir);
+    UserDataDrive[0] = '\0';
+    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.string().c_str());
+    SketchView.rows = 58;
+    SketchView.cols = 66;
+    AllocSketchArrays();
+    InitProjectDefaults();
+    ResetProject();
+    errorReport(-2, __FILE__, __LINE__, "");
+  }
+  void TearDown() override {
+    FreeProjectData();
+    FreeSketchArrays();
+    SketchView.rows = 58;
+    SketchView.cols = 66;
+    IconListCheck = savedCheck;
+    ProjectConverted = 0;
+  }
+  /* small.prj with its sketch size line and its level line replaced. */
+  static std::string variant(const std::string &sizeLine, const std::string &levelLines, int levels = 1) {
+    std::string t = readFileBytes(fixturePath("small.prj"));
+    auto swap = [&](const std::string &from, const std::string &to) {
+      size_t at = t.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) t.replace(at, from.size(), to);
+    };
+    swap("    58   66  0  0", sizeLine);
+    swap("1 ! levels plus icon data:", std::to_string(levels) + " ! levels plus icon data:");
+    swap("  1   0.000   3.000 0 0 0 Ground\n", levelLines);
+    return writeScratchFile(testCaseFileName("p-", ".prj"), t);
+  }
+};
+
+TEST_F(Life, NewProjectDefaults) {
+  const RunControl &rc = PrjRunControl;
+  EXPECT_EQ(rc.orgRow, 56);
+  EXPECT_EQ(rc.orgCol, 1);
+  EXPECT_STREQ(rc.wthFile, "null");
+  EXPECT_STREQ(rc.ewcFile, "null");
+  EXPECT_STREQ(rc.wpcDesc, "WPC description");
+  EXPECT_EQ(rc.t_step, 300);
+  EXPECT_EQ(rc.t_list, 3600);
+  EXPECT_EQ(rc.time_1, 86400);
+  EXPECT_EQ(rc.date_st, 1);
+  EXPECT_FLOAT_EQ(rc.wptWeather.Wd, 270.0f);
+  EXPECT_FLOAT_EQ(rc.Tgrnd, 283.15f);
+  EXPECT_FLOAT_EQ(rc.T, progConfig.defaultTemp);
+  EXPECT_EQ(rc.ud, progConfig.defaultUnits);
+  EXPECT_EQ(rc.maxi, 1000);
+  EXPECT_DOUBLE_EQ(rc.cnvgT, (double)0.001f);
+  EXPECT_EQ(rc.csm + rc.srf + rc.log + rc.list + rc.doDlg, 5);
+  EXPECT_EQ(LevelCount(), 1);
+  EXPECT_NE(PrjPool, nullptr);
+}
+
+TEST_F(Life, TitlesAndQuestion) {
+  char t[300];
+  ProjectTitleText(t, sizeof t);
+  EXPECT_STREQ(t, "NORVELW3 - (untitled)");
+  SaveQuestionText(t, sizeof t);
+  EXPECT_STREQ(t, "Save changes to current project file: (untitled) ?");
+  EXPECT_TRUE(SaveNeedsName());
+  strcpy(ProjectPath, "C:\\any\\house.prj");
+  strcpy(ProjectName, "house");
+  ProjectTitleText(t, sizeof t);
+  EXPECT_STREQ(t, "NORVELW3 - house.prj");
+  EXPECT_FALSE(SaveNeedsName());
+  ProjectOpened(1);  // a read-only file: untitled and modified
+  ProjectTitleText(t, sizeof t);
+  EXPECT_STREQ(t, "NORVELW3 - (untitled)");
+  EXPECT_TRUE(ProjectModifiedNow());
+  EXPECT_TRUE(SaveNeedsName());
+}
+
+TEST_F(Life, ReadAdoptsTheFilesGridAndBottomLevel) {
+  const struct {
+    const char *size;
+    int rows, cols;
+    bool sameArrays;
+  } cases[] = {{"    58   66  0  0", 58, 66, true}, {"    40   90  0  0", 40, 90, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string p = variant(c.size,
+                            "  1   0.000   3.000 1 0 0 Ground\n14 2 3 0\n  2   3.000   3.000 0 0 0 Upper\n", 2);
+    uint8_t *before = SketchGrid.cur.sketch.data;
+    ResetProject();
+    ASSERT_EQ(ReadProjectFile(p.c_str()), 1) << capture.all;
+    EXPECT_EQ(SketchView.rows, c.rows);
+    EXPECT_EQ(SketchGrid.cols, c.cols);
+    EXPECT_EQ(SketchGrid.cur.sketch.data == before, c.sameArrays);
+    EXPECT_EQ(Levels.current, LevFirst);
+    EXPECT_STREQ(Levels.current->name, "Ground");
+    EXPECT_EQ(SketchGrid.cur.walls(3, 2), 14);
+    EXPECT_EQ(ProjectModifiedNow(), 0);
+  }
+}
+
+TEST_F(Life, FileGridAndIconsAreCheckedBeforeUse) {
+  const struct {
+    const char *size, *level, *want;
+  } cases[] = {
+      {"    2   66  0  0", "", "a sketch of 2 rows by 66 columns"},
+      {"    58   0  0  0", "", "a sketch of 58 rows by 0 columns"},
+      {"    -58   66  0  0", "", "a sketch of -58 rows by 66 columns"},
+      {"    32767 32767  0  0", "", "must lie within 3..32767"},
+      {"    58   66  0  0", "14 66 3 0\n", "level 1 'Ground', icon 1 (kind 14, number 0) at row 3, col 66"},
+      {"    58   66  0  0", "14 2 58 0\n", "icon 1 (kind 14, number 0) at row 58, col 2"},
+      {"    58   66  0  0", "14 2 3 0\n5 -1 4 2\n", "icon 2 (kind 5, number 2) at row 4, col -1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.want);
+    std::string icons = c.level;
+    int n = 0;
+    for (char ch : icons) n += ch == '\n';
+    std::string p = variant(c.size, "  1   0.000   3.000 " + std::to_string(n) + " 0 0 Ground\n" + icons);
+    ReportCapture local;
+    ResetProject();
+    EXPECT_EQ(ReadProjectFile(p.c_str()), 0);
+    EXPECT_TRUE(local.contains(c.want)) << local.all;
+    EXPECT_EQ(SketchView.rows, 58);  // nothing sized from the file
+    EXPECT_EQ(SketchView.cols, 66);
+    EXPECT_EQ(LevelCount(), 1);       // an empty project with its blank level
+    EXPECT_STREQ(LevFirst->name, "<1>");
+    EXPECT_EQ(Levels.current, LevFirst);
+    EXPECT_STREQ(ProjectPath, "");
+  }
+}
+
+int brokenIcons(void) { return 1; }
+
+TEST_F(Life, CorrectedIconListLoadsWholeAndModified) {
+  std::string p = variant("    40   70  0  0", "  1   0.000   3.000 1 0 0 Ground\n14 2 3 0\n  2   3.000   3.000 0 0 0 Upper\n", 2);
+  IconListCheck = brokenIcons;
+  ResetProject();
+  EXPECT_EQ(ReadProjectFile(p.c_str()), 0);
+  EXPECT_TRUE(capture.contains("There are errors in the icon list in the project file: \n")) << capture.all;
+  EXPECT_EQ(capture.count("ERROR"), 1);
+  EXPECT_EQ(SketchView.rows, 40);
+  EXPECT_EQ(SketchGrid.cols, 70);
+  ASSERT_NE(Levels.current, nullptr);
+  EXPECT_EQ(Levels.current, LevFirst);
+  EXPECT_EQ(LevelCount(), 2);
+  EXPECT_EQ(SketchGrid.cur.walls(3, 2), 14);
+  EXPECT_EQ(ProjectModified, 1);
+  EXPECT_STREQ(ProjectName, fs::path(p).stem().string().c_str());
+}
+
+TEST_F(Life, UnreadableFileLeavesAnEmptyProject) {
+  ResetProject();
+  EXPECT_EQ(ReadProjectFile(testScratchPath("missing.prj").c_str()), 0);
+  EXPECT_EQ(LevelCount(), 1);
+  EXPECT_EQ(Levels.current, LevFirst);
+  EXPECT_STREQ(ProjectPath, "");
+}
+
+TEST(RecentPath, EntryWithoutDriveKeepsItsFolder) {
+  const struct {
+    const char *entry, *want;
+  } cases[] = {
+      {"C:\\data\\house.prj", "C:\\data\\house.prj"},
+      {"proj\\house.prj", "D:\\work\\proj\\house.prj"},
+      {"\\top\\house.prj", "D:\\top\\house.prj"},
+      {"house.prj", "D:\\work\\house.prj"},
+  };
+  for (const auto &c : cases) {
+    char path[300];
+    ASSERT_EQ(RecentEntryPath(c.entry, "D:", "\\work\\", path, sizeof path), 0) << c.entry;
+    EXPECT_STREQ(path, c.want) << c.entry;
+  }
+}
+
+}  // namespace
