@@ -3,9 +3,9 @@
 # cfd-run on it and reads the ".var" fields back by their published layout (for i, j, k with
 # k fastest: six little-endian doubles U, V, W, P, T, VIS), independently of the program.
 import os
+import subprocess
 import re
 import struct
-import subprocess
 import sys
 
 KELVIN = 273.0
