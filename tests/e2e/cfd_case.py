@@ -12,7 +12,7 @@ KELVIN = 273.0
 
 
 def fmt_list(v):
-    return " ".join(repr(float(x)) for x in v)
+    return " ".join("%.10g" % x for x in v)
 
 
 def write_case(path, dx, dy, dz, openings=(), blocks=(), twalls=(), qwalls=(), energy=0,
