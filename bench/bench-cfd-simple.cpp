@@ -80,10 +80,7 @@ void setUp(int which, int solv) {
   cfdRun.solv = solv;
   cfd_setup(makeCase(which));
   cfd_locations();
-  cfd_place_openings();
-  cfdFreeze[0] = cfdInp.ONECELLX, cfdFreeze[1] = cfdInp.ONECELLY, cfdFreeze[2] = cfdInp.ONECELLZ;
-  cfdMassReference = 0.0;
-  cfdRun.cfd_niter = 0;
+  cfd_run_prepare();
 }
 
 void BM_cfd_simple_iterations(benchmark::State &state) {

@@ -477,6 +477,14 @@ void cfd_monitor_var(void) {
   if (!cpl.cpl_restart && (cpl.cfd_af_steady || cpl.cpl_time > cfdInp.CTMENDT)) cfd_var_write(basePath(".var").c_str());
 }
 
+void cfd_run_prepare(void) {
+  // A direction of a single cell has no velocity of its own to solve.
+  cfdFreeze[0] = cfdInp.ONECELLX, cfdFreeze[1] = cfdInp.ONECELLY, cfdFreeze[2] = cfdInp.ONECELLZ;
+  cfdRun.cfd_niter = 0;
+  if (cfdRun.cfd_first_run) cfdMassReference = 0.0;
+  cfd_place_openings();
+}
+
 int cfd_run(int mode) {
   cfdRes.pp = 0.0;
   const std::string path = flow.inputPath.empty() ? basePath(".CFD") : flow.inputPath;
@@ -504,12 +512,7 @@ int cfd_run(int mode) {
   if (!input(mode, flow.input, path.c_str())) flowFatal(__LINE__, "Error when reading CFD input file");
   cfd_locations(flow.input);
   cfdRun.cfd_maxit_saved = cfdRun.cfd_maxit;
-  // A direction of a single cell has no velocity of its own to solve.
-  cfdFreeze[0] = cfdInp.ONECELLX, cfdFreeze[1] = cfdInp.ONECELLY, cfdFreeze[2] = cfdInp.ONECELLZ;
-
-  cfdRun.cfd_niter = 0;
-  if (cfdRun.cfd_first_run) cfdMassReference = 0.0;
-  cfd_place_openings();
+  cfd_run_prepare();
   if (!cpl.cfd_read_var && cfdInp.VARREAD == 1) {
     readFields("No CFD restart (var) file found");
     flow.fieldsPresent = 1;

@@ -51,6 +51,10 @@ extern int cfdFreeze[3];
 /* One run of the model: 0 after the run. mode 0 standalone (openings from the file), 1 a
  * coupled run. The input file is cfd_base_name + ".CFD", kept open between runs. */
 int cfd_run(int mode);
+/* After the input and the placement: the start of a run's iteration (frozen directions,
+ * iteration count, the continuity reference of a first run, the fields and opening values
+ * of a fresh start). cfd_run calls it; a case set up in memory calls it the same way. */
+void cfd_run_prepare(void);
 /* The input file of the next runs instead of cfd_base_name + ".CFD" (null or "": that). */
 void cfd_run_input_path(const char *path);
 /* Closes the input and the ".bal" log and clears the driver's state (the fields stay). */

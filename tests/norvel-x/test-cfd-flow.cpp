@@ -39,10 +39,7 @@ struct FlowCase {
     adjust(c);
     cfd_setup(c);
     cfd_locations();
-    cfd_place_openings();
-    cfdFreeze[0] = cfdInp.ONECELLX, cfdFreeze[1] = cfdInp.ONECELLY, cfdFreeze[2] = cfdInp.ONECELLZ;
-    cfdMassReference = 0.0;
-    cfdRun.cfd_niter = 0;
+    cfd_run_prepare();
   }
   ~FlowCase() {
     cfd_free();
