@@ -1,6 +1,6 @@
 // bench-cfd-simple: the SIMPLE iteration of the CFD zone on two cases built in memory, with
 // line sweeps (solv 0) and with multigrid (solv 1): SIMPLE iterations per second, and the time
-// to converge from a fresh start.
+// to converge from a fresh start. Argument "case": 0 cavity60, 1 room40.
 //   cavity60: the differentially heated square cavity at Ra 1e4, 60 x 60 cells, one deep,
 //             laminar, converged to a continuity ratio of 1e-6;
 //   room40:   a 4 x 4 x 3 m room of 40 x 40 x 40 cells, supply of 0.1 kg/s at 16 C high on
@@ -91,7 +91,7 @@ void BM_cfd_simple_iterations(benchmark::State &state) {
   cfd_free();
 }
 BENCHMARK(BM_cfd_simple_iterations)
-    ->ArgNames({"room40", "solv"})
+    ->ArgNames({"case", "solv"})
     ->Args({CAVITY60, 0})
     ->Args({CAVITY60, 1})
     ->Args({ROOM40, 0})
@@ -111,7 +111,7 @@ void BM_cfd_time_to_converge(benchmark::State &state) {
   cfd_run_close();
 }
 BENCHMARK(BM_cfd_time_to_converge)
-    ->ArgNames({"room40", "solv"})
+    ->ArgNames({"case", "solv"})
     ->Args({CAVITY60, 0})
     ->Args({CAVITY60, 1})
     ->Args({ROOM40, 0})

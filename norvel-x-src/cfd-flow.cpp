@@ -316,6 +316,8 @@ void cfd_viscosity(void) {
       const double x = (*centre[a])[p[a]];
       d = std::min(d, std::min(x, length[a] - x));
     }
+    // the speed from the face values held at the cell's own index (its east, north and top
+    // faces), m/s
     const double u = f.U(i, j, k), v = f.V(i, j, k), w = f.W(i, j, k);
     f.VIS(i, j, k) = (0.03874 * std::sqrt(u * u + v * v + w * w) * d + nu) * rho;
   });
