@@ -5,7 +5,9 @@
 //             laminar, converged to a continuity ratio of 1e-6;
 //   room40:   a 4 x 4 x 3 m room of 40 x 40 x 40 cells, supply of 0.1 kg/s at 16 C high on
 //             one wall, exhaust low on the opposite one, a 300 W solid block on the floor,
-//             zero-equation turbulence, false time steps 0.5 s (5 s for T), converged to 1e-2.
+//             zero-equation turbulence, false time steps 0.5 s (5 s for T), converged to 5e-2
+//             (with these settings its continuity ratio settles into a slow swing between
+//             3e-2 and 7e-2 after some 400 iterations, so a tighter tolerance times the limit).
 #include <benchmark/benchmark.h>
 
 #include "cfd-energy.h"
@@ -54,8 +56,8 @@ CfdCase makeCase(int which) {
   c.set.ENERGY = 1;
   c.set.LAMINAR = 0;
   c.set.TURBMODEL = 0;
-  c.set.FLOWTOL = 1e-2;
-  c.set.FLOWMAXIT = 5000;
+  c.set.FLOWTOL = 5e-2;
+  c.set.FLOWMAXIT = 1500;
   c.set.RELAXT = 0.8;
   for (int m = DTF_U; m <= DTF_W; m++) c.falseDt[m] = 0.5;
   c.falseDt[DTF_T] = 5.0;
