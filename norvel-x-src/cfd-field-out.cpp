@@ -236,6 +236,13 @@ void frame(FILE *f, int withLabels) {
 
 const char *datName(FILE *stream) { return stream == datFile ? datPath.c_str() : "(Tecplot stream)"; }
 
+/* Checks a frame's stream; a failure forgets the module's file when it was that one. */
+void checkDat(FILE *stream) {
+  const std::string name = datName(stream);
+  if (stream == datFile) cfd_out_check(datFile, name.c_str(), DAT);
+  else cfd_out_check(stream, name.c_str(), DAT);
+}
+
 }  // namespace
 
 FILE *cfd_dat_open(const char *path) {
@@ -260,7 +267,7 @@ void cfd_write_tecplot(FILE *stream, int withLabels) {
   if (cpl.cpl_nctm > 0) cfd_ctm_report();
   if (stream) {
     frame(stream, withLabels);
-    cfd_out_check(stream, datName(stream), DAT);
+    checkDat(stream);
     cfd_write_out();
   }
   copyFields(copies, saved);
@@ -268,7 +275,7 @@ void cfd_write_tecplot(FILE *stream, int withLabels) {
     cfdTecLabels = 0;
     geometry(stream);
   }
-  if (stream) cfd_out_check(stream, datName(stream), DAT);
+  if (stream) checkDat(stream);
 }
 
 namespace {
@@ -345,6 +352,7 @@ void writeTrailer(CfdBinWriter &w) {
 
 void cfd_write_out(void) {
   CfdBinWriter &w = out.w;
+  if (!w.f) out.open = false;   // a failed write ended the last file
   if (!out.open) {
     char path[4096 + 64];
     if (PathMerge(path, (int)sizeof path, cpl.cfd_drive, cpl.cfd_dir, cpl.cfd_base_name, ".out") < 0) {
@@ -374,15 +382,16 @@ void cfd_write_out(void) {
     cfd_out_check(w.f, w.path.c_str(), OUT);
     return;
   }
-  cfd_out_close(w.f, w.path.c_str(), OUT);
-  w.f = nullptr;
   out.open = false;
+  cfd_out_close(w.f, w.path.c_str(), OUT);
 }
 
 void cfd_out_file_close(void) {
-  if (!out.open) return;
+  if (!out.open || !out.w.f) {
+    out.open = false;
+    return;
+  }
+  out.open = false;
   out.w.flush();
   cfd_out_close(out.w.f, out.w.path.c_str(), OUT);
-  out.w.f = nullptr;
-  out.open = false;
 }

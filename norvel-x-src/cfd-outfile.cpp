@@ -2,6 +2,8 @@
 #include "cfd-outfile.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "error-trap.h"
 #include "restart.h"
@@ -16,22 +18,31 @@ FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
 }
 
 namespace {
-[[noreturn]] void failed(FILE *f, const char *path, const char *what) {
-  fclose(f);
-  remove(path);
+/* Removes a half-written output; only a plain file (a device given as the path stays). */
+void discard(const char *path) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+}
+
+[[noreturn]] void failed(FILE *&f, const char *path, const char *what) {
+  if (f) fclose(f);
+  f = nullptr;
+  discard(path);
   errorReportf(FATAL, __FILE__, __LINE__, "Failed writing %s %s", what, path);
   exit(2);
 }
 }  // namespace
 
-void cfd_out_check(FILE *f, const char *path, const char *what) {
+void cfd_out_check(FILE *&f, const char *path, const char *what) {
   if (fflush(f) != 0 || ferror(f)) failed(f, path, what);
 }
 
-void cfd_out_close(FILE *f, const char *path, const char *what) {
+void cfd_out_close(FILE *&f, const char *path, const char *what) {
   if (fflush(f) != 0 || ferror(f)) failed(f, path, what);
-  if (fclose(f) != 0) {
-    remove(path);
+  const int closed = fclose(f);
+  f = nullptr;
+  if (closed != 0) {
+    discard(path);
     errorReportf(FATAL, __FILE__, __LINE__, "Failed writing %s %s", what, path);
     exit(2);
   }

@@ -11,11 +11,11 @@
 
 /* Opens path with mode ("w", "wb"); FATAL "Unable to create <what> <path>" when it fails. */
 FILE *cfd_out_create(const char *path, const char *mode, const char *what);
-/* Flushes f; a failed write (now or earlier) closes f, removes the file and is FATAL
- * "Failed writing <what> <path>". */
-void cfd_out_check(FILE *f, const char *path, const char *what);
-/* Checks, then closes f; a failed close is handled as a failed write. */
-void cfd_out_close(FILE *f, const char *path, const char *what);
+/* Flushes f; a failed write (now or earlier) closes f (left null), removes the file and is
+ * FATAL "Failed writing <what> <path>". */
+void cfd_out_check(FILE *&f, const char *path, const char *what);
+/* Checks, then closes f (left null); a failed close is handled as a failed write. */
+void cfd_out_close(FILE *&f, const char *path, const char *what);
 
 /* Binary fields in little-endian order, written one at a time through a small buffer. */
 struct CfdBinWriter {

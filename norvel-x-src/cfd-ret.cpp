@@ -73,7 +73,6 @@ void cfd_ret_open(const char *path) {
 
 void cfd_ret_close(void) {
   if (retFile) cfd_out_close(retFile, retPath.c_str(), WHAT);
-  retFile = nullptr;
   runBalances.clear();
 }
 
