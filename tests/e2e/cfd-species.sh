@@ -18,7 +18,7 @@
 # points of 13 numbers (X, Y, Z, BLANK, OBJECTS, T, P, VIS, U, V, W, VTT, C1); the ".out" file
 # holds its header, one record of the x slice at cell 9 (6 x 6 cells of 3 ints and 7 doubles:
 # P, U, V, W, VTT, C1, VIS; no T with the energy equation off) and the trailer of 12 minima
-# and 12 maxima, the C1 pair bracketing G / m.
+# and 12 maxima, the C1 pair bracketing G / m. A second case carries two contaminants (below).
 set -u
 PROG=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 HERE=$(cd "$2" && pwd)
@@ -98,5 +98,26 @@ c.true('.out: every cell on the slice %s' % off, not off)
 lo, hi = take('12d'), take('12d')
 c.true('.out: nothing after the trailer (%d of %d bytes)' % (p, len(b)), p == len(b))
 c.true('.out: C1 extremes of the record', lo[6] == min(cs) and hi[6] == max(cs) and lo[6] < G / m < hi[6])
+
+# Two contaminants: the inlet brings 0.01 of the first and (its second value missing) none of
+# the second; the wall releases G of the second only. The first passes the duct unchanged,
+# 0.01 at the outlet; the second leaves at G / m. (The residual scale of a contaminant must
+# exceed 1e-10 kg/s to be used: 0.01 of 4.8e-6 kg/s is well above it.)
+write_case('two.CFD', [dx] * nx, [dy] * n, [dy] * n,
+           openings=[('in', 1, (1, 1, 1, n, 1, n), 1, m, 20.0, [0.01]),
+                     ('out', 0, (nx, nx, 1, n, 1, n), 1, m, 20.0)],
+           qwalls=[((3, 5, 1, n, 1, 1), 0.0, [(2, G, 1e10)])],
+           tol=1e-6, maxit=3000, mon=(5, 3, 3), pref=(5, 3, 3), resprint=1000, rho=rho, nu=nu,
+           ctm=(1e-8, 500))
+st, out, err = run(prog, 'two.CFD', '--species', '2')
+c.true('two contaminants: exit status 0 (%d) %s' % (st, err.strip()), st == 0)
+ret = open('two.ret').read()
+outlets = re.findall(r'\t\*Outlet #1 :out +AirMass=' + num + r' *\[kg/s\]  MassFraction=' + num, ret)
+c.true('two contaminants: a balance line per contaminant (%d)' % len(outlets), len(outlets) >= 2)
+if len(outlets) >= 2:
+    c.near('first contaminant at the outlet (kg/kg)', float(outlets[0][1]), 0.01, 1e-3 * 0.01)
+    c.near('second contaminant at the outlet (kg/kg)', float(outlets[1][1]), G / m, 1e-3 * G / m)
+st, out, err = run(prog, 'two.CFD', '--species', '6')
+c.true('--species 6 is a usage error (%d)' % st, st == 1)
 c.done()
 PYEOF
