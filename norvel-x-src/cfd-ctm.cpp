@@ -11,6 +11,7 @@
 
 #include "cfd-bc.h"
 #include "cfd-input.h"
+#include "cfd-link.h"
 #include "cfd-log.h"
 #include "cfd-mg.h"
 #include "cfd-openings.h"
@@ -30,15 +31,6 @@ namespace {
 
 /* A solid cell is held at zero by this linearised source. */
 const double SOLID_SP = -1e10;
-
-/* Neighbour coefficient from conductance D and mass flow F through the face; toward a high
- * neighbour the inflow is -F. Power law: a zero D gives a zero diffusion part. */
-double linkCoef(int upwind, double D, double F, int high) {
-  double inflow = std::max(high ? -F : F, 0.0);
-  if (upwind == 1) return D + inflow;
-  if (D == 0.0) return inflow;
-  return D * std::max(0.0, std::pow(1.0 - 0.1 * std::fabs(F / D), 5)) + inflow;
-}
 
 /* The time step of the contaminant equation, s: the false step in a steady solve. */
 double timeStep(void) { return cpl.cfd_ctm_steady ? cfdRun.falseDt[DTF_C] : cfdInp.CFDDT; }
@@ -163,7 +155,7 @@ void sweepOnce(const Idx3d<double> &C, const Idx3d<double> &COLD) {
 
 void cfd_coef_c(const Idx3d<double> &C, const Idx3d<double> &COLD) {
   const double rho = cfdInp.RHO, dt = timeStep();
-  const int upwind = cfdInp.SCHEMEC == 1;
+  const int scheme = cfdInp.SCHEMEC;
   for (int k = 2; k <= cfdf.NK - 1; k++)
     for (int i = 2; i <= cfdf.NI - 1; i++)
       for (int j = 2; j <= cfdf.NJ - 1; j++) {
@@ -180,12 +172,12 @@ void cfd_coef_c(const Idx3d<double> &C, const Idx3d<double> &COLD) {
         double Ft = rho * cfdf.W(i, j, k) * az, Fb = rho * cfdf.W(i, j, k - 1) * az;
         cfdf.BS(i, j, k) = rho * cfdf.VOL(i, j, k) / dt * COLD(i, j, k);
         cfdf.SP(i, j, k) = 0.0;
-        cfdf.AE(i, j, k) = cfdf.ICELL(i + 1, j, k) == 1 ? 0.0 : linkCoef(upwind, De, Fe, 1);
-        cfdf.AW(i, j, k) = cfdf.ICELL(i - 1, j, k) == 1 ? 0.0 : linkCoef(upwind, Dw, Fw, 0);
-        cfdf.AN(i, j, k) = cfdf.ICELL(i, j + 1, k) == 1 ? 0.0 : linkCoef(upwind, Dn, Fn, 1);
-        cfdf.AS(i, j, k) = cfdf.ICELL(i, j - 1, k) == 1 ? 0.0 : linkCoef(upwind, Ds, Fs, 0);
-        cfdf.AT(i, j, k) = cfdf.ICELL(i, j, k + 1) == 1 ? 0.0 : linkCoef(upwind, Dt, Ft, 1);
-        cfdf.AB(i, j, k) = cfdf.ICELL(i, j, k - 1) == 1 ? 0.0 : linkCoef(upwind, Db, Fb, 0);
+        cfdf.AE(i, j, k) = cfdf.ICELL(i + 1, j, k) == 1 ? 0.0 : cfd_link_coef(scheme, De, Fe, 1);
+        cfdf.AW(i, j, k) = cfdf.ICELL(i - 1, j, k) == 1 ? 0.0 : cfd_link_coef(scheme, Dw, Fw, 0);
+        cfdf.AN(i, j, k) = cfdf.ICELL(i, j + 1, k) == 1 ? 0.0 : cfd_link_coef(scheme, Dn, Fn, 1);
+        cfdf.AS(i, j, k) = cfdf.ICELL(i, j - 1, k) == 1 ? 0.0 : cfd_link_coef(scheme, Ds, Fs, 0);
+        cfdf.AT(i, j, k) = cfdf.ICELL(i, j, k + 1) == 1 ? 0.0 : cfd_link_coef(scheme, Dt, Ft, 1);
+        cfdf.AB(i, j, k) = cfdf.ICELL(i, j, k - 1) == 1 ? 0.0 : cfd_link_coef(scheme, Db, Fb, 0);
       }
   boundc();
   blockSources(C);

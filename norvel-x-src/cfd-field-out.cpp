@@ -145,8 +145,8 @@ void segment(FILE *f, double x0, double y0, double z0, double x1, double y1, dou
 }
 
 void openingGeometry(FILE *f, const CfdOpeningSet &s, const char *fatal) {
+  const IdxVec<double> *faces[3] = {&cfdf.XF, &cfdf.YF, &cfdf.ZF};
   for (int n = 1; n <= s.count; n++) {
-    const int i1 = s.LB(n, 1), i2 = s.LB(n, 2), j1 = s.LB(n, 3), j2 = s.LB(n, 4), k1 = s.LB(n, 5), k2 = s.LB(n, 6);
     const int t = s.TY[n];
     if (t < 1 || t > 6) {
       errorReport(FATAL, __FILE__, __LINE__, fatal, "");
@@ -154,29 +154,25 @@ void openingGeometry(FILE *f, const CfdOpeningSet &s, const char *fatal) {
     }
     fprintf(f, "GEOMETRY X=0, Y=0, Z=0, C=YELLOW, LT=0.2, T=LINE3D, F=POINT\n");
     fprintf(f, "%d\n", 4);
-    // only the coordinates across the face: the box's normal index may be a boundary node
-    if (t <= 2) {
-      const double x = t == 1 ? cfdf.XF[i1] : cfdf.XF[i1 - 1];
-      const double y0 = cfdf.YF[j1 - 1], y1 = cfdf.YF[j2], z0 = cfdf.ZF[k1 - 1], z1 = cfdf.ZF[k2];
-      segment(f, x, y0, z0, x, y1, z0);
-      segment(f, x, y0, z1, x, y1, z1);
-      segment(f, x, y0, z0, x, y0, z1);
-      segment(f, x, y1, z0, x, y1, z1);
-    } else if (t <= 4) {
-      const double y = t == 3 ? cfdf.YF[j1] : cfdf.YF[j1 - 1];
-      const double x0 = cfdf.XF[i1 - 1], x1 = cfdf.XF[i2], z0 = cfdf.ZF[k1 - 1], z1 = cfdf.ZF[k2];
-      segment(f, x0, y, z0, x1, y, z0);
-      segment(f, x0, y, z1, x1, y, z1);
-      segment(f, x0, y, z0, x0, y, z1);
-      segment(f, x1, y, z0, x1, y, z1);
-    } else {
-      const double z = t == 5 ? cfdf.ZF[k1] : cfdf.ZF[k1 - 1];
-      const double x0 = cfdf.XF[i1 - 1], x1 = cfdf.XF[i2], y0 = cfdf.YF[j1 - 1], y1 = cfdf.YF[j2];
-      segment(f, x0, y0, z, x1, y0, z);
-      segment(f, x0, y1, z, x1, y1, z);
-      segment(f, x0, y0, z, x0, y1, z);
-      segment(f, x1, y0, z, x1, y1, z);
+    // The face plane of the normal axis a; the outline runs along the other two axes b and
+    // c (in x, y, z order), first along b at both ends of c, then along c at both ends of b.
+    // Only coordinates across the face are taken: the box's normal index may be a boundary node.
+    const int a = (t - 1) / 2, b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
+    const int first = s.LB(n, 2 * a + 1);
+    double lo[3], hi[3];
+    lo[a] = hi[a] = (*faces[a])[t % 2 ? first : first - 1];
+    for (int x : {b, c}) {
+      lo[x] = (*faces[x])[s.LB(n, 2 * x + 1) - 1];
+      hi[x] = (*faces[x])[s.LB(n, 2 * x + 2)];
     }
+    for (int along : {b, c})
+      for (int side = 0; side < 2; side++) {   // along b at c low, then c high; along c likewise
+        const int fixed = along == b ? c : b;
+        double p[3] = {lo[0], lo[1], lo[2]}, q[3] = {hi[0], hi[1], hi[2]};
+        p[fixed] = q[fixed] = side ? hi[fixed] : lo[fixed];
+        p[a] = q[a] = lo[a];
+        segment(f, p[0], p[1], p[2], q[0], q[1], q[2]);
+      }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "run-mode.h"
 #include "run-state.h"
 #include "test-cfd-grid.h"
+#include "test-cfd-text.h"
 #include "test-support.h"
 
 namespace {
@@ -92,28 +93,15 @@ CfdBlockSpec desk(void) {
   return b;
 }
 
-std::string fmt(const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-std::string fmt(const char *format, ...) {
-  char buf[1024];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  return buf;
-}
 
 /* The point lines of node (i, j, k) by the formats, with the cell-centre velocity up. */
 std::string point(int i, int j, int k, const std::string &blank, int object, double up, double vtt) {
-  std::string s = fmt("%15.6le %15.6le %15.6le\n", cfdf.X[i], cfdf.Y[j], cfdf.Z[k]);
+  std::string s = cfdTestFmt("%15.6le %15.6le %15.6le\n", cfdf.X[i], cfdf.Y[j], cfdf.Z[k]);
   s += blank;
-  s += fmt("%15d\n", object);
-  s += fmt("%15.6le %15.6le %15.6le %15.6le\n", cfdf.T(i, j, k) - 273.0, cfdf.P(i, j, k), cfdf.VIS(i, j, k), up);
-  s += fmt("%15.6le %15.6le %15.6le\n", 0.0, 0.0, vtt);
-  s += fmt(" %15.6le", cfdf.C[1](i, j, k));
+  s += cfdTestFmt("%15d\n", object);
+  s += cfdTestFmt("%15.6le %15.6le %15.6le %15.6le\n", cfdf.T(i, j, k) - 273.0, cfdf.P(i, j, k), cfdf.VIS(i, j, k), up);
+  s += cfdTestFmt("%15.6le %15.6le %15.6le\n", 0.0, 0.0, vtt);
+  s += cfdTestFmt(" %15.6le", cfdf.C[1](i, j, k));
   return s + "\n";
 }
 
@@ -147,7 +135,7 @@ TEST(CfdFieldOut, TecplotFrame) {
   EXPECT_EQ(cfdf.OBJECTNM(3, 2, 2), 3);
   // The outlet's boundary face U[4] carries the outlet's velocity in the output: 0.12 kg/s
   // over 4 m2 at 1.2 kg/m3 is 0.025 m/s.
-  const std::string in = fmt("%15ld\n", 0L);
+  const std::string in = cfdTestFmt("%15ld\n", 0L);
   struct Pt {
     int i, j, k;
     std::string blank;
@@ -161,7 +149,7 @@ TEST(CfdFieldOut, TecplotFrame) {
       {4, 3, 2, in, 0, 0.3},     // last cell: U[3]
       {3, 2, 2, in.substr(0, 14) + "1\n", 3, 0.0},   // the desk: solid, its label
       {1, 2, 2, "0 ", 1, 0.0},   // boundary layer: copies T, P, C of (2, 2, 2)
-      {2, 2, 1, fmt("%15ld\n", 1L), 0, 0.0},   // the bottom layer shows ICELL
+      {2, 2, 1, cfdTestFmt("%15ld\n", 1L), 0, 0.0},   // the bottom layer shows ICELL
       {2, 2, 4, "0 ", 0, 0.0},
   };
   for (const Pt &p : pts) {
@@ -220,7 +208,7 @@ TEST(CfdFieldOut, GeometryOfAnInletOnEachFace) {
     cfd_dat_close();
     const std::string text = readTextFile(FieldCase::path(".dat"));
     std::string want = "GEOMETRY X=0, Y=0, Z=0, C=YELLOW, LT=0.2, T=LINE3D, F=POINT\n4\n";
-    for (const double *s : c.seg) want += fmt("2\n%lf %lf %lf\n%lf %lf %lf\n", s[0], s[1], s[2], s[3], s[4], s[5]);
+    for (const double *s : c.seg) want += cfdTestFmt("2\n%lf %lf %lf\n%lf %lf %lf\n", s[0], s[1], s[2], s[3], s[4], s[5]);
     size_t at = text.find("GEOMETRY");
     ASSERT_NE(at, std::string::npos) << c.side;
     EXPECT_EQ(text.substr(at), want) << "side " << c.side;

@@ -15,25 +15,13 @@
 #include "cfd-store.h"
 #include "engine-shell.h"
 #include "test-cfd-grid.h"
+#include "test-cfd-text.h"
 #include "test-support.h"
 
 namespace {
 
 double ninetySeconds(void) { return 90000.0; }   // 1.5 minutes of process time
 
-std::string fmt(const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-std::string fmt(const char *format, ...) {
-  char buf[1024];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  return buf;
-}
 
 /* 2 x 2 x 7 unit cells: a mass-flow inlet west, a pressure outlet east, species 1. */
 struct RetCase {
@@ -80,11 +68,11 @@ struct RetCase {
 std::string block(int j, const char *label, const Idx3d<double> &f, const char *pad) {
   std::string s;
   for (int i = 2; i <= 4; i += 2) {
-    s += fmt(" I=%-3ld\n", (long)(i - 1));
+    s += cfdTestFmt(" I=%-3ld\n", (long)(i - 1));
     s += label;
     for (int k = 2; k <= 8; k++) {
       if (k == 8) s += pad;
-      s += fmt("%13.5le  ", f(i, j, k));
+      s += cfdTestFmt("%13.5le  ", f(i, j, k));
     }
     s += "\n";
   }
@@ -93,16 +81,16 @@ std::string block(int j, const char *label, const Idx3d<double> &f, const char *
 
 std::string expectedReport(int lastJ) {
   std::string s = "\n\n\t\tNUMERICAL VALUES OF FLOW PARAMETERS\n\n";
-  s += fmt("Iterations:%d, Time:%lf(minutes)\n\n", 42, 1.5);
+  s += cfdTestFmt("Iterations:%d, Time:%lf(minutes)\n\n", 42, 1.5);
   s += "\nNames    Area(m**2)  Mass Flow(kg/s)  T(C)       POUT(pa)       Pcoexp(pa)       Pmean(pa)\n";
-  s += fmt("Inlet#%-2ld: %s\n         %-12.6lf%-17.6lf%-8.6lf", 1L, "supply", 14.0, 0.5, 22.5);
+  s += cfdTestFmt("Inlet#%-2ld: %s\n         %-12.6lf%-17.6lf%-8.6lf", 1L, "supply", 14.0, 0.5, 22.5);
   s += "\n\n";   // a mass-flow inlet has no pressure column
-  s += fmt("Outlet#%-2ld: %s\n         %-12.6lf%-17.6lf%-8.6lf", 1L, "exhaust", 14.0, cfdOutlets.AMASS[1], 20.0);
-  s += fmt("  %-16.6lf", -1.25);
+  s += cfdTestFmt("Outlet#%-2ld: %s\n         %-12.6lf%-17.6lf%-8.6lf", 1L, "exhaust", 14.0, cfdOutlets.AMASS[1], 20.0);
+  s += cfdTestFmt("  %-16.6lf", -1.25);
   s += "\n\n";
   s += "\n\n";
   for (int j = 2; j <= lastJ; j++) {
-    s += fmt("\t\t\t\tJ=%-2ld\n\n", (long)(j - 1));
+    s += cfdTestFmt("\t\t\t\tJ=%-2ld\n\n", (long)(j - 1));
     s += block(j, " U=", cfdf.UP, "\n   ") + "\n";
     s += block(j, " V=", cfdf.VP, "\n   ") + "\n";
     s += block(j, " W=", cfdf.WP, "\n   ") + "\n";
@@ -125,7 +113,7 @@ TEST(CfdRet, ReportThenTheRunsBalance) {
   fclose(xlog);
   xlog = saved;
   EXPECT_EQ(readTextFile(g.path), expectedReport(3) + balance);
-  EXPECT_EQ(readTextFile(logPath), fmt("CFD Inlet %s %g\nCFD Outlet %s %g\n\n", "supply", 14.0, "exhaust", 14.0));
+  EXPECT_EQ(readTextFile(logPath), cfdTestFmt("CFD Inlet %s %g\nCFD Outlet %s %g\n\n", "supply", 14.0, "exhaust", 14.0));
 
   // The next run: one slice, its own balance at another time; nothing of the first remains.
   cfdInp.RETJ2 = 2;
