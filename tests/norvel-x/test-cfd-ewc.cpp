@@ -150,3 +150,16 @@ TEST(CfdEwc, BlockAtTheLowBoundaryRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CfdEwc, FileThatCannotBeCreatedIsFatal) {
+  EwcCase g({block("REFBLOCK", CfdRange{3, 3, 3, 3, 1, 1})});
+  snprintf(cpl.cfd_dir, sizeof cpl.cfd_dir, "%s", testScratchPath("no-such-folder/").c_str());
+  ReportCapture cap;
+  EXPECT_THROW(makeewc(), NvFatalExit);
+  EXPECT_TRUE(cap.contains("Unable to create CFD wind pressure (ewc) file " + testScratchPath("no-such-folder/site_z2.ewc")))
+      << cap.all;
+}
+
+}  // namespace
