@@ -73,6 +73,7 @@ struct CfdOpeningSpec {
   double temperature = 0;   // K
   double coef = 0, expo = 1;   // pressure law of the opening (0, 1: linear)
   int mtype = 1;            // pressure boundary type: 1 linear, 2 stagnation and static
+  std::vector<double> fractions;   // mass fraction of species 1.. in the air brought in, kg/kg (missing: 0)
   CfdSource at;
 };
 struct CfdBlockSpec {
