@@ -64,6 +64,11 @@ void fill(CfdOpeningSet &s, int n, const CfdOpeningSpec &o) {
   s.COE[n] = o.coef;
   s.EXP[n] = o.expo;
   s.at[(size_t)n - 1] = o.at;
+  s.PB[n] = o.pb;
+  s.P1[n] = o.p1;
+  s.P2[n] = o.p2;
+  if (s.CB)
+    for (int k = 1; k <= s.CB.c1 && k <= (int)o.conc.size(); k++) s.CB(n, k) = o.conc[(size_t)k - 1];
   if (o.kind == CFD_OPEN_MASS) s.AMASS[n] = o.inlet ? std::fabs(o.value) : -std::fabs(o.value);
   if (o.kind == CFD_OPEN_PRESSURE) {
     s.PB[n] = o.value;
