@@ -30,7 +30,7 @@ struct AfLink;
 struct CssSim;
 struct CtrlSim;
 typedef void (*FilterModelFunc)(FilterData *filter, AfLink *link);
-typedef void (*CssModelFunc)(CssSim *instance);
+typedef void (*CssModelFunc)(CssSim *instance, float dt);   // dt: the step (s), 0 steady
 typedef void (*CtrlHandlerFunc)(CtrlSim *node);
 
 /* One weather line of the run control (steady simulation, wind pressure test). */

@@ -242,7 +242,7 @@ int blockSource(const char *blockName, int *species, double *rate) {
       if (!best || ss->nr < best->ss->nr) best = c;
     }
   if (!best) return 0;
-  css_model(best);
+  css_model(best, simClock.steady ? 0.0f : simClock.stepF);   // a steady run stores nothing
   const CssState *st = css_state(best);
   *species = st->species + 1;
   *rate = st->G;

@@ -10,6 +10,7 @@
 #include "error-trap.h"
 #include "kind-tables.h"
 #include "prj-read.h"
+#include "run-state.h"
 #include "source-sink-models.h"
 #include "time-convert.h"
 
@@ -58,12 +59,13 @@ void flt_gf0(FilterData *fd, AfLink *) {
     fd->penf[k] = 1.0f - eff;
     float bthru = g->spcBthru ? g->spcBthru[k] : 0.0f;
     if (e->breakthrough && bthru > 0.0f && fd->bkday[k] == 0 && bthru >= eff) {
-      fd->bkday[k] = cssClock.day;
-      fd->bktime[k] = cssClock.time;
+      int day = simClock._dayofy, time = simClock._stepEndTime;
+      fd->bkday[k] = day;
+      fd->bktime[k] = time;
       FILE *log = errLogStream();
-      if (log && cssClock.time >= 0 && cssClock.time <= 86400)
+      if (log && time >= 0 && time <= 86400)
         fprintf(log, " Breakthrough in %s of %s on %s at %s\n", e->head.name, Ctm[k] ? Ctm[k]->head.name : "?",
-                dayToDate(cssClock.day), secToTime(cssClock.time));
+                dayToDate(day), secToTime(time));
     }
   }
 }
@@ -81,7 +83,7 @@ void flt_uv1(FilterData *fd, AfLink *link) {
     TU = TU < 0.0 ? 0.0 : TU > 1.0 ? 1.0 : TU;
     double age = 1.0;
     if (u->ageModel > 0) {
-      double te = css_elapsed(cssClock.startDay, cssClock.startTime);   // s since the run's start
+      double te = css_elapsed(simClock.runStartDay, simClock.runStartTime);   // s since the run's start
       if (te >= 1.0) {
         age = (u->K0 + u->K1 * log(te / 3600.0)) / 100.0;
         if (age < 0.0) age = 0.1;

@@ -164,10 +164,10 @@ static void reactionTerms(MfMat *mf, int s0, int s1) {
   }
 }
 
-int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1) {
+int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
   for (int i = 1; i <= mf->length; i++) mf->K[i] = 0.0;
   for (int i = 1; i <= mf->N; i++) mf->e[i] = 0.0;
-  if (set.sources || set.bls || set.dvr || set.occ) css_assemble(mf->K, mf->ija, mf->e, set);
+  if (set.sources || set.bls || set.dvr || set.occ) css_assemble(mf->K, mf->ija, mf->e, set, dt);
   reactionTerms(mf, s0, s1);
   mf_path_terms(mf->K, mf->ija, mf->e, s0, s1);
   // e is built afresh at every assembly, so every fill is a first fill of the right side.
@@ -191,8 +191,7 @@ static void steadyRow(MfMat *mf, int i) {
   if (mf->A[i] == 0.0) identityRow(mf, i);   // no flow either: it keeps its value
 }
 
-void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first) {
-  float dt = cssClock.dt;
+void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) {
   double theta = mf->gamma;
   int m = mf->m;
   if (first) {
@@ -211,7 +210,7 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first) {
       for (int i = 1; i <= m; i++) mf->ic[i] = mf->M[i] * mf->x[i];
     }
   }
-  mf_assemble(mf, set, s0, s1);
+  mf_assemble(mf, set, s0, s1, dt);
   mf_put_mass(mf->M, set.bls, set.dvr, s0, s1);
   mf_put_mf(mf->x, set.bls, set.dvr, s0, s1);
   double tdt = theta * dt;
@@ -232,8 +231,8 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first) {
   }
 }
 
-static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder) {
-  mf_fill(mf, set, mf->s0, mf->s1, first);
+static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder, float dt) {
+  mf_fill(mf, set, mf->s0, mf->s1, first, dt);
   slae_setup_n(&mf->solver, mf->A);
   slae_solve_n(&mf->solver, mf->b, mf->x);
   node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
@@ -241,28 +240,28 @@ static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder) {
   mf_check_negative(mf->m, mf->x, mf->s0, mf->s1);
 }
 
-void solve_Mfn(MfMat *mf, int first) {
+void solve_Mfn(MfMat *mf, int first, float dt) {
   runStats.solveMfn++;
-  solveStep(mf, mf_set_nontrace(), first, 1);
+  solveStep(mf, mf_set_nontrace(), first, 1, dt);
   mf_node_gas_const();
   mf_node_mass();
 }
 
-void solve_Mft(MfMat *mf, int first) {
+void solve_Mft(MfMat *mf, int first, float dt) {
   runStats.solveMft++;
-  solveStep(mf, mf_set_trace(), first, 0);
+  solveStep(mf, mf_set_trace(), first, 0, dt);
 }
 
 /* ---- steady solves --------------------------------------------------------------------- */
 
-static void steadyFill(MfMat *mf, const CssSet &set) {
-  mf_assemble(mf, set, mf->s0, mf->s1);
+static void steadyFill(MfMat *mf, const CssSet &set, float dt) {
+  mf_assemble(mf, set, mf->s0, mf->s1, dt);
   mf_put_mass(mf->M, set.bls, set.dvr, mf->s0, mf->s1);
   mf_put_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1);
 }
 
-void mf_steady_fill_n(MfMat *mf) {
-  steadyFill(mf, mf_set_nontrace());
+void mf_steady_fill_n(MfMat *mf, float dt) {
+  steadyFill(mf, mf_set_nontrace(), dt);
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (!n->Mf) continue;
     double rest = 1.0;
@@ -271,7 +270,7 @@ void mf_steady_fill_n(MfMat *mf) {
   }
 }
 
-void mf_steady_fill_t(MfMat *mf) { steadyFill(mf, mf_set_trace()); }
+void mf_steady_fill_t(MfMat *mf, float dt) { steadyFill(mf, mf_set_trace(), dt); }
 
 void mf_steady_system(MfMat *mf) {
   if (mf->m <= 0) return;
@@ -298,29 +297,22 @@ static void steadySolve(MfMat *mf, const CssSet &set, int remainder) {
 }
 
 void mf_steady_solve_n(MfMat *mf) {
-  mf_steady_fill_n(mf);
+  mf_steady_fill_n(mf, 0.0f);   // steady: no storage
   steadySolve(mf, mf_set_nontrace(), 1);
   mf_node_gas_const();
 }
 
 void mf_steady_solve_t(MfMat *mf) {
-  mf_steady_fill_t(mf);
+  mf_steady_fill_t(mf, 0.0f);
   steadySolve(mf, mf_set_trace(), 0);
 }
 
 /* ---- the clock's and the time loop's calls -------------------------------------------- */
 
-void mf_sync_clock(float dt) {
-  int startDay = simRc ? (simClock.steady ? simRc->date_st : simRc->date_0) : simClock._dayofy;
-  int startTime = simRc ? (simClock.steady ? simRc->time_st : simRc->time_0) : 0;
-  css_set_clock(simClock._dayofy, simClock._stepEndTime, dt, startDay, startTime);
-}
-
-void mf_net_sources(void) {
-  mf_sync_clock(simClock.stepF);
+void mf_net_sources(float dt) {
   CssSet set = mf_set_nontrace();
   set.occ = nullptr;
-  css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set);
+  css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set, dt);
 }
 
 void mf_step_end(float dt) {
@@ -356,19 +348,16 @@ void mf_ops_nontrace_gas(void) {
 }
 void mf_ops_nontrace_steady(void) {
   if (!mfNonTrace) return;
-  mf_sync_clock(0.0f);   // steady: no storage
   mf_steady_solve_n(mfNonTrace);
 }
 void mf_ops_nontrace_init(void) {
   if (!mfNonTrace) return;
-  mf_sync_clock(0.0f);   // steady: no storage
-  mf_steady_fill_n(mfNonTrace);
+  mf_steady_fill_n(mfNonTrace, 0.0f);   // steady: no storage
 }
 int mf_ops_trace_steady(void) {
   if (!mfTrace) return 0;
-  mf_sync_clock(0.0f);   // steady: no storage
   if (simRc && runMode.mf == MfMode::Steady) mf_steady_solve_t(mfTrace);
-  else mf_steady_fill_t(mfTrace);
+  else mf_steady_fill_t(mfTrace, 0.0f);   // steady: no storage
   return cpl.cpl_active && simRc && runMode.mf == MfMode::Steady ? cfd_couple_ctm() : 0;
 }
 void mf_ops_schedules(int dayType, int32_t t) {

@@ -43,8 +43,9 @@ int mf_store_count(BlsNode *bls, DvrNode *dvr);
 void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode *bls, DvrNode *dvr, int s0,
                         int s1);
 
-/* Clears K and e and adds every term for species s0..s1-1; returns the CFD hook's result. */
-int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1);
+/* Clears K and e and adds every term for species s0..s1-1, the source models run for a step
+ * of dt seconds (0 steady); returns the CFD hook's result. */
+int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt);
 /* K(row, col) += v in the row-indexed storage; an entry the structure lacks is FATAL (the
  * structure was built for every term assembled, so it is a numbering fault). */
 void mf_add_at(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v);
@@ -52,27 +53,29 @@ void mf_add_at(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col
 void mf_path_terms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, int s0, int s1);
 /* A and b of one step: (M - theta dt K_new) x_new = M x_old + (1 - theta) dt (K_old x_old
  * + e_old) + theta dt e_new, with identity rows for fixed nodes and steady rows for nodes
- * without air mass. first: the first pass of the step (the later passes reuse ic). */
-void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first);
-/* One step of the non-trace species (species 0 takes the remainder) and of the trace
- * species: fill, solve, scatter, check; the non-trace step updates R and the air mass. */
-void solve_Mfn(MfMat *mf, int first);
-void solve_Mft(MfMat *mf, int first);
+ * without air mass. first: the first pass of the step (the later passes reuse ic); dt: the
+ * step (s). */
+void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt);
+/* One step of dt seconds of the non-trace species (species 0 takes the remainder) and of
+ * the trace species: fill, solve, scatter, check; the non-trace step updates R and the air
+ * mass. */
+void solve_Mfn(MfMat *mf, int first, float dt);
+void solve_Mft(MfMat *mf, int first, float dt);
 
 /* Steady solves: assemble K and e, load M and x (the non-trace one with species 0 as the
- * remainder); A = K, b = -e with identity rows where the diagonal is 0. */
-void mf_steady_fill_n(MfMat *mf);
-void mf_steady_fill_t(MfMat *mf);
+ * remainder); A = K, b = -e with identity rows where the diagonal is 0. The fills run the
+ * source models for dt seconds: 0 at the steady start, the run's step when a restart
+ * rebuilds the terms of its saved state. */
+void mf_steady_fill_n(MfMat *mf, float dt);
+void mf_steady_fill_t(MfMat *mf, float dt);
 void mf_steady_system(MfMat *mf);
 /* Fill, system, solve and scatter of a steady system (R updated for the non-trace one). */
 void mf_steady_solve_n(MfMat *mf);
 void mf_steady_solve_t(MfMat *mf);
 
-/* The transport clock from the simulation clock and the run control, at step dt (s): the
- * time loop passes the clock's step, the steady solves 0 (no storage, no step totals). */
-void mf_sync_clock(float dt);
-/* Zones' net non-trace source rates for the airflow balance (before the airflow solve). */
-void mf_net_sources(void);
+/* Zones' net non-trace source rates for the airflow balance (before the airflow solve), the
+ * source models run for a step of dt seconds. */
+void mf_net_sources(float dt);
 /* After a step of dt seconds: released and removed totals of both species sets and the
  * filter accounting. */
 void mf_step_end(float dt);

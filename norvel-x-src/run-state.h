@@ -24,6 +24,8 @@ struct SimClock {
   int32_t listStep;       // listing step (s)
   int32_t screenStep;     // screen step (s)
   int steady;             // one set of results at the start date and time
+  int runStartDay;        // the simulation's start: day of the year and time of day (s), as
+  int32_t runStartTime;   // the source and filter models count their ages from it
 };
 extern SimClock simClock;
 

@@ -192,7 +192,7 @@ static void densityLoop(const RunControl *rc) {
         if (afMat) sim_solve_af(afMat, simClock.stepRecip);
       }
       if (mfNonTrace) {
-        solve_Mfn(mfNonTrace, it == 1);
+        solve_Mfn(mfNonTrace, it == 1, simClock.stepF);
         if (rc->tsdens && it == 1) converged = false;
       }
       if (rc->tsdens && afTransient && converged) converged = dens_converged();
@@ -208,7 +208,7 @@ void sim_density_loop(void) { densityLoop(simRc); }
 static void traceSystem(const RunControl *rc) {
   if (!mfTrace) return;
   if (!cpl.cpl_active) {
-    solve_Mft(mfTrace, 1);
+    solve_Mft(mfTrace, 1, simClock.stepF);
     return;
   }
   if (!cfd_engine_trace_on()) return;
@@ -216,7 +216,7 @@ static void traceSystem(const RunControl *rc) {
   int again;
   do {
     if (cpl.cpl_ctm_pending) cfd_zone_conc(0);
-    solve_Mft(mfTrace, cpl.cpl_ctm_iter == 0);
+    solve_Mft(mfTrace, cpl.cpl_ctm_iter == 0, simClock.stepF);
     again = cfd_couple_ctm();
   } while (again);
 }
@@ -228,12 +228,11 @@ void sim_step(int output) {
   if (listLevel() > 0 && xlog) fflush(xlog);
   sim_step_controls(simClock._stepEndTime, output);
   af_wind_pressure();
-  if (mfNonTrace || mfTrace) mf_sync_clock(simClock.stepF);
 
   if (simLoopOps->stsStep) {
     simLoopOps->stsStep();
   } else {
-    if (mfNonTrace) mf_net_sources();
+    if (mfNonTrace) mf_net_sources(simClock.stepF);
     densityLoop(rc);
     traceSystem(rc);
     if (runMode.mf != MfMode::None) mf_step_end(simClock.stepF);  // source totals, filter loadings
@@ -400,7 +399,6 @@ void sim_cyclic(void) {
 /* ---- the driver's transient phase ----------------------------------------------------------- */
 
 void sim_transient_phase(void) {
-  const RunControl *rc = simRc;
   // Without their modules these solvers would step no contaminants (STS) or step the
   // combined system as if it were the non-trace one (CVODE): refuse them before any result
   // is written. Without contaminants the default loop does the airflow alone.
@@ -428,9 +426,10 @@ int sim_restart_read(void) {
   if (!rc) return 1;
   if (rstget(rc->rstDate) != 0) return 1;
   if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
-    mf_sync_clock(simClock.stepF);
-    if (mfNonTrace) mf_steady_fill_n(mfNonTrace);
-    if (mfTrace) mf_steady_fill_t(mfTrace);
+    // The terms of the saved state as the step after it sees them (a burst source
+    // counts the step it releases in).
+    if (mfNonTrace) mf_steady_fill_n(mfNonTrace, simClock.stepF);
+    if (mfTrace) mf_steady_fill_t(mfTrace, simClock.stepF);
   }
   // Derived from the restored state: densities and the gage pressures the results show.
   af_density();

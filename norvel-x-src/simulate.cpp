@@ -137,6 +137,8 @@ void sim_set_clock(RunControl *rc, SimClock *c) {
     // up to this end, and need not hold the day after the run.
     sim_run_end(c->_dayofy, &c->endDay, &c->endTime);
   }
+  c->runStartDay = c->steady ? rc->date_st : rc->date_0;
+  c->runStartTime = c->steady ? rc->time_st : rc->time_0;
   c->stepF = (float)rc->t_step;
   c->stepRecip = rc->t_step > 0 ? 1.0f / (float)rc->t_step : 0.0f;
 }

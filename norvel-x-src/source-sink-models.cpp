@@ -12,25 +12,16 @@
 #include "kind-tables.h"
 #include "mf-system.h"
 #include "prj-read.h"
+#include "run-state.h"
 #include "schedules.h"
 #include "sparse-mat-slv-nonsym.h"
 #include "sts.h"
 
-CssClock cssClock;
-
-void css_set_clock(int day, int time, float dt, int startDay, int startTime) {
-  cssClock.day = day;
-  cssClock.time = time;
-  cssClock.dt = dt;
-  cssClock.rdt = dt > 0.0f ? 1.0f / dt : 0.0f;
-  cssClock.startDay = startDay;
-  cssClock.startTime = startTime;
-}
-
 int css_elapsed(int day, int time) {
-  int d = cssClock.time - time;
-  if (cssClock.day > day) return (cssClock.day - day) * 86400 + d;
-  if (cssClock.day < day) return (cssClock.day - day + 365) * 86400 + d;
+  int now = simClock._dayofy;
+  int d = simClock._stepEndTime - time;
+  if (now > day) return (now - day) * 86400 + d;
+  if (now < day) return (now - day + 365) * 86400 + d;
   return d;
 }
 
@@ -136,8 +127,8 @@ static const AfNode *zoneOf(const CssState *s) { return s->sim->node; }
 
 static void startNow(CssState *s) {
   s->started = 1;
-  s->startDay = cssClock.day;
-  s->startTime = cssClock.time;
+  s->startDay = simClock._dayofy;
+  s->startTime = simClock._stepEndTime;
 }
 
 
@@ -187,16 +178,16 @@ static void eds_model(CssState *s) {
   if (s->G0 > 0.0) s->G = s->G0 * exp(-(double)s->kd[1] * css_elapsed(s->startDay, s->startTime));
 }
 
-static void brs_model(CssState *s) {
+static void brs_model(CssState *s, float dt) {
   double v = multValue(s);
   s->G = s->R = 0.0;
   if (!s->started) {
     // A steady solve (dt 0) has no step to spread the mass over; starting there would leave
     // the release step behind and lose Mb, so the burst waits for the first step.
-    if (v <= 0.0 || !(cssClock.dt > 0.0f)) return;
+    if (v <= 0.0 || !(dt > 0.0f)) return;
     startNow(s);
   }
-  if (css_elapsed(s->startDay, s->startTime) == 0) s->G = s->kd[0] * v * multOf(s) * cssClock.rdt;
+  if (css_elapsed(s->startDay, s->startTime) == 0) s->G = s->kd[0] * v * multOf(s) * (1.0f / dt);
   if (v == 0.0) s->started = 0;
 }
 
@@ -252,27 +243,27 @@ static void dxd_model(CssState *s) {
   s->G = (s->kd[0] * exp(-(double)s->kd[1] * t) + s->kd[2] * exp(-(double)s->kd[3] * t)) * multOf(s) / 3.6e9;
 }
 
-void css_none(CssSim *) {}
-void css_ccf(CssSim *c) { ccf_model(css_state(c)); }
-void css_cut(CssSim *c) { cut_model(css_state(c)); }
-void css_prs(CssSim *c) { prs_model(css_state(c)); }
-void css_dvs(CssSim *c) { dvs_model(css_state(c)); }
-void css_drs(CssSim *c) { drs_model(css_state(c)); }
-void css_eds(CssSim *c) { eds_model(css_state(c)); }
-void css_brs(CssSim *c) { brs_model(css_state(c)); }
-void css_plm(CssSim *c) { plm_model(css_state(c)); }
-void css_pkm(CssSim *c) { pkm_model(css_state(c)); }
-void css_sxd(CssSim *c) { sxd_model(css_state(c)); }
-void css_dxd(CssSim *c) { dxd_model(css_state(c)); }
+void css_none(CssSim *, float) {}
+void css_ccf(CssSim *c, float) { ccf_model(css_state(c)); }
+void css_cut(CssSim *c, float) { cut_model(css_state(c)); }
+void css_prs(CssSim *c, float) { prs_model(css_state(c)); }
+void css_dvs(CssSim *c, float) { dvs_model(css_state(c)); }
+void css_drs(CssSim *c, float) { drs_model(css_state(c)); }
+void css_eds(CssSim *c, float) { eds_model(css_state(c)); }
+void css_brs(CssSim *c, float dt) { brs_model(css_state(c), dt); }
+void css_plm(CssSim *c, float) { plm_model(css_state(c)); }
+void css_pkm(CssSim *c, float) { pkm_model(css_state(c)); }
+void css_sxd(CssSim *c, float) { sxd_model(css_state(c)); }
+void css_dxd(CssSim *c, float) { dxd_model(css_state(c)); }
 
-void css_model(CssSim *c) {
+void css_model(CssSim *c, float dt) {
   int kind = c->ss && c->ss->elem ? c->ss->elem->kind : -1;
   CssModelFunc m = kind >= 0 && kind < CSE_KINDS ? CssModelTable[kind] : nullptr;
   if (!m) {
     errorReportf(FATAL, __FILE__, __LINE__, "Invalid source/sink type: %d", kind);
     return;
   }
-  m(c);
+  m(c, dt);
 }
 
 /* ---- occupancy ---------------------------------------------------------------------- */
@@ -297,17 +288,17 @@ float time_list_advance(int *i, float *t, float limit, const int32_t *times, int
   return d;
 }
 
-/* Calls add(node, length in s, point) for each interval of the step in the exposure's
- * occupancy schedule of the current day type (point: the schedule point that starts it); a
- * steady solve (dt 0) counts the zone occupied at the step end for one second. Intervals
- * without a zone are skipped. */
-template <class F> static void walkOccupancyPoints(const OccGenSim *o, OccState *st, F add) {
+/* Calls add(node, length in s, point) for each interval of the step of dt seconds ending at
+ * the run clock's step end in the exposure's occupancy schedule of the current day type
+ * (point: the schedule point that starts it); a steady solve (dt 0) counts the zone occupied
+ * at the step end for one second. Intervals without a zone are skipped. */
+template <class F> static void walkOccupancyPoints(const OccGenSim *o, OccState *st, float dt, F add) {
   const Exposure *x = o->exposure;
   const OccupancySchedule *os = x ? x->osch[schedDayType] : nullptr;
   if (!os || os->npts < 1) return;
-  float end = (float)cssClock.time;
-  float t = end - cssClock.dt;
-  if (!(cssClock.dt > 0.0f)) t = end - 1.0f;
+  float end = (float)simClock._stepEndTime;
+  float t = end - dt;
+  if (!(dt > 0.0f)) t = end - 1.0f;
   AfNode *const *nodes = occ_sched_nodes(os);
   if (!nodes) return;
   while (t < end) {
@@ -317,8 +308,8 @@ template <class F> static void walkOccupancyPoints(const OccGenSim *o, OccState 
     if (n) add(n, d, st->cursor);
   }
 }
-template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, F add) {
-  walkOccupancyPoints(o, st, [&](AfNode *n, float d, int) { add(n, d); });
+template <class F> static void walkOccupancy(const OccGenSim *o, OccState *st, float dt, F add) {
+  walkOccupancyPoints(o, st, dt, [&](AfNode *n, float d, int) { add(n, d); });
 }
 
 static double occRate(const OccGenSim *o) {
@@ -384,16 +375,17 @@ static void gagePressuresForPrs(const CssSim *list) {
 }
 
 /* Runs a source's model; its state, or null for an instance without a zone. */
-static CssState *runSource(CssSim *c) {
-  css_model(c);
+static CssState *runSource(CssSim *c, float dt) {
+  css_model(c, dt);
   return c->node ? css_state(c) : nullptr;
 }
 
-void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set) {
+void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set,
+                  float step) {
   for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
-    CssState *s = runSource(c);
+    CssState *s = runSource(c, step);
     if (!s) continue;
     AfNode *z = c->node;
     int eq = z->speciesEqn ? z->speciesEqn[s->species] : 0;
@@ -414,9 +406,9 @@ void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<
   for (OccGenSim *o = set.occ; o; o = o->next) {
     OccState *st = css_occ_state(o);
     st->Go = occRate(o);
-    float span = cssClock.dt > 0.0f ? cssClock.dt : 1.0f;
+    float span = step > 0.0f ? step : 1.0f;
     int k = st->species;
-    walkOccupancy(o, st, [&](AfNode *n, float d) {
+    walkOccupancy(o, st, step, [&](AfNode *n, float d) {
       double g = d * st->Go / span;   // kg/s
       addE(e, n->speciesEqn ? n->speciesEqn[k] : 0, g);
       if (nonTrace(k)) n->sourceFlow += g;
@@ -438,20 +430,20 @@ template <class F> static void eachCell(AfNode *n, const float lo[3], const floa
 
 /* The occupancy walk of the step with the record each interval's point lies in (a cell of
  * a one-dimensional zone). */
-template <class F> static void walkOccupancyCells(const OccGenSim *o, OccState *st, F add) {
+template <class F> static void walkOccupancyCells(const OccGenSim *o, OccState *st, float dt, F add) {
   const OccupancySchedule *os = o->exposure ? o->exposure->osch[schedDayType] : nullptr;
-  walkOccupancyPoints(o, st, [&](AfNode *n, float d, int p) {
+  walkOccupancyPoints(o, st, dt, [&](AfNode *n, float d, int p) {
     StsCell *c = n->cdzn ? &n->cdzn->cells[os && os->cell ? os->cell[p] : 0] : static_cast<StsCell *>(n->stsCell);
     if (c) add(n, c, d);
   });
 }
 
-void css_assemble_sts(const CssSet &set) {
-  double dt = cssClock.dt;
+void css_assemble_sts(const CssSet &set, float step) {
+  double dt = step;
   for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
-    CssState *s = runSource(c);
+    CssState *s = runSource(c, step);
     if (!s) continue;
     AfNode *z = c->node;
     const SourceSink *ss = c->ss;
@@ -504,7 +496,7 @@ void css_assemble_sts(const CssSet &set) {
     OccState *st = css_occ_state(o);
     st->Go = occRate(o);
     int k = st->species;
-    walkOccupancyCells(o, st, [&](AfNode *n, StsCell *cell, float d) {
+    walkOccupancyCells(o, st, step, [&](AfNode *n, StsCell *cell, float d) {
       double g = d * st->Go / dt;   // kg/s
       cell->sFMf[k] += g;
       if (n->flags & AFN_VARC) st->released += d * st->Go;
@@ -531,7 +523,7 @@ void css_accumulate(const CssSet &set, float dt) {
   }
   for (OccGenSim *o = set.occ; o; o = o->next) {
     OccState *st = css_occ_state(o);
-    walkOccupancy(o, st, [&](AfNode *n, float d) {
+    walkOccupancy(o, st, dt, [&](AfNode *n, float d) {
       if (n->flags & AFN_VARC) st->released += d * st->Go;
     });
   }

@@ -9,19 +9,10 @@
 #include "heap.h"
 #include "run-lists.h"
 
-/* The clock as the transport models read it; the time loop sets it each step
- * (css_set_clock), the steady solves with dt 0. */
-struct CssClock {
-  int day;          // day of the year at the step end
-  int time;         // time of day at the step end (s)
-  float dt;         // step (s), 0 during steady solves
-  float rdt;        // 1/dt, 0 during steady solves
-  int startDay;     // the simulation's start day and time of day (s)
-  int startTime;
-};
-extern CssClock cssClock;
-void css_set_clock(int day, int time, float dt, int startDay, int startTime);
-/* Seconds from (day, time) to the clock's step end, across the year end. */
+/* The models read the day and time of the step end from the run clock (simClock) and get
+ * the step's length dt (s) as an argument: 0 during steady solves, which store nothing. */
+
+/* Seconds from (day, time) to the run clock's step end, across the year end. */
 int css_elapsed(int day, int time);
 
 /* What a source/sink instance keeps between steps. */
@@ -63,21 +54,22 @@ OccState *css_occ_state(const OccGenSim *o);
 void css_free(void);
 
 /* Models (the slots of CssModelTable in kind-tables): each sets G and R of the instance's
- * state for the step. bls and dvr instances are sink stores with terms of their own. */
-void css_none(CssSim *c);
-void css_ccf(CssSim *c);
-void css_prs(CssSim *c);
-void css_cut(CssSim *c);
-void css_eds(CssSim *c);
-void css_brs(CssSim *c);
-void css_dvs(CssSim *c);
-void css_drs(CssSim *c);
-void css_plm(CssSim *c);
-void css_pkm(CssSim *c);
-void css_sxd(CssSim *c);
-void css_dxd(CssSim *c);
-/* Runs the instance's model; an empty slot or a kind outside the table is FATAL. */
-void css_model(CssSim *c);
+ * state for a step of dt seconds. bls and dvr instances are sink stores with terms of their own. */
+void css_none(CssSim *c, float dt);
+void css_ccf(CssSim *c, float dt);
+void css_prs(CssSim *c, float dt);
+void css_cut(CssSim *c, float dt);
+void css_eds(CssSim *c, float dt);
+void css_brs(CssSim *c, float dt);
+void css_dvs(CssSim *c, float dt);
+void css_drs(CssSim *c, float dt);
+void css_plm(CssSim *c, float dt);
+void css_pkm(CssSim *c, float dt);
+void css_sxd(CssSim *c, float dt);
+void css_dxd(CssSim *c, float dt);
+/* Runs the instance's model for a step of dt seconds; an empty slot or a kind outside the
+ * table is FATAL. */
+void css_model(CssSim *c, float dt);
 
 /* The four lists of one species set of a contaminant system. */
 struct CssSet {
@@ -90,11 +82,12 @@ struct CssSet {
 /* Terms of the lists into the rate matrix K (SaMatrix values over ija) and the source
  * vector e of the balance d(M C)/dt = K C + e; clears and sets the nodes' net non-trace
  * source rates (sourceFlow). K and e may be empty (only the net rates are wanted). */
-void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set);
+void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set,
+                  float dt);
 /* The short time step's form: the terms go into the inflow sums (kg/s) of the zones' records
  * or the cells of a one-dimensional zone's range (1/count of them each), the stores advance
  * explicitly, and the released and removed totals of the step are added here. */
-void css_assemble_sts(const CssSet &set);
+void css_assemble_sts(const CssSet &set, float dt);
 /* Released and removed totals after a step of dt seconds. */
 void css_accumulate(const CssSet &set, float dt);
 

@@ -603,10 +603,9 @@ static void negativeCheck(void) {
 void solve_STS(void) {
   float dt = stepLength();
   runStats.solveSts++;
-  mf_sync_clock(simClock.stepF);   // the source models' clock: the step's end and length
   clearStep();
   if (cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all)
-    css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all});
+    css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
   if (afTransient && afResolveFlag) {
     af_density();
     if (afMat) sim_solve_af(afMat, simClock.stepRecip);

@@ -94,7 +94,7 @@ int cvode_rhs(realtype, N_Vector y, N_Vector ydot, void *user) {
     MfMat *mf = r->mf;
     IdxVec<double> q = view(y, r->N), dq = view(ydot, r->N);
     cvode_state_to_mf(mf, r->set, q);
-    mf_assemble(mf, r->set, mf->s0, mf->s1);
+    mf_assemble(mf, r->set, mf->s0, mf->s1, simClock.stepF);
     sa_matvec(mf->K, mf->ija, mf->x, dq, r->N);
     for (int i = 1; i <= r->N; i++) dq[i] += mf->e[i];
     cvode_fix_known(mf, dq);
@@ -169,7 +169,6 @@ int32_t stepStartAt(int32_t t0, int output, bool controls, bool species) {
       for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
     sim_density_loop();
   }
-  if (species) mf_sync_clock(simClock.stepF);
   return next;
 }
 

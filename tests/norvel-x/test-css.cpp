@@ -87,9 +87,9 @@ TEST(CssModels, SequencesOfMultiplierValues) {
     AfNode *zone = net.addNode(true, 60.0, 50.0f, {0.0});
     CssTestSource src(c.kind, c.kd, 0, c.mult, zone);
     for (size_t i = 0; i < c.s.size(); i++) {
-      css_set_clock(100, 36000 + (int)(i * dt), (float)dt, 100, 36000);
+      setRunClock(100, 36000 + (int)(i * dt), 100, 36000);
       src.s = c.s[i];
-      css_model(&src.sim);
+      css_model(&src.sim, (float)dt);
       const CssState *st = css_state(&src.sim);
       double G = c.G[i], R = c.R.empty() ? 0.0 : c.R[i];
       EXPECT_NEAR(st->G, G, 1e-6 * std::fabs(G) + 1e-30) << c.name << " step " << i + 1;
@@ -108,13 +108,13 @@ TEST(CssModels, BurstOnAtTheSteadyStartIsReleasedInTheFirstStep) {
   net.finishSpecies();
   AfNode *zone = net.addNode(true, 60.0, 50.0f, {0.0});
   CssTestSource brs(5, {0.006f}, 0, 1.0f, zone);
-  css_set_clock(100, 36000, 0.0f, 100, 36000);   // the steady initialisation
-  css_model(&brs.sim);
+  setRunClock(100, 36000, 100, 36000);   // the steady initialisation
+  css_model(&brs.sim, 0.0f);
   EXPECT_EQ(css_state(&brs.sim)->G, 0.0);
   const double expected[] = {(double)0.006f / dt, 0.0, 0.0};
   for (int i = 0; i < 3; i++) {
-    css_set_clock(100, 36000 + (int)((i + 1) * dt), (float)dt, 100, 36000);
-    css_model(&brs.sim);
+    setRunClock(100, 36000 + (int)((i + 1) * dt), 100, 36000);
+    css_model(&brs.sim, (float)dt);
     EXPECT_NEAR(css_state(&brs.sim)->G, expected[i], 1e-6 * expected[0]) << "step " << i + 1;
   }
 }
@@ -132,7 +132,7 @@ TEST(CssModels, PressureDrivenSource) {
   } cases[] = {{-4.0f, 2e-6}, {0.0f, 0.0}, {3.0f, 0.0}};
   for (auto c : cases) {
     zone->Pgage = c.dp;
-    css_model(&src.sim);
+    css_model(&src.sim, 0.0f);
     EXPECT_NEAR(css_state(&src.sim)->G, c.G, 1e-12) << c.dp;
   }
 }
@@ -158,8 +158,8 @@ TEST(CssModels, PressureDrivenSourceSeesTheSolvedPressure) {
   net.build(0, 1, 0.5f);
   CssTestSource src(1, {1e-6f, 0.5f}, 0, 1.0f, zone);
   CssSet set{&src.sim, nullptr, nullptr, nullptr};
-  css_set_clock(100, 36000, 0.0f, 100, 36000);
-  mf_assemble(&net.mat, set, 0, 1);
+  setRunClock(100, 36000, 100, 36000);
+  mf_assemble(&net.mat, set, 0, 1, 0.0f);
   EXPECT_NEAR(css_state(&src.sim)->G, 2e-6, 1e-12);
   EXPECT_NEAR(net.mat.e[zone->speciesEqn[0]], 2e-6, 1e-12);
   EXPECT_NEAR(zone->Pgage, -4.0f, 1e-5f);
@@ -173,7 +173,7 @@ TEST(CssModels, EmptySlotStopsTheRun) {
   net.finishSpecies();
   AfNode *zone = net.addNode(true, 60.0, 50.0f, {0.0});
   CssTestSource sup(9, {}, 0, 1.0f, zone);
-  EXPECT_THROW(css_model(&sup.sim), NvFatalExit);
+  EXPECT_THROW(css_model(&sup.sim, 0.0f), NvFatalExit);
 }
 
 /* An occupant who spends the first half of a step in zone 1 and the second in zone 2 adds
@@ -229,8 +229,8 @@ TEST(CssModels, OccupantBetweenTwoZonesAfterTheBuildingRecordsAreFreed) {
   o.multValue = &one;
   CssSet set{nullptr, nullptr, nullptr, &o};
   net.build(0, 1, 1.0f);
-  css_set_clock(100, 36060, 60.0f, 100, 0);
-  css_assemble(net.mat.K, net.mat.ija, net.mat.e, set);
+  setRunClock(100, 36060, 100, 0);
+  css_assemble(net.mat.K, net.mat.ija, net.mat.e, set, 60.0f);
   double Go = (double)5e-6f * 2.0;   // kg/s, the rate as stored
   EXPECT_NEAR(net.mat.e[n1->speciesEqn[0]], Go / 2, 1e-12 * Go);
   EXPECT_NEAR(net.mat.e[n2->speciesEqn[0]], Go / 2, 1e-12 * Go);
@@ -247,8 +247,8 @@ TEST(CssModels, ReleasedAndRemovedTotals) {
   AfNode *zone = net.addNode(true, 60.0, 50.0f, {3e-6});
   CssTestSource src(0, {2e-6f, 1e-3f}, 0, 1.0f, zone);
   CssSet set{&src.sim, nullptr, nullptr, nullptr};
-  css_set_clock(100, 36060, 60.0f, 100, 0);
-  css_model(&src.sim);
+  setRunClock(100, 36060, 100, 0);
+  css_model(&src.sim, 60.0f);
   css_accumulate(set, 60.0f);
   const CssState *st = css_state(&src.sim);
   EXPECT_NEAR(st->released, (double)2e-6f * 60.0, 1e-18);
@@ -270,9 +270,9 @@ TEST(CssModels, NetNonTraceSourceRate) {
   CssTestSource wet(0, {1e-4f, 2e-3f}, 0, 1.0f, zone), voc(0, {5e-6f, 0.0f}, 1, 1.0f, zone);
   wet.sim.next = &voc.sim;
   CssSet set{&wet.sim, nullptr, nullptr, nullptr};
-  css_set_clock(100, 36060, 60.0f, 100, 0);
+  setRunClock(100, 36060, 100, 0);
   zone->sourceFlow = 99.0;
-  css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set);
+  css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set, 60.0f);
   EXPECT_NEAR(zone->sourceFlow, (double)1e-4f - 0.01 * (double)2e-3f, 1e-15);
 }
 

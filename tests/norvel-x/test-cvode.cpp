@@ -55,8 +55,8 @@ struct CvodeNet {
     sasn_setup(&net.mat.solver, net.mat.N, net.mat.m, net.mat.length, net.mat.ija, method, 500, 1e-13f, 1e-30f,
                1.0f, nullptr);
     set = CssSet{nullptr, &sinkVar->b, nullptr, nullptr};
-    css_set_clock(1, 600, 600.0f, 1, 0);
-    mf_assemble(&net.mat, set, 0, 2);
+    setRunClock(1, 600, 1, 0);
+    mf_assemble(&net.mat, set, 0, 2, 600.0f);
   }
   ~CvodeNet() {
     delete sinkVar;

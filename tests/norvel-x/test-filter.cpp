@@ -215,7 +215,7 @@ TEST_F(FilterNet, GaseousLoadingAdvancesAndBreaksThrough) {
   f.elem.breakthrough = 1;
   f.attach(link);
   net.mf[0][1] = 0.02;
-  css_set_clock(40, 3600, 25.0f, 40, 0);
+  setRunClock(40, 3600, 40, 0);
   LogCapture log;
   const float *P = flt_penetration(link);
   EXPECT_NEAR(P[1], 0.1, 1e-6);
@@ -273,7 +273,7 @@ TEST_F(FilterNet, UltravioletNegativeAgeFactorIsATenth) {
   f.elem.data = &uv;
   f.attach(link);
   link->F0 = 1.0;
-  css_set_clock(2, 3600, 60.0f, 2, 0);
+  setRunClock(2, 3600, 2, 0);
   const float *P = flt_penetration(link);
   double dose = 1.0 * 20.0 * 0.1;
   EXPECT_NEAR(P[0], exp(-(double)0.01f * dose), 1e-6);

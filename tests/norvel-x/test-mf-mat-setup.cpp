@@ -209,11 +209,11 @@ TEST_P(MfMatSetupSolvers, SorbingStoreComesToEquilibrium) {
   MfMat mf = MfMat();
   mf_mat_setup(&mf, "MFt_mat", &b, nullptr, 0, 1, c.rs, MfMode::Transient, 1.0f, c.slae, 1000, 1e-13f, 1e-30f, 1.0f, nullptr);
   ASSERT_EQ(mf.m, 2);
-  css_set_clock(1, 0, 0.0f, 1, 0);
-  mf_steady_fill_t(&mf);
-  css_set_clock(1, 10, 10.0f, 1, 0);
+  setRunClock(1, 0, 1, 0);
+  mf_steady_fill_t(&mf, 0.0f);
+  setRunClock(1, 10, 1, 0);
   for (int step = 0; step < 300; step++) {
-    solve_Mft(&mf, 1);
+    solve_Mft(&mf, 1, 10.0f);
     ASSERT_NEAR(M * zone->Mf[0] + b.mass * b.C, M * Cz0, 1e-12 * M * Cz0) << "step " << step;
   }
   EXPECT_NEAR(b.C, 2.0 * zone->Mf[0], 1e-9 * Cz0);

@@ -16,10 +16,20 @@
 #include "mat-set.h"
 #include "mf-system.h"
 #include "prj-read.h"
+#include "run-state.h"
 #include "run-lists.h"
 #include "schedules.h"
 #include "solv-se.h"
 #include "source-sink-models.h"
+
+/* The run clock as the transport models read it: the step ends at (day, time); the run
+ * started at (startDay, startTime). */
+inline void setRunClock(int day, int time, int startDay, int startTime) {
+  simClock._dayofy = day;
+  simClock._stepEndTime = time;
+  simClock.runStartDay = startDay;
+  simClock.runStartTime = startTime;
+}
 
 struct MfTestNet {
   std::vector<std::unique_ptr<Species>> species;
@@ -171,7 +181,7 @@ struct MfTestNet {
     nctm = 0;
     nctmNonTrace = 0;
     mf_reload = 0;
-    css_set_clock(0, 0, 0.0f, 0, 0);
+    setRunClock(0, 0, 0, 0);
   }
 };
 

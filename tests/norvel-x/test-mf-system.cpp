@@ -26,14 +26,14 @@ TEST(MfSystem, DecayWithCleanSupplyAirFollowsTheThetaFactor) {
     net.addLink(ambt, zone, F);
     net.addLink(zone, ambt, F);
     net.build(0, 1, theta);
-    css_set_clock(1, 0, 0.0f, 1, 0);
-    mf_steady_fill_t(&net.mat);   // the initial K, e, M and x
-    css_set_clock(1, 30, dt, 1, 0);
+    setRunClock(1, 0, 1, 0);
+    mf_steady_fill_t(&net.mat, 0.0f);   // the initial K, e, M and x
+    setRunClock(1, 30, 1, 0);
     double a = F * dt / M;
     double factor = (1.0 - (1.0 - theta) * a) / (1.0 + theta * a);
     double expected = C0;
     for (int step = 1; step <= 5; step++) {
-      solve_Mft(&net.mat, 1);
+      solve_Mft(&net.mat, 1, dt);
       expected *= factor;
       EXPECT_NEAR(zone->Mf[0], expected, 1e-15) << "theta " << theta << " step " << step;
     }
@@ -55,20 +55,20 @@ TEST(MfSystem, TrapezoidalSourcesRepeatsAndReload) {
   CssTestSource src(0, {(float)G, 0.0f}, 0, 1.0f, zone);
   cssLists.trace = &src.sim;
   net.build(0, 1, 0.5f);
-  css_set_clock(1, 0, 0.0f, 1, 0);
-  mf_steady_fill_t(&net.mat);
-  css_set_clock(1, 60, dt, 1, 0);
+  setRunClock(1, 0, 1, 0);
+  mf_steady_fill_t(&net.mat, 0.0f);
+  setRunClock(1, 60, 1, 0);
   src.s = 3.0f;
   double C1 = C0 + dt * (G + 3.0 * G) / 2.0 / M;
-  solve_Mft(&net.mat, 1);
+  solve_Mft(&net.mat, 1, dt);
   EXPECT_NEAR(zone->Mf[0], C1, 1e-12 * C1);
-  solve_Mft(&net.mat, 0);
+  solve_Mft(&net.mat, 0, dt);
   EXPECT_NEAR(zone->Mf[0], C1, 1e-12 * C1);
   // Next step from a start value set outside the solver: 1e-6 instead of C1.
   zone->Mf0[0] = 1e-6;
   mf_reload = 1;
-  css_set_clock(1, 120, dt, 1, 0);
-  solve_Mft(&net.mat, 1);
+  setRunClock(1, 120, 1, 0);
+  solve_Mft(&net.mat, 1, dt);
   double C2 = 1e-6 + dt * 3.0 * G / M;
   EXPECT_NEAR(zone->Mf[0], C2, 1e-12 * C2);
   EXPECT_EQ(mf_reload, 0);
@@ -91,15 +91,15 @@ TEST(MfSystem, FirstOrderReactionKeepsTheSumOfProductAndSource) {
   r.src = src;
   zone->reactions = &r;
   net.build(0, 2, 0.5f);
-  css_set_clock(1, 0, 0.0f, 1, 0);
-  mf_steady_fill_t(&net.mat);
+  setRunClock(1, 0, 1, 0);
+  mf_steady_fill_t(&net.mat, 0.0f);
   const float dt = 20.0f;
-  css_set_clock(1, 20, dt, 1, 0);
+  setRunClock(1, 20, 1, 0);
   const double k = 0.01f;   // as stored
   double factor = (1.0 - 0.5 * k * dt) / (1.0 + 0.5 * k * dt);
   double A = 2e-3;
   for (int step = 0; step < 50; step++) {
-    solve_Mft(&net.mat, 1);
+    solve_Mft(&net.mat, 1, dt);
     A *= factor;
     EXPECT_NEAR(zone->Mf[0] + zone->Mf[1], 2.5e-3, 1e-17);
   }
@@ -166,7 +166,7 @@ TEST(MfSystem, SteadyZoneBehindAFilter) {
     flt.sim = &fd[0];
     if (!c.eff.empty()) in->filter = &flt;
     net.build(0, 1, 1.0f);
-    css_set_clock(1, 0, 0.0f, 1, 0);
+    setRunClock(1, 0, 1, 0);
     mf_steady_solve_t(&net.mat);
     EXPECT_NEAR(zone->Mf[0], c.penetration * Cout, 1e-12 * Cout) << c.name;
     EXPECT_DOUBLE_EQ(ambt->Mf[0], Cout) << c.name;
@@ -190,7 +190,7 @@ TEST(MfSystem, SteadyZonesInSeriesWithConstantSources) {
   s1.sim.next = &s2.sim;
   cssLists.trace = &s1.sim;
   net.build(0, 1, 1.0f);
-  css_set_clock(1, 0, 0.0f, 1, 0);
+  setRunClock(1, 0, 1, 0);
   mf_steady_solve_t(&net.mat);
   EXPECT_NEAR(z1->Mf[0], G1 / F, 1e-12 * G1 / F);
   EXPECT_NEAR(z2->Mf[0], (G1 + G2) / F, 1e-12 * (G1 + G2) / F);
@@ -221,7 +221,7 @@ TEST(MfSystem, SteadyFixedZoneKeepsItsValueWithSinksAndReactions) {
   decay.coef = coef;
   fixedZone->reactions = &decay;
   net.build(0, 1, 1.0f);
-  css_set_clock(1, 0, 0.0f, 1, 0);
+  setRunClock(1, 0, 1, 0);
   mf_steady_solve_t(&net.mat);
   EXPECT_DOUBLE_EQ(fixedZone->Mf[0], Cfix);
   EXPECT_NEAR(zone->Mf[0], Cfix, 1e-12 * Cfix);
@@ -246,7 +246,7 @@ TEST(MfSystem, TwoWayLinkAddsBothFlows) {
     CssTestSource src(0, {(float)G, 0.0f}, 0, 1.0f, z1);
     cssLists.trace = &src.sim;
     net.build(0, 1, 1.0f);
-    css_set_clock(1, 0, 0.0f, 1, 0);
+    setRunClock(1, 0, 1, 0);
     mf_steady_solve_t(&net.mat);
     EXPECT_NEAR(z1->Mf[0], G / F, 1e-12 * G / F);
     EXPECT_NEAR(z2->Mf[0], G / F, 1e-12 * G / F);
@@ -268,11 +268,11 @@ TEST(MfSystem, BoundaryLayerSinkEquilibratesAndKeepsMass) {
   BlsNode &b = sink.b;
   net.addStore(css_bls_store(&b), zone, 0);
   net.build(0, 1, 1.0f);
-  css_set_clock(1, 0, 0.0f, 1, 0);
-  mf_steady_fill_t(&net.mat);
-  css_set_clock(1, 10, 10.0f, 1, 0);
+  setRunClock(1, 0, 1, 0);
+  mf_steady_fill_t(&net.mat, 0.0f);
+  setRunClock(1, 10, 1, 0);
   for (int step = 0; step < 300; step++) {
-    solve_Mft(&net.mat, 1);
+    solve_Mft(&net.mat, 1, 10.0f);
     EXPECT_NEAR(M * zone->Mf[0] + b.mass * b.C, M * Cz0, 1e-17);
   }
   EXPECT_NEAR(b.C, 2.0 * zone->Mf[0], 1e-15);
@@ -293,10 +293,10 @@ TEST(MfSystem, DepositionAtVdAOverV) {
     CssTestSource dvs(6, {vd, Ad}, 0, 1.0f, zone);
     cssLists.trace = &dvs.sim;
     net.build(0, 1, 1.0f);
-    css_set_clock(1, 0, 0.0f, 1, 0);
-    mf_steady_fill_t(&net.mat);
-    css_set_clock(1, 60, dt, 1, 0);
-    solve_Mft(&net.mat, 1);
+    setRunClock(1, 0, 1, 0);
+    mf_steady_fill_t(&net.mat, 0.0f);
+    setRunClock(1, 60, 1, 0);
+    solve_Mft(&net.mat, 1, dt);
     EXPECT_NEAR(zone->Mf[0], C0 / (1.0 + a), 1e-12 * C0);
   }
   {
@@ -322,10 +322,10 @@ TEST(MfSystem, DepositionAtVdAOverV) {
     cssLists.dvrTrace = &d;
     net.addStore(css_dvr_store(&d), zone, 0);
     net.build(0, 1, 1.0f);
-    css_set_clock(1, 0, 0.0f, 1, 0);
-    mf_steady_fill_t(&net.mat);
-    css_set_clock(1, 60, dt, 1, 0);
-    solve_Mft(&net.mat, 1);
+    setRunClock(1, 0, 1, 0);
+    mf_steady_fill_t(&net.mat, 0.0f);
+    setRunClock(1, 60, 1, 0);
+    solve_Mft(&net.mat, 1, dt);
     double C1 = C0 / (1.0 + a);
     EXPECT_NEAR(zone->Mf[0], C1, 1e-12 * C0);
     double L1 = (double)vd * rho * C1 * dt;   // kg/m2: R_dep C_z dt / Ad
@@ -349,10 +349,10 @@ TEST(MfSystem, JunctionsWithoutAirMass) {
   net.addLink(duct, zone, 0.1);
   net.addLink(zone, ambt, 0.1);
   net.build(0, 1, 0.5f);
-  css_set_clock(1, 0, 0.0f, 1, 0);
-  mf_steady_fill_t(&net.mat);
-  css_set_clock(1, 60, 60.0f, 1, 0);
-  solve_Mft(&net.mat, 1);
+  setRunClock(1, 0, 1, 0);
+  mf_steady_fill_t(&net.mat, 0.0f);
+  setRunClock(1, 60, 1, 0);
+  solve_Mft(&net.mat, 1, 60.0f);
   EXPECT_DOUBLE_EQ(still->Mf[0], 3e-5);
   EXPECT_NEAR(duct->Mf[0], 2e-5, 1e-20);
 }
@@ -364,10 +364,10 @@ TEST(MfSystem, NonTraceStepKeepsTheAirWhole) {
   AfNode *zone = net.addNonTraceAirZone();
   afSim.Pb = 101325.0;
   net.build(0, 2, 1.0f);
-  css_set_clock(1, 0, 0.0f, 1, 0);
-  mf_steady_fill_n(&net.mat);
-  css_set_clock(1, 60, 60.0f, 1, 0);
-  solve_Mfn(&net.mat, 1);
+  setRunClock(1, 0, 1, 0);
+  mf_steady_fill_n(&net.mat, 0.0f);
+  setRunClock(1, 60, 1, 0);
+  solve_Mfn(&net.mat, 1, 60.0f);
   double a = 0.3 * 60.0 / 30.0;
   double c1 = (0.01 + a * 0.001) / (1.0 + a);
   EXPECT_NEAR(zone->Mf[1], c1, 1e-15);

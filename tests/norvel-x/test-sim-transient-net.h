@@ -127,8 +127,7 @@ struct TracerNet {
   }
   /* The steady initialisation's part for the trace system: its first K, e, M and x. */
   void initialFill() {
-    mf_sync_clock(simClock.stepF);
-    mf_steady_fill_t(&net.mat);
+    mf_steady_fill_t(&net.mat, 0.0f);   // steady: no storage
   }
 };
 

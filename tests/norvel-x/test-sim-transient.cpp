@@ -298,8 +298,7 @@ TEST_P(DensityIterations, RunTwiceAtLeastWithTsdensAndReportTheLimit) {
   net.build(0, 2, 1.0f);
   zone->P = c.P;
   mf_attach(&net.mat, nullptr);
-  mf_sync_clock(simClock.stepF);
-  mf_steady_fill_n(&net.mat);
+  mf_steady_fill_n(&net.mat, 0.0f);   // the steady start
   ReportCapture cap;
   sim_transient(0);
   EXPECT_EQ(runStats.timeSteps, 2);
