@@ -95,7 +95,11 @@ void cfd_smooth(const Idx3d<double> &field, const Idx3d<double> &residual, const
         for (int i = 2; i <= Lx; i++)
           for (int j = 2; j <= Ly; j++) {
             ptrdiff_t p = at(i, j, k);
-            phi[p] = neighbours(p) * (1.0 / (AP.data[p] + AP_GUARD));
+            // The guard only keeps a vanishing centre finite: added to every centre it
+            // would act as a sink of 1e-10 x phi, which for a temperature in K is a heat
+            // loss of the order of the walls' own exchange in a small cell.
+            const double ap = AP.data[p];
+            phi[p] = neighbours(p) * (1.0 / (std::fabs(ap) < AP_GUARD ? ap + AP_GUARD : ap));
           }
   }
   if (cfdMg.noResidual) return;

@@ -199,7 +199,8 @@ TEST(CfdMgLevels, AtMostSixCycles) {
   EXPECT_GT(cfdMg.lastResidual, 1e-4);
 }
 
-// The point smoother divides by AP + 1e-10: a cell with AP 0 takes its neighbours over 1e-10.
+// The point smoother divides a vanishing AP (below 1e-10) by AP + 1e-10: a cell with AP 0 takes
+// its neighbours over 1e-10.
 TEST(CfdMgSmooth, ZeroCentreDividesByTheGuard) {
   CfdTestGrid g(1, 1, 1, 1);
   CfdTestGrid::uniform(0, 0, 0, 0, 0, 0, 0, 2e-12);

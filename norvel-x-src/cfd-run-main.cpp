@@ -1,0 +1,95 @@
+// cfd-run: the zonal CFD model on its own. Reads CASE.CFD as a standalone case (openings and
+// air from the file), runs it once as a steady, uncoupled run from a fresh start and writes
+// beside the case: CASE.bal (the progress lines), CASE.mon, CASE.xlog (the input's log lines)
+// and CASE.var. Exit status 0 when the run ended (converged or at the iteration limit),
+// 2 after a FATAL report, 1 on a usage error.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cfd-flow.h"
+#include "cfd-input.h"
+#include "cfd-log.h"
+#include "cfd-state.h"
+#include "cfd-store.h"
+#include "engine-shell.h"
+#include "error-trap.h"
+
+namespace {
+
+int usage(const char *why) {
+  fprintf(stderr, "cfd-run: %s\nusage: cfd-run [--solv N] [--smooth N] CASE.CFD\n", why);
+  return 1;
+}
+
+/* A whole non-negative decimal number, or -1. */
+int count(const char *text) {
+  if (!text || !*text) return -1;
+  errno = 0;
+  char *end;
+  long v = strtol(text, &end, 10);
+  if (*end || errno || v < 0 || v > 1000000) return -1;
+  return (int)v;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int solv = 0, smooth = 0;
+  const char *casePath = nullptr;
+  for (int a = 1; a < argc; a++) {
+    const char *arg = argv[a];
+    if (!strcmp(arg, "--solv") || !strcmp(arg, "--smooth")) {
+      int v = count(a + 1 < argc ? argv[a + 1] : nullptr);
+      if (v < 0) return usage("a count of 0 or more must follow --solv and --smooth");
+      (!strcmp(arg, "--solv") ? solv : smooth) = v;
+      a++;
+    } else if (arg[0] == '-' && arg[1]) {
+      return usage("unknown option");
+    } else if (casePath) {
+      return usage("only one case file");
+    } else {
+      casePath = arg;
+    }
+  }
+  if (!casePath) return usage("no case file");
+  // The base name: the case path without its extension.
+  std::string base(casePath);
+  size_t dot = base.find_last_of('.'), sep = base.find_last_of("/\\");
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) base.erase(dot);
+  if (base.size() >= sizeof cpl.cfd_base_name) return usage("case path too long");
+
+  cfd_state_reset();
+  cfdRun.solv = solv;
+  cfdRun.smooth = smooth;
+  snprintf(cpl.cfd_base_name, sizeof cpl.cfd_base_name, "%s", base.c_str());
+  cfd_run_input_path(casePath);
+  // Open the case first, so that a missing case leaves no files behind.
+  FILE *probe = fopen(casePath, "rb");
+  if (!probe) {
+    errorReport(FATAL, __FILE__, __LINE__, "Unable to locate input file ", casePath, "");
+    return 2;
+  }
+  fclose(probe);
+  xlog = fopen((base + ".xlog").c_str(), "w");
+  errLogFile = &xlog;
+  cpl.mon_file = fopen((base + ".mon").c_str(), "w");
+  if (!xlog || !cpl.mon_file) {
+    errorReport(FATAL, __FILE__, __LINE__, "Unable to create the run files beside ", casePath, "");
+    return 2;
+  }
+  cfd_run(0);
+  cfd_monitor_var();   // the ".mon" line and the ".var" fields of a steady run
+  const int converged = cfdRes.ratio <= cfdInp.FLOWTOL;
+  cfd_print("%s after %d iterations, continuity ratio %.3e\n",
+            converged ? "Converged" : "Iteration limit reached", cfdRun.cfd_niter, cfdRes.ratio);
+  cfd_run_close();
+  fclose(cpl.mon_file);
+  cpl.mon_file = nullptr;
+  cfd_free();
+  fclose(xlog);
+  xlog = nullptr;
+  return 0;
+}

@@ -1,0 +1,133 @@
+# cfd_case: shared helpers of the CFD end-to-end scripts (imported, not a test itself):
+# writes a standalone ".CFD" case in the positional layout of the CFD input file, runs
+# cfd-run on it and reads the ".var" fields back by their published layout (for i, j, k with
+# k fastest: six little-endian doubles U, V, W, P, T, VIS), independently of the program.
+import os
+import subprocess
+import re
+import struct
+import sys
+
+KELVIN = 273.0
+
+
+def fmt_list(v):
+    return " ".join("%.10g" % x for x in v)
+
+
+def write_case(path, dx, dy, dz, openings=(), blocks=(), twalls=(), qwalls=(), energy=0,
+               tol=1e-4, maxit=1000, schemes=(2, 2, 2, 2, 2), tinit=20.0, tref=20.0,
+               relax=(0.7, 0.7, 0.7, 0.3, 0.9), dtf=(1e30, 1e30, 1e30, 1e30), vardtf=None,
+               resprint=100, mon=(2, 2, 2), pref=(2, 2, 2), rho=1.2, nu=1.5e-5, cp=1006.0,
+               prandtl=0.9, bounds=(-10, 10, -10, 10, -10, 10, -50, 150)):
+    """openings: (name, inlet, (i1,i2,j1,j2,k1,k2), kind, value, tC); blocks: (name,
+    range, kind, heat); twalls: (range, tC); qwalls: (range, W)."""
+    L = ['"standalone case"'] + ['!'] * 10
+    L += ['1.0,-1,0.001,100,1,0,0', '!', '!', str(energy)] + ['!'] * 5
+    L += ['%r,%d' % (tol, maxit), '!', '!', 'T'] + ['!'] * 7
+    L += ['%r,%r,%r' % (sum(dx), sum(dy), sum(dz))] + ['!'] * 3
+    L += ['%d,%d,%d' % (len(dx), len(dy), len(dz))] + ['!'] * 3
+    L += [fmt_list(dx), '!', fmt_list(dy), '!', fmt_list(dz), '!', '!']
+    ins = [o for o in openings if o[1]]
+    outs = [o for o in openings if not o[1]]
+    L += ['%d,%d' % (len(ins), len(outs))]
+    for name, inlet, r, kind, value, t in ins + outs:
+        L += ['!', name, '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!',
+              '%d,%r,%r' % (kind, value, t)]
+    L += ['!', '!', str(len(blocks))]
+    for name, r, kind, heat in blocks:
+        L += ['!', name, '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!',
+              '%d,%r' % (kind, heat)]
+    L += ['!', '!', str(len(twalls))]
+    for r, t in twalls:
+        L += ['!', '!', '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!', repr(t)]
+    L += ['!', '!', str(len(qwalls))]
+    for r, q in qwalls:
+        L += ['!', '!', '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!', repr(q)]
+    L += ['!'] * 6 + [','.join(str(s) for s in schemes)]
+    L += ['!', '!', '%r,%r' % (tinit, tref), '!', '!', '0', '!', '!', ','.join(repr(float(b)) for b in bounds)]
+    L += ['!', '!', ','.join(repr(float(x)) for x in relax[:5]) + ',1,1,0.9']
+    L += ['!', '!', ','.join(repr(float(x)) for x in dtf) + ',5,5,1e30']
+    if vardtf:
+        L += ['!', '!', str(vardtf[0]), '!', '!', '%d,' % vardtf[1] + ','.join(repr(float(x)) for x in vardtf[2]) + ',5,5,1e30']
+    else:
+        L += ['!', '!', 'F']
+    L += ['!', '!', str(resprint), '!', '!', '%d,%d,%d' % mon, '!', '!', '%d,%d,%d' % pref]
+    L += ['!', '!', '1,1,1  1,1,1', '!', '!', '0', '!', '!', '0', '!', '!', '0', '!', '!', '0,0,0']
+    L += ['!'] * 6 + ['0.0', '!', 'not read', '!', repr(rho), '!', repr(nu), '!', '0', '!', repr(cp), '!', repr(prandtl)]
+    with open(path, 'w') as f:
+        f.write('\n'.join(L) + '\n')
+
+
+def run(program, case, *options):
+    """Runs cfd-run; returns (exit status, standard output, standard error)."""
+    p = subprocess.run([program] + list(options) + [case], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       universal_newlines=True)
+    return p.returncode, p.stdout, p.stderr
+
+
+def ended(out):
+    """The last line of a run says whether it converged or stopped at the limit."""
+    last = out.strip().splitlines()[-1] if out.strip() else ''
+    return re.match(r'(Converged|Iteration limit reached) after [0-9]+ iterations, continuity ratio ', last) is not None
+
+
+class Fields:
+    """The ".var" fields of a grid of nx x ny x nz interior cells, as f['T'][i][j][k] with
+    node numbers 1..NI (interior 2..NI-1)."""
+    NAMES = ('U', 'V', 'W', 'P', 'T', 'VIS')
+
+    def __init__(self, path, nx, ny, nz):
+        ni, nj, nk = nx + 2, ny + 2, nz + 2
+        data = open(path, 'rb').read()
+        if len(data) != ni * nj * nk * 48:
+            raise SystemExit('%s: %d bytes, expected %d' % (path, len(data), ni * nj * nk * 48))
+        vals = struct.unpack('<%dd' % (ni * nj * nk * 6), data)
+        self.f = {n: [[[0.0] * (nk + 1) for _ in range(nj + 1)] for _ in range(ni + 1)] for n in self.NAMES}
+        p = 0
+        for i in range(1, ni + 1):
+            for j in range(1, nj + 1):
+                for k in range(1, nk + 1):
+                    for n in self.NAMES:
+                        self.f[n][i][j][k] = vals[p]
+                        p += 1
+
+    def __getitem__(self, name):
+        return self.f[name]
+
+
+def centres(widths):
+    """Node coordinates 1..N+2 of a direction (boundary nodes at 0 and the length)."""
+    x, s = [0.0, 0.0], 0.0
+    for w in widths:
+        x.append(s + w / 2)
+        s += w
+    x.append(s)
+    return x
+
+
+def stretched(n, length, ratio):
+    """n widths summing to length, growing geometrically by ratio from both walls to the middle."""
+    half = [ratio ** m for m in range(n // 2)]
+    w = half + ([ratio ** (n // 2)] if n % 2 else []) + half[::-1]
+    s = sum(w)
+    return [length * x / s for x in w]
+
+
+class Checks:
+    def __init__(self, name):
+        self.name, self.fails = name, 0
+
+    def near(self, what, got, want, tol):
+        ok = abs(got - want) <= tol
+        print('%s: %s %s = %.6g, expected %.6g +- %.3g' % (self.name, 'ok  ' if ok else 'FAIL', what, got, want, tol))
+        if not ok:
+            self.fails += 1
+
+    def true(self, what, cond):
+        print('%s: %s %s' % (self.name, 'ok  ' if cond else 'FAIL', what))
+        if not cond:
+            self.fails += 1
+
+    def done(self):
+        sys.exit(1 if self.fails else 0)
