@@ -12,6 +12,7 @@
 
 #include "af-net.h"
 #include "cfd-exchange.h"
+#include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-log.h"
 #include "cfd-place.h"
@@ -28,7 +29,15 @@
 #include "source-sink-models.h"
 #include "string-util.h"
 
-CfdModelOps cfdModel;
+namespace {
+
+/* The CFD model's own output files: the input and the run log closed; an unfinished run
+ * removes the run log (the coupling removes it with its own outputs). */
+void closeModelFiles(int) { cfd_run_close(); }
+
+}  // namespace
+
+CfdModelOps cfdModel = {cfd_run, cfd_monitor_out, cfd_monitor_var, nullptr, closeModelFiles};
 
 namespace {
 
@@ -64,11 +73,7 @@ bool enginePastStart(void) {
 
 /* Path of a CFD output of the coupled zone: the base name and the extension, in the
  * project's folder. */
-std::string cfdPath(const char *ext) {
-  char path[PRJ_PATH + 64];
-  PathMerge(path, sizeof path, cpl.cfd_drive, cpl.cfd_dir, cpl.cfd_base_name, ext);
-  return path;
-}
+std::string cfdPath(const char *ext) { return std::string(cpl.cfd_base_name) + ext; }
 
 const char *const couplingOutputs[] = {".cmo", ".mon", ".bal", nullptr};
 
@@ -249,9 +254,12 @@ int blockSource(const char *blockName, int *species, double *rate) {
   return 1;
 }
 
+/* One coupled CFD run; the model hands its results back through outcfd. */
 void runCfd(void) {
+  cfdClock.start = startTimeOfDay();
+  cfdClock.now = simClock._stepEndTime;
+  cfdClock.step = simClock._time_step;
   if (!cfdModel.run || cfdModel.run(1) != 0) fatal("Error during CFD run");
-  outcfd();
 }
 
 void resultTable(void) {
@@ -359,7 +367,12 @@ void cfd_couple_init(void) {
     zone.node = n;
     zone.node_number = (int16_t)n->nr;
     addPaths(zone);
-    snprintf(cpl.cfd_base_name, sizeof cpl.cfd_base_name, "%s_%s", _prjname, n->cfdName);
+    // The base name carries the project's folder, so that every CFD file lies beside it.
+    std::string name = std::string(_prjname) + "_" + n->cfdName;
+    char base[PRJ_PATH + 32];
+    if (PathMerge(base, sizeof base, _pdrive, _pdir, name.c_str(), "") < 0 || !base[0])
+      errorReport(FATAL, __FILE__, __LINE__, "The CFD file names of zone ", n->name, " do not fit a path", "");
+    snprintf(cpl.cfd_base_name, sizeof cpl.cfd_base_name, "%s", base);
     zone.cmo_file = cpl.cmo_file = createOutput(".cmo");
     zone.mon_file = cpl.mon_file = createOutput(".mon");
     run_result_register(RESULT_CFD, closeOutputs);
@@ -389,6 +402,7 @@ void cfd_couple_init(void) {
   });
 
   cfdHooks.incfd = incfd;
+  cfdFlowHooks.outcfd = [](int) { outcfd(); };
   cfdHooks.blockSource = blockSource;
   cfdHooks.timeStep = simClock._time_step;
   cfdHooks.listStep = simClock.listStep;
@@ -605,6 +619,8 @@ void cfd_couple_free(void) {
   cpl.cpr_file = nullptr;
   if (cfdf.U) cfd_free();
   cfd_input_free();
+  cfd_run_close();
   cfdHooks = CfdCouplingHooks();
+  cfdFlowHooks.outcfd = nullptr;
   cfd_state_reset();
 }

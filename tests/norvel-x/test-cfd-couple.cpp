@@ -59,6 +59,7 @@ struct FakeModel {
     cfdRun.cfd_niter = 7;
     if (m.answer) m.answer(c);
     m.lastCase = c;
+    if (mode == 1) outcfd();   // as the model does after a coupled run
     return mode == 1 ? 0 : 1;
   }
 };
