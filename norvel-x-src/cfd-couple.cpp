@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-log.h"
+#include "cfd-output.h"
 #include "cfd-place.h"
 #include "cfd-store.h"
 #include "engine-shell.h"
@@ -31,9 +33,14 @@
 
 namespace {
 
-/* The CFD model's own output files: the input and the run log closed; an unfinished run
- * removes the run log (the coupling removes it with its own outputs). */
-void closeModelFiles(int) { cfd_run_close(); }
+/* The CFD model's own files: its outputs, the input and the run log closed; an unfinished
+ * run removes the outputs (the coupling removes the run log with its own). */
+void closeModelFiles(int drop) {
+  cfd_output_close();
+  cfd_run_close();
+  if (!drop) return;
+  for (const char *ext : {".ret", ".dat", ".out", ".ewc"}) ::remove((std::string(cpl.cfd_base_name) + ext).c_str());
+}
 
 }  // namespace
 
@@ -401,6 +408,7 @@ void cfd_couple_init(void) {
     for (int h = 0; h < HISTORIES; h++) p->*histories[h] = alc_v<double>(0, cpl.cpl_max_iter + 1, historyNames[h]);
   });
 
+  cfd_output_hooks_install();
   cfdHooks.incfd = incfd;
   cfdFlowHooks.outcfd = [](int) { outcfd(); };
   cfdHooks.blockSource = blockSource;

@@ -10,6 +10,7 @@
 
 #include "cfd-bc.h"
 #include "cfd-input.h"
+#include "cfd-link.h"
 #include "cfd-store.h"
 #include "cfd-ucd.h"
 #include "cfd-wall.h"
@@ -21,15 +22,7 @@ namespace {
 /* A solid cell is held at TINIT by this linearised source. */
 const double SOLID_SP = -1e10;
 
-/* Neighbour coefficient of conductance D and mass flow F through the face (F > 0 towards the
- * high neighbour); high: the neighbour lies on the high side. Upwind for scheme 1, else the
- * power law. */
-double link(int scheme, double D, double F, int high) {
-  double inflow = std::max(high ? -F : F, 0.0);
-  if (scheme == 1) return D + inflow;
-  if (D == 0.0) return inflow;
-  return D * std::max(0.0, std::pow(1.0 - 0.1 * std::fabs(F / D), 5)) + inflow;
-}
+double link(int scheme, double D, double F, int high) { return cfd_link_coef(scheme, D, F, high); }
 
 void interior(void) {
   const double rho = cfdInp.RHO, dt = cfdRun.falseDt[DTF_T];

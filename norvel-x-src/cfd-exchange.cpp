@@ -144,7 +144,7 @@ CfdOpeningSpec openingOf(CouplingPath *p, bool inlet, int index) {
     p->direction = 3;
   }
   if (cpl.cpl_nctm > 0 && cpl.cpl_nctm <= CFD_MAX_SPECIES && cpl.cpl_ctm_exchange && o->Mf)
-    for (int k = 0; k < cpl.cpl_nctm; k++) s.conc.push_back(std::fabs(o->Mf[k]));
+    for (int k = 0; k < cpl.cpl_nctm; k++) s.fractions.push_back(std::fabs(o->Mf[k]));
 
   double pb = 0.0;
   if (!cpl.cpl_restart || !cpl.cpl_cpr_active) {

@@ -118,6 +118,9 @@ void readOpenings(CfdText &r, int mode, CfdCase &c) {
     o.kind = last.intThenComma();
     o.value = last.realThenComma();
     o.temperature = last.real() + CFD_KELVIN;
+    // a standalone case with contaminants: the mass fractions of the air brought in follow
+    o.fractions.clear();
+    while ((int)o.fractions.size() < cpl.cpl_nctm && last.optionalComma()) o.fractions.push_back(last.real());
     if (o.kind != CFD_OPEN_MASS && o.kind != CFD_OPEN_PRESSURE)
       r.fatal("opening kind %s%g is neither 1 (mass flow) nor 2 (pressure)", "", o.kind);
     o.coef = 0.0;   // pressure openings: linear law, coefficient 0, exponent 1

@@ -68,7 +68,7 @@ void fill(CfdOpeningSet &s, int n, const CfdOpeningSpec &o) {
   s.P1[n] = o.p1;
   s.P2[n] = o.p2;
   if (s.CB)
-    for (int k = 1; k <= s.CB.c1 && k <= (int)o.conc.size(); k++) s.CB(n, k) = o.conc[(size_t)k - 1];
+    for (int sp = 1; sp <= s.CB.c1; sp++) s.CB(n, sp) = (size_t)sp <= o.fractions.size() ? o.fractions[(size_t)sp - 1] : 0.0;
   if (o.kind == CFD_OPEN_MASS) s.AMASS[n] = o.inlet ? std::fabs(o.value) : -std::fabs(o.value);
   if (o.kind == CFD_OPEN_PRESSURE) {
     s.PB[n] = o.value;

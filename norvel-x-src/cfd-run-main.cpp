@@ -1,7 +1,11 @@
 // cfd-run: the zonal CFD model on its own. Reads CASE.CFD as a standalone case (openings and
 // air from the file), runs it once as a steady, uncoupled run from a fresh start and writes
 // beside the case: CASE.bal (the progress lines), CASE.mon, CASE.xlog (the input's log lines)
-// and CASE.var. Exit status 0 when the run ended (converged or at the iteration limit),
+// and CASE.var, and the output files CASE.dat (one Tecplot frame), CASE.out (one slice record
+// and its trailer), CASE.ret and, when the case asks for it, CASE.ewc. With --species N
+// (0..5) the run also solves N contaminants on the converged flow: each opening brings the
+// mass fractions that follow the temperature on its boundary line (missing ones 0), each flux
+// wall the sources its lines give. Exit status 0 when the run ended (converged or at the iteration limit),
 // 2 after a FATAL report, 1 on a usage error.
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-log.h"
+#include "cfd-output.h"
 #include "cfd-state.h"
 #include "cfd-store.h"
 #include "engine-shell.h"
@@ -20,7 +25,7 @@
 namespace {
 
 int usage(const char *why) {
-  fprintf(stderr, "cfd-run: %s\nusage: cfd-run [--solv N] [--smooth N] CASE.CFD\n", why);
+  fprintf(stderr, "cfd-run: %s\nusage: cfd-run [--solv N] [--smooth N] [--species N] CASE.CFD\n", why);
   return 1;
 }
 
@@ -37,11 +42,15 @@ int count(const char *text) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  int solv = 0, smooth = 0;
+  int solv = 0, smooth = 0, species = 0;
   const char *casePath = nullptr;
   for (int a = 1; a < argc; a++) {
     const char *arg = argv[a];
-    if (!strcmp(arg, "--solv") || !strcmp(arg, "--smooth")) {
+    if (!strcmp(arg, "--species")) {
+      species = count(a + 1 < argc ? argv[a + 1] : nullptr);
+      if (species < 0 || species > CFD_MAX_SPECIES) return usage("a number of contaminants 0..5 must follow --species");
+      a++;
+    } else if (!strcmp(arg, "--solv") || !strcmp(arg, "--smooth")) {
       int v = count(a + 1 < argc ? argv[a + 1] : nullptr);
       if (v < 0) return usage("a count of 0 or more must follow --solv and --smooth");
       (!strcmp(arg, "--solv") ? solv : smooth) = v;
@@ -64,6 +73,10 @@ int main(int argc, char **argv) {
   cfd_state_reset();
   cfdRun.solv = solv;
   cfdRun.smooth = smooth;
+  cpl.cpl_nctm = species;
+  cpl.cpl_ctm_exchange = species > 0;
+  for (int n = 0; n < species; n++) cpl.cpl_species_on[n] = 1;
+  cfd_output_hooks_install();
   snprintf(cpl.cfd_base_name, sizeof cpl.cfd_base_name, "%s", base.c_str());
   cfd_run_input_path(casePath);
   // Open the case first, so that a missing case leaves no files behind.
@@ -85,6 +98,7 @@ int main(int argc, char **argv) {
   const int converged = cfdRes.ratio <= cfdInp.FLOWTOL;
   cfd_print("%s after %d iterations, continuity ratio %.3e\n",
             converged ? "Converged" : "Iteration limit reached", cfdRun.cfd_niter, cfdRes.ratio);
+  cfd_output_close();
   cfd_run_close();
   fclose(cpl.mon_file);
   cpl.mon_file = nullptr;

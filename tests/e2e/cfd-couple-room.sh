@@ -14,10 +14,11 @@
 # Method 1 hands the network's flows to the CFD model as its boundary flows and takes nothing
 # back, so:
 #   - the ".cmo" result rows give the network flow and the CFD flow of each opening as
-#     +0.01 kg/s (supply, into the zone) and -0.01 kg/s (exhaust): the CFD model's opening
-#     flows equal the fan's, by construction of a mass-flow boundary;
+#     +0.01 kg/s (supply, into the zone) and -0.01 kg/s (exhaust), and the ".ret" report the
+#     same inlet and outlet mass flows: the CFD model's opening flows equal the fan's, by
+#     construction of a mass-flow boundary;
 #   - the SIM file equals byte for byte the SIM file of the same project with cfd 0.
-# Refusals, each with exit status 2, its message, and neither the SIM file nor the ".cmo" left:
+# Refusals, each with exit status 2, its message, and neither the SIM file nor a CFD output left:
 #   six contaminants (the CFD model holds five), a second CFD zone, and a two-way door on a
 #   coupled path (its flow law cannot be handed to the CFD model).
 set -u
@@ -73,6 +74,12 @@ c.near('supply: CFD opening flow (kg/s)', rows['1'][1], 0.01, 1e-9)
 c.near('exhaust: network flow (kg/s)', rows['2'][0], -0.01, 1e-9)
 c.near('exhaust: CFD opening flow (kg/s)', rows['2'][1], -0.01, 1e-9)
 c.true('the CFD run log says the model ran', 'Ostrel simulation completed' in open('vent_room.bal').read())
+ret = open('vent_room.ret').read().splitlines()
+for head, want in (('Inlet#1 : supply', 0.01), ('Outlet#1 : exhaust', -0.01)):
+    at = [i for i, l in enumerate(ret) if l.strip() == head]
+    c.true('.ret lists %s' % head, len(at) == 1)
+    if at:
+        c.near('.ret: %s mass flow (kg/s)' % head, float(ret[at[0] + 1].split()[1]), want, 1e-6)
 
 # The same project without coupling gives the same SIM file.
 project('plain', replace(base, '   1  1.00e-02    0    0    10', '   0  1.00e-02    0    0    10'))
@@ -108,6 +115,7 @@ for name, text, message in (
     c.true('%s: exit status 2 (%d)' % (name, st), st == 2)
     c.true('%s: "%s"' % (name, message), message in out)
     c.true('%s: no SIM file left' % name, not os.path.exists(name + '.sim'))
-    c.true('%s: no coupling tables left' % name, not os.path.exists(name + '_room.cmo'))
+    for ext in ('.cmo', '.mon', '.ret', '.bal', '.dat'):
+        c.true('%s: no %s left' % (name, ext), not os.path.exists(name + '_room' + ext))
 c.done()
 EOF

@@ -19,11 +19,14 @@ def write_case(path, dx, dy, dz, openings=(), blocks=(), twalls=(), qwalls=(), e
                tol=1e-4, maxit=1000, schemes=(2, 2, 2, 2, 2), tinit=20.0, tref=20.0,
                relax=(0.7, 0.7, 0.7, 0.3, 0.9), dtf=(1e30, 1e30, 1e30, 1e30), vardtf=None,
                resprint=100, mon=(2, 2, 2), pref=(2, 2, 2), rho=1.2, nu=1.5e-5, cp=1006.0,
-               prandtl=0.9, bounds=(-10, 10, -10, 10, -10, 10, -50, 150)):
-    """openings: (name, inlet, (i1,i2,j1,j2,k1,k2), kind, value, tC); blocks: (name,
-    range, kind, heat); twalls: (range, tC); qwalls: (range, W)."""
+               prandtl=0.9, bounds=(-10, 10, -10, 10, -10, 10, -50, 150), ctm=(0.001, 100),
+               slices=((), (), ())):
+    """openings: (name, inlet, (i1,i2,j1,j2,k1,k2), kind, value, tC[, mass fractions]);
+    blocks: (name, range, kind, heat); twalls: (range, tC); qwalls: (range, W[, species
+    sources (s, kg/s, cutoff)]); ctm: the contaminant tolerance and sweep limit; slices: the
+    x, y and z slice cells of the ".out" records."""
     L = ['"standalone case"'] + ['!'] * 10
-    L += ['1.0,-1,0.001,100,1,0,0', '!', '!', str(energy)] + ['!'] * 5
+    L += ['1.0,-1,%r,%d,1,0,0' % ctm, '!', '!', str(energy)] + ['!'] * 5
     L += ['%r,%d' % (tol, maxit), '!', '!', 'T'] + ['!'] * 7
     L += ['%r,%r,%r' % (sum(dx), sum(dy), sum(dz))] + ['!'] * 3
     L += ['%d,%d,%d' % (len(dx), len(dy), len(dz))] + ['!'] * 3
@@ -31,9 +34,11 @@ def write_case(path, dx, dy, dz, openings=(), blocks=(), twalls=(), qwalls=(), e
     ins = [o for o in openings if o[1]]
     outs = [o for o in openings if not o[1]]
     L += ['%d,%d' % (len(ins), len(outs))]
-    for name, inlet, r, kind, value, t in ins + outs:
+    for o in ins + outs:
+        name, inlet, r, kind, value, t = o[:6]
+        fractions = ''.join(',%r' % float(x) for x in (o[6] if len(o) > 6 else ()))
         L += ['!', name, '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!',
-              '%d,%r,%r' % (kind, value, t)]
+              '%d,%r,%r' % (kind, value, t) + fractions]
     L += ['!', '!', str(len(blocks))]
     for name, r, kind, heat in blocks:
         L += ['!', name, '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!',
@@ -42,8 +47,12 @@ def write_case(path, dx, dy, dz, openings=(), blocks=(), twalls=(), qwalls=(), e
     for r, t in twalls:
         L += ['!', '!', '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!', repr(t)]
     L += ['!', '!', str(len(qwalls))]
-    for r, q in qwalls:
-        L += ['!', '!', '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!', repr(q)]
+    for w in qwalls:
+        r, q = w[:2]
+        sources = w[2] if len(w) > 2 else ()
+        L += ['!', '!', '!', '%d,%d' % r[0:2], '!', '%d,%d' % r[2:4], '!', '%d,%d' % r[4:6], '!',
+              repr(q) + (',%d' % len(sources) if sources else '')]
+        L += ['%d,%r,%r' % (sp, g, cut) for sp, g, cut in sources]
     L += ['!'] * 6 + [','.join(str(s) for s in schemes)]
     L += ['!', '!', '%r,%r' % (tinit, tref), '!', '!', '0', '!', '!', ','.join(repr(float(b)) for b in bounds)]
     L += ['!', '!', ','.join(repr(float(x)) for x in relax[:5]) + ',1,1,0.9']
@@ -53,7 +62,10 @@ def write_case(path, dx, dy, dz, openings=(), blocks=(), twalls=(), qwalls=(), e
     else:
         L += ['!', '!', 'F']
     L += ['!', '!', str(resprint), '!', '!', '%d,%d,%d' % mon, '!', '!', '%d,%d,%d' % pref]
-    L += ['!', '!', '1,1,1  1,1,1', '!', '!', '0', '!', '!', '0', '!', '!', '0', '!', '!', '0,0,0']
+    L += ['!', '!', '1,1,1  1,1,1']
+    for cut in slices:
+        L += ['!', '!', ','.join(str(v) for v in [len(cut)] + list(cut))]
+    L += ['!', '!', '0,0,0']
     L += ['!'] * 6 + ['0.0', '!', 'not read', '!', repr(rho), '!', repr(nu), '!', '0', '!', repr(cp), '!', repr(prandtl)]
     with open(path, 'w') as f:
         f.write('\n'.join(L) + '\n')
