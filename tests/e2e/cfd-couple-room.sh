@@ -18,6 +18,14 @@
 #     same inlet and outlet mass flows: the CFD model's opening flows equal the fan's, by
 #     construction of a mass-flow boundary;
 #   - the SIM file equals byte for byte the SIM file of the same project with cfd 0.
+# Method 2 (network to CFD to network), steady contaminants: the room's air leaves through the
+# exhaust orifice into a Hall of 27 m3 and from there outdoors through a second orifice; a
+# constant source of G = 1e-6 kg/s of a trace T in the room is coupled by its CFD name "src"
+# to a volume block of the CFD model. At steady state all of G leaves the room through the
+# exhaust with the F = 0.01 kg/s of air, so the CFD model hands the hall a source of G and the
+# hall, well mixed and fed only by that air, holds C = G / F = 1e-4 kg/kg (the ".cmo"
+# contaminant row shows the exhaust's -F, -G and -C). The CFD contaminant solve stops at its
+# tolerance: 0.1 % is allowed.
 # Refusals, each with exit status 2, its message, and neither the SIM file nor a CFD output left:
 #   six contaminants (the CFD model holds five), a second CFD zone, and a two-way door on a
 #   coupled path (its flow law cannot be handed to the CFD model).
@@ -30,22 +38,40 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
 PYTHONPATH="$HERE" python3 - "$ENGINE" "$HERE" "$RUN" <<'EOF'
 import os
+import struct
 import subprocess
 import sys
 from cfd_case import Checks, write_case
 
 engine, here, runner = sys.argv[1], sys.argv[2], sys.argv[3]
+
+
+def sim_first_step(path):
+    """The first step record of a SIM file by its published layout: the concentrations
+    {node index: mass fractions}."""
+    b = open(path, 'rb').read()
+    h = struct.unpack_from('<17i', b, 0)
+    nc, pf, zf, zc, nafnd, nccnd, nafpt = h[3], h[11], h[12], h[13], h[14], h[15], h[16]
+    at = 68 + 4 * (2 * nafnd + 2 * nccnd + 2 * nafpt) + 24 + 4 * nc
+    at += 16 * nafpt if pf else 0
+    at += 16 * (nafnd - 1) if zf else 0
+    conc = {}
+    for _ in range(nccnd - 1 if zc else 0):
+        i = struct.unpack_from('<i', b, at)[0]
+        conc[i] = struct.unpack_from('<%df' % nc, b, at + 4)
+        at += 4 + 4 * nc
+    return conc
 c = Checks('cfd-couple-room')
 base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
 
 
-def project(name, text):
+def project(name, text, blocks=()):
     open(name + '.prj', 'w').write(text)
     n, d = 6, 0.5
     write_case(name + '_room.CFD', [d] * n, [d] * n, [d] * n,
                openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0),
                          ('exhaust', 0, (n, n, 3, 4, 3, 4), 1, 0.01, 20.0)],
-               tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4), resprint=100)
+               blocks=blocks, tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4), resprint=100)
 
 
 def run(name):
@@ -87,6 +113,36 @@ st, out = run('plain')
 c.true('uncoupled run: exit status 0 (%d)' % st, st == 0)
 c.true('the SIM files are equal', open('vent.sim', 'rb').read() == open('plain.sim', 'rb').read())
 c.true('no CFD files without coupling', not os.path.exists('plain_room.cmo'))
+
+# Method 2 with a source coupled to a block.
+hall = replace(base, '1 ! zones: Room1', '2 ! zones: Room1')
+hall = replace(hall, ' 0 0 0 0 0 0 1 room\n',
+               ' 0 0 0 0 0 0 1 room\n   2 0x03   0   0   0   1   0.000    27 293.15 0 Hall -1 0 0 0 0 0 0 0\n')
+hall = replace(hall, '2 ! flow paths:', '3 ! flow paths:')
+hall = replace(hall, '   2    0   1  -1   1 ', '   2    0   1   2   1 ')
+hall = replace(hall, ' 0 0 0 0 0 1 exhaust 1 0 1\n', ' 0 0 0 0 0 1 exhaust 1 0 1\n'
+               '   3    0   2  -1   1   0   0   0   0   0   1   5.000   2.000   1.500 1 0 0 0 0 0 0  23  1 -1 0 0 0 0 0 0\n')
+m2 = replace(hall, '   1  1.00e-02    0    0    10', '   2  1.00e-02    0    0    10')
+m2 = replace(m2, '!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n    0 ',
+             '!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n    1 ')
+m2 = replace(m2, '   1     0      1      1      0\n', '   1     0      1      1      1\n')
+m2 = replace(m2, '0 ! contaminants:\n0 ! species:\n', '1 ! contaminants:\n  1\n1 ! species:\n'
+             '  1 1 0  30.0000  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  '
+             '0.0000e+00 0 0 0 0 0 T\ntracer\n')
+m2 = replace(m2, '0 ! source/sink elements:\n', '1 ! source/sink elements:\n1 T ccf Src\nconstant source\n 1e-06 0 0 0\n')
+m2 = replace(m2, '0 ! initial zone concentrations:\n', '2 ! initial zone concentrations:\n   1 0\n   2 0\n')
+m2 = replace(m2, '0 ! source/sinks:\n', '1 ! source/sinks:\n  1   1   1   0   0  1  0  0 0 0  0 0 0 -1 0 0 1 src\n')
+project('m2', m2, blocks=[('src', (3, 4, 3, 4, 3, 4), 2, 0.0)])
+st, out = run('m2')
+c.true('method 2: exit status 0 (%d)' % st, st == 0)
+conc = sim_first_step('m2.sim')
+c.near('method 2: hall mass fraction (kg/kg)', conc[2][0], 1e-6 / 0.01, 1e-3 * 1e-4)
+row = [l for l in open('m2_room.cmo') if '[kg/kg]' in l]
+c.true('method 2: the .cmo contaminant row', len(row) == 1)
+if row:
+    v = [float(x) for x in row[0].replace('[kg/s]', '').replace('[kg/kg]', '').split()]
+    c.near('method 2: exhaust flow in the .cmo row (kg/s)', v[1], -0.01, 1e-9)
+    c.near('method 2: contaminant leaving the CFD zone (kg/s)', v[2], -1e-6, 1e-3 * 1e-6)
 
 # Refusals.
 species = ''.join('  %d 1 0  30.0000  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  '
