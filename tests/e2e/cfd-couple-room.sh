@@ -76,7 +76,8 @@ def project(name, text, blocks=()):
 
 def run(name):
     cmd = ([runner] if runner else []) + [engine, name + '.prj']
-    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
+    p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       universal_newlines=True)
     return p.returncode, p.stdout + p.stderr + (open(name + '.xlog').read() if os.path.exists(name + '.xlog') else '')
 
 
