@@ -393,8 +393,6 @@ TEST(CfdOutnorvelKinds, FansAirHandlingAndUnsupported) {
   Coupled::setFlow(c.in, 0.0, 0.01);
   c.out.element = &ahs;  // an air-handling return point in the room: an outlet
   Coupled::setFlow(c.out, 0.0, 0.03);
-  c.path("out1")->own_element = nullptr;   // the test swapped the elements
-  c.path("in1")->own_element = nullptr;
   outnorvel();
   CouplingPath *in = c.path("in1"), *out = c.path("out1");
   EXPECT_EQ(in->direction, 0);
