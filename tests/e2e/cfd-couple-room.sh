@@ -33,6 +33,8 @@ set -u
 ENGINE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 HERE=$(cd "$2" && pwd)
 RUN=${NV_RUNNER:-}
+# A Windows build runs under wine; where wine64 is not on PATH, through scripts/wine-run.sh.
+if [ -n "$RUN" ] && ! command -v "$RUN" >/dev/null 2>&1; then RUN=$HERE/../../scripts/wine-run.sh; fi
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-cfd-couple.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
@@ -75,7 +77,7 @@ def project(name, text, blocks=()):
 
 
 def run(name):
-    cmd = ([runner] if runner else []) + [engine, name + '.prj']
+    cmd = ((['bash', runner] if runner.endswith('.sh') else [runner]) if runner else []) + [engine, name + '.prj']
     p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        universal_newlines=True)
     return p.returncode, p.stdout + p.stderr + (open(name + '.xlog').read() if os.path.exists(name + '.xlog') else '')
