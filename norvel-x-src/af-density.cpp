@@ -60,15 +60,11 @@ void af_density(void) {
   for (AfLink *L = afLinkList; L; L = L->next) {
     double to, from;
     double stack = stackTerms(L, &to, &from);
-    if (cfdCouplingActive) {
-      if (L->kind == 1) {
-        double t0 = 0.0, f0 = 0.0;
-        cfd_path_dp(L, t0, f0);
-        stack += t0 - f0;
-      } else {
-        cfd_path_dp(L, to, from);
-        stack = afSim.stackD ? from - to : to - from;
-      }
+    // While the network is solved with CFD boundary values, the CFD pressures replace the
+    // zone-side term of the paths at the CFD zone.
+    if (cpl.cpl_active && cpl.cpl_pass && L->kind == 0) {
+      cfd_path_dp(L, &to, &from);
+      stack = afSim.stackD ? from - to : to - from;
     }
     L->stack = stack;
     L->dP = L->from->P - L->to->P + (L->windP ? *L->windP : 0.0) + stack;

@@ -74,6 +74,7 @@ struct AfNode {
   int itemNr;                   // zone or junction number; 0 for the ambient
   char name[16];
   int cfdZone;                  // 1 for a CFD zone
+  char cfdName[16];             // its CFD zone ID (part of the CFD file names)
 };
 
 /* Per-link data of duct, terminal and leak links (tag "dd"). */

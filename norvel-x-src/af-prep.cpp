@@ -255,6 +255,7 @@ int make_af_nodes(void) {
     n->level = z->level;
     if (z->f & 0x20) {
       n->cfdZone = 1;
+      snprintf(n->cfdName, sizeof n->cfdName, "%.15s", z->cfdName);
       CfdZoneCount++;
     }
     afZoneNodes[i] = n;

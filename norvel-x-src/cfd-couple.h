@@ -1,28 +1,47 @@
-// cfd-couple: the run's coupling to the zonal CFD model as the network solvers see it.
-// This build has no CFD model: the coupling stays off, every call below does nothing, and a
-// project that asks for coupling (run control cfd above 0) is refused at set-up.
+// cfd-couple: one zone of the airflow network replaced by the zonal CFD model. Owns the
+// set-up of the coupled zone and its paths (records in cfd-state) and the passes the engine
+// calls from its steady initialisation, its time step, its link pressure update and its
+// contaminant assembly. The hand-over of boundary values is cfd-exchange's; the CFD model
+// itself is reached only through the operation table cfdModel.
 #ifndef NORVEL_CFD_COUPLE_H
 #define NORVEL_CFD_COUPLE_H
 
 #include "heap.h"
+#include "cfd-state.h"
 
 struct AfLink;
 
-extern int cfdCouplingActive;   // set by cfd_couple_init for methods above 0
-extern int cfdCtmSimType;       // contaminant simulation type recorded at set-up
-extern int cfdCtmCoupling;      // contaminant coupling on
-extern int cfdCtmPasses;        // contaminant coupling passes of the current step
+/* What the coupling needs of the CFD model. A null run means the model is not in this
+ * build: set-up then refuses every coupled project. */
+struct CfdModelOps {
+  int (*run)(int mode);            // one CFD run (mode 1: coupled); 0 done, 1 failed
+  void (*monitorOut)(void);        // after a coupled contaminant run: ".mon" line, frames
+  void (*monitorVar)(void);        // after a coupled airflow run: ".mon" line, ".var" file
+  void (*openTecplot)(const char *path);   // the ".dat" frames file, when not yet open
+  void (*closeFiles)(int remove);  // the model's own output files (".bal", ".ret", ".dat")
+};
+extern CfdModelOps cfdModel;
 
-/* Set-up from the run control's cfd line. Method 0 leaves the coupling off. */
-void cfd_couple_init(int method);
-/* One airflow / contaminant coupling pass: 1 when the network must be solved again. */
+/* Set-up from the run control (cfd, cfdcnvg, var, maxi, dtcmo, solv, smooth) and the run
+ * mode; every refusal is FATAL. Method 0 leaves the coupling off. */
+void cfd_couple_init(void);
+/* Airflow coupling pass after a network solve: 1 when the network must be solved again. */
 int cfd_couple_af(void);
+/* Contaminant coupling pass after a trace solve: 1 when it must be solved again. */
 int cfd_couple_ctm(void);
-void cfd_zone_flags(unsigned value);
+/* Flags word of the coupled zone's node (9: its concentrations are given). */
+void cfd_zone_flags(unsigned flag);
+/* The CFD pressures at a coupled opening replace the link's zone-side stack term (Pa). */
+void cfd_path_dp(AfLink *link, double *dpTo, double *dpFrom);
+/* The CFD zone's outflow into its neighbours as sources (kg/s) of the contaminant system
+ * being assembled (species s0..s1-1); always 1. */
+int cfd_ctm_bc(const IdxVec<double> &rhs, int first, int s0, int s1);
+/* The coupled zone's mass fractions: mode 0 zero, 1 the CFD monitoring cell's values. */
 void cfd_zone_conc(int mode);
-/* Pressure terms (Pa) of a link at a coupled CFD zone's boundary. */
-void cfd_path_dp(AfLink *link, double &dpTo, double &dpFrom);
-/* Boundary sources of the contaminant system (kg/s by equation from 1); always 1. */
-int cfd_ctm_bc(const IdxVec<double> &e, int ctmCoupling);
+/* 0 while the coupling keeps the engine's own trace solution off. */
+int cfd_engine_trace_on(void);
+/* Releases the coupling records, the CFD model's storage and closes the coupling files
+ * (kept); the links get their shared elements back. */
+void cfd_couple_free(void);
 
 #endif

@@ -75,6 +75,10 @@ struct CfdOpeningSpec {
   int mtype = 1;            // pressure boundary type: 1 linear, 2 stagnation and static
   std::vector<double> fractions;   // mass fraction of species 1.. in the air brought in, kg/kg (missing: 0)
   CfdSource at;
+  // From the coupling only: the CFD pressures of the previous run beside the opening (PIN1 /
+  // POUT1, PIN2 / POUT2) and the boundary pressure of a mass-flow or free opening, Pa.
+  double p1 = 0, p2 = 0;
+  double pb = 0;
 };
 struct CfdBlockSpec {
   std::string name;

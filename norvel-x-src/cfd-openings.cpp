@@ -64,6 +64,9 @@ void fill(CfdOpeningSet &s, int n, const CfdOpeningSpec &o) {
   s.COE[n] = o.coef;
   s.EXP[n] = o.expo;
   s.at[(size_t)n - 1] = o.at;
+  s.PB[n] = o.pb;
+  s.P1[n] = o.p1;
+  s.P2[n] = o.p2;
   if (s.CB)
     for (int sp = 1; sp <= s.CB.c1; sp++) s.CB(n, sp) = (size_t)sp <= o.fractions.size() ? o.fractions[(size_t)sp - 1] : 0.0;
   if (o.kind == CFD_OPEN_MASS) s.AMASS[n] = o.inlet ? std::fabs(o.value) : -std::fabs(o.value);

@@ -11,11 +11,12 @@
 
 struct AfNode;
 struct AfLink;
+struct FlowElement;
 
 enum { CFD_MAX_SPECIES = 5 };
 
 /* One airflow path touching a coupled zone. The histories hold one value per coupling
- * pass, 1..cpl_max_iter + 1. */
+ * pass, 1..cpl_max_iter + 1, and the contaminant passes' runs at 0. */
 struct CouplingPath {
   CouplingPath *next;          // next path of the same zone
   AfLink *link;
@@ -26,6 +27,25 @@ struct CouplingPath {
   char cfd_id[16];             // CFD path ID of the path
   IdxVec<double> crate_prev, crate;   // mass fraction per coupled contaminant, kg/kg
   IdxVec<double> pcomputed, pused, mbefore, mafter, Plocal, Plocal1, ctmcoe, ctmexp, cfdetp;
+  // The network's state at the last hand-over and the CFD results of the last run.
+  FlowElement *own_element;    // the link's private copy of its element (pressure feedback)
+  FlowElement *shared_element; // the element it replaced, put back when the coupling ends
+  AfNode *zone_node, *other_node;
+  float dh_zone, dh_other;     // height of the opening above the zone / other node, m
+  float stack;                 // the link's stack term, negated when the zone is the to-node
+  int direction;               // 0 inlet, 1 outlet, 3 no flow
+  int cfd_reversed;            // 1 when the CFD flow runs against direction
+  double dp, p_stack, p_wind;  // Pa
+  double mult_saved;
+  double F0, F1;               // kg/s
+  float flow_net, flow_bc;     // kg/s
+  double coef, expo, coef0, expo0;   // F0 = coef dp^expo
+  double p_bc, p_bc_prev;      // Pa
+  double m_net, m_cfd_raw, m_cfd;    // kg/s, + into the zone
+  int cfd_index;               // position in the CFD inlet or outlet list
+  int cfd_in_outlets;          // 1 when that list is the outlet list
+  double p_ext_cfd, p_ext_prev, p_ext_last;
+  double p_local_cfd, p_local_prev;
 };
 
 /* One coupled zone (the ambient mirror has the same layout). */
@@ -74,8 +94,14 @@ struct CouplingState {
   IdxVec<CfdZone> cpl_zones;
   int cpl_zone_count;
   CfdZone *cpl_ref_zone;
-  IdxVec<int> cfdniter;        // 0..cpl_max_iter
+  IdxVec<int> cfdniter;        // 0..cpl_max_iter + 1
   FILE *cmo_file, *mon_file, *cpr_file;
+  int cpr_writing;             // the ".cpr" file was created for this run's records
+  // The engine's own contaminant solution as the coupling leaves it: its contaminant
+  // simulation type and whether its trace system is solved (off for methods 2 and 3 until
+  // the airflow coupling has ended).
+  int eng_sim_mf;
+  int eng_trace_on;
 };
 
 /* Run-level values of the CFD model. */

@@ -170,7 +170,8 @@ int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
   if (set.sources || set.bls || set.dvr || set.occ) css_assemble(mf->K, mf->ija, mf->e, set, dt);
   reactionTerms(mf, s0, s1);
   mf_path_terms(mf->K, mf->ija, mf->e, s0, s1);
-  if (cfdCouplingActive && cfdCtmCoupling) return cfd_ctm_bc(mf->e, cfdCtmCoupling);
+  // e is built afresh at every assembly, so every fill is a first fill of the right side.
+  if (cpl.cpl_active) return cfd_ctm_bc(mf->e, 1, s0, s1);
   return 1;
 }
 
@@ -357,7 +358,7 @@ int mf_ops_trace_steady(void) {
   if (!mfTrace) return 0;
   if (simRc && runMode.mf == MfMode::Steady) mf_steady_solve_t(mfTrace);
   else mf_steady_fill_t(mfTrace, 0.0f);   // steady: no storage
-  return cfdCouplingActive && simRc && runMode.mf == MfMode::Steady ? cfd_couple_ctm() : 0;
+  return cpl.cpl_active && simRc && runMode.mf == MfMode::Steady ? cfd_couple_ctm() : 0;
 }
 void mf_ops_schedules(int dayType, int32_t t) {
   sched_new_day(dayType, t - 1);

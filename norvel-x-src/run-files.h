@@ -20,6 +20,7 @@ enum RunResultKind {
   RESULT_DATABASE,      // SQLite results
   RESULT_SRF,
   RESULT_CSM,
+  RESULT_CFD,           // the CFD zone's outputs (".cmo", ".mon" and the model's own)
   RESULT_KINDS
 };
 

@@ -249,11 +249,11 @@ void sim_init_steady(int steady) {
     af_density();
     FillAfLinear(m);
     steadyPasses(m, rc);
-    if (!cfdCouplingActive || !cfd_couple_af()) break;
+    if (!cpl.cpl_active || !cfd_couple_af()) break;
   }
   if (simMfOps->nonTraceInit) simMfOps->nonTraceInit();
   for (;;) {
-    if (cfdCouplingActive && cfdCtmSimType > 0) cfd_zone_flags(9);
+    if (cpl.cpl_active && cpl.cpl_ctm_mode > 0) cfd_zone_flags(9);
     int again = simMfOps->traceSteady ? simMfOps->traceSteady() : 0;
     if (!again) break;
   }
@@ -274,8 +274,10 @@ void sim_init_steady(int steady) {
                  "the results hold the last iterate",
                  failed);
 
+  // The CFD zone's concentrations at the end of every steady initialisation, also the one
+  // that starts a transient run.
+  if (cpl.cpl_active && cpl.cpl_ctm_mode > 0) cfd_zone_conc(1);
   if (!steady) return;
-  if (cfdCouplingActive && cfdCtmSimType > 0) cfd_zone_conc(1);
   RunPhaseScope writing(RUN_PHASE_WRITE);
   writeSim_stepTime(simClock._stepEndTime);
   extremes_set_steady(1);

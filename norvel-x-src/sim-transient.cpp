@@ -199,7 +199,7 @@ static void densityLoop(const RunControl *rc) {
     } while (!converged && it < limit);
     if (!converged) errorReport(ERROR_SEV, __FILE__, __LINE__, "Too many density iterations", "");
     af_gage_pressure();
-    if (!(cfdCouplingActive && afTransient && cfd_couple_af())) break;
+    if (!(cpl.cpl_active && afTransient && cfd_couple_af())) break;
   }
 }
 
@@ -207,15 +207,16 @@ void sim_density_loop(void) { densityLoop(simRc); }
 
 static void traceSystem(const RunControl *rc) {
   if (!mfTrace) return;
-  if (!cfdCouplingActive) {
+  if (!cpl.cpl_active) {
     solve_Mft(mfTrace, 1, simClock.stepF);
     return;
   }
-  if (cfdCtmCoupling && runMode.mf != MfMode::None) cfd_zone_flags(9);
+  if (!cfd_engine_trace_on()) return;
+  if (cpl.cpl_ctm_mode > 0 && cpl.cpl_ctm_pending) cfd_zone_flags(9);
   int again;
   do {
-    if (cfdCtmCoupling) cfd_zone_conc(0);
-    solve_Mft(mfTrace, cfdCtmPasses == 0, simClock.stepF);
+    if (cpl.cpl_ctm_pending) cfd_zone_conc(0);
+    solve_Mft(mfTrace, cpl.cpl_ctm_iter == 0, simClock.stepF);
     again = cfd_couple_ctm();
   } while (again);
 }

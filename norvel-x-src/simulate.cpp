@@ -417,7 +417,7 @@ int run_sim(void) {
     finish(0);
   }
   firstControlStep(rc);
-  if (rc->cfd > 0) cfd_couple_init(rc->cfd);
+  if (rc->cfd > 0) cfd_couple_init();
   run_phase_enter(RUN_PHASE_WRITE);
   openResultFiles(rc);
   MemReport("Start");
@@ -435,6 +435,7 @@ int run_sim(void) {
 
   rangeDWC();
   MemReport("End");
+  cfd_couple_free();
   free_sim();
   if (MemReport("Final") != 0) MemList();
 

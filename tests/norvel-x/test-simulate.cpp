@@ -234,14 +234,23 @@ TEST(DriverStatistics, HistogramStopsAtTheLastFilledBin) {
   EXPECT_NE(log.find("rangeDWC: 2 lam, 0 trns, 0 turbulent\n"), std::string::npos);
 }
 
-TEST(CfdCoupling, OffWithMethod0AndRefusedOtherwise) {
-  cfd_couple_init(0);
-  EXPECT_EQ(cfdCouplingActive, 0);
+TEST(CfdCoupling, OffWithMethod0AndRefusedWithoutTheModel) {
+  RunControl rc{};
+  RunControl *saved = simRc;
+  simRc = &rc;
+  cfd_couple_init();
+  EXPECT_EQ(cpl.cpl_active, 0);
   EXPECT_EQ(cfd_couple_af(), 0);
   EXPECT_EQ(cfd_couple_ctm(), 0);
+  CfdModelOps model = cfdModel;
+  cfdModel.run = nullptr;   // a build without the CFD model
+  rc.cfd = 1;
   ReportCapture capture;
-  EXPECT_THROW(cfd_couple_init(1), NvFatalExit);
-  EXPECT_EQ(cfdCouplingActive, 0);
+  EXPECT_THROW(cfd_couple_init(), NvFatalExit);
+  EXPECT_TRUE(capture.contains("CFD coupling is not available in this build"));
+  EXPECT_EQ(cpl.cpl_active, 0);
+  cfdModel = model;
+  simRc = saved;
 }
 
 }  // namespace
