@@ -3,6 +3,8 @@
 #ifndef NORVEL_BUILDING_CHECK_H
 #define NORVEL_BUILDING_CHECK_H
 
+#include <cstdint>
+
 struct Level;
 
 /* mode 0: renumber the lists densely (every save); mode 1: the full check.
@@ -10,5 +12,29 @@ struct Level;
 int BuildingCheck(int mode);
 /* Adds one problem at a level's cell, once per equal level, row, column and text. */
 void AddCheckError(Level *level, int row, int col, const char *text);
+
+/* One located problem; the list runs newest first. */
+struct CheckProblem {
+  CheckProblem *next;
+  int32_t row, col;
+  Level *level;
+  char text[256];
+};
+extern CheckProblem *CheckProblems;
+/* Moves every problem entry to the free list (a new check starts). */
+void ClearCheckProblems(void);
+/* Forgets both lists and frees their entries (the project is closed). */
+void FreeCheckProblems(void);
+/* 1 while BuildingCheck runs (vertical path refusals then become problem entries). */
+extern int16_t BuildingCheckActive;
+
+/* What the check needs of the sketchpad's cell model: store the current level's cells into
+ * its icon list before the lists are renumbered, and load the levels again from their
+ * renumbered lists afterwards. Null entries (no sketchpad): the icon lists are the sketch. */
+struct CheckSketchOps {
+  void (*storeCurrentLevel)(void);
+  void (*reloadLevels)(void);
+};
+extern CheckSketchOps CheckSketch;
 
 #endif
