@@ -83,7 +83,7 @@ for dir in tests/e2e tests/fixtures examples; do
     b=$(basename "$f" .prj)
     o="$WORK/$tag/o" r="$WORK/$tag/r" r2="$WORK/$tag/r2"
     echo "sentinel" >"$r/$b.prj"
-    "${RUNNER[@]}" "$TOOL" "$f" "$r/$b.prj" 2>"$WORK/$tag/$b.err"
+    "${RUNNER[@]}" "$TOOL" "$o/$b.prj" "$r/$b.prj" 2>"$WORK/$tag/$b.err"
     st=$?
     if [ "${REFUSED#* $tag/$b }" != "$REFUSED" ]; then
       [ "$st" = 1 ] || fail "$tag/$b: status $st for a project the editor does not read"
