@@ -58,6 +58,6 @@ int saveProjectAs(const std::string &name, std::string *written) {
   useScratchAsUserData();
   std::string path = testScratchPath(name);
   int status = SaveProject(path.c_str());
-  *written = readFileBytes(path);
+  *written = readTextFile(path);   // text mode: CR LF on Windows
   return status;
 }

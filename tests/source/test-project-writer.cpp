@@ -264,7 +264,7 @@ TEST_F(WriterTest, SaveGoesThroughTheTemporaryFileAndAdoptsTheTarget) {
   ProjectModified = 1;
   std::string w;
   ASSERT_EQ(saveProjectAs("adopted.prj", &w), 0);
-  EXPECT_EQ(readFileBytes(testScratchPath("PROJECT.TMP")), w);
+  EXPECT_EQ(readTextFile(testScratchPath("PROJECT.TMP")), w);
   EXPECT_EQ(ProjectModified, 0);
   EXPECT_EQ(std::string(ProjectPath), testScratchPath("adopted.prj"));
   EXPECT_STREQ(ProjectName, "adopted");
