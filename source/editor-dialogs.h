@@ -5,7 +5,7 @@
 #define NORVEL_EDITOR_DIALOGS_H
 
 enum DialogKind { K_LABEL, K_LABELR, K_EDIT, K_BUTTON, K_DEFBUTTON, K_RADIO, K_CHECK, K_COMBO,
-                  K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON };
+                  K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON, K_LISTVIEW };
 
 struct DialogControl {
   int dialog;
@@ -43,7 +43,8 @@ enum {
   IDC_CFG_SIZE0 = 3460, IDC_CFG_AVAIL0 = 3467, IDC_CFG_JUMP = 3474,
   IDC_CFG_PALETTE0 = 3475, IDC_CFG_SWATCH0 = 3480, IDC_CFG_SEL_LOOP_LABEL = 3492,
   IDC_CFG_SEL_LOOP = 3493,
-  IDC_CFG_RESULT0 = 3494, IDC_CFG_TIME_JUMP = 3497
+  IDC_CFG_RESULT0 = 3494, IDC_CFG_TIME_JUMP = 3497,
+  DLG_CHECK_PROBLEMS = 305, IDC_CHECK_LIST = 2286, IDC_CHECK_RERUN = 2, IDC_CHECK_RUN = 3
 };
 
 /* What each procedure addresses: a first id and a count of consecutive ids. */
