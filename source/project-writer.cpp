@@ -660,14 +660,23 @@ void WriteAhs(FILE *f) {
   endLine(f);
 }
 
-/* One column title per contaminant: the species name cut to 10 characters. */
-static void concTable(FILE *f, const char *title) {
-  fprintf(f, "%s", title);
-  for (int32_t k = 0; k < nctm; k++) fprintf(f, " %10.10s", Ctm[k] ? Ctm[k]->head.name : "");
-}
-static void concRow(FILE *f, int32_t position, const float *cc) {
-  fprintf(f, "\n%4d", position);
-  for (int32_t k = 0; k < nctm; k++) fprintf(f, " %10.3e", cc ? cc[k] : 0.0f);
+/* The initial concentration table of zones or junctions: one column per contaminant, its
+ * title the species name cut to 10 characters; one row per item, begun on a new line. */
+template <class T> static void writeConcentrations(FILE *f, const PrjList<T> &l, const char *words,
+                                                   const char *title) {
+  int32_t cells = l.count * nctm;
+  countLine(f, cells, words);
+  if (cells > 0) {
+    fprintf(f, "%s", title);
+    for (int32_t k = 0; k < nctm; k++) fprintf(f, " %10.10s", Ctm[k] ? Ctm[k]->head.name : "");
+    for (int32_t i = 1; i <= l.count; i++) {
+      T *item = slot(l.vec, i);
+      fprintf(f, "\n%4d", i);
+      for (int32_t k = 0; k < nctm; k++) fprintf(f, " %10.3e", item && item->CC0 ? item->CC0[k] : 0.0f);
+    }
+    fprintf(f, "\n");
+  }
+  endLine(f);
 }
 
 void WriteZones(FILE *f) {
@@ -693,17 +702,7 @@ void WriteZones(FILE *f) {
     fprintf(f, "\n");
   });
   endLine(f);
-  int32_t cells = ZnLst.count * nctm;
-  countLine(f, cells, "initial zone concentrations");
-  if (cells > 0) {
-    concTable(f, "! Z#");
-    for (int32_t i = 1; i <= ZnLst.count; i++) {
-      Zone *z = slot(ZnLst.vec, i);
-      concRow(f, i, z ? z->CC0 : nullptr);
-    }
-    fprintf(f, "\n");
-  }
-  endLine(f);
+  writeConcentrations(f, ZnLst, "initial zone concentrations", "! Z#");
 }
 
 void WritePaths(FILE *f) {
@@ -773,17 +772,7 @@ void WriteJunctions(FILE *f) {
     fprintf(f, "\n");
   });
   endLine(f);
-  int32_t cells = JctLst.count * nctm;
-  countLine(f, cells, "initial junction concentrations");
-  if (cells > 0) {
-    concTable(f, "! J#");
-    for (int32_t i = 1; i <= JctLst.count; i++) {
-      Junction *j = slot(JctLst.vec, i);
-      concRow(f, i, j ? j->CC0 : nullptr);
-    }
-    fprintf(f, "\n");
-  }
-  endLine(f);
+  writeConcentrations(f, JctLst, "initial junction concentrations", "! J#");
 }
 
 void WriteDuctSegments(FILE *f) {
