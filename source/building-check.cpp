@@ -61,7 +61,7 @@ static void renumberModel(void) {
   RenumberZones();
   RenumberItems();
   if (CheckSketch.reloadLevels) CheckSketch.reloadLevels();
-  SetWpcFlags(PrjRunControl.wpcUse != 0);
+  SetWpcFlags(PrjRunControl.wp != 0 || PrjRunControl.mf != 0);
   for (NamedRecord *r = SELst.sorted.first; r; r = r->next) {
     ControlSuperElement *se = reinterpret_cast<ControlSuperElement *>(r);
     if (se->f & SE_SEQUENCE) SequenceControls(se->nn, se, 1);

@@ -96,6 +96,7 @@ TEST_F(ContaminantTest, ADefaultChangeKeepsTheTablesAReorderResetsThem) {
   ASSERT_EQ(readProjectText("keep.prj", bare({{"A", 1, "0.6"}, {"B", 1, "0.4"}})), 0);
   nctm = 0;
   ASSERT_EQ(RebuildContaminants(), 0);
+  if (ZnLst.vec) ZnLst.vec = free_v(ZnLst.vec, "ZnLst");
   ZnLst.vec = alc_v<Zone *>(1, 2, "ZnLst");
   static Zone z;
   ZnLst.vec[1] = &z;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "building-check.h"
+#include "editor-services.h"
 #include "error-trap.h"
 #include "find-item.h"
 #include "prj-read.h"
@@ -301,6 +302,24 @@ TEST_F(PackTest, ItemsAreFoundAtTheirIcons) {
   EXPECT_EQ(FindList->level, LevLst.vec[2]);   // the last found heads the list
   EXPECT_EQ(FindList->next->level, LevLst.vec[1]);
   EXPECT_EQ(FindItemByNumber(7, FIND_ZONE), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PackTest, TheSavesCheckRenumbersFromTheDrawingAndPasses) {
+  read({{"levels plus icon data", levels({{{5, 10, 10, 2}, {5, 20, 10, 1}}})},
+        {"zones", zones({{"Second", 1}, {"First", 1}})},
+        {"initial zone concentrations", NoZoneConc}, {"flow paths", NoPaths}});
+  PlacedItemsModified = 1;
+  ProjectModified = 0;
+  EXPECT_EQ(BuildingCheck(0), 0);
+  EXPECT_EQ(zoneNames(), (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(iconNumbers(1), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(ProjectModified, 1);   // the lists changed: the project is modified
+  EXPECT_EQ(PlacedItemsModified, 0);
+  EXPECT_EQ(BuildingCheckActive, 0);
 }
 
 }  // namespace

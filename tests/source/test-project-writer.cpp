@@ -317,3 +317,19 @@ TEST_F(WriterTest, RichProjectsRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WriterTest, ACopyThatFailsLeavesTheProjectModified) {
+  ASSERT_EQ(readProjectText("copy.prj", projectText({})), 0);
+  ProjectModified = 0;
+  std::string before = ProjectPath;
+  std::string w;
+  ReportCapture quiet;
+  EXPECT_EQ(saveProjectAs("no-such-folder/copy-out.prj", &w), 1);
+  EXPECT_EQ(ProjectModified, 1);
+  EXPECT_EQ(std::string(ProjectPath), before);
+  EXPECT_FALSE(fileExists(testScratchPath("no-such-folder/copy-out.prj")));
+}
+
+}  // namespace
