@@ -17,8 +17,7 @@
 #     run therefore uses the original with those two values recomputed by that formula here,
 #     independently of the program; everything else is the original's text.
 #   $1 prj-roundtrip, $2 the engine, $3 the source tree; NV_RUNNER (wine64) runs a Windows
-#   build (there the engine's input test runs on the examples only and the results
-#   comparison is left to the native run).
+#   build (there the examples only, and the results comparison is left to the native run).
 set -u
 TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -76,6 +75,9 @@ inputtest() {   # folder name: 0 when "Input test completed"
 }
 
 for dir in tests/e2e tests/fixtures examples; do
+  # Under a runner every program start costs a good part of a second: the Windows build
+  # round-trips the examples only (the native run takes every project).
+  [ ${#RUNNER[@]} -gt 0 ] && [ "$dir" != examples ] && continue
   tag=$(basename "$dir")
   mkdir -p "$WORK/$tag/o" "$WORK/$tag/r" "$WORK/$tag/r2"
   cp "$TREE/$dir"/* "$WORK/$tag/o/" 2>/dev/null
@@ -95,8 +97,6 @@ for dir in tests/e2e tests/fixtures examples; do
     "${RUNNER[@]}" "$TOOL" "$r/$b.prj" "$r2/$b.prj" 2>>"$WORK/$tag/$b.err" ||
       { fail "$tag/$b: the written file does not read back"; continue; }
     cmp -s "$r/$b.prj" "$r2/$b.prj" || fail "$tag/$b: second write differs: $(diff "$r/$b.prj" "$r2/$b.prj" | head -4)"
-    # Under a runner every start costs: the engine's checks there take the examples only.
-    [ ${#RUNNER[@]} -gt 0 ] && [ "$tag" != examples ] && continue
     current=0
     head -1 "$f" | grep -q "^NorvelW 3\.4" && current=1
     inputtest "$o" "$b"; to=$?
