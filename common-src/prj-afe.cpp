@@ -42,12 +42,7 @@ int afeTilvarFile = 0;
 
 static const char *const LOG_NAME = "Airflow Element";
 
-/* Layout of the "ped" kinds: floats and 16-bit values of the data line, the place in
- * AfeData.v of the first float read, and whether the duct trailer follows. */
-struct PedLayout {
-  int8_t nf, ns, v0, duct;
-};
-static const PedLayout pedLayout[AFE_FILE_KINDS] = {
+const AfePedLayout AfePedTable[AFE_FILE_KINDS] = {
     {7, 2, 0, 0}, {8, 4, 0, 0}, {8, 4, 0, 0}, {8, 4, 0, 0},  // 0 plr_orfc, 1-3 plr_leak
     {5, 1, 0, 0}, {3, 0, 0, 0}, {3, 0, 0, 0},                // 4 plr_conn, 5 qcn, 6 fcn
     {5, 2, 0, 0}, {7, 4, 0, 0}, {5, 2, 0, 0},                // 7 test1, 8 test2, 9 crack
@@ -106,7 +101,7 @@ void readDuctElemData(DuctTrailer *t) {
 }
 
 static void *readPed(FlowElement *e, BlockPool **pool) {
-  const PedLayout &L = pedLayout[e->kind];
+  const AfePedLayout &L = AfePedTable[e->kind];
   AfeData *d = static_cast<AfeData *>(blk_alc(pool, sizeof(AfeData), "ped"));
   e->dataSize = (int32_t)sizeof(AfeData);
   for (int i = 0; i < L.nf; i++) d->v[L.v0 + i] = readFloat(i == 0 ? 1 : 0);

@@ -71,6 +71,15 @@ enum {
   AFE_DWC_DH = 0, AFE_DWC_AREA = 1, AFE_DWC_RELRGH = 2, AFE_DWC_RGH = 3, AFE_DWC_V2 = 4
 };
 
+/* Layout of the AfeData kinds, one row per kind, driving both the reader and the writer:
+ * nf floats then ns 16-bit values on the data line, the first float going to v[v0], and
+ * duct 1 when the duct trailer's two lines follow. Fans, curve fits and the super element
+ * have rows of zeros (their own layouts). */
+struct AfePedLayout {
+  int8_t nf, ns, v0, duct;
+};
+extern const AfePedLayout AfePedTable[AFE_FILE_KINDS];
+
 /* Fan block of kinds 23 fan_fan and 33 dct_fan (tag "ped"). */
 enum { AFE_FAN_MAXPTS = 10 };
 struct AfeFanData {

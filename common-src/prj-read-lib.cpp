@@ -716,12 +716,7 @@ int readFilters(NamedList *species, BlockPool **pool) {
 
 /* ---- source/sink elements ------------------------------------------------------------ */
 
-/* Parameters of each kind: nf floats then ns unit indices on one data line. */
-struct CseKindInfo {
-  int nf, ns;
-  int firstNext;   // the line's first value is read as the next token
-};
-static const CseKindInfo CseKindTable[CSE_KINDS] = {
+const CseKindInfo CseKindTable[CSE_KINDS] = {
     {2, 2, 0}, {2, 1, 0}, {2, 2, 0}, {2, 2, 0}, {4, 3, 0}, {1, 1, 0}, {2, 2, 0},
     {1, 1, 1}, {4, 4, 0}, {0, 0, 0}, {3, 2, 0}, {3, 2, 0}, {2, 0, 0}, {4, 0, 0}};
 

@@ -19,6 +19,7 @@
 /* ---- the open project -------------------------------------------------------------- */
 
 RunControl PrjRunControl;
+int16_t PrjEcho;
 char PrjDescription[DESCLEN];
 PrjList<Species> SpcsLst;
 PrjList<Level> LevLst;
@@ -313,6 +314,7 @@ void resetPrjData(void) {
   CfdZoneCount = 0;
   PrjRunControl = RunControl();
   PrjDescription[0] = '\0';
+  PrjEcho = 0;
 }
 
 /* ---- run control -------------------------------------------------------------------- */
@@ -780,6 +782,7 @@ int readPrjFile(const char *path) {
   afeTilvarFile = prjTilvarFile;
   errorReport(-2, __FILE__, __LINE__, "reset count", "");
   int16_t echo = readShort(RD_NEXT);
+  PrjEcho = echo;
   if (prjInputTest()) echo = 1;
   nxtEcho = echo;   // from the next read on: the description is the first line echoed
   if (PRJ_ENGINE) {

@@ -13,6 +13,7 @@
 /* The project's lists, one per section, filled by readPrjFile (vectors 1..count; the
  * placed-item sections keep one spare slot, count+1). */
 extern RunControl PrjRunControl;
+extern int16_t PrjEcho;                // the header's echo flag
 extern char PrjDescription[DESCLEN];   // the header's second line
 extern PrjList<Species> SpcsLst;
 extern PrjList<Level> LevLst;
@@ -82,6 +83,14 @@ enum { CTRL_IRS = 50, CTRL_ARS = 51 };
 /* Keywords in this build's control kind table (50 editor, 52 engine); a word not in it
  * reads as this number. */
 int ctrlKindCount(void);
+/* Data line of each source/sink element kind but "sup": nf floats then ns 16-bit unit
+ * values, in the order the reader reads them and the writer writes them (firstNext: the
+ * first value is read as the next token rather than at a line start). */
+struct CseKindInfo {
+  int nf, ns;
+  int firstNext;
+};
+extern const CseKindInfo CseKindTable[CSE_KINDS];
 enum { CSE_SUP = 9, FLT_SPF = 4, CTRL_SNS = 0, CTRL_SUP = 35, CTRL_SPH = 49, CTRL_PLY = 42 };
 enum { ICON_CTRL_NODE = 186 };
 

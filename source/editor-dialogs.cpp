@@ -81,5 +81,6 @@ const DialogUse DialogUses[] = {
     {DLG_LEVEL_DATA, IDC_LEVEL_NAME, 1},   {DLG_LEVEL_DATA, IDC_LEVEL_ELEVATION, 1},
     {DLG_LEVEL_DATA, IDC_LEVEL_HEIGHT, 1}, {DLG_LEVEL_DATA, IDC_LEVEL_UNITS, 1},
     {DLG_LEVEL_DATA, IDC_LEVEL_REPLACE, 1}, {DLG_LEVEL_DATA, IDC_LEVEL_GOTO, 1},
-    {DLG_LEVEL_DATA, 2, 1}};
+    {DLG_LEVEL_DATA, 2, 1},
+    {DLG_CHECK_PROBLEMS, 1, 3},            {DLG_CHECK_PROBLEMS, IDC_CHECK_LIST, 1}};
 const int DialogUseCount = (int)(sizeof DialogUses / sizeof DialogUses[0]);

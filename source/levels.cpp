@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "UNITS.h"
+#include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "notes.h"
@@ -16,7 +17,7 @@
 LevelState Levels;
 int (*LevelAsk)(const char *question);
 void (*LevelBeep)(void);
-void (*CheckErrorsDropLevel)(Level *level);
+void (*CheckErrorsDropLevel)(Level *level) = DropCheckProblems;
 
 static const float NEW_LEVEL_HEIGHT = 3.0f;  // m
 

@@ -22,8 +22,8 @@ extern LevelState Levels;
  * tests their answers. Ask returns 1 on Yes. */
 extern int (*LevelAsk)(const char *question);
 extern void (*LevelBeep)(void);
-/* A deleted level's building-check problem entries must go with it: the check's owner
- * installs its drop routine here (null: no problem list in this build). */
+/* A deleted level's building-check problem entries go with it (DropCheckProblems; the
+ * tests put their own routine here). */
 extern void (*CheckErrorsDropLevel)(Level *level);
 
 int LevelCount(void);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
@@ -16,7 +17,6 @@
 #include "sketch-grid.h"
 #include "startup-paths.h"
 
-void (*CheckErrorsDropAll)(void);
 int (*IconListCheck)(void) = CheckIconList;
 
 static void solver(RcSolver &s, int16_t slae, int16_t rs, int16_t maxi, float rel, float abs, float relax, float gamma) {
@@ -152,7 +152,7 @@ void InitProjectDefaults(void) {
 }
 
 void FreeProjectData(void) {
-  if (CheckErrorsDropAll) CheckErrorsDropAll();
+  FreeCheckProblems();
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();

@@ -10,10 +10,9 @@
 
 /* Every default of a new project (run control, lists emptied, pool "block" made). */
 void InitProjectDefaults(void);
-/* Frees everything the open project owns; InitProjectDefaults must follow. The check's
- * problem list goes through CheckErrorsDropAll (its owner installs it). */
+/* Frees everything the open project owns, the building check's problem list included;
+ * InitProjectDefaults must follow. */
 void FreeProjectData(void);
-extern void (*CheckErrorsDropAll)(void);
 /* Discards the open project and leaves an empty one with one blank level. */
 void ResetProject(void);
 /* Reads path into the editor (ResetProject first is the caller's): 1 when read with a sound

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "building-check.h"
 #include "editor-services.h"
 #include "levels.h"
 #include "notes.h"
@@ -53,7 +54,7 @@ protected:
     SketchView.cols = 66;
     LevelAsk = nullptr;
     LevelBeep = nullptr;
-    CheckErrorsDropLevel = nullptr;
+    CheckErrorsDropLevel = DropCheckProblems;
   }
   static std::vector<std::string> names() {
     std::vector<std::string> v;
@@ -160,6 +161,24 @@ TEST_F(Levels_, DeleteAsksAndReleasesTheLevelsItems) {
   EXPECT_EQ(LevFirst->next, nullptr);
   EXPECT_EQ(LevLst.vec.hi, 1);
   EXPECT_EQ(LevLst.vec[1], ground);
+}
+
+/* The building check's problems on a deleted level go with it; the others stay. */
+TEST_F(Levels_, DeleteDropsTheLevelsCheckProblems) {
+  CheckErrorsDropLevel = DropCheckProblems;
+  Level *ground = Levels.current;
+  InsertBlankLevel(ground, 3.0f);
+  Level *upper = Levels.current;
+  AddCheckError(ground, 1, 1, "on the ground");
+  AddCheckError(upper, 2, 2, "above");
+  AddCheckError(upper, 3, 3, "above again");
+  answer = 1;
+  ASSERT_EQ(DeleteLevel(), 1);
+  ASSERT_NE(CheckProblems, nullptr);
+  EXPECT_EQ(CheckProblems->level, ground);
+  EXPECT_EQ(CheckProblems->next, nullptr);
+  ResetProject();   // the project's release frees the rest
+  EXPECT_EQ(CheckProblems, nullptr);
 }
 
 TEST_F(Levels_, DeleteWithPhantomsAboveAsksToConvert) {

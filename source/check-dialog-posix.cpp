@@ -1,0 +1,5 @@
+// check-dialog (POSIX): no windows; the problem list stays in CheckProblems for the tests.
+#include "check-dialog.h"
+
+void CheckDialogShow(int) {}
+void CheckStatusText(const char *) {}

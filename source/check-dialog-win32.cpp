@@ -1,0 +1,108 @@
+// check-dialog (Win32): the modeless dialog 305 "Building Check Problems": one list view
+// of the problem list, newest first, and the status bar text of the check and the save.
+// The list, the check and the save are portable (building-check, project-writer).
+#include "check-dialog.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "building-check.h"
+#include "editor-dialogs.h"
+#include "editor-shell-win32.h"
+#include "project-writer.h"
+
+namespace {
+
+struct CheckDialogState {
+  bool columnMade;   // the "Messages" column, until the dialog closes
+  bool runAfterClose;
+};
+CheckDialogState state;
+
+/* The writer's status text goes to the status bar as the check's does. */
+struct StatusHook {
+  StatusHook() { ProjectStatusText = fSetStatusText; }
+} statusHook;
+
+CheckProblem *problemAt(int index) {
+  CheckProblem *p = CheckProblems;
+  for (int i = 0; p && i < index; i++) p = p->next;
+  return p;
+}
+
+void fillList(HWND d) {
+  fPlaceBesideSketch(d);
+  HWND list = GetDlgItem(d, IDC_CHECK_LIST);
+  if (!state.columnMade) {
+    fInsertListViewColumn(list, 0, 90, "Messages");
+    state.columnMade = true;
+  }
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int i = 0;
+  for (CheckProblem *p = CheckProblems; p; p = p->next) fInsertListViewItem(list, i++, 0, 0, p->text);
+  EnableWindow(GetDlgItem(d, IDC_CHECK_RUN), CheckProblems == nullptr);
+}
+
+void onClose(HWND d) {
+  DestroyWindow(d);
+  EditorWindows.checkProblems = nullptr;
+  state.columnMade = false;
+  InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
+  if (state.runAfterClose) {
+    state.runAfterClose = false;
+    SendMessageA(EditorWindows.main, WM_COMMAND, MAKEWPARAM(4026, 2), 0);
+  }
+}
+
+/* A click on a message takes the sketchpad to its cell. */
+void onItemClick(HWND d, LPARAM lp) {
+  const NMHDR *h = reinterpret_cast<const NMHDR *>(lp);
+  if (h->idFrom != IDC_CHECK_LIST || h->code != NM_CLICK) return;
+  LVHITTESTINFO hit = {};
+  GetCursorPos(&hit.pt);
+  ScreenToClient(h->hwndFrom, &hit.pt);
+  int item = (int)SendMessageA(h->hwndFrom, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit);
+  CheckProblem *p = item >= 0 ? problemAt(item) : nullptr;
+  if (p && CheckSketch.showProblem) CheckSketch.showProblem(p->level, p->row, p->col);
+  (void)d;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK CheckProblemsDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+  case WM_INITDIALOG: fillList(d); return TRUE;
+  case WM_COMMAND:
+    switch (LOWORD(wp)) {
+    case 1: SendMessageA(d, WM_CLOSE, 0, 0); return TRUE;
+    case IDC_CHECK_RERUN:
+      BuildingCheck(1);
+      EnableWindow(GetDlgItem(d, IDC_CHECK_RUN), CheckProblems == nullptr);
+      return TRUE;
+    case IDC_CHECK_RUN:
+      state.runAfterClose = true;
+      SendMessageA(d, WM_CLOSE, 0, 0);
+      return TRUE;
+    }
+    return FALSE;
+  case WM_NOTIFY: onItemClick(d, lp); return FALSE;
+  case WM_CLOSE: onClose(d); return TRUE;
+  }
+  return FALSE;
+}
+
+void CheckDialogShow(int create) {
+  if (EditorWindows.checkProblems) {
+    SendMessageA(EditorWindows.checkProblems, WM_INITDIALOG, 0, 0);
+    return;
+  }
+  if (!create || !EditorWindows.main) return;
+  HWND d = CreateDialogParamA(EditorWindows.instance, MAKEINTRESOURCEA(DLG_CHECK_PROBLEMS), EditorWindows.main,
+                              CheckProblemsDlgProc, 0);
+  if (!d) return;
+  EditorWindows.checkProblems = d;
+  EditorDialogOpened(DLG_CHECK_PROBLEMS, d);
+  ShowWindow(d, SW_SHOW);
+}
+
+void CheckStatusText(const char *text) { fSetStatusText(text, 0); }

@@ -1,0 +1,27 @@
+// contaminants: the ordered contaminant array "Ctm" (the non-trace contaminants by
+// descending default concentration, then the trace ones in species order) and the
+// per-contaminant initial concentration tables that follow it.
+#ifndef NORVEL_CONTAMINANTS_H
+#define NORVEL_CONTAMINANTS_H
+
+#include <cstdint>
+
+#include "prj-read.h"
+
+struct RealSum {
+  float sum;
+};
+
+/* Mode 1: the simulated species in contaminant order in a temporary list (kept between
+ * calls, grown only), their count in *total, the non-trace ones in *nonTrace and the sum of
+ * the non-trace default concentrations without "H2O" in sum->sum; with no contaminant the
+ * list as it was (possibly empty). Mode 0 frees the list and gives an empty one. */
+IdxVec<Species *> ListContaminants(int32_t *total, int32_t *nonTrace, RealSum *sum, int mode);
+/* Rebuilds Ctm from the species; when the set or the order changed, every zone, junction
+ * and exposure gets new tables of the defaults. 0 done, 1 refused (WARNING box). */
+int RebuildContaminants(void);
+/* 1 when the item's non-trace initial fractions (without "H2O") do not sum to 1 within
+ * 0.01; the sum in *sum either way. */
+int CheckNonTraceSum(const float *cc0, float *sum);
+
+#endif

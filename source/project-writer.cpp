@@ -1,0 +1,945 @@
+// project-writer: the project file writer, section by section in the reader's order, and the
+// save through "PROJECT.TMP". Every line is the inverse of what the core's reader reads: the
+// kind layouts come from the reader's own tables (CseKindTable, AfePedTable). Owns no state
+// beyond the stream buffer of one save; the numbers written into chain-held records are the
+// only change a failed save leaves behind (with CheckIconList's corrections).
+#include "project-writer.h"
+
+#include <cstring>
+
+#include "editor-services.h"
+#include "error-trap.h"
+#include "prj-afe.h"
+#include "prj-read.h"
+#include "project-pack.h"
+#include "string-util.h"
+#include "time-convert.h"
+
+void (*ProjectStatusText)(const char *text, int part);
+
+/* ---- shared conventions --------------------------------------------------------------- */
+
+static void writeError(const char *text, int32_t number) {
+  errorReport(ERROR_SEV, __FILE__, __LINE__, text, fmtInt(number), "");
+}
+
+/* A token is never written empty: the reader would take the next token in its place. */
+static const char *tok(const char *s) { return s && s[0] ? s : "null"; }
+
+/* A description line. The reader skips lines that begin with "!", so such a text goes out
+ * after one blank; every later line would otherwise shift by one. */
+static void putDesc(FILE *f, const char *text) {
+  fprintf(f, "%s%s\n", text[0] == '!' ? " " : "", text);
+}
+
+static void countLine(FILE *f, int32_t n, const char *words) { fprintf(f, "%d ! %s:\n", n, words); }
+static void endLine(FILE *f) { fprintf(f, "%d\n", -999); }
+
+/* The record in slot i of a list vector, null when the slot is empty or outside it. */
+template <class T> static T *slot(const IdxVec<T *> &v, int32_t i) {
+  return v && i >= v.lo && i <= v.hi ? v[i] : nullptr;
+}
+
+/* Numbers of referenced records: 0 for none. */
+template <class T> static int32_t headNr(const T *r) { return r ? r->head.nr : 0; }
+template <class T> static int32_t itemNr(const T *r) { return r ? r->nr : 0; }
+static int32_t zoneNr(const Zone *z) { return z == &AmbientZone ? -1 : itemNr(z); }
+
+/* A reference check: nr outside lo..count (or, with ambient, other than -1) is an ERROR
+ * with the record's own number; writing goes on. */
+static void checkRef(int32_t nr, int lo, int32_t count, const char *text, int32_t own,
+                     bool ambient = false) {
+  if (ambient && nr == -1) return;
+  if (nr < lo || nr > count) writeError(text, own);
+}
+
+/* Numbers a name-ordered chain 1..n and rebuilds the section's index vector from it, so
+ * that the vector, the records and every reference written afterwards agree. */
+template <class T> static int32_t numberChain(NamedList &list, IdxVec<T *> &vec, const char *name) {
+  int32_t n = 0;
+  for (NamedRecord *r = list.first; r; r = r->next) r->nr = ++n;
+  if (vec) vec = free_v(vec, name);
+  if (n > 0) {
+    vec = alc_v<T *>(1, n, name);
+    int32_t i = 0;
+    for (NamedRecord *r = list.first; r; r = r->next) vec[++i] = reinterpret_cast<T *>(r);
+  }
+  return n;
+}
+
+/* The CDVF column: the value, and the value name when it is 1 or 2. */
+static void putCdvf(FILE *f, int16_t cdvf, const char *name) {
+  fprintf(f, " %d", cdvf);
+  if (cdvf == 1 || cdvf == 2) fprintf(f, " %s", tok(name));
+}
+
+/* ---- header and run control ----------------------------------------------------------- */
+
+static void fileNameLine(FILE *f, const char *name, const char *what, bool emptyIsNull = true) {
+  if (strcmp(name, "null") == 0 || (emptyIsNull && !name[0]))
+    fprintf(f, "null ! no %s\n", what);
+  else
+    fprintf(f, "%s ! %s\n", name, what);
+}
+
+static void weatherLine(FILE *f, const RcWeather &w, const char *what) {
+  fprintf(f, "%7.3f %8.1f %6.3f %5.1f %5.3f %d %d %d %d %d ! %s\n", w.Ta, w.Pb, w.Ws, w.Wd, w.rh,
+          w.day, w.uTa, w.uPb, w.uWs, w.uWd, what);
+}
+
+static void solverLine(FILE *f, const RcSolver &s, bool gamma, const char *what) {
+  if (gamma)
+    fprintf(f, "      %5d %3d %4d %9.2e %9.2e %5.3f %5.3f %3d ! (%s)\n", s.slae, s.rs, s.maxi,
+            s.relcnvg, s.abscnvg, s.relax, s.gamma, s.ucc, what);
+  else
+    fprintf(f, "      %5d %3d %4d %9.2e %9.2e %5.3f       %3d ! (%s)\n", s.slae, s.rs, s.maxi,
+            s.relcnvg, s.abscnvg, s.relax, s.ucc, what);
+}
+
+void WriteRunControl(FILE *f) {
+  RunControl *rc = &PrjRunControl;
+  fprintf(f, "NorvelW %s %d\n", "3.4.0.0", PrjEcho);
+  putDesc(f, PrjDescription);
+  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
+  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
+          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
+          rc->uwH, rc->Ao, rc->a);
+  fprintf(f, "!  scale     us  orgRow  orgCol  invYaxis showGeom\n");
+  fprintf(f, " %10.3e  %2d   %5d   %5d    %2d       %2d\n", rc->scale, rc->us, rc->orgRow,
+          rc->orgCol, rc->invYaxis, rc->showGeom);
+  fprintf(f, "! Ta       Pb      Ws    Wd    rh  day u..\n");
+  weatherLine(f, rc->ssWeather, "steady simulation");
+  weatherLine(f, rc->wptWeather, "wind pressure test");
+  fileNameLine(f, rc->wthFile, "weather file");
+  fileNameLine(f, rc->ctmFile, "contaminant file");
+  fileNameLine(f, rc->cvfFile, "continuous values file");
+  fileNameLine(f, rc->dvfFile, "discrete values file");
+  // An empty WPC or EWC name is written "null" too: written empty, the reader would take
+  // the next line for the name. No WPC file means no WPC trigger.
+  if (strcmp(rc->wpcFile, "null") == 0 || !rc->wpcFile[0]) rc->wpctrig = 0;
+  fileNameLine(f, rc->wpcFile, "WPC file");
+  fileNameLine(f, rc->ewcFile, "EWC file");
+  putDesc(f, rc->wpcDesc);
+  fprintf(f, "!  Xref    Yref    Zref   angle u\n");
+  fprintf(f, " %7.3f %7.3f %7.3f %6.2f %d\n", rc->Xref, rc->Yref, rc->Zref, rc->angle, rc->uXref);
+  fprintf(f, "! epsP epsS  tShift  dStart dEnd wp mf wpctrig\n");
+  fprintf(f, "  %.2f %.2f %s %5s %5s %2d %2d %2d\n", rc->epsP, rc->epsS, secToTime(rc->tShift),
+          dayToMmdd(rc->dStart), dayToMmdd(rc->dEnd), rc->wp, rc->mf, rc->wpctrig);
+  fprintf(f, "! latd  longtd   tznr  altd  Tgrnd u..\n");
+  fprintf(f, "%6.2f %7.2f %6.2f %5.0f %6.2f %d %d\n", rc->latd, rc->longtd, rc->tznr, rc->altd,
+          rc->Tgrnd, rc->ualtd, rc->uTgrnd);
+  fprintf(f, "!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n");
+  fprintf(f, "%6d %6d %6d %7g %7g %7.2f %3d %5.2f %3d\n", rc->sim_af, rc->afcalc, rc->afmaxi,
+          rc->afrcnvg, rc->afacnvg, rc->afrelax, rc->uac, rc->Pbldg, rc->uPb);
+  fprintf(f, "!   slae rs aflmaxi aflcnvg aflinit Tadj\n");
+  fprintf(f, "%7d %3d %6d %7g %6d %4d\n", rc->afslae, rc->afrs, rc->aflmaxi, rc->aflcnvg,
+          rc->aflinit, rc->Tadj);
+  fprintf(f, "!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n");
+  fprintf(f, "%5d         %6d %9.2e %9.2e %5.3f       %3d ! (cyclic)\n", rc->sim_mf,
+          rc->mfCyclic.maxi, rc->mfCyclic.relcnvg, rc->mfCyclic.abscnvg, rc->mfCyclic.relax,
+          rc->mfCyclic.ucc);
+  solverLine(f, rc->mfNonTrace, true, "non-trace");
+  solverLine(f, rc->mfTrace, true, "trace");
+  solverLine(f, rc->mfCvode, false, "cvode");
+  fprintf(f, "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n");
+  fprintf(f, "%6d %8d %7d    %9.2e %4d %5d\n", rc->mf_solver, rc->sim_1dz, rc->sim_1dd,
+          rc->celldx, rc->sim_vjt, rc->udx);
+  fprintf(f, "!cvode    rcnvg     acnvg    dtmax\n");
+  fprintf(f, "%4d    %9.2e %9.2e %6.2f\n", rc->cvode, rc->rcnvg, rc->acnvg, rc->dtmax);
+  fprintf(f, "!tsdens relax tsmaxi cnvgSS densZP stackD dodMdt\n");
+  fprintf(f, "%4d  %6.2f %5d %5d  %5d  %5d  %5d\n", rc->tsdens, rc->relax, rc->tsmaxi, rc->cnvgSS,
+          rc->densZP, rc->stackD, rc->dodMdt);
+  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
+  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
+  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
+  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
+  fprintf(f, "  %s", secToTime(rc->t_step));
+  fprintf(f, " %s", secToTime(rc->t_list));
+  fprintf(f, " %s\n", secToTime(rc->t_scrn));
+  fprintf(f, "!restart  date  time\n");
+  fprintf(f, "%5d    %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
+  fprintf(f, "!list doDlg pfsave zfsave zcsave\n");
+  fprintf(f, "%4d %5d %6d %6d %6d\n", rc->list, rc->doDlg, rc->pfsave, rc->zfsave, rc->zcsave);
+  fprintf(f, "!vol ach -bw cbw exp -bw age -bw\n");
+  fprintf(f, "%3d %3d %3d %3d %3d %3d %3d %3d\n", rc->vol, rc->ach, rc->achBW, rc->cbw, rc->exp,
+          rc->expBW, rc->age, rc->ageBW);
+  fprintf(f, "!rzf rzm rz1 csm srf log\n");
+  fprintf(f, "%3d %3d %3d %3d %3d %3d\n", rc->rzf, rc->rzm, rc->rz1, rc->csm, rc->srf, rc->log);
+  fprintf(f, "!bcx dcx pfq zfq zcq\n");
+  fprintf(f, "%3d %3d %3d %3d %3d\n", rc->bcx, rc->dcx, rc->pfq, rc->zfq, rc->zcq);
+  fprintf(f, "!dens   grav\n");
+  fprintf(f, " %6.4f %6.4f\n", rc->dens, rc->grav);
+  fprintf(f, "! 0  1  2  3  4  5  6  7  8  9  10 11 12 13 14 15 <- extra[]\n");
+  for (int i = 0; i < 16; i++) fprintf(f, " %2d", rc->extra[i]);
+  fprintf(f, "\n");
+  int nrvals = rc->rvals ? rc->nrvals : 0;
+  countLine(f, nrvals, "rvals");
+  if (nrvals > 0) {
+    for (int i = 0; i < nrvals; i++) fprintf(f, "%g ", rc->rvals[i]);
+    fprintf(f, "\n");
+  }
+  fprintf(f, "!valZ valD valC\n");
+  fprintf(f, "%4d %4d %4d\n", rc->valZ, rc->valD, rc->valC);
+  fprintf(f, "!cfd   cfdcnvg  var zref maxi dtcmo solv smooth   cnvgUVW     cnvgT\n");
+  fprintf(f, "%4d %9.2e %4d  %3d %4d  %4d %4d   %4d %9.2e %9.2e\n", rc->cfd, rc->cfdcnvg, rc->var,
+          0, rc->maxi, rc->dtcmo, rc->solv, rc->smooth, rc->cnvgUVW, rc->cnvgT);
+  endLine(f);
+}
+
+/* ---- species and the library-type sections --------------------------------------------- */
+
+int WriteSpecies(NamedRecord *first, FILE *f, int project) {
+  int32_t n = 0, simulated = 0;
+  for (NamedRecord *r = first; r; r = r->next) {
+    r->nr = ++n;
+    if (reinterpret_cast<Species *>(r)->s) simulated++;
+  }
+  if (project) {
+    if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
+  } else {
+    for (NamedRecord *r = first; r; r = r->next) reinterpret_cast<Species *>(r)->s = 0;
+    simulated = 0;
+  }
+  countLine(f, simulated, "contaminants");
+  if (simulated > 0) {
+    fprintf(f, "  ");
+    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
+    fprintf(f, "\n");
+  }
+  countLine(f, n, "species");
+  if (n > 0)
+    fprintf(f, "! # s t   molwt    mdiam       edens       decay         Dm         CCdef        "
+               "Cp          Kuv     u[5]      name\n");
+  for (NamedRecord *r = first; r; r = r->next) {
+    Species *sp = reinterpret_cast<Species *>(r);
+    fprintf(f, "%3d %d %d %8.4f %11.4e %11.4e %11.4e %11.4e %11.4e %11.4e %11.4e %d %d %d %d %d %s\n",
+            r->nr, sp->s, sp->t, sp->molwt, sp->mdiam, sp->edens, sp->decay, sp->Dm, sp->CCdef,
+            sp->Cp, sp->Kuv, sp->u[0], sp->u[1], sp->u[2], sp->u[3], sp->u[4], tok(r->name));
+    putDesc(f, r->desc);
+  }
+  endLine(f);
+  return n;
+}
+
+/* Count line, column comment when there are records, each record, end line. */
+template <class T, class F>
+static int32_t writeChain(FILE *f, NamedRecord *first, const char *words, const char *comment,
+                          F &&record) {
+  int32_t n = 0;
+  for (NamedRecord *r = first; r; r = r->next) r->nr = ++n;
+  countLine(f, n, words);
+  if (n > 0 && comment) fprintf(f, "%s", comment);
+  for (NamedRecord *r = first; r; r = r->next) record(reinterpret_cast<T *>(r));
+  endLine(f);
+  return n;
+}
+
+int WriteDaySchedules(NamedRecord *first, FILE *f) {
+  return writeChain<DaySchedule>(f, first, "day-schedules", "! # npts shap utyp ucnv name\n",
+                                 [&](DaySchedule *d) {
+    int npts = d->time && d->ctvl ? d->npts : 0;
+    fprintf(f, "%3d %4d %4d %4d %4d %s\n", d->head.nr, npts, d->shap, d->utyp, d->ucnv,
+            tok(d->head.name));
+    putDesc(f, d->head.desc);
+    for (int k = 0; k < npts; k++) fprintf(f, " %s %g\n", secToTime(d->time[k]), d->ctvl[k]);
+  });
+}
+
+int WriteWeekSchedules(NamedRecord *first, int dayCount, FILE *f) {
+  return writeChain<WeekSchedule>(f, first, "week-schedules", "! # utyp ucnv name\n",
+                                  [&](WeekSchedule *w) {
+    fprintf(f, "%3d %4d %4d %s\n", w->head.nr, w->utyp, w->ucnv, tok(w->head.name));
+    putDesc(f, w->head.desc);
+    bool bad = false;
+    for (int k = 0; k < 12; k++) {
+      int32_t nr = headNr(w->dsch[k]);
+      if (nr < 1 || nr > dayCount) bad = true;
+      fprintf(f, " %d", nr);
+    }
+    fprintf(f, "\n");
+    if (bad) errorReport(ERROR_SEV, __FILE__, __LINE__, "Bad week-schedule: ", w->head.name, "");
+  });
+}
+
+int WriteWindProfiles(NamedRecord *first, FILE *f) {
+  return writeChain<WindProfile>(f, first, "wind pressure profiles", nullptr, [&](WindProfile *w) {
+    int npts = w->npts < 0 ? 0 : w->npts > (int)WPF_MAXPTS ? (int)WPF_MAXPTS : w->npts;
+    fprintf(f, "%d %d %d %s\n", w->head.nr, npts, w->type, tok(w->head.name));
+    putDesc(f, w->head.desc);
+    for (int k = 0; k < npts; k++) fprintf(f, " %5.1f % 6g\n", w->azm[k], w->coef[k]);
+  });
+}
+
+static const char *speciesName(const Species *sp) { return sp ? tok(sp->head.name) : "null"; }
+
+int WriteReactions(NamedRecord *first, FILE *f) {
+  return writeChain<KineticReaction>(f, first, "kinetic reactions", nullptr, [&](KineticReaction *r) {
+    int32_t nterms = 0;
+    for (KnrTerm *t = r->terms; t; t = t->next) nterms++;
+    fprintf(f, "%d %d %s\n", r->head.nr, nterms, tok(r->head.name));
+    putDesc(f, r->head.desc);
+    for (KnrTerm *t = r->terms; t; t = t->next)
+      fprintf(f, " %s %s %g\n", speciesName(t->product), speciesName(t->source), t->coef);
+  });
+}
+
+/* ---- filter elements and filters --------------------------------------------------------- */
+
+static void fltCef(FILE *f, const void *p) {
+  const FltCef *d = static_cast<const FltCef *>(p);
+  fprintf(f, "%3d\n", d->n);
+  for (int32_t k = 0; k < d->n; k++) fprintf(f, "  %s %g\n", speciesName(d->spcs[k]), d->eff[k]);
+}
+static void fltPf0(FILE *f, const void *p) {
+  const FltPf0 *d = static_cast<const FltPf0 *>(p);
+  fprintf(f, " %d %d\n", d->n, d->usize);
+  for (int k = 0; k < d->n; k++) fprintf(f, "  %g %g\n", d->size[k], d->eff[k]);
+}
+static void fltGf0(FILE *f, const void *p) {
+  const FltGf0 *d = static_cast<const FltGf0 *>(p);
+  fprintf(f, " %d\n", d->n);
+  for (int32_t k = 0; k < d->n; k++) {
+    fprintf(f, "  %s %g %d\n", speciesName(d->spcs[k]), d->bthru[k], d->npts[k]);
+    for (int j = 0; j < d->npts[k]; j++) fprintf(f, "  %g %g\n", d->load[k][j], d->eff[k][j]);
+  }
+}
+static void fltUv1(FILE *f, const void *p) {
+  const FltUv1 *d = static_cast<const FltUv1 *>(p);
+  fprintf(f, " %g %g %g %g %d %g %g %g %g %g %g %g %d %d\n", d->survive, d->velocity, d->massFlow,
+          d->rate, d->ageModel, d->C0, d->C1, d->C2, d->C3, d->C4, d->K0, d->K1, d->u[0], d->u[1]);
+}
+static void fltSpf(FILE *f, const void *p) {
+  const FltSpf *d = static_cast<const FltSpf *>(p);
+  int16_t n = 0;
+  for (const FltSubLink *l = d->first; l; l = l->next) n++;
+  fprintf(f, "%d\n", n);
+  for (const FltSubLink *l = d->first; l; l = l->next) fprintf(f, " %d", headNr(l->elem));
+  fprintf(f, "\n");
+}
+typedef void (*FltKindWriter)(FILE *f, const void *data);
+static const FltKindWriter FltKindWriters[FLT_KINDS] = {fltCef, fltPf0, fltGf0, fltUv1, fltSpf};
+
+int WriteFilterElements(NamedRecord *first, FILE *f) {
+  return writeChain<FilterElement>(f, first, "filter elements", nullptr, [&](FilterElement *e) {
+    bool known = e->kind >= 0 && e->kind < FLT_KINDS;
+    fprintf(f, "%d %s %g %g %g %d %d %s\n", e->head.nr, known ? FilterKindKeywords[e->kind] : "null",
+            e->area, e->depth, e->density, e->uAD, e->uDM, tok(e->head.name));
+    putDesc(f, e->head.desc);
+    if (!known || !e->data) {
+      writeError("Invalid element type ", e->kind);
+      return;
+    }
+    FltKindWriters[e->kind](f, e->data);
+  });
+}
+
+static void writeFilters(FILE *f) {
+  countLine(f, FltLst.count, "filters");
+  for (int32_t i = 1; i <= FltLst.count; i++) {
+    Filter *flt = slot(FltLst.vec, i);
+    if (!flt) continue;
+    int32_t nload = 0;
+    for (FltLoad *ld = flt->loads; ld; ld = ld->next) nload++;
+    fprintf(f, "%3d %3d %3d\n", flt->nr, headNr(flt->elem), nload);
+    for (FltLoad *ld = flt->loads; ld; ld = ld->next) {
+      int32_t ns = 0;
+      for (FltSpcLoad *sl = ld->spcs; sl; sl = sl->next) ns++;
+      fprintf(f, "   %g %d\n", ld->relLoad, ns);
+      for (FltSpcLoad *sl = ld->spcs; sl; sl = sl->next)
+        fprintf(f, "   %s %g\n", speciesName(sl->spcs), sl->load);
+    }
+  }
+  endLine(f);
+}
+
+/* ---- source/sink elements ----------------------------------------------------------------- */
+
+int WriteSourceElements(NamedRecord *first, FILE *f) {
+  return writeChain<SourceSinkElement>(f, first, "source/sink elements", nullptr,
+                                       [&](SourceSinkElement *e) {
+    bool known = e->kind >= 0 && e->kind < CSE_KINDS;
+    fprintf(f, "%d %s %s %s\n", e->head.nr, e->kind == CSE_SUP ? "null" : speciesName(e->spcs),
+            known ? CseKindKeywords[e->kind] : "null", tok(e->head.name));
+    putDesc(f, e->head.desc);
+    if (!known || !e->data) {
+      writeError("Invalid element type ", e->kind);
+      return;
+    }
+    if (e->kind == CSE_SUP) {
+      const CseSup *d = static_cast<const CseSup *>(e->data);
+      int16_t n = 0;
+      for (const CseSubLink *l = d->first; l; l = l->next) n++;
+      fprintf(f, "%d\n", n);
+      for (const CseSubLink *l = d->first; l; l = l->next) fprintf(f, " %d", headNr(l->elem));
+      fprintf(f, "\n");
+      return;
+    }
+    const CseKindInfo &info = CseKindTable[e->kind];
+    const CseParams *d = static_cast<const CseParams *>(e->data);
+    for (int k = 0; k < info.nf; k++) fprintf(f, " %g", d->f[k]);
+    for (int k = 0; k < info.ns; k++) fprintf(f, " %d", d->s[k]);
+    fprintf(f, "\n");
+  });
+}
+
+/* ---- flow and duct elements ---------------------------------------------------------------- */
+
+static void WriteDuctShape(const DuctTrailer *t, FILE *f) {
+  fprintf(f, " %g %g %g %g %g %g %g %g\n", t->Dh, t->perimeter, t->area, t->shape[0], t->shape[1],
+          t->shape[2], t->leakRate, t->leakDp);
+  for (int i = 0; i < 8; i++) fprintf(f, " %d", t->u[i]);
+  fprintf(f, "\n");
+}
+
+static void writeFan(FILE *f, const AfeFanData *d) {
+  fprintf(f, " %g %g %g %g %g %g %g\n", d->lam, d->turb, d->expt, d->rdens, d->fdf, d->sop, d->off);
+  int npts = d->npts < 0 ? 0 : d->npts > (int)AFE_FAN_MAXPTS ? (int)AFE_FAN_MAXPTS : d->npts;
+  fprintf(f, " %g %g %g %g %d %g %d\n", d->a[0], d->a[1], d->a[2], d->a[3], npts, d->x2, d->u2);
+  for (int i = 0; i < npts; i++)
+    fprintf(f, "  %g %d %g %d %g %d\n", d->pts[0][i], d->ptu[0][i], d->pts[1][i], d->ptu[1][i],
+            d->pts[2][i], d->ptu[2][i]);
+}
+
+static void writeCurve(FILE *f, const AfeCsfData *d) {
+  int npts = d->X && d->Y ? d->npts : 0;
+  fprintf(f, " %d %d %d\n", npts, d->u[0], d->u[1]);
+  for (int i = 0; i < npts; i++) fprintf(f, "  %g %g\n", d->X[i], d->Y[i]);
+}
+
+static void writeSuper(FILE *f, const AfeSupData *d) {
+  int16_t n = 0;
+  int32_t flagged = 0;
+  for (const AfeSubElement *s = d->first; s; s = s->next) {
+    n++;
+    if (s->flagged) flagged = s->elem ? s->elem->head.nr : s->nr;
+  }
+  fprintf(f, "  %d %d %d\n", n, flagged, d->s);
+  for (const AfeSubElement *s = d->first; s; s = s->next)
+    fprintf(f, "  %d %g %d\n", s->elem ? s->elem->head.nr : s->nr, s->value, s->s);
+}
+
+static void writePed(FILE *f, const FlowElement *e) {
+  const AfePedLayout &L = AfePedTable[e->kind];
+  const AfeData *d = afeData(e);
+  for (int i = 0; i < L.nf; i++) fprintf(f, " %g", d->v[L.v0 + i]);
+  for (int i = 0; i < L.ns; i++) fprintf(f, " %d", d->s[i]);
+  fprintf(f, "\n");
+}
+
+int WriteFlowElements(NamedRecord *first, FILE *f, int duct) {
+  return writeChain<FlowElement>(f, first, duct ? "duct elements" : "flow elements", nullptr,
+                                 [&](FlowElement *e) {
+    bool known = e->kind >= 0 && e->kind < AFE_FILE_KINDS;
+    fprintf(f, "%d %u %s %s\n", e->head.nr, (unsigned)e->icon, known ? AfeKindKeywords[e->kind] : "null",
+            tok(e->head.name));
+    putDesc(f, e->head.desc);
+    if (!known || !e->data) {
+      writeError("Invalid element type ", e->kind);
+      return;
+    }
+    if (afeIsFanKind(e->kind))
+      writeFan(f, afeFan(e));
+    else if (afeIsCurveKind(e->kind))
+      writeCurve(f, afeCsf(e));
+    else if (e->kind == AFE_SUP_AFE)
+      writeSuper(f, afeSup(e));
+    else
+      writePed(f, e);
+    if (const DuctTrailer *t = afeDuctTrailer(e)) WriteDuctShape(t, f);
+  });
+}
+
+/* ---- control nodes and super elements -------------------------------------------------------- */
+
+/* The number a sensor writes for what it senses: -1 for the ambient zone, the current
+ * number of a resolved target, else the number as stored (sub-nodes of a super element
+ * are not resolved). */
+static int32_t sensedNumber(const CtrlSns *d) {
+  if (!d->target) return d->item;
+  switch (d->type) {
+  case 1: {
+    const Zone *z = static_cast<const Zone *>(d->target);
+    return z == &AmbientZone ? -1 : (d->item == 0 ? 0 : z->nr);
+  }
+  case 2: return static_cast<const FlowPath *>(d->target)->nr;
+  case 3:
+  case 6: return static_cast<const Junction *>(d->target)->nr;
+  case 4: return static_cast<const DuctSegment *>(d->target)->nr;
+  case 5: return static_cast<const Exposure *>(d->target)->nr;
+  }
+  return d->item;
+}
+
+static void ctlNone(FILE *f, const ControlNode *) { fprintf(f, "\n"); }
+static void ctlSns(FILE *f, const ControlNode *n) {
+  const CtrlSns *d = static_cast<const CtrlSns *>(n->data);
+  if (d->type < 1 || d->type > 6) errorReport(ERROR_SEV, __FILE__, __LINE__, " Unidentified sensor pointer", "");
+  fprintf(f, " %g %g %g %g %d %d %d %7.3f %7.3f %7.3f %d %s\n", d->offset, d->gain, d->tau, d->spare,
+          sensedNumber(d), d->type, d->measure, d->X, d->Y, d->relHt, d->u,
+          d->measure == 0 && d->spcs ? tok(d->spcs->head.name) : "none");
+}
+static void ctlSch(FILE *f, const ControlNode *n) {
+  fprintf(f, " %d\n", headNr(static_cast<const CtrlSch *>(n->data)->sch));
+}
+static void ctlValue(FILE *f, const ControlNode *n) {
+  fprintf(f, " %g\n", static_cast<const CtrlValue *>(n->data)->value);
+}
+static void ctlCdv(FILE *f, const ControlNode *n) {
+  fprintf(f, " %s\n", tok(static_cast<const CtrlCdv *>(n->data)->name));
+}
+static void ctlLog(FILE *f, const ControlNode *n) {
+  const CtrlLog *d = static_cast<const CtrlLog *>(n->data);
+  fprintf(f, " %g %g %d %s %s\n", d->offset, d->gain, d->flag, tok(d->header), tok(d->units));
+}
+static void ctlMod(FILE *f, const ControlNode *n) {
+  const CtrlMod *d = static_cast<const CtrlMod *>(n->data);
+  fprintf(f, " %g %g\n", d->offset, d->gain);
+}
+static void ctlHys(FILE *f, const ControlNode *n) {
+  const CtrlHys *d = static_cast<const CtrlHys *>(n->data);
+  fprintf(f, " %g %g %g\n", d->slack, d->gain, d->position);
+}
+static void ctlDls(FILE *f, const ControlNode *n) {
+  const CtrlDls *d = static_cast<const CtrlDls *>(n->data);
+  fprintf(f, " %d %d\n", headNr(d->rise), headNr(d->fall));
+}
+static void ctlDlx(FILE *f, const ControlNode *n) {
+  const CtrlDlx *d = static_cast<const CtrlDlx *>(n->data);
+  fprintf(f, " %s %s\n", secToTime(d->rise), secToTime(d->fall));
+}
+static void ctlRav(FILE *f, const ControlNode *n) {
+  fprintf(f, " %s\n", secToTime(static_cast<const CtrlRav *>(n->data)->span));
+}
+static void ctlSum(FILE *f, const ControlNode *n) {
+  const CtrlSum *d = static_cast<const CtrlSum *>(n->data);
+  fprintf(f, " %d ", d->m);
+  for (int32_t k = 1; k <= d->m; k++) {
+    // Linked inputs by their current numbers; a super element's unlinked ones as read.
+    const ControlNode *in = d->pc && k <= d->pc.hi ? d->pc[k] : nullptr;
+    fprintf(f, " %d", in ? in->nr : (d->cnode ? d->cnode[k] : 0));
+  }
+  fprintf(f, "\n");
+}
+static void ctlPic(FILE *f, const ControlNode *n) {
+  const CtrlPic *d = static_cast<const CtrlPic *>(n->data);
+  fprintf(f, " %g %g %g %g\n", d->Kp, d->Ki, d->prevOut, d->prevIn);
+}
+static void ctlSup(FILE *f, const ControlNode *n) {
+  const CtrlSup *d = static_cast<const CtrlSup *>(n->data);
+  fprintf(f, " %d %d %d %d\n", d->value, headNr(d->se), d->inNode ? d->inNode->nr : d->inNr,
+          d->outNode ? d->outNode->nr : d->outNr);
+}
+static void ctlPly(FILE *f, const ControlNode *n) {
+  const CtrlPoly *d = static_cast<const CtrlPoly *>(n->data);
+  int32_t order = d->order < 0 ? 0 : d->order > PLY_MAXCOEF - 1 ? PLY_MAXCOEF - 1 : d->order;
+  fprintf(f, " %d", order);
+  for (int32_t k = 0; k <= order; k++) fprintf(f, " %g", d->coef[k]);
+  fprintf(f, "\n");
+}
+
+typedef void (*CtrlDataWriter)(FILE *f, const ControlNode *n);
+/* Data line writer of each kind, the inverse of the reader's table; null: not writable. */
+static const CtrlDataWriter CtrlDataWriters[CTRL_KINDS] = {
+    ctlSns,  ctlSch,  ctlValue, ctlCdv,  ctlCdv,  ctlLog,  ctlNone, ctlMod,  ctlHys,  ctlNone,  // 0-9
+    ctlNone, ctlDls,  ctlDlx,   ctlNone, ctlRav,  ctlNone, ctlNone, ctlNone, ctlNone, ctlNone,  // 10-19
+    ctlNone, ctlNone, ctlNone,  ctlSum,  ctlSum,  ctlSum,  ctlSum,  ctlNone, ctlNone, ctlValue, // 20-29
+    ctlValue, ctlNone, ctlNone, ctlValue, ctlPic, ctlSup,  nullptr, ctlNone, ctlNone, ctlNone,  // 30-39
+    ctlNone, ctlNone, ctlPly,   ctlNone, ctlNone, ctlNone, ctlNone, ctlNone, ctlNone, ctlNone}; // 40-49
+
+void WriteControlNodes(FILE *f, int count, const IdxVec<ControlNode *> &nodes, int subNodes) {
+  countLine(f, count, subNodes ? "sub-nodes" : "control nodes");
+  if (count > 0) fprintf(f, "! # typ seq f n  c1  c2 name\n");
+  for (int32_t i = 1; i <= count; i++) {
+    ControlNode *n = slot(nodes, i);
+    if (!n) {
+      // A hole means the list was not packed: nothing sound can be written in its place.
+      writeError("Null pointer - control: ", i);
+      continue;
+    }
+    if (n->nr != i) errorReport(ERROR_SEV, __FILE__, __LINE__, "Controls out of order", "");
+    // The inputs by their links' current numbers, kept in the node; unlinked ones as read.
+    if (n->pc1 || !subNodes) n->c1 = itemNr(n->pc1);
+    if (n->pc2 || !subNodes) n->c2 = itemNr(n->pc2);
+    bool known = n->kind >= 0 && n->kind < CTRL_KINDS && CtrlDataWriters[n->kind];
+    fprintf(f, "%3d %3s %3d %1u %1d %3d %3d %s\n", n->nr, known ? CtrlKindKeywords[n->kind] : "null",
+            n->seq, (unsigned)(uint16_t)n->f, n->n, n->c1, n->c2, tok(n->name));
+    putDesc(f, n->desc);
+    if (!known || (n->kind != 13 && !n->data && CtrlDataWriters[n->kind] != ctlNone)) {
+      writeError("Invalid element type ", n->kind);
+      continue;
+    }
+    CtrlDataWriters[n->kind](f, n);
+  }
+  if (!subNodes) endLine(f);
+}
+
+static void writeIcons(FILE *f, const SketchIcon *icons) {
+  for (const SketchIcon *ic = icons; ic; ic = ic->next)
+    fprintf(f, " %3d %3d %3d %3d\n", ic->kind, ic->col, ic->row, ic->nr);
+}
+
+static int32_t iconCount(const SketchIcon *icons) {
+  int32_t n = 0;
+  for (const SketchIcon *ic = icons; ic; ic = ic->next) n++;
+  return n;
+}
+
+int WriteSuperElements(NamedRecord *first, FILE *f) {
+  return writeChain<ControlSuperElement>(f, first, "control super elements",
+                                         "! #   f  in out  nn  ni name\n", [&](ControlSuperElement *se) {
+    const SketchIcon *icons = se->sketch ? se->sketch->icons : nullptr;
+    fprintf(f, "%3d %3u", se->head.nr, (unsigned)(uint16_t)se->f);
+    fprintf(f, " %3d", itemNr(se->inNode));
+    fprintf(f, " %3d", itemNr(se->outNode));
+    fprintf(f, " %3d %3d %s\n", se->nn, iconCount(icons), tok(se->head.name));
+    putDesc(f, se->desc);
+    WriteControlNodes(f, se->nn, se->nodes, 1);
+    writeIcons(f, icons);
+  });
+}
+
+/* ---- levels ---------------------------------------------------------------------------------- */
+
+static int32_t writeLevels(FILE *f) {
+  int32_t n = 0;
+  for (Level *lev = LevFirst; lev; lev = lev->next) lev->nr = ++n;
+  if (LevLst.vec) LevLst.vec = free_v(LevLst.vec, "LevLst");
+  LevLst.count = n;
+  if (n > 0) {
+    LevLst.vec = alc_v<Level *>(1, n, "LevLst");
+    for (Level *lev = LevFirst; lev; lev = lev->next) LevLst.vec[lev->nr] = lev;
+  }
+  countLine(f, n, "levels plus icon data");
+  fprintf(f, "! #  refHt   delHt  ni  u  name\n");
+  for (Level *lev = LevFirst; lev; lev = lev->next) {
+    lev->ni = iconCount(lev->icons);
+    fprintf(f, "%3d %7.3f %7.3f %d %d %d %s\n", lev->nr, lev->refHt, lev->delHt, lev->ni, lev->u[0],
+            lev->u[1], tok(lev->name));
+    fprintf(f, "!icn col row  #\n");
+    writeIcons(f, lev->icons);
+  }
+  endLine(f);
+  return n;
+}
+
+/* ---- placed items ----------------------------------------------------------------------------- */
+
+/* Walks slots 1..count of a dense list: an empty slot is an ERROR that fails the save (the
+ * list was not packed), a record whose number is not its position another. */
+template <class T, class F>
+static void denseList(const PrjList<T> &l, const char *nullText, const char *numberText, F &&record) {
+  for (int32_t i = 1; i <= l.count; i++) {
+    T *r = slot(l.vec, i);
+    if (!r) {
+      writeError(nullText, i);
+      continue;
+    }
+    if (numberText && r->nr != i) writeError(numberText, i);
+    record(r, i);
+  }
+}
+
+void WriteAhs(FILE *f) {
+  countLine(f, AhsLst.count, "simple AHS");
+  if (AhsLst.count > 0) fprintf(f, "! # zr# zs# pr# ps# px# name\n");
+  for (int32_t i = 1; i <= AhsLst.count; i++) {
+    SimpleAhs *a = slot(AhsLst.vec, i);
+    if (!a) {
+      writeError("Null pointer - AHS: ", i);
+      continue;
+    }
+    checkRef(a->zr, 1, ZnLst.count, "Invalid zone number, AHS ", a->head.nr);
+    checkRef(a->zs, 1, ZnLst.count, "Invalid zone number, AHS ", a->head.nr);
+    checkRef(a->pr, 1, PthLst.count, "Invalid path number, AHS ", a->head.nr);
+    checkRef(a->ps, 1, PthLst.count, "Invalid path number, AHS ", a->head.nr);
+    checkRef(a->px, 1, PthLst.count, "Invalid path number, AHS ", a->head.nr);
+    fprintf(f, "%3d %3d %3d %3d %3d %3d %d %s\n", a->head.nr, a->zr, a->zs, a->pr, a->ps, a->px,
+            a->clr, tok(a->head.name));
+    putDesc(f, a->head.desc);
+  }
+  endLine(f);
+}
+
+/* The initial concentration table of zones or junctions: one column per contaminant, its
+ * title the species name cut to 10 characters; one row per item, begun on a new line. */
+template <class T> static void writeConcentrations(FILE *f, const PrjList<T> &l, const char *words,
+                                                   const char *title) {
+  int32_t cells = l.count * nctm;
+  countLine(f, cells, words);
+  if (cells > 0) {
+    fprintf(f, "%s", title);
+    for (int32_t k = 0; k < nctm; k++) fprintf(f, " %10.10s", Ctm[k] ? Ctm[k]->head.name : "");
+    for (int32_t i = 1; i <= l.count; i++) {
+      T *item = slot(l.vec, i);
+      fprintf(f, "\n%4d", i);
+      for (int32_t k = 0; k < nctm; k++) fprintf(f, " %10.3e", item && item->CC0 ? item->CC0[k] : 0.0f);
+    }
+    fprintf(f, "\n");
+  }
+  endLine(f);
+}
+
+void WriteZones(FILE *f) {
+  countLine(f, ZnLst.count, "zones");
+  if (ZnLst.count > 0)
+    fprintf(f, "! Z#  f  s#  c#  k#  l#  relHt    Vol  T0  P0  name  clr u[4]  axs cdvf <cdvf name> cfd "
+               "<cfd name> <1D data:>\n");
+  denseList(ZnLst, "Null pointer - zone: ", "Zone number mis-match: ", [&](Zone *z, int32_t) {
+    int32_t s = headNr(z->sched), c = itemNr(z->ctrl), k = headNr(z->reaction), l = itemNr(z->level);
+    checkRef(s, 0, WshLst.count, "Invalid schedule number, zone ", z->nr);
+    checkRef(c, 0, CtLst.count, "Invalid control node number, zone ", z->nr);
+    checkRef(k, 0, KnrLst.count, "Invalid reaction number, zone ", z->nr);
+    checkRef(l, 1, LevLst.count, "Invalid level number, zone ", z->nr);
+    fprintf(f, "%4d %2u %3d %3d %3d %3d %7.3f %5g %6g %g %s %d %d %d %d %d %d", z->nr,
+            (unsigned)(uint16_t)z->f, s, c, k, l, z->relHt, z->Vol, z->T0, z->P0, tok(z->name), z->clr,
+            z->u[0], z->u[1], z->u[2], z->u[3], z->axs);
+    putCdvf(f, z->cdvf, z->cdvfName);
+    if (z->cfdName[0]) fprintf(f, " 1 %s", z->cfdName);
+    else fprintf(f, " 0");
+    if (z->axs)
+      fprintf(f, " 1D: %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %g %g %d %d", z->X1, z->Y1, z->H1, z->X2,
+              z->Y2, z->H2, z->celldx, z->Dax, z->u1D[0], z->u1D[1]);
+    fprintf(f, "\n");
+  });
+  endLine(f);
+  writeConcentrations(f, ZnLst, "initial zone concentrations", "! Z#");
+}
+
+void WritePaths(FILE *f) {
+  countLine(f, PthLst.count, "flow paths");
+  if (PthLst.count > 0)
+    fprintf(f, "! P#    f  n#  m#  e#  f#  w#  a#  s#  c#  l#    X       Y      relHt  mult wPset wPmod "
+               "wazm Fahs Xmax Xmin icn dir u[4] cdvf <cdvf name> cfd <cfd data[4]>\n");
+  denseList(PthLst, "Null pointer - path: ", "Path number mis-match: ", [&](FlowPath *p, int32_t) {
+    // The two zones are required: a path leads from somewhere to somewhere.
+    int32_t n = zoneNr(p->from), m = zoneNr(p->to);
+    checkRef(n, 1, ZnLst.count, "Invalid zone number, path ", p->nr, true);
+    checkRef(m, 1, ZnLst.count, "Invalid zone number, path ", p->nr, true);
+    int32_t e = headNr(p->elem), fl = itemNr(p->filter), w = headNr(p->wpf), a = headNr(p->ahs);
+    int32_t s = headNr(p->sched), c = itemNr(p->ctrl), l = itemNr(p->level);
+    checkRef(e, 0, AfeIdx ? AfeIdx.count() : 0, "Invalid flow element number, path ", p->nr);
+    checkRef(fl, 0, FltLst.count, "Invalid filter number, path ", p->nr);
+    checkRef(w, 0, WpfLst.count, "Invalid wind profile number, path ", p->nr);
+    checkRef(a, 0, AhsLst.count, "Invalid AHS number, path ", p->nr);
+    checkRef(s, 0, WshLst.count, "Invalid week-schedule number, path ", p->nr);
+    checkRef(c, 0, CtLst.count, "Invalid control node number, path ", p->nr);
+    checkRef(l, 1, LevLst.count, "Invalid level number, path ", p->nr);
+    fprintf(f, "%4d %4u %3d %3d %3d %3d %3d %3d %3d %3d %3d ", p->nr, (unsigned)(uint16_t)p->f, n, m, e,
+            fl, w, a, s, c, l);
+    fprintf(f, "%7.3f %7.3f %7.3f %g %g %g %g %g %g %g ", p->X, p->Y, p->relHt, p->mult, p->wPset,
+            p->wPmod, p->wazm, p->Fahs, p->Xmax, p->Xmin);
+    fprintf(f, "%3u %2u %d %d %d %d %d", (unsigned)p->icn, (unsigned)p->dir, p->clr, p->u[0], p->u[1],
+            p->u[2], p->u[3]);
+    putCdvf(f, p->cdvf, p->cdvfName);
+    if (p->cfdName[0])
+      fprintf(f, " 1 %s %d %d %d", p->cfdName, p->cfdData[0], p->cfdData[1], p->cfdData[2]);
+    else
+      fprintf(f, " 0");
+    fprintf(f, "\n");
+  });
+  endLine(f);
+}
+
+void WriteJunctions(FILE *f) {
+  countLine(f, JctLst.count, "duct junctions");
+  if (JctLst.count > 0)
+    fprintf(f, "! J#  f t  z#  dct  k#  s#  c#  l#    X       Y     relHt  T0    P0 icon clr u[4] <T: "
+               "terminal data>\n");
+  denseList(JctLst, "Null pointer - junction: ", "Junction number mis-match: ", [&](Junction *j, int32_t) {
+    const TerminalData *t = &j->term;
+    int32_t z = zoneNr(j->zone), d = itemNr(j->dct), k = headNr(j->reaction), s = headNr(j->sched);
+    int32_t c = itemNr(j->ctrl), l = itemNr(j->level);
+    checkRef(z, 0, ZnLst.count, "Invalid zone number, junction ", j->nr, true);
+    checkRef(d, 0, DctLst.count, "Invalid duct number, junction ", j->nr);
+    checkRef(k, 0, KnrLst.count, "Invalid kinetic reaction number, junction ", j->nr);
+    checkRef(s, 0, WshLst.count, "Invalid week-schedule number, junction ", j->nr);
+    checkRef(c, 0, CtLst.count, "Invalid control node number, junction ", j->nr);
+    checkRef(l, 1, LevLst.count, "Invalid level number, junction ", j->nr);
+    if (j->t) {
+      checkRef(headNr(t->wpf), 0, WpfLst.count, "Invalid wind profile number, junction ", j->nr);
+      checkRef(itemNr(t->filter), 0, FltLst.count, "Invalid filter number, junction ", j->nr);
+    }
+    fprintf(f, "%4d %2u %1u %3d %3d %3d %3d %3d %3d", j->nr, (unsigned)(uint16_t)j->f,
+            (unsigned)(uint16_t)j->t, z, d, k, s, c, l);
+    fprintf(f, " %7.3f %7.3f %7.3f %g %g", j->X, j->Y, j->relHt, j->T0, j->P0);
+    fprintf(f, " %d %d %d %d %d %d", j->icon, j->clr, j->u[0], j->u[1], j->u[2], j->u[3]);
+    putCdvf(f, j->cdvf, j->cdvfName);
+    if (j->t) {
+      fprintf(f, " T: %d %d %g %g %g %d %g %g %g", itemNr(t->filter), headNr(t->wpf), t->wPset,
+              t->wPmod, t->wazm, t->balance, t->Ad, t->Af, t->Qd);
+      fprintf(f, " %g %g %g %d %d %d %d", t->Ct, t->Cb, t->Cbmax, t->uA, t->uQ, t->b1, t->b2);
+    }
+    fprintf(f, "\n");
+  });
+  endLine(f);
+  writeConcentrations(f, JctLst, "initial junction concentrations", "! J#");
+}
+
+void WriteDuctSegments(FILE *f) {
+  countLine(f, DctLst.count, "duct segments");
+  if (DctLst.count > 0)
+    fprintf(f, "! D#  f  n#  m#  e#  f#  s#  c# dir len Ain Aout sllc clr u[2] cdvf <cdvf name>\n");
+  denseList(DctLst, "Null pointer - duct: ", "Duct number mis-match: ", [&](DuctSegment *d, int32_t) {
+    int32_t n = itemNr(d->from), m = itemNr(d->to), e = headNr(d->elem), fl = itemNr(d->filter);
+    int32_t s = headNr(d->sched), c = itemNr(d->ctrl);
+    checkRef(n, 1, JctLst.count, "Invalid junction number, duct ", d->nr);
+    checkRef(m, 1, JctLst.count, "Invalid junction number, duct ", d->nr);
+    checkRef(e, 1, DfeIdx ? DfeIdx.count() : 0, "Invalid duct element number, duct ", d->nr);
+    checkRef(fl, 0, FltLst.count, "Invalid filter number, duct ", d->nr);
+    checkRef(s, 0, WshLst.count, "Invalid week-schedule number, duct ", d->nr);
+    checkRef(c, 0, CtLst.count, "Invalid control node number, duct ", d->nr);
+    fprintf(f, "%4d %2u %3d %3d %3d %3d %3d %3d %3d %g %g %g %g %d %d %d", d->nr,
+            (unsigned)(uint16_t)d->f, n, m, e, fl, s, c, d->dir, d->len, d->Ain, d->Aout, d->sllc,
+            d->clr, d->u[0], d->u[1]);
+    putCdvf(f, d->cdvf, d->cdvfName);
+    fprintf(f, "\n");
+  });
+  endLine(f);
+}
+
+void WriteSourceSinks(FILE *f) {
+  countLine(f, CssLst.count, "source/sinks");
+  if (CssLst.count > 0)
+    fprintf(f, "! #  z#  e#  s#  c#  mult   CC0  (X, Y, H)min  (X, Y, H)max u[1] cdvf <cdvf name> cfd "
+               "<cfd name>\n");
+  denseList(CssLst, "Null pointer - source/sink: ", "S/S number mis-match: ", [&](SourceSink *s, int32_t) {
+    int32_t z = itemNr(s->zone), e = headNr(s->elem), w = headNr(s->sched), c = itemNr(s->ctrl);
+    checkRef(e, 1, CseLst.count, "Invalid element number, source ", s->nr);
+    checkRef(w, 0, WshLst.count, "Invalid week-schedule number, source ", s->nr);
+    checkRef(c, 0, CtLst.count, "Invalid control node number, source ", s->nr);
+    fprintf(f, "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g %d %d", s->nr, z, e, w, c, s->mult,
+            s->CC0, s->Xmin, s->Ymin, s->Hmin, s->Xmax, s->Ymax, s->Hmax, s->clr, s->u[0]);
+    putCdvf(f, s->cdvf, s->cdvfName);
+    if (s->cfdName[0]) fprintf(f, " 1 %s", s->cfdName);
+    else fprintf(f, " 0");
+    fprintf(f, "\n");
+  });
+  endLine(f);
+}
+
+static int32_t writeOccSchedules(FILE *f) {
+  return writeChain<OccupancySchedule>(f, OshLst.sorted.first, "occupancy schedules", nullptr,
+                                       [&](OccupancySchedule *o) {
+    int npts = o->time && o->zone ? o->npts : 0;
+    fprintf(f, "%d %d %d %s\n", o->head.nr, npts, o->u, tok(o->head.name));
+    putDesc(f, o->head.desc);
+    for (int k = 0; k < npts; k++) {
+      int32_t z = zoneNr(o->zone[k]);
+      checkRef(z, 0, ZnLst.count, "Invalid zone number, schedule ", o->head.nr, true);
+      fprintf(f, " %s %d %7.3f %7.3f %7.3f\n", secToTime(o->time[k]), z, o->X ? o->X[k] : 0.0f,
+              o->Y ? o->Y[k] : 0.0f, o->relHt ? o->relHt[k] : 0.0f);
+    }
+  });
+}
+
+void WriteExposures(FILE *f) {
+  countLine(f, PxLst.count, "exposures");
+  denseList(PxLst, "Null pointer - exposure: ", "Exposure number mis-match: ", [&](Exposure *x, int32_t) {
+    int32_t ngen = 0;
+    for (OccGeneration *g = x->gens; g; g = g->next) ngen++;
+    fprintf(f, "%d %d %d %g %d\n", x->nr, x->gen, ngen, x->mult, x->u);
+    putDesc(f, x->desc);
+    for (int k = 0; k < 12; k++) fprintf(f, " %d", headNr(x->osch[k]));
+    fprintf(f, " ! occ. schd\n");
+    for (OccGeneration *g = x->gens; g; g = g->next) {
+      fprintf(f, " %s %d %g %d", speciesName(g->spcs), headNr(g->sched), g->rate, g->u);
+      putCdvf(f, g->cdvf, g->cdvfName);
+      fprintf(f, " ! occ. gen\n");
+    }
+  });
+  endLine(f);
+}
+
+static void writeNotes(FILE *f) {
+  countLine(f, NtLst.count, "annotations");
+  denseList(NtLst, "Null pointer - note: ", "Note number mis-match: ", [&](Note *n, int32_t) {
+    fprintf(f, "%d %d %s\n", n->nr, n->clr, n->text);
+  });
+  endLine(f);
+}
+
+/* ---- the whole file and the save ------------------------------------------------------------- */
+
+void WriteProjectFile(FILE *f) {
+  WriteRunControl(f);
+  SpcsLst.count = numberChain(SpcsLst.sorted, SpcsLst.vec, "SpcsLst");
+  WriteSpecies(SpcsLst.sorted.first, f, 1);
+  CheckIconList();
+  writeLevels(f);
+  // Chain-held records get their numbers before anything refers to them: a week schedule
+  // names day schedules, a filter its element, a path its element.
+  DshLst.count = numberChain(DshLst.sorted, DshLst.vec, "DshLst");
+  WshLst.count = numberChain(WshLst.sorted, WshLst.vec, "WshLst");
+  WpfLst.count = numberChain(WpfLst.sorted, WpfLst.vec, "WpfLst");
+  KnrLst.count = numberChain(KnrLst.sorted, KnrLst.vec, "KnrLst");
+  FlteLst.count = numberChain(FlteLst.sorted, FlteLst.vec, "FlteLst");
+  CseLst.count = numberChain(CseLst.sorted, CseLst.vec, "CseLst");
+  numberChain(AfeSorted, AfeIdx, "AfeLst");
+  numberChain(DfeSorted, DfeIdx, "DfeLst");
+  SELst.count = numberChain(SELst.sorted, SELst.vec, "SELst");
+  OshLst.count = numberChain(OshLst.sorted, OshLst.vec, "OshLst");
+  WriteDaySchedules(DshLst.sorted.first, f);
+  WriteWeekSchedules(WshLst.sorted.first, DshLst.count, f);
+  WriteWindProfiles(WpfLst.sorted.first, f);
+  WriteReactions(KnrLst.sorted.first, f);
+  WriteFilterElements(FlteLst.sorted.first, f);
+  writeFilters(f);
+  WriteSourceElements(CseLst.sorted.first, f);
+  WriteFlowElements(AfeSorted.first, f, 0);
+  WriteFlowElements(DfeSorted.first, f, 1);
+  WriteSuperElements(SELst.sorted.first, f);
+  WriteControlNodes(f, CtLst.count, CtLst.vec, 0);
+  WriteAhs(f);
+  WriteZones(f);
+  WritePaths(f);
+  WriteJunctions(f);
+  WriteDuctSegments(f);
+  WriteSourceSinks(f);
+  writeOccSchedules(f);
+  WriteExposures(f);
+  writeNotes(f);
+  fprintf(f, "* end project file.\n");
+}
+
+static void statusText(const char *text) {
+  if (ProjectStatusText) ProjectStatusText(text, 0);
+}
+
+int SaveProject(const char *path) {
+  char tmpPath[PRJ_PATHLEN];
+  if (PathMerge(tmpPath, sizeof tmpPath, UserDataDrive, UserDataFolder, "PROJECT", ".TMP") < 0)
+    return 1;
+  FILE *f = fopen(tmpPath, "w");
+  if (!f) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not open temporary file: ", tmpPath, "");
+    return 1;
+  }
+  statusText(" Saving project file");
+  errorReport(-2, __FILE__, __LINE__, "");
+  // One fully buffered stream: a large project goes out in few system calls.
+  static char bigbuf[5120];
+  setvbuf(f, bigbuf, _IOFBF, sizeof bigbuf);
+  WriteProjectFile(f);
+  bool written = !ferror(f);
+  if (fclose(f) != 0) written = false;
+  statusText("");
+  if (!written)
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not write temporary file: ", tmpPath, "");
+  if (errorReport(-1, __FILE__, __LINE__, "") > 0) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Did not save project file because of errors", "");
+    return 1;
+  }
+  if (fileCopy(tmpPath, path, errLogStream())) {
+    ProjectModified = 1;
+    return 1;
+  }
+  ProjectModified = 0;
+  PlacedItemsModified = 0;
+  ProjectConverted = 0;
+  char target[PRJ_PATHLEN];
+  snprintf(target, sizeof target, "%s", path);   // path may be ProjectPath itself
+  snprintf(ProjectPath, sizeof ProjectPath, "%s", target);
+  pathsplit(target, ProjectDrive, sizeof ProjectDrive, ProjectFolder, sizeof ProjectFolder,
+            ProjectName, sizeof ProjectName, nullptr, 0);
+  return 0;
+}

@@ -1,0 +1,63 @@
+// prj-text: see prj-text.h.
+#include "prj-text.h"
+
+#include <cstring>
+
+#include "editor-services.h"
+#include "prj-read.h"
+#include "project-writer.h"
+#include "test-support.h"
+
+/* Start and end (after the "-999" line) of a section in text; npos when absent. */
+static size_t sectionBounds(const std::string &text, const std::string &words, size_t *end) {
+  std::string key = " ! " + words + ":";
+  size_t at = 0;
+  while ((at = text.find(key, at)) != std::string::npos) {
+    size_t lineStart = text.rfind('\n', at);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    // The count line is a number, then the key.
+    if (text.find_first_not_of("0123456789", lineStart) == at) {
+      size_t stop = text.find("\n-999\n", at);
+      *end = stop == std::string::npos ? text.size() : stop + 6;
+      return lineStart;
+    }
+    at += key.size();
+  }
+  return std::string::npos;
+}
+
+std::string sectionOf(const std::string &text, const std::string &words) {
+  size_t end = 0, start = sectionBounds(text, words, &end);
+  return start == std::string::npos ? "" : text.substr(start, end - start);
+}
+
+std::string projectText(const std::map<std::string, std::string> &sections) {
+  std::string text = readFileBytes(fixturePath("small.prj"));
+  for (const auto &s : sections) {
+    size_t end = 0, start = sectionBounds(text, s.first, &end);
+    if (start != std::string::npos) text.replace(start, end - start, s.second);
+  }
+  return text;
+}
+
+static void useScratchAsUserData(void) {
+  UserDataDrive[0] = '\0';
+  snprintf(UserDataFolder, sizeof UserDataFolder, "%s", testScratchDir().c_str());
+}
+
+int readProjectText(const std::string &name, const std::string &text) {
+  useScratchAsUserData();
+  std::string path = writeScratchFile(name, text);
+  if (readPrjFile(path.c_str())) return 1;
+  if (linkControls()) return 1;
+  fixPathIcons();
+  return 0;
+}
+
+int saveProjectAs(const std::string &name, std::string *written) {
+  useScratchAsUserData();
+  std::string path = testScratchPath(name);
+  int status = SaveProject(path.c_str());
+  *written = readTextFile(path);   // text mode: CR LF on Windows
+  return status;
+}

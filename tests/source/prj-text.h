@@ -1,0 +1,23 @@
+// prj-text: the editor tests' projects: the small fixture project with any of its sections
+// replaced by a test's own lines, read as the editor reads a project (the core reader, the
+// control links, the path icons), and saved back with the editor's writer.
+#ifndef NORVEL_TEST_PRJ_TEXT_H
+#define NORVEL_TEST_PRJ_TEXT_H
+
+#include <map>
+#include <string>
+
+/* small.prj with every section named in sections (its words, as "zones" or "levels plus
+ * icon data") replaced by the given text, which holds the whole section: count line
+ * through its "-999" line. */
+std::string projectText(const std::map<std::string, std::string> &sections);
+/* Writes text as name in the scratch folder and reads it as the editor does; the reader's
+ * status (0 read) with the links made. The user data folder is the scratch folder. */
+int readProjectText(const std::string &name, const std::string &text);
+/* Saves the open project with SaveProject to name in the scratch folder: its status, and
+ * the written text in *written (empty when nothing was written). */
+int saveProjectAs(const std::string &name, std::string *written);
+/* The section of a project text from its count line ("<n> ! words:") through its -999. */
+std::string sectionOf(const std::string &text, const std::string &words);
+
+#endif

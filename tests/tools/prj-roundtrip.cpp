@@ -1,0 +1,66 @@
+// prj-roundtrip: reads a project as the editor does on Open (the core reader, the control
+// links, the path icons, the icon-list check) and writes it again as the editor's Save does,
+// without renumbering.
+//   prj-roundtrip IN.prj OUT.prj
+// The save goes through "PROJECT.TMP" in a user data folder of the tool's own (a new
+// temporary folder, removed at exit). Exit status 0 when OUT was written; 1 when the read
+// or the write failed (OUT then as it was before); 2 on misuse. Messages go to stderr.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "editor-core-hooks.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "prj-read.h"
+#include "project-pack.h"
+#include "project-writer.h"
+#include "string-util.h"
+
+namespace fs = std::filesystem;
+
+/* A new folder of the tool's own in the system's temporary folder; "" when none can be made. */
+static std::string makeOwnFolder(void) {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) return "";
+  std::random_device rd;
+  for (int attempt = 0; attempt < 20; attempt++) {
+    fs::path dir = base / ("nv-roundtrip-" + std::to_string(rd()));
+    if (fs::create_directory(dir, ec) && !ec) return dir.string();
+  }
+  return "";
+}
+
+int main(int argc, char **argv) {
+  if (argc != 3 || !argv[1][0] || !argv[2][0]) {
+    fprintf(stderr, "usage: prj-roundtrip IN.prj OUT.prj\n");
+    return 2;
+  }
+  std::string folder = makeOwnFolder();
+  if (folder.empty()) {
+    fprintf(stderr, "prj-roundtrip: cannot make a temporary folder\n");
+    return 1;
+  }
+  std::string withSep = folder + "/";
+  if (pathsplit(withSep.c_str(), UserDataDrive, sizeof UserDataDrive, UserDataFolder,
+                sizeof UserDataFolder, nullptr, 0, nullptr, 0)) {
+    { std::error_code ec; fs::remove_all(folder, ec); }
+    return 1;
+  }
+  editor_core_hooks_install();
+  int status = 1;
+  if (readPrjFile(argv[1]) == 0 && linkControls() == 0) {
+    fixPathIcons();
+    if (CheckIconList())
+      errorReport(ERROR_SEV, __FILE__, __LINE__,
+                  "There are errors in the icon list in the project file: \n", argv[1], "");
+    else if (SaveProject(argv[2]) == 0)
+      status = 0;
+  }
+  resetPrjData();
+  { std::error_code ec; fs::remove_all(folder, ec); }
+  return status;
+}

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# roundtrip-all: every project file of the tree (tests/e2e, tests/fixtures, examples) through
+# the editor's reader and writer (prj-roundtrip), then the written file through it once more.
+#   - A project the editor reads is written (status 0); the few it refuses (a template with
+#     placeholders, a project of the engine's own control kinds, a Tilvar file) fail with
+#     status 1 and leave OUT exactly as it was.
+#   - The second write is byte for byte the first: the writer is the reader's inverse.
+#   - The engine's input test (-t) passes on every written file whose original passes, and
+#     gives the same verdict for every original of the current version.
+#   - Natively, the engine's results (the SIM file and the exit status) on the written file
+#     equal those on the original, float by float to a relative 1e-5 (the written precision
+#     of %g and of the fixed formats). The editor's reader recomputes two derived values of
+#     the orifice elements, the hydraulic diameter sqrt(4 A / pi) = sqrt(1.27324 A) and the
+#     laminar coefficient that matches the turbulent law at the transition Reynolds number:
+#       F = Re mu A / D, dP = (F / (1.097315 C))^(1/n), lam = F mu / (max(dP, 1e-10) 1.2041)
+#     with mu = 1.81625e-5 Pa s (plr_orfc: Re from the file; dct_plr: Re = 30). The reference
+#     run therefore uses the original with those two values recomputed by that formula here,
+#     independently of the program; everything else is the original's text.
+#   $1 prj-roundtrip, $2 the engine, $3 the source tree; NV_RUNNER (wine64) runs a Windows
+#   build (there the examples only, and the results comparison is left to the native run).
+set -u
+TOOL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+TREE=$(cd "$3" && pwd)
+RUNNER=()
+if [ -n "${NV_RUNNER:-}" ]; then
+  if command -v "$NV_RUNNER" >/dev/null 2>&1; then RUNNER=("$NV_RUNNER"); else RUNNER=("$TREE/scripts/wine-run.sh"); fi
+fi
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-roundtrip.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+
+# Projects the editor does not read: status 1 expected.
+REFUSED=" e2e/ahs-system e2e/ctrl-memory fixtures/small-tilvar "
+
+# The original with the orifice elements' diameter and laminar coefficient as the editor's
+# reader makes them (see the header).
+recompute_orifices() {
+  awk '
+  function lam(C, n, A, D, Re,   F, g) {
+    if (!(C > 0) || !(n > 0) || !(D > 0)) return 0
+    F = Re * 1.81625e-5 * A / D
+    g = (F / (1.097315 * C)) ^ (1 / n)
+    if (g < 1e-10) g = 1e-10
+    return F * 1.81625e-5 / (g * 1.2041)
+  }
+  /^!/ { print; next }
+  state == 0 && $3 == "plr_orfc" && $1 ~ /^[0-9]+$/ { kind = 0; state = 1; print; next }
+  state == 0 && $3 == "dct_plr" && $1 ~ /^[0-9]+$/ { kind = 30; state = 1; print; next }
+  state == 1 { state = 2; print; next }          # the description
+  state == 2 {
+    state = 0
+    D = sqrt(1.27324 * $4)
+    $5 = sprintf("%.9g", D)
+    $1 = sprintf("%.9g", lam($2, $3, $4, D, kind == 0 ? $7 : 30))
+    print; next
+  }
+  { print }' "$1"
+}
+
+# simcmp A B: "ok" when both files have the same length and every float32 agrees to 1e-5.
+simcmp() {
+  [ "$(wc -c <"$1")" = "$(wc -c <"$2")" ] || { echo "sizes $(wc -c <"$1") $(wc -c <"$2")"; return; }
+  paste <(od -An -v -w4 -tf4 "$1") <(od -An -v -w4 -tf4 "$2") | awk '
+  { a = $1 + 0; b = $2 + 0; d = a - b; if (d < 0) d = -d; m = (a < 0 ? -a : a); n = (b < 0 ? -b : b)
+    if (n > m) m = n
+    if (m > 1e-30 && d / m > worst) { worst = d / m; at = NR } }
+  END { if (worst > 1e-5) printf "float %d differs by %g\n", at, worst; else print "ok" }'
+}
+
+inputtest() {   # folder name: 0 when "Input test completed"
+  (cd "$1" && "${RUNNER[@]}" "$ENGINE" "$2.prj" -t </dev/null >"$2.t.out" 2>&1)
+  grep -q "Input test completed" "$1/$2.t.out"
+}
+
+for dir in tests/e2e tests/fixtures examples; do
+  # Under a runner every program start costs a good part of a second: the Windows build
+  # round-trips the examples only (the native run takes every project).
+  [ ${#RUNNER[@]} -gt 0 ] && [ "$dir" != examples ] && continue
+  tag=$(basename "$dir")
+  mkdir -p "$WORK/$tag/o" "$WORK/$tag/r" "$WORK/$tag/r2"
+  cp "$TREE/$dir"/* "$WORK/$tag/o/" 2>/dev/null
+  cp "$TREE/$dir"/* "$WORK/$tag/r/" 2>/dev/null
+  for f in "$TREE/$dir"/*.prj; do
+    b=$(basename "$f" .prj)
+    o="$WORK/$tag/o" r="$WORK/$tag/r" r2="$WORK/$tag/r2"
+    echo "sentinel" >"$r/$b.prj"
+    "${RUNNER[@]}" "$TOOL" "$o/$b.prj" "$r/$b.prj" 2>"$WORK/$tag/$b.err"
+    st=$?
+    if [ "${REFUSED#* $tag/$b }" != "$REFUSED" ]; then
+      [ "$st" = 1 ] || fail "$tag/$b: status $st for a project the editor does not read"
+      [ "$(cat "$r/$b.prj")" = "sentinel" ] || fail "$tag/$b: OUT changed by a failed round trip"
+      continue
+    fi
+    [ "$st" = 0 ] || { fail "$tag/$b: status $st: $(head -c 300 "$WORK/$tag/$b.err")"; continue; }
+    "${RUNNER[@]}" "$TOOL" "$r/$b.prj" "$r2/$b.prj" 2>>"$WORK/$tag/$b.err" ||
+      { fail "$tag/$b: the written file does not read back"; continue; }
+    cmp -s "$r/$b.prj" "$r2/$b.prj" || fail "$tag/$b: second write differs: $(diff "$r/$b.prj" "$r2/$b.prj" | head -4)"
+    current=0
+    head -1 "$f" | grep -q "^NorvelW 3\.4" && current=1
+    inputtest "$o" "$b"; to=$?
+    inputtest "$r" "$b"; tr=$?
+    [ "$to" = 0 ] && [ "$tr" != 0 ] && fail "$tag/$b: the written file fails the input test"
+    [ "$current" = 1 ] && [ "$to" != "$tr" ] && fail "$tag/$b: input test verdicts $to / $tr"
+    # Results, natively, for current originals the engine accepts.
+    [ ${#RUNNER[@]} -eq 0 ] && [ "$current" = 1 ] && [ "$to" = 0 ] || continue
+    recompute_orifices "$f" >"$o/$b.prj"
+    (cd "$o" && timeout 120 "$ENGINE" "$b.prj" </dev/null >"$b.run.out" 2>&1); so=$?
+    (cd "$r" && timeout 120 "$ENGINE" "$b.prj" </dev/null >"$b.run.out" 2>&1); sr=$?
+    [ "$so" = "$sr" ] || { fail "$tag/$b: engine status $so / $sr"; continue; }
+    if [ -f "$o/$b.sim" ] || [ -f "$r/$b.sim" ]; then
+      res=$(simcmp "$o/$b.sim" "$r/$b.sim")
+      [ "$res" = ok ] || fail "$tag/$b: results differ: $res"
+    fi
+  done
+done
+
+[ "$FAILS" = 0 ] && echo "roundtrip-all: all passed"
+exit "$FAILS"
