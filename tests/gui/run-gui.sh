@@ -128,17 +128,19 @@ if [ "$(sed -n 2p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = '  1     ! numbe
 run floating floating.scn "$WORK/appdata-floating"
 
 # The open project: New, levels and the exit question, Open of a read-only file, a file
-# whose icons lie outside its sketch, the command line, an eleventh recent project, a
-# recent entry without drive, Save As.
+# whose icons lie outside its sketch, a file whose icon list names a missing item, the
+# command line, an eleventh recent project, a recent entry without drive, Save As.
 SMALL=$HERE/../fixtures/small.prj
 cp "$SMALL" "$DATA/small.prj"
 cp "$SMALL" "$DATA/readonly.prj"
 chmod a-w "$DATA/readonly.prj"
 sed 's/^  1   0.000   3.000 0 0 0 Ground/  1   0.000   3.000 1 0 0 Ground\n14 70 3 0/' "$SMALL" >"$DATA/badgrid.prj"
+sed 's/^  1   0.000   3.000 0 0 0 Ground/  1   0.000   3.000 1 0 0 Ground\n154 5 5 9/' "$SMALL" >"$DATA/badicons.prj"
 run new new.scn "$WORK/appdata-new"
 run levels levels.scn "$WORK/appdata-levels"
 run open-readonly open-readonly.scn "$WORK/appdata-readonly"
 run open-bad-grid open-bad-grid.scn "$WORK/appdata-badgrid"
+run open-bad-icons open-bad-icons.scn "$WORK/appdata-badicons"
 run command-line command-line.scn "$WORK/appdata-cmdline" no "$(winpath "$DATA/small.prj")"
 APP=$WORK/appdata-eleven
 mkdir -p "$APP/$USERDIR"
@@ -155,15 +157,10 @@ cp "$SMALL" "$WORK/recent-relative/prog/proj/house.prj"
 printf 'RecentProjectsFile NorvelW 3.4   ! file type identification\r\n  1     ! numberof projects\r\nproj\\house.prj\r\n' \
   >"$APP/$USERDIR/Projects.txt"
 run recent-relative recent-relative.scn "$APP"
-# Until the project writer is in the build a save is refused (its placeholder's ERROR).
-if grep -q "Saving projects is not available" "$HERE/../../source/project-save-pending.cpp" 2>/dev/null; then
-  run save-as save-as.scn "$WORK/appdata-save"
-else
-  APP=$WORK/appdata-save
-  run save-as save-as-written.scn "$APP"
-  if [ -s "$DATA/saved.prj" ] && grep -q "saved.prj" "$APP/$USERDIR/Projects.txt"; then ok
-  else fail "save-as: no saved.prj, or not in Projects.txt"; fi
-fi
+APP=$WORK/appdata-save
+run save-as save-as-written.scn "$APP"
+if [ -s "$DATA/saved.prj" ] && grep -q "saved.prj" "$APP/$USERDIR/Projects.txt"; then ok
+else fail "save-as: no saved.prj, or not in Projects.txt"; fi
 
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]
