@@ -4,13 +4,15 @@
 # installs what is missing, configures, builds and runs CTest for the three builds:
 # build/native (every e2e script, benchmarks built; the unit programs are left to the next
 # two), build/asan (AddressSanitizer + UBSan: the unit programs and the e2e scripts of
-# ASAN_E2E below) and build/win (mingw-w64, all of it under wine64), then a short libFuzzer
-# run of the time-series and project readers and the bridge (build/fuzz). Nothing is built twice. Sized for CI on two cores (well under 45 minutes from
-# an empty compiler cache). Goes on past a failing build so that one run shows every failure;
+# ASAN_E2E below) and build/win (mingw-w64 under wine64: the unit programs, the GUI tests and
+# the e2e scripts of WIN_E2E below), then a short libFuzzer run of the time-series and project
+# readers and the bridge (build/fuzz). Every e2e script runs natively; nothing is built twice.
+# Sized for CI on two cores (well under 45 minutes from an empty compiler cache). Goes on past a failing build so that one run shows every failure;
 # exits non-zero if any.
 #   NORVEL_SKIP_WIN=1    leave out the Windows build (quick local runs)
 #   NORVEL_BUILDS="native asan"   run only the builds named
 #   NORVEL_ASAN_E2E=all  every e2e script in the sanitizer build too
+#   NORVEL_WIN_E2E=all   every e2e script in the Windows build too
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,6 +36,37 @@ case " $BUILDS " in *" win "*) DEPS_MODE=all ;; *) DEPS_MODE=native ;; esac
 ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run command-line ctrl-kinds ctrl-value-files mf-ctm mf-cvode-inputs mf-reaction
   mf-sinks results-out-of-range results-pending run-exclusive run-stop-signal steady-every-kind time-cyclic
   time-restart time-wpc time-yearend transient-occupant sts-zone cfd-couple-room)
+
+# The e2e scripts the Windows build runs under wine64, where every engine start costs
+# seconds. Their numbers are the same arithmetic the native build checks (and the unit
+# programs run whole under wine64, CRT and maths included), so this build runs the scripts
+# that go through what differs on Windows:
+#   command-line        paths and the ".prj"/".xlog" name rules, the console prompt, the
+#                       numbered run log while another process holds the log (share modes)
+#   run-exclusive       the project's lock file (opened with no sharing) against a second run
+#   upgrade-chain       prj-upgrade's work and backup files, replacing a file (MoveFileEx)
+#   results-out-of-range, results-pending, db-fatal
+#                       result files removed or never left behind after a FATAL; warnings
+#   results-dump        a SIM file written by the Windows engine read by sim-dump.sh
+#                       (binary layout, no text-mode CR)
+#   db-steady           SQLite results database (its path through the code page): created,
+#                       filled, removed
+#   mf-cvode-inputs     SUNDIALS CVODE as built for Windows, with inputs and sinks
+#   bridge-run          the bridge's Winsock sockets with the Python controller
+#   dialog-smoke        the run-control dialog and its run thread (Windows only)
+#   time-restart        restart file written and read back (binary, seeks)
+#   time-weather, time-yearend
+#                       weather file read, and rewound at the year end (seeks in a file)
+#   mf-ctm, ctrl-value-files
+#                       contaminant and CVF/DVF value files read by the Windows CRT
+#   ctrl-kinds          the control log file; summary-ahs the ACH and CEX files
+#   bldg-pres           the VAL report file
+#   steady-every-kind   every element kind and linear solver once (a broad smoke run)
+# run-stop-signal (POSIX signals) and input-endless (/dev/zero) skip under wine. A new
+# script runs natively; add it here when it goes through a platform layer.
+WIN_E2E=(command-line run-exclusive results-out-of-range results-pending db-fatal results-dump
+  db-steady mf-cvode-inputs bridge-run dialog-smoke time-restart time-weather time-yearend mf-ctm
+  ctrl-value-files ctrl-kinds summary-ahs bldg-pres steady-every-kind)
 
 START=$(date +%s)
 declare -a SUMMARY=()
@@ -64,11 +97,12 @@ bash "$ROOT/scripts/deps.sh" "$DEPS_MODE" || { echo "test: dependency setup fail
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# run_build NAME [-R REGEX] CMAKE-ARGS...: configure, build, CTest (only the tests REGEX picks).
+# run_build NAME [-R REGEX | -E REGEX] CMAKE-ARGS...: configure, build, CTest (only the tests
+# REGEX picks, or all but those it names).
 run_build() {
   local name=$1; shift
   local select=()
-  if [ "${1:-}" = -R ]; then select=(-R "$2"); shift 2; fi
+  if [ "${1:-}" = -R ] || [ "${1:-}" = -E ]; then select=("$1" "$2"); shift 2; fi
   local dir=$ROOT/build/$name
   local t0=$SECONDS
   echo "=== $name: configure"
@@ -117,9 +151,21 @@ for b in $BUILDS; do
     win)
       # One wine server for the whole run instead of one per test program.
       "$ROOT/scripts/wine-run.sh" --start-server
-      run_build win -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+      # Leave out the e2e scripts not in WIN_E2E (the unit programs, the GUI tests and the
+      # upgrade chain all run).
+      skip=()
+      if [ "${NORVEL_WIN_E2E:-}" != all ]; then
+        for f in "$ROOT"/tests/e2e/*.sh; do
+          n=$(basename "$f" .sh)
+          case " ${WIN_E2E[*]} " in *" $n "*) ;; *) skip+=("$n") ;; esac
+        done
+      fi
+      if [ ${#skip[@]} -gt 0 ]; then drop=(-E "^e2e-($(IFS='|'; echo "${skip[*]}"))$"); else drop=(); fi
+      # The test programs' own code at -Og (the libraries under test stay at -O2): GoogleTest's
+      # macros at -O2 were some two thirds of this build's compile time.
+      run_build win "${drop[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
+        -DNORVEL_TEST_CODE_FLAGS=-Og -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
       "$ROOT/scripts/wine-run.sh" --stop-server ;;
     fuzz)
       # The time-series and project readers under libFuzzer with the sanitizers, briefly, seeded with
