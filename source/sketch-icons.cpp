@@ -7,7 +7,7 @@ struct KindFlags {
   uint16_t flags;
 };
 // Every kind with a meaning on the sketch; all other codes have no flags.
-const KindFlags Kinds[] = {
+constexpr KindFlags Kinds[] = {
     {1, 0x12},    {2, 0x18},    {3, 0x11},    {4, 0x14},    {5, 0x20},    {6, 0x20},    {7, 0x20},
     {11, 0x0A},   {12, 0x05},   {14, 0x16},   {15, 0x1C},   {16, 0x19},   {17, 0x13},   {18, 0x17},
     {19, 0x1E},   {20, 0x1D},   {21, 0x1B},   {22, 0x1F},   {23, 0x40},   {24, 0x40},   {25, 0x40},
