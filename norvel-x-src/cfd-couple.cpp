@@ -356,6 +356,12 @@ void cfd_couple_init(void) {
     errorReportf(FATAL, __FILE__, __LINE__,
                  "A coupled CFD zone takes at most %d contaminants; the project simulates %d", CFD_MAX_SPECIES,
                  cpl.cpl_nctm);
+  // The coupled contaminant passes run in the default solver's step; the short time step
+  // and CVODE never call them, so the CFD zone's concentrations would silently stay unused.
+  if (runMode.mfTransient && (runMode.shortStep || runMode.cvode))
+    errorReport(FATAL, __FILE__, __LINE__,
+                "A coupled CFD zone needs the default contaminant solver, not the short time step or CVODE",
+                " solver", "");
   for (int k = 0; k < cpl.cpl_nctm; k++) cpl.cpl_species_on[k] = 1;
   checkZones();
 

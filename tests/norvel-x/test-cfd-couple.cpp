@@ -283,6 +283,22 @@ TEST(CfdSetupRefusal, MoreThanFiveContaminantsNamesTheCount) {
   EXPECT_NO_THROW(cfd_couple_init());
 }
 
+/* The coupled contaminant passes belong to the default solver's step: transient
+ * contaminants stepped by the short time step or CVODE are refused; steady contaminants
+ * (solved by the default steady solve whatever the solver setting) are not. */
+TEST(CfdSetupRefusal, CoupledContaminantsNeedTheDefaultSolver) {
+  for (int solver : {1, 2}) {
+    Coupled c(2, 2, true);
+    runMode = run_mode_decode_numbers(1, 2, solver);
+    ReportCapture cap;
+    EXPECT_THROW(cfd_couple_init(), NvFatalExit) << solver;
+    EXPECT_TRUE(cap.contains("needs the default contaminant solver")) << cap.all;
+  }
+  Coupled c(2, 1);
+  runMode = run_mode_decode_numbers(0, 1, 1);
+  EXPECT_NO_THROW(cfd_couple_init());
+}
+
 TEST(CfdSetupRefusal, SecondCfdZoneNamesBothZones) {
   Coupled c(1);
   c.hall.cfdZone = 1;
