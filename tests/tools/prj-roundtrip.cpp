@@ -1,5 +1,6 @@
-// prj-roundtrip: reads a project as the editor does on Open (the core reader, the control
-// links, the path icons, the icon-list check) and writes it again as the editor's Save does,
+// prj-roundtrip: reads a project as the editor does on Open (ReadProjectFile: the core
+// reader, the sketch checks, the icon-list check, the control links, the path icons) and
+// writes it again as the editor's Save does,
 // without renumbering.
 //   prj-roundtrip IN.prj OUT.prj
 // The save goes through "PROJECT.TMP" in a user data folder of the tool's own (a new
@@ -13,10 +14,9 @@
 
 #include "editor-core-hooks.h"
 #include "editor-services.h"
-#include "error-trap.h"
-#include "prj-read.h"
-#include "project-pack.h"
+#include "project-life.h"
 #include "project-writer.h"
+#include "sketch-grid.h"
 #include "string-util.h"
 
 namespace fs = std::filesystem;
@@ -51,16 +51,10 @@ int main(int argc, char **argv) {
     return 1;
   }
   editor_core_hooks_install();
-  int status = 1;
-  if (readPrjFile(argv[1]) == 0 && linkControls() == 0) {
-    fixPathIcons();
-    if (CheckIconList())
-      errorReport(ERROR_SEV, __FILE__, __LINE__,
-                  "There are errors in the icon list in the project file: \n", argv[1], "");
-    else if (SaveProject(argv[2]) == 0)
-      status = 0;
-  }
-  resetPrjData();
+  AllocSketchArrays();
+  int status = ReadProjectFile(argv[1]) && SaveProject(argv[2]) == 0 ? 0 : 1;
+  FreeProjectData();
+  FreeSketchArrays();
   { std::error_code ec; fs::remove_all(folder, ec); }
   return status;
 }
