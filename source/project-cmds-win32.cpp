@@ -207,15 +207,20 @@ static void savedAs(HWND w, const char *path, int result) {
 }
 
 /* The renumbering before a save (skipped with notification code 2) works on the icon
- * lists of all levels: the current level's cells go to its list first and are loaded
- * again after, with the new numbers. 0 when the check refused the save. */
+ * lists of all levels; the check stores the current level's cells and loads them again
+ * with the new numbers through CheckSketch. 0 when the check refused the save. */
 static bool renumbered(int code) {
+  if (code != 2) return BuildingCheck(0) == 0;
   StoreLevelIcons(Levels.current);
-  if (code == 2) return true;
-  int refused = BuildingCheck(0);
+  return true;
+}
+
+/* What the building check needs of the cells: the current level to its icon list, and both
+ * levels loaded again from their renumbered lists. */
+static void storeCurrentLevel(void) { StoreLevelIcons(Levels.current); }
+static void reloadLevels(void) {
   LoadLevelCells(Levels.below, SET_BELOW);
   LoadLevelCells(Levels.current, SET_CURRENT);
-  return refused == 0;
 }
 
 static int cmdSave(void *window, int, int code) {
@@ -499,6 +504,8 @@ void InstallProjectCommands(HWND w) {
   LevelBeep = beep;
   SketchCellsLoadedHook = cellsLoaded;
   SketchCellMarkedHook = cellMarked;
+  CheckSketch.storeCurrentLevel = storeCurrentLevel;
+  CheckSketch.reloadLevels = reloadLevels;
   SetCommandService(100, cmdNew);
   SetCommandService(101, cmdOpen);
   SetCommandService(102, cmdSave);
