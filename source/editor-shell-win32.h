@@ -56,6 +56,12 @@ INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK SketchPadWndProc(HWND, UINT, WPARAM, LPARAM);
 void StoreAndReloadLevelCells(void);
 LRESULT CALLBACK TooltipWndProc(HWND, UINT, WPARAM, LPARAM);
+/* The sketchpad's key and mouse messages (sketch-input), its placing and forwarded
+ * commands, and the enabling of the icon and plot menus (sketch-commands). */
+LRESULT SketchPadInput(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+void SketchPadCommand(HWND w, int id);
+void EnableIconMenu(HMENU menu, int flag);
+void EnablePlotMenu(HMENU menu);
 void RegisterChartClasses(HINSTANCE instance);
 
 /* Toolbar and status bar. */
