@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-dialogs.h"
 #include "editor-services.h"
@@ -100,9 +101,6 @@ void PublishSketchStatus(const char *text, int somethingToShow) {
       break;
   }
 }
-
-/* The cell under the cursor of the blank pad holds nothing to describe. */
-void BuildSketchStatusText(void) { PublishSketchStatus("", 0); }
 
 static void relayout(HWND w) {
   RECT rc;
@@ -207,6 +205,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
   InstallProjectCommands(w);
+  InstallDisplayModeWindows();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
