@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-keys.h"
 #include "png-write.h"
@@ -512,6 +513,16 @@ bool stepDone(const std::vector<std::string> &w) {
     UINT id = GetMenuItemID(recent, num(w[1]));
     if ((int)id != num(w[2]) || w[3] != text) fail("recent item %s is %u \"%s\"", w[1].c_str(), id, text);
     note("recent item %s: %u %s (%d items)", w[1].c_str(), id, text, GetMenuItemCount(recent));
+    return true;
+  }
+  if (v == "expect-mode") {  // expect-mode design|results|wind: the sketchpad's display mode
+    static const char *const modes[] = {"design", "results", "wind"};
+    if (w[1] != modes[SketchMode]) fail("display mode is %s", modes[SketchMode]);
+    return true;
+  }
+  if (v == "expect-toolbar") {  // expect-toolbar design|results: the button set (51 is in the results set only)
+    bool results = SendMessageA(EditorWindows.toolbar, TB_COMMANDTOINDEX, 51, 0) >= 0;
+    if (w[1] != (results ? "results" : "design")) fail("the toolbar shows the %s set", results ? "results" : "design");
     return true;
   }
   if (v == "status-text") {  // publish a status text as if the cursor cell had an item
