@@ -365,6 +365,77 @@ TEST_F(Status, DrawingSizeWhileDrawing) {
   DrawTool = DrawToolState{};
 }
 
+TEST_F(Status, DesignTextsOfOtherKinds) {
+  Junction junction{}, terminal{};
+  Junction *junctions[2] = {&junction, &terminal};
+  ControlNode sensor{};
+  ControlNode *nodes[1] = {&sensor};
+  Note note{};
+  Note *notes[1] = {&note};
+  useList(JctLst, junctions);
+  useList(CtLst, nodes);
+  useList(NtLst, notes);
+  junction.nr = 1;
+  junction.T0 = 293.15f;
+  junction.X = 2;
+  junction.dct = &segment;
+  segment.len = 3.0f;
+  terminal.nr = 2;
+  terminal.t = 1;
+  terminal.T0 = 300.0f;
+  terminal.term.Ct = 0.5f;
+  terminal.term.Cb = 0.25f;
+  terminal.term.Af = 0.04f;
+  terminal.term.uA = 77;  // no area unit 77: shown in m2
+  sensor.nr = 1;
+  snprintf(sensor.name, sizeof sensor.name, "<none>");
+  snprintf(sensor.desc, sizeof sensor.desc, "room sensor");
+  snprintf(note.text, sizeof note.text, "check the door");
+  viewFlags.controlLinks = 1;
+  SketchGrid.cur.ducts(2, 2) = 158;
+  SketchGrid.cur.paths(2, 2) = 1;
+  SketchGrid.cur.ducts(2, 4) = 162;
+  SketchGrid.cur.paths(2, 4) = 2;
+  SketchGrid.cur.ducts(2, 6) = 160;
+  SketchGrid.cur.paths(2, 6) = 0;
+  SketchGrid.cur.links(3, 2) = 185;
+  SketchGrid.cur.ctrls(3, 2) = 1;
+  SketchGrid.cur.links(3, 4) = 181;
+  SketchGrid.cur.ctrls(3, 4) = 0;
+  SketchGrid.cur.links(3, 6) = 168;  // a link line piece says nothing
+  put(4, 2, IK_NOTE, 1, 1);
+  put(4, 4, IK_NOTE, 0, 1);
+  put(4, 6, IK_PATH, 0, -3);
+  put(4, 8, IK_ZONE, -2, -2);
+  SketchGrid.cur.zones(4, 10) = 0;
+  SketchGrid.cur.zones(5, 2) = 1;
+  room.sched = nullptr;
+  const struct {
+    int r, c;
+    const char *text;
+  } cases[] = {
+      {2, 2, " Junction(1); T: 293.15 K; (2, 0, 0) m ; Downward Duct(1): round; L: 3.00 m; Flt: <none>; Sched: <none>"},
+      {2, 4, " Terminal point(2); T: 300.00 K; Flt: <none>; Sched: <none>; (0, 0, 0) m ; Cl: 0.5, Cb: 0.25; Af: 0.04 m\xB2"},
+      {2, 6, " Undefined duct junction"},
+      {3, 2, " Control(1); room sensor"},
+      {3, 4, "Undefined control sensor icon"},
+      {3, 6, ""},
+      {4, 2, "NOTE(1): check the door"},
+      {4, 4, " Undefined annotation"},
+      {4, 6, "Undefined flow icon"},
+      {4, 8, "Undefined zone icon"},
+      {4, 10, "Undefined zone"},
+      {5, 2, " Zone(1): office / ground; Tconst: 293.15 K; Vol: 60 m\xB3  Area: 20 m\xB2  Ht: 3.0 m"},
+  };
+  for (const auto &k : cases) EXPECT_EQ(textAt(k.r, k.c), k.text) << k.r << "," << k.c;
+  viewFlags.controlLinks = 0;
+  EXPECT_EQ(textAt(3, 2), "");  // control links hidden
+  EXPECT_EQ(capture.count("ERROR"), 0) << capture.all;
+  JctLst = PrjList<Junction>{};
+  CtLst = PrjList<ControlNode>{};
+  NtLst = PrjList<Note>{};
+}
+
 TEST_F(Status, PublishingReachesTheWindowSide) {
   static std::string published;
   static int shown;
