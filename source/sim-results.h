@@ -48,7 +48,8 @@ enum WindItem { WIND_PATH, WIND_TERMINAL };
 struct ResultViewer {
   /* mode 0: 0 when the SIM file's counts match the project (non-zero with its own message
    * when they differ, 1 silently when there is no file); mode 1: open and index it, load
-   * the first day, 0 on success. */
+   * the first day, set ResultsState's file handle and result kinds (display-modes), 0 on
+   * success. */
   int (*openSimFile)(const char *project, int mode);
   void (*closeSimFile)(void);
   /* 0 when the exposure box-whisker file matches the project. */

@@ -786,7 +786,13 @@ int SketchStatusText(char *out) {
 }
 
 void BuildSketchStatusText(void) {
+  // A report box raised while the text is built brings the popup back when it closes, which
+  // builds the text again: that inner call does nothing, or the boxes would never end.
+  static int building = 0;
+  if (building) return;
+  building = 1;
   char text[STATUS_TITLE_SIZE];
   int show = SketchStatusText(text);
+  building = 0;
   if (SketchStatusPublish) SketchStatusPublish(text, show);
 }
