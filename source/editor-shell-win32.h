@@ -63,6 +63,13 @@ void SketchPadCommand(HWND w, int id);
 void EnableIconMenu(HMENU menu, int flag);
 void EnablePlotMenu(HMENU menu);
 void RegisterChartClasses(HINSTANCE instance);
+/* The sketchpad's caret (a solid cell-sized block), made while the main window has the
+ * focus; the context menus POPMENU1..4 (k 1..4; null when not in the resources); the
+ * tracing image's bitmap (null when none is loaded). */
+void CreateSketchCaret(void);
+void DestroySketchCaret(void);
+HMENU SketchPopupMenu(int k);
+HBITMAP TraceImageBitmap(void);
 
 /* Toolbar and status bar. */
 HWND CreateMainToolbar(HWND main);

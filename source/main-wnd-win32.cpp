@@ -20,6 +20,7 @@
 #include "wutils.h"
 
 static HBITMAP traceBitmap = nullptr;
+HBITMAP TraceImageBitmap(void) { return traceBitmap; }
 
 /* ---- Commands ---- */
 
@@ -336,6 +337,8 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(w, &ps);
       return 0;
     }
+    case WM_SETFOCUS: CreateSketchCaret(); return 0;
+    case WM_KILLFOCUS: DestroySketchCaret(); return 0;
     case WM_NOTIFY: return onNotify(w, lp);
     case WM_INITMENU: onInitMenu(w, (HMENU)wp); return 0;
     case WM_HELP: htmlHelp(w, 0x000F /* HH_HELP_CONTEXT */, 205); return TRUE;
