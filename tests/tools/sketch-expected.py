@@ -332,12 +332,20 @@ def main():
     shot = read_png(sys.argv[3])
     ox, oy = (int(sys.argv[4]), int(sys.argv[5])) if len(sys.argv) >= 6 else (0, 0)
     bad = 0
+    height, width = len(shot), len(shot[0]) if shot else 0
     for r, c, glyph, ink, fill, half in cells:
         x0, y0 = ox + c * size, oy + r * size
-        got = [[shot[y0 + y][x0 + x] for x in range(size)] for y in range(size)]
+        # A window need not end on a cell boundary: a cell cut by its edge is checked over
+        # the pixels it shows; a cell not shown at all is a failure.
+        w, h = min(size, width - x0), min(size, height - y0)
+        if w <= 0 or h <= 0:
+            bad += 1
+            print('cell %d,%d: outside the picture' % (r, c))
+            continue
+        got = [[shot[y0 + y][x0 + x] for x in range(w)] for y in range(h)]
         exp = expected_cell(size, glyph, ink, fill, half)
         if exp is not None:
-            wrong = [(x, y) for y in range(size) for x in range(size) if got[y][x] != exp[y][x]]
+            wrong = [(x, y) for y in range(h) for x in range(w) if got[y][x] != exp[y][x]]
             if wrong:
                 bad += 1
                 print('cell %d,%d glyph %d: %d pixels differ, first at %s: %s, expected %s' %
@@ -345,7 +353,7 @@ def main():
             continue
         allowed = {ink, fill} | ({half} if half is not None else set())
         seen = {px for line in got for px in line}
-        if seen - allowed or ink not in seen:
+        if seen - allowed or (w == size and h == size and ink not in seen):
             bad += 1
             print('cell %d,%d glyph %d: colours %s, expected within %s with %s present' %
                   (r, c, glyph, sorted(seen), sorted(allowed), ink))
