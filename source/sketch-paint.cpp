@@ -166,10 +166,8 @@ static int crossingHalfColor(int kind, int row, int col, const SketchLook &look)
   return ductIconColor(ductFacts(kind, n), look.colors, look.pal);
 }
 
-void PaintCellGlyphs(PixelBuffer &buf, const SketchLook &look, int x, int y, int size, int viewLeft, int viewTop) {
-  if (size < 1) return;
-  const int r = viewTop + y / size, c = viewLeft + x / size;
-  if (!inGrid(r, c)) return;
+/* The layers of grid cell (r, c), which lies in the grid, at pixel (x, y). */
+static void paintLayers(PixelBuffer &buf, const SketchLook &look, int x, int y, int size, int r, int c) {
   const CellSet &cur = SketchGrid.cur, &below = SketchGrid.below;
   const SketchPalette &pal = look.pal;
 
@@ -203,9 +201,15 @@ void PaintCellGlyphs(PixelBuffer &buf, const SketchLook &look, int x, int y, int
     if (int k = cur.links(r, c)) fDrawIconGlyph(k, colorPixel(controlIconColor(cur.ctrls(r, c), pal)), buf, x, y, size);
 }
 
-void PaintCellBackgroundAt(PixelBuffer &buf, const SketchLook &look, int x, int y, int size, int row, int column,
-                           int trace) {
-  if (!inGrid(row, column)) return;
+void PaintCellGlyphs(PixelBuffer &buf, const SketchLook &look, int x, int y, int size, int viewLeft, int viewTop) {
+  if (size < 1) return;
+  const int r = viewTop + y / size, c = viewLeft + x / size;
+  if (inGrid(r, c)) paintLayers(buf, look, x, y, size, r, c);
+}
+
+/* The background of grid cell (row, column), which lies in the grid. */
+static void paintBackground(PixelBuffer &buf, const SketchLook &look, int x, int y, int size, int row, int column,
+                            int trace) {
   const SketchGridT &g = SketchGrid;
   CellBackgroundFacts facts;
   // The cell model keeps palette slots in Scolors; the background rules compare colours.
@@ -224,13 +228,23 @@ void PaintCellBackgroundAt(PixelBuffer &buf, const SketchLook &look, int x, int 
   fPaintCellBackground(buf, x, y, size, bg);
 }
 
+void PaintCellBackgroundAt(PixelBuffer &buf, const SketchLook &look, int x, int y, int size, int row, int column,
+                           int trace) {
+  if (inGrid(row, column)) paintBackground(buf, look, x, y, size, row, column, trace);
+}
+
 void PaintGridRange(PixelBuffer &buf, const SketchLook &look, int size, int rows, int columns, int viewTop,
                     int viewLeft) {
-  for (int i = 0; i < rows; i++)
-    for (int j = 0; j < columns; j++) {
+  if (size < 1 || !SketchGrid.cur.sketch) return;
+  // Only the cells that lie in the grid.
+  const int i0 = viewTop < 0 ? -viewTop : 0, j0 = viewLeft < 0 ? -viewLeft : 0;
+  const int i1 = rows < SketchGrid.rows - viewTop ? rows : SketchGrid.rows - viewTop;
+  const int j1 = columns < SketchGrid.cols - viewLeft ? columns : SketchGrid.cols - viewLeft;
+  for (int i = i0; i < i1; i++)
+    for (int j = j0; j < j1; j++) {
       int x = j * size, y = i * size;
-      PaintCellBackgroundAt(buf, look, x, y, size, viewTop + i, viewLeft + j, 0);
-      PaintCellGlyphs(buf, look, x, y, size, viewLeft, viewTop);
+      paintBackground(buf, look, x, y, size, viewTop + i, viewLeft + j, 0);
+      paintLayers(buf, look, x, y, size, viewTop + i, viewLeft + j);
     }
 }
 
