@@ -62,6 +62,13 @@ LRESULT SketchPadInput(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 void SketchPadCommand(HWND w, int id);
 void EnableIconMenu(HMENU menu, int flag);
 void EnablePlotMenu(HMENU menu);
+/* The drawing tool, Draw Icon and Delete commands and the window effects of their rules
+ * (sketch-commands), installed when the main window is created. */
+void InstallSketchTools(HWND main);
+/* The Annotation dialog (101) for the cursor cell's note: a new note whose number goes
+ * into the cell (1 when made), or note n edited (0 when cancelled). */
+int NewNoteAtCursor(HWND owner);
+int EditNote(HWND owner, int n);
 void RegisterChartClasses(HINSTANCE instance);
 /* The sketchpad's caret (a solid cell-sized block), made while the main window has the
  * focus; the context menus POPMENU1..4 (k 1..4; null when not in the resources); the

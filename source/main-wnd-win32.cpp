@@ -208,6 +208,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
   InstallProjectCommands(w);
+  InstallSketchTools(w);
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
@@ -341,6 +342,12 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS: DestroySketchCaret(); return 0;
     case WM_NOTIFY: return onNotify(w, lp);
     case WM_INITMENU: onInitMenu(w, (HMENU)wp); return 0;
+    case WM_INITMENUPOPUP:  // the Draw Icon submenu: its icons for the cursor cell
+      if (GetMenuItemID((HMENU)wp, 0) == 4040) {
+        EnableIconMenu((HMENU)wp, 0);
+        EnableIconMenu((HMENU)wp, 1);
+      }
+      return 0;
     case WM_HELP: htmlHelp(w, 0x000F /* HH_HELP_CONTEXT */, 205); return TRUE;
     case WM_KEYDOWN:
       if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, lp);
