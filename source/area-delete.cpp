@@ -138,15 +138,17 @@ int DeleteWallAtCursor(int ask) {
       while (!((nibble & ~(1 << d)) & 1 << other)) other++;
       ends[1] = run.follow(r0, c0, other);
     }
-    bool dangling = false;
-    for (auto &e : ends)
-      if (e.first >= 0 && openDirections(e.first, e.second) == 1) {
-        dangling = true;
-        if (ask) MarkCellError(e.first, e.second);
-      }
-    if (dangling && ask) ShowMessage(ERROR_SEV, "Deletion would produce invalid wall configuration", "");
+    // Judged on the paint alone, before any mark takes a cell's paint away.
+    bool danglingAt[2] = {false, false};
+    for (int i = 0; i < 2; i++) danglingAt[i] = ends[i].first >= 0 && openDirections(ends[i].first, ends[i].second) == 1;
     for (int k = 0; k < 4; k++)
       if (painted(r0 + DirRow(k), c0 + DirCol(k))) pending &= ~(1 << k);
+    const bool dangling = danglingAt[0] || danglingAt[1];
+    if (dangling && ask) {
+      for (int i = 0; i < 2; i++)
+        if (danglingAt[i]) MarkCellError(ends[i].first, ends[i].second);
+      ShowMessage(ERROR_SEV, "Deletion would produce invalid wall configuration", "");
+    }
     bool deleted = false;
     if (!dangling) {
       if (ask) SketchRepaint();
@@ -349,6 +351,7 @@ static bool firstOutlineCell(int *row, int *col) {
 }
 
 void DeleteSelectedRegion(const int *levels) {
+  state.retry.clear();  // nothing left waiting from an earlier deletion
   if (!levels || !SketchGrid.sselect || !Levels.current) return;
   Level *startLevel = Levels.current;
   uint8_t v = 2;  // alternates from level to level: the last level's cells hold the old value

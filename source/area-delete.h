@@ -43,7 +43,8 @@ int DeleteWallAtCursor(int ask);
  * Cancel. */
 extern int (*AskDeletionOptions)(int *levels);
 /* Deletes the marked area on every chosen level (levels as above), top level first, and
- * makes the level current at the start current again. */
+ * makes the level current at the start current again. Cells left waiting by an earlier
+ * DeleteCellIcons are forgotten first (null levels: only that). */
 void DeleteSelectedRegion(const int *levels);
 
 /* The parts of the area deletion, for the tests. */
