@@ -125,6 +125,12 @@ int ReadProject(HWND w, const char *path);
 void InstallProjectCommands(HWND w);
 void OpenStartProject(HWND w, const char *path);
 
+/* The help file at a topic of the help context map. */
+void EditorHelpContext(HWND owner, int topic);
+/* The deletion dialogs: Delete by Coordinates (command 4102) and the options asked before
+ * an area is deleted (delete-dialogs-win32). */
+void InstallDeleteDialogs(HWND main);
+
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);
 

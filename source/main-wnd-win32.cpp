@@ -173,6 +173,8 @@ static HWND htmlHelp(HWND owner, UINT command, DWORD_PTR data) {
   return fn ? fn(owner, EditorPaths.helpFile, command, data) : nullptr;
 }
 
+void EditorHelpContext(HWND owner, int topic) { htmlHelp(owner, 0x000F /* HH_HELP_CONTEXT */, (DWORD_PTR)topic); }
+
 static void cmdHelp(HWND, int, int) {
   if (!htmlHelp(GetDesktopWindow(), 0x0001 /* HH_DISPLAY_TOC */, 0)) ShowMessage(WARNING, "Unable to activate help", "");
 }
@@ -209,6 +211,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
                                          EditorWindows.instance, nullptr);
   InstallProjectCommands(w);
   InstallSketchTools(w);
+  InstallDeleteDialogs(w);
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
