@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-dialogs.h"
 #include "editor-services.h"
@@ -101,9 +102,6 @@ void PublishSketchStatus(const char *text, int somethingToShow) {
       break;
   }
 }
-
-/* The cell under the cursor of the blank pad holds nothing to describe. */
-void BuildSketchStatusText(void) { PublishSketchStatus("", 0); }
 
 static void relayout(HWND w) {
   RECT rc;
@@ -212,6 +210,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallProjectCommands(w);
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
+  InstallDisplayModeWindows();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
