@@ -40,21 +40,14 @@ PYTHONPATH="$HERE" python3 - "$ENGINE" "$HERE" "$RUN" <<'EOF'
 import math
 import os
 import re
-import subprocess
 import sys
-from cfd_case import Checks, write_case
+from cfd_case import Checks, replace, run_engine, write_case
 
 engine, here, runner = sys.argv[1], sys.argv[2], sys.argv[3]
 c = Checks('cfd-couple-iterated')
 base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
 F, rho, C, n = 0.01, 1.2041, 0.01, 0.65
 A_s, A_e, tol = 0.25, 1.0, 0.01
-
-
-def replace(text, old, new):
-    if old not in text:
-        raise SystemExit('fixture line not found: ' + old)
-    return text.replace(old, new)
 
 
 def project(name, text):
@@ -68,10 +61,7 @@ def project(name, text):
 
 
 def run(name):
-    cmd = ((['bash', runner] if runner.endswith('.sh') else [runner]) if runner else []) + [engine, name + '.prj']
-    p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                       universal_newlines=True)
-    return p.returncode, p.stdout + p.stderr + (open(name + '.xlog').read() if os.path.exists(name + '.xlog') else '')
+    return run_engine(engine, runner, name)
 
 
 def results(name):
