@@ -266,7 +266,8 @@ int blockSource(const char *blockName, int *species, double *rate) {
   return 1;
 }
 
-int iterationLimitWarned = 0;   // once per run
+// Each coupling warning is given once per run: a transient run couples at every time step.
+int iterationLimitWarned = 0, passLimitWarned = 0;
 
 /* One coupled CFD run; the model hands its results back through outcfd. A run stopped by its
  * iteration limit before its continuity ratio met FLOWTOL hands back opening flows that do
@@ -339,7 +340,7 @@ void zoneFromMonitor(int zero) {
 void cfd_couple_init(void) {
   RunControl *rc = simRc;
   cfd_couple_free();
-  iterationLimitWarned = 0;
+  iterationLimitWarned = passLimitWarned = 0;
   const int cfd = rc ? rc->cfd : 0;
   cpl.cpl_method = cfd;
   if (cfd <= 0) {
@@ -479,11 +480,14 @@ int cfd_couple_af(void) {
       cfd_print("\nAirflow coupling converge at iteration %d\n", cpl.cpl_iter);
       // The pass limit ends the loop whatever the flows: say so, since the network and the CFD
       // zone then disagree by more than the tolerance (one pass asked for is not tested).
-      if (!converged && tested && !agree)
+      if (!converged && tested && !agree && !passLimitWarned) {
+        passLimitWarned = 1;
         errorReportf(WARNING, __FILE__, __LINE__,
-                     "The airflow coupling with the CFD zone did not converge in %d passes: network and CFD "
-                     "flows differ by %.3g of the inlet flow (cfdcnvg %g)",
-                     cpl.cpl_iter, D > 0.0 ? S / D : 1.0, cpl.cpl_tolerance);
+                     "The airflow coupling with the CFD zone did not converge in %d passes at %d s of day %d: "
+                     "network and CFD flows differ by %.3g of the inlet flow (cfdcnvg %g)",
+                     cpl.cpl_iter, (int)simClock._stepEndTime, (int)simClock._dayofy, D > 0.0 ? S / D : 1.0,
+                     cpl.cpl_tolerance);
+      }
       cpl.cpl_converged = 1;
       cpl.cpl_pass_count = cpl.cpl_iter;
       if (cpl.cpl_ctm_mode < 1) {

@@ -606,6 +606,28 @@ const ConvergenceCase convergenceCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, CfdMethod3, ::testing::ValuesIn(convergenceCases));
 
+/* Transient airflow couples at every time step: a pass limit reached at each of them is
+ * warned once per run. */
+TEST(CfdPasses, PassLimitWarnedOncePerRun) {
+  Coupled c(3, 0, true);
+  c.rc.cfdcnvg = 0.4f;
+  Coupled::setFlow(c.out, 4.0, 0.5);
+  Coupled::setFlow(c.in, 1.0, 0.5);
+  cfd_couple_init();
+  c.answerWithNetworkFlows(1.25);
+  ReportCapture cap;
+  testing::internal::CaptureStdout();
+  for (int step = 0; step < 2; step++) {
+    simClock._stepEndTime = 300 * (step + 1);
+    int calls = 0;
+    while (cfd_couple_af() == 1 && calls < 20) calls++;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(c.model.runs, 10);   // five passes at each step
+  EXPECT_EQ(cap.count("WARNING"), 1) << cap.all;
+  EXPECT_TRUE(cap.contains("did not converge in 5 passes at 300 s of day")) << cap.all;
+}
+
 TEST(CfdPasses, CmoHoldsThePassAndResultTables) {
   Coupled c(3);
   c.rc.cfdcnvg = 0.01f;
