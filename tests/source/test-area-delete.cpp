@@ -251,6 +251,34 @@ TEST_F(CellDelete, KindsAndPasses) {
   }
 }
 
+TEST_F(CellDelete, FillEmptiesEachCellItFillsAndStopsAtAConflict) {
+  const struct {
+    Picture marks;
+    int conflict;
+    Picture after;
+    int notes;  // cells emptied
+  } cases[] = {
+      {{"0000000", "0111110", "0100010", "0100010", "0100010", "0111110", "0000000"}, 0,
+       {"0000000", "0111110", "0122210", "0122210", "0122210", "0111110", "0000000"}, 9},
+      // A cell left with another value (3) inside: the fill stops there, the seed marked.
+      {{"0000000", "0111110", "0100010", "0103010", "0100010", "0111110", "0000000"}, 1,
+       {"0000000", "0111110", "0122210", "0103010", "0100010", "0111110", "0000000"}, 3},
+  };
+  for (const auto &c : cases) {
+    GridFor(c.marks);
+    SetMarks(c.marks);
+    for (int r = 0; r < 7; r++)
+      for (int k = 0; k < 7; k++) SketchGrid.cur.sketch(r, k) = IK_NOTE;
+    deletionOptions = DeletionOptions{};
+    deletionOptions.annotation = 1;
+    calls.clear();
+    EXPECT_EQ(FillRegionForDelete(2, 2, 2), c.conflict);
+    EXPECT_EQ(Joined(MarkPicture()), Joined(c.after));
+    EXPECT_EQ((int)calls.size(), c.notes);
+    EXPECT_EQ(SketchGrid.scolors(2, 2) == PAL_ERRORS, c.conflict == 1);
+  }
+}
+
 /* ---- areas over levels ---- */
 
 class RegionDelete : public ::testing::Test {
