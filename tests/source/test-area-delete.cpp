@@ -133,12 +133,24 @@ TEST_F(WallDelete, MustStartAtAWall) {
 }
 
 TEST_F(WallDelete, PathOnADeletedWallGoesWithIt) {
-  SketchGrid.cur.sketch(4, 3) = IK_PATH;
-  SketchGrid.cur.paths(4, 3) = 0;  // not yet defined: no record to free
+  static FlowPath record;
+  PthLst.vec = alc_v<FlowPath *>(1, 512, "PthLst");
+  PthLst.count = 4;
+  PthLst.vec[4] = &record;
+  PlacedItemsModified = 0;
+  SketchGrid.cur.sketch(4, 3) = IK_PATH;  // path 4 on the stem
+  SketchGrid.cur.paths(4, 3) = 4;
+  SketchGrid.cur.sketch(4, 2) = IK_PATH;  // not yet defined: no record to free
+  SketchGrid.cur.paths(4, 2) = 0;
   SketchGrid.cur.sketch(2, 1) = IK_PATH;  // on a wall that stays
-  SetCursorCell(4, 2);
+  SketchGrid.cur.paths(2, 1) = 4;
+  SetCursorCell(4, 3);
   DeleteWallAtCursor(0);
   EXPECT_EQ(SketchGrid.cur.sketch(4, 3), 0);
+  EXPECT_EQ(SketchGrid.cur.paths(4, 3), 0);
+  EXPECT_EQ(SketchGrid.cur.sketch(4, 2), 0);
+  EXPECT_EQ(PthLst.vec[4], nullptr);  // its record released
+  EXPECT_EQ(PlacedItemsModified, 1);
   EXPECT_EQ(SketchGrid.cur.sketch(2, 1), IK_PATH);
 }
 
