@@ -21,6 +21,7 @@
 #include "wutils.h"
 
 static HBITMAP traceBitmap = nullptr;
+HBITMAP TraceImageBitmap(void) { return traceBitmap; }
 
 /* ---- Commands ---- */
 
@@ -170,6 +171,8 @@ static HWND htmlHelp(HWND owner, UINT command, DWORD_PTR data) {
   return fn ? fn(owner, EditorPaths.helpFile, command, data) : nullptr;
 }
 
+void EditorHelpContext(HWND owner, int topic) { htmlHelp(owner, 0x000F /* HH_HELP_CONTEXT */, (DWORD_PTR)topic); }
+
 static void cmdHelp(HWND, int, int) {
   if (!htmlHelp(GetDesktopWindow(), 0x0001 /* HH_DISPLAY_TOC */, 0)) ShowMessage(WARNING, "Unable to activate help", "");
 }
@@ -205,6 +208,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
   InstallProjectCommands(w);
+  InstallSketchTools(w);
+  InstallDeleteDialogs(w);
   InstallDisplayModeWindows();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
@@ -335,8 +340,16 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(w, &ps);
       return 0;
     }
+    case WM_SETFOCUS: CreateSketchCaret(); return 0;
+    case WM_KILLFOCUS: DestroySketchCaret(); return 0;
     case WM_NOTIFY: return onNotify(w, lp);
     case WM_INITMENU: onInitMenu(w, (HMENU)wp); return 0;
+    case WM_INITMENUPOPUP:  // the Draw Icon submenu: its icons for the cursor cell
+      if (GetMenuItemID((HMENU)wp, 0) == 4040) {
+        EnableIconMenu((HMENU)wp, 0);
+        EnableIconMenu((HMENU)wp, 1);
+      }
+      return 0;
     case WM_HELP: htmlHelp(w, 0x000F /* HH_HELP_CONTEXT */, 205); return TRUE;
     case WM_KEYDOWN:
       if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, lp);
