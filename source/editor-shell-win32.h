@@ -73,6 +73,13 @@ void DrawIconMenuMessage(UINT msg, WPARAM wp);
 int NewNoteAtCursor(HWND owner);
 int EditNote(HWND owner, int n);
 void RegisterChartClasses(HINSTANCE instance);
+/* The sketchpad's caret (a solid cell-sized block), made while the main window has the
+ * focus; the context menus POPMENU1..4 (k 1..4; null when not in the resources); the
+ * tracing image's bitmap (null when none is loaded). */
+void CreateSketchCaret(void);
+void DestroySketchCaret(void);
+HMENU SketchPopupMenu(int k);
+HBITMAP TraceImageBitmap(void);
 
 /* Toolbar and status bar. */
 HWND CreateMainToolbar(HWND main);
@@ -120,6 +127,12 @@ void ProjectWindowDestroyed(void);
 int ReadProject(HWND w, const char *path);
 void InstallProjectCommands(HWND w);
 void OpenStartProject(HWND w, const char *path);
+
+/* The help file at a topic of the help context map. */
+void EditorHelpContext(HWND owner, int topic);
+/* The deletion dialogs: Delete by Coordinates (command 4102) and the options asked before
+ * an area is deleted (delete-dialogs-win32). */
+void InstallDeleteDialogs(HWND main);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);
