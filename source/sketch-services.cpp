@@ -257,6 +257,18 @@ int DeleteAhsIcon(int ask) {
 
 /* ---- exposures and source/sinks ---- */
 
+/* Use counts of the occupancy schedules: one per day reference of every exposure left. */
+static void countOccupancyUses(void) {
+  for (int i = 1; OshLst.vec && i <= OshLst.vec.hi; i++)
+    if (OshLst.vec[i]) OshLst.vec[i]->head.used = 0;
+  for (int i = 1; PxLst.vec && i <= PxLst.vec.hi; i++) {
+    const Exposure *x = PxLst.vec[i];
+    if (!x) continue;
+    for (OccupancySchedule *o : x->osch)
+      if (o) o->head.used++;
+  }
+}
+
 int DeleteExposureIcon(int ask) {
   if (!cursorInGrid()) return 1;
   int32_t n = SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol);
@@ -269,6 +281,7 @@ int DeleteExposureIcon(int ask) {
     ClipboardForget(CLIP_EXPOSURE, n);
   }
   clearCursorCell();
+  if (n > 0) countOccupancyUses();
   return 0;
 }
 

@@ -301,6 +301,10 @@ TEST_F(Services, DeletePathsAndPoints) {
 
 TEST_F(Services, DeleteExposureAndSource) {
   Exposure *x = record(PxLst, "PxLst");
+  Exposure *stays = record(PxLst, "PxLst");
+  OccupancySchedule *o = record(OshLst, "OshLst");
+  for (int k = 0; k < 12; k++) x->osch[k] = stays->osch[k] = o;
+  o->head.used = 24;
   SourceSink *css = record(CssLst, "CssLst");
   at(4, 4);
   icon(IK_OCCUPANT, x->nr);
@@ -314,6 +318,7 @@ TEST_F(Services, DeleteExposureAndSource) {
   EXPECT_EQ(PxLst.vec[x->nr], nullptr);
   EXPECT_EQ(cur().sketch(4, 4), 0);
   EXPECT_EQ(IconClipboard.kind, CLIP_EMPTY);
+  EXPECT_EQ(o->head.used, 12);  // the schedule's days of the exposure left
 
   at(5, 5);
   icon(IK_SOURCE, css->nr);
