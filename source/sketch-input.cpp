@@ -457,6 +457,9 @@ void SketchButtonDown(int x, int y) {
       if (!DrawTool.drawing) {
         DrawTool.drawing = 1;
         call(ui().capture, 1);
+        // Ducts lie on even rows and columns: the start goes to the duct grid's cell at or
+        // before the cursor.
+        SetCursorCell(v.cursorRow < 2 ? 2 : v.cursorRow & ~1, v.cursorCol < 2 ? 2 : v.cursorCol & ~1);
         BeginDuctDraw();
         if (SketchGrid.cur.paths(v.cursorRow, v.cursorCol) != 0) {
           if (ui().warning) ui().warning("New duct may not begin at a defined duct.");

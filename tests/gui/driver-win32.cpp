@@ -619,7 +619,10 @@ bool stepDone(const std::vector<std::string> &w) {
     const int row = num(w[1]), col = num(w[2]);
     if (how == "left") postMouse(WM_LBUTTONDOWN, MK_LBUTTON, row, col), postMouse(WM_LBUTTONUP, 0, row, col);
     else if (how == "middle") postMouse(WM_MBUTTONDOWN, MK_MBUTTON, row, col), postMouse(WM_MBUTTONUP, 0, row, col);
-    else if (how == "double") postMouse(WM_LBUTTONDBLCLK, MK_LBUTTON, row, col), postMouse(WM_LBUTTONUP, 0, row, col);
+    else if (how == "double") {  // as the system sends it: a press, then the double click
+      postMouse(WM_LBUTTONDOWN, MK_LBUTTON, row, col), postMouse(WM_LBUTTONUP, 0, row, col);
+      postMouse(WM_LBUTTONDBLCLK, MK_LBUTTON, row, col), postMouse(WM_LBUTTONUP, 0, row, col);
+    }
     else if (how == "right") postMouse(WM_RBUTTONDOWN, MK_RBUTTON, row, col);
     else fail("no click %s", how.c_str());
     return true;
@@ -627,7 +630,20 @@ bool stepDone(const std::vector<std::string> &w) {
   if (v == "sketch-move") {  // sketch-move <row> <col>: mouse moves until the cursor is there
     const int row = num(w[1]), col = num(w[2]);
     if (SketchView.cursorRow == row && SketchView.cursorCol == col) return true;
-    postMouse(WM_MOUSEMOVE, 0, row, col);
+    if (drv.stepTicks > STEP_TICKS / 2)
+      fail("the cursor stays at %d,%d (view %d,%d, cell size %d)", SketchView.cursorRow, SketchView.cursorCol,
+           SketchView.topRow, SketchView.leftCol, SketchView.cellSize);
+    if (!DrawTool.drawing) {
+      postMouse(WM_MOUSEMOVE, 0, row, col);
+      return false;
+    }
+    // While drawing the cursor follows a mouse more than one step away, one direction per
+    // move: the mouse goes one step past the next cell toward the target.
+    const int step = DrawTool.step > 0 ? DrawTool.step : 1;
+    int r = SketchView.cursorRow, c = SketchView.cursorCol;
+    if (r != row) r += (row > r ? 1 : -1) * (step + 1);
+    else c += (col > c ? 1 : -1) * (step + 1);
+    postMouse(WM_MOUSEMOVE, 0, r, c);
     return false;
   }
   if (v == "menu-choose") {  // the open context menu's item id, when enabled

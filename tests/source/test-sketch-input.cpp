@@ -244,7 +244,8 @@ TEST_F(Input, DuctCursorFollowsTheMouseTwoCellsAtATime) {
       {4, 9, 4, 8},
       {7, 9, 6, 8},    // down first when both directions qualify
       {7, 3, 6, 6},
-      {3, 5, 4, 6},    // three rows up
+      {9, 5, 8, 6},    // three rows down
+      {5, 5, 6, 6},    // two rows up: not yet
   };
   for (const auto &m : moves) {
     SCOPED_TRACE(testing::Message() << "mouse at " << m.viewRow << "," << m.viewCol);
@@ -332,6 +333,23 @@ TEST_F(Input, EscTwiceDiscardsTheTraceThenSwitchesTheToolOff) {
   calls.clear();
   SketchEscKey(7 * 8, 5 * 8);
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Input, DuctStartsOnTheDuctGrid) {
+  const struct {
+    int row, col, wantRow, wantCol;
+  } cases[] = {{5, 7, 4, 6}, {1, 1, 2, 2}, {4, 6, 4, 6}, {13, 17, 12, 16}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
+    DrawTool = {};
+    DrawTool.on[TOOL_DUCTS] = 1;
+    SketchButtonDown(c.col * 8, c.row * 8);
+    EXPECT_EQ(row(), c.wantRow);
+    EXPECT_EQ(col(), c.wantCol);
+    EXPECT_EQ(DrawTool.drawing, 1);
+    EXPECT_EQ(DrawTool.step, 2);
+    EXPECT_EQ(DrawTool.startRow, c.wantRow);
+  }
 }
 
 TEST_F(Input, DuctMayNotBeginAtADefinedDuct) {
