@@ -306,6 +306,106 @@ void runDoubleClick(const DoubleClickPlan &p) {
 
 }  // namespace
 
+namespace {
+
+/* A first click: the drawing starts at the cursor cell, the pointer hidden and held inside
+ * the pad. */
+void startDrawing(int traceShown) {
+  const SketchViewT &v = SketchView;
+  DrawTool.drawing = 1;
+  call(ui().hidePointer, 1);
+  call(ui().capture, 1);
+  call(ui().clip, 1);
+  DrawTool.traceShown = traceShown;
+  DrawTool.startRow = DrawTool.prevRow = v.cursorRow;
+  DrawTool.startCol = DrawTool.prevCol = v.cursorCol;
+  markCursorCell();
+  SketchRepaint();
+}
+
+/* A closing click that was taken: the trace goes, the pointer is free on the cursor cell. */
+void closeDrawing(bool walls, bool navigator) {
+  clearTrace();
+  DrawTool.drawing = 0;
+  if (walls) {
+    MarkWallCells(SET_CURRENT);
+    FillZones(SET_CURRENT, 1);
+  }
+  endTracking();
+  cursorMoved();
+  SketchRepaint();
+  if (navigator) SketchRepaintNavigator();
+}
+
+void startWalls() {
+  DrawTool.step = 1;
+  startDrawing(1);
+}
+void closeWalls() {
+  if (CommitWallTrace() == 0)
+    closeDrawing(true, true);
+  else
+    SketchRepaint();  // the offending cells marked, the drawing goes on
+}
+
+void startDucts() {
+  SketchViewT &v = SketchView;
+  // Ducts lie on even rows and columns: the start goes to the duct grid's cell at or
+  // before the cursor.
+  SetCursorCell(v.cursorRow < 2 ? 2 : v.cursorRow & ~1, v.cursorCol < 2 ? 2 : v.cursorCol & ~1);
+  BeginDuctDraw();
+  if (SketchGrid.cur.paths(v.cursorRow, v.cursorCol) != 0) {
+    if (ui().warning) ui().warning("New duct may not begin at a defined duct.");
+    return;
+  }
+  DrawTool.step = 2;
+  startDrawing(1);
+  showPosition();
+}
+void closeDucts() {
+  if (SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol) != 0) {
+    if (ui().warning) ui().warning("New duct may not end at a defined duct.");
+  } else if (EndDuctDraw() == 0) {
+    DrawTool.step = 1;
+    closeDrawing(false, true);
+  }
+}
+
+void startLinks() {
+  startDrawing(0);
+  DrawTool.linkRow = SketchView.cursorRow;
+  DrawTool.linkCol = SketchView.cursorCol;
+  showPosition();
+}
+void closeLinks() {
+  if (PlaceCtrlLink(DrawTool.linkRow, DrawTool.linkCol, SketchView.cursorRow, SketchView.cursorCol) == 0)
+    closeDrawing(false, true);
+}
+
+void startDelete() {
+  clearSelection();
+  DrawTool.step = 1;
+  startDrawing(0);
+  DrawTool.regionRow = SketchView.cursorRow;
+  DrawTool.regionCol = SketchView.cursorCol;
+  DrawTool.regionClosed = 0;
+}
+void closeDelete() {
+  if (CommitSelectionOutline() == 0) closeDrawing(false, false);
+}
+
+/* The first and the closing click of each tool (index SketchTool). */
+struct ToolClicks {
+  void (*start)(void);
+  void (*close)(void);
+};
+const ToolClicks toolClicks[TOOL_COUNT] = {
+    {nullptr, nullptr},        {startWalls, closeWalls},   {startWalls, closeWalls},   {startDucts, closeDucts},
+    {startLinks, closeLinks}, {startDelete, closeDelete}, {startDelete, closeDelete},
+};
+
+}  // namespace
+
 int CursorStepCode(int dir) {
   static const int codes[4] = {CURSOR_STEP_UP, CURSOR_STEP_RIGHT, CURSOR_STEP_DOWN, CURSOR_STEP_LEFT};
   return dir >= 0 && dir < 4 ? codes[dir] : CURSOR_STEP_NONE;
@@ -425,119 +525,18 @@ void SketchButtonDown(int x, int y) {
     cursorMoved();
   }
   const int tool = ActiveTool();
-  if (tool != TOOL_NONE && !SketchGrid.scolors) return;
-  switch (tool) {
-    case TOOL_WALLS:
-    case TOOL_BOXES:
-      if (!DrawTool.drawing) {
-        DrawTool.drawing = 1;
-        call(ui().hidePointer, 1);
-        call(ui().capture, 1);
-        DrawTool.step = 1;
-        call(ui().clip, 1);
-        markCursorCell();
-        DrawTool.traceShown = 1;
-        DrawTool.startRow = DrawTool.prevRow = v.cursorRow;
-        DrawTool.startCol = DrawTool.prevCol = v.cursorCol;
-        SketchRepaint();
-      } else if (CommitWallTrace() == 0) {
-        clearTrace();
-        DrawTool.drawing = 0;
-        MarkWallCells(SET_CURRENT);
-        FillZones(SET_CURRENT, 1);
-        endTracking();
-        cursorMoved();
-        SketchRepaint();
-        SketchRepaintNavigator();
-      } else {
-        SketchRepaint();
-      }
-      break;
-    case TOOL_DUCTS:
-      if (!DrawTool.drawing) {
-        DrawTool.drawing = 1;
-        call(ui().capture, 1);
-        // Ducts lie on even rows and columns: the start goes to the duct grid's cell at or
-        // before the cursor.
-        SetCursorCell(v.cursorRow < 2 ? 2 : v.cursorRow & ~1, v.cursorCol < 2 ? 2 : v.cursorCol & ~1);
-        BeginDuctDraw();
-        if (SketchGrid.cur.paths(v.cursorRow, v.cursorCol) != 0) {
-          if (ui().warning) ui().warning("New duct may not begin at a defined duct.");
-          DrawTool.drawing = 0;
-          call(ui().capture, 0);
-          break;
-        }
-        call(ui().hidePointer, 1);
-        showPosition();
-        DrawTool.step = 2;
-        call(ui().clip, 1);
-        DrawTool.traceShown = 1;
-        DrawTool.startRow = DrawTool.prevRow = v.cursorRow;
-        DrawTool.startCol = DrawTool.prevCol = v.cursorCol;
-        markCursorCell();
-        SketchRepaint();
-      } else if (SketchGrid.cur.paths(v.cursorRow, v.cursorCol) != 0) {
-        if (ui().warning) ui().warning("New duct may not end at a defined duct.");
-      } else if (EndDuctDraw() == 0) {
-        clearTrace();
-        DrawTool.drawing = 0;
-        DrawTool.step = 1;
-        endTracking();
-        cursorMoved();
-        SketchRepaint();
-        SketchRepaintNavigator();
-      }
-      break;
-    case TOOL_LINKS:
-      if (!DrawTool.drawing) {
-        DrawTool.drawing = 1;
-        call(ui().capture, 1);
-        call(ui().hidePointer, 1);
-        showPosition();
-        call(ui().clip, 1);
-        DrawTool.startRow = DrawTool.prevRow = DrawTool.linkRow = v.cursorRow;
-        DrawTool.startCol = DrawTool.prevCol = DrawTool.linkCol = v.cursorCol;
-        markCursorCell();
-        SketchRepaint();
-      } else if (PlaceCtrlLink(DrawTool.linkRow, DrawTool.linkCol, v.cursorRow, v.cursorCol) == 0) {
-        DrawTool.drawing = 0;
-        clearTrace();
-        endTracking();
-        cursorMoved();
-        SketchRepaint();
-        SketchRepaintNavigator();
-      }
-      break;
-    case TOOL_DELETE_BOX:
-    case TOOL_DELETE_REGION:
-      if (!DrawTool.drawing) {
-        DrawTool.drawing = 1;
-        clearSelection();
-        SketchRepaint();
-        call(ui().hidePointer, 1);
-        call(ui().capture, 1);
-        DrawTool.step = 1;
-        call(ui().clip, 1);
-        DrawTool.startRow = DrawTool.prevRow = DrawTool.regionRow = v.cursorRow;
-        DrawTool.startCol = DrawTool.prevCol = DrawTool.regionCol = v.cursorCol;
-        DrawTool.regionClosed = 0;
-        markCursorCell();
-        SketchRepaint();
-      } else if (CommitSelectionOutline() == 0) {
-        clearTrace();
-        DrawTool.drawing = 0;
-        endTracking();
-        cursorMoved();
-        SketchRepaint();
-      }
-      break;
-    default:
-      if (viewFlags.floatingStatus) {
-        call(ui().floatingStatus, 1);
-        call(ui().showCaret, 1);
-      }
-      break;
+  if (tool == TOOL_NONE) {
+    if (viewFlags.floatingStatus) {
+      call(ui().floatingStatus, 1);
+      call(ui().showCaret, 1);
+    }
+    return;
   }
+  if (!SketchGrid.scolors) return;
+  if (DrawTool.drawing)
+    toolClicks[tool].close();
+  else
+    toolClicks[tool].start();
 }
 
 void SketchDoubleClick(void) {
