@@ -394,6 +394,29 @@ void closeDelete() {
   if (CommitSelectionOutline() == 0) closeDrawing(false, false);
 }
 
+/* The cursor, after a drag step, near the view's edge it moved toward: within 4 rows of
+ * the bottom or 5 columns of the right edge of a grid larger than the view, within 2 of a
+ * scrolled top or left edge. */
+bool nearViewEdge(int code) {
+  const SketchViewT &v = SketchView;
+  const int r = v.cursorRow - v.topRow, c = v.cursorCol - v.leftCol;
+  switch (code) {
+    case CURSOR_STEP_DOWN: return v.rows > v.visRows && r >= v.visRows - 4;
+    case CURSOR_STEP_UP: return v.topRow > 0 && r <= 2;
+    case CURSOR_STEP_RIGHT: return v.cols > v.visCols && c >= v.visCols - 5;
+    default: return v.leftCol > 0 && c <= 2;
+  }
+}
+
+/* One step of a drag; two lines of scrolling when it brought the cursor near the edge. */
+void dragStep(int code, int step) {
+  SketchCursorStep(code, step);
+  if (nearViewEdge(code) && ui().scrollLines)
+    ui().scrollLines(code == CURSOR_STEP_UP || code == CURSOR_STEP_DOWN,
+                     code == CURSOR_STEP_DOWN || code == CURSOR_STEP_RIGHT ? 2 : -2);
+  showPosition();
+}
+
 /* The first and the closing click of each tool (index SketchTool). */
 struct ToolClicks {
   void (*start)(void);
@@ -585,23 +608,14 @@ void SketchMouseMove(int x, int y, int middleHeld) {
     // One direction per message, so a diagonal drag draws a staircase, not a diagonal.
     const int step = DrawTool.step = tool == TOOL_DUCTS ? 2 : 1;
     const int dr = viewRow - (v.cursorRow - v.topRow), dc = viewCol - (v.cursorCol - v.leftCol);
-    if (dr > step) {
-      SketchCursorStep(CURSOR_STEP_DOWN, step);
-      if (v.rows > v.visRows && v.cursorRow - v.topRow >= v.visRows - 4 && ui().scrollLines) ui().scrollLines(1, 2);
-      showPosition();
-    } else if (dr < -step) {
-      SketchCursorStep(CURSOR_STEP_UP, step);
-      if (v.topRow > 0 && v.cursorRow - v.topRow <= 2 && ui().scrollLines) ui().scrollLines(1, -2);
-      showPosition();
-    } else if (dc > step) {
-      SketchCursorStep(CURSOR_STEP_RIGHT, step);
-      if (v.cols > v.visCols && v.cursorCol - v.leftCol >= v.visCols - 5 && ui().scrollLines) ui().scrollLines(0, 2);
-      showPosition();
-    } else if (dc < -step) {
-      SketchCursorStep(CURSOR_STEP_LEFT, step);
-      if (v.leftCol > 0 && v.cursorCol - v.leftCol <= 2 && ui().scrollLines) ui().scrollLines(0, -2);
-      showPosition();
-    }
+    if (dr > step)
+      dragStep(CURSOR_STEP_DOWN, step);
+    else if (dr < -step)
+      dragStep(CURSOR_STEP_UP, step);
+    else if (dc > step)
+      dragStep(CURSOR_STEP_RIGHT, step);
+    else if (dc < -step)
+      dragStep(CURSOR_STEP_LEFT, step);
   }
   if (middleHeld) {
     if (!panState.handShown) {
