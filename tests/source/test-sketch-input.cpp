@@ -352,6 +352,35 @@ TEST_F(Input, DuctStartsOnTheDuctGrid) {
   }
 }
 
+TEST_F(Input, RightButtonSwitchesTheToolOffThroughItsButton) {
+  sketchInputUi.focusMain = [] { rec("focus"); };
+  const int buttons[TOOL_COUNT] = {0, 8, 9, 10, 11, 12, 13};
+  for (int t = TOOL_WALLS; t < TOOL_COUNT; t++) {
+    SCOPED_TRACE(t);
+    DrawTool = {};
+    calls.clear();
+    tool(t, 1);
+    SketchRightButton(40, 40);  // while drawing: cancel, the focus back to the main window
+    EXPECT_EQ(DrawTool.drawing, 0);
+    EXPECT_TRUE(called("focus"));
+    EXPECT_FALSE(called("button " + std::to_string(buttons[t])));
+    SketchRightButton(40, 40);  // then off through the tool's toolbar button
+    EXPECT_TRUE(called("button " + std::to_string(buttons[t])));
+    EXPECT_EQ(DrawTool.step, 1);
+  }
+}
+
+TEST_F(Input, DeleteToolStartClearsTheSelection) {
+  SketchGrid.sselect(3, 3) = 1;
+  tool(TOOL_DELETE_REGION);
+  SketchButtonDown(5 * 8, 5 * 8);
+  EXPECT_EQ(SketchGrid.sselect(3, 3), 0);
+  EXPECT_EQ(DrawTool.regionRow, 5);
+  EXPECT_EQ(DrawTool.regionCol, 5);
+  EXPECT_EQ(DrawTool.regionClosed, 0);
+  EXPECT_EQ(DrawTool.drawing, 1);
+}
+
 TEST_F(Input, DuctMayNotBeginAtADefinedDuct) {
   std::string warned;
   static std::string *out;
