@@ -1,5 +1,7 @@
-// area-delete: deleting walls and icons: the wall run at the cursor, and everything inside
-// a selected area (box or freehand loop) on chosen levels by the deletion options.
+// area-delete: deleting walls and icons: the wall run at the cursor, and everything of the
+// chosen kinds inside a selected area (box or freehand loop, marked 1 in Sselect) on chosen
+// levels. The item deletions go through a table of the sketch services, each called in
+// its silent form, so the area deletion never asks per icon.
 #ifndef NORVEL_AREA_DELETE_H
 #define NORVEL_AREA_DELETE_H
 #include <cstdint>
@@ -11,13 +13,51 @@ struct DeletionOptions {
 };
 extern DeletionOptions deletionOptions;
 
-/* Deletes the wall run through the cursor cell; ask 1 asks "Delete the wall indicated?"
- * and reports refusals in boxes. Returns 0 when a run was deleted, 1 otherwise. */
+/* The item deletions at the cursor cell that DeleteCellIcons calls (argument: ask; the
+ * area deletion passes 0). The sketch services by default; tests put recorders here. */
+struct AreaDeleteOps {
+  int (*zone)(int ask);
+  int (*path)(int ask);
+  int (*supplyReturn)(int ask);
+  int (*ahs)(int ask);
+  int (*exposure)(int ask);
+  int (*sourceSink)(int ask);
+  int (*ctrl)(int ask);
+  int (*ductIcon)(int ask);
+  int (*undefineDuct)(int ask);
+  int (*undefineJunction)(int ask);
+  int (*note)(int ask);
+};
+extern AreaDeleteOps areaDeleteOps;
+
+/* Deletes the wall run through the cursor cell: for a line or corner the whole run between
+ * its two ends, for a tee or cross the first of its runs (up, right, down, left) that can
+ * go. A run whose removal would leave a dangling wall end is kept. ask 1 asks "Delete the
+ * wall indicated?" per run, reports refusals in boxes and refills the zones after a
+ * change. Returns 1 when the run it handled last was the one to the left of the cursor
+ * cell, else 0 (the area deletion retries such a cell at its end). */
 int DeleteWallAtCursor(int ask);
-/* The options dialog: fills levels (one entry per level, index level - 1, nonzero chosen)
- * and deletionOptions; 1 on OK. The Windows dialog installs itself; null answers Cancel. */
+
+/* The options dialog: fills levels (one entry per level, index level number - 1, nonzero
+ * chosen) and deletionOptions; 1 on OK. The Windows dialog installs itself; null answers
+ * Cancel. */
 extern int (*AskDeletionOptions)(int *levels);
-/* Deletes the marked area on every chosen level (levels as above), top level first. */
+/* Deletes the marked area on every chosen level (levels as above), top level first, and
+ * makes the level current at the start current again. Cells left waiting by an earlier
+ * DeleteCellIcons are forgotten first (null levels: only that). */
 void DeleteSelectedRegion(const int *levels);
+
+/* The parts of the area deletion, for the tests. */
+/* Empties the cell (row, col) of the kinds chosen; finalPass 0 queues the cells that must
+ * wait (junctions, AHS, duct pieces, linked control nodes, a wall run refused) on the retry
+ * list; forceWall deletes a wall run from a line piece too. */
+void DeleteCellIcons(int row, int col, int finalPass, int forceWall);
+/* Seed fill of the area inside the outline over Sselect from (row, col) with value v,
+ * emptying each cell; 1 when a conflict stopped it (the seed marked). */
+int FillRegionForDelete(int row, int col, uint8_t v);
+/* Cuts walls crossing the outline whose top-left cell is (row, col). */
+void CutWallsAtOutline(int row, int col);
+/* Cells waiting on the retry list. */
+int RetryCount(void);
 
 #endif

@@ -1,16 +1,220 @@
-// display-modes: mode state (not yet built: design mode only).
+// display-modes: mode state, entering and leaving the modes, and the mode commands.
 #include "display-modes.h"
 
+#include <initializer_list>
+
+#include "building-check.h"
 #include "editor-commands.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "prj-read.h"
+#include "show-message.h"
+#include "sim-results.h"
+#include "sketch-status.h"
 
 int SketchMode = MODE_DESIGN;
-int WindPressureSource = 0;
+int WindPressureSource = WIND_USER_SET;
 int SuperElementMode = 0;
-ResultsStateT ResultsState = {0, -1, 0, 0, 0, 0};
+ResultsStateT ResultsState = {0, -1, 0, 0, 0, 0, 0};
+DisplayModeUi displayModeUi = {};
 
-void ExitResultsMode(void) { SketchMode = MODE_DESIGN; }
-int EnterResultsMode(void) { return 0; }
-void EnterWindPressureMode(int) {}
-void ToggleSuperElementMode(void) { SuperElementMode = !SuperElementMode; }
+namespace {
+
+void toolbarSet(int results) {
+  if (displayModeUi.rebuildToolbar) displayModeUi.rebuildToolbar(results);
+}
+void enableToolbar(int file, int clipboard, int find, int drawing, int links, int up, int down, int cell) {
+  if (displayModeUi.enableToolbar) displayModeUi.enableToolbar(file, clipboard, find, drawing, links, up, down, cell);
+}
+void enableAllToolbar() { enableToolbar(1, 1, 1, 1, 1, -1, -1, 1); }
+void call(void (*fn)(void)) {
+  if (fn) fn();
+}
+
+int simFileOpen() { return ResultsState.simFile != -1; }
+
+void closeSimFile() {
+  if (resultViewer.closeSimFile) resultViewer.closeSimFile();
+  ResultsState.simFile = -1;
+  ResultsState.pfres = ResultsState.zfres = ResultsState.zcres = 0;
+  ResultsState.loaded = 0;
+}
+
+/* The SIM file check (mode 0) or open (mode 1); without a result viewer there is no file. */
+int openSimFile(int mode) {
+  return resultViewer.openSimFile ? resultViewer.openSimFile(ProjectName, mode) : 1;
+}
+
+int wpcWind() { return PrjRunControl.wp != 0; }
+
+void freeWpcData() {
+  if (windService.freeWpcData) windService.freeWpcData();
+}
+
+void computeWindPressures(int flag) {
+  if (windService.computeWindPressures) windService.computeWindPressures(flag);
+}
+
+/* Weather and WPC sources step through records: they show the results toolbar. */
+int windSourceHasSteps() { return WindPressureSource != WIND_USER_SET; }
+
+/* Leaving results or wind pressure mode by command. */
+void leaveSteps() {
+  ExitResultsMode();
+  call(displayModeUi.closeResultsDisplay);
+  enableAllToolbar();
+  call(displayModeUi.showCursorPosition);
+  BuildSketchStatusText();
+  call(displayModeUi.redraw);
+}
+
+int commandService(void *, int id, int) {
+  switch (id) {
+    case 300: NormalModeCommand(); break;
+    case 301: ResultsModeCommand(); break;
+    case 302: WindPressureModeCommand(); break;
+    case 4120:
+    case 4121:
+    case 4122: WindSourceCommand(id); break;
+    case 4071: ControlLinksCommand(); break;
+    case 400: RevealBelowCommand(); break;
+    default: return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void ExitResultsMode(void) {
+  if (SketchMode == MODE_DESIGN) return;
+  if (simFileOpen()) closeSimFile();
+  if (SketchMode == MODE_WIND && wpcWind()) freeWpcData();
+  SketchMode = MODE_DESIGN;
+  toolbarSet(0);
+}
+
+int EnterResultsMode(void) {
+  if (SketchMode == MODE_RESULTS) return ResultsState.available;
+  if (PlacedItemsModified) {
+    // Compare the SIM file with the model as it will be numbered.
+    BuildingCheck(0);
+    ResultsState.available = openSimFile(0) == 0;
+    if (resultViewer.openEbwFile && resultViewer.openEbwFile(ProjectName, 0) == 0) ResultsState.available = 1;
+  }
+  if (!ResultsState.available) {
+    ShowMessage(WARNING, "SketchPad results not available.", "");
+    return 0;
+  }
+  if (openSimFile(0)) return 0;
+  if (openSimFile(1)) {
+    ResultsState.available = 0;
+    return 0;
+  }
+  if (SketchMode == MODE_WIND && wpcWind()) freeWpcData();
+  SketchMode = MODE_RESULTS;
+  ResultsState.timeIndex = 0;
+  toolbarSet(1);
+  return ResultsState.available;
+}
+
+void EnterWindPressureMode(int flag) {
+  if (SketchMode == MODE_WIND) return;
+  if (simFileOpen()) closeSimFile();
+  SketchMode = MODE_WIND;
+  computeWindPressures(flag);
+  toolbarSet(windSourceHasSteps());
+}
+
+void ToggleSuperElementMode(void) {
+  ExitResultsMode();
+  if (!SuperElementMode) viewFlags.controlLinks = 1;
+  SuperElementMode = !SuperElementMode;
+}
+
 void ToggleControlLinks(void) { viewFlags.controlLinks = !viewFlags.controlLinks; }
 void ToggleRevealBelow(void) { viewFlags.revealBelow = !viewFlags.revealBelow; }
+
+void NormalModeCommand(void) {
+  if (SketchMode == MODE_DESIGN) return;
+  ExitResultsMode();
+  enableToolbar(1, 1, 1, 1, 1, -1, -1, 1);
+  call(displayModeUi.redraw);
+  call(displayModeUi.showCursorPosition);
+  BuildSketchStatusText();
+}
+
+void ResultsModeCommand(void) {
+  if (!ResultsState.available) {
+    ShowMessage(WARNING, "SketchPad results not available.", "");
+    leaveSteps();
+    return;
+  }
+  if (SketchMode == MODE_RESULTS) {
+    leaveSteps();
+    return;
+  }
+  call(displayModeUi.drawingToolsOff);
+  int entered = EnterResultsMode();
+  enableToolbar(1, 0, 1, 1, 1, -1, -1, 1);
+  if (!entered) {
+    leaveSteps();
+    return;
+  }
+  if (ResultsState.pfres) {
+    call(resultViewer.readStepFlows);
+    call(displayModeUi.showResultTime);
+  }
+  call(displayModeUi.redraw);
+}
+
+void WindPressureModeCommand(void) {
+  if (SketchMode == MODE_WIND) {
+    ExitResultsMode();
+    enableAllToolbar();
+    if (!ResultsState.pfres) call(displayModeUi.showCursorPosition);
+    BuildSketchStatusText();
+    call(displayModeUi.redraw);
+    return;
+  }
+  call(displayModeUi.drawingToolsOff);
+  if (WindPressureSource == WIND_WPC_FILE) call(windService.setWpcFlags);
+  EnterWindPressureMode(1);
+  call(displayModeUi.closeResultsDisplay);
+  enableToolbar(1, 0, 1, 0, 0, -1, -1, 1);
+  if (windSourceHasSteps())
+    call(displayModeUi.showResultTime);
+  else
+    call(displayModeUi.showCursorPosition);
+  BuildSketchStatusText();
+  call(displayModeUi.redraw);
+}
+
+void WindSourceCommand(int id) {
+  WindPressureSource = id == 4122 ? WIND_USER_SET : id == 4121 ? WIND_WEATHER_FILE : WIND_WPC_FILE;
+  if (SketchMode != MODE_WIND) return;
+  if (WindPressureSource == WIND_WPC_FILE) call(windService.setWpcFlags);
+  computeWindPressures(1);
+  if (windSourceHasSteps())
+    call(displayModeUi.showResultTime);
+  else
+    call(displayModeUi.showCursorPosition);
+  toolbarSet(windSourceHasSteps());
+  BuildSketchStatusText();
+  call(displayModeUi.redraw);
+}
+
+void ControlLinksCommand(void) {
+  ToggleControlLinks();
+  if (!ResultsState.pfres && !(SketchMode == MODE_WIND && windSourceHasSteps())) call(displayModeUi.showCursorPosition);
+  BuildSketchStatusText();
+  call(displayModeUi.redraw);
+}
+
+void RevealBelowCommand(void) {
+  ToggleRevealBelow();
+  call(displayModeUi.redraw);
+}
+
+void InstallModeCommands(void) {
+  for (int id : {300, 301, 302, 4120, 4121, 4122, 4071, 400}) SetCommandService(id, commandService);
+}

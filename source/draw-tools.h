@@ -30,4 +30,45 @@ int ActiveTool(void);
 int ToolCommand(int tool);
 int ToolButton(int tool);
 
+/* What switching tools and placing icons ask of the windows around the sketchpad (the
+ * repaint, beep and wait cursor go through sketch-ui). The Windows side installs them;
+ * null entries do nothing. */
+struct DrawToolUiHooks {
+  void (*caret)(int show);             // show (1) or hide (0) the sketchpad's caret
+  void (*cellCursor)(int mode);        // 0 remember the mouse cursor and set the cell cursor, 2 restore it
+  void (*button)(int button, int pressed);  // toolbar button pressed (1) or released (0)
+  void (*floatingStatus)(int show);    // the floating status popup shown (1) or hidden (0)
+  void (*iconCommand)(int command);    // the sketchpad places icon command 4001..4010
+};
+extern DrawToolUiHooks drawToolUi;
+
+/* Switches tool on when it is off (another tool going off), off when it is on. */
+void ToggleTool(int tool);
+void ToggleDrawWalls(void);
+void ToggleDrawBoxes(void);
+void ToggleDrawDucts(void);
+void ToggleDrawLinks(void);
+void ToggleDeleteBox(void);
+void ToggleDeleteRegion(void);
+/* Every selection mark cleared. */
+void ClearSelectionMarks(void);
+
+/* The icon command (4001..4010) that Draw Icon command id (4040..4049) places at the
+ * cursor cell, 0 when the cell or the display mode refuses it. */
+int DrawIconCommand(int id);
+/* Places the icon through drawToolUi.iconCommand, or beeps (BEEP_OK). */
+void SelectDrawIcon(int id);
+
+/* What the Delete command does at the cursor cell when no delete tool is on, first
+ * matching rule. */
+enum DeleteRule {
+  DEL_CONTROL, DEL_ZONE, DEL_UNDEFINE_DUCT, DEL_UNDEFINE_JUNCTION, DEL_DUCT_REFUSED, DEL_DUCT_LINE,
+  DEL_SUPPLY_RETURN, DEL_AHS, DEL_EXPOSURE, DEL_SOURCE, DEL_PATH, DEL_WALL, DEL_NOTE, DEL_NOTHING,
+  DEL_RULE_COUNT
+};
+int DeleteRuleAt(int row, int col);
+/* The Delete command: with a delete tool on, the marked area on the levels the options
+ * dialog chooses; otherwise the item at the cursor cell by DeleteRuleAt, asking first. */
+void DeleteSelection(void);
+
 #endif

@@ -67,7 +67,21 @@ void SketchDrawingFocus(HWND w, int gained);
 void SketchPadCommand(HWND w, int id);
 void EnableIconMenu(HMENU menu, int flag);
 void EnablePlotMenu(HMENU menu);
+/* The drawing tool, Draw Icon and Delete commands and the window effects of their rules
+ * (sketch-commands), installed when the main window is created. */
+void InstallSketchTools(HWND main);
+/* The Annotation dialog (101) for the cursor cell's note: a new note whose number goes
+ * into the cell (1 when made), or note n edited (0 when cancelled). */
+int NewNoteAtCursor(HWND owner);
+int EditNote(HWND owner, int n);
 void RegisterChartClasses(HINSTANCE instance);
+/* The sketchpad's caret (a solid cell-sized block), made while the main window has the
+ * focus; the context menus POPMENU1..4 (k 1..4; null when not in the resources); the
+ * tracing image's bitmap (null when none is loaded). */
+void CreateSketchCaret(void);
+void DestroySketchCaret(void);
+HMENU SketchPopupMenu(int k);
+HBITMAP TraceImageBitmap(void);
 
 /* Toolbar and status bar. */
 HWND CreateMainToolbar(HWND main);
@@ -115,6 +129,12 @@ void ProjectWindowDestroyed(void);
 int ReadProject(HWND w, const char *path);
 void InstallProjectCommands(HWND w);
 void OpenStartProject(HWND w, const char *path);
+
+/* The help file at a topic of the help context map. */
+void EditorHelpContext(HWND owner, int topic);
+/* The deletion dialogs: Delete by Coordinates (command 4102) and the options asked before
+ * an area is deleted (delete-dialogs-win32). */
+void InstallDeleteDialogs(HWND main);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);

@@ -90,9 +90,9 @@ int OpenFileDialog(HWND owner, char *path, char *title, const char *kind) {
     fileDialog.lpfnHook = OpenPreviewHookProc;
     fileDialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY;
   }
-  HideFloatingStatus();
+  int hid = HideFloatingStatus();
   BOOL chosen = GetOpenFileNameA(&fileDialog);
-  ShowFloatingStatus();
+  if (hid) ShowFloatingStatus();
   if (!chosen) return 1;
   if (FileExists(path)) return 2;
   char text[300];
@@ -118,8 +118,8 @@ int SaveFileDialog(HWND owner, char *path, int size, char *title, const char *ki
   fileDialog.lpfnHook = nullptr;
   fileDialog.lpTemplateName = nullptr;
   fileDialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT;
-  HideFloatingStatus();
+  int hid = HideFloatingStatus();
   BOOL chosen = GetSaveFileNameA(&fileDialog);
-  ShowFloatingStatus();
+  if (hid) ShowFloatingStatus();
   return chosen;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-dialogs.h"
 #include "editor-services.h"
@@ -20,6 +21,7 @@
 #include "wutils.h"
 
 static HBITMAP traceBitmap = nullptr;
+HBITMAP TraceImageBitmap(void) { return traceBitmap; }
 
 /* ---- Commands ---- */
 
@@ -101,9 +103,6 @@ void PublishSketchStatus(const char *text, int somethingToShow) {
   }
 }
 
-/* The cell under the cursor of the blank pad holds nothing to describe. */
-void BuildSketchStatusText(void) { PublishSketchStatus("", 0); }
-
 static void relayout(HWND w) {
   RECT rc;
   GetClientRect(w, &rc);
@@ -172,6 +171,8 @@ static HWND htmlHelp(HWND owner, UINT command, DWORD_PTR data) {
   return fn ? fn(owner, EditorPaths.helpFile, command, data) : nullptr;
 }
 
+void EditorHelpContext(HWND owner, int topic) { htmlHelp(owner, 0x000F /* HH_HELP_CONTEXT */, (DWORD_PTR)topic); }
+
 static void cmdHelp(HWND, int, int) {
   if (!htmlHelp(GetDesktopWindow(), 0x0001 /* HH_DISPLAY_TOC */, 0)) ShowMessage(WARNING, "Unable to activate help", "");
 }
@@ -207,6 +208,9 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
   InstallProjectCommands(w);
+  InstallSketchTools(w);
+  InstallDeleteDialogs(w);
+  InstallDisplayModeWindows();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
@@ -336,8 +340,22 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(w, &ps);
       return 0;
     }
+    case WM_SETFOCUS:
+      CreateSketchCaret();
+      SketchDrawingFocus(EditorWindows.sketch, 1);
+      return 0;
+    case WM_KILLFOCUS:
+      DestroySketchCaret();
+      SketchDrawingFocus(EditorWindows.sketch, 0);
+      return 0;
     case WM_NOTIFY: return onNotify(w, lp);
     case WM_INITMENU: onInitMenu(w, (HMENU)wp); return 0;
+    case WM_INITMENUPOPUP:  // the Draw Icon submenu: its icons for the cursor cell
+      if (GetMenuItemID((HMENU)wp, 0) == 4040) {
+        EnableIconMenu((HMENU)wp, 0);
+        EnableIconMenu((HMENU)wp, 1);
+      }
+      return 0;
     case WM_HELP: htmlHelp(w, 0x000F /* HH_HELP_CONTEXT */, 205); return TRUE;
     case WM_KEYDOWN:
       if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, lp);

@@ -59,39 +59,51 @@ INT_PTR CALLBACK dialogThunk(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 
 INT_PTR EditorDialogBox(int id, HWND owner, DLGPROC proc, LPARAM param) {
   DialogCall call = {id, proc, param};
+  int hid = HideFloatingStatus();
   pendingDialog = &call;
   INT_PTR r = DialogBoxParamA(EditorWindows.instance, MAKEINTRESOURCEA(id), owner, dialogThunk, param);
   pendingDialog = nullptr;
+  if (hid) ShowFloatingStatus();
   return r;
 }
+
+/* Modal dialogs and boxes nest (a box from inside a dialog): the popup comes back only when
+ * the outermost one closes. */
+static int floatingStatusDepth = 0;
 
 int HideFloatingStatus(void) {
   if (!EditorWindows.floatingStatus) return 0;
   ShowWindow(EditorWindows.floatingStatus, SW_HIDE);
   floatingStatus.hidden = 1;
+  floatingStatusDepth++;
   return 1;
 }
 
 void ShowFloatingStatus(void) {
   if (!EditorWindows.floatingStatus) return;
+  if (floatingStatusDepth > 0 && --floatingStatusDepth > 0) return;
   floatingStatus.hidden = 0;
   BuildSketchStatusText();
 }
 
-/* A question inside a dialog finds the popup already hidden and leaves it so. */
+/* Every report and ShowMessage box of the editor: the popup hidden while it is up. */
+static void editorBoxCallback(const char *caption, const char *text, int *count) {
+  int hid = HideFloatingStatus();
+  errorBoxCallback(caption, text, count);
+  if (hid) ShowFloatingStatus();
+}
+
 int AskYesNo(const char *question) {
-  int hide = !floatingStatus.hidden;
-  if (hide) HideFloatingStatus();
+  int hid = HideFloatingStatus();
   int r = queryYesNo(question);
-  if (hide) ShowFloatingStatus();
+  if (hid) ShowFloatingStatus();
   return r;
 }
 
 int AskYesNoCancel(const char *question) {
-  int hide = !floatingStatus.hidden;
-  if (hide) HideFloatingStatus();
+  int hid = HideFloatingStatus();
   int r = MessageBoxA(GetFocus(), question, "Question", MB_YESNOCANCEL | MB_ICONQUESTION);
-  if (hide) ShowFloatingStatus();
+  if (hid) ShowFloatingStatus();
   switch (r) {
     case IDYES: return 1;
     case IDNO: return 0;
@@ -213,7 +225,7 @@ static void registerClasses(HINSTANCE instance) {
 int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {
   const char *appData = getenv("APPDATA");
   editor_core_hooks_install();
-  errMsgHook = errorBoxCallback;
+  errMsgHook = editorBoxCallback;
   errLogFile = &editorLog;
   setUpFolders(appData);
   ReadConfigFile();

@@ -298,6 +298,26 @@ static INT_PTR CALLBACK AnnotationDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp
   return FALSE;
 }
 
+int NewNoteAtCursor(HWND owner) {
+  Note n{};
+  n.clr = -1;
+  NoteDialog p = {&n, "Annotation", 1};
+  if (EditorDialogBox(DLG_ANNOTATION, owner, AnnotationDlgProc, (LPARAM)&p) != IDOK) return 0;
+  SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol) = AddNote(&n);
+  PlacedItemsModified = 1;
+  return 1;
+}
+
+int EditNote(HWND owner, int n) {
+  if (n < 1 || !NtLst.vec || n > NtLst.vec.hi || !NtLst.vec[n]) return 0;
+  Note copy = *NtLst.vec[n];
+  NoteDialog p = {&copy, "Annotation", 1};
+  if (EditorDialogBox(DLG_ANNOTATION, owner, AnnotationDlgProc, (LPARAM)&p) != IDOK) return 0;
+  snprintf(NtLst.vec[n]->text, sizeof NtLst.vec[n]->text, "%s", copy.text);
+  NtLst.vec[n]->clr = copy.clr;
+  return 1;
+}
+
 static int cmdDescription(void *window, int, int) {
   HWND w = (HWND)window;
   Note n{};

@@ -1,6 +1,111 @@
-// sketch-commands-win32: the sketchpad's commands and icon menus (not yet built).
+// sketch-commands-win32: the sketchpad's commands and menus on Windows: the placing
+// commands and the ids its popup menus forward to the main window, the enabling of the
+// icon and plot popups, and the installation of the tool, Draw Icon and Delete commands
+// with the window effects their rules ask for (caret, cell cursor, toolbar buttons,
+// floating status). The rules themselves are draw-tools, icon-menu and icon-placing.
 #include "editor-shell-win32.h"
 
-void SketchPadCommand(HWND, int) {}
-void EnableIconMenu(HMENU, int) {}
-void EnablePlotMenu(HMENU) {}
+#include "draw-tools.h"
+#include "editor-commands.h"
+#include "icon-menu.h"
+#include "icon-placing.h"
+
+/* Hide and show the caret around a repaint, so that no caret is left in the old picture. */
+static void repaintUnderCaret(HWND pad) {
+  SendMessageA(pad, WM_USER + 7, 0, 0);
+  InvalidateRect(pad, nullptr, FALSE);
+  UpdateWindow(pad);
+  SendMessageA(pad, WM_USER + 7, 1, 0);
+}
+
+/* Popup commands that are main window commands under another id. */
+static int forwardedCommand(int id) {
+  static const struct {
+    int popup, main;
+  } forwards[] = {{4192, 4051}, {4193, 4052}, {4196, 4060}, {4200, 202},
+                  {4201, 201},  {4202, 203},  {40006, 40005}, {40007, 40008}};
+  for (const auto &f : forwards)
+    if (f.popup == id) return f.main;
+  if (id == 40001) return ParticleSpeciesCount() > 0 ? 40000 : 0;
+  return 0;
+}
+
+void SketchPadCommand(HWND w, int id) {
+  if (PlaceIconCommand(id) < 0) {
+    int main = forwardedCommand(id);
+    if (main && EditorWindows.main) SendMessageA(EditorWindows.main, WM_COMMAND, (WPARAM)main, 0);
+  }
+  repaintUnderCaret(w);
+}
+
+void EnableIconMenu(HMENU menu, int flag) {
+  IconMenuState m;
+  IconMenuRules(flag, &m);
+  for (int pos = 0; pos < ICON_MENU_ITEMS; pos++)
+    EnableMenuItem(menu, (UINT)pos, MF_BYPOSITION | (m.enabled[pos] ? MF_ENABLED : MF_GRAYED));
+  const struct {
+    int id, on;
+  } items[] = {{40007, m.setOrigin}, {4201, m.cut}, {4200, m.copy}, {4202, m.paste}};
+  for (const auto &i : items) EnableMenuItem(menu, (UINT)i.id, MF_BYCOMMAND | (i.on ? MF_ENABLED : MF_GRAYED));
+}
+
+void EnablePlotMenu(HMENU menu) {
+  PlotMenuState p;
+  PlotMenuRules(&p);
+  const struct {
+    int id, on;
+  } items[] = {{4192, p.contaminants}, {40001, p.particles}, {40006, p.temperatures}};
+  for (const auto &i : items) EnableMenuItem(menu, (UINT)i.id, MF_BYCOMMAND | (i.on ? MF_ENABLED : MF_GRAYED));
+}
+
+/* ---- the window effects of the tool rules ---- */
+
+static void padMessage(UINT msg, WPARAM wp) {
+  if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, 0);
+}
+static void toolCaret(int show) { padMessage(WM_USER + 7, (WPARAM)show); }
+static void toolCursor(int mode) { padMessage(WM_USER + 4, (WPARAM)mode); }
+static void toolButton(int button, int pressed) {
+  if (EditorWindows.toolbar) SendMessageA(EditorWindows.toolbar, TB_CHECKBUTTON, (WPARAM)button, MAKELONG(pressed != 0, 0));
+}
+static void toolFloatingStatus(int show) {
+  if (show)
+    ShowFloatingStatus();
+  else
+    HideFloatingStatus();
+}
+static void placeIcon(int command) { padMessage(WM_COMMAND, (WPARAM)command); }
+
+static int newNote(void) {
+  HideFloatingStatus();
+  int made = NewNoteAtCursor(EditorWindows.main);
+  ShowFloatingStatus();
+  return made;
+}
+
+/* ---- commands ---- */
+
+static int toolCommand(void *, int id, int) {
+  for (int t = TOOL_WALLS; t < TOOL_COUNT; t++)
+    if (ToolCommand(t) == id) ToggleTool(t);
+  return 0;
+}
+
+static int drawIconCommand(void *, int id, int) {
+  SelectDrawIcon(id);
+  return 0;
+}
+
+static int deleteCommand(void *, int, int) {
+  DeleteSelection();
+  if (EditorWindows.sketch) InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
+  return 0;
+}
+
+void InstallSketchTools(HWND) {
+  drawToolUi = {toolCaret, toolCursor, toolButton, toolFloatingStatus, placeIcon};
+  NewNoteDialog = newNote;
+  for (int t = TOOL_WALLS; t < TOOL_COUNT; t++) SetCommandService(ToolCommand(t), toolCommand);
+  for (int id = 4040; id <= 4049; id++) SetCommandService(id, drawIconCommand);
+  SetCommandService(4030, deleteCommand);
+}

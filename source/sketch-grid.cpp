@@ -14,6 +14,7 @@
 SketchGridT SketchGrid;
 SketchViewT SketchView = {58, 66, 1, 1, 0, 0, 0, 0, DEFAULT_CELL_SIZE, 16, 10, {}, 0};
 size_t SeedFillPeakSegments;
+int WallsChanged;
 void (*SketchCellsLoadedHook)(void);
 void (*SketchCellMarkedHook)(int row, int col);
 
@@ -244,6 +245,7 @@ void MarkWallCells(int which) {
           p = IconHas(p, ICON_RIGHT) ? IK_WALL_TEE_URD : IconHas(p, ICON_LEFT) ? IK_WALL_TEE_UDL : IK_WALL_V;
         }
     }
+  WallsChanged = 0;
 }
 
 namespace {

@@ -61,6 +61,8 @@ void StoreLevelIcons(Level *level);
 void CopyCellsToBelow(void);
 void CopyBelowToCells(void);
 void MarkWallCells(int which);
+/* Set when the wall tools wrote or deleted wall pieces; MarkWallCells clears it. */
+extern int WallsChanged;
 int FillZones(int which, int report);
 int ZoneSeedFill(int row, int col, int32_t value, IdxMat<int32_t> &zones);
 void ClearZoneCells(void);

@@ -82,22 +82,8 @@ void handCursor(int on) {
 void focusMain() { SetFocus(EditorWindows.main); }
 void toolButton(int button) { SendMessageA(EditorWindows.main, WM_COMMAND, (WPARAM)button, 0); }
 
-/* POPMENU1..4 and the submenu each shows, loaded once. */
-HMENU popups[5], popupShown[5];
-
-HMENU popupMenuOf(int n) {
-  if (n < 1 || n > 4) return nullptr;
-  if (!popups[n]) {
-    char name[16];
-    snprintf(name, sizeof name, "POPMENU%d", n);
-    popups[n] = LoadMenuA(EditorWindows.instance, name);
-    popupShown[n] = popups[n] ? GetSubMenu(popups[n], 0) : nullptr;
-  }
-  return popupShown[n];
-}
-
 void popupMenu(int n, int x, int y) {
-  HMENU menu = popupMenuOf(n);
+  HMENU menu = SketchPopupMenu(n);
   if (!menu) {
     MessageBeep(MB_OK);
     return;
@@ -114,12 +100,8 @@ void popupMenu(int n, int x, int y) {
 void warning(const char *text) { ShowMessage(1, text, ""); }
 void note(const char *text) { ShowMessage(0, text, ""); }
 
-/* The annotation dialog of a note on the sketch comes with the placing commands; until it
- * is installed here, a NOTE says so. */
-int noteDialog(int) {
-  ShowMessage(0, "Annotation editing is not available in this build.", "");
-  return 0;
-}
+/* The annotation dialog of the note in the cursor cell (a new one when it has no number). */
+int noteDialog(int number) { return number < 1 ? NewNoteAtCursor(EditorWindows.main) : EditNote(EditorWindows.main, number); }
 
 void installUi() {
   SketchInputUi &u = sketchInputUi;
@@ -140,7 +122,7 @@ void installUi() {
   u.popupMenu = popupMenu;
   u.warning = warning;
   u.note = note;
-  if (!u.noteDialog) u.noteDialog = noteDialog;
+  u.noteDialog = noteDialog;
   u.window = EditorWindows.main;
 }
 

@@ -1,38 +1,283 @@
-// sketch-services: item operations at the cursor cell (not yet built: each refuses).
+// sketch-services: the item operations the sketchpad calls at the cursor cell. The
+// defining and editing dialogs of the airflow and contaminant editors are not in this
+// build: each of those operations shows a NOTE and changes nothing. Deleting zones,
+// paths, supply and return points, simple air-handling systems, exposures and
+// source/sinks at the cursor is done here on the cell model and the project lists; the
+// duct and control network deletions come with their editors.
 #include "sketch-services.h"
 
-int NewZone(void *) { return 0; }
-int EditZone(void *, int) { return 0; }
-int NewPathAtCursor(void *) { return 0; }
-int EditPathAtCursor(void *, int) { return 0; }
-int NewSupplyReturn(void *, int) { return 0; }
-int EditSupplyReturn(void *, int) { return 0; }
-int NewAhs(void *) { return 0; }
-int EditAhs(void *, int) { return 0; }
-int NewSourceSink(void *) { return 0; }
-int EditSourceSink(void *, int) { return 0; }
-int NewExposure(void *) { return 0; }
-int EditExposure(void *, int) { return 0; }
-int NewJunction(void *) { return 0; }
-int EditJunction(void *) { return 0; }
-int NewDuct(void *) { return 0; }
-int EditDuct(void *, int) { return 0; }
-int DefineSensor(void *, int, int) { return 0; }
-int ModifyControlNode(void *, int) { return 0; }
-int CreateControlNode(void *) { return -1; }
-int DeleteZoneIcon(int) { return 1; }
-int DeletePathIcon(int) { return 1; }
-int DeleteSupplyReturnIcon(int) { return 1; }
-int DeleteAhsIcon(int) { return 1; }
-int DeleteExposureIcon(int) { return 1; }
-int DeleteSourceSinkIcon(int) { return 1; }
-int DeleteCtrlIcon(int) { return 1; }
-int DeleteDuctIcon(int) { return 1; }
-int UndefineDuct(int) { return 1; }
-int UndefineJunction(int) { return 1; }
-void ClearZoneColor(void) {}
-int CountCtrlLinksAt(int, int) { return 0; }
+#include "editor-services.h"
+#include "error-trap.h"
+#include "icon-clipboard.h"
+#include "levels.h"
+#include "prj-read.h"
+#include "program-config.h"
+#include "show-message.h"
+#include "sketch-grid.h"
+#include "sketch-icons.h"
+#include "sketch-ui.h"
+
+/* ---- services of the editors not in this build ---- */
+
+static int notAvailable(const char *what) {
+  ShowMessage(NOTE, what, " is not available in this build.", "");
+  return 0;
+}
+
+int NewZone(void *) { return notAvailable("Zone editing"); }
+int EditZone(void *, int) { return notAvailable("Zone editing"); }
+int NewPathAtCursor(void *) { return notAvailable("Airflow path editing"); }
+int EditPathAtCursor(void *, int) { return notAvailable("Airflow path editing"); }
+int NewSupplyReturn(void *, int) { return notAvailable("Supply and return point editing"); }
+int EditSupplyReturn(void *, int) { return notAvailable("Supply and return point editing"); }
+int NewAhs(void *) { return notAvailable("Simple air-handling system editing"); }
+int EditAhs(void *, int) { return notAvailable("Simple air-handling system editing"); }
+int NewSourceSink(void *) { return notAvailable("Source/sink editing"); }
+int EditSourceSink(void *, int) { return notAvailable("Source/sink editing"); }
+int NewExposure(void *) { return notAvailable("Occupant exposure editing"); }
+int EditExposure(void *, int) { return notAvailable("Occupant exposure editing"); }
+int NewJunction(void *) { return notAvailable("Duct junction and terminal editing"); }
+int EditJunction(void *) { return notAvailable("Duct junction and terminal editing"); }
+int NewDuct(void *) { return notAvailable("Duct segment editing"); }
+int EditDuct(void *, int) { return notAvailable("Duct segment editing"); }
+int DefineSensor(void *, int, int) { return notAvailable("Control sensor editing"); }
+int ModifyControlNode(void *, int) {
+  notAvailable("Control node editing");
+  return -1;  // no kind: the caller takes no super node branch
+}
+int CreateControlNode(void *) {
+  notAvailable("Control node editing");
+  return -1;  // as cancelled
+}
+
+static int refusedHere(const char *what) {
+  ShowMessage(NOTE, what, " is not available in this build.", "");
+  return 1;
+}
+
+int DeleteCtrlIcon(int) { return refusedHere("Deleting control links and nodes"); }
+int DeleteDuctIcon(int) { return refusedHere("Deleting duct lines"); }
+int UndefineDuct(int) { return refusedHere("Undefining duct segments"); }
+int UndefineJunction(int) { return refusedHere("Undefining duct junctions and terminals"); }
+
 void BeginDuctDraw(void) {}
-int EndDuctDraw(void) { return 1; }
-int PlaceCtrlLink(int, int, int, int) { return 1; }
+int EndDuctDraw(void) { return refusedHere("Drawing ducts"); }
+int PlaceCtrlLink(int, int, int, int) { return refusedHere("Drawing control links"); }
 void TrackCtrlLink(int, int) {}
+
+/* ---- the cursor cell ---- */
+
+static bool inGrid(int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols; }
+
+static bool cursorInGrid(void) {
+  return SketchGrid.cur.sketch && inGrid(SketchView.cursorRow, SketchView.cursorCol);
+}
+
+/* The cursor cell emptied: no icon, no item number, the background colour. */
+static void clearCursorCell(void) {
+  int r = SketchView.cursorRow, c = SketchView.cursorCol;
+  SketchGrid.cur.sketch(r, c) = 0;
+  SketchGrid.cur.paths(r, c) = 0;
+  SketchGrid.scolors(r, c) = PAL_BACKGROUND;
+  ProjectModified = 1;
+}
+
+int CountCtrlLinksAt(int row, int col) {
+  const CellSet &s = SketchGrid.cur;
+  if (!s.links) return 0;
+  // An arrow piece points into its neighbour: 179 down, 180 left, 177 up, 178 right.
+  static const struct {
+    int dr, dc, arrow;
+  } from[] = {{-1, 0, 179}, {0, 1, 180}, {1, 0, 177}, {0, -1, 178}};
+  int n = 0;
+  for (const auto &f : from) {
+    int r = row + f.dr, c = col + f.dc;
+    if (inGrid(r, c) && s.links(r, c) == f.arrow) n++;
+  }
+  return n;
+}
+
+static int referencedByControls(const char *what) {
+  if (!CountCtrlLinksAt(SketchView.cursorRow, SketchView.cursorCol)) return 0;
+  ShowMessage(WARNING, "This ", what, " is referenced by the control network.\n You must remove all references to this ",
+              what, " before it can be deleted.", "");
+  return 1;
+}
+
+void ClearZoneColor(void) {
+  if (!cursorInGrid()) return;
+  int r0 = SketchView.cursorRow, c0 = SketchView.cursorCol;
+  if (SketchGrid.scolors(r0, c0) == PAL_BACKGROUND) return;
+  int32_t z = SketchGrid.cur.zones(r0, c0);
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++)
+      if (SketchGrid.cur.zones(r, c) == z) SketchGrid.scolors(r, c) = PAL_BACKGROUND;
+  SketchRepaint();
+}
+
+/* ---- zones ---- */
+
+/* Occupancy schedules with at least one point in zone n, each counted once. */
+static int occupancySchedulesIn(int32_t n) {
+  int count = 0;
+  for (int i = 1; OshLst.vec && i <= OshLst.vec.hi; i++) {
+    const OccupancySchedule *o = OshLst.vec[i];
+    if (!o || !o->zone) continue;
+    for (int k = 0; k < o->npts; k++)
+      if (o->zone[k] && o->zone[k]->nr == n) {
+        count++;
+        break;
+      }
+  }
+  return count;
+}
+
+/* Phantom icons numbered n on the levels above the current one, level by level while each
+ * level has one; with clear set their numbers become 0. */
+static int phantomsAbove(int32_t n, int clear) {
+  int count = 0;
+  for (Level *l = Levels.current ? Levels.current->next : nullptr; l; l = l->next) {
+    int found = 0;
+    for (SketchIcon *ic = l->icons; ic; ic = ic->next)
+      if (ic->kind == IK_PHANTOM && ic->nr == n) {
+        found++;
+        if (clear) ic->nr = 0;
+      }
+    count += found;
+    if (!found) break;
+  }
+  return count;
+}
+
+int DeleteZoneIcon(int ask) {
+  if (!cursorInGrid()) return 1;
+  int r = SketchView.cursorRow, c = SketchView.cursorCol;
+  if (ask && referencedByControls("zone")) return 1;
+  int32_t n = SketchGrid.cur.zones(r, c);
+  if (n >= 1) {
+    int uses = occupancySchedulesIn(n);
+    if (uses > 0) {
+      char count[16];
+      snprintf(count, sizeof count, "%d", uses);
+      ShowMessage(WARNING, "This zone is referenced by ", count,
+                  " occupancy schedules.\n You must remove all references to this zone before it can be deleted.", "");
+      return 1;
+    }
+    int phantoms = phantomsAbove(n, 0);
+    if (ask) {
+      char q[128];
+      if (phantoms > 0)
+        snprintf(q, sizeof q, "Delete this zone icon and clear\nthe %d phantom zone(s) above it?", phantoms);
+      else
+        snprintf(q, sizeof q, "Delete this zone icon?");
+      if (!SketchAskYesNo(q)) return 1;
+    }
+    if (SketchGrid.cur.sketch(r, c) == IK_ZONE) {
+      const Zone *z = ZnLst.vec && n <= ZnLst.vec.hi ? ZnLst.vec[n] : nullptr;
+      if (z && (z->f & 0x20) && CfdZoneCount > 0) CfdZoneCount--;  // the CFD zone may be chosen anew
+      FreeZone(n);
+    }
+    if (phantoms > 0) phantomsAbove(n, 1);
+  }
+  clearCursorCell();
+  if (ask) {
+    ClearZoneCells();
+    FillZones(SET_CURRENT, ask);
+  }
+  return 0;
+}
+
+/* ---- paths, supply and return points ---- */
+
+/* The path icon's common end: ask, free the path, empty the cell. */
+static int deletePathCell(int ask, const char *question) {
+  int32_t n = SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol);
+  if (n > 0) {
+    if (ask && !SketchAskYesNo(question)) return 1;
+    FreePath(n);
+    ClipboardForget(CLIP_PATH, n);
+  }
+  clearCursorCell();
+  return 0;
+}
+
+int DeletePathIcon(int ask) {
+  if (!cursorInGrid() || referencedByControls("path")) return 1;
+  return deletePathCell(ask, "Delete this flow path?");
+}
+
+int DeleteSupplyReturnIcon(int ask) {
+  if (!cursorInGrid() || referencedByControls("path")) return 1;
+  return deletePathCell(ask, "Delete this supply/return?");
+}
+
+/* ---- simple air-handling systems ---- */
+
+/* The supply and return point icons of AHS a on every level go, with their paths. */
+static void dropAhsPoints(const SimpleAhs *a) {
+  for (Level *l = LevFirst; l; l = l->next) {
+    SketchIcon **at = &l->icons;
+    while (*at) {
+      SketchIcon *ic = *at;
+      const FlowPath *p = (ic->kind == IK_SUPPLY || ic->kind == IK_RETURN) && ic->nr > 0 && PthLst.vec &&
+                                  ic->nr <= PthLst.vec.hi
+                              ? PthLst.vec[ic->nr]
+                              : nullptr;
+      if (!p || p->ahs != a) {
+        at = &ic->next;
+        continue;
+      }
+      FreePath(ic->nr);
+      ClipboardForget(CLIP_PATH, ic->nr);
+      *at = ic->next;
+      ic->next = nullptr;
+      FreeLevelIcons(ic);
+    }
+  }
+}
+
+int DeleteAhsIcon(int ask) {
+  if (!cursorInGrid() || referencedByControls("AHS")) return 1;
+  int32_t n = SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol);
+  if (n > 0 && ask && !SketchAskYesNo("Delete entire AHS related to this icon?")) return 1;
+  clearCursorCell();
+  if (n <= 0) return 0;
+  StoreLevelIcons(Levels.current);
+  const SimpleAhs *a = AhsLst.vec && n <= AhsLst.vec.hi ? AhsLst.vec[n] : nullptr;
+  if (a) dropAhsPoints(a);
+  DeleteAhs(n);
+  ClipboardForget(CLIP_AHS, n);
+  LoadLevelCells(Levels.below, SET_BELOW);
+  LoadLevelCells(Levels.current, SET_CURRENT);
+  SketchRepaint();
+  return 0;
+}
+
+/* ---- exposures and source/sinks ---- */
+
+int DeleteExposureIcon(int ask) {
+  if (!cursorInGrid()) return 1;
+  int32_t n = SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol);
+  if (n > 0) {
+    if (ask && !SketchAskYesNo("Delete this personal exposure?")) return 1;
+    if (PxLst.vec && n <= PxLst.vec.hi && PxLst.vec[n]) {
+      PxLst.vec[n] = nullptr;  // the record stays in the project pool until the project closes
+      PlacedItemsModified = 1;
+    }
+    ClipboardForget(CLIP_EXPOSURE, n);
+  }
+  clearCursorCell();
+  return 0;
+}
+
+int DeleteSourceSinkIcon(int ask) {
+  if (!cursorInGrid() || referencedByControls("Source/Sink")) return 1;
+  int32_t n = SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol);
+  if (n > 0) {
+    if (ask && !SketchAskYesNo("Delete this Source/Sink icon?")) return 1;
+    FreeSourceSink(n);
+    ClipboardForget(CLIP_SOURCE, n);
+  }
+  clearCursorCell();
+  return 0;
+}

@@ -186,7 +186,9 @@ void OpenExternalFile(const char *path) {
                  MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), sys, sizeof sys, nullptr);
   char text[400];
   snprintf(text, sizeof text, "%s failed with error %d: %s", "OpenExternalFile", (int)err, sys);
+  int hid = HideFloatingStatus();
   MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONERROR);
+  if (hid) ShowFloatingStatus();
 }
 
 int fInsertListViewColumn(HWND list, int column, int percent, const char *title) {

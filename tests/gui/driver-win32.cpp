@@ -174,10 +174,15 @@ void parseKey(const std::string &combo, WORD *vk, int *mods) {
 }
 
 /* ---- Screenshots ---- */
-void screenshot(HWND w, const std::string &name) {
+void screenshot(HWND w, const std::string &name, bool clientOnly = false) {
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT r;
   GetWindowRect(w, &r);
+  if (clientOnly) {
+    // The client area alone (the sketchpad's cells start at its top-left pixel).
+    GetClientRect(w, &r);
+    MapWindowPoints(w, nullptr, (POINT *)&r, 2);
+  }
   int width = r.right - r.left, height = r.bottom - r.top;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
@@ -727,8 +732,10 @@ bool stepDone(const std::vector<std::string> &w) {
   if (v == "screenshot") {
     HWND target = w.size() > 2 && w[2] == "dialog" ? drv.dialog : drv.main;
     if (w.size() > 2 && w[2] == "floating") target = EditorWindows.floatingStatus;
+    bool sketch = w.size() > 2 && w[2] == "sketch";
+    if (sketch) target = EditorWindows.sketch;
     if (!target) fail("nothing to photograph");
-    screenshot(target, w[1]);
+    screenshot(target, w[1], sketch);
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);

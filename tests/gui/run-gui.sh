@@ -138,6 +138,7 @@ sed 's/^  1   0.000   3.000 0 0 0 Ground/  1   0.000   3.000 1 0 0 Ground\n14 70
 sed 's/^  1   0.000   3.000 0 0 0 Ground/  1   0.000   3.000 1 0 0 Ground\n154 5 5 9/' "$SMALL" >"$DATA/badicons.prj"
 run new new.scn "$WORK/appdata-new"
 run levels levels.scn "$WORK/appdata-levels"
+run delete-coords delete-coords.scn "$WORK/appdata-delete-coords"
 run open-readonly open-readonly.scn "$WORK/appdata-readonly"
 run open-bad-grid open-bad-grid.scn "$WORK/appdata-badgrid"
 run open-bad-icons open-bad-icons.scn "$WORK/appdata-badicons"
@@ -161,6 +162,29 @@ APP=$WORK/appdata-save
 run save-as save-as-written.scn "$APP"
 if [ -s "$DATA/saved.prj" ] && grep -q "saved.prj" "$APP/$USERDIR/Projects.txt"; then ok
 else fail "save-as: no saved.prj, or not in Projects.txt"; fi
+
+# The sketchpad's picture of a small project against the drawing made from the project file
+# and the drawing rules alone (the cursor cell, where the caret blinks, left out).
+cp "$HERE/../fixtures/sketch-view.prj" "$DATA/sketch-view.prj"
+run sketch-view sketch-view.scn "$WORK/appdata-sketch-view" no "$(winpath "$DATA/sketch-view.prj")"
+PY=$(command -v python3 || true)
+if [ -z "$PY" ]; then
+  echo "gui: sketch-view picture not compared: no python3"
+elif "$PY" "$HERE/../tools/sketch-expected.py" --project "$DATA/sketch-view.prj" zones,ducts,paths,notes \
+       "$WORK/sketch-view/cells.txt" skip 1,1 &&
+     "$PY" "$HERE/../tools/sketch-expected.py" "$WORK/sketch-view/cells.txt" --compare "$SHOTS/sketch-view.png" \
+       >"$WORK/sketch-view/compare.txt" 2>&1; then ok
+else
+  fail "sketch-view: the sketchpad's picture differs from the expected drawing"
+  head -n 20 "$WORK/sketch-view/compare.txt" 2>/dev/null | sed 's/^/    /'
+fi
+
+# The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
+# duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
+# box over two levels; each checks the current level's arrays as it goes and leaves a dump.
+for sc in sketch-keys sketch-esc sketch-draw sketch-delete; do run $sc $sc.scn "$WORK/appdata-$sc"; done
+if [ -s "$SHOTS/sketch-draw.txt" ] && grep -q "^status 0: " "$SHOTS/sketch-draw.txt"; then ok
+else fail "sketch-draw: no dump of the cell arrays"; fi
 
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]

@@ -17,7 +17,13 @@ pixel of the cell is the fill, the half or the ink colour, and the ink shows som
         known only by colour set are drawn as fill with the ink in their centre pixel)
     sketch-expected.py cells.txt --compare shot.png [X Y]
         checks a screenshot whose sketchpad client area starts at pixel (X, Y); prints
-        each mismatch and exits 1 on any."""
+        each mismatch and exits 1 on any.
+    sketch-expected.py --project file.prj VIEW cells.txt [skip R,C ...]
+        writes the cell list of the bottom level of a project as the sketchpad shows it
+        at cell size 8 from cell (0, 0) in design mode with the default configuration,
+        VIEW naming the colour switches turned on (comma-separated: zones, ducts, paths,
+        notes; "-" for none); the cells named after "skip" are left out (the cursor cell,
+        where the caret blinks)."""
 import os, re, struct, sys, zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -119,7 +125,190 @@ def read_png(path):
     return rows
 
 
+# ---- The drawing of a project, from the file and the sketch rules ----
+
+# Kind flags the drawing needs: directions (1 up, 2 right, 4 down, 8 left) of the wall
+# pieces, which kinds are walls, zones, duct pieces and junctions.
+UP, RIGHT, DOWN, LEFT = 1, 2, 4, 8
+WALL_DIRS = {1: RIGHT, 2: LEFT, 3: UP, 4: DOWN, 11: LEFT | RIGHT, 12: UP | DOWN, 14: RIGHT | DOWN,
+             15: DOWN | LEFT, 16: UP | LEFT, 17: UP | RIGHT, 18: UP | RIGHT | DOWN, 19: RIGHT | DOWN | LEFT,
+             20: UP | DOWN | LEFT, 21: UP | RIGHT | LEFT, 22: 15}
+STORED_WALLS = set(WALL_DIRS) - {11, 12}
+ZONE_KINDS = {5, 6, 7}
+DUCT_LINE = {143, 145, 155, 157}      # horizontal duct pieces and segment icons
+JUNCTIONS = set(range(158, 165))
+SEGMENT_ICONS = {154, 155, 156, 157}
+CONTROL_KINDS = set(range(168, 190))  # the control layer (hidden unless links are shown)
+ABSENT = -1000                        # a colour that names no entry: no colour of its own
+
+
+def project_records(path):
+    """Grid, run control values, the bottom level's icons and the colours of the records."""
+    lines = open(path, encoding='latin-1').read().splitlines()
+    data = [l for l in lines[2:] if not l.lstrip().startswith('!')]
+    rows, cols = int(data[0].split()[0]), int(data[0].split()[1])
+    scale_at = next(i for i, l in enumerate(lines) if l.lstrip().startswith('!  scale'))
+    f = lines[scale_at + 1].split()
+    rc = {'scale': float(f[0]), 'orgRow': int(f[2]), 'orgCol': int(f[3]), 'showGeom': int(f[5])}
+
+    def section(title):
+        at = next(i for i, l in enumerate(lines) if re.match(r'\s*-?\d+\s*!\s*' + re.escape(title), l))
+        out = []
+        for l in lines[at + 1:]:
+            if l.strip() == '-999':
+                return out
+            if not l.lstrip().startswith('!'):
+                out.append(l.split())
+        sys.exit('%s: section "%s" has no end' % (path, title))
+
+    levels = section('levels plus icon data')
+    ni = int(levels[0][3])
+    icons = [tuple(int(v) for v in w[:4]) for w in levels[1:1 + ni]]   # kind, col, row, number
+
+    def colours(title, at):
+        return {int(w[0]): int(w[at]) for w in section(title) if len(w) > at}
+
+    return {'rows': rows, 'cols': cols, 'rc': rc, 'icons': icons,
+            'zones': colours('zones:', 11), 'paths': colours('flow paths:', 23),
+            'junctions': colours('duct junctions:', 15), 'ducts': colours('duct segments:', 13),
+            'notes': colours('annotations:', 1)}
+
+
+def own(colour):
+    """A stored colour names an entry of the table (0..139), else none of its own."""
+    return colour if 0 <= colour < 140 else ABSENT
+
+
+def project_cells(path, view, skip):
+    p = project_records(path)
+    rows, cols = p['rows'], p['cols']
+    sketch = [[0] * cols for _ in range(rows)]
+    walls = [[0] * cols for _ in range(rows)]
+    ducts = [[0] * cols for _ in range(rows)]
+    number = [[0] * cols for _ in range(rows)]
+    for k, ch in enumerate('\x07Ambt'):            # the row-0 label
+        sketch[0][k] = ord(ch)
+    number[0][0] = -1
+    for kind, col, row, nr in p['icons']:
+        if kind in CONTROL_KINDS:
+            continue
+        if kind in WALL_DIRS:
+            walls[row][col] = kind
+        elif kind in JUNCTIONS or 143 <= kind <= 157:
+            ducts[row][col], number[row][col] = kind, nr
+        else:
+            sketch[row][col], number[row][col] = kind, nr
+    # Wall lines: from a piece that connects right (down), the cells up to the piece that
+    # connects back become horizontal (vertical) line pieces; all of them are wall cells.
+    wall = [[False] * cols for _ in range(rows)]
+    for r in range(rows):
+        for c in range(cols):
+            k = walls[r][c]
+            if k not in STORED_WALLS:
+                continue
+            wall[r][c] = True
+            for dr, dc, out, back, piece in ((0, 1, RIGHT, LEFT, 11), (1, 0, DOWN, UP, 12)):
+                if not WALL_DIRS[k] & out:
+                    continue
+                rr, cc = r + dr, c + dc
+                while rr < rows and cc < cols:
+                    wall[rr][cc] = True
+                    if walls[rr][cc] in STORED_WALLS and WALL_DIRS[walls[rr][cc]] & back:
+                        break
+                    if walls[rr][cc] == 0:
+                        walls[rr][cc] = piece
+                    rr, cc = rr + dr, cc + dc
+    # Regions: the outside from cell (0, 0) is ambient, then each zone icon's region.
+    region = [[None] * cols for _ in range(rows)]
+
+    def fill(r0, c0, value):
+        stack = [(r0, c0)]
+        while stack:
+            r, c = stack.pop()
+            if not (0 <= r < rows and 0 <= c < cols) or wall[r][c] or region[r][c] is not None:
+                continue
+            region[r][c] = value
+            stack += [(r + 1, c), (r - 1, c), (r, c + 1), (r, c - 1)]
+
+    fill(0, 0, -1)
+    for r in range(rows):
+        for c in range(cols):
+            if sketch[r][c] in ZONE_KINDS and r > 0:
+                fill(r, c, number[r][c])
+    # Duct numbers: a segment icon's number runs along its straight line to the junctions.
+    for r in range(rows):
+        for c in range(cols):
+            if ducts[r][c] in SEGMENT_ICONS:
+                for step in (1, -1):
+                    cc = c + step
+                    while 0 <= cc < cols and ducts[r][cc] in DUCT_LINE:
+                        number[r][cc] = number[r][c]
+                        cc += step
+    # Colours (design mode, no highlights, the default palette).
+    cells = []
+    for r in range(rows):
+        for c in range(cols):
+            if (r, c) in skip:
+                continue
+            fill_colour = 'background'
+            z = region[r][c]
+            if 'zones' in view and z is not None and z > 0 and z in p['zones'] and own(p['zones'][z]) != ABSENT:
+                fill_colour = str(p['zones'][z])
+            k, n, glyph, ink = sketch[r][c], number[r][c], 0, 'foreground'
+            if k:
+                glyph = k
+                flag_of = {'paths': (23, 31, 'paths'), 'notes': (42, 42, 'notes')}
+                if k in (5, 6) or 23 <= k <= 31 or k == 42:
+                    if n < 1:
+                        ink = 'undefined'
+                    for name, (lo, hi, records) in flag_of.items():
+                        if n >= 1 and lo <= k <= hi and name in view and own(p[records].get(n, -1)) != ABSENT:
+                            ink = str(p[records][n])
+            elif walls[r][c]:
+                glyph = walls[r][c]
+            if ducts[r][c]:
+                if glyph:
+                    sys.exit('cell %d,%d: two layers drawn; the cell list holds one glyph' % (r, c))
+                d, glyph, ink = ducts[r][c], ducts[r][c], 'ducts'
+                records = p['junctions'] if d in JUNCTIONS else p['ducts']
+                if n < 1:
+                    ink = 'undefined'
+                elif 'ducts' in view and own(records.get(n, -1)) != ABSENT:
+                    ink = str(records[n])
+            cells.append([r, c, glyph, ink, fill_colour])
+    # The origin marker and the scale bar (default: 10 m) over the cells, in the undefined colour.
+    rc = p['rc']
+    if rc['showGeom']:
+        n = int(10.0 / rc['scale']) if rc['scale'] > 0 else 0
+        marks = {(rc['orgRow'], rc['orgCol']): 9}
+        for k in range(1, n + 1):
+            marks[(rc['orgRow'] - k, rc['orgCol'])] = 144
+            marks[(rc['orgRow'], rc['orgCol'] + k)] = 143
+        for cell in cells:
+            g = marks.get((cell[0], cell[1]))
+            if g is not None:
+                if cell[2]:
+                    sys.exit('cell %d,%d: the origin display over an icon' % (cell[0], cell[1]))
+                cell[2], cell[3] = g, 'undefined'
+    return cells
+
+
+def write_project_cells(argv):
+    path, view_arg, out = argv[2], argv[3], argv[4]
+    view = set() if view_arg == '-' else set(view_arg.split(','))
+    skip = set()
+    if len(argv) > 5 and argv[5] == 'skip':
+        skip = {tuple(int(v) for v in a.split(',')) for a in argv[6:]}
+    with open(out, 'w') as f:
+        f.write('! drawn from %s with %s on\nsize 8\n' % (os.path.basename(path), view_arg))
+        for r, c, glyph, ink, fill in project_cells(path, view, skip):
+            f.write('%d %d %d %s %s\n' % (r, c, glyph, ink, fill))
+
+
 def main():
+    if len(sys.argv) >= 5 and sys.argv[1] == '--project':
+        write_project_cells(sys.argv)
+        return
     if len(sys.argv) < 4 or sys.argv[2] not in ('--expect', '--compare'):
         sys.exit(__doc__)
     size, cells = read_cells(sys.argv[1])
@@ -143,12 +332,20 @@ def main():
     shot = read_png(sys.argv[3])
     ox, oy = (int(sys.argv[4]), int(sys.argv[5])) if len(sys.argv) >= 6 else (0, 0)
     bad = 0
+    height, width = len(shot), len(shot[0]) if shot else 0
     for r, c, glyph, ink, fill, half in cells:
         x0, y0 = ox + c * size, oy + r * size
-        got = [[shot[y0 + y][x0 + x] for x in range(size)] for y in range(size)]
+        # A window need not end on a cell boundary: a cell cut by its edge is checked over
+        # the pixels it shows; a cell not shown at all is a failure.
+        w, h = min(size, width - x0), min(size, height - y0)
+        if w <= 0 or h <= 0:
+            bad += 1
+            print('cell %d,%d: outside the picture' % (r, c))
+            continue
+        got = [[shot[y0 + y][x0 + x] for x in range(w)] for y in range(h)]
         exp = expected_cell(size, glyph, ink, fill, half)
         if exp is not None:
-            wrong = [(x, y) for y in range(size) for x in range(size) if got[y][x] != exp[y][x]]
+            wrong = [(x, y) for y in range(h) for x in range(w) if got[y][x] != exp[y][x]]
             if wrong:
                 bad += 1
                 print('cell %d,%d glyph %d: %d pixels differ, first at %s: %s, expected %s' %
@@ -156,7 +353,7 @@ def main():
             continue
         allowed = {ink, fill} | ({half} if half is not None else set())
         seen = {px for line in got for px in line}
-        if seen - allowed or ink not in seen:
+        if seen - allowed or (w == size and h == size and ink not in seen):
             bad += 1
             print('cell %d,%d glyph %d: colours %s, expected within %s with %s present' %
                   (r, c, glyph, sorted(seen), sorted(allowed), ink))

@@ -1,0 +1,18 @@
+// icon-clipboard: the clipboard state and its emptying when its item goes.
+#include "icon-clipboard.h"
+
+IconClipboardT IconClipboard = {CLIP_EMPTY, 0, 0, 0, nullptr, 0, 0, 0, 0};
+
+void ClearIconClipboard(void) {
+  IconClipboard = IconClipboardT{};
+  IconClipboard.kind = CLIP_EMPTY;
+}
+
+void ClipboardForget(int kind, int32_t number) {
+  IconClipboardT &c = IconClipboard;
+  bool samePathRecord = kind == CLIP_PATH && c.kind == CLIP_AHS_POINT;
+  if ((c.kind == kind || samePathRecord) && c.item == number) {
+    c.kind = CLIP_EMPTY;
+    c.cut = 0;
+  }
+}

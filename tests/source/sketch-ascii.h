@@ -1,0 +1,96 @@
+// sketch-ascii: small ASCII pictures of the current level's cells for the wall, trace and
+// deletion tests. A picture row is a grid row, a character a cell.
+//   walls:  '.' none, '-' horizontal line, '|' vertical line, '+' the corner, tee or cross
+//           that joins the wall characters beside it ('-' and '+' left and right, '|' and
+//           '+' above and below)
+//   traces: '#' a cell in the draw-line colour, 'x' a cell marked in the errors colour
+//   marks:  the selection value of each cell as a digit
+#ifndef NORVEL_TEST_SKETCH_ASCII_H
+#define NORVEL_TEST_SKETCH_ASCII_H
+
+#include <string>
+#include <vector>
+
+#include "program-config.h"
+#include "sketch-grid.h"
+#include "sketch-icons.h"
+
+using Picture = std::vector<std::string>;
+
+/* A fresh grid of the picture's size (every cell empty, Zones -1). */
+inline void GridFor(const Picture &p) {
+  FreeSketchArrays();
+  SketchView.rows = (int)p.size();
+  SketchView.cols = (int)p[0].size();
+  AllocSketchArrays();
+}
+
+inline void SetWalls(const Picture &p) {
+  auto at = [&](int r, int c) { return r >= 0 && r < (int)p.size() && c >= 0 && c < (int)p[r].size() ? p[r][c] : '.'; };
+  for (int r = 0; r < (int)p.size(); r++)
+    for (int c = 0; c < (int)p[r].size(); c++) {
+      uint8_t k = 0;
+      switch (p[r][c]) {
+        case '-': k = IK_WALL_H; break;
+        case '|': k = IK_WALL_V; break;
+        case '+': {
+          // Bits up 1, right 2, down 4, left 8 and the piece of each mask.
+          static const uint8_t pieces[16] = {0, 0, 0, 17, 0, 12, 14, 18, 0, 16, 11, 21, 15, 20, 19, 22};
+          int mask = 0;
+          if (at(r - 1, c) == '|' || at(r - 1, c) == '+') mask |= 1;
+          if (at(r, c + 1) == '-' || at(r, c + 1) == '+') mask |= 2;
+          if (at(r + 1, c) == '|' || at(r + 1, c) == '+') mask |= 4;
+          if (at(r, c - 1) == '-' || at(r, c - 1) == '+') mask |= 8;
+          k = pieces[mask];
+          break;
+        }
+      }
+      SketchGrid.cur.walls(r, c) = k;
+    }
+}
+
+inline void SetTrace(const Picture &p) {
+  for (int r = 0; r < (int)p.size(); r++)
+    for (int c = 0; c < (int)p[r].size(); c++)
+      SketchGrid.scolors(r, c) = p[r][c] == '#' ? PAL_DRAW_LINE : PAL_BACKGROUND;
+}
+
+inline void SetMarks(const Picture &p) {
+  for (int r = 0; r < (int)p.size(); r++)
+    for (int c = 0; c < (int)p[r].size(); c++) SketchGrid.sselect(r, c) = (uint8_t)(p[r][c] - '0');
+}
+
+inline Picture WallPicture(void) {
+  Picture p(SketchGrid.rows, std::string(SketchGrid.cols, '.'));
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++) {
+      int k = SketchGrid.cur.walls(r, c);
+      p[r][c] = k == 0 ? '.' : k == IK_WALL_H ? '-' : k == IK_WALL_V ? '|' : '+';
+    }
+  return p;
+}
+
+inline Picture TracePicture(void) {
+  Picture p(SketchGrid.rows, std::string(SketchGrid.cols, '.'));
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++) {
+      int k = SketchGrid.scolors(r, c);
+      p[r][c] = k == PAL_DRAW_LINE ? '#' : k == PAL_ERRORS ? 'x' : '.';
+    }
+  return p;
+}
+
+inline Picture MarkPicture(void) {
+  Picture p(SketchGrid.rows, std::string(SketchGrid.cols, '0'));
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++) p[r][c] = (char)('0' + SketchGrid.sselect(r, c));
+  return p;
+}
+
+inline std::string Joined(const Picture &p) {
+  std::string s = "\n";
+  for (auto &row : p) s += row + "\n";
+  return s;
+}
+
+#endif
