@@ -169,8 +169,13 @@ void addPaths(CfdZone &zone) {
     p->bc_kind = L->cfd[1];
     p->feedback = L->cfd[2];
     snprintf(p->cfd_id, sizeof p->cfd_id, "%s", L->cfdName);
-    p->feedback = cpl.cpl_method == 3 ? 1 : 6;
     if (cpl.cpl_method == 2) p->bc_kind = 0;
+    // Only a pressure opening hands back a pressure worth feeding to the network: a mass-flow
+    // opening imposes its flow, so its conductance is that flow over a pressure difference to a
+    // level the CFD model fixes at its reference cell when no opening sets one, and a free
+    // opening has no conductance at all. Fed back, they would replace the link's law by noise
+    // and drop the zone's mass balance; they keep the network's law, as fans do.
+    p->feedback = cpl.cpl_method == 3 && p->bc_kind == 1 ? 1 : 6;
     if (p->bc_kind != 0 && p->bc_kind != 1 && p->bc_kind != 4)
       errorReportf(FATAL, __FILE__, __LINE__, "Path %d (CFD path ID \"%s\"): boundary kind %d is not 0, 1 or 4",
                    L->itemNr, p->cfd_id, p->bc_kind);
@@ -261,12 +266,25 @@ int blockSource(const char *blockName, int *species, double *rate) {
   return 1;
 }
 
-/* One coupled CFD run; the model hands its results back through outcfd. */
+// Each coupling warning is given once per run: a transient run couples at every time step.
+int iterationLimitWarned = 0, passLimitWarned = 0;
+
+/* One coupled CFD run; the model hands its results back through outcfd. A run stopped by its
+ * iteration limit before its continuity ratio met FLOWTOL hands back opening flows that do
+ * not balance: the first such run of a simulation is reported. */
 void runCfd(void) {
   cfdClock.start = startTimeOfDay();
   cfdClock.now = simClock._stepEndTime;
   cfdClock.step = simClock._time_step;
   if (!cfdModel.run || cfdModel.run(1) != 0) fatal("Error during CFD run");
+  if (!iterationLimitWarned && cfdRun.cfd_maxit > 0 && cfdRun.cfd_niter >= cfdRun.cfd_maxit &&
+      cfdRes.ratio > cfdInp.FLOWTOL) {
+    iterationLimitWarned = 1;
+    errorReportf(WARNING, __FILE__, __LINE__,
+                 "A CFD run of the coupled zone stopped at its iteration limit %d with the continuity ratio %.3g "
+                 "above FLOWTOL %g: the flows of its openings do not balance",
+                 cfdRun.cfd_maxit, cfdRes.ratio, cfdInp.FLOWTOL);
+  }
 }
 
 void resultTable(void) {
@@ -322,6 +340,7 @@ void zoneFromMonitor(int zero) {
 void cfd_couple_init(void) {
   RunControl *rc = simRc;
   cfd_couple_free();
+  iterationLimitWarned = passLimitWarned = 0;
   const int cfd = rc ? rc->cfd : 0;
   cpl.cpl_method = cfd;
   if (cfd <= 0) {
@@ -437,18 +456,20 @@ int cfd_couple_af(void) {
     }
     cpl.cpl_pass_count = cpl.cpl_iter;
   } else if (m == 3) {
-    bool converged = false;
+    bool converged = false, tested = false;
+    double S = 0.0, D = 0.0;
     const bool atLimit = cpl.cpl_iter >= cpl.cpl_max_iter;
+    if (cpl.cpl_max_iter > 1 && cpl.cpl_iter > 1 && cpl.cpl_zone_count > 0) {
+      eachPath([&](CfdZone &, CouplingPath *p) {
+        S += std::fabs(p->m_net - p->m_cfd);
+        if (p->direction == 0) D += std::fabs(p->m_net);
+      });
+      tested = true;
+    }
+    // Exact agreement (S = 0) has converged too; a zero inlet sum never does.
+    const bool agree = tested && D > 0.0 && S / D <= cpl.cpl_tolerance;
     if (!atLimit) {
-      if (cpl.cpl_max_iter > 1 && cpl.cpl_iter > 1 && cpl.cpl_zone_count > 0) {
-        double S = 0.0, D = 0.0;
-        eachPath([&](CfdZone &, CouplingPath *p) {
-          S += std::fabs(p->m_net - p->m_cfd);
-          if (p->direction == 0) D += std::fabs(p->m_net);
-        });
-        // Exact agreement (S = 0) has converged too; a zero inlet sum never does.
-        converged = D > 0.0 && S / D <= cpl.cpl_tolerance;
-      }
+      converged = agree;
       if (!converged) {
         cpl.cpl_iter += 1;
         cpl.cpl_converged = 0;
@@ -457,6 +478,16 @@ int cfd_couple_af(void) {
     }
     if (converged || atLimit) {
       cfd_print("\nAirflow coupling converge at iteration %d\n", cpl.cpl_iter);
+      // The pass limit ends the loop whatever the flows: say so, since the network and the CFD
+      // zone then disagree by more than the tolerance (one pass asked for is not tested).
+      if (!converged && tested && !agree && !passLimitWarned) {
+        passLimitWarned = 1;
+        errorReportf(WARNING, __FILE__, __LINE__,
+                     "The airflow coupling with the CFD zone did not converge in %d passes at %d s of day %d: "
+                     "network and CFD flows differ by %.3g of the inlet flow (cfdcnvg %g)",
+                     cpl.cpl_iter, (int)simClock._stepEndTime, (int)simClock._dayofy, D > 0.0 ? S / D : 1.0,
+                     cpl.cpl_tolerance);
+      }
       cpl.cpl_converged = 1;
       cpl.cpl_pass_count = cpl.cpl_iter;
       if (cpl.cpl_ctm_mode < 1) {

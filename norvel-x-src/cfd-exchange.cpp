@@ -122,7 +122,15 @@ CfdOpeningSpec openingOf(CouplingPath *p, bool inlet, int index) {
   const AfNode *o = p->other_node;
   const CfdZone *amb = cpl.cpl_ref_zone;
   p->p_bc_prev = p->p_bc;
-  p->p_bc = o->P - o->rho * CFD_GRAVITY * p->dh_other + p->p_wind + (o->height + p->dh_other) * CFD_GRAVITY * amb->rho;
+  // The link's wind pressure is signed from-node to to-node (+ when the outdoors is the
+  // from-node): outside the zone it raises the pressure only as seen from the to-node side.
+  const double wind = p->link && p->link->from == p->zone_node ? -p->p_wind : p->p_wind;
+  // The other node's column down to the opening is the network's own stack term of that side
+  // (its gravity, its order of operations), so that the zone-side term the pressure feedback
+  // puts in its place leaves the link's dP = p_local - p_bc exactly; the height in the CFD
+  // model's frame is the CFD model's.
+  const double column = (double)p->dh_other * o->rho * (double)afSim.grav;
+  p->p_bc = o->P - column + wind + (o->height + p->dh_other) * CFD_GRAVITY * amb->rho;
   p->pcomputed[i] = p->p_bc;
   p->mbefore[i] = p->m_net;
   p->ctmcoe[i] = p->coef;

@@ -41,9 +41,8 @@ cd "$WORK" || exit 1
 PYTHONPATH="$HERE" python3 - "$ENGINE" "$HERE" "$RUN" <<'EOF'
 import os
 import struct
-import subprocess
 import sys
-from cfd_case import Checks, write_case
+from cfd_case import Checks, replace, run_engine, write_case
 
 engine, here, runner = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -77,16 +76,7 @@ def project(name, text, blocks=()):
 
 
 def run(name):
-    cmd = ((['bash', runner] if runner.endswith('.sh') else [runner]) if runner else []) + [engine, name + '.prj']
-    p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                       universal_newlines=True)
-    return p.returncode, p.stdout + p.stderr + (open(name + '.xlog').read() if os.path.exists(name + '.xlog') else '')
-
-
-def replace(text, old, new):
-    if old not in text:
-        raise SystemExit('fixture line not found: ' + old)
-    return text.replace(old, new)
+    return run_engine(engine, runner, name)
 
 
 # Coupled run.

@@ -78,6 +78,22 @@ def run(program, case, *options):
     return p.returncode, p.stdout, p.stderr
 
 
+def run_engine(engine, runner, name):
+    """Runs the engine on name.prj (through runner, a program or a .sh script, when given);
+    returns (exit status, standard output and error followed by the run log)."""
+    cmd = ((['bash', runner] if runner.endswith('.sh') else [runner]) if runner else []) + [engine, name + '.prj']
+    p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       universal_newlines=True)
+    return p.returncode, p.stdout + p.stderr + (open(name + '.xlog').read() if os.path.exists(name + '.xlog') else '')
+
+
+def replace(text, old, new):
+    """text with old replaced by new; a fixture line that is not there stops the script."""
+    if old not in text:
+        raise SystemExit('fixture line not found: ' + old)
+    return text.replace(old, new)
+
+
 def ended(out):
     """The last line of a run says whether it converged or stopped at the limit."""
     last = out.strip().splitlines()[-1] if out.strip() else ''

@@ -437,11 +437,15 @@ TEST(CfdIncfd, BoundaryPressuresAndAirOfTheZone) {
   cpl.cpl_iter = 1;
   ASSERT_EQ(FakeModel::run(1), 0);
   CouplingPath *out = c.path("out1"), *in = c.path("in1");
-  // out1: the outdoors (P 0, rho 1.25, z 0) lies 1.5 m below the opening; the outdoor
-  // column cancels the height term, the wind pressure stays.
-  double pOut = 0.0 - 1.25 * g * 1.5 + 3.0 + (0.0 + 1.5) * g * 1.25;
+  // The other node's column down to the opening is the network's own stack term (the
+  // engine's gravity); the height term of the CFD frame takes the CFD model's.
+  const double ge = afSim.grav;
+  // out1: the outdoors (P 0, rho 1.25, z 0) lies 1.5 m below the opening; the room is the
+  // link's from-node, so the link's wind pressure of 3 Pa (signed from room to outdoors) is a
+  // suction of 3 Pa outside the opening.
+  double pOut = 0.0 - 1.25 * ge * 1.5 - 3.0 + (0.0 + 1.5) * g * 1.25;
   // in1: the hall (P 2, rho 1.19, z 0.5) lies 0.8 m below the opening.
-  double pIn = 2.0 - 1.19 * g * 0.8 + 0.0 + (0.5 + 0.8) * g * 1.25;
+  double pIn = 2.0 - 1.19 * ge * 0.8 + 0.0 + (0.5 + 0.8) * g * 1.25;
   EXPECT_NEAR(out->p_bc, pOut, 1e-9);
   EXPECT_NEAR(in->p_bc, pIn, 1e-5);   // heights are single precision
   EXPECT_NEAR(out->pcomputed[1], pOut, 1e-9);
@@ -563,6 +567,7 @@ struct ConvergenceCase {
   float tolerance;        // cfdcnvg
   int runs;               // CFD runs before the coupling ends (maxi 5)
   bool zeroFlows;
+  bool warns;             // the pass limit ended it: a WARNING says so
 };
 
 class CfdMethod3 : public ::testing::TestWithParam<ConvergenceCase> {};
@@ -581,21 +586,47 @@ TEST_P(CfdMethod3, ConvergenceTest) {
   }
   cfd_couple_init();
   c.answerWithNetworkFlows(k.factor);
+  ReportCapture cap;
   testing::internal::CaptureStdout();
   int calls = 0;
   while (cfd_couple_af() == 1 && calls < 20) calls++;
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(c.model.runs, k.runs) << k.name;
   EXPECT_EQ(cpl.cpl_converged, 1);
+  EXPECT_EQ(cap.contains("WARNING"), k.warns) << k.name << cap.all;
+  EXPECT_EQ(cap.contains("did not converge in 5 passes"), k.warns) << k.name << cap.all;
+  EXPECT_EQ(cap.count("FATAL"), 0) << cap.all;
 }
 
 const ConvergenceCase convergenceCases[] = {
-    {"exact agreement converges at the third call", 1.0, 0.01f, 2, false},
-    {"a change of exactly cfdcnvg converges", 1.25, 0.5f, 2, false},
-    {"a change above cfdcnvg runs to maxi", 1.25, 0.4f, 5, false},
-    {"a zero inlet sum never converges", 1.0, 0.01f, 5, true},
+    {"exact agreement converges at the third call", 1.0, 0.01f, 2, false, false},
+    {"a change of exactly cfdcnvg converges", 1.25, 0.5f, 2, false, false},
+    {"a change above cfdcnvg runs to maxi", 1.25, 0.4f, 5, false, true},
+    {"a zero inlet sum never converges", 1.0, 0.01f, 5, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(Table, CfdMethod3, ::testing::ValuesIn(convergenceCases));
+
+/* Transient airflow couples at every time step: a pass limit reached at each of them is
+ * warned once per run. */
+TEST(CfdPasses, PassLimitWarnedOncePerRun) {
+  Coupled c(3, 0, true);
+  c.rc.cfdcnvg = 0.4f;
+  Coupled::setFlow(c.out, 4.0, 0.5);
+  Coupled::setFlow(c.in, 1.0, 0.5);
+  cfd_couple_init();
+  c.answerWithNetworkFlows(1.25);
+  ReportCapture cap;
+  testing::internal::CaptureStdout();
+  for (int step = 0; step < 2; step++) {
+    simClock._stepEndTime = 300 * (step + 1);
+    int calls = 0;
+    while (cfd_couple_af() == 1 && calls < 20) calls++;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(c.model.runs, 10);   // five passes at each step
+  EXPECT_EQ(cap.count("WARNING"), 1) << cap.all;
+  EXPECT_TRUE(cap.contains("did not converge in 5 passes at 300 s of day")) << cap.all;
+}
 
 TEST(CfdPasses, CmoHoldsThePassAndResultTables) {
   Coupled c(3);
@@ -665,6 +696,7 @@ TEST(CfdPasses, ContaminantPassesUntilTheInletsAgree) {
 
 TEST(CfdPathDp, ReplacedStackTermAndOwnElement) {
   Coupled c(3);
+  c.out.cfd[1] = 1;   // a pressure boundary: the opening feeds its pressure back
   cfd_couple_init();
   ASSERT_NE(c.out.element, &c.orf);   // the coupled links have their own copies
   ASSERT_NE(c.in.element, &c.orf);
@@ -693,6 +725,61 @@ TEST(CfdPathDp, ReplacedStackTermAndOwnElement) {
   EXPECT_EQ(c.orfData.v[AFE_EXPT], 0.5f);
   cfd_couple_free();
   EXPECT_EQ(c.out.element, &c.orf);   // the shared element back
+}
+
+/* A mass-flow opening's pressure level is the CFD model's own choice: its path keeps the
+ * network's law and the zone its mass balance. */
+TEST(CfdPathDp, MassFlowOpeningTakesNoFeedback) {
+  Coupled c(3);   // out1: boundary kind 0, mass flow
+  cfd_couple_init();
+  CouplingPath *p = c.path("out1");
+  EXPECT_EQ(p->feedback, 6);
+  EXPECT_EQ(c.out.element, &c.orf);
+  c.model.answer = [](CfdCase &) {
+    for (int n = 1; n <= cfdOutlets.count; n++) cfdOutlets.P1[n] = 0.004, cfdOutlets.P2[n] = 5.0;
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cfd_couple_af(), 1);
+  testing::internal::GetCapturedStdout();
+  const uint32_t flags = c.room.flags;
+  double to = 7.0, from = 8.0;
+  cfd_path_dp(&c.out, &to, &from);
+  EXPECT_EQ(to, 7.0);
+  EXPECT_EQ(from, 8.0);
+  EXPECT_EQ(c.out.mult, 1.0);
+  EXPECT_EQ(c.room.flags, flags);
+  EXPECT_EQ(c.orfData.v[AFE_EXPT], 0.5f);
+}
+
+/* The pressure feedback closes the loop: with the CFD local pressure p_local beside an
+ * opening, the link's pressure difference as the engine forms it (P_from - P_to + wind +
+ * to-side term - from-side term, one side term replaced) is p_local - p_bc when the zone is
+ * the from-node and p_bc - p_local when it is the to-node, whatever the wind, the heights
+ * and the densities; so the network's linear law W dP gives the CFD model's own flow. */
+TEST(CfdPathDp, LinkDpIsLocalPressureAgainstBoundaryPressure) {
+  for (double wind : {0.0, 3.0, -2.5}) {
+    Coupled c(3);
+    c.out.cfd[1] = 1;
+    c.wind = (float)wind;
+    cfd_couple_init();
+    c.model.answer = [](CfdCase &) {
+      for (int n = 1; n <= cfdOutlets.count; n++) cfdOutlets.P1[n] = 0.02, cfdOutlets.P2[n] = 0.3;
+      for (int n = 1; n <= cfdInlets.count; n++) cfdInlets.P1[n] = 0.05, cfdInlets.P2[n] = 0.7;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cfd_couple_af(), 1);
+    testing::internal::GetCapturedStdout();
+    cfdPlace.domainMean = 0.4;
+    const double ge = afSim.grav;
+    for (AfLink *L : {&c.out, &c.in}) {
+      CouplingPath *p = c.path(L == &c.out ? "out1" : "in1");
+      double to = L->ht * L->to->rho * ge, from = L->hf * L->from->rho * ge;
+      cfd_path_dp(L, &to, &from);
+      double dP = L->from->P - L->to->P + (L->windP ? *L->windP : 0.0) + (to - from);
+      double want = L->from == &c.room ? p->p_local_cfd - p->p_bc : p->p_bc - p->p_local_cfd;
+      EXPECT_NEAR(dP, want, 1e-12) << p->cfd_id << " wind " << wind;
+    }
+  }
 }
 
 TEST(CfdCtmBc, CfdOutflowIsASourceOfTheNeighbour) {
