@@ -16,6 +16,7 @@
 #include "notes.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "seed-fill.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
@@ -237,70 +238,24 @@ void DeleteCellIcons(int row, int col, int finalPass, int forceWall) {
   SetCursorCell(savedRow, savedCol);
 }
 
-namespace {
-struct Segment {
-  int row, left, right, dir;
-};
-}  // namespace
-
 int FillRegionForDelete(int row, int col, uint8_t v) {
   IdxMat<uint8_t> &z = SketchGrid.sselect;
   if (!z || !inGrid(row, col)) return 0;
-  const int rows = SketchGrid.rows, cols = SketchGrid.cols;
   const uint8_t oldV = z(row, col);
   if (oldV == v || oldV == 1) return 0;
-  // The segment stack ("del scans") starts at 256 and grows by 64 whenever it is full; it
-  // grows in place, so the fill never has to be undone and run again.
-  std::vector<Segment> stack;
-  stack.reserve(256);
-  auto push = [&](int r, int left, int right, int dir) {
-    if (r + dir < 0 || r + dir >= rows) return;
-    if (stack.size() == stack.capacity()) stack.reserve(stack.capacity() + 64);
-    stack.push_back({r, left, right, dir});
-  };
-  auto boundary = [&](uint8_t k) { return k == 1 || k == v; };
+  // Each cell is emptied before it takes v, so a fill stopped by a conflict leaves no
+  // filled cell with its icons.
   auto fill = [&](int y, int x) {
     DeleteCellIcons(y, x, 0, 0);
     z(y, x) = v;
   };
-  auto conflict = [&] {
-    SketchGrid.scolors(row, col) = PAL_ERRORS;
-    z(row, col) = v;
-    return 1;
-  };
-  push(row, col, col, 1);
-  push(row + 1, col, col, -1);
-  while (!stack.empty()) {
-    Segment s = stack.back();
-    stack.pop_back();
-    const int y = s.row + s.dir;
-    int x = s.left, start;
-    if (z(y, x) == oldV) {
-      while (x >= 0 && z(y, x) == oldV) fill(y, x--);
-      if (x >= 0 && !boundary(z(y, x))) return conflict();
-      start = x + 1;
-      if (start < s.left) push(y, start, s.left - 1, -s.dir);
-      x = s.left + 1;
-    } else {
-      if (!boundary(z(y, x))) return conflict();
-      x = s.left + 1;
-      while (x <= s.right && z(y, x) != oldV) x++;
-      if (x > s.right) continue;
-      start = x;
-    }
-    for (;;) {
-      while (x < cols && z(y, x) == oldV) fill(y, x++);
-      if (x < cols && !boundary(z(y, x))) return conflict();
-      const int end = x - 1;
-      push(y, start, end, s.dir);
-      if (end > s.right) push(y, s.right + 1, end, -s.dir);
-      x = end + 1;
-      while (x <= s.right && z(y, x) != oldV) x++;
-      if (x > s.right) break;
-      start = x;
-    }
-  }
-  return 0;
+  if (!ScanlineSeedFill(
+          z, SketchGrid.rows, SketchGrid.cols, row, col, oldV, [&](uint8_t k) { return k == 1 || k == v; }, fill,
+          nullptr))
+    return 0;
+  SketchGrid.scolors(row, col) = PAL_ERRORS;
+  z(row, col) = v;
+  return 1;
 }
 
 void CutWallsAtOutline(int row, int col) {

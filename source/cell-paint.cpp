@@ -51,11 +51,11 @@ int fSetHighlightCell(int column, int row, int level, int columns, int rows) {
 
 void fClearHighlightCell(void) { highlightCell.row = -1; }
 
-void fHighlightCursorCell(uint8_t *scolor, int on, const SketchPalette &pal) {
+void fHighlightCursorCell(uint8_t *scolor, int on) {
   if (on) {
     highlightCell.cursorColor = *scolor;
     highlightCell.cursorSaved = 1;
-    *scolor = (uint8_t)pal.slot[PAL_HIGHLIGHT_BACK];
+    *scolor = PAL_HIGHLIGHT_BACK;
   } else if (highlightCell.cursorSaved) {
     *scolor = highlightCell.cursorColor;
     highlightCell.cursorSaved = 0;

@@ -59,11 +59,11 @@ int fSetHighlightCell(int column, int row, int level, int columns, int rows);
 /* Removes the highlight (the caller repaints the sketchpad). */
 void fClearHighlightCell(void);
 
-/* Switched on: keeps the cursor cell's Scolors byte and writes the highlight background
- * colour into it; switched off: writes the kept byte back (nothing when none is kept). One
+/* Switched on: keeps the cursor cell's Scolors byte and writes the highlight background's
+ * palette slot into it (Scolors holds palette slots); switched off: writes the kept byte back (nothing when none is kept). One
  * cell at a time: callers switch it off before the cursor moves. The caller invalidates
  * the cell. */
-void fHighlightCursorCell(uint8_t *scolor, int on, const SketchPalette &pal);
+void fHighlightCursorCell(uint8_t *scolor, int on);
 
 /* The eight neighbours of the highlighted cell in view coordinates, in painting order
  * (above left, above, above right, right, left, below left, below, below right), as

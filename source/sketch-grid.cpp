@@ -9,6 +9,7 @@
 #include "error-trap.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "seed-fill.h"
 #include "sketch-icons.h"
 
 SketchGridT SketchGrid;
@@ -249,60 +250,14 @@ void MarkWallCells(int which) {
 }
 
 namespace {
-struct Segment {
-  int row, left, right, dir;
-};
-
 /* Scanline fill of the region holding oldV around (r, c) with newV. A run ends at a wall
  * (-3) or a cell already filled; any other value met is a second zone in the region: a
- * conflict, which stops the fill at once (1). The segment stack grows as the region needs
- * (a maze can ask for thousands of segments). */
+ * conflict, which stops the fill at once (1). */
 int seedFill(IdxMat<int32_t> &z, int r, int c, int32_t oldV, int32_t newV) {
-  const int rows = SketchGrid.rows, cols = SketchGrid.cols;
   if (oldV == newV || !inGrid(r, c)) return 0;
-  std::vector<Segment> stack;
-  stack.reserve(256);
-  SeedFillPeakSegments = 0;
-  auto push = [&](int row, int left, int right, int dir) {
-    if (row + dir < 0 || row + dir >= rows) return;
-    stack.push_back({row, left, right, dir});
-    if (stack.size() > SeedFillPeakSegments) SeedFillPeakSegments = stack.size();
-  };
-  auto ender = [&](int32_t v) { return v == -3 || v == newV; };
-  push(r, c, c, 1);
-  push(r + 1, c, c, -1);
-  while (!stack.empty()) {
-    Segment s = stack.back();
-    stack.pop_back();
-    int y = s.row + s.dir;
-    int x = s.left;
-    int start = -1;
-    if (z(y, x) == oldV) {
-      while (x >= 0 && z(y, x) == oldV) z(y, x--) = newV;
-      if (x >= 0 && !ender(z(y, x))) return 1;
-      start = x + 1;
-      if (start < s.left) push(y, start, s.left - 1, -s.dir);
-      x = s.left + 1;
-    } else {
-      if (!ender(z(y, x))) return 1;
-      x = s.left + 1;
-      while (x <= s.right && z(y, x) != oldV) x++;
-      if (x > s.right) continue;
-      start = x;
-    }
-    for (;;) {
-      while (x < cols && z(y, x) == oldV) z(y, x++) = newV;
-      if (x < cols && !ender(z(y, x))) return 1;
-      int end = x - 1;
-      push(y, start, end, s.dir);
-      if (end > s.right) push(y, s.right + 1, end, -s.dir);
-      x = end + 1;
-      while (x <= s.right && z(y, x) != oldV) x++;
-      if (x > s.right) break;
-      start = x;
-    }
-  }
-  return 0;
+  return ScanlineSeedFill(
+      z, SketchGrid.rows, SketchGrid.cols, r, c, oldV, [&](int32_t v) { return v == -3 || v == newV; },
+      [&](int y, int x) { z(y, x) = newV; }, &SeedFillPeakSegments);
 }
 }  // namespace
 

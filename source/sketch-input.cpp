@@ -33,13 +33,6 @@ struct {
 SketchInputUi &ui() { return sketchInputUi; }
 bool gridReady() { return SketchGrid.cur.sketch.data != nullptr; }
 
-/* Scolors holds palette slots; the highlight writes the slot through an identity palette. */
-SketchPalette slotPalette() {
-  SketchPalette p;
-  for (int i = 0; i < PALETTE_COLORS; i++) p.slot[i] = (int16_t)i;
-  return p;
-}
-
 void call(void (*fn)(void)) {
   if (fn) fn();
 }
@@ -567,14 +560,13 @@ void SketchDoubleClick(void) {
   CellSet &g = SketchGrid.cur;
   const int row = SketchView.cursorRow, col = SketchView.cursorCol;
   const bool highlight = IconKindFlags[g.sketch(row, col)] != 0 || g.ducts(row, col) != 0 || g.links(row, col) != 0;
-  const SketchPalette pal = slotPalette();
   if (highlight && SketchGrid.scolors) {
-    fHighlightCursorCell(&SketchGrid.scolors(row, col), 1, pal);
+    fHighlightCursorCell(&SketchGrid.scolors(row, col), 1);
     SketchRepaint();
   }
   runDoubleClick(PlanDoubleClick());
   if (highlight && SketchGrid.scolors) {
-    fHighlightCursorCell(&SketchGrid.scolors(row, col), 0, pal);
+    fHighlightCursorCell(&SketchGrid.scolors(row, col), 0);
     SketchRepaint();
   }
 }

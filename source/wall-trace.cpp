@@ -121,21 +121,32 @@ int TraceRegionStep(int prevRow, int prevCol) {
   return 0;
 }
 
+/* Every traced cell in row order. */
+template <class F> static void eachTraced(F f) {
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++)
+      if (traced(r, c)) f(r, c);
+}
+
+/* The traced cells that fail: all are judged on the trace as drawn before any is marked
+ * (a mark takes the draw-line colour away). When any failed they are marked and the box
+ * says why; 1 then. */
+template <class Fails> static int refuseFailingCells(Fails fails, int severity, const char *why) {
+  std::vector<std::pair<int, int>> bad;
+  eachTraced([&](int r, int c) {
+    if (fails(r, c)) bad.push_back({r, c});
+  });
+  if (bad.empty()) return 0;
+  for (auto &b : bad) MarkCellError(b.first, b.second);
+  ShowMessage(severity, why, "");
+  return 1;
+}
+
 int CommitSelectionOutline(void) {
   if (!SketchGrid.scolors) return 1;
-  const int rows = SketchGrid.rows, cols = SketchGrid.cols;
-  std::vector<std::pair<int, int>> bad;
-  for (int r = 0; r < rows; r++)
-    for (int c = 0; c < cols; c++)
-      if (traced(r, c) && !WallPieceForMask(tracedMask(r, c))) bad.push_back({r, c});
-  if (!bad.empty()) {
-    for (auto &b : bad) MarkCellError(b.first, b.second);
-    ShowMessage(WARNING, "Invalid selection", "");
-    return 1;
-  }
-  for (int r = 0; r < rows; r++)
-    for (int c = 0; c < cols; c++)
-      if (traced(r, c)) SketchGrid.sselect(r, c) = 1;
+  auto fewerThanTwo = [](int r, int c) { return !WallPieceForMask(tracedMask(r, c)); };
+  if (refuseFailingCells(fewerThanTwo, WARNING, "Invalid selection")) return 1;
+  eachTraced([](int r, int c) { SketchGrid.sselect(r, c) = 1; });
   return 0;
 }
 
@@ -208,25 +219,13 @@ static bool wallCellFails(int r, int c) {
 
 int CommitWallTrace(void) {
   if (!SketchGrid.scolors) return 1;
-  const int rows = SketchGrid.rows, cols = SketchGrid.cols;
-  // Every cell is checked against the trace as drawn; the marks come after.
-  std::vector<std::pair<int, int>> bad;
-  for (int r = 0; r < rows; r++)
-    for (int c = 0; c < cols; c++)
-      if (traced(r, c) && wallCellFails(r, c)) bad.push_back({r, c});
-  if (!bad.empty()) {
-    for (auto &b : bad) MarkCellError(b.first, b.second);
-    ShowMessage(ERROR_SEV, "Invalid wall position(s)", "");
-    return 1;
-  }
+  if (refuseFailingCells(wallCellFails, ERROR_SEV, "Invalid wall position(s)")) return 1;
   WallsChanged = 1;
   ProjectModified = 1;
   // Pieces from the masks as they stand before any is written: a new piece counts as a
   // neighbouring wall only where it was traced, which the mask holds already.
   std::vector<std::pair<std::pair<int, int>, int>> pieces;
-  for (int r = 0; r < rows; r++)
-    for (int c = 0; c < cols; c++)
-      if (traced(r, c)) pieces.push_back({{r, c}, WallPieceForMask(wallMask(r, c))});
+  eachTraced([&](int r, int c) { pieces.push_back({{r, c}, WallPieceForMask(wallMask(r, c))}); });
   for (auto &p : pieces) SketchGrid.cur.walls(p.first.first, p.first.second) = (uint8_t)p.second;
   return 0;
 }

@@ -133,12 +133,24 @@ TEST_F(WallDelete, MustStartAtAWall) {
 }
 
 TEST_F(WallDelete, PathOnADeletedWallGoesWithIt) {
-  SketchGrid.cur.sketch(4, 3) = IK_PATH;
-  SketchGrid.cur.paths(4, 3) = 0;  // not yet defined: no record to free
+  static FlowPath record;
+  PthLst.vec = alc_v<FlowPath *>(1, 512, "PthLst");
+  PthLst.count = 4;
+  PthLst.vec[4] = &record;
+  PlacedItemsModified = 0;
+  SketchGrid.cur.sketch(4, 3) = IK_PATH;  // path 4 on the stem
+  SketchGrid.cur.paths(4, 3) = 4;
+  SketchGrid.cur.sketch(4, 2) = IK_PATH;  // not yet defined: no record to free
+  SketchGrid.cur.paths(4, 2) = 0;
   SketchGrid.cur.sketch(2, 1) = IK_PATH;  // on a wall that stays
-  SetCursorCell(4, 2);
+  SketchGrid.cur.paths(2, 1) = 4;
+  SetCursorCell(4, 3);
   DeleteWallAtCursor(0);
   EXPECT_EQ(SketchGrid.cur.sketch(4, 3), 0);
+  EXPECT_EQ(SketchGrid.cur.paths(4, 3), 0);
+  EXPECT_EQ(SketchGrid.cur.sketch(4, 2), 0);
+  EXPECT_EQ(PthLst.vec[4], nullptr);  // its record released
+  EXPECT_EQ(PlacedItemsModified, 1);
   EXPECT_EQ(SketchGrid.cur.sketch(2, 1), IK_PATH);
 }
 
@@ -248,6 +260,34 @@ TEST_F(CellDelete, KindsAndPasses) {
     EXPECT_EQ(RetryCount() - before, c.queued);
     EXPECT_EQ(SketchView.cursorRow, 1);  // the cursor is back where it was
     EXPECT_EQ(SketchView.cursorCol, 1);
+  }
+}
+
+TEST_F(CellDelete, FillEmptiesEachCellItFillsAndStopsAtAConflict) {
+  const struct {
+    Picture marks;
+    int conflict;
+    Picture after;
+    int notes;  // cells emptied
+  } cases[] = {
+      {{"0000000", "0111110", "0100010", "0100010", "0100010", "0111110", "0000000"}, 0,
+       {"0000000", "0111110", "0122210", "0122210", "0122210", "0111110", "0000000"}, 9},
+      // A cell left with another value (3) inside: the fill stops there, the seed marked.
+      {{"0000000", "0111110", "0100010", "0103010", "0100010", "0111110", "0000000"}, 1,
+       {"0000000", "0111110", "0122210", "0103010", "0100010", "0111110", "0000000"}, 3},
+  };
+  for (const auto &c : cases) {
+    GridFor(c.marks);
+    SetMarks(c.marks);
+    for (int r = 0; r < 7; r++)
+      for (int k = 0; k < 7; k++) SketchGrid.cur.sketch(r, k) = IK_NOTE;
+    deletionOptions = DeletionOptions{};
+    deletionOptions.annotation = 1;
+    calls.clear();
+    EXPECT_EQ(FillRegionForDelete(2, 2, 2), c.conflict);
+    EXPECT_EQ(Joined(MarkPicture()), Joined(c.after));
+    EXPECT_EQ((int)calls.size(), c.notes);
+    EXPECT_EQ(SketchGrid.scolors(2, 2) == PAL_ERRORS, c.conflict == 1);
   }
 }
 

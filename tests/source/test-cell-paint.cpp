@@ -116,16 +116,17 @@ TEST(CellPaint, HighlightCellAndRing) {
   EXPECT_EQ(highlightRingCells(1, 2, 5, ring), 0);
 
   // The cursor cell shown highlighted keeps its own colour for when it is switched off.
-  uint8_t cell = DRAW;
-  fHighlightCursorCell(&cell, 0, Pal);  // nothing kept yet: unchanged
-  EXPECT_EQ(cell, DRAW);
-  fHighlightCursorCell(&cell, 1, Pal);
-  EXPECT_EQ(cell, HIBACK);
-  EXPECT_EQ(cellBackground({cell, 0, 1, GREEN, 0, -1}, {1, 0, 0, 0}, Pal).fill, HIBACK);
-  fHighlightCursorCell(&cell, 0, Pal);
-  EXPECT_EQ(cell, DRAW);
-  fHighlightCursorCell(&cell, 0, Pal);
-  EXPECT_EQ(cell, DRAW);
+  // Scolors holds palette slots: the highlight writes the highlight background's slot.
+  uint8_t cell = PAL_DRAW_LINE;
+  fHighlightCursorCell(&cell, 0);  // nothing kept yet: unchanged
+  EXPECT_EQ(cell, PAL_DRAW_LINE);
+  fHighlightCursorCell(&cell, 1);
+  EXPECT_EQ(cell, PAL_HIGHLIGHT_BACK);
+  EXPECT_EQ(Pal.slot[cell], HIBACK);
+  fHighlightCursorCell(&cell, 0);
+  EXPECT_EQ(cell, PAL_DRAW_LINE);
+  fHighlightCursorCell(&cell, 0);
+  EXPECT_EQ(cell, PAL_DRAW_LINE);
 
   std::vector<uint32_t> px(64, 0);
   PixelBuffer b{px.data(), 8, 8, 8};

@@ -173,12 +173,28 @@ TEST_F(Trace, LassoClosesAtItsStartAndBecomesTheSelection) {
     pc = p[1];
   }
   EXPECT_EQ(DrawTool.regionClosed, 1);
+  EXPECT_EQ(SketchGrid.scolors(4, 3), PAL_DRAW_LINE);  // the last cell keeps its paint
   SetCursorCell(3, 2);
   EXPECT_EQ(TraceRegionStep(3, 3), 1);  // once closed, nothing more
   EXPECT_EQ(CommitSelectionOutline(), 0);
   EXPECT_EQ(Joined(MarkPicture()), Joined({"000000000", "000000000", "000111100", "000100100", "000100100",
                                            "000111100", "000000000", "000000000"}));
   EXPECT_FALSE(capture.contains("Invalid selection"));
+}
+
+TEST_F(Trace, LassoStepsBackAlongItself) {
+  const Picture loop = {".......", ".###...", "......."};
+  GridFor(loop);
+  SetTrace(loop);
+  DrawTool.regionRow = 1;
+  DrawTool.regionCol = 1;
+  SetCursorCell(1, 2);
+  EXPECT_EQ(TraceRegionStep(1, 3), 0);  // back from the end: the end loses its paint
+  EXPECT_EQ(Joined(TracePicture()), Joined({".......", ".##....", "......."}));
+  SetCursorCell(1, 2);
+  EXPECT_EQ(TraceRegionStep(1, 1), 0);  // from the start onto the loop: painted again
+  EXPECT_EQ(Joined(TracePicture()), Joined({".......", ".##....", "......."}));
+  EXPECT_EQ(DrawTool.regionClosed, 0);
 }
 
 TEST_F(Trace, SelectionOutlineNeedsTwoNeighboursEverywhere) {
