@@ -70,6 +70,9 @@ void EnablePlotMenu(HMENU menu);
 /* The drawing tool, Draw Icon and Delete commands and the window effects of their rules
  * (sketch-commands), installed when the main window is created. */
 void InstallSketchTools(HWND main);
+/* The main window's menu loop messages: the Draw Icon submenu greys its icons for the
+ * cursor cell while it is open (WM_INITMENUPOPUP, WM_ENTERMENULOOP, WM_EXITMENULOOP). */
+void DrawIconMenuMessage(UINT msg, WPARAM wp);
 /* The Annotation dialog (101) for the cursor cell's note: a new note whose number goes
  * into the cell (1 when made), or note n edited (0 when cancelled). */
 int NewNoteAtCursor(HWND owner);

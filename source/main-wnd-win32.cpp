@@ -350,12 +350,9 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY: return onNotify(w, lp);
     case WM_INITMENU: onInitMenu(w, (HMENU)wp); return 0;
-    case WM_INITMENUPOPUP:  // the Draw Icon submenu: its icons for the cursor cell
-      if (GetMenuItemID((HMENU)wp, 0) == 4040) {
-        EnableIconMenu((HMENU)wp, 0);
-        EnableIconMenu((HMENU)wp, 1);
-      }
-      return 0;
+    case WM_INITMENUPOPUP:
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP: DrawIconMenuMessage(msg, wp); return 0;
     case WM_HELP: htmlHelp(w, 0x000F /* HH_HELP_CONTEXT */, 205); return TRUE;
     case WM_KEYDOWN:
       if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, lp);

@@ -58,6 +58,25 @@ void EnablePlotMenu(HMENU menu) {
   for (const auto &i : items) EnableMenuItem(menu, (UINT)i.id, MF_BYCOMMAND | (i.on ? MF_ENABLED : MF_GRAYED));
 }
 
+/* The Draw Icon submenu shows its icons greyed for the cursor cell while the menu is open.
+ * Its letter keys are accelerators, and the accelerator translation opens the submenu's
+ * state too (WM_INITMENUPOPUP outside the menu loop): there the items stay enabled, so
+ * that a key always reaches SelectDrawIcon, which places the icon or beeps. */
+void DrawIconMenuMessage(UINT msg, WPARAM wp) {
+  static bool inMenuLoop = false;
+  static HMENU drawIcon = nullptr;
+  if (msg == WM_ENTERMENULOOP) {
+    inMenuLoop = true;
+  } else if (msg == WM_EXITMENULOOP) {
+    inMenuLoop = false;
+    if (drawIcon && IsMenu(drawIcon)) EnableIconMenu(drawIcon, 0);
+  } else if (msg == WM_INITMENUPOPUP && inMenuLoop && GetMenuItemID((HMENU)wp, 0) == 4040) {
+    drawIcon = (HMENU)wp;
+    EnableIconMenu(drawIcon, 0);
+    EnableIconMenu(drawIcon, 1);
+  }
+}
+
 /* ---- the window effects of the tool rules ---- */
 
 static void padMessage(UINT msg, WPARAM wp) {

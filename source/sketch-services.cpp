@@ -17,6 +17,8 @@
 #include "sketch-icons.h"
 #include "sketch-ui.h"
 
+#include <cstring>
+
 /* ---- services of the editors not in this build ---- */
 
 static int notAvailable(const char *what) {
@@ -57,8 +59,6 @@ static int refusedHere(const char *what) {
 
 int DeleteCtrlIcon(int) { return refusedHere("Deleting control links and nodes"); }
 int DeleteDuctIcon(int) { return refusedHere("Deleting duct lines"); }
-int UndefineDuct(int) { return refusedHere("Undefining duct segments"); }
-int UndefineJunction(int) { return refusedHere("Undefining duct junctions and terminals"); }
 
 void BeginDuctDraw(void) {}
 int EndDuctDraw(void) { return refusedHere("Drawing ducts"); }
@@ -96,6 +96,8 @@ int CountCtrlLinksAt(int row, int col) {
   }
   return n;
 }
+
+static bool referencedByControlsAt(int row, int col) { return CountCtrlLinksAt(row, col) != 0; }
 
 static int referencedByControls(const char *what) {
   if (!CountCtrlLinksAt(SketchView.cursorRow, SketchView.cursorCol)) return 0;
@@ -255,6 +257,18 @@ int DeleteAhsIcon(int ask) {
 
 /* ---- exposures and source/sinks ---- */
 
+/* Use counts of the occupancy schedules: one per day reference of every exposure left. */
+static void countOccupancyUses(void) {
+  for (int i = 1; OshLst.vec && i <= OshLst.vec.hi; i++)
+    if (OshLst.vec[i]) OshLst.vec[i]->head.used = 0;
+  for (int i = 1; PxLst.vec && i <= PxLst.vec.hi; i++) {
+    const Exposure *x = PxLst.vec[i];
+    if (!x) continue;
+    for (OccupancySchedule *o : x->osch)
+      if (o) o->head.used++;
+  }
+}
+
 int DeleteExposureIcon(int ask) {
   if (!cursorInGrid()) return 1;
   int32_t n = SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol);
@@ -267,6 +281,7 @@ int DeleteExposureIcon(int ask) {
     ClipboardForget(CLIP_EXPOSURE, n);
   }
   clearCursorCell();
+  if (n > 0) countOccupancyUses();
   return 0;
 }
 
@@ -279,5 +294,129 @@ int DeleteSourceSinkIcon(int ask) {
     ClipboardForget(CLIP_SOURCE, n);
   }
   clearCursorCell();
+  return 0;
+}
+
+/* ---- duct segments, junctions and terminals ---- */
+
+template <class T> static T *listed(PrjList<T> &l, int32_t n) { return l.vec && n >= 1 && n <= l.vec.hi ? l.vec[n] : nullptr; }
+
+static void plainColours(void) {
+  if (SketchGrid.scolors) memset(SketchGrid.scolors.data, PAL_BACKGROUND, SketchGrid.cells);
+}
+
+/* Where the duct line leaving (row, col) in direction d ends: the first cell it cannot
+ * pass (at most one pass over the grid). */
+static bool lineEnd(int row, int col, int d, int *er, int *ec) {
+  const IdxMat<uint8_t> &ducts = SketchGrid.cur.ducts;
+  for (size_t steps = 0; steps <= SketchGrid.cells; steps++) {
+    int r = row + DirRow(d), c = col + DirCol(d);
+    if (!inGrid(r, c)) return false;
+    row = r;
+    col = c;
+    int next = TraceOnward(ducts(r, c), d);
+    if (next < 0) break;
+    d = next;
+  }
+  *er = row;
+  *ec = col;
+  return true;
+}
+
+/* A defined duct line still ends at the junction cell (row, col): a neighbour whose piece
+ * points into the cell and carries a segment number. */
+static bool definedLineAt(int row, int col) {
+  const CellSet &s = SketchGrid.cur;
+  for (int d = 0; d < 4; d++) {
+    int r = row + DirRow(d), c = col + DirCol(d);
+    if (!inGrid(r, c) || s.paths(r, c) <= 0) continue;
+    if (IconKindFlags[s.ducts(r, c)] & (1 << DirOpposite(d))) return true;
+  }
+  return false;
+}
+
+int UndefineDuct(int ask) {
+  if (!cursorInGrid()) return 1;
+  int r = SketchView.cursorRow, c = SketchView.cursorCol;
+  CellSet &s = SketchGrid.cur;
+  int icon = s.ducts(r, c);
+  int32_t n = s.paths(r, c);
+  const DuctSegment *seg = listed(DctLst, n);
+  if ((seg && seg->ctrl) || referencedByControlsAt(r, c)) {
+    ShowMessage(WARNING, "This duct is referenced by the control network.\n You must remove all references to this duct before it can be deleted.", "");
+    return 1;
+  }
+  bool vertical = icon == IK_SEGMENT_UP || icon == IK_SEGMENT_DOWN;
+  const int dirs[2] = {vertical ? DIR_UP : DIR_RIGHT, vertical ? DIR_DOWN : DIR_LEFT};
+  for (int d : dirs) TraceDuct(d, s.ducts, s.paths, r, c, -1);  // the line shown in the trace colour
+  if (ask) {
+    SketchRepaint();
+    if (!SketchAskYesNo("Undefine this duct segment?")) {
+      plainColours();
+      SketchRepaint();
+      return 1;
+    }
+  }
+  for (int d : dirs) {
+    int er = -1, ec = -1;
+    bool ends = lineEnd(r, c, d, &er, &ec);
+    int32_t held = TraceDuct(d, s.ducts, s.paths, r, c, 0);
+    if (!ends || held <= 0 || !IconHas(s.ducts(er, ec), ICON_JUNCTION)) continue;
+    if (definedLineAt(er, ec)) {
+      s.paths(er, ec) = held;  // another defined segment still ends there: the junction stays
+    } else {
+      FreeJunction(held);
+      ClipboardForget(CLIP_JUNCTION, held);
+    }
+  }
+  FreeDuct(n);
+  ClipboardForget(CLIP_DUCT, n);
+  s.ducts(r, c) = vertical ? IK_DUCT_LINE_V : IK_DUCT_LINE_H;
+  s.paths(r, c) = 0;
+  ProjectModified = 1;
+  plainColours();
+  SketchRepaint();
+  return 0;
+}
+
+int UndefineJunction(int ask) {
+  if (!cursorInGrid()) return 1;
+  int r = SketchView.cursorRow, c = SketchView.cursorCol;
+  CellSet &s = SketchGrid.cur;
+  int32_t n = s.paths(r, c);
+  const Junction *j = listed(JctLst, n);
+  bool terminal = j ? j->t != 0 : s.ducts(r, c) >= 162;
+  if ((j && j->ctrl) || referencedByControlsAt(r, c)) {
+    if (terminal)
+      ShowMessage(WARNING, "This terminal is referenced by the control network.\n You must remove all references to this terminal before it can be deleted.", "");
+    else
+      ShowMessage(WARNING, "This duct junction is referenced by the control network.\n You must remove all references to this duct junction before it can be deleted.", "");
+    return 1;
+  }
+  int ducts = 0, defined = 0;  // neighbours with a duct icon, and those of a defined segment
+  for (int d = 0; d < 4; d++) {
+    int nr = r + DirRow(d), nc = c + DirCol(d);
+    if (!inGrid(nr, nc) || !s.ducts(nr, nc)) continue;
+    ducts++;
+    if (s.paths(nr, nc) != 0) defined++;
+  }
+  if (ducts == 1 && defined >= 1) {
+    ShowMessage(WARNING, " Clear adjacent duct before clearing junction", "");
+    return 1;
+  }
+  if (ducts >= 2 && defined >= 2) {
+    ShowMessage(WARNING, " Clear adjacent ducts before clearing junction", "");
+    return 1;
+  }
+  if (ask && !SketchAskYesNo(terminal ? "Undefine this duct terminal?" : "Undefine this duct junction?")) return 1;
+  if (ducts >= 2) s.ducts(r, c) = 158;
+  else if (ducts == 1) s.ducts(r, c) = 162;
+  if (n > 0) {
+    FreeJunction(n);  // its downward duct goes with it
+    ClipboardForget(CLIP_JUNCTION, n);
+  }
+  s.paths(r, c) = 0;
+  SketchGrid.scolors(r, c) = PAL_BACKGROUND;
+  ProjectModified = 1;
   return 0;
 }

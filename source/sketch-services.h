@@ -3,8 +3,9 @@
 // systems, ducts, junctions, source/sinks, exposures and control nodes. The defining and
 // editing dialogs belong to the airflow and contaminant editors; until those are in the
 // build each shows the NOTE "<item> editing is not available in this build." and changes
-// nothing. window is the parent window (an HWND on Windows). Results follow the dialogs:
-// 1 (IDOK) when an item was defined or changed, 0 otherwise.
+// nothing, as do deleting duct lines and control links and drawing them. window is the
+// parent window (an HWND on Windows). Results follow the dialogs: 1 (IDOK) when an item
+// was defined or changed, 0 otherwise.
 #ifndef NORVEL_SKETCH_SERVICES_H
 #define NORVEL_SKETCH_SERVICES_H
 

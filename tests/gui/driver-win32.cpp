@@ -570,9 +570,10 @@ bool stepDone(const std::vector<std::string> &w) {
     if (((s & MF_CHECKED) != 0) != (num(w[2]) != 0)) fail("menu item %s check mark %u", w[1].c_str(), s);
     return true;
   }
-  if (v == "expect-button") {
-    LRESULT on = SendMessageA(EditorWindows.toolbar, TB_ISBUTTONENABLED, (WPARAM)num(w[1]), 0);
-    if ((on != 0) != (w[2] == "enabled")) fail("button %s enabled=%ld", w[1].c_str(), (long)on);
+  if (v == "expect-button") {  // expect-button <id> enabled|disabled|pressed|released
+    bool check = w[2] == "pressed" || w[2] == "released";
+    LRESULT on = SendMessageA(EditorWindows.toolbar, check ? TB_ISBUTTONCHECKED : TB_ISBUTTONENABLED, (WPARAM)num(w[1]), 0);
+    if ((on != 0) != (w[2] == "enabled" || w[2] == "pressed")) fail("button %s %s=%ld", w[1].c_str(), check ? "pressed" : "enabled", (long)on);
     return true;
   }
   if (v == "expect-status") {

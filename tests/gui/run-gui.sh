@@ -139,6 +139,7 @@ sed 's/^  1   0.000   3.000 0 0 0 Ground/  1   0.000   3.000 1 0 0 Ground\n154 5
 run new new.scn "$WORK/appdata-new"
 run levels levels.scn "$WORK/appdata-levels"
 run delete-coords delete-coords.scn "$WORK/appdata-delete-coords"
+run tools tools.scn "$WORK/appdata-tools"
 run open-readonly open-readonly.scn "$WORK/appdata-readonly"
 run open-bad-grid open-bad-grid.scn "$WORK/appdata-badgrid"
 run open-bad-icons open-bad-icons.scn "$WORK/appdata-badicons"

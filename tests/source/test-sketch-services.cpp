@@ -301,6 +301,10 @@ TEST_F(Services, DeletePathsAndPoints) {
 
 TEST_F(Services, DeleteExposureAndSource) {
   Exposure *x = record(PxLst, "PxLst");
+  Exposure *stays = record(PxLst, "PxLst");
+  OccupancySchedule *o = record(OshLst, "OshLst");
+  for (int k = 0; k < 12; k++) x->osch[k] = stays->osch[k] = o;
+  o->head.used = 24;
   SourceSink *css = record(CssLst, "CssLst");
   at(4, 4);
   icon(IK_OCCUPANT, x->nr);
@@ -314,6 +318,7 @@ TEST_F(Services, DeleteExposureAndSource) {
   EXPECT_EQ(PxLst.vec[x->nr], nullptr);
   EXPECT_EQ(cur().sketch(4, 4), 0);
   EXPECT_EQ(IconClipboard.kind, CLIP_EMPTY);
+  EXPECT_EQ(o->head.used, 12);  // the schedule's days of the exposure left
 
   at(5, 5);
   icon(IK_SOURCE, css->nr);
@@ -375,6 +380,98 @@ TEST_F(Services, ClearZoneColor) {
   EXPECT_EQ(ui.repaints, 1);
   ClearZoneColor();  // the cursor cell plain already: nothing
   EXPECT_EQ(ui.repaints, 1);
+}
+
+}  // namespace
+
+namespace {
+
+/* A terminal at (4,2) and a junction at (4,8) joined by segment 1 along row 4 (its icon
+ * at (4,5)); a second segment leaves the junction downwards. */
+class DuctServices : public Services {
+protected:
+  Junction *terminal = nullptr, *junction = nullptr;
+  DuctSegment *seg = nullptr, *down = nullptr;
+  void SetUp() override {
+    Services::SetUp();
+    terminal = record(JctLst, "JctLst");
+    junction = record(JctLst, "JctLst");
+    terminal->t = 1;
+    seg = record(DctLst, "DctLst");
+    down = record(DctLst, "DctLst");
+    cur().ducts(4, 2) = 162;
+    cur().paths(4, 2) = terminal->nr;
+    for (int col = 3; col <= 7; col++) {
+      cur().ducts(4, col) = col == 5 ? IK_SEGMENT_RIGHT : IK_DUCT_LINE_H;
+      cur().paths(4, col) = seg->nr;
+    }
+    cur().ducts(4, 8) = 158;
+    cur().paths(4, 8) = junction->nr;
+    for (int row = 5; row <= 7; row++) {
+      cur().ducts(row, 8) = IK_DUCT_LINE_V;
+      cur().paths(row, 8) = down->nr;
+    }
+  }
+};
+
+TEST_F(DuctServices, UndefineDuct) {
+  at(4, 5);
+  ControlNode node{};
+  seg->ctrl = &node;
+  EXPECT_EQ(UndefineDuct(0), 1);
+  EXPECT_TRUE(reports.contains("This duct is referenced by the control network.")) << reports.all;
+  seg->ctrl = nullptr;
+  ui.answer = 0;
+  EXPECT_EQ(UndefineDuct(1), 1);
+  EXPECT_EQ(ui.questions.back(), "Undefine this duct segment?");
+  EXPECT_EQ(cur().paths(4, 6), seg->nr);
+  EXPECT_EQ(SketchGrid.scolors(4, 6), PAL_BACKGROUND);  // the highlight gone again
+  ui.answer = 1;
+  IconClipboard.kind = CLIP_DUCT;
+  IconClipboard.item = seg->nr;
+  EXPECT_EQ(UndefineDuct(1), 0);
+  for (int col = 3; col <= 7; col++) EXPECT_EQ(cur().paths(4, col), 0) << col;
+  EXPECT_EQ(cur().ducts(4, 5), IK_DUCT_LINE_H);  // the icon back to a line piece
+  EXPECT_EQ(DctLst.vec[seg->nr], nullptr);
+  EXPECT_EQ(IconClipboard.kind, CLIP_EMPTY);
+  // The terminal had no other segment and goes; the junction keeps its number for the
+  // segment still leaving it downwards.
+  EXPECT_EQ(JctLst.vec[terminal->nr], nullptr);
+  EXPECT_EQ(cur().paths(4, 2), 0);
+  EXPECT_EQ(JctLst.vec[junction->nr], junction);
+  EXPECT_EQ(cur().paths(4, 8), junction->nr);
+  EXPECT_EQ(cur().paths(6, 8), down->nr);
+}
+
+TEST_F(DuctServices, UndefineJunction) {
+  const struct {
+    int row, col;
+    const char *warning;
+  } refused[] = {{4, 2, " Clear adjacent duct before clearing junction"},
+                 {4, 8, " Clear adjacent ducts before clearing junction"}};
+  for (const auto &k : refused) {
+    at(k.row, k.col);
+    ReportCapture boxes;
+    EXPECT_EQ(UndefineJunction(1), 1);
+    EXPECT_TRUE(boxes.contains(k.warning)) << boxes.all;
+  }
+  // With the row segment undefined the junction has one defined line left beside it.
+  for (int col = 3; col <= 7; col++) cur().paths(4, col) = 0;
+  at(4, 8);
+  cur().links(4, 9) = 180;  // an arrow from the right into the junction
+  EXPECT_EQ(UndefineJunction(1), 1);
+  EXPECT_TRUE(reports.contains("This duct junction is referenced by the control network.")) << reports.all;
+  cur().links(4, 9) = 0;
+  EXPECT_EQ(UndefineJunction(1), 0);
+  EXPECT_EQ(ui.questions.back(), "Undefine this duct junction?");
+  EXPECT_EQ(JctLst.vec[junction->nr], nullptr);
+  EXPECT_EQ(cur().ducts(4, 8), 158);
+  EXPECT_EQ(cur().paths(4, 8), 0);
+  at(4, 2);
+  cur().ducts(4, 2) = 163;
+  EXPECT_EQ(UndefineJunction(1), 0);
+  EXPECT_EQ(ui.questions.back(), "Undefine this duct terminal?");
+  EXPECT_EQ(cur().ducts(4, 2), 162);  // one duct beside it: a terminal's end
 }
 
 }  // namespace
