@@ -417,7 +417,7 @@ HWND openedDialog(int id) {
 /* Steps that act: the tick ends after them, so the program handles what they sent. */
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
-                                     "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose"};
+                                     "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -676,6 +676,21 @@ bool stepDone(const std::vector<std::string> &w) {
     HWND menuWindow = FindWindowA("#32768", nullptr);
     if (!menuWindow || !IsWindowVisible(menuWindow)) return false;
     EndMenu();
+    return true;
+  }
+  if (v == "sketch-pan") {  // sketch-pan <row> <col> <down-cells> <right-cells>: a middle-button drag
+    const int row = num(w[1]), col = num(w[2]), size = SketchView.cellSize;
+    POINT from = cellPixel(row, col);
+    POINT to = {from.x + num(w[4]) * size, from.y + num(w[3]) * size};
+    PostMessageA(EditorWindows.sketch, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(from.x, from.y));
+    PostMessageA(EditorWindows.sketch, WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(to.x, to.y));
+    PostMessageA(EditorWindows.sketch, WM_MBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PostMessageA(EditorWindows.sketch, WM_MOUSEMOVE, 0, MAKELPARAM(to.x, to.y));
+    return true;
+  }
+  if (v == "expect-view") {  // expect-view <top row> <left column>
+    if (SketchView.topRow != num(w[1]) || SketchView.leftCol != num(w[2]))
+      fail("view at %d,%d", SketchView.topRow, SketchView.leftCol);
     return true;
   }
   if (v == "expect-cursor") {
