@@ -64,12 +64,6 @@ void clearTrace() {
     for (int c = 0; c < SketchGrid.cols; c++) SketchGrid.scolors(r, c) = PAL_BACKGROUND;
 }
 
-void clearSelection() {
-  if (!SketchGrid.sselect) return;
-  for (int r = 0; r < SketchGrid.rows; r++)
-    for (int c = 0; c < SketchGrid.cols; c++) SketchGrid.sselect(r, c) = 0;
-}
-
 void markCursorCell() {
   if (SketchGrid.scolors) SketchGrid.scolors(SketchView.cursorRow, SketchView.cursorCol) = PAL_DRAW_LINE;
 }
@@ -376,7 +370,7 @@ void closeLinks() {
 }
 
 void startDelete() {
-  clearSelection();
+  ClearSelectionMarks();
   DrawTool.step = 1;
   startDrawing(0);
   DrawTool.regionRow = SketchView.cursorRow;
