@@ -59,6 +59,11 @@ LRESULT CALLBACK TooltipWndProc(HWND, UINT, WPARAM, LPARAM);
 /* The sketchpad's key and mouse messages (sketch-input), its placing and forwarded
  * commands, and the enabling of the icon and plot menus (sketch-commands). */
 LRESULT SketchPadInput(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+/* Confines the mouse to the sketchpad's client area less one cell on every side (on), or
+ * frees it; and what a drawing in progress does when the main window gains or loses the
+ * keyboard focus (sketch-input). */
+void ClipMouseToSketch(HWND w, int on);
+void SketchDrawingFocus(HWND w, int gained);
 void SketchPadCommand(HWND w, int id);
 void EnableIconMenu(HMENU menu, int flag);
 void EnablePlotMenu(HMENU menu);

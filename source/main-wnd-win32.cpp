@@ -340,8 +340,14 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(w, &ps);
       return 0;
     }
-    case WM_SETFOCUS: CreateSketchCaret(); return 0;
-    case WM_KILLFOCUS: DestroySketchCaret(); return 0;
+    case WM_SETFOCUS:
+      CreateSketchCaret();
+      SketchDrawingFocus(EditorWindows.sketch, 1);
+      return 0;
+    case WM_KILLFOCUS:
+      DestroySketchCaret();
+      SketchDrawingFocus(EditorWindows.sketch, 0);
+      return 0;
     case WM_NOTIFY: return onNotify(w, lp);
     case WM_INITMENU: onInitMenu(w, (HMENU)wp); return 0;
     case WM_INITMENUPOPUP:

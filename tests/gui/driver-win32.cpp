@@ -17,6 +17,8 @@
 #include "editor-commands.h"
 #include "editor-keys.h"
 #include "png-write.h"
+#include "draw-tools.h"
+#include "sketch-grid.h"
 
 namespace {
 
@@ -125,7 +127,8 @@ const KeyName keyNames[] = {{"del", NVK_DELETE}, {"home", NVK_HOME},   {"end", N
                             {"pgdn", NVK_NEXT},  {"up", NVK_UP},       {"down", NVK_DOWN},      {"left", NVK_LEFT},
                             {"right", NVK_RIGHT}, {"f4", NVK_F4},      {"f5", NVK_F5},          {"f7", NVK_F7},
                             {"f8", NVK_F8},      {"minus", NVK_OEM_MINUS}, {"plus", NVK_OEM_PLUS}, {"numminus", NVK_SUBTRACT},
-                            {"numplus", NVK_ADD}, {"slash", NVK_OEM_2}};
+                            {"numplus", NVK_ADD}, {"slash", NVK_OEM_2},  {"enter", VK_RETURN},
+                            {"esc", VK_ESCAPE},  {"apps", VK_APPS}};
 
 void sendKey(WORD vk, int mods) {
   INPUT in[8] = {};
@@ -309,6 +312,90 @@ void checkStatusEdges() {
   note("status edges %d %d %d, part 0 \"%s\"", edges[0], edges[1], edges[2], p0);
 }
 
+int num(const std::string &s) { return (int)strtol(s.c_str(), nullptr, 0); }
+
+/* ---- The sketchpad: mouse at a cell, the current level's cell arrays ---- */
+POINT cellPixel(int row, int col) {
+  const SketchViewT &v = SketchView;
+  POINT p = {(col - v.leftCol) * v.cellSize + v.cellSize / 2, (row - v.topRow) * v.cellSize + v.cellSize / 2};
+  return p;
+}
+
+/* The pointer over the cell too, so that keys acting at the pointer (Enter, Esc) find it. */
+void postMouse(UINT msg, WPARAM keys, int row, int col) {
+  POINT p = cellPixel(row, col);
+  POINT screen = p;
+  ClientToScreen(EditorWindows.sketch, &screen);
+  if (msg != WM_MOUSEMOVE) SetCursorPos(screen.x, screen.y);
+  PostMessageA(EditorWindows.sketch, msg, keys, MAKELPARAM(p.x, p.y));
+}
+
+struct CellLayer {
+  const char *name;
+  int (*value)(int row, int col);
+};
+const CellLayer cellLayers[] = {
+    {"Sketch", [](int r, int c) { return (int)SketchGrid.cur.sketch(r, c); }},
+    {"Walls", [](int r, int c) { return (int)SketchGrid.cur.walls(r, c); }},
+    {"Ducts", [](int r, int c) { return (int)SketchGrid.cur.ducts(r, c); }},
+    {"Links", [](int r, int c) { return (int)SketchGrid.cur.links(r, c); }},
+    {"Zones", [](int r, int c) { return (int)SketchGrid.cur.zones(r, c); }},
+    {"Paths", [](int r, int c) { return (int)SketchGrid.cur.paths(r, c); }},
+    {"Ctrls", [](int r, int c) { return (int)SketchGrid.cur.ctrls(r, c); }},
+    {"Scolors", [](int r, int c) { return (int)SketchGrid.scolors(r, c); }},
+    {"Sselect", [](int r, int c) { return (int)SketchGrid.sselect(r, c); }},
+};
+const CellLayer &cellLayer(const std::string &name) {
+  for (const CellLayer &l : cellLayers)
+    if (_stricmp(l.name, name.c_str()) == 0) return l;
+  fail("no cell layer %s", name.c_str());
+}
+
+std::string statusPart(int part) {
+  char text[256] = "";
+  SendMessageA(EditorWindows.status, SB_GETTEXTA, (WPARAM)part, (LPARAM)text);
+  return text;
+}
+
+/* Every layer of the current level as rows of numbers, then the status bar's parts. */
+void dumpCells(const std::string &name) {
+  std::string path = drv.shots + "\\" + name;
+  FILE *f = fopen(path.c_str(), "w");
+  if (!f) fail("cannot write %s", path.c_str());
+  fprintf(f, "grid %d x %d, cursor %d %d\n", SketchGrid.rows, SketchGrid.cols, SketchView.cursorRow, SketchView.cursorCol);
+  for (const CellLayer &l : cellLayers) {
+    fprintf(f, "== %s\n", l.name);
+    for (int r = 0; r < SketchGrid.rows; r++) {
+      for (int c = 0; c < SketchGrid.cols; c++) fprintf(f, "%4d", l.value(r, c));
+      fputc('\n', f);
+    }
+  }
+  for (int part = 0; part < 3; part++) fprintf(f, "status %d: %s\n", part, statusPart(part).c_str());
+  fclose(f);
+  note("cells written to %s", name.c_str());
+}
+
+/* expect-cells <row> <col> <layer> <v,v,...>: the cells from (row, col) rightward hold
+ * the values ("*" any). */
+void expectCells(const std::vector<std::string> &w) {
+  const CellLayer &l = cellLayer(w[3]);
+  int row = num(w[1]), col = num(w[2]);
+  std::string got;
+  bool same = true;
+  size_t i = 0;
+  for (int c = col;; c++) {
+    size_t j = w[4].find(',', i);
+    std::string want = w[4].substr(i, j == std::string::npos ? std::string::npos : j - i);
+    if (row < 0 || row >= SketchGrid.rows || c < 0 || c >= SketchGrid.cols) fail("cell %d,%d outside the grid", row, c);
+    int v = l.value(row, c);
+    got += (got.empty() ? "" : ",") + std::to_string(v);
+    if (want != "*" && num(want) != v) same = false;
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  if (!same) fail("%s from %d,%d is %s", l.name, row, col, got.c_str());
+}
+
 /* ---- The step machine ---- */
 bool stepDone(const std::vector<std::string> &w);
 
@@ -331,7 +418,7 @@ HWND openedDialog(int id) {
 /* Steps that act: the tick ends after them, so the program handles what they sent. */
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
-                                     "toolbar-set", "close", "select-tab"};
+                                     "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -385,8 +472,6 @@ void checkUnexpected(const std::string &verb) {
     fail("unexpected dialog \"%s\"", windowText(d).c_str());
   }
 }
-
-int num(const std::string &s) { return (int)strtol(s.c_str(), nullptr, 0); }
 
 bool stepDone(const std::vector<std::string> &w) {
   const std::string &v = w[0];
@@ -546,6 +631,93 @@ bool stepDone(const std::vector<std::string> &w) {
     }
     return true;
   }
+  if (v == "sketch-click") {  // sketch-click <row> <col> [left|middle|double|right]
+    const std::string how = w.size() > 3 ? w[3] : "left";
+    const int row = num(w[1]), col = num(w[2]);
+    if (how == "left") postMouse(WM_LBUTTONDOWN, MK_LBUTTON, row, col), postMouse(WM_LBUTTONUP, 0, row, col);
+    else if (how == "middle") postMouse(WM_MBUTTONDOWN, MK_MBUTTON, row, col), postMouse(WM_MBUTTONUP, 0, row, col);
+    else if (how == "double") {  // as the system sends it: a press, then the double click
+      postMouse(WM_LBUTTONDOWN, MK_LBUTTON, row, col), postMouse(WM_LBUTTONUP, 0, row, col);
+      postMouse(WM_LBUTTONDBLCLK, MK_LBUTTON, row, col), postMouse(WM_LBUTTONUP, 0, row, col);
+    }
+    else if (how == "right") postMouse(WM_RBUTTONDOWN, MK_RBUTTON, row, col);
+    else fail("no click %s", how.c_str());
+    return true;
+  }
+  if (v == "sketch-move") {  // sketch-move <row> <col>: mouse moves until the cursor is there
+    const int row = num(w[1]), col = num(w[2]);
+    if (SketchView.cursorRow == row && SketchView.cursorCol == col) return true;
+    if (drv.stepTicks > STEP_TICKS / 2)
+      fail("the cursor stays at %d,%d (view %d,%d, cell size %d)", SketchView.cursorRow, SketchView.cursorCol,
+           SketchView.topRow, SketchView.leftCol, SketchView.cellSize);
+    if (!DrawTool.drawing) {
+      postMouse(WM_MOUSEMOVE, 0, row, col);
+      return false;
+    }
+    // While drawing the cursor follows a mouse more than one step away, one direction per
+    // move: the mouse goes one step past the next cell toward the target.
+    const int step = DrawTool.step > 0 ? DrawTool.step : 1;
+    int r = SketchView.cursorRow, c = SketchView.cursorCol;
+    if (r != row) r += (row > r ? 1 : -1) * (step + 1);
+    else c += (col > c ? 1 : -1) * (step + 1);
+    postMouse(WM_MOUSEMOVE, 0, r, c);
+    return false;
+  }
+  if (v == "menu-choose") {  // the open context menu's item id, when enabled
+    HWND menuWindow = FindWindowA("#32768", nullptr);
+    if (!menuWindow || !IsWindowVisible(menuWindow)) return false;
+    HMENU menu = (HMENU)SendMessageA(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0);
+    UINT state = menu ? GetMenuState(menu, (UINT)num(w[1]), MF_BYCOMMAND) : (UINT)-1;
+    if (state == (UINT)-1) fail("the open menu has no item %s", w[1].c_str());
+    if (state & (MF_GRAYED | MF_DISABLED)) fail("menu item %s is greyed", w[1].c_str());
+    EndMenu();
+    PostMessageA(EditorWindows.sketch, WM_COMMAND, (WPARAM)num(w[1]), 0);
+    return true;
+  }
+  if (v == "menu-greyed") {  // menu-greyed <id> <0|1>: an item of the open context menu
+    HWND menuWindow = FindWindowA("#32768", nullptr);
+    if (!menuWindow || !IsWindowVisible(menuWindow)) return false;
+    HMENU menu = (HMENU)SendMessageA(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0);
+    UINT state = menu ? GetMenuState(menu, (UINT)num(w[1]), MF_BYCOMMAND) : (UINT)-1;
+    if (state == (UINT)-1) fail("the open menu has no item %s", w[1].c_str());
+    if (((state & MF_GRAYED) != 0) != (num(w[2]) != 0)) fail("menu item %s state %u", w[1].c_str(), state);
+    return true;
+  }
+  if (v == "menu-close") {
+    HWND menuWindow = FindWindowA("#32768", nullptr);
+    if (!menuWindow || !IsWindowVisible(menuWindow)) return false;
+    EndMenu();
+    return true;
+  }
+  if (v == "sketch-pan") {  // sketch-pan <row> <col> <down-cells> <right-cells>: a middle-button drag
+    const int row = num(w[1]), col = num(w[2]), size = SketchView.cellSize;
+    POINT from = cellPixel(row, col);
+    POINT to = {from.x + num(w[4]) * size, from.y + num(w[3]) * size};
+    PostMessageA(EditorWindows.sketch, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(from.x, from.y));
+    PostMessageA(EditorWindows.sketch, WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(to.x, to.y));
+    PostMessageA(EditorWindows.sketch, WM_MBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PostMessageA(EditorWindows.sketch, WM_MOUSEMOVE, 0, MAKELPARAM(to.x, to.y));
+    return true;
+  }
+  if (v == "expect-view") {  // expect-view <top row> <left column>
+    if (SketchView.topRow != num(w[1]) || SketchView.leftCol != num(w[2]))
+      fail("view at %d,%d", SketchView.topRow, SketchView.leftCol);
+    return true;
+  }
+  if (v == "expect-cursor") {
+    if (SketchView.cursorRow != num(w[1]) || SketchView.cursorCol != num(w[2]))
+      fail("cursor at %d,%d", SketchView.cursorRow, SketchView.cursorCol);
+    return true;
+  }
+  if (v == "expect-tool") {  // expect-tool <none|walls|boxes|ducts|links|delete-box|delete-region> [drawing]
+    static const char *const names[TOOL_COUNT] = {"none", "walls", "boxes", "ducts", "links", "delete-box", "delete-region"};
+    int t = ActiveTool();
+    if (w[1] != names[t]) fail("the tool on is %s", names[t]);
+    if ((w.size() > 2 && w[2] == "drawing") != (DrawTool.drawing != 0)) fail("drawing is %d", DrawTool.drawing);
+    return true;
+  }
+  if (v == "expect-cells") return expectCells(w), true;
+  if (v == "dump-cells") return dumpCells(w[1]), true;
   if (v == "check-menu") return checkMenuBar(), true;
   if (v == "check-tooltips") return checkTooltips(), true;
   if (v == "check-status-edges") return checkStatusEdges(), true;

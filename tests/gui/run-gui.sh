@@ -182,5 +182,12 @@ else
   head -n 20 "$WORK/sketch-view/compare.txt" 2>/dev/null | sed 's/^/    /'
 fi
 
+# The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
+# duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
+# box over two levels; each checks the current level's arrays as it goes and leaves a dump.
+for sc in sketch-keys sketch-esc sketch-draw sketch-delete; do run $sc $sc.scn "$WORK/appdata-$sc"; done
+if [ -s "$SHOTS/sketch-draw.txt" ] && grep -q "^status 0: " "$SHOTS/sketch-draw.txt"; then ok
+else fail "sketch-draw: no dump of the cell arrays"; fi
+
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]
