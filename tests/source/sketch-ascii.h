@@ -17,13 +17,16 @@
 
 using Picture = std::vector<std::string>;
 
-/* A fresh grid of the picture's size (every cell empty, Zones -1). */
-inline void GridFor(const Picture &p) {
+/* A fresh grid of rows x columns (every cell empty, Zones -1). */
+inline void FreshGrid(int rows, int cols) {
   FreeSketchArrays();
-  SketchView.rows = (int)p.size();
-  SketchView.cols = (int)p[0].size();
+  SketchView.rows = rows;
+  SketchView.cols = cols;
   AllocSketchArrays();
 }
+
+/* A fresh grid of the picture's size. */
+inline void GridFor(const Picture &p) { FreshGrid((int)p.size(), (int)p[0].size()); }
 
 inline void SetWalls(const Picture &p) {
   auto at = [&](int r, int c) { return r >= 0 && r < (int)p.size() && c >= 0 && c < (int)p[r].size() ? p[r][c] : '.'; };

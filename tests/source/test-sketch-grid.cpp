@@ -12,6 +12,7 @@
 #include "error-trap.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "sketch-ascii.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "test-support.h"
@@ -75,11 +76,8 @@ protected:
     SketchView.cols = 66;
   }
   void grid(int rows, int cols) {
-    FreeSketchArrays();
-    SketchView.rows = rows;
-    SketchView.cols = cols;
     PrjRunControl.scale = 1.0f;
-    AllocSketchArrays();
+    FreshGrid(rows, cols);
   }
   static void add(Level &l, int kind, int row, int col, int nr = 0) {
     SketchIcon *last = l.icons;

@@ -14,6 +14,7 @@
 #include "levels.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "sketch-ascii.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-input.h"
@@ -32,10 +33,7 @@ protected:
   ReportCapture capture;
   SketchViewT savedView = SketchView;
   void SetUp() override {
-    FreeSketchArrays();
-    SketchView.rows = 20;
-    SketchView.cols = 30;
-    AllocSketchArrays();
+    FreshGrid(20, 30);
     ClearCellArrays(SET_CURRENT);
     ClearCellArrays(SET_BELOW);
     SketchView.cellSize = 8;

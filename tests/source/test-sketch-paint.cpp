@@ -12,6 +12,7 @@
 #include "levels.h"
 #include "prj-read.h"
 #include "sketch-glyphs.h"
+#include "sketch-ascii.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-paint.h"
@@ -37,10 +38,7 @@ protected:
   PixelBuffer buf{};
   SketchLook look{};
   void SetUp() override {
-    FreeSketchArrays();
-    SketchView.rows = 10;
-    SketchView.cols = 12;
-    AllocSketchArrays();
+    FreshGrid(10, 12);
     ClearCellArrays(SET_CURRENT);
     ClearCellArrays(SET_BELOW);
     look.pal = defaultSketchPalette();
