@@ -77,6 +77,8 @@ run() {
   else
     fail "$name: status $ST"
     sed 's/^/    /' "$TRANSCRIPT" 2>/dev/null | tail -n 15
+    # What wine and the program printed, for a run that ended before its transcript did.
+    sed 's/^/    | /' "$WORK/$name/out.txt" 2>/dev/null | tail -n 15
   fi
 }
 
