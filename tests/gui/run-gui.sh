@@ -67,11 +67,19 @@ run() {
   TRANSCRIPT=$WORK/$name/transcript.txt
   local setapp="set APPDATA="
   [ "$appdata" = - ] || { mkdir -p "$appdata"; setapp="set APPDATA=$(winpath "$appdata")"; }
-  NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
-    NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
-    timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe $arg" \
-    </dev/null >"$WORK/$name/out.txt" 2>&1
-  ST=$?
+  local try
+  for try in 1 2; do
+    NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
+      NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
+      timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe $arg" \
+      </dev/null >"$WORK/$name/out.txt" 2>&1
+    ST=$?
+    # Under a loaded machine wine now and then ends a program before its first step (status 1
+    # or 49, nothing printed, an empty transcript): that run played no step, so it is run
+    # once more, and said so. A run that played any step is judged as it stands.
+    [ "$ST" != 0 ] && [ -f "$TRANSCRIPT" ] && [ ! -s "$TRANSCRIPT" ] && [ "$try" = 1 ] || break
+    echo "NOTE: $name: ended with status $ST before its first step; run again"
+  done
   if [ "$ST" = 0 ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
     ok
   else
