@@ -38,17 +38,11 @@ int ToolButton(int tool) {
 
 /* ---- switching ---- */
 
-static void caret(int show) {
-  if (drawToolUi.caret) drawToolUi.caret(show);
-}
 static void cellCursor(int mode) {
   if (drawToolUi.cellCursor) drawToolUi.cellCursor(mode);
 }
 static void button(int tool, int pressed) {
   if (drawToolUi.button) drawToolUi.button(ToolButton(tool), pressed);
-}
-static void floatingStatus(int show) {
-  if (drawToolUi.floatingStatus) drawToolUi.floatingStatus(show);
 }
 
 static bool deleteTool(int t) { return t == TOOL_DELETE_BOX || t == TOOL_DELETE_REGION; }
@@ -58,11 +52,11 @@ void ClearSelectionMarks(void) {
 }
 
 static void toolOff(int t) {
-  caret(1);
+  SketchCaret(1);
   DrawTool.on[t] = 0;
   button(t, 0);
   cellCursor(2);
-  floatingStatus(1);
+  SketchFloatingStatus(1);
   if (deleteTool(t)) ClearSelectionMarks();
   SketchRepaint();
 }
@@ -73,12 +67,12 @@ static void toolOff(int t) {
 static void toolChange(int u, int t) {
   bool showCaret = u == TOOL_DELETE_REGION || (u == TOOL_DELETE_BOX && t == TOOL_DELETE_REGION) ||
                    (u == TOOL_LINKS && deleteTool(t));
-  if (showCaret) caret(1);
+  if (showCaret) SketchCaret(1);
   DrawTool.on[u] = 0;
   DrawTool.on[t] = 1;
   button(t, 1);
   button(u, 0);
-  floatingStatus(0);
+  SketchFloatingStatus(0);
   if (deleteTool(u)) {
     ClearSelectionMarks();
     SketchRepaint();
@@ -87,11 +81,11 @@ static void toolChange(int u, int t) {
 
 static void toolOn(int t) {
   cellCursor(0);
-  caret(0);
+  SketchCaret(0);
   if (t == TOOL_LINKS && !viewFlags.controlLinks) ToggleControlLinks();
   DrawTool.on[t] = 1;
   button(t, 1);
-  floatingStatus(0);
+  SketchFloatingStatus(0);
   if (t == TOOL_WALLS && SketchGrid.scolors) memset(SketchGrid.scolors.data, PAL_BACKGROUND, SketchGrid.cells);
   SketchRepaint();
 }

@@ -31,13 +31,11 @@ int ToolCommand(int tool);
 int ToolButton(int tool);
 
 /* What switching tools and placing icons ask of the windows around the sketchpad (the
- * repaint, beep and wait cursor go through sketch-ui). The Windows side installs them;
+ * repaint, beep, wait cursor, caret and floating status go through sketch-ui). The Windows side installs them;
  * null entries do nothing. */
 struct DrawToolUiHooks {
-  void (*caret)(int show);             // show (1) or hide (0) the sketchpad's caret
   void (*cellCursor)(int mode);        // 0 remember the mouse cursor and set the cell cursor, 2 restore it
   void (*button)(int button, int pressed);  // toolbar button pressed (1) or released (0)
-  void (*floatingStatus)(int show);    // the floating status popup shown (1) or hidden (0)
   void (*iconCommand)(int command);    // the sketchpad places icon command 4001..4010
 };
 extern DrawToolUiHooks drawToolUi;

@@ -82,16 +82,9 @@ void DrawIconMenuMessage(UINT msg, WPARAM wp) {
 static void padMessage(UINT msg, WPARAM wp) {
   if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, 0);
 }
-static void toolCaret(int show) { padMessage(WM_USER + 7, (WPARAM)show); }
 static void toolCursor(int mode) { padMessage(WM_USER + 4, (WPARAM)mode); }
 static void toolButton(int button, int pressed) {
   if (EditorWindows.toolbar) SendMessageA(EditorWindows.toolbar, TB_CHECKBUTTON, (WPARAM)button, MAKELONG(pressed != 0, 0));
-}
-static void toolFloatingStatus(int show) {
-  if (show)
-    ShowFloatingStatus();
-  else
-    HideFloatingStatus();
 }
 static void placeIcon(int command) { padMessage(WM_COMMAND, (WPARAM)command); }
 
@@ -122,7 +115,7 @@ static int deleteCommand(void *, int, int) {
 }
 
 void InstallSketchTools(HWND) {
-  drawToolUi = {toolCaret, toolCursor, toolButton, toolFloatingStatus, placeIcon};
+  drawToolUi = {toolCursor, toolButton, placeIcon};
   NewNoteDialog = newNote;
   for (int t = TOOL_WALLS; t < TOOL_COUNT; t++) SetCommandService(ToolCommand(t), toolCommand);
   for (int id = 4040; id <= 4049; id++) SetCommandService(id, drawIconCommand);

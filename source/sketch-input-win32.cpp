@@ -52,16 +52,8 @@ void placeCaret() {
   SendMessageA(sketchWindow(), WM_USER + 6, MAKEWPARAM(p.y, p.x), 0);
 }
 
-void showCaret(int on) { SendMessageA(sketchWindow(), WM_USER + 7, (WPARAM)on, 0); }
 void showPosition() { fShowCursorPosition(); }
 void statusText() { BuildSketchStatusText(); }
-
-void floatingStatus(int show) {
-  if (show)
-    ShowFloatingStatus();
-  else
-    HideFloatingStatus();
-}
 
 void scrollLines(int vertical, int lines) {
   const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
@@ -111,10 +103,8 @@ void installUi() {
   u.clip = clip;
   u.pointerToCursor = pointerToCursor;
   u.placeCaret = placeCaret;
-  u.showCaret = showCaret;
   u.showPosition = showPosition;
   u.statusText = statusText;
-  u.floatingStatus = floatingStatus;
   u.scrollLines = scrollLines;
   u.handCursor = handCursor;
   u.focusMain = focusMain;

@@ -159,9 +159,9 @@ void *dialogParent() { return ui().window; }
 
 /* A dialog of the double click: the floating status is hidden around it. */
 template <class F> int withDialog(F f) {
-  call(ui().floatingStatus, 0);
+  SketchFloatingStatus(0);
   int r = f();
-  call(ui().floatingStatus, 1);
+  SketchFloatingStatus(1);
   return r;
 }
 
@@ -537,8 +537,8 @@ void SketchButtonDown(int x, int y) {
   const int tool = ActiveTool();
   if (tool == TOOL_NONE) {
     if (viewFlags.floatingStatus) {
-      call(ui().floatingStatus, 1);
-      call(ui().showCaret, 1);
+      SketchFloatingStatus(1);
+      SketchCaret(1);
     }
     return;
   }

@@ -34,10 +34,8 @@ struct SketchInputUi {
   void (*clip)(int on);                 // ClipMouseToSketch
   void (*pointerToCursor)(void);        // mouse pointer to the cursor cell's top-left corner
   void (*placeCaret)(void);             // caret to the cursor cell
-  void (*showCaret)(int on);
   void (*showPosition)(void);           // cursor position in the status bar
   void (*statusText)(void);             // rebuild the status text of the cursor cell
-  void (*floatingStatus)(int show);     // show (1) or hide (0) the floating status
   void (*scrollLines)(int vertical, int lines);  // scroll the view (lines < 0 up or left)
   void (*handCursor)(int on);           // the panning hand (1) or the remembered cursor (0)
   void (*focusMain)(void);              // keyboard focus to the main window

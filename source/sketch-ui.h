@@ -1,5 +1,6 @@
 // sketch-ui: what the sketchpad's portable rules (tools, traces, deletion, placing, input)
-// ask of the window around them: a repaint, a beep, a yes/no question, the wait cursor.
+// ask of the window around them: a repaint, a beep, a yes/no question, the wait cursor, the
+// caret, the floating status popup.
 // The sketchpad window installs the Windows forms at creation; until then, and in native
 // tests, repaints and beeps do nothing and questions answer no (tests install their own).
 #ifndef NORVEL_SKETCH_UI_H
@@ -14,6 +15,8 @@ struct SketchUiHooks {
   void (*beep)(int kind);           // SketchBeep
   int (*askYesNo)(const char *question);  // 1 on Yes; the floating status is hidden around it
   void (*waitCursor)(int on);       // hourglass on (1) and back (0)
+  void (*caret)(int show);          // the sketchpad's caret shown (1) or hidden (0)
+  void (*floatingStatus)(int show); // the floating status popup shown (1) or hidden (0)
 };
 extern SketchUiHooks sketchUi;
 
@@ -22,5 +25,7 @@ void SketchRepaintNavigator(void);
 void SketchBeepSound(int kind);
 int SketchAskYesNo(const char *question);
 void SketchWaitCursor(int on);
+void SketchCaret(int show);
+void SketchFloatingStatus(int show);
 
 #endif

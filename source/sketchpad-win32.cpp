@@ -49,6 +49,15 @@ static void uiWaitCursor(int on) {
   else
     SetCursor(before ? before : LoadCursor(nullptr, IDC_ARROW));
 }
+static void uiCaret(int show) {
+  if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, WM_USER + 7, (WPARAM)show, 0);
+}
+static void uiFloatingStatus(int show) {
+  if (show)
+    ShowFloatingStatus();
+  else
+    HideFloatingStatus();
+}
 static void scrollTo(int horizontal, int thumb) {
   if (EditorWindows.sketch)
     SendMessageA(EditorWindows.sketch, horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, thumb), 0);
@@ -124,6 +133,8 @@ static void onCreate(HWND w) {
   sketchUi.beep = uiBeep;
   sketchUi.askYesNo = uiAskYesNo;
   sketchUi.waitCursor = uiWaitCursor;
+  sketchUi.caret = uiCaret;
+  sketchUi.floatingStatus = uiFloatingStatus;
   SketchScrollToHook = scrollTo;
 }
 

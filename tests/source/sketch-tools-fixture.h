@@ -66,8 +66,8 @@ protected:
 
   void SetUp() override {
     sketchRecorder = &ui;
-    sketchUi = {repaint, repaintNavigator, beep, ask, wait};
-    drawToolUi = {caret, cursor, button, floating, icon};
+    sketchUi = {repaint, repaintNavigator, beep, ask, wait, caret, floating};
+    drawToolUi = {cursor, button, icon};
     SketchView.rows = 12;
     SketchView.cols = 14;
     AllocSketchArrays();
@@ -85,7 +85,7 @@ protected:
     ForgetLevels();
     SketchView.rows = 58;
     SketchView.cols = 66;
-    sketchUi = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    sketchUi = SketchUiHooks{};
     drawToolUi = {};
     DrawTool = DrawToolState{};
     SketchMode = MODE_DESIGN;
