@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "CUTILS.h"
 #include "UNITS.h"
@@ -23,6 +24,7 @@
 #include "project-life.h"
 #include "project-writer.h"
 #include "recent-projects.h"
+#include "sketch-input.h"
 #include "show-message.h"
 #include "string-util.h"
 #include "wutils.h"
@@ -50,6 +52,7 @@ static void relayout(HWND w) {
 static void redraw(void) {
   if (EditorWindows.sketch) InvalidateRect(EditorWindows.sketch, nullptr, TRUE);
   ShowLevelStatus();
+  SketchShowPosition();
   BuildSketchStatusText();
 }
 
@@ -97,11 +100,31 @@ void ProjectWindowDestroyed(void) {
 
 /* ---- reading ---- */
 
-int ReadProject(HWND w, const char *path) {
+/* A long read (a large sketch: its arrays made, its level loaded) shows how far it is and
+ * lets the frame, toolbar and status bar repaint; the sketchpad, whose arrays are being made,
+ * paints when the read is over. No input is taken meanwhile. */
+static void readProgress(int percent) {
+  char text[64];
+  snprintf(text, sizeof text, "Reading Project %d%%", percent);
+  fSetStatusText(text, 0);
+  for (HWND cells : {EditorWindows.sketch, EditorWindows.navigator})
+    if (cells) ValidateRect(cells, nullptr);
+  MSG m;
+  for (int k = 0; k < 64 && PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); k++) DispatchMessageA(&m);
+}
+
+static int readWithProgress(const char *path, int (*read)(const char *)) {
   fSetStatusText("Reading Project", 0);
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  int ok = ReadProjectFile(path);
+  SketchProgressHook = readProgress;
+  int r = read(path);
+  SketchProgressHook = nullptr;
   SetCursor(old);
+  return r;
+}
+
+int ReadProject(HWND w, const char *path) {
+  int ok = readWithProgress(path, ReadProjectFile);
   relayout(w);
   levelButtons();
   return ok;
@@ -121,10 +144,7 @@ static void afterOpen(HWND w, const char *path) {
  * project as it was. */
 static void openAndShow(HWND w, const char *path, bool designToolbar) {
   fCloseModelessWindows();
-  fSetStatusText("Reading Project", 0);
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  int r = OpenProjectFile(path);
-  SetCursor(old);
+  int r = readWithProgress(path, OpenProjectFile);
   if (r >= 0) {
     SetCursorCell(1, 1);
     if (designToolbar) EditorWindows.toolbar = RebuildToolbar(w, 0);

@@ -445,6 +445,8 @@ const ToolClicks toolClicks[TOOL_COUNT] = {
 
 }  // namespace
 
+void SketchShowPosition(void) { showPosition(); }
+
 int CursorStepCode(int dir) {
   static const int codes[4] = {CURSOR_STEP_UP, CURSOR_STEP_RIGHT, CURSOR_STEP_DOWN, CURSOR_STEP_LEFT};
   return dir >= 0 && dir < 4 ? codes[dir] : CURSOR_STEP_NONE;
