@@ -69,7 +69,8 @@ if run_completed corridor; then
     END { if (NR != 19) { print "FAIL: " NR " RZ1 records"; bad++ } exit bad > 0 }' rz1.txt || FAILS=$((FAILS + 1))
 fi
 
-awk 'prev ~ /^!date_st/ { $6 = "00:10:00" } { sub(/1D: 0 5 0 20 5 0 1 /, "1D: 0 5 0 20 5 0 0.02 "); print; prev = $0 }' \
+# The cell length follows the axis' six coordinates after "1D:".
+awk 'prev ~ /^!date_st/ { $6 = "00:10:00" } { for (i = 1; i <= NF; i++) if ($i == "1D:") $(i + 7) = 0.02; print; prev = $0 }' \
   "$HERE/../../examples/corridor-duct.prj" >cells.prj
 if run_completed cells; then
   grep -qF "Zone cells:      1000" cells.xlog || fail "cells: no log line \"Zone cells:      1000\""
