@@ -194,16 +194,29 @@ int rdKeyword(const char *const *table, int mode) {
   return findKeyword(buf, table);
 }
 
+/* A refused count leaves its records unread: the section's end test must not take the
+ * first of them for a missing end line. */
+static int countRefused;
+
 int32_t rdCount(const char *what) {
   int32_t n = readInt(RD_LINE_START);
-  return prjCountOk(n, what) ? n : 0;
+  if (prjCountOk(n, what)) return n;
+  countRefused = 1;
+  return 0;
 }
 
 void rdNumber(int32_t nr, int32_t position, const char *text) {
   if (nr != position) prjError(text, position);
 }
 
-int rdEndTest(const char *logName) {
+int rdEndTest(const char *logName, int errorsBefore) {
+  if (countRefused || prjErrors() > errorsBefore) {
+    // The section stopped at a record (or its count) whose fault is reported already; what
+    // follows is no end line, and saying so would name a fault that is not there.
+    countRefused = 0;
+    skipSection();
+    return 1;
+  }
   if (readShort(RD_LINE_START) == -999) {
     FILE *log = errLogStream();
     if (log) {
@@ -373,6 +386,7 @@ static void rdSolver(RcSolver *s, int withGamma) {
 
 int readRunControl(void) {
   RunControl *rc = &PrjRunControl;
+  const int errors = prjErrors();
   rc->rows = readShort(RD_LINE_START);
   rc->cols = readShort(RD_NEXT);
   rc->ud = readShort(RD_NEXT);
@@ -556,7 +570,7 @@ int readRunControl(void) {
   }
   if (rc->tsmaxi < 2) rc->tsmaxi = 2;
 
-  rdEndTest("Run Control");
+  rdEndTest("Run Control", errors);
   return 0;
 }
 
@@ -758,6 +772,7 @@ void rdTilvarExtraLine(void) {
 
 int readPrjFile(const char *path) {
   resetPrjData();
+  countRefused = 0;
   newPools();
   nxtEcho = 0;
 
