@@ -49,10 +49,10 @@ static char nodeLetter(const AfNode *n) { return n->kind >= 0 && n->kind <= 2 ? 
 
 /* ---- mass balances after a solve -------------------------------------------------- */
 
-/* A node the fill isolated lost its variable-pressure flag, but its equation is still one
- * of the first nv: the solver no longer moves its pressure, and its flow sums are no
- * longer kept. */
-static inline bool isolatedNode(const AfMat *m, const AfNode *n) { return !varP(n) && n->equation <= m->nv; }
+/* A node the fill isolated lost its variable-pressure flag: the solver no longer moves its
+ * pressure, and its flow sums are no longer kept. (A CFD zone whose pressure the coupling
+ * holds is constant too, but not isolated: its balance is the CFD model's.) */
+static inline bool isolatedNode(const AfMat *, const AfNode *n) { return !varP(n) && (n->flags & AFN_ISOL); }
 
 /* Every node's mass balance as the solver sees it: sum(F) and sum|F| (kg/s) per equation,
  * the isolated nodes' from the flows their links carry now (the source flow included). */
