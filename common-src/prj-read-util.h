@@ -90,6 +90,8 @@ int rdKeyword(const char *const *table, int mode);
 /* Count line of a list section, read at line start as a 32-bit integer; a negative or
  * impossible count is a counted ERROR and gives 0. */
 int32_t rdCount(const char *what);
+/* Forgets a count refused by an earlier read (the driver, before a read). */
+void rdResetCounts(void);
 /* Record number check: counted ERROR "<text>" + position when nr differs. */
 void rdNumber(int32_t nr, int32_t position, const char *text);
 /* End line: -999 read at line start as a 16-bit integer. Logs "<log name> section read
