@@ -201,7 +201,9 @@ TEST_P(PrjCorruption, FailsWithItsErrorAndReadsNoLaterSection) {
               capture.contains("Line longer"));
   // Every message names a real fault: after a bad record or count the records that follow
   // are not taken for a missing end line.
-  if (!strstr(c.error, "PRJ read error")) EXPECT_FALSE(capture.contains("PRJ read error")) << capture.all;
+  if (!strstr(c.error, "PRJ read error")) {
+    EXPECT_FALSE(capture.contains("PRJ read error")) << capture.all;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FullPrj, PrjCorruption, ::testing::ValuesIn(Corruptions),
