@@ -2,7 +2,8 @@
 // made current (loaded into the cell model: walls, zone regions, duct lines) and stored back
 // to its icon list, then saved without a change, is its file byte for byte, and nothing is
 // reported on the way (no zone region conflict, no icon the reader corrects). Saved as the
-// Save command does (the building check's renumbering first), each is its file too.
+// Save command does (the building check's renumbering first), each is its file too. (Line
+// for line under Windows, whose text files end their lines with CR LF.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+/* A file's text without carriage returns: the Windows build writes its text files with CR LF
+ * line ends, so there a saved example equals its file line for line. */
+std::string withoutCR(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
 
 std::vector<fs::path> exampleProjects() {
   std::vector<fs::path> projects;
@@ -75,7 +83,7 @@ TEST_F(Examples, EachOpenedWithEveryLevelLoadedAndSavedUnchangedIsItsFile) {
     EXPECT_EQ(capture.all, "");
     std::string out = testScratchPath("saved-" + p.filename().string());
     ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
-    EXPECT_TRUE(readFileBytes(out) == text) << "the saved file differs from " << p.string();
+    EXPECT_TRUE(withoutCR(readFileBytes(out)) == text) << "the saved file differs from " << p.string();
   }
 }
 
@@ -100,7 +108,7 @@ TEST_F(Examples, EachSavedAsTheSaveCommandDoesIsItsFile) {
     std::string out = testScratchPath("save-command-" + p.filename().string());
     ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
     EXPECT_EQ(capture.all, "");
-    EXPECT_TRUE(readFileBytes(out) == text) << "the saved file differs from " << p.string();
+    EXPECT_TRUE(withoutCR(readFileBytes(out)) == text) << "the saved file differs from " << p.string();
   }
 }
 
