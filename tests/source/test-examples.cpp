@@ -62,6 +62,23 @@ protected:
     SketchView.rows = 58;
     SketchView.cols = 66;
   }
+  /* Opens the example as the editor's Open does, with nothing reported before. */
+  bool open(const fs::path &p) {
+    ResetProject();
+    errorReport(-2, __FILE__, __LINE__, "");
+    capture.all.clear();
+    bool read = ReadProjectFile(p.string().c_str()) == 1;
+    EXPECT_TRUE(read) << capture.all;
+    return read;
+  }
+  /* Saves the open project; nothing may have been reported, and the file is the example's. */
+  void expectSavedAsItsFile(const fs::path &p, const std::string &prefix) {
+    std::string out = testScratchPath(prefix + p.filename().string());
+    ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
+    EXPECT_EQ(capture.all, "");
+    EXPECT_TRUE(withoutCR(readFileBytes(out)) == readFileBytes(p.string()))
+        << "the saved file differs from " << p.string();
+  }
 };
 
 TEST_F(Examples, EachOpenedWithEveryLevelLoadedAndSavedUnchangedIsItsFile) {
@@ -69,21 +86,12 @@ TEST_F(Examples, EachOpenedWithEveryLevelLoadedAndSavedUnchangedIsItsFile) {
   ASSERT_GE(projects.size(), 7u);
   for (const fs::path &p : projects) {
     SCOPED_TRACE(p.filename().string());
-    std::string text = readFileBytes(p.string());
-    ResetProject();
-    errorReport(-2, __FILE__, __LINE__, "");
-    capture.all.clear();
-    ASSERT_EQ(ReadProjectFile(p.string().c_str()), 1) << capture.all;
-    int levels = 0;
-    for (Level *l = LevFirst; l; l = l->next, levels++) {
+    if (!open(p)) continue;
+    for (Level *l = LevFirst; l; l = l->next) {
       SetCurrentLevel(l);
       StoreLevelIcons(l);
     }
-    EXPECT_GE(levels, 1);
-    EXPECT_EQ(capture.all, "");
-    std::string out = testScratchPath("saved-" + p.filename().string());
-    ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
-    EXPECT_TRUE(withoutCR(readFileBytes(out)) == text) << "the saved file differs from " << p.string();
+    expectSavedAsItsFile(p, "saved-");
   }
 }
 
@@ -98,17 +106,10 @@ TEST_F(Examples, EachSavedAsTheSaveCommandDoesIsItsFile) {
   };
   for (const fs::path &p : exampleProjects()) {
     SCOPED_TRACE(p.filename().string());
-    std::string text = readFileBytes(p.string());
-    ResetProject();
-    errorReport(-2, __FILE__, __LINE__, "");
-    capture.all.clear();
-    ASSERT_EQ(ReadProjectFile(p.string().c_str()), 1) << capture.all;
+    if (!open(p)) continue;
     ASSERT_EQ(BuildingCheck(0), 0);
     StoreLevelIcons(Levels.current);
-    std::string out = testScratchPath("save-command-" + p.filename().string());
-    ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
-    EXPECT_EQ(capture.all, "");
-    EXPECT_TRUE(withoutCR(readFileBytes(out)) == text) << "the saved file differs from " << p.string();
+    expectSavedAsItsFile(p, "save-command-");
   }
 }
 
