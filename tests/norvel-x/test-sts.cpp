@@ -227,6 +227,15 @@ struct Corridor : StsNet {
     in->X = 0.0f;
     out->X = 10.0f;
   }
+  /* Zone node zn (24 kg of air, every cell at 1e-3) swept end to end by 0.024 kg/s of clean air. */
+  static void flush(AfNode *zn) {
+    zn->mass = 24.0;
+    zn->sumAbsF = 0.048;
+    for (StsCell *cell = zn->cdzn->cells; cell; cell = cell->next) cell->Mf[0] = 1e-3;
+    zn->Mf[0] = 1e-3;
+    flow(afPathLinks[1], 0.024);
+    flow(afPathLinks[2], 0.024);
+  }
 };
 
 TEST(Sts, OneDimZoneAttachesLinksAtTheAxisEndsToTheEndCells) {
@@ -255,12 +264,7 @@ TEST(Sts, OneDimZoneOfManyCellsIsServedByThePreparationPool) {
   EXPECT_EQ(afPathLinks[2]->stsFrom, &zn->cdzn->cells[1999]);
   EXPECT_EQ(zn->cdzn->cells[1998].next, &zn->cdzn->cells[1999]);
   // Flushed with clean air: the mean falls as C0 (1 - F dt / M) while the front is inside.
-  zn->mass = 24.0;
-  zn->sumAbsF = 0.048;
-  for (StsCell *cell = zn->cdzn->cells; cell; cell = cell->next) cell->Mf[0] = 1e-3;
-  zn->Mf[0] = 1e-3;
-  flow(afPathLinks[1], 0.024);
-  flow(afPathLinks[2], 0.024);
+  c.flush(zn);
   solve_STS();
   EXPECT_NEAR(zn->Mf[0], 1e-3 * (1 - 0.024 * 10.0 / 24.0), 1e-9);
 }
@@ -291,12 +295,7 @@ TEST(Sts, OneDimZoneFlushedEndToEndIsAPlugFlow) {
   Corridor c;
   c.prepare(10.0f);
   AfNode *zn = afZoneNodes[1];
-  zn->mass = 24.0;
-  zn->sumAbsF = 0.048;
-  for (StsCell *cell = zn->cdzn->cells; cell; cell = cell->next) cell->Mf[0] = 1e-3;
-  zn->Mf[0] = 1e-3;
-  flow(afPathLinks[1], 0.024);
-  flow(afPathLinks[2], 0.024);
+  c.flush(zn);
   for (int s = 1; s <= 10; s++) {
     solve_STS();
     EXPECT_NEAR(zn->Mf[0], 1e-3 * (1 - 0.024 * 10.0 * s / 24.0), 1e-9) << "step " << s;
