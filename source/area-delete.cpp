@@ -20,8 +20,8 @@
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-port.h"
 #include "sketch-services.h"
-#include "sketch-ui.h"
 #include "wall-trace.h"
 
 DeletionOptions deletionOptions = {};

@@ -1,6 +1,5 @@
 // draw-tools: switching the six drawing tools, the Draw Icon placing rules and the Delete
-// command's rules, over the cell model; the window effects go through drawToolUi and
-// sketch-ui.
+// command's rules, over the cell model; the window effects go through the sketchpad port.
 #include "draw-tools.h"
 
 #include <cstring>
@@ -14,11 +13,10 @@
 #include "program-config.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-port.h"
 #include "sketch-services.h"
-#include "sketch-ui.h"
 
 DrawToolState DrawTool = {};
-DrawToolUiHooks drawToolUi = {};
 
 int ActiveTool(void) {
   for (int t = TOOL_WALLS; t < TOOL_COUNT; t++)
@@ -39,10 +37,10 @@ int ToolButton(int tool) {
 /* ---- switching ---- */
 
 static void cellCursor(int mode) {
-  if (drawToolUi.cellCursor) drawToolUi.cellCursor(mode);
+  if (sketchPort.cellCursor) sketchPort.cellCursor(mode);
 }
 static void button(int tool, int pressed) {
-  if (drawToolUi.button) drawToolUi.button(ToolButton(tool), pressed);
+  if (sketchPort.pressButton) sketchPort.pressButton(ToolButton(tool), pressed);
 }
 
 static bool deleteTool(int t) { return t == TOOL_DELETE_BOX || t == TOOL_DELETE_REGION; }
@@ -171,8 +169,8 @@ void SelectDrawIcon(int id) {
   int command = DrawIconCommand(id);
   if (!command)
     SketchBeepSound(BEEP_OK);
-  else if (drawToolUi.iconCommand)
-    drawToolUi.iconCommand(command);
+  else if (sketchPort.iconCommand)
+    sketchPort.iconCommand(command);
 }
 
 /* ---- Delete ---- */

@@ -1,6 +1,6 @@
 // sketch-input: the sketchpad's key and mouse rules over the cell model and the tool
 // state. Owns the cursor step, the arrow-key scans, the click, double-click, mouse-move,
-// panning and right-button decisions; the window calls go through sketchInputUi.
+// panning and right-button decisions; the window calls go through the sketchpad port.
 #include "sketch-input.h"
 
 #include <cstdlib>
@@ -14,12 +14,11 @@
 #include "program-config.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-port.h"
 #include "sketch-scroll.h"
 #include "sketch-services.h"
-#include "sketch-ui.h"
 #include "wall-trace.h"
 
-SketchInputUi sketchInputUi = {};
 TraceExtent drawTraceExtent = {0, 0, 0, 0};
 PanState panState = {};
 
@@ -30,7 +29,7 @@ struct {
   int row, col;
 } lastRead;
 
-SketchInputUi &ui() { return sketchInputUi; }
+SketchPort &ui() { return sketchPort; }
 bool gridReady() { return SketchGrid.cur.sketch.data != nullptr; }
 
 void call(void (*fn)(void)) {
@@ -213,7 +212,7 @@ const ClickService clickServices[DC_COUNT] = {
     /* DC_NEW_EXPOSURE */ [](void *w, const DoubleClickPlan &, int, int) { return NewExposure(w); },
     /* DC_EDIT_EXPOSURE */ [](void *w, const DoubleClickPlan &p, int, int) { return EditExposure(w, p.number); },
     /* DC_NOTE */
-    [](void *, const DoubleClickPlan &p, int, int) { return sketchInputUi.noteDialog ? sketchInputUi.noteDialog(p.number) : 0; },
+    [](void *, const DoubleClickPlan &p, int, int) { return sketchPort.noteDialog ? sketchPort.noteDialog(p.number) : 0; },
     /* DC_NEW_JUNCTION */ [](void *w, const DoubleClickPlan &, int, int) { return NewJunction(w); },
     /* DC_EDIT_JUNCTION */ [](void *w, const DoubleClickPlan &, int, int) { return EditJunction(w); },
     /* DC_NEW_DUCT */ [](void *w, const DoubleClickPlan &, int, int) { return NewDuct(w); },
@@ -665,7 +664,7 @@ void SketchRightButton(int x, int y) {
   call(ui().clip, 0);
   call(ui().hidePointer, 0);
   cursorMoved();
-  call(ui().toolButton, ToolButton(tool));
+  call(ui().buttonCommand, ToolButton(tool));
   DrawTool.step = 1;
 }
 

@@ -15,7 +15,7 @@
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
-#include "sketch-ui.h"
+#include "sketch-port.h"
 
 #include <cstring>
 

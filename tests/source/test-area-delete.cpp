@@ -16,7 +16,7 @@
 #include "prj-read.h"
 #include "project-life.h"
 #include "sketch-ascii.h"
-#include "sketch-ui.h"
+#include "sketch-port.h"
 #include "test-support.h"
 
 namespace {
@@ -42,12 +42,12 @@ const Picture LollipopWithoutStem = {"..............", ".+----------+.", ".|....
 class WallDelete : public ::testing::Test {
 protected:
   ReportCapture capture;
-  SketchUiHooks savedUi = sketchUi;
+  SketchPort savedPort = sketchPort;
   void SetUp() override {
     questions.clear();
     answers.clear();
-    sketchUi = SketchUiHooks{};
-    sketchUi.askYesNo = answerInTurn;
+    sketchPort = SketchPort{};
+    sketchPort.askYesNo = answerInTurn;
     GridFor(Lollipop);
     SetWalls(Lollipop);
     WallsChanged = 0;
@@ -55,7 +55,7 @@ protected:
     SketchView.depth = 0;
   }
   void TearDown() override {
-    sketchUi = savedUi;
+    sketchPort = savedPort;
     FreeSketchArrays();
     resetPrjData();
     SketchView.rows = 58;

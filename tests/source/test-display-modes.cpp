@@ -11,6 +11,7 @@
 #include "editor-services.h"
 #include "prj-read.h"
 #include "sim-results.h"
+#include "sketch-port.h"
 #include "test-support.h"
 
 namespace {
@@ -30,15 +31,16 @@ protected:
     resultViewer = ResultViewer{};
     windService = WindService{};
     PlacedItemsModified = 0;
-    displayModeUi.rebuildToolbar = [](int results) { calls.push_back(results ? "toolbar results" : "toolbar design"); };
-    displayModeUi.enableToolbar = [](int, int clipboard, int, int drawing, int, int, int, int) {
+    sketchPort = SketchPort{};
+    sketchPort.rebuildToolbar = [](int results) { calls.push_back(results ? "toolbar results" : "toolbar design"); };
+    sketchPort.enableToolbar = [](int, int clipboard, int, int drawing, int, int, int, int) {
       calls.push_back("enable clipboard " + std::to_string(clipboard) + " drawing " + std::to_string(drawing));
     };
-    displayModeUi.drawingToolsOff = [] { calls.push_back("tools off"); };
-    displayModeUi.closeResultsDisplay = [] { calls.push_back("close results display"); };
+    sketchPort.drawingToolsOff = [] { calls.push_back("tools off"); };
+    sketchPort.closeResultsDisplay = [] { calls.push_back("close results display"); };
   }
   void TearDown() override {
-    displayModeUi = DisplayModeUi{};
+    sketchPort = SketchPort{};
     resultViewer = ResultViewer{};
     windService = WindService{};
     SketchMode = MODE_DESIGN;

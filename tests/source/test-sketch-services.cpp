@@ -109,7 +109,7 @@ TEST_F(Services, VerticalPathCheck) {
 }
 
 int noteDialogAnswer = 1;
-int noteDialog(void) {
+int noteDialog(int) {
   if (noteDialogAnswer) SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol) = 9;
   return noteDialogAnswer;
 }
@@ -185,7 +185,7 @@ TEST_F(Services, PlacingCommands) {
   // The annotation goes through its dialog.
   at(6, 6);
   EXPECT_EQ(PlaceIconCommand(4010), 0);  // no dialog in this build: nothing placed
-  NewNoteDialog = noteDialog;
+  sketchPort.noteDialog = noteDialog;
   noteDialogAnswer = 0;
   EXPECT_EQ(PlaceIconCommand(4010), 0);
   EXPECT_EQ(cur().sketch(6, 6), 0);
@@ -193,7 +193,7 @@ TEST_F(Services, PlacingCommands) {
   EXPECT_EQ(PlaceIconCommand(4010), 1);
   EXPECT_EQ(cur().sketch(6, 6), IK_NOTE);
   EXPECT_EQ(cur().paths(6, 6), 9);
-  NewNoteDialog = nullptr;
+  sketchPort.noteDialog = nullptr;
 
   EXPECT_EQ(PlaceIconCommand(4011), -1);
   at(0, 3);
