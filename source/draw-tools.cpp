@@ -9,12 +9,11 @@
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "levels.h"
-#include "notes.h"
 #include "program-config.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-items.h"
 #include "sketch-port.h"
-#include "sketch-services.h"
 
 DrawToolState DrawTool = {};
 
@@ -199,29 +198,27 @@ int DeleteRuleAt(int row, int col) {
 }
 
 namespace {
-void warningBeep(void) { SketchBeepSound(BEEP_WARNING); }
-void deleteControl(void) { DeleteCtrlIcon(1); }
-void deleteZone(void) { DeleteZoneIcon(1); }
-void undefineDuct(void) { UndefineDuct(1); }
-void undefineJunction(void) { UndefineJunction(1); }
-/* An undefined duct line goes with its pieces; the level's cells are rebuilt from its icons
- * so that the pieces around it join again. */
-void deleteDuctLine(void) {
-  DeleteDuctIcon(1);
-  StoreLevelIcons(Levels.current);
-  LoadLevelCells(Levels.current, SET_CURRENT);
-}
-void deleteSupplyReturn(void) { DeleteSupplyReturnIcon(1); }
-void deleteAhs(void) { DeleteAhsIcon(1); }
-void deleteExposure(void) { DeleteExposureIcon(1); }
-void deleteSource(void) { DeleteSourceSinkIcon(1); }
-void deletePath(void) { DeletePathIcon(1); }
-void deleteWall(void) { DeleteWallAtCursor(1); }
-void deleteNote(void) { DeleteNoteAtCursor(1, SketchAskYesNo); }
+/* The item each rule deletes (index DeleteRule; -1 none). */
+const int DeleteRuleItems[DEL_RULE_COUNT] = {
+    ITEM_CONTROL, ITEM_ZONE, ITEM_DUCT, ITEM_JUNCTION, -1, ITEM_DUCT_LINE, ITEM_SUPPLY_RETURN, ITEM_AHS, ITEM_EXPOSURE,
+    ITEM_SOURCE,  ITEM_PATH, -1,        ITEM_NOTE,     -1};
 
-void (*const DeleteRoutines[DEL_RULE_COUNT])(void) = {
-    deleteControl,      deleteZone, undefineDuct,   undefineJunction, warningBeep, deleteDuctLine, deleteSupplyReturn,
-    deleteAhs,          deleteExposure, deleteSource, deletePath,       deleteWall,  deleteNote,     warningBeep};
+void deleteByRule(int rule) {
+  const int item = DeleteRuleItems[rule];
+  if (item >= 0) {
+    DeleteItem(item, 1);
+    // An undefined duct line goes with its pieces; the level's cells are rebuilt from its
+    // icons so that the pieces around it join again.
+    if (rule == DEL_DUCT_LINE) {
+      StoreLevelIcons(Levels.current);
+      LoadLevelCells(Levels.current, SET_CURRENT);
+    }
+  } else if (rule == DEL_WALL) {
+    DeleteWallAtCursor(1);
+  } else {
+    SketchBeepSound(BEEP_WARNING);
+  }
+}
 }  // namespace
 
 void DeleteSelection(void) {
@@ -237,6 +234,6 @@ void DeleteSelection(void) {
     }
     return;
   }
-  DeleteRoutines[DeleteRuleAt(SketchView.cursorRow, SketchView.cursorCol)]();
+  deleteByRule(DeleteRuleAt(SketchView.cursorRow, SketchView.cursorCol));
   SketchRepaintNavigator();
 }
