@@ -8,23 +8,33 @@
 #include "show-message.h"
 #include "sketch-services.h"
 
-// clang-format off
+// Each row: name, deleting, clipKind, cancelled; then define, edit, remove, countRefs, relink.
 ItemOps itemOps[ITEM_KIND_COUNT] = {
-  /*                     name                           deleting                            clipKind        cancelled define          edit              remove                  countRefs          relink */
-  /* ITEM_ZONE */       {"Zone",                        nullptr,                            CLIP_ZONE,      0,        nullptr,        nullptr,          DeleteZoneIcon,         nullptr,           RelinkZone},
-  /* ITEM_PATH */       {"Airflow path",                nullptr,                            CLIP_PATH,      0,        nullptr,        nullptr,          DeletePathIcon,         nullptr,           RelinkPath},
-  /* ITEM_SUPPLY_RETURN */ {"Supply and return point",  nullptr,                            CLIP_PATH,      0,        nullptr,        nullptr,          DeleteSupplyReturnIcon, nullptr,           RelinkSupplyReturn},
-  /* ITEM_AHS */        {"Simple air-handling system",  nullptr,                            CLIP_AHS,       0,        nullptr,        nullptr,          DeleteAhsIcon,          nullptr,           nullptr},
-  /* ITEM_SOURCE */     {"Source/sink",                 nullptr,                            CLIP_SOURCE,    0,        nullptr,        nullptr,          DeleteSourceSinkIcon,   nullptr,           RelinkSourceSink},
-  /* ITEM_EXPOSURE */   {"Occupant exposure",           nullptr,                            CLIP_EXPOSURE,  0,        nullptr,        nullptr,          DeleteExposureIcon,     CountExposureRefs, nullptr},
-  /* ITEM_NOTE */       {"Annotation",                  nullptr,                            CLIP_NOTE,      0,        NoteDialog,     NoteDialog,       DeleteNoteIcon,         nullptr,           nullptr},
-  /* ITEM_DUCT */       {"Duct segment",                nullptr,                            CLIP_DUCT,      0,        nullptr,        nullptr,          UndefineDuct,           nullptr,           nullptr},
-  /* ITEM_DUCT_LINE */  {"Duct line",                   "Deleting duct lines",              CLIP_EMPTY,     0,        nullptr,        nullptr,          nullptr,                nullptr,           nullptr},
-  /* ITEM_JUNCTION */   {"Duct junction and terminal",  nullptr,                            CLIP_JUNCTION,  0,        nullptr,        nullptr,          UndefineJunction,       nullptr,           nullptr},
-  /* ITEM_SENSOR */     {"Control sensor",              "Deleting control links and nodes", CLIP_EMPTY,     0,        nullptr,        nullptr,          nullptr,                nullptr,           nullptr},
-  /* ITEM_CONTROL */    {"Control node",                "Deleting control links and nodes", CLIP_EMPTY,     -1,       nullptr,        nullptr,          nullptr,                nullptr,           nullptr},
+    /* ITEM_ZONE */ {"Zone", nullptr, CLIP_ZONE, 0,
+        nullptr, nullptr, DeleteZoneIcon, nullptr, RelinkZone},
+    /* ITEM_PATH */ {"Airflow path", nullptr, CLIP_PATH, 0,
+        nullptr, nullptr, DeletePathIcon, nullptr, RelinkPath},
+    /* ITEM_SUPPLY_RETURN */ {"Supply and return point", nullptr, CLIP_PATH, 0,
+        nullptr, nullptr, DeleteSupplyReturnIcon, nullptr, RelinkSupplyReturn},
+    /* ITEM_AHS */ {"Simple air-handling system", nullptr, CLIP_AHS, 0,
+        nullptr, nullptr, DeleteAhsIcon, nullptr, nullptr},
+    /* ITEM_SOURCE */ {"Source/sink", nullptr, CLIP_SOURCE, 0,
+        nullptr, nullptr, DeleteSourceSinkIcon, nullptr, RelinkSourceSink},
+    /* ITEM_EXPOSURE */ {"Occupant exposure", nullptr, CLIP_EXPOSURE, 0,
+        nullptr, nullptr, DeleteExposureIcon, CountExposureRefs, nullptr},
+    /* ITEM_NOTE */ {"Annotation", nullptr, CLIP_NOTE, 0,
+        NoteDialog, NoteDialog, DeleteNoteIcon, nullptr, nullptr},
+    /* ITEM_DUCT */ {"Duct segment", nullptr, CLIP_DUCT, 0,
+        nullptr, nullptr, UndefineDuct, nullptr, nullptr},
+    /* ITEM_DUCT_LINE */ {"Duct line", "Deleting duct lines", CLIP_EMPTY, 0,
+        nullptr, nullptr, nullptr, nullptr, nullptr},
+    /* ITEM_JUNCTION */ {"Duct junction and terminal", nullptr, CLIP_JUNCTION, 0,
+        nullptr, nullptr, UndefineJunction, nullptr, nullptr},
+    /* ITEM_SENSOR */ {"Control sensor", "Deleting control links and nodes", CLIP_EMPTY, 0,
+        nullptr, nullptr, nullptr, nullptr, nullptr},
+    /* ITEM_CONTROL */ {"Control node", "Deleting control links and nodes", CLIP_EMPTY, -1,
+        nullptr, nullptr, nullptr, nullptr, nullptr},
 };
-// clang-format on
 
 static const ItemOps *row(int kind) { return kind >= 0 && kind < ITEM_KIND_COUNT ? &itemOps[kind] : nullptr; }
 

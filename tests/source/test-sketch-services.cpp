@@ -1,7 +1,8 @@
 // test-sketch-services: the item table and the item services at the cursor cell: a row
-// for every kind, the NOTE of editors not in this build, control link arrows counted into a cell, the vertical path check, the
-// placing commands, and the deletion of zones (occupancy schedules, phantom zones above),
-// paths, supply points, systems, exposures and source/sinks with the clipboard emptied.
+// for every kind, the NOTE of editors not in this build, control link arrows counted into
+// a cell, the vertical path check, the placing commands, and the deletion of zones
+// (occupancy schedules, phantom zones above), paths, supply points, systems, exposures and
+// source/sinks with the clipboard emptied.
 #include "building-check.h"
 #include "icon-placing.h"
 #include "program-config.h"
@@ -74,7 +75,8 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
     cur().links(5, 5) = (uint8_t)k.link;
     cur().zones(5, 5) = k.zone;
     SketchDoubleClick();
-    EXPECT_TRUE(reports.contains(std::string("NOTE ") + k.note + " is not available in this build.")) << k.note << ": " << reports.all;
+    EXPECT_TRUE(reports.contains(std::string("NOTE ") + k.note + " is not available in this build."))
+        << k.note << ": " << reports.all;
     cur().ducts(5, 5) = cur().links(5, 5) = 0;
   }
 
