@@ -54,7 +54,8 @@ winpath() { echo "Z:${1//\//\\}"; }
 
 # run NAME SCENARIO APPDATA-FOLDER|- [ENGINE:yes|no] [ARGUMENT]: the driver in program
 # folder $WORK/NAME/prog; "-" starts it with APPDATA unset; ARGUMENT goes on its command
-# line. Scenario words "$DATA..." name files of $DATA. Sets ST and TRANSCRIPT.
+# line. Scenario words "$DATA..." name files of $DATA. The run must end with status 0, or
+# with WANT_ST when that is set. Sets ST and TRANSCRIPT.
 DATA=$WORK/data
 mkdir -p "$DATA"
 run() {
@@ -80,7 +81,7 @@ run() {
     [ "$ST" != 0 ] && [ -f "$TRANSCRIPT" ] && [ ! -s "$TRANSCRIPT" ] && [ "$try" = 1 ] || break
     echo "NOTE: $name: ended with status $ST before its first step; run again"
   done
-  if [ "$ST" = 0 ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
+  if [ "$ST" = "${WANT_ST:-0}" ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
     ok
   else
     fail "$name: status $ST"
@@ -175,6 +176,19 @@ APP=$WORK/appdata-save
 run save-as save-as-written.scn "$APP"
 if [ -s "$DATA/saved.prj" ] && grep -q "saved.prj" "$APP/$USERDIR/Projects.txt"; then ok
 else fail "save-as: no saved.prj, or not in Projects.txt"; fi
+
+# Ten ERRORs and "Terminate program" answered Yes: status 1, after the clean-up that writes
+# the recent projects file back whole (the file as found had three lines).
+awk '/^  1   0.000   3.000 0 0 0 Ground/ { print "  1   0.000   3.000 9 0 0 Ground"
+       for (k = 5; k <= 21; k += 2) print "154 " k " " k " 9"; next } { print }' "$SMALL" >"$DATA/badten.prj"
+APP=$WORK/appdata-terminate
+mkdir -p "$APP/$USERDIR"
+printf 'RecentProjectsFile NorvelW 3.4   ! file type identification\r\n  1     ! numberof projects\r\nC:\\data\\house.prj\r\n' \
+  >"$APP/$USERDIR/Projects.txt"
+WANT_ST=1 run terminate terminate.scn "$APP"
+P=$APP/$USERDIR/Projects.txt
+if [ "$(wc -l <"$P")" = 12 ] && [ "$(sed -n 3p "$P" | tr -d '\r')" = 'C:\data\house.prj' ]; then ok
+else fail "terminate: Projects.txt not written at the end: $(tr -d '\r' <"$P" | tr '\n' '|')"; fi
 
 # The sketchpad's picture of a small project against the drawing made from the project file
 # and the drawing rules alone (the cursor cell, where the caret blinks, left out).
