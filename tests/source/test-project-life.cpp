@@ -117,7 +117,9 @@ TEST_F(Life, ReadAdoptsTheFilesGridAndBottomLevel) {
     ASSERT_EQ(ReadProjectFile(p.c_str()), 1) << capture.all;
     EXPECT_EQ(SketchView.rows, c.rows);
     EXPECT_EQ(SketchGrid.cols, c.cols);
-    EXPECT_EQ(SketchGrid.cur.sketch.data == before, c.sameArrays);
+    // A grid of the same size keeps its arrays; a new size reallocates them, and the
+    // allocator may hand back the same address, so only the first is a pointer test.
+    if (c.sameArrays) EXPECT_EQ(SketchGrid.cur.sketch.data, before);
     EXPECT_EQ(Levels.current, LevFirst);
     EXPECT_STREQ(Levels.current->name, "Ground");
     EXPECT_EQ(SketchGrid.cur.walls(3, 2), 14);
