@@ -4,6 +4,7 @@
 // recent entry paths; the orderly end after "Terminate program".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -193,10 +194,26 @@ void terminateAnsweredYes() {
   errorBoxAsk(&count, &declinedAt, [](const char *) { return 1; });
 }
 
+/* The folder the ending process writes to and this one reads. A death test's child on
+ * Windows is a new process with a scratch folder of its own: it is handed this one through
+ * the environment. */
+std::string terminateFolder() {
+  const char *key = "NV_TEST_TERMINATE_FOLDER";
+  if (!getenv(key)) {
+#ifdef _WIN32
+    _putenv_s(key, UserDataFolder);
+#else
+    setenv(key, UserDataFolder, 1);
+#endif
+  }
+  snprintf(UserDataFolder, sizeof UserDataFolder, "%s", getenv(key));
+  return UserDataFolder;
+}
+
 // Ending after too many errors is an orderly end: status 1, and the recent projects file
 // written as at a normal close (it was lost when the process simply exited).
 TEST_F(Life, TerminateAnsweredYesWritesRecentProjectsThenEnds) {
-  std::string recent = std::string(UserDataFolder) + "Projects.txt";
+  std::string recent = terminateFolder() + "Projects.txt";
   fs::remove(recent);
   RecentProjects saved = recentProjects;
   recentProjects.count = 0;
