@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdarg>
 #include <cstring>
+#include <utility>
 
 #include "prj-afe.h"
 #include "prj-file-util.h"
@@ -315,6 +316,110 @@ void resetPrjData(void) {
   PrjRunControl = RunControl();
   PrjDescription[0] = '\0';
   PrjEcho = 0;
+}
+
+struct PrjDataSet {
+  RunControl rc;
+  int16_t echo = 0;
+  char desc[DESCLEN] = "";
+  PrjList<Species> spcs;
+  PrjList<Level> lev;
+  PrjList<DaySchedule> dsh;
+  PrjList<WeekSchedule> wsh;
+  PrjList<WindProfile> wpf;
+  PrjList<KineticReaction> knr;
+  PrjList<FilterElement> flte;
+  PrjList<Filter> flt;
+  PrjList<SourceSinkElement> cse;
+  NamedList afeSorted{}, dfeSorted{};
+  PrjList<ControlSuperElement> se;
+  PrjList<ControlNode> ct;
+  PrjList<SimpleAhs> ahs;
+  PrjList<Zone> zn;
+  PrjList<FlowPath> pth;
+  PrjList<Junction> jct;
+  PrjList<DuctSegment> dct;
+  PrjList<SourceSink> css;
+  PrjList<OccupancySchedule> osh;
+  PrjList<Exposure> px;
+  PrjList<Note> nt;
+  Level *levFirst = nullptr, *levLast = nullptr;
+  int32_t nctm = 0;
+  IdxVec<Species *> ctm;
+  int32_t ctmH2O = -1;
+  BlockPool *cblock = nullptr;
+  Zone ambient = ambientZone();
+  int32_t cfdZones = 0;
+  BlockPool *pool = nullptr;
+  IdxVec<double> rs, cp;
+  IdxVec<float> penf;
+  int32_t nonTrace = 0;
+  IdxVec<double> mfZ, mfZi, mfJ, mfJi;
+  SourceSink *cssFirst = nullptr;
+  OccGeneration *pxsFirst = nullptr;
+  int32_t logCount = 0;
+  int tilvar = 0, afeTilvar = 0;
+};
+
+PrjDataSet *prjNewDataSet(void) { return new PrjDataSet(); }
+
+void prjSwapData(PrjDataSet *s) {
+  using std::swap;
+  swap(s->rc, PrjRunControl);
+  swap(s->echo, PrjEcho);
+  swap(s->desc, PrjDescription);
+  swap(s->spcs, SpcsLst);
+  swap(s->lev, LevLst);
+  swap(s->dsh, DshLst);
+  swap(s->wsh, WshLst);
+  swap(s->wpf, WpfLst);
+  swap(s->knr, KnrLst);
+  swap(s->flte, FlteLst);
+  swap(s->flt, FltLst);
+  swap(s->cse, CseLst);
+  swap(s->afeSorted, AfeSorted);
+  swap(s->dfeSorted, DfeSorted);
+  swap(s->se, SELst);
+  swap(s->ct, CtLst);
+  swap(s->ahs, AhsLst);
+  swap(s->zn, ZnLst);
+  swap(s->pth, PthLst);
+  swap(s->jct, JctLst);
+  swap(s->dct, DctLst);
+  swap(s->css, CssLst);
+  swap(s->osh, OshLst);
+  swap(s->px, PxLst);
+  swap(s->nt, NtLst);
+  swap(s->levFirst, LevFirst);
+  swap(s->levLast, LevLast);
+  swap(s->nctm, nctm);
+  swap(s->ctm, Ctm);
+  swap(s->ctmH2O, CtmH2O);
+  swap(s->cblock, CBlock);
+  swap(s->ambient, AmbientZone);
+  swap(s->cfdZones, CfdZoneCount);
+  swap(s->pool, PrjPool);
+  swap(s->rs, CtmRs);
+  swap(s->cp, CtmCp);
+  swap(s->penf, CtmPenf);
+  swap(s->nonTrace, nctmNonTrace);
+  swap(s->mfZ, MfZ);
+  swap(s->mfZi, MfZi);
+  swap(s->mfJ, MfJ);
+  swap(s->mfJi, MfJi);
+  swap(s->cssFirst, CssFirst);
+  swap(s->pxsFirst, PxsFirst);
+  swap(s->logCount, CtrlLogCount);
+  swap(s->tilvar, prjTilvarFile);
+  swap(s->afeTilvar, afeTilvarFile);
+}
+
+void prjFreeDataSet(PrjDataSet *s) {
+  if (!s) return;
+  prjSwapData(s);
+  resetPrjData();
+  prjSwapData(s);
+  delete s;
 }
 
 /* ---- run control -------------------------------------------------------------------- */

@@ -133,24 +133,25 @@ DRAWINGS = {
             "   a",
         ]],
     },
-    # Three storeys. Ground: the living room (zone 1) on the west, the kitchen (2) to its
+    # Three storeys, numbered as the editor numbers them (from the top level down, each level's
+    # icons row by row). Ground: the living room (zone 5) on the west, the kitchen (4) to its
     # north-east rising above it, the stair (6) below the kitchen. First: the stair and two
-    # bedrooms (3, 4) east of it. Second: the stair and the loft (5) east of it. The exhaust
-    # ducts run from the bedrooms' terminals (segments 1, 2) to a junction in the stair, up
-    # (segment 3) to a junction on the second storey that also takes the loft's branch
-    # (segment 4), and through the roof fan (segment 5) to the outlet terminal outside.
+    # bedrooms (3, 2) east of it. Second: the stair and the loft (1) east of it. The exhaust
+    # ducts run from the bedrooms' terminals (segments 5, 4) to a junction in the stair, up
+    # (segment 2) to a junction on the second storey that also takes the loft's branch
+    # (segment 3), and through the roof fan (segment 1) to the outlet terminal outside.
     "house": {
         "legend": {
-            "a": (AMBIENT, -1), "L": (ZONE, 1), "K": (ZONE, 2), "B": (ZONE, 3), "C": (ZONE, 4),
-            "O": (ZONE, 5), "S": (ZONE, 6), "s": (PHANTOM, 6),
-            "A": (PATH_SMALL, 1), "b": (PATH_SMALL, 2), "c": (PATH_SMALL, 3), "d": (PATH_SMALL, 4),
-            "e": (PATH_SMALL, 5), "f": (PATH_SMALL, 6), "g": (PATH_SMALL, 7),
-            "h": (PATH_TWO_WAY, 8), "i": (PATH_TWO_WAY, 9), "j": (PATH_SMALL, 10),
-            "k": (PATH_SMALL, 11), "l": (PATH_SMALL, 12), "m": (PATH_SMALL, 13),
-            "n": (PATH_SMALL, 14), "o": (FAN_LEFT, 15), "p": (FAN_LEFT, 16), "q": (FAN_LEFT, 17),
-            "r": (PATH_SMALL, 18), "t": (PATH_SMALL, 19),
-            "1": (TERM, 1), "2": (TERM, 2), "3": (TERM, 3), "4": (JCT_UP, 4), "5": (JCT_DOWN, 5),
-            "6": (TERM, 6), "u": (SEG_UP, 1), "v": (SEG_UP, 2), "w": (SEG_UP, 4), "x": (SEG_UP, 5),
+            "a": (AMBIENT, -1), "L": (ZONE, 5), "K": (ZONE, 4), "B": (ZONE, 3), "C": (ZONE, 2),
+            "O": (ZONE, 1), "S": (ZONE, 6), "s": (PHANTOM, 6),
+            "A": (PATH_SMALL, 19), "b": (PATH_SMALL, 13), "c": (PATH_SMALL, 15), "d": (PATH_SMALL, 10),
+            "e": (PATH_SMALL, 6), "f": (PATH_SMALL, 5), "g": (PATH_SMALL, 2),
+            "h": (PATH_TWO_WAY, 14), "i": (PATH_TWO_WAY, 16), "j": (PATH_SMALL, 9),
+            "k": (PATH_SMALL, 8), "l": (PATH_SMALL, 3), "m": (PATH_SMALL, 17),
+            "n": (PATH_SMALL, 1), "o": (FAN_LEFT, 12), "p": (FAN_LEFT, 4), "q": (FAN_LEFT, 18),
+            "r": (PATH_SMALL, 7), "t": (PATH_SMALL, 11),
+            "1": (TERM, 6), "2": (TERM, 4), "3": (TERM, 3), "4": (JCT_UP, 5), "5": (JCT_DOWN, 2),
+            "6": (TERM, 1), "u": (SEG_UP, 5), "v": (SEG_UP, 4), "w": (SEG_UP, 3), "x": (SEG_UP, 1),
         },
         "levels": [
             [  # Ground

@@ -418,7 +418,8 @@ HWND openedDialog(int id) {
 /* Steps that act: the tick ends after them, so the program handles what they sent. */
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
-                                     "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan"};
+                                     "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
+                                     "sketch-jump", "resize"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -650,18 +651,13 @@ bool stepDone(const std::vector<std::string> &w) {
     if (drv.stepTicks > STEP_TICKS / 2)
       fail("the cursor stays at %d,%d (view %d,%d, cell size %d)", SketchView.cursorRow, SketchView.cursorCol,
            SketchView.topRow, SketchView.leftCol, SketchView.cellSize);
-    if (!DrawTool.drawing) {
-      postMouse(WM_MOUSEMOVE, 0, row, col);
-      return false;
-    }
-    // While drawing the cursor follows a mouse more than one step away, one direction per
-    // move: the mouse goes one step past the next cell toward the target.
-    const int step = DrawTool.step > 0 ? DrawTool.step : 1;
-    int r = SketchView.cursorRow, c = SketchView.cursorCol;
-    if (r != row) r += (row > r ? 1 : -1) * (step + 1);
-    else c += (col > c ? 1 : -1) * (step + 1);
-    postMouse(WM_MOUSEMOVE, 0, r, c);
+    // With a tool on the cursor follows the pointer's cell, also while drawing.
+    postMouse(WM_MOUSEMOVE, 0, row, col);
     return false;
+  }
+  if (v == "sketch-jump") {  // sketch-jump <row> <col>: one mouse message there, the left button held
+    postMouse(WM_MOUSEMOVE, MK_LBUTTON, num(w[1]), num(w[2]));
+    return true;
   }
   if (v == "menu-choose") {  // the open context menu's item id, when enabled
     HWND menuWindow = FindWindowA("#32768", nullptr);
@@ -702,6 +698,23 @@ bool stepDone(const std::vector<std::string> &w) {
   if (v == "expect-view") {  // expect-view <top row> <left column>
     if (SketchView.topRow != num(w[1]) || SketchView.leftCol != num(w[2]))
       fail("view at %d,%d", SketchView.topRow, SketchView.leftCol);
+    return true;
+  }
+  if (v == "resize") {  // resize <width> <height>: the main window's outer size in pixels
+    SetWindowPos(drv.main, nullptr, 0, 0, num(w[1]), num(w[2]), SWP_NOMOVE | SWP_NOZORDER);
+    return true;
+  }
+  if (v == "expect-layout") {  // the sketchpad starts right under the toolbar
+    RECT t, p;
+    GetWindowRect(EditorWindows.toolbar, &t);
+    GetWindowRect(EditorWindows.sketch, &p);
+    if (p.top != t.bottom) fail("the sketchpad's top %ld, the toolbar's bottom %ld", p.top, t.bottom);
+    return true;
+  }
+  if (v == "expect-position") {  // the status bar shows the cursor cell where the cursor is
+    char want[64];
+    snprintf(want, sizeof want, "Col %d, Row %d", SketchView.cursorCol, SketchView.cursorRow);
+    if (statusPart(1) != want) fail("status part 1 is \"%s\", the cursor at %s", statusPart(1).c_str(), want);
     return true;
   }
   if (v == "expect-cursor") {

@@ -139,6 +139,7 @@ if [ "$(sed -n 2p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = '  1     ! numbe
 run floating floating.scn "$WORK/appdata-floating"
 # Display modes: Results Mode without results, Wind Pressure Mode by source, Normal Mode.
 run modes modes.scn "$WORK/appdata-modes"
+run resize resize.scn "$WORK/appdata-resize"
 
 # The open project: New, levels and the exit question, Open of a read-only file, a file
 # whose icons lie outside its sketch, a file whose icon list names a missing item, the
@@ -177,6 +178,23 @@ run save-as save-as-written.scn "$APP"
 if [ -s "$DATA/saved.prj" ] && grep -q "saved.prj" "$APP/$USERDIR/Projects.txt"; then ok
 else fail "save-as: no saved.prj, or not in Projects.txt"; fi
 
+# A new project drawn and saved opens again as it was saved: its sketch line, the drawing
+# (every layer of the dump after the save against the dump after the reopening) and the
+# records (the reopened project saved again gives the same file).
+run new-saved new-saved.scn "$WORK/appdata-new-saved"
+layers() { tr -d '\r' <"$1" | sed -n '/^== Sketch/,/^== Scolors/p'; }
+if [ "$(sed -n 4p "$DATA/box.prj" 2>/dev/null | tr -d '\r' | awk '{print $1, $2}')" = "58 66" ]; then ok
+else fail "new-saved: the sketch line of box.prj is '$(sed -n 4p "$DATA/box.prj" | tr -d '\r')'"; fi
+if [ -s "$SHOTS/new-saved.txt" ] && [ "$(layers "$SHOTS/new-saved.txt")" = "$(layers "$SHOTS/new-reopened.txt")" ]; then ok
+else fail "new-saved: the reopened drawing differs from the saved one"; fi
+if [ -s "$DATA/box-again.prj" ] && cmp -s "$DATA/box.prj" "$DATA/box-again.prj"; then ok
+else fail "new-saved: box.prj saved again from the reopened project differs"; fi
+# The save question answered Yes and the Save As cancelled: Exit, Open and New stop.
+run save-cancel save-cancel.scn "$WORK/appdata-save-cancel"
+# A damaged file over a modified project whose changes were not to be saved.
+printf 'NorvelW 3.4.0.0 0\r\nTwo lines only\r\n' >"$DATA/twolines.prj"
+run open-damaged open-damaged.scn "$WORK/appdata-open-damaged"
+
 # Ten ERRORs and "Terminate program" answered Yes: status 1, after the clean-up that writes
 # the recent projects file back whole (the file as found had three lines).
 awk '/^  1   0.000   3.000 0 0 0 Ground/ { print "  1   0.000   3.000 9 0 0 Ground"
@@ -209,7 +227,7 @@ fi
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
 # box over two levels; each checks the current level's arrays as it goes and leaves a dump.
-for sc in sketch-keys sketch-esc sketch-draw sketch-delete; do run $sc $sc.scn "$WORK/appdata-$sc"; done
+for sc in sketch-keys sketch-esc sketch-draw sketch-delete sketch-drag; do run $sc $sc.scn "$WORK/appdata-$sc"; done
 if [ -s "$SHOTS/sketch-draw.txt" ] && grep -q "^status 0: " "$SHOTS/sketch-draw.txt"; then ok
 else fail "sketch-draw: no dump of the cell arrays"; fi
 

@@ -1,7 +1,8 @@
 // test-examples: the example projects as the editor keeps them. Each one opened, every level
 // made current (loaded into the cell model: walls, zone regions, duct lines) and stored back
 // to its icon list, then saved without a change, is its file byte for byte, and nothing is
-// reported on the way (no zone region conflict, no icon the reader corrects).
+// reported on the way (no zone region conflict, no icon the reader corrects). Saved as the
+// Save command does (the building check's renumbering first), each is its file too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
@@ -22,9 +24,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::vector<fs::path> exampleProjects() {
+  std::vector<fs::path> projects;
+  for (const auto &e : fs::directory_iterator(NV_EXAMPLES))
+    if (e.path().extension() == ".prj") projects.push_back(e.path());
+  std::sort(projects.begin(), projects.end());
+  return projects;
+}
+
 class Examples : public ::testing::Test {
 protected:
   ReportCapture capture;
+  CheckSketchOps savedOps = CheckSketch;
   void SetUp() override {
     fs::path dir = testScratchPath("examples-user");
     fs::create_directories(dir);
@@ -37,6 +48,7 @@ protected:
     ResetProject();
   }
   void TearDown() override {
+    CheckSketch = savedOps;
     FreeProjectData();
     FreeSketchArrays();
     SketchView.rows = 58;
@@ -45,10 +57,7 @@ protected:
 };
 
 TEST_F(Examples, EachOpenedWithEveryLevelLoadedAndSavedUnchangedIsItsFile) {
-  std::vector<fs::path> projects;
-  for (const auto &e : fs::directory_iterator(NV_EXAMPLES))
-    if (e.path().extension() == ".prj") projects.push_back(e.path());
-  std::sort(projects.begin(), projects.end());
+  std::vector<fs::path> projects = exampleProjects();
   ASSERT_GE(projects.size(), 7u);
   for (const fs::path &p : projects) {
     SCOPED_TRACE(p.filename().string());
@@ -66,6 +75,31 @@ TEST_F(Examples, EachOpenedWithEveryLevelLoadedAndSavedUnchangedIsItsFile) {
     EXPECT_EQ(capture.all, "");
     std::string out = testScratchPath("saved-" + p.filename().string());
     ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
+    EXPECT_TRUE(readFileBytes(out) == text) << "the saved file differs from " << p.string();
+  }
+}
+
+/* What the sketchpad gives the building check (the current level to its icon list, both
+ * loaded levels again from theirs), then what Save does: the check's renumbering, the
+ * current level stored, the project written. */
+TEST_F(Examples, EachSavedAsTheSaveCommandDoesIsItsFile) {
+  CheckSketch.storeCurrentLevel = [] { StoreLevelIcons(Levels.current); };
+  CheckSketch.reloadLevels = [] {
+    LoadLevelCells(Levels.below, SET_BELOW);
+    LoadLevelCells(Levels.current, SET_CURRENT);
+  };
+  for (const fs::path &p : exampleProjects()) {
+    SCOPED_TRACE(p.filename().string());
+    std::string text = readFileBytes(p.string());
+    ResetProject();
+    errorReport(-2, __FILE__, __LINE__, "");
+    capture.all.clear();
+    ASSERT_EQ(ReadProjectFile(p.string().c_str()), 1) << capture.all;
+    ASSERT_EQ(BuildingCheck(0), 0);
+    StoreLevelIcons(Levels.current);
+    std::string out = testScratchPath("save-command-" + p.filename().string());
+    ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
+    EXPECT_EQ(capture.all, "");
     EXPECT_TRUE(readFileBytes(out) == text) << "the saved file differs from " << p.string();
   }
 }
