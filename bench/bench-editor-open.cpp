@@ -21,6 +21,7 @@
 #include "project-writer.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "bench-walls.h"
 
 namespace {
 
@@ -43,15 +44,7 @@ void addRooms(Level *level) {
     for (int j = 0; j <= ROOMS_ACROSS; j++) {
       const int r = 2 + i * ROOM_H, c = 2 + j * ROOM_W;
       const int up = i > 0, down = r < bottom, lt = j > 0, rt = c < right;
-      const int kind = up && down && lt && rt ? 22
-                       : up && down && rt    ? 18
-                       : up && down && lt    ? 20
-                       : lt && rt && down    ? 19
-                       : lt && rt && up      ? 21
-                       : rt && down          ? 14
-                       : lt && down          ? 15
-                       : up && lt            ? 16
-                                             : 17;
+      const int kind = wallJoinKind(up, down, lt, rt);
       SketchIcon *ic = NewLevelIcon(last);
       if (!last) level->icons = ic;
       last = ic;

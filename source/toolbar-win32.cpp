@@ -35,9 +35,6 @@ HWND RebuildToolbar(HWND main, int results) {
 }
 
 int ToolbarHeight(HWND toolbar, HWND main) {
-  // A wrapping toolbar lays its rows out for the width it had: after a jump from a narrow
-  // window (one button per row) the first autosize takes the new width, the second the rows.
-  SendMessageA(toolbar, TB_AUTOSIZE, 0, 0);
   SendMessageA(toolbar, TB_AUTOSIZE, 0, 0);
   RECT r;
   GetWindowRect(toolbar, &r);

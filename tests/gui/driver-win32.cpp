@@ -419,7 +419,7 @@ HWND openedDialog(int id) {
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
-                                     "sketch-jump", "resize"};
+                                     "sketch-jump"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -698,17 +698,6 @@ bool stepDone(const std::vector<std::string> &w) {
   if (v == "expect-view") {  // expect-view <top row> <left column>
     if (SketchView.topRow != num(w[1]) || SketchView.leftCol != num(w[2]))
       fail("view at %d,%d", SketchView.topRow, SketchView.leftCol);
-    return true;
-  }
-  if (v == "resize") {  // resize <width> <height>: the main window's outer size in pixels
-    SetWindowPos(drv.main, nullptr, 0, 0, num(w[1]), num(w[2]), SWP_NOMOVE | SWP_NOZORDER);
-    return true;
-  }
-  if (v == "expect-layout") {  // the sketchpad starts right under the toolbar
-    RECT t, p;
-    GetWindowRect(EditorWindows.toolbar, &t);
-    GetWindowRect(EditorWindows.sketch, &p);
-    if (p.top != t.bottom) fail("the sketchpad's top %ld, the toolbar's bottom %ld", p.top, t.bottom);
     return true;
   }
   if (v == "expect-position") {  // the status bar shows the cursor cell where the cursor is

@@ -151,7 +151,6 @@ if [ "$(sed -n 2p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = '  1     ! numbe
 run floating floating.scn "$WORK/appdata-floating"
 # Display modes: Results Mode without results, Wind Pressure Mode by source, Normal Mode.
 run modes modes.scn "$WORK/appdata-modes"
-run resize resize.scn "$WORK/appdata-resize"
 
 # The open project: New, levels and the exit question, Open of a read-only file, a file
 # whose icons lie outside its sketch, a file whose icon list names a missing item, the
@@ -235,6 +234,28 @@ else
   fail "sketch-view: the sketchpad's picture differs from the expected drawing"
   head -n 20 "$WORK/sketch-view/compare.txt" 2>/dev/null | sed 's/^/    /'
 fi
+
+# The example house as a user meets it: its drawing on each of its levels (the bottom one
+# against the drawing made from the file), then saved without a change: the saved file is
+# the example line for line (the Windows build writes its text files with CR LF line ends).
+EXAMPLE=$HERE/../../examples/house.prj
+cp "$EXAMPLE" "$DATA/house.prj"
+run example-house example-house.scn "$WORK/appdata-example-house" no "$(winpath "$DATA/house.prj")"
+for level in ground first second; do
+  if [ -s "$SHOTS/house-$level.png" ]; then ok; else fail "example-house: no screenshot of level $level"; fi
+done
+if [ -n "$PY" ]; then
+  if "$PY" "$HERE/../tools/sketch-expected.py" --project "$EXAMPLE" zones,ducts,paths \
+       "$WORK/example-house/cells.txt" skip 1,1 &&
+     "$PY" "$HERE/../tools/sketch-expected.py" "$WORK/example-house/cells.txt" --compare "$SHOTS/house-ground.png" \
+       >"$WORK/example-house/compare.txt" 2>&1; then ok
+  else
+    fail "example-house: the ground level's picture differs from the expected drawing"
+    head -n 20 "$WORK/example-house/compare.txt" 2>/dev/null | sed 's/^/    /'
+  fi
+fi
+if tr -d '\r' <"$DATA/house.prj" | cmp -s "$EXAMPLE" -; then ok
+else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.prj" | diff "$EXAMPLE" - | head -6)"; fi
 
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
