@@ -219,21 +219,26 @@ P=$APP/$USERDIR/Projects.txt
 if [ "$(wc -l <"$P")" = 12 ] && [ "$(sed -n 3p "$P" | tr -d '\r')" = 'C:\data\house.prj' ]; then ok
 else fail "terminate: Projects.txt not written at the end: $(tr -d '\r' <"$P" | tr '\n' '|')"; fi
 
-# The sketchpad's picture of a small project against the drawing made from the project file
-# and the drawing rules alone (the cursor cell, where the caret blinks, left out).
+# picture NAME PROJECT COLOURS SHOT: the bottom level of PROJECT as the run NAME's screenshot
+# SHOT shows it, against the drawing made from the project file and the drawing rules alone
+# with the colour switches COLOURS on (the cursor cell, where the caret blinks, left out).
+PY=$(command -v python3 || true)
+picture() {
+  if [ -z "$PY" ]; then
+    echo "gui: $1 picture not compared: no python3"
+  elif "$PY" "$HERE/../tools/sketch-expected.py" --project "$2" "$3" "$WORK/$1/cells.txt" skip 1,1 &&
+       "$PY" "$HERE/../tools/sketch-expected.py" "$WORK/$1/cells.txt" --compare "$SHOTS/$4" \
+         >"$WORK/$1/compare.txt" 2>&1; then ok
+  else
+    fail "$1: the sketchpad's picture ($4) differs from the expected drawing"
+    head -n 20 "$WORK/$1/compare.txt" 2>/dev/null | sed 's/^/    /'
+  fi
+}
+
+# The sketchpad's picture of a small project.
 cp "$HERE/../fixtures/sketch-view.prj" "$DATA/sketch-view.prj"
 run sketch-view sketch-view.scn "$WORK/appdata-sketch-view" no "$(winpath "$DATA/sketch-view.prj")"
-PY=$(command -v python3 || true)
-if [ -z "$PY" ]; then
-  echo "gui: sketch-view picture not compared: no python3"
-elif "$PY" "$HERE/../tools/sketch-expected.py" --project "$DATA/sketch-view.prj" zones,ducts,paths,notes \
-       "$WORK/sketch-view/cells.txt" skip 1,1 &&
-     "$PY" "$HERE/../tools/sketch-expected.py" "$WORK/sketch-view/cells.txt" --compare "$SHOTS/sketch-view.png" \
-       >"$WORK/sketch-view/compare.txt" 2>&1; then ok
-else
-  fail "sketch-view: the sketchpad's picture differs from the expected drawing"
-  head -n 20 "$WORK/sketch-view/compare.txt" 2>/dev/null | sed 's/^/    /'
-fi
+picture sketch-view "$DATA/sketch-view.prj" zones,ducts,paths,notes sketch-view.png
 
 # The example house as a user meets it: its drawing on each of its levels (the bottom one
 # against the drawing made from the file), then saved without a change: the saved file is
@@ -244,16 +249,7 @@ run example-house example-house.scn "$WORK/appdata-example-house" no "$(winpath 
 for level in ground first second; do
   if [ -s "$SHOTS/house-$level.png" ]; then ok; else fail "example-house: no screenshot of level $level"; fi
 done
-if [ -n "$PY" ]; then
-  if "$PY" "$HERE/../tools/sketch-expected.py" --project "$EXAMPLE" zones,ducts,paths \
-       "$WORK/example-house/cells.txt" skip 1,1 &&
-     "$PY" "$HERE/../tools/sketch-expected.py" "$WORK/example-house/cells.txt" --compare "$SHOTS/house-ground.png" \
-       >"$WORK/example-house/compare.txt" 2>&1; then ok
-  else
-    fail "example-house: the ground level's picture differs from the expected drawing"
-    head -n 20 "$WORK/example-house/compare.txt" 2>/dev/null | sed 's/^/    /'
-  fi
-fi
+picture example-house "$EXAMPLE" zones,ducts,paths house-ground.png
 if tr -d '\r' <"$DATA/house.prj" | cmp -s "$EXAMPLE" -; then ok
 else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.prj" | diff "$EXAMPLE" - | head -6)"; fi
 

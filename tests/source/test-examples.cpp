@@ -2,7 +2,8 @@
 // made current (loaded into the cell model: walls, zone regions, duct lines) and stored back
 // to its icon list, then saved without a change, is its file byte for byte, and nothing is
 // reported on the way (no zone region conflict, no icon the reader corrects). Saved as the
-// Save command does (the building check's renumbering first), each is its file too.
+// Save command does (the building check's renumbering first), each is its file too. (Line
+// for line under Windows, whose text files end their lines with CR LF.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+/* A file's text without carriage returns: the Windows build writes its text files with CR LF
+ * line ends, so there a saved example equals its file line for line. */
+std::string withoutCR(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
 
 std::vector<fs::path> exampleProjects() {
   std::vector<fs::path> projects;
@@ -54,6 +62,23 @@ protected:
     SketchView.rows = 58;
     SketchView.cols = 66;
   }
+  /* Opens the example as the editor's Open does, with nothing reported before. */
+  bool open(const fs::path &p) {
+    ResetProject();
+    errorReport(-2, __FILE__, __LINE__, "");
+    capture.all.clear();
+    bool read = ReadProjectFile(p.string().c_str()) == 1;
+    EXPECT_TRUE(read) << capture.all;
+    return read;
+  }
+  /* Saves the open project; nothing may have been reported, and the file is the example's. */
+  void expectSavedAsItsFile(const fs::path &p, const std::string &prefix) {
+    std::string out = testScratchPath(prefix + p.filename().string());
+    ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
+    EXPECT_EQ(capture.all, "");
+    EXPECT_TRUE(withoutCR(readFileBytes(out)) == readFileBytes(p.string()))
+        << "the saved file differs from " << p.string();
+  }
 };
 
 TEST_F(Examples, EachOpenedWithEveryLevelLoadedAndSavedUnchangedIsItsFile) {
@@ -61,21 +86,12 @@ TEST_F(Examples, EachOpenedWithEveryLevelLoadedAndSavedUnchangedIsItsFile) {
   ASSERT_GE(projects.size(), 7u);
   for (const fs::path &p : projects) {
     SCOPED_TRACE(p.filename().string());
-    std::string text = readFileBytes(p.string());
-    ResetProject();
-    errorReport(-2, __FILE__, __LINE__, "");
-    capture.all.clear();
-    ASSERT_EQ(ReadProjectFile(p.string().c_str()), 1) << capture.all;
-    int levels = 0;
-    for (Level *l = LevFirst; l; l = l->next, levels++) {
+    if (!open(p)) continue;
+    for (Level *l = LevFirst; l; l = l->next) {
       SetCurrentLevel(l);
       StoreLevelIcons(l);
     }
-    EXPECT_GE(levels, 1);
-    EXPECT_EQ(capture.all, "");
-    std::string out = testScratchPath("saved-" + p.filename().string());
-    ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
-    EXPECT_TRUE(readFileBytes(out) == text) << "the saved file differs from " << p.string();
+    expectSavedAsItsFile(p, "saved-");
   }
 }
 
@@ -90,17 +106,10 @@ TEST_F(Examples, EachSavedAsTheSaveCommandDoesIsItsFile) {
   };
   for (const fs::path &p : exampleProjects()) {
     SCOPED_TRACE(p.filename().string());
-    std::string text = readFileBytes(p.string());
-    ResetProject();
-    errorReport(-2, __FILE__, __LINE__, "");
-    capture.all.clear();
-    ASSERT_EQ(ReadProjectFile(p.string().c_str()), 1) << capture.all;
+    if (!open(p)) continue;
     ASSERT_EQ(BuildingCheck(0), 0);
     StoreLevelIcons(Levels.current);
-    std::string out = testScratchPath("save-command-" + p.filename().string());
-    ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
-    EXPECT_EQ(capture.all, "");
-    EXPECT_TRUE(readFileBytes(out) == text) << "the saved file differs from " << p.string();
+    expectSavedAsItsFile(p, "save-command-");
   }
 }
 
