@@ -1,6 +1,7 @@
 // prj-read: the reader driver (header, description, run control, the 22 sections in
-// order, the end) of both builds, the project's lists, the shared reading helpers, the
-// simple AHS and annotation sections, and the section copy utilities of the converters.
+// order, the end) of both builds, the project's lists and pools, the simple AHS and
+// annotation sections, and the section copy utilities of the converters. The helpers the
+// section readers share are prj-read-util's.
 #include "prj-read.h"
 
 #include <climits>
@@ -108,139 +109,6 @@ static void newPools(void) {
 static void freeOwnPools(void) {
   if (ownMs) ownMs = blk_free(ownMs, "ms-block");
   if (ownMb) ownMb = blk_free(ownMb, "mb-block");
-}
-
-/* ---- shared helpers ----------------------------------------------------------------- */
-
-int32_t prjCountLimit = 0;
-
-int prjErrors(void) { return errorReport(-1, __FILE__, __LINE__, ""); }
-
-const char *prjWhere(void) {
-  static char text[600];
-  text[0] = '\0';
-  if (nxtIsOpen()) snprintf(text, sizeof text, " (line %d of %s)", nxtLineNo(), nxtPath());
-  return text;
-}
-
-void prjError(const char *text, int32_t number) {
-  errorReport(ERROR_SEV, __FILE__, __LINE__, text, fmtInt(number), prjWhere(), "");
-}
-
-void prjErrorText(const char *text, const char *word) {
-  errorReport(ERROR_SEV, __FILE__, __LINE__, text, word, prjWhere(), "");
-}
-
-int prjCountOk(int32_t n, const char *what) {
-  if (n >= 0 && n <= prjCountLimit) return 1;
-  char text[80];
-  snprintf(text, sizeof text, "Invalid %s count: ", what);
-  prjError(text, n);
-  return 0;
-}
-
-void copyText(char *out, const char *in, size_t size) {
-  if (!size) return;
-  size_t n = strlen(in);
-  if (n >= size) n = size - 1;
-  memcpy(out, in, n);
-  out[n] = '\0';
-}
-
-int rdName(char *out, int size, int mode, const char *what) {
-  char buf[RD_BUFLEN];
-  out[0] = '\0';
-  buf[0] = '\0';
-  if (!nxtItem(buf, mode, sizeof buf)) {
-    // A last token cut by the end of the file is still in buf; anything else is gone.
-    if (!nxtIsOpen() || !buf[0]) {
-      prjErrorText("Unexpected end of data reading ", what);
-      return 0;
-    }
-  }
-  if ((int)strlen(buf) >= size) {
-    char text[96];
-    snprintf(text, sizeof text, "%s longer than %d characters: ", what, size - 1);
-    prjErrorText(text, buf);
-    copyText(out, buf, size);
-    return 0;
-  }
-  copyText(out, buf, size);
-  return 1;
-}
-
-int rdLine(char *out, int size, const char *what) {
-  char buf[RD_BUFLEN];
-  buf[0] = '\0';
-  out[0] = '\0';
-  if (!nxtItem(buf, RD_LINE, sizeof buf)) {
-    prjErrorText("Unexpected end of data reading ", what);
-    return 0;
-  }
-  copyText(out, buf, size);
-  return 1;
-}
-
-void rdRest(char *out, int size) {
-  char buf[RD_BUFLEN];
-  buf[0] = '\0';
-  nxtItem(buf, RD_REST, sizeof buf);
-  copyText(out, buf, size);
-}
-
-int rdKeyword(const char *const *table, int mode) {
-  char buf[RD_BUFLEN];
-  buf[0] = '\0';
-  if (!nxtItem(buf, mode, sizeof buf) && (!nxtIsOpen() || !buf[0])) buf[0] = '\0';
-  return findKeyword(buf, table);
-}
-
-int32_t rdCount(const char *what) {
-  int32_t n = readInt(RD_LINE_START);
-  return prjCountOk(n, what) ? n : 0;
-}
-
-void rdNumber(int32_t nr, int32_t position, const char *text) {
-  if (nr != position) prjError(text, position);
-}
-
-int rdEndTest(const char *logName) {
-  if (readShort(RD_LINE_START) == -999) {
-    FILE *log = errLogStream();
-    if (log) {
-      fprintf(log, "%s section read successfully.\n", logName);
-      fflush(log);
-    }
-    return 0;
-  }
-  errorReportf(ERROR_SEV, __FILE__, __LINE__,
-               "PRJ read error in %s section; enable the echo feature then see Log file for "
-               "where error occurred",
-               logName);
-  return 1;
-}
-
-int refOk(int32_t nr, int lo, int32_t count, const char *text, int32_t position) {
-  if (nr >= lo && nr <= count) return 1;
-  prjError(text, position);
-  return 0;
-}
-
-void *prjAlloc(BlockPool **pool, size_t n, const char *tag) {
-  if (!n) return nullptr;
-  BlockHeader *b = *pool;
-  while (b->newer) b = b->newer;
-  if (n > b->size - sizeof(BlockHeader)) {
-    prjErrorText("Data too large for one record: ", tag);
-    return nullptr;
-  }
-  return blk_alc(pool, n, tag);
-}
-
-void rdCdvf(int16_t *cdvf, char *name) {
-  *cdvf = readShort(RD_NEXT);
-  name[0] = '\0';
-  if (*cdvf == 1 || *cdvf == 2) rdName(name, NAMELEN, RD_NEXT, "C/DVF name");
 }
 
 /* ---- project life ------------------------------------------------------------------- */
@@ -478,6 +346,7 @@ static void rdSolver(RcSolver *s, int withGamma) {
 
 int readRunControl(void) {
   RunControl *rc = &PrjRunControl;
+  const int errors = prjErrors();
   rc->rows = readShort(RD_LINE_START);
   rc->cols = readShort(RD_NEXT);
   rc->ud = readShort(RD_NEXT);
@@ -661,7 +530,7 @@ int readRunControl(void) {
   }
   if (rc->tsmaxi < 2) rc->tsmaxi = 2;
 
-  rdEndTest("Run Control");
+  rdEndTest("Run Control", errors);
   return 0;
 }
 
@@ -857,12 +726,9 @@ static void (*const SectionSteps[])() = {
     stepDuctSegments,  stepSrcSinks,        stepOccSchedules,    stepExposures,
     stepNotes};
 
-void rdTilvarExtraLine(void) {
-  if (PRJ_ENGINE && prjTilvarFile) nxtLine(nullptr, 0);
-}
-
 int readPrjFile(const char *path) {
   resetPrjData();
+  rdResetCounts();
   newPools();
   nxtEcho = 0;
 

@@ -21,7 +21,8 @@ enum {
   AFN_AHSZ = 0x8,      // supply or return zone of a simple air-handling system
   AFN_AMBT = 0x10,     // the ambient and the unconditioned zones (outdoor side of links)
   AFN_VOL = 0x20,      // has a volume
-  AFN_STORE = 0x40     // air mass storage enters the airflow balance
+  AFN_STORE = 0x40,    // air mass storage enters the airflow balance
+  AFN_ISOL = 0x100     // made constant-pressure by the fill: no flow there depended on P
 };
 /* Link flag bits. */
 enum {
