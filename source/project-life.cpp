@@ -2,6 +2,7 @@
 #include "project-life.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -14,6 +15,7 @@
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-pack.h"
+#include "recent-projects.h"
 #include "sketch-grid.h"
 #include "startup-paths.h"
 
@@ -156,6 +158,18 @@ void FreeProjectData(void) {
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
+}
+
+void ProjectExitCleanup(void) {
+  FreeProjectData();
+  FreeSketchArrays();
+  WriteRecentProjects();
+}
+
+void ExitProgram(int status) {
+  ProjectExitCleanup();
+  // exit, not ExitProcess: the log and every other open stream are flushed and closed.
+  exit(status);
 }
 
 static void emptyProjectNames(void) {
