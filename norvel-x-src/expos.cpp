@@ -14,12 +14,12 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "schedules.h"
-#include "sim-transient.h"
 #include "run-state.h"
 #include "source-sink-models.h"
 #include "sts.h"
 #include "summary.h"
 #include "time-convert.h"
+#include "run-mode.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ void expos_dose_all(void) {
 void expos_open_or_remove(const RunControl *rc) {
   ex.exp = rc && rc->exp;
   ex.expBW = rc && rc->expBW;
-  bool wanted = rc && (ex.exp || ex.expBW) && rc->sim_mf > 1 && ex.n > 0 && nctm > 0;
+  bool wanted = rc && (ex.exp || ex.expBW) && run_mode_decode(rc).mfTransient && ex.n > 0 && nctm > 0;
   if (!wanted) {
     rt_remove_project_file(".ebw");
     return;

@@ -9,20 +9,37 @@
 # three transport solvers; duct balancing, the building airflow test and the pressurization
 # test. Upgrade fixtures older than the engine's version run as they stand only.
 # The run log lines that name the engine's path and build time, the working folder and the
-# arguments are masked; everything else must match byte for byte. NORVEL_JOBS runs in
+# arguments are masked when recorded; the comparison also masks the source file and line a
+# report names and the CFD report's wall-clock time. Everything else must match byte for byte. NORVEL_JOBS runs in
 # parallel (default 3).
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# mask FILE: what may differ between two runs of the same results: the source line (and
+# file) a report names, and the wall-clock time the CFD model's report gives.
+mask() {
+  sed -E -e 's/\(file [^,()]+, line [0-9]+\)/(file -, line -)/g' \
+    -e 's/Time:[0-9.]+\(minutes\)/Time:-(minutes)/' "$1"
+}
+
 if [ "${1:-}" = --compare ]; then
-  a=$2 b=$3
-  if diff -r -q "$a" "$b" >/dev/null; then
+  a=$2 b=$3 bad=0
+  while read -r line; do
+    case $line in
+      "Only in "*) echo "$line"; bad=$((bad + 1)); continue ;;
+    esac
+    f=${line#Files "$a"/}; f=${f%% and *}
+    if ! cmp -s <(mask "$a/$f") <(mask "$b/$f"); then
+      [ $bad -lt 40 ] && echo "differs: $f"
+      bad=$((bad + 1))
+    fi
+  done < <(diff -r -q "$a" "$b")
+  if [ $bad -eq 0 ]; then
     echo "results-all: identical ($(find "$a" -type f | wc -l) files, $(ls "$a" | wc -l) runs)"
     exit 0
   fi
-  diff -r -q "$a" "$b" | head -n 40
-  echo "results-all: DIFFERENT ($(diff -r -q "$a" "$b" | wc -l) files)"
+  echo "results-all: DIFFERENT ($bad files)"
   exit 1
 fi
 
@@ -53,7 +70,7 @@ run_one() {
   tag=${tag%.prj}.$mode
   local dir=$WORK/run/$tag
   mkdir -p "$dir"
-  find "$(dirname "$prj")" -maxdepth 1 -type f -exec cp {} "$dir/" \;
+  find "$(dirname "$prj")" -maxdepth 1 -type f -exec cp -t "$dir" {} +
   local name
   name=$(basename "$prj")
   if [ "$mode" != asis ]; then
