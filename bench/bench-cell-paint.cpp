@@ -18,6 +18,7 @@
 #include "program-config.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "bench-walls.h"
 #include "sketch-paint.h"
 
 namespace {
@@ -60,15 +61,7 @@ void buildRooms(LevelBuilder &b, int top, int left, int roomsDown, int roomsAcro
     for (int j = 0; j <= roomsAcross; j++) {
       int r = top + i * ROOM_H, c = left + j * ROOM_W;
       int up = i > 0, down = r < bottom, lt = j > 0, rt = c < right;
-      int kind = up && down && lt && rt ? 22
-                 : up && down && rt    ? 18
-                 : up && down && lt    ? 20
-                 : lt && rt && down    ? 19
-                 : lt && rt && up      ? 21
-                 : rt && down          ? 14
-                 : lt && down          ? 15
-                 : up && lt            ? 16
-                                       : 17;
+      int kind = wallJoinKind(up, down, lt, rt);
       b.add(kind, r, c, 0);
     }
   int room = 0;

@@ -56,40 +56,6 @@ int scanFilterRefs(int32_t *npaths, int32_t *nducts) {
 
 static int32_t Filtered, PathCount, DuctCount;
 
-/* The airflow line of 2.0 and 2.1: sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac. */
-void cnvAirflowLine21(FILE *out) {
-  int16_t af[3];
-  for (int i = 0; i < 3; i++) af[i] = readShort(i ? RD_NEXT : RD_LINE_START);
-  float cv[3];
-  for (float &x : cv) x = readFloat(RD_NEXT);
-  int16_t uac = readShort(RD_NEXT);
-  fprintf(out, "!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac\n%6d %6d %6d %7g %7g %7.2f %3d\n",
-          af[0], af[1], af[2], cv[0], cv[1], cv[2], uac);
-}
-
-/* The cyclic contaminant solver line, the same from 2.0 to 3.4. */
-void cnvCyclicLine(FILE *out, const char *comment) {
-  int16_t sim_mf = readShort(RD_LINE_START), maxi = readShort(RD_NEXT);
-  float cy[3];
-  for (float &x : cy) x = readFloat(RD_NEXT);
-  int16_t ucc = readShort(RD_NEXT);
-  fprintf(out, "%s\n%5d         %6d %9.2e %9.2e %5.3f       %3d ! (cyclic)\n", comment, sim_mf, maxi,
-          cy[0], cy[1], cy[2], ucc);
-}
-
-void cnvSolverLine21(FILE *out, int rs, const char *tail) {
-  int16_t slae = readShort(RD_LINE_START), maxi = readShort(RD_NEXT);
-  float f[4];
-  for (float &x : f) x = readFloat(RD_NEXT);
-  int16_t ucc = readShort(RD_NEXT);
-  if (rs < 0)
-    fprintf(out, "       %6d  %4d %9.2e %9.2e %5.3f %5.3f %3d ! %s\n", slae, maxi, f[0], f[1], f[2], f[3],
-            ucc, tail);
-  else
-    fprintf(out, "      %5d %3d %4d %9.2e %9.2e %5.3f %5.3f %3d ! %s\n", slae, rs, maxi, f[0], f[1],
-            f[2], f[3], ucc, tail);
-}
-
 static int cnv22RunControl(FILE *out) {
   cnvRunHead(out);
   cnvAirflowLine21(out);

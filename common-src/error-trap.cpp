@@ -27,9 +27,9 @@ const char *errorSeverityName(int severity) {
 }
 
 FILE *errLogStream() {
-  if (!errLogFile || !*errLogFile) return nullptr;
-  // A stream that cannot tell its position is in no state to take a report.
-  if (ftell(*errLogFile) < 0) return nullptr;
+  // Any open stream takes the reports: a pipe or a terminal has no position to tell, and
+  // asking one for it must not lose the log.
+  if (!errLogFile) return nullptr;
   return *errLogFile;
 }
 

@@ -37,7 +37,8 @@ void errorMsg(int severity, const char *text);
 /* Severity names "NOTE", "WARNING", "ERROR", "FATAL" (index clamped to 0..3). */
 const char *errorSeverityName(int severity);
 
-/* The log stream when one is usable (hook set, FILE open, position readable), else null. */
+/* The log stream when there is one (hook set, FILE open), else null; a pipe or a terminal
+ * takes reports as a file does. */
 FILE *errLogStream();
 
 /* Base name of a source path: no drive, no folder ('/' or '\\'), no extension, at most

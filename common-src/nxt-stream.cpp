@@ -26,8 +26,10 @@ static int closedWhileCurrent = 0;
 
 /* ---- character layer ---------------------------------------------------------------- */
 
+static inline bool echoing() { return nxtEcho && nxtEchoLog && *nxtEchoLog; }
+
 static void echoChar(int c) {
-  if (nxtEcho && nxtEchoLog && *nxtEchoLog) fputc(c, *nxtEchoLog);
+  if (echoing()) fputc(c, *nxtEchoLog);
 }
 
 /* The next block of the file into the read buffer; its first byte, or EOF. */
@@ -267,7 +269,38 @@ void nxtFileClose(NxtFile *f) {
 static char *readLine(char *buf, int size, int *readAny) {
   int n = 0, nul = 0;
   *readAny = 0;
+  const bool echo = echoing();
   for (;;) {
+    if (!echo && !unxt.hasBack) {
+      // The bytes up to the newline straight from the read buffer, as getChar would hand
+      // them out (carriage returns dropped); the newline itself, the end of the buffer
+      // and the echo are left to getChar.
+      const unsigned char *b = unxt.block;
+      int i = unxt.blockPos, len = unxt.blockLen;
+      for (; i < len; i++) {
+        unsigned char ch = b[i];
+        if (ch == '\n') break;
+        if (ch == '\r') continue;
+        *readAny = 1;
+        if (size < 1) {
+          if (ch == '\0' && ++nul >= NXT_NUL_LIMIT) {
+            unxt.blockPos = i + 1;
+            if (buf) buf[0] = '\0';
+            overflow("");
+            return buf;
+          }
+          continue;
+        }
+        buf[n++] = (char)ch;
+        if (n >= size) {
+          unxt.blockPos = i + 1;
+          buf[size - 1] = '\0';
+          overflow(buf);
+          return buf;
+        }
+      }
+      unxt.blockPos = i;
+    }
     int c = getChar();
     if (c == EOF) {
       if (buf && size >= 1) buf[n < size ? n : size - 1] = '\0';
@@ -317,6 +350,47 @@ static char *lineItem(char *buf, int size, int skipComments) {
   }
 }
 
+/* A byte that a token keeps as it is: neither a separator nor NUL nor a carriage return. */
+static inline bool plainTokenByte(unsigned char ch) {
+  return ch > ' ' ? ch != ',' : (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r' && ch != '\0');
+}
+
+/* Mode 0 without echo, the common case of every reader: the token straight from the read
+ * buffer when it lies whole in the buffer, is made of plain bytes and ends at a separator.
+ * The state is then exactly what the character loop of nxtItem leaves: the separators
+ * before the token read, the token's bytes read, the separator after it read and pushed
+ * back, the line count advanced by the line ends passed. Anything else (the end of the
+ * buffer, "!", "*", NUL, a carriage return in or after the token, a token that does not
+ * fit) returns null having consumed at most separators, which the loop skips alike. */
+static char *blockToken(char *buf, int size) {
+  if (unxt.hasBack) {
+    if (!isSeparator(unxt.back)) return nullptr;
+    unxt.hasBack = 0;   // read: getChar would count its line end again
+    if (unxt.back == '\n') unxt.line++;
+  }
+  const unsigned char *b = unxt.block;
+  int i = unxt.blockPos, len = unxt.blockLen;
+  long line = unxt.line;
+  for (; i < len; i++) {
+    unsigned char ch = b[i];
+    if (ch == '\n') line++;
+    else if (ch != ' ' && ch != ',' && ch != '\t' && ch != '\r') break;
+  }
+  unxt.blockPos = i;
+  unxt.line = line;
+  if (i >= len || b[i] == '!' || b[i] == '*') return nullptr;
+  int start = i;
+  while (i < len && plainTokenByte(b[i])) i++;
+  int n = i - start;
+  if (n == 0 || i >= len || n >= size || !isSeparator(b[i])) return nullptr;
+  memcpy(buf, b + start, (size_t)n);
+  buf[n] = '\0';
+  unxt.back = b[i];
+  unxt.hasBack = 1;
+  unxt.blockPos = i + 1;
+  return buf;
+}
+
 char *nxtItem(char *buf, int mode, int size) {
   if (size < 1) {
     overflow("");
@@ -326,6 +400,7 @@ char *nxtItem(char *buf, int mode, int size) {
     buf[0] = '\0';
     return nullptr;
   }
+  if (mode <= 0 && !echoing() && blockToken(buf, size)) return buf;
   int c = getChar();
   if (mode <= 0) {
     if (!isSeparator(c)) pushBack(c);

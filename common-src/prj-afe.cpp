@@ -311,7 +311,7 @@ int readFlowElements(NamedList *list, BlockPool **pool, int flag) {
     prjLinkSorted(list, &e->head);
     if (stop || prjErrors() != errors0) break;
   }
-  rdEndTest(LOG_NAME);
+  rdEndTest(LOG_NAME, errors0);
   if (flag == 0 && prjErrors() == errors0) resolveSuperElements();
   return count;
 }

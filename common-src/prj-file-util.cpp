@@ -16,19 +16,32 @@ int prjScanFile(const char *path, int64_t *bytes) {
   unsigned char block[16384];   // read in blocks: the scan passes over every byte
   size_t got;
   while (!bad && (got = fread(block, 1, sizeof block, f)) > 0) {
-    for (size_t i = 0; i < got; i++) {
-      int c = block[i];
-      if (c == '\n') {
+    for (size_t i = 0; i < got && !bad;) {
+      // A line that ends in this block and is short even with its carriage returns
+      // counted needs no closer look.
+      const void *nl = memchr(block + i, '\n', got - i);
+      size_t end = nl ? (size_t)(static_cast<const unsigned char *>(nl) - block) : got;
+      if (nl && lineLength + (int64_t)(end - i) <= PRJ_MAX_LINE) {
         line++;
         lineLength = 0;
-      } else if (c != '\r' && ++lineLength > PRJ_MAX_LINE) {
-        char text[64];
-        snprintf(text, sizeof text, "%lld", (long long)line);
-        errorReport(ERROR_SEV, __FILE__, __LINE__, "Line longer than 4095 characters: line ", text,
-                    " of ", path, "");
-        bad = 1;
-        n += (int64_t)i + 1;
-        break;
+        i = end + 1;
+        continue;
+      }
+      for (; i < end; i++) {
+        if (block[i] != '\r' && ++lineLength > PRJ_MAX_LINE) {
+          char text[64];
+          snprintf(text, sizeof text, "%lld", (long long)line);
+          errorReport(ERROR_SEV, __FILE__, __LINE__, "Line longer than 4095 characters: line ", text,
+                      " of ", path, "");
+          bad = 1;
+          n += (int64_t)i + 1;
+          break;
+        }
+      }
+      if (!bad && nl) {
+        line++;
+        lineLength = 0;
+        i = end + 1;
       }
     }
     if (!bad) n += (int64_t)got;

@@ -64,8 +64,9 @@ int readLevels(BlockPool **pool) {
   LevFirst = LevLast = nullptr;
   if (count < 1) {
     // Every project has at least one level; nothing of the project can be placed without.
+    const int errors = prjErrors();
     prjError("A project needs at least one level, level count ", count);
-    rdEndTest("Level");
+    rdEndTest("Level", errors);
     return count;
   }
   LevLst.vec = alc_v<Level *>(1, count, "LevLst");
@@ -99,6 +100,7 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
                                               const char *numberText, const char *logName,
                                               IdxVec<double> mf, int32_t first) {
   int negative = 0;
+  const int errors = prjErrors();
   int32_t n = readInt(RD_LINE_START);
   if ((int64_t)n != (int64_t)l.count * nctm) {
     prjError(countText, n);
@@ -114,7 +116,7 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
       return true;
     });
   }
-  rdEndTest(logName);
+  rdEndTest(logName, errors);
   return negative;
 }
 

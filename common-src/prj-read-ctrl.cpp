@@ -272,7 +272,7 @@ int readControls(BlockPool **pool, int32_t *capacity, NamedList *species,
     read = i;
     if (prjErrors() > errors) break;
   }
-  if (project) rdEndTest("Controls");
+  if (project) rdEndTest("Controls", errors);
   return project ? count : read;
 }
 
@@ -359,7 +359,7 @@ int readSuperElements(NamedList *list, NamedList *species, BlockPool **pool) {
     }
     if (prjErrors() > errors) break;
   }
-  rdEndTest("Control Super Element");
+  rdEndTest("Control Super Element", errors);
   return count;
 }
 

@@ -91,8 +91,9 @@ static int userDataPath(char *out, int size, const char *name) {
 }
 
 int prjBeginRead(const char *path, char *readPath, int size) {
-  // An older version is converted into PROJECT.TMP, which is then read in its place; the
-  // old file is kept beside the project as "<name>_<version>.bkp".
+  // An older version is converted into PROJECT.TMP, which is then read in its place. The
+  // user's folder gets nothing: the file read is kept as PROJECT.BKP in the per-user data
+  // folder (prjEndRead), and the old file itself stays as it was.
   char tmpPath[PRJ_PATHLEN];
   if (userDataPath(tmpPath, sizeof tmpPath, "PROJECT.TMP")) return 1;
   ProjectConverted = 0;
@@ -100,7 +101,7 @@ int prjBeginRead(const char *path, char *readPath, int size) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Project path too long: ", path, "");
     return 1;
   }
-  int16_t upgraded = upgradePrjFile(path, tmpPath, PrjVersionCurrent, 1);
+  int16_t upgraded = upgradePrjFile(path, tmpPath, PrjVersionCurrent, 0);
   if (upgraded < 0) return 1;
   ProjectConverted = upgraded;
   copyText(readPath, upgraded ? tmpPath : path, (size_t)size);

@@ -174,7 +174,7 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
     }
     ctmnr = free_v(ctmnr, "ctmnr");
   }
-  rdEndTest("Species");
+  rdEndTest("Species", errors);
   return PRJ_ENGINE ? SpcsLst.count : count;   // the engine's list holds the simulated ones
 }
 

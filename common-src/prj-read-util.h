@@ -90,11 +90,16 @@ int rdKeyword(const char *const *table, int mode);
 /* Count line of a list section, read at line start as a 32-bit integer; a negative or
  * impossible count is a counted ERROR and gives 0. */
 int32_t rdCount(const char *what);
+/* Forgets a count refused by an earlier read (the driver, before a read). */
+void rdResetCounts(void);
 /* Record number check: counted ERROR "<text>" + position when nr differs. */
 void rdNumber(int32_t nr, int32_t position, const char *text);
 /* End line: -999 read at line start as a 16-bit integer. Logs "<log name> section read
- * successfully." or reports the PRJ read error. Returns 0 on success. */
-int rdEndTest(const char *logName);
+ * successfully." or reports the PRJ read error. Returns 0 on success. When the section
+ * added counted errors since errorsBefore (or rdCount refused its count), its records
+ * stopped at the faulty one: the rest of the section is skipped up to its end line without
+ * a further message (1). */
+int rdEndTest(const char *logName, int errorsBefore);
 
 /* Reference checks: number in lo..count (lo is 0 or 1; -1 allowed too when ambient).
  * Out of range: counted ERROR text + position, returns 0 (reference stays unset). */
@@ -129,7 +134,7 @@ template <class F> RdSection rdRecords(int32_t count, const char *numberText,
                                        const char *logName, F &&record) {
   RdSection s;
   s.errors = rdRecordLoop(count, numberText, record);
-  s.endFailed = rdEndTest(logName);
+  s.endFailed = rdEndTest(logName, s.errors);
   return s;
 }
 

@@ -1,6 +1,7 @@
 // prj-read: the reader driver (header, description, run control, the 22 sections in
-// order, the end) of both builds, the project's lists, the shared reading helpers, the
-// simple AHS and annotation sections, and the section copy utilities of the converters.
+// order, the end) of both builds, the project's lists and pools, the simple AHS and
+// annotation sections, and the section copy utilities of the converters. The helpers the
+// section readers share are prj-read-util's.
 #include "prj-read.h"
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdarg>
 #include <cstring>
+#include <utility>
 
 #include "prj-afe.h"
 #include "prj-file-util.h"
@@ -109,139 +111,6 @@ static void freeOwnPools(void) {
   if (ownMb) ownMb = blk_free(ownMb, "mb-block");
 }
 
-/* ---- shared helpers ----------------------------------------------------------------- */
-
-int32_t prjCountLimit = 0;
-
-int prjErrors(void) { return errorReport(-1, __FILE__, __LINE__, ""); }
-
-const char *prjWhere(void) {
-  static char text[600];
-  text[0] = '\0';
-  if (nxtIsOpen()) snprintf(text, sizeof text, " (line %d of %s)", nxtLineNo(), nxtPath());
-  return text;
-}
-
-void prjError(const char *text, int32_t number) {
-  errorReport(ERROR_SEV, __FILE__, __LINE__, text, fmtInt(number), prjWhere(), "");
-}
-
-void prjErrorText(const char *text, const char *word) {
-  errorReport(ERROR_SEV, __FILE__, __LINE__, text, word, prjWhere(), "");
-}
-
-int prjCountOk(int32_t n, const char *what) {
-  if (n >= 0 && n <= prjCountLimit) return 1;
-  char text[80];
-  snprintf(text, sizeof text, "Invalid %s count: ", what);
-  prjError(text, n);
-  return 0;
-}
-
-void copyText(char *out, const char *in, size_t size) {
-  if (!size) return;
-  size_t n = strlen(in);
-  if (n >= size) n = size - 1;
-  memcpy(out, in, n);
-  out[n] = '\0';
-}
-
-int rdName(char *out, int size, int mode, const char *what) {
-  char buf[RD_BUFLEN];
-  out[0] = '\0';
-  buf[0] = '\0';
-  if (!nxtItem(buf, mode, sizeof buf)) {
-    // A last token cut by the end of the file is still in buf; anything else is gone.
-    if (!nxtIsOpen() || !buf[0]) {
-      prjErrorText("Unexpected end of data reading ", what);
-      return 0;
-    }
-  }
-  if ((int)strlen(buf) >= size) {
-    char text[96];
-    snprintf(text, sizeof text, "%s longer than %d characters: ", what, size - 1);
-    prjErrorText(text, buf);
-    copyText(out, buf, size);
-    return 0;
-  }
-  copyText(out, buf, size);
-  return 1;
-}
-
-int rdLine(char *out, int size, const char *what) {
-  char buf[RD_BUFLEN];
-  buf[0] = '\0';
-  out[0] = '\0';
-  if (!nxtItem(buf, RD_LINE, sizeof buf)) {
-    prjErrorText("Unexpected end of data reading ", what);
-    return 0;
-  }
-  copyText(out, buf, size);
-  return 1;
-}
-
-void rdRest(char *out, int size) {
-  char buf[RD_BUFLEN];
-  buf[0] = '\0';
-  nxtItem(buf, RD_REST, sizeof buf);
-  copyText(out, buf, size);
-}
-
-int rdKeyword(const char *const *table, int mode) {
-  char buf[RD_BUFLEN];
-  buf[0] = '\0';
-  if (!nxtItem(buf, mode, sizeof buf) && (!nxtIsOpen() || !buf[0])) buf[0] = '\0';
-  return findKeyword(buf, table);
-}
-
-int32_t rdCount(const char *what) {
-  int32_t n = readInt(RD_LINE_START);
-  return prjCountOk(n, what) ? n : 0;
-}
-
-void rdNumber(int32_t nr, int32_t position, const char *text) {
-  if (nr != position) prjError(text, position);
-}
-
-int rdEndTest(const char *logName) {
-  if (readShort(RD_LINE_START) == -999) {
-    FILE *log = errLogStream();
-    if (log) {
-      fprintf(log, "%s section read successfully.\n", logName);
-      fflush(log);
-    }
-    return 0;
-  }
-  errorReportf(ERROR_SEV, __FILE__, __LINE__,
-               "PRJ read error in %s section; enable the echo feature then see Log file for "
-               "where error occurred",
-               logName);
-  return 1;
-}
-
-int refOk(int32_t nr, int lo, int32_t count, const char *text, int32_t position) {
-  if (nr >= lo && nr <= count) return 1;
-  prjError(text, position);
-  return 0;
-}
-
-void *prjAlloc(BlockPool **pool, size_t n, const char *tag) {
-  if (!n) return nullptr;
-  BlockHeader *b = *pool;
-  while (b->newer) b = b->newer;
-  if (n > b->size - sizeof(BlockHeader)) {
-    prjErrorText("Data too large for one record: ", tag);
-    return nullptr;
-  }
-  return blk_alc(pool, n, tag);
-}
-
-void rdCdvf(int16_t *cdvf, char *name) {
-  *cdvf = readShort(RD_NEXT);
-  name[0] = '\0';
-  if (*cdvf == 1 || *cdvf == 2) rdName(name, NAMELEN, RD_NEXT, "C/DVF name");
-}
-
 /* ---- project life ------------------------------------------------------------------- */
 
 template <class T> static void freeVec(PrjList<T> &l, const char *name) {
@@ -317,6 +186,110 @@ void resetPrjData(void) {
   PrjEcho = 0;
 }
 
+struct PrjDataSet {
+  RunControl rc;
+  int16_t echo = 0;
+  char desc[DESCLEN] = "";
+  PrjList<Species> spcs;
+  PrjList<Level> lev;
+  PrjList<DaySchedule> dsh;
+  PrjList<WeekSchedule> wsh;
+  PrjList<WindProfile> wpf;
+  PrjList<KineticReaction> knr;
+  PrjList<FilterElement> flte;
+  PrjList<Filter> flt;
+  PrjList<SourceSinkElement> cse;
+  NamedList afeSorted{}, dfeSorted{};
+  PrjList<ControlSuperElement> se;
+  PrjList<ControlNode> ct;
+  PrjList<SimpleAhs> ahs;
+  PrjList<Zone> zn;
+  PrjList<FlowPath> pth;
+  PrjList<Junction> jct;
+  PrjList<DuctSegment> dct;
+  PrjList<SourceSink> css;
+  PrjList<OccupancySchedule> osh;
+  PrjList<Exposure> px;
+  PrjList<Note> nt;
+  Level *levFirst = nullptr, *levLast = nullptr;
+  int32_t nctm = 0;
+  IdxVec<Species *> ctm;
+  int32_t ctmH2O = -1;
+  BlockPool *cblock = nullptr;
+  Zone ambient = ambientZone();
+  int32_t cfdZones = 0;
+  BlockPool *pool = nullptr;
+  IdxVec<double> rs, cp;
+  IdxVec<float> penf;
+  int32_t nonTrace = 0;
+  IdxVec<double> mfZ, mfZi, mfJ, mfJi;
+  SourceSink *cssFirst = nullptr;
+  OccGeneration *pxsFirst = nullptr;
+  int32_t logCount = 0;
+  int tilvar = 0, afeTilvar = 0;
+};
+
+PrjDataSet *prjNewDataSet(void) { return new PrjDataSet(); }
+
+void prjSwapData(PrjDataSet *s) {
+  using std::swap;
+  swap(s->rc, PrjRunControl);
+  swap(s->echo, PrjEcho);
+  swap(s->desc, PrjDescription);
+  swap(s->spcs, SpcsLst);
+  swap(s->lev, LevLst);
+  swap(s->dsh, DshLst);
+  swap(s->wsh, WshLst);
+  swap(s->wpf, WpfLst);
+  swap(s->knr, KnrLst);
+  swap(s->flte, FlteLst);
+  swap(s->flt, FltLst);
+  swap(s->cse, CseLst);
+  swap(s->afeSorted, AfeSorted);
+  swap(s->dfeSorted, DfeSorted);
+  swap(s->se, SELst);
+  swap(s->ct, CtLst);
+  swap(s->ahs, AhsLst);
+  swap(s->zn, ZnLst);
+  swap(s->pth, PthLst);
+  swap(s->jct, JctLst);
+  swap(s->dct, DctLst);
+  swap(s->css, CssLst);
+  swap(s->osh, OshLst);
+  swap(s->px, PxLst);
+  swap(s->nt, NtLst);
+  swap(s->levFirst, LevFirst);
+  swap(s->levLast, LevLast);
+  swap(s->nctm, nctm);
+  swap(s->ctm, Ctm);
+  swap(s->ctmH2O, CtmH2O);
+  swap(s->cblock, CBlock);
+  swap(s->ambient, AmbientZone);
+  swap(s->cfdZones, CfdZoneCount);
+  swap(s->pool, PrjPool);
+  swap(s->rs, CtmRs);
+  swap(s->cp, CtmCp);
+  swap(s->penf, CtmPenf);
+  swap(s->nonTrace, nctmNonTrace);
+  swap(s->mfZ, MfZ);
+  swap(s->mfZi, MfZi);
+  swap(s->mfJ, MfJ);
+  swap(s->mfJi, MfJi);
+  swap(s->cssFirst, CssFirst);
+  swap(s->pxsFirst, PxsFirst);
+  swap(s->logCount, CtrlLogCount);
+  swap(s->tilvar, prjTilvarFile);
+  swap(s->afeTilvar, afeTilvarFile);
+}
+
+void prjFreeDataSet(PrjDataSet *s) {
+  if (!s) return;
+  prjSwapData(s);
+  resetPrjData();
+  prjSwapData(s);
+  delete s;
+}
+
 /* ---- run control -------------------------------------------------------------------- */
 
 /* One weather line; with PbDouble (the engine's steady line) the barometric pressure is
@@ -373,6 +346,7 @@ static void rdSolver(RcSolver *s, int withGamma) {
 
 int readRunControl(void) {
   RunControl *rc = &PrjRunControl;
+  const int errors = prjErrors();
   rc->rows = readShort(RD_LINE_START);
   rc->cols = readShort(RD_NEXT);
   rc->ud = readShort(RD_NEXT);
@@ -556,7 +530,7 @@ int readRunControl(void) {
   }
   if (rc->tsmaxi < 2) rc->tsmaxi = 2;
 
-  rdEndTest("Run Control");
+  rdEndTest("Run Control", errors);
   return 0;
 }
 
@@ -752,12 +726,9 @@ static void (*const SectionSteps[])() = {
     stepDuctSegments,  stepSrcSinks,        stepOccSchedules,    stepExposures,
     stepNotes};
 
-void rdTilvarExtraLine(void) {
-  if (PRJ_ENGINE && prjTilvarFile) nxtLine(nullptr, 0);
-}
-
 int readPrjFile(const char *path) {
   resetPrjData();
+  rdResetCounts();
   newPools();
   nxtEcho = 0;
 

@@ -141,6 +141,16 @@ void freePrjLists(void);
 /* Empties every list and frees the pools (project closed). */
 void resetPrjData(void);
 
+/* Everything a read fills (lists, chains, contaminants, pools, run control, header), held
+ * aside so that a second project can be read while the first is kept whole: swapping a
+ * fresh set in leaves the empty project resetPrjData leaves; swapping back restores the
+ * first exactly (every record stays where it was in its pools). */
+struct PrjDataSet;
+PrjDataSet *prjNewDataSet(void);
+void prjSwapData(PrjDataSet *set);
+/* Frees the records the set holds and the set itself. */
+void prjFreeDataSet(PrjDataSet *set);
+
 /* Section utilities for the version converters. copySection copies up to and including
  * the line beginning "-999" (CR LF written as LF); like every line read of the stream, a
  * line of 4096 or more characters is FATAL, so a converter scans its input first

@@ -1,7 +1,7 @@
 // prj-upgrade: the editor's upgrade of older project files, one version step at a time, to
-// the current version: the chain driver, the backup of the old file, the converter frame
-// that every step shares, and the steps' entries and section converters (one file per
-// step, C10toC20 .. C33toC34). Editor build only: the engine reads the current version.
+// the current version: the chain driver and the backup of the old file (prj-upgrade.cpp),
+// the converter frame that every step shares (prj-convert.cpp), and the steps' entries and
+// section converters (one file per step, C10toC20 .. C33toC34). Editor build only: the engine reads the current version.
 #ifndef NORVEL_PRJ_UPGRADE_H
 #define NORVEL_PRJ_UPGRADE_H
 
@@ -117,7 +117,7 @@ int cnv33SourceSinks(FILE *out);
 int cnv33Exposures(FILE *out);
 int cnv34RunControl(FILE *out);
 
-/* ---- the converter frame, shared by the steps -------------------------------------- */
+/* ---- the converter frame, shared by the steps (prj-convert) ------------------------ */
 
 /* The letter of a lettered 2.4 file ("2.4c": 'c'), NUL for a plain version; set by every
  * step from the version token of the file it reads. */

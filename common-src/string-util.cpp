@@ -127,9 +127,105 @@ FILE *fileOpen(const char *path, const char *mode) { return fopen(path, mode); }
 
 /* Integer with base detection; fails on trailing text and outside the 32-bit range
  * (checked through long long so that a 64-bit long does not widen the range). */
+/* ---- numbers ------------------------------------------------------------------------ */
+
+/* Project files hold hundreds of thousands of plain numbers ("12", "-3", "293.15",
+ * "1e-05"). Those forms are converted here directly; every other text (hexadecimal and
+ * octal integers, long digit strings, large exponents, leading white space, "inf", ...)
+ * goes to the C library as before, so that every text converts exactly as strtoll and
+ * strtod convert it. */
+
+/* Optional sign, then "0" alone or up to 9 decimal digits without a leading zero (no
+ * overflow of 32 bits is possible); the whole text. false: not of that form. */
+static bool plainDecimalInt(const char *p, int32_t *out) {
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  if (*p < '1' || *p > '9') {
+    if (p[0] == '0' && p[1] == '\0') {
+      *out = 0;
+      return true;
+    }
+    return false;
+  }
+  uint32_t v = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; p++) {
+    if (++digits > 9) return false;
+    v = v * 10 + (uint32_t)(*p - '0');
+  }
+  if (*p) return false;
+  *out = negative ? -(int32_t)v : (int32_t)v;
+  return true;
+}
+
+/* Exact powers of ten: every one up to 1e22 is a double without rounding. */
+static const double exactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/* Optional sign, digits with at most one decimal point, an optional exponent "e"/"E" with
+ * optional sign; the whole text. When the significant digits make an integer m of at most
+ * 2^53 and the power of ten p is within 22 of zero, both m and 10^|p| are doubles exactly
+ * and the value is one correctly rounded IEEE multiplication or division, m * 10^p or
+ * m / 10^-p: the double nearest to the decimal value, which is what a correctly rounding
+ * strtod (glibc, mingw-w64's and the UCRT's) returns. Anything else: false. Needs double
+ * arithmetic without excess precision (SSE2), hence the FLT_EVAL_METHOD test. */
+static bool plainDecimalReal(const char *p, double *out) {
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+  (void)p;
+  (void)out;
+  return false;
+#else
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  uint64_t m = 0;
+  int significant = 0, power = 0;
+  bool anyDigit = false;
+  for (; *p >= '0' && *p <= '9'; p++) {
+    anyDigit = true;
+    if (m == 0 && *p == '0') continue;   // leading zeros
+    if (++significant > 19) return false;
+    m = m * 10 + (uint64_t)(*p - '0');
+  }
+  if (*p == '.') {
+    for (p++; *p >= '0' && *p <= '9'; p++) {
+      anyDigit = true;
+      power--;
+      if (m == 0 && *p == '0') continue;
+      if (++significant > 19) return false;
+      m = m * 10 + (uint64_t)(*p - '0');
+    }
+  }
+  if (!anyDigit) return false;
+  if (*p == 'e' || *p == 'E') {
+    p++;
+    bool negativeExp = *p == '-';
+    if (*p == '-' || *p == '+') p++;
+    if (*p < '0' || *p > '9') return false;
+    int e = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+      if (e > 1000) return false;
+      e = e * 10 + (*p - '0');
+    }
+    power += negativeExp ? -e : e;
+  }
+  if (*p) return false;
+  if (m == 0) {
+    *out = negative ? -0.0 : 0.0;
+    return true;
+  }
+  if (m > (uint64_t)1 << 53 || power < -22 || power > 22) return false;
+  double v = (double)m;
+  v = power < 0 ? v / exactTens[-power] : v * exactTens[power];
+  *out = negative ? -v : v;
+  return true;
+#endif
+}
+
 int strToLong(const char *text, int32_t *out) {
   *out = 0;
   if (!text) return 1;
+  if (plainDecimalInt(text, out)) return 0;
   char *end;
   errno = 0;
   long long v = strtoll(text, &end, 0);
@@ -151,6 +247,7 @@ int strToShortInt(const char *text, int32_t *out) {
 int strToDouble(const char *text, double *out) {
   *out = 0;
   if (!text) return 1;
+  if (plainDecimalReal(text, out)) return 0;
   char *end;
   errno = 0;
   double v = strtod(text, &end);

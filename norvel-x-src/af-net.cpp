@@ -41,7 +41,7 @@ RunControl *prepRc(void) { return simRc ? simRc : &PrjRunControl; }
 
 void *af_prep_alloc(size_t n, const char *tag) {
   if (!ns.pool) ns.pool = blk_new(ns.blockSize, "af-block");
-  return blk_alc(&ns.pool, n, tag);
+  return blk_alc_any(&ns.pool, n, tag);
 }
 
 void af_net_block_size(size_t bytes) { ns.blockSize = bytes; }

@@ -23,7 +23,8 @@ enum {
   AFN_AHSZ = 0x8,      // supply or return zone of a simple air-handling system
   AFN_AMBT = 0x10,     // the ambient and the unconditioned zones (outdoor side of links)
   AFN_VOL = 0x20,      // has a volume
-  AFN_STORE = 0x40     // air mass storage enters the airflow balance
+  AFN_STORE = 0x40,    // air mass storage enters the airflow balance
+  AFN_ISOL = 0x100     // made constant-pressure by the fill: no flow there depended on P
 };
 /* Link flag bits. */
 enum {
@@ -190,7 +191,8 @@ struct Zone;
  * project's as read. */
 RunControl *prepRc(void);
 
-/* Zero-filled record from the network's pool ("af-block"), freed by af_net_free. */
+/* Zero-filled record from the network's pool ("af-block"), freed by af_net_free; one larger
+ * than the pool's blocks (the cells of a long one-dimensional zone) gets a block of its own. */
 void *af_prep_alloc(size_t n, const char *tag);
 /* Bytes per block of the network's pool for the next network (before its first record). */
 void af_net_block_size(size_t bytes);

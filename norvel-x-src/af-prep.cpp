@@ -43,6 +43,14 @@ static size_t prepBlockFor(int64_t nodes, int64_t links) {
   if (bytes < small) return (size_t)small;
   return (size_t)((bytes < large ? bytes : large) + 7) & ~(size_t)7;
 }
+/* A name cut to its field as snprintf with "%s" cuts it (size - 1 characters at most, then
+ * the end), without the formatter's cost on every one of the network's records. */
+static void putName(char *out, size_t size, const char *in) {
+  size_t n = strnlen(in, size - 1);
+  memcpy(out, in, n);
+  out[n] = '\0';
+}
+
 static const char *const FIX_ERRORS = "Fix errors, may need to call Orvik";
 
 void af_prep_free(void) {
@@ -182,12 +190,12 @@ int make_af_nodes(void) {
     n->P = (n->flags & AFN_VARP) ? 0.0 : z->P0;
     n->P0 = n->P;
     setMassFractions(n, MfZone, MfZone0, i);
-    snprintf(n->name, sizeof n->name, "%.15s", z->name);
+    putName(n->name, sizeof n->name, z->name);
     n->tempSource = drivingValue(z->ctrl, z->cdvf, z->cdvfName, z->sched, nullptr);
     n->level = z->level;
     if (z->f & 0x20) {
       n->cfdZone = 1;
-      snprintf(n->cfdName, sizeof n->cfdName, "%.15s", z->cfdName);
+      putName(n->cfdName, sizeof n->cfdName, z->cfdName);
       CfdZoneCount++;
     }
     afZoneNodes[i] = n;
@@ -432,7 +440,7 @@ int make_af_links(void) {
     L->envIndex = env_path_index(p);
     L->ahs = path->ahs ? path->ahs->head.nr : (ahsOf ? ahsOf[p] : 0);
     for (int k = 0; k < 3; k++) L->cfd[k] = path->cfdData[k];
-    snprintf(L->cfdName, sizeof L->cfdName, "%s", path->cfdName);
+    putName(L->cfdName, sizeof L->cfdName, path->cfdName);
     afPathLinks[p] = L;
   }
 

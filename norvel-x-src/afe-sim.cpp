@@ -793,7 +793,7 @@ void FillAfTarget(const AfFillTarget &t, float rdt) {
     int isolated = 0;
     for (AfNode *n = afNodeList; n; n = n->next) {
       if (!(n->flags & AFN_VARP) || fabs(t.sa[n->equation]) >= 2.220446049250313e-16) continue;
-      n->flags &= ~(uint32_t)AFN_VARP;
+      n->flags = (n->flags & ~(uint32_t)AFN_VARP) | AFN_ISOL;
       errorReportf(WARNING, __FILE__, __LINE__, "%s: %d %s %s",
                    n->kind == AFN_KIND_ZONE ? "Isolated zone" : "Isolated junction", n->itemNr,
                    dayToDate(simClock._dayofy), secToTime(simClock._stepEndTime));

@@ -169,17 +169,27 @@ static void saveMassFractions(void) {
 
 /* ---- airflow solves ------------------------------------------------------------------ */
 
-void sim_af_not_converged(float relcnvg) {
+/* The report's text, naming the node whose balance fails worst. */
+static void notConvergedText(char *msg, size_t size, const AfImbalance &w) {
+  int n = snprintf(msg, size, "Airflow iterations failed to converge at %s / %s", secToTime(simClock._stepEndTime),
+                   dayToDate(simClock._dayofy));
+  if (!w.node || n < 0 || (size_t)n >= size) return;
+  static const char *const kinds[] = {"zone", "junction", "terminal"};
+  int k = w.node->kind;
+  snprintf(msg + n, size - (size_t)n, "; worst %s %d: sum(F) %.3e of sum|F| %.3e kg/s",
+           k >= 0 && k <= 2 ? kinds[k] : "node", w.node->itemNr, w.F, w.S);
+}
+
+void sim_af_not_converged(const AfMat *m, float relcnvg) {
   afFailureCount++;
-  char msg[96];
-  snprintf(msg, sizeof msg, "Airflow iterations failed to converge at %s / %s", secToTime(simClock._stepEndTime),
-           dayToDate(simClock._dayofy));
+  char msg[192];
+  notConvergedText(msg, sizeof msg, af_worst_imbalance(m, relcnvg, 0));
   if (ignoreAfFailures) {
     xlog_printf("WARNING: %s\n", msg);
     return;
   }
   errorReport(WARNING, __FILE__, __LINE__, msg, "");
-  af_log_unconverged_nodes(relcnvg);
+  af_log_unconverged_nodes(m, relcnvg);
   if (!Dialog) {
     ignoreAfFailures = 1;
     return;
@@ -190,9 +200,19 @@ void sim_af_not_converged(float relcnvg) {
 
 int sim_solve_af(AfMat *m, float rdt) {
   int iter = SolveAf(m, rdt);
-  if (!m->converged) sim_af_not_converged(m->relcnvg);
+  if (!m->converged) sim_af_not_converged(m, m->relcnvg);
   // A NaN or infinity must never reach the densities, the transport or a result file.
   if (af_method_known(m)) af_check_finite();
+  // A node the fill isolated keeps its pressure: when its links still carry flows that do
+  // not balance, air is made or lost there for the rest of the run, which no later
+  // iteration can mend. Such a run must not end as if it had finished.
+  AfImbalance held = af_worst_imbalance(m, m->relcnvg, 1);
+  if (held.node) {
+    char msg[192];
+    notConvergedText(msg, sizeof msg, held);
+    af_log_unconverged_nodes(m, m->relcnvg);
+    errorReport(FATAL, __FILE__, __LINE__, msg, "; its pressure is held, no flow there depends on it", "");
+  }
   return iter;
 }
 
@@ -206,8 +226,10 @@ static int steadyPasses(AfMat *m, const RunControl *rc) {
   bool ended = false;
   for (int pass = 1; pass <= passes; pass++) {
     // A steady state has no storage: the reciprocal time step of the solves is 0.
+    // Without unknowns (or without a method) nothing is solved: no iterations, so neither a
+    // convergence failure nor a success can be reported.
     if (af_method_known(m)) it = sim_solve_af(m, 0.0f);
-    else SolveAfNone(m, 0.0f);
+    else it = SolveAfNone(m, 0.0f);
     if (it > largest) largest = it;
     if (rc->afrcnvg >= m->relcnvg) {
       if (it <= 1 || sim_gas_law_holds()) {

@@ -57,11 +57,12 @@ struct AfMat;
 /* The airflow solve of the run: SolveAf at reciprocal time step rdt (1/s; 0 steady), then
  * a solve that stopped at the iteration limit reported (WARNING with the failing nodes the
  * first time, a log line afterwards; in dialog mode the user may stop the run or ignore
- * further failures), then every result checked finite (FATAL otherwise). Returns the
- * Newton iterations. */
+ * further failures), then every result checked finite (FATAL otherwise), then the balance
+ * of every node the fill isolated checked at m->relcnvg (FATAL naming the worst: its held
+ * pressure cannot balance it). Returns the Newton iterations. */
 int sim_solve_af(AfMat *m, float rdt);
 /* The report of a solve that did not converge at relcnvg (sim_solve_af). */
-void sim_af_not_converged(float relcnvg);
+void sim_af_not_converged(const AfMat *m, float relcnvg);
 
 /* Ideal gas test of the steady passes: |rho R T - (P + Pb)| <= 2.220446049250313e-14 rho R T
  * at every node. */

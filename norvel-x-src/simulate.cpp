@@ -362,13 +362,29 @@ static void dispatch(RunControl *rc) {
   runTransientPhase(rc);
 }
 
+/* Block size of "mb-block" (zones, paths, junctions, duct segments) for the project file:
+ * 8000 bytes for a project of less than a megabyte; for a larger one blocks of the file's
+ * size (its records take about twice as many bytes as their text), at most 16 MB. Such
+ * blocks come from the system zeroed, without a clearing pass, and in large pages
+ * (mem-pages), where 8000-byte blocks cost a page fault and a clearing pass every 4 kB; the
+ * unused tail of the last block is never touched, so it takes no memory. */
+static size_t bldgBlockFor(const char *path) {
+  const long small = 8000, large = 16L * 1024 * 1024, minFile = 1024L * 1024;
+  FILE *f = fopen(path, "rb");
+  if (!f) return (size_t)small;   // the reader reports it
+  long bytes = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+  fclose(f);
+  if (bytes < minFile) return (size_t)small;
+  return (size_t)(((bytes < large ? bytes : large) + 7) & ~7L);
+}
+
 int run_sim(void) {
   run_modules_reset();   // whatever an earlier run in this process left
   simPool = blk_new(32000, "ms-block");
-  bldgPool = blk_new(8000, "mb-block");
   run_phase_reset();
   run_phase_enter(RUN_PHASE_READ);
   if (PathMerge(_file_name, PRJ_PATH, _pdrive, _pdir, _prjname, _pext) < 0) projectRefused();
+  bldgPool = blk_new(bldgBlockFor(_file_name), "mb-block");
   if (sim_read_project(_file_name) != 0) projectRefused();
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);

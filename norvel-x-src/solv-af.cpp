@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "af-net.h"
 #include "afe-sim.h"
@@ -45,12 +46,84 @@ double af_residual_sq(void) {
 
 static char nodeLetter(const AfNode *n) { return af_node_letter(n->kind); }
 
-void af_log_unconverged_nodes(float relcnvg) {
+/* ---- mass balances after a solve -------------------------------------------------- */
+
+/* A node the fill isolated lost its variable-pressure flag: the solver no longer moves its
+ * pressure, and its flow sums are no longer kept. (A CFD zone whose pressure the coupling
+ * holds is constant too, but not isolated: its balance is the CFD model's.) */
+static inline bool isolatedNode(const AfMat *, const AfNode *n) { return !varP(n) && (n->flags & AFN_ISOL); }
+
+/* Every node's mass balance as the solver sees it: sum(F) and sum|F| (kg/s) per equation,
+ * the isolated nodes' from the flows their links carry now (the source flow included). */
+struct NodeBalances {
+  std::vector<double> F, S;
+  void of(const AfMat *m) {
+    F.assign((size_t)m->N + 1, 0.0);
+    S.assign((size_t)m->N + 1, 0.0);
+    bool isolated = false;
+    for (const AfNode *n = afNodeList; n; n = n->next) {
+      if (n->equation < 1 || n->equation > m->N) continue;
+      if (isolatedNode(m, n)) {
+        isolated = true;
+        F[n->equation] = n->sourceFlow;
+        S[n->equation] = fabs(n->sourceFlow);
+      } else {
+        F[n->equation] = n->sumF;
+        S[n->equation] = n->sumAbsF;
+      }
+    }
+    if (!isolated) return;
+    for (const AfLink *L = afLinkList; L; L = L->next) {
+      double q = L->F0 + L->F1, a = fabs(L->F0) + fabs(L->F1);
+      if (isolatedNode(m, L->from)) {
+        F[L->from->equation] -= q;
+        S[L->from->equation] += a;
+      }
+      if (isolatedNode(m, L->to)) {
+        F[L->to->equation] += q;
+        S[L->to->equation] += a;
+      }
+    }
+  }
+  bool passes(const AfMat *m, const AfNode *n, float relcnvg) const {
+    if (!varP(n) && !isolatedNode(m, n)) return true;
+    double f = F[n->equation], s = S[n->equation];
+    return fabs(f) <= relcnvg * s || s <= n->absThreshold;
+  }
+  double relError(const AfNode *n) const {
+    double s = S[n->equation];
+    return s != 0.0 ? fabs(F[n->equation]) / s : 0.0;
+  }
+};
+
+AfImbalance af_worst_imbalance(const AfMat *m, float relcnvg, int isolatedOnly) {
+  AfImbalance w = {nullptr, 0.0, 0.0, 0};
+  if (!m || m->N < 1) return w;
+  NodeBalances b;
+  b.of(m);
+  double worst = -1.0;
+  for (const AfNode *n = afNodeList; n; n = n->next) {
+    if (n->equation < 1 || n->equation > m->N || b.passes(m, n, relcnvg)) continue;
+    if (isolatedOnly && !isolatedNode(m, n)) continue;
+    double e = b.relError(n);
+    if (e > worst) {
+      worst = e;
+      w = {n, b.F[n->equation], b.S[n->equation], isolatedNode(m, n) ? 1 : 0};
+    }
+  }
+  return w;
+}
+
+char af_node_letter(const AfNode *n) { return nodeLetter(n); }
+
+void af_log_unconverged_nodes(const AfMat *m, float relcnvg) {
+  NodeBalances b;
+  b.of(m);
   xlog_printf(" node    sum(F)      sum|F|      rel err\n");
   for (AfNode *n = afNodeList; n; n = n->next) {
-    if (nodePasses(n, relcnvg)) continue;
-    xlog_printf("%4d%c  %11.3e %11.3e", n->itemNr, nodeLetter(n), n->sumF, n->sumAbsF);
-    xlog_printf(" %11.3e\n", n->sumAbsF != 0.0 ? fabs(n->sumF) / n->sumAbsF : 0.0);
+    if (n->equation < 1 || n->equation > m->N || b.passes(m, n, relcnvg)) continue;
+    xlog_printf("%4d%c  %11.3e %11.3e", n->itemNr, nodeLetter(n), b.F[n->equation], b.S[n->equation]);
+    xlog_printf(" %11.3e\n", b.relError(n));
   }
   xlog_flush();
 }

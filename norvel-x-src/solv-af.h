@@ -6,6 +6,8 @@
 
 #include "mat-set.h"
 
+struct AfNode;
+
 /* Each returns the number of Newton iterations; node P, link dP and flows are updated, and
  * m->converged says whether the solve passed its test. rdt is the reciprocal time step of
  * the storage term (1/s), 0 for a steady solve. A solve that stopped at the iteration limit
@@ -30,7 +32,21 @@ void FillAfLinear(AfMat *m);
 int af_converged(float relcnvg);
 /* Sum over all nodes of sumF^2 ((kg/s)^2). */
 double af_residual_sq(void);
-/* The nodes that fail the convergence test at relcnvg, as a table in the run log. */
-void af_log_unconverged_nodes(float relcnvg);
+/* The node whose mass balance fails the convergence test at relcnvg by the largest relative
+ * error after a solve of m, with its flow sum F and magnitude sum S (kg/s); node null when
+ * every balance holds (with isolatedOnly: the isolated nodes' balances). Besides the variable-pressure nodes this tests the nodes a fill
+ * isolated (isolated 1): their pressure is held, so flows that do not balance there stay
+ * unbalanced whatever the solver does. */
+struct AfImbalance {
+  const AfNode *node;
+  double F, S;
+  int isolated;
+};
+AfImbalance af_worst_imbalance(const AfMat *m, float relcnvg, int isolatedOnly);
+/* The nodes that fail the test at relcnvg (isolated ones included), as a table in the run
+ * log. */
+void af_log_unconverged_nodes(const AfMat *m, float relcnvg);
+/* 'z', 'j' or 't' for a node's kind. */
+char af_node_letter(const AfNode *n);
 
 #endif

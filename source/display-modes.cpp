@@ -7,6 +7,7 @@
 #include "editor-commands.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "levels.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-results.h"
@@ -23,10 +24,14 @@ namespace {
 void toolbarSet(int results) {
   if (displayModeUi.rebuildToolbar) displayModeUi.rebuildToolbar(results);
 }
-void enableToolbar(int file, int clipboard, int find, int drawing, int links, int up, int down, int cell) {
-  if (displayModeUi.enableToolbar) displayModeUi.enableToolbar(file, clipboard, find, drawing, links, up, down, cell);
+/* The level arrows always follow the current level: a rebuilt button set starts with every
+ * button enabled. */
+void enableToolbar(int file, int clipboard, int find, int drawing, int links, int cell) {
+  const Level *l = Levels.current;
+  if (displayModeUi.enableToolbar)
+    displayModeUi.enableToolbar(file, clipboard, find, drawing, links, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, cell);
 }
-void enableAllToolbar() { enableToolbar(1, 1, 1, 1, 1, -1, -1, 1); }
+void enableAllToolbar() { enableToolbar(1, 1, 1, 1, 1, 1); }
 void call(void (*fn)(void)) {
   if (fn) fn();
 }
@@ -137,7 +142,7 @@ void ToggleRevealBelow(void) { viewFlags.revealBelow = !viewFlags.revealBelow; }
 void NormalModeCommand(void) {
   if (SketchMode == MODE_DESIGN) return;
   ExitResultsMode();
-  enableToolbar(1, 1, 1, 1, 1, -1, -1, 1);
+  enableToolbar(1, 1, 1, 1, 1, 1);
   call(displayModeUi.redraw);
   call(displayModeUi.showCursorPosition);
   BuildSketchStatusText();
@@ -155,7 +160,7 @@ void ResultsModeCommand(void) {
   }
   call(displayModeUi.drawingToolsOff);
   int entered = EnterResultsMode();
-  enableToolbar(1, 0, 1, 1, 1, -1, -1, 1);
+  enableToolbar(1, 0, 1, 1, 1, 1);
   if (!entered) {
     leaveSteps();
     return;
@@ -180,7 +185,7 @@ void WindPressureModeCommand(void) {
   if (WindPressureSource == WIND_WPC_FILE) call(windService.setWpcFlags);
   EnterWindPressureMode(1);
   call(displayModeUi.closeResultsDisplay);
-  enableToolbar(1, 0, 1, 0, 0, -1, -1, 1);
+  enableToolbar(1, 0, 1, 0, 0, 1);
   if (windSourceHasSteps())
     call(displayModeUi.showResultTime);
   else

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "CUTILS.h"
 #include "UNITS.h"
@@ -23,6 +24,7 @@
 #include "project-life.h"
 #include "project-writer.h"
 #include "recent-projects.h"
+#include "sketch-input.h"
 #include "show-message.h"
 #include "string-util.h"
 #include "wutils.h"
@@ -50,6 +52,7 @@ static void relayout(HWND w) {
 static void redraw(void) {
   if (EditorWindows.sketch) InvalidateRect(EditorWindows.sketch, nullptr, TRUE);
   ShowLevelStatus();
+  SketchShowPosition();
   BuildSketchStatusText();
 }
 
@@ -62,12 +65,13 @@ static void beep(void) { MessageBeep(MB_OK); }
 
 /* ---- the save question ---- */
 
+static HWND askingWindow;
+static void sendSave(void) { SendMessageA(askingWindow, WM_COMMAND, 102, 0); }
+
+/* -1 when the command that asked must stop: cancelled, or the save did not happen. */
 int AskSaveChanges(HWND w) {
-  char q[400];
-  SaveQuestionText(q, sizeof q);
-  int a = AskYesNoCancel(q);
-  if (a == 1) SendMessageA(w, WM_COMMAND, 102, 0);
-  return a == -2 ? -1 : a;
+  askingWindow = w;
+  return AskSaveChangesWith(AskYesNoCancel, sendSave);
 }
 
 static bool recentWritten = false;
@@ -81,11 +85,9 @@ void ExitCleanup(HWND) {
 
 /* WM_CLOSE and WM_QUERYENDSESSION: the answer the message returns. */
 LRESULT ProjectCloseQuery(HWND w, bool endSession) {
-  if (!ProjectModifiedNow()) {
-    if (endSession) return TRUE;
-  } else if (AskSaveChanges(w) == -1) {
-    return endSession ? FALSE : 0;
-  }
+  bool modified = ProjectModifiedNow();
+  if (!modified && endSession) return TRUE;
+  if (modified && AskSaveChanges(w) == -1) return endSession ? FALSE : 0;
   ExitCleanup(w);
   if (endSession) return TRUE;
   DestroyWindow(w);
@@ -98,21 +100,34 @@ void ProjectWindowDestroyed(void) {
 
 /* ---- reading ---- */
 
-int ReadProject(HWND w, const char *path) {
+/* A long read (a large sketch: its arrays made, its level loaded) shows how far it is and
+ * lets the frame, toolbar and status bar repaint; the sketchpad, whose arrays are being made,
+ * paints when the read is over. No input is taken meanwhile. */
+static void readProgress(int percent) {
+  char text[64];
+  snprintf(text, sizeof text, "Reading Project %d%%", percent);
+  fSetStatusText(text, 0);
+  for (HWND cells : {EditorWindows.sketch, EditorWindows.navigator})
+    if (cells) ValidateRect(cells, nullptr);
+  MSG m;
+  for (int k = 0; k < 64 && PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); k++) DispatchMessageA(&m);
+}
+
+static int readWithProgress(const char *path, int (*read)(const char *)) {
   fSetStatusText("Reading Project", 0);
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  int ok = ReadProjectFile(path);
+  SketchProgressHook = readProgress;
+  int r = read(path);
+  SketchProgressHook = nullptr;
   SetCursor(old);
+  return r;
+}
+
+int ReadProject(HWND w, const char *path) {
+  int ok = readWithProgress(path, ReadProjectFile);
   relayout(w);
   levelButtons();
   return ok;
-}
-
-static void prepareForRead(void) {
-  fCloseModelessWindows();
-  ResetProject();
-  SetCursorCell(1, 1);
-  SketchView.topRow = SketchView.leftCol = 0;
 }
 
 static void afterOpen(HWND w, const char *path) {
@@ -124,25 +139,32 @@ static void afterOpen(HWND w, const char *path) {
   ShowLevelStatus();
 }
 
-/* Reads the chosen project; once read it becomes the newest recent entry. */
-static void readAndShow(HWND w, const char *path) {
-  if (!ReadProject(w, path)) return;
-  afterOpen(w, path);
-  AddRecentProject(path);
+/* Open and Open Recent: the chosen file replaces the open project only once it was read;
+ * then it becomes the newest recent entry. A file that cannot be read leaves the open
+ * project as it was. */
+static void openAndShow(HWND w, const char *path, bool designToolbar) {
+  fCloseModelessWindows();
+  int r = readWithProgress(path, OpenProjectFile);
+  if (r >= 0) {
+    SetCursorCell(1, 1);
+    if (designToolbar) EditorWindows.toolbar = RebuildToolbar(w, 0);
+    relayout(w);
+  }
+  levelButtons();
+  if (r == 1) {
+    afterOpen(w, path);
+    AddRecentProject(path);
+  }
 }
 
 static int cmdOpen(void *window, int, int) {
   HWND w = (HWND)window;
-  if (ProjectModifiedNow() && AskSaveChanges(w) == -1) return 0;
+  if (AskSaveChanges(w) == -1) return 0;
   char path[MAX_PATH] = "", title[512] = "";
   if (ProjectPath[0]) snprintf(path, sizeof path, "%s", ProjectPath);
   int chosen = OpenFileDialog(w, path, title, "PRJ");
   UpdateWindow(w);
-  if (chosen == 2) {
-    prepareForRead();
-    EditorWindows.toolbar = RebuildToolbar(w, 0);
-    readAndShow(w, path);
-  }
+  if (chosen == 2) openAndShow(w, path, true);
   SetProjectTitle(w);
   redraw();
   return 0;
@@ -152,7 +174,7 @@ static int cmdOpenRecent(void *window, int id, int) {
   HWND w = (HWND)window;
   int k = id - RECENT_FIRST_ID;
   if (k < 0 || k >= recentProjects.count) return 0;
-  if (ProjectModifiedNow() && AskSaveChanges(w) == -1) return 0;
+  if (AskSaveChanges(w) == -1) return 0;
   char entry[RECENT_PATHLEN], path[MAX_PATH], drive[3], folder[256];
   snprintf(entry, sizeof entry, "%s", recentProjects.slot[k]);
   if (RecentEntryPath(entry, EditorPaths.workingDrive, EditorPaths.workingFolder, path, sizeof path)) return 0;
@@ -165,8 +187,7 @@ static int cmdOpenRecent(void *window, int id, int) {
     fflush(editorLog);
   }
   RemoveRecentProject(k);
-  prepareForRead();
-  readAndShow(w, path);
+  openAndShow(w, path, false);
   SetProjectTitle(w);
   redraw();
   return 0;
@@ -175,15 +196,10 @@ static int cmdOpenRecent(void *window, int id, int) {
 static int cmdNew(void *window, int, int) {
   HWND w = (HWND)window;
   fCloseModelessWindows();
-  if (ProjectModifiedNow() && AskSaveChanges(w) == -1) return 0;
+  if (AskSaveChanges(w) == -1) return 0;
   ResetProject();
   SetProjectTitle(w);
-  FreeSketchArrays();
-  SketchView.rows = 58;
-  SketchView.cols = 66;
-  AllocSketchArrays();
-  PrjRunControl.orgCol = 1;
-  PrjRunControl.orgRow = (int16_t)(SketchView.rows - 2);
+  NewProjectSketch();
   LoadLevelCells(Levels.below, SET_BELOW);
   LoadLevelCells(Levels.current, SET_CURRENT);
   SketchView.topRow = SketchView.leftCol = 0;

@@ -46,10 +46,10 @@ static void weather(RcWeather &w, float Ws, float Wd) {
 
 void InitProjectDefaults(void) {
   RunControl &rc = PrjRunControl;
-  int32_t rows = rc.rows, cols = rc.cols;
   rc = RunControl();  // every field not named below is 0
-  rc.rows = rows;
-  rc.cols = cols;
+  // The sketch shown is the project's: what a save writes and a read of the file gives back.
+  rc.rows = SketchView.rows;
+  rc.cols = SketchView.cols;
   rc.ud = progConfig.defaultUnits;
   rc.uf = progConfig.defaultFlowUnits;
   rc.T = progConfig.defaultTemp;
@@ -201,17 +201,33 @@ int CheckSketchFile(const char *path) {
   return bad;
 }
 
-int ReadProjectFile(const char *path) {
+/* While a file is read, its first ERROR and the reader's closing summary reach the user;
+ * the reports after the first (one per later field the first one threw off) reach only the
+ * log, which errorReport writes every report to. */
+static ErrMsgHook shownHook;
+static int errorsShown;
+static void firstErrorOnly(const char *severity, const char *text, int *count) {
+  static const char summary[] = " Failed to read project file";
+  if (strcmp(severity, errorSeverityName(ERROR_SEV)) == 0 && errorsShown++ > 0 &&
+      strncmp(text, summary, sizeof summary - 1) != 0)
+    return;
+  shownHook(severity, text, count);
+}
+
+/* The file read into the (empty) lists, its sketch size and icon places checked: 1 when read. */
+static int readChecked(const char *path) {
   ForgetLevels();  // the reader frees the pool that holds the levels
-  int read = readPrjFile(path) == 0;
-  if (read) read = CheckSketchFile(path) == 0;
-  if (!read) {
-    FreeProjectData();
-    InitProjectDefaults();
-    InsertBlankLevel(nullptr, 0.0f);
-    emptyProjectNames();
-    ProjectConverted = 0;
-  }
+  shownHook = errMsgHook;
+  errorsShown = 0;
+  if (shownHook) errMsgHook = firstErrorOnly;
+  int read = readPrjFile(path) == 0 && CheckSketchFile(path) == 0;
+  errMsgHook = shownHook;
+  return read;
+}
+
+/* What follows a read (done or not): the icon list check, the links, the file's own grid
+ * and its bottom level current. */
+static int finishRead(const char *path, int read) {
   int iconsBad = IconListCheck && IconListCheck() != 0;
   if (iconsBad)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "There are errors in the icon list in the project file: \n", path, "");
@@ -235,6 +251,88 @@ int ReadProjectFile(const char *path) {
     if (iconsBad) ProjectModified = 1;
   }
   return read && !iconsBad;
+}
+
+int ReadProjectFile(const char *path) {
+  int read = readChecked(path);
+  if (!read) {
+    FreeProjectData();
+    InitProjectDefaults();
+    InsertBlankLevel(nullptr, 0.0f);
+    emptyProjectNames();
+    ProjectConverted = 0;
+  }
+  return finishRead(path, read);
+}
+
+/* The open project's identity, kept beside its records while another file is read. */
+struct KeptProject {
+  PrjDataSet *data;
+  LevelState levels;
+  char path[sizeof ProjectPath], drive[sizeof ProjectDrive], folder[sizeof ProjectFolder], name[sizeof ProjectName];
+  int32_t modified, placed;
+  int16_t converted;
+};
+
+int OpenProjectFile(const char *path) {
+  KeptProject k;
+  k.data = prjNewDataSet();
+  k.levels = Levels;
+  memcpy(k.path, ProjectPath, sizeof k.path);
+  memcpy(k.drive, ProjectDrive, sizeof k.drive);
+  memcpy(k.folder, ProjectFolder, sizeof k.folder);
+  memcpy(k.name, ProjectName, sizeof k.name);
+  k.modified = ProjectModified;
+  k.placed = PlacedItemsModified;
+  k.converted = ProjectConverted;
+  prjSwapData(k.data);
+  if (!readChecked(path)) {
+    // Nothing of the open project was touched: its records, levels and cells stand as they
+    // were, still modified when they were.
+    resetPrjData();
+    prjSwapData(k.data);
+    prjFreeDataSet(k.data);
+    Levels = k.levels;
+    memcpy(ProjectPath, k.path, sizeof k.path);
+    memcpy(ProjectDrive, k.drive, sizeof k.drive);
+    memcpy(ProjectFolder, k.folder, sizeof k.folder);
+    memcpy(ProjectName, k.name, sizeof k.name);
+    ProjectModified = k.modified;
+    PlacedItemsModified = k.placed;
+    ProjectConverted = k.converted;
+    return -1;
+  }
+  // Read: the project that was open goes now, with what pointed into its records.
+  prjFreeDataSet(k.data);
+  FreeCheckProblems();
+  ResetNoteFreeList();
+  return finishRead(path, 1);
+}
+
+void NewProjectSketch(void) {
+  if (SketchView.rows != NEW_SKETCH_ROWS || SketchView.cols != NEW_SKETCH_COLS || !SketchGrid.cur.sketch) {
+    FreeSketchArrays();
+    SketchView.rows = NEW_SKETCH_ROWS;
+    SketchView.cols = NEW_SKETCH_COLS;
+    AllocSketchArrays();
+  }
+  PrjRunControl.rows = SketchView.rows;
+  PrjRunControl.cols = SketchView.cols;
+  PrjRunControl.orgCol = 1;
+  PrjRunControl.orgRow = (int16_t)(SketchView.rows - 2);
+}
+
+int AskSaveChangesWith(int (*ask)(const char *question), void (*save)(void)) {
+  if (!ProjectModifiedNow()) return 0;
+  char q[400];
+  SaveQuestionText(q, sizeof q);
+  int a = ask(q);
+  if (a == 0) return 0;
+  if (a != 1) return -1;
+  save();
+  // Save clears the changed flags only when the file was written whole; a Save As that was
+  // cancelled, a save the building check refused or a write that failed leave them set.
+  return ProjectModifiedNow() ? -1 : 1;
 }
 
 int ProjectModifiedNow(void) { return ProjectModified || PlacedItemsModified; }

@@ -19,12 +19,26 @@ void ResetProject(void);
  * icon list; 0 when not read (an empty project is left) or when the icon list had to be
  * corrected (then the project is loaded whole, the bottom level current, marked modified). */
 int ReadProjectFile(const char *path);
+/* Open and Open Recent: reads path while the open project is kept aside whole. A file that
+ * cannot be read leaves the open project as it was (its messages: the first ERROR and the
+ * summary shown, every report logged): -1. Read: the open project is released and the file's
+ * replaces it, 1, or 0 when its icon list had to be corrected (as ReadProjectFile). */
+int OpenProjectFile(const char *path);
 /* The file's sketch size and icon places: 0 when usable, else 1 after an ERROR naming the
  * level and icon. */
 int CheckSketchFile(const char *path);
 /* The icon-list check ReadProjectFile runs (CheckIconList; a test may put its own). */
 extern int (*IconListCheck)(void);
 
+/* The sketch of a new project: 58 rows by 66 columns (the cell arrays made again when the
+ * size differs), its origin at column 1 and row rows-2, the run control holding the size. */
+enum { NEW_SKETCH_ROWS = 58, NEW_SKETCH_COLS = 66 };
+void NewProjectSketch(void);
+/* The save question before the open project is left (New, Open, Exit, log-off): nothing is
+ * asked of an unmodified project (0). Otherwise ask(question) answers 1 yes, 0 no, else
+ * cancel; yes runs save(). 1 saved, 0 not to be saved, -1 stop: cancelled, or a save that
+ * did not happen (the project then stays open and modified). */
+int AskSaveChangesWith(int (*ask)(const char *question), void (*save)(void));
 int ProjectModifiedNow(void);
 /* "NORVELW3 - <name>.prj", or "NORVELW3 - (untitled)" when untitled or without path. */
 void ProjectTitleText(char *out, size_t size);

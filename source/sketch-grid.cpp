@@ -18,6 +18,13 @@ size_t SeedFillPeakSegments;
 int WallsChanged;
 void (*SketchCellsLoadedHook)(void);
 void (*SketchCellMarkedHook)(int row, int col);
+void (*SketchProgressHook)(int percent);
+
+/* Grids below this many cells are made and loaded too quickly to report on. */
+enum : size_t { PROGRESS_CELLS = 1000000 };
+static void progress(int percent) {
+  if (SketchProgressHook && SketchGrid.cells >= PROGRESS_CELLS) SketchProgressHook(percent);
+}
 
 CellSet &CellsOf(int which) { return which == SET_BELOW ? SketchGrid.below : SketchGrid.cur; }
 
@@ -59,11 +66,16 @@ void AllocSketchArrays(void) {
   g.cols = SketchView.cols;
   g.cells = (size_t)g.rows * (size_t)g.cols;
   g.bytes32 = 4 * g.cells;
+  int made = 0;
   eachArray(g, [&](auto &m, const char *name) {
     m = alc_m<typename std::remove_reference_t<decltype(*m.data)>>(0, g.rows - 1, 0, g.cols - 1, name);
+    progress(++made * 10 / 16);
   });
+  // Most of a large grid's time: the first touch of every page.
   ClearCellArrays(SET_BELOW);
+  progress(35);
   ClearCellArrays(SET_CURRENT);
+  progress(60);
 }
 
 void FreeSketchArrays(void) {
@@ -151,8 +163,10 @@ void LoadLevelCells(Level *level, int which) {
       }
       placeIcon(s, ic);
     }
+    progress(which == SET_CURRENT ? 75 : 65);
     MarkWallCells(which);
     FillZones(which, 1);
+    progress(which == SET_CURRENT ? 90 : 70);
     FillDuctLines(which);
     FillLinkLines(which);
   }

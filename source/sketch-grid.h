@@ -86,5 +86,9 @@ void MarkCellError(int row, int col);
  * level buttons, navigator), a cell was marked. Null in the tests. */
 extern void (*SketchCellsLoadedHook)(void);
 extern void (*SketchCellMarkedHook)(int row, int col);
+/* Called while the arrays of a large grid (a million cells or more) are made and a level is
+ * loaded into them, with the share done in percent, so that a long read can be shown and
+ * the window repainted. Null: nothing. */
+extern void (*SketchProgressHook)(int percent);
 
 #endif

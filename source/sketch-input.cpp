@@ -405,6 +405,35 @@ void dragStep(int code, int step) {
   showPosition();
 }
 
+/* While drawing the trace follows the pointer's cell (pixels x, y) at each mouse message:
+ * cursor steps of the tool's size (two cells for ducts, which stay on even cells), one
+ * direction at a time and the farther first, so a diagonal drag walks a staircase as the
+ * arrow keys would. It stops where a step no longer moves the cursor (the grid's edge, where
+ * a duct must end). */
+void followPointer(int x, int y) {
+  SketchViewT &v = SketchView;
+  const int size = v.cellSize > 0 ? v.cellSize : 1;
+  const int step = DrawTool.step = ActiveTool() == TOOL_DUCTS ? 2 : 1;
+  // The target in grid cells as the pointer stands now: the view scrolls on as it is walked.
+  int row = v.topRow + y / size, col = v.leftCol + x / size;
+  row = row < 1 ? 1 : row > v.rows - 2 ? v.rows - 2 : row;
+  col = col < 1 ? 1 : col > v.cols - 2 ? v.cols - 2 : col;
+  for (;;) {
+    const int dr = row - v.cursorRow, dc = col - v.cursorCol;
+    const bool down = abs(dr) >= step, across = abs(dc) >= step;
+    int code;
+    if (down && (!across || abs(dr) >= abs(dc)))
+      code = dr > 0 ? CURSOR_STEP_DOWN : CURSOR_STEP_UP;
+    else if (across)
+      code = dc > 0 ? CURSOR_STEP_RIGHT : CURSOR_STEP_LEFT;
+    else
+      break;
+    const int wasRow = v.cursorRow, wasCol = v.cursorCol;
+    dragStep(code, step);
+    if (v.cursorRow == wasRow && v.cursorCol == wasCol) break;
+  }
+}
+
 /* The first and the closing click of each tool (index SketchTool). */
 struct ToolClicks {
   void (*start)(void);
@@ -416,6 +445,8 @@ const ToolClicks toolClicks[TOOL_COUNT] = {
 };
 
 }  // namespace
+
+void SketchShowPosition(void) { showPosition(); }
 
 int CursorStepCode(int dir) {
   static const int codes[4] = {CURSOR_STEP_UP, CURSOR_STEP_RIGHT, CURSOR_STEP_DOWN, CURSOR_STEP_LEFT};
@@ -544,8 +575,11 @@ void SketchButtonDown(int x, int y) {
     return;
   }
   if (!SketchGrid.scolors) return;
-  if (DrawTool.drawing)
+  if (DrawTool.drawing) {
+    // The drawing closes at the cell under the pointer, wherever the last move left it.
+    followPointer(x, y);
     toolClicks[tool].close();
+  }
   else
     toolClicks[tool].start();
 }
@@ -592,17 +626,7 @@ void SketchMouseMove(int x, int y, int middleHeld) {
       }
     }
   } else if (DrawTool.drawing) {
-    // One direction per message, so a diagonal drag draws a staircase, not a diagonal.
-    const int step = DrawTool.step = tool == TOOL_DUCTS ? 2 : 1;
-    const int dr = viewRow - (v.cursorRow - v.topRow), dc = viewCol - (v.cursorCol - v.leftCol);
-    if (dr > step)
-      dragStep(CURSOR_STEP_DOWN, step);
-    else if (dr < -step)
-      dragStep(CURSOR_STEP_UP, step);
-    else if (dc > step)
-      dragStep(CURSOR_STEP_RIGHT, step);
-    else if (dc < -step)
-      dragStep(CURSOR_STEP_LEFT, step);
+    followPointer(x, y);
   }
   if (middleHeld) {
     if (!panState.handShown) {

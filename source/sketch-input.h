@@ -52,6 +52,10 @@ extern SketchInputUi sketchInputUi;
  * text shows the traced shape's size from it). */
 extern TraceExtent drawTraceExtent;
 
+/* The cursor cell in the status bar, unless the bar shows result times (a new level, an
+ * opened project: the cursor moved without a step). */
+void SketchShowPosition(void);
+
 /* The cursor step: code and count of cells. Moves within the drawable cells, extends the
  * active drawing, keeps the cursor in view, puts the pointer on the cursor cell. */
 void SketchCursorStep(int code, int count);

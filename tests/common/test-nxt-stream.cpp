@@ -3,8 +3,11 @@
 // exact positions, echo, and several files kept open through NxtFile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -402,6 +405,98 @@ TEST_F(NxtStreamTest, EchoShowsEveryCharacterConsumed) {
   fclose(log);
   nxtEchoLog = nullptr;
   EXPECT_EQ(readFileBytes(logPath), text);
+}
+
+/* A random text of several read blocks: tokens of digits, letters and signs, every
+ * separator, carriage returns alone and before line ends, comments, NUL bytes, lines for
+ * the line modes, and now and then a "*" that ends the data. */
+std::string randomText(uint64_t seed, size_t bytes) {
+  uint64_t state = seed;
+  auto next = [&state](uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state % n;
+  };
+  static const char plain[] = "0123456789.-+eExabz!*";   // the last two never begin a token
+  std::string t;
+  while (t.size() < bytes) {
+    uint64_t r = next(1000);
+    if (r < 560) {
+      t += plain[next(sizeof plain - 3)];
+    } else if (r < 600) {   // "!" and "*" inside a token
+      t += plain[next(sizeof plain - 3)];
+      t += plain[sizeof plain - 3 + next(2)];
+    }
+    else if (r < 740) t += ' ';
+    else if (r < 790) t += ',';
+    else if (r < 820) t += '\t';
+    else if (r < 900) t += '\n';
+    else if (r < 940) t += "\r\n";
+    else if (r < 950) t += '\r';
+    else if (r < 975) t += " ! comment, with 1 2 3\n";
+    else if (r < 985) t += '\0';
+    else if (r < 999) t += "\n";
+    else if (next(400) == 0) t += "\n* end\n";
+  }
+  return t;
+}
+
+/* A fixed random walk through the stream's modes (and a detach and attach now and then),
+ * written as a transcript: what each read returned, the buffer and the line. */
+std::string readTranscript(uint64_t seed) {
+  uint64_t state = seed;
+  auto next = [&state](uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state % n;
+  };
+  std::string out;
+  char buf[4096];
+  NxtFile saved;
+  nxtFileInit(&saved);
+  while (nxtIsOpen()) {
+    uint64_t r = next(100);
+    int mode = r < 70 ? 0 : r < 80 ? 1 : r < 88 ? 2 : r < 94 ? 3 : r < 97 ? 4 : 5;
+    if (mode == 5) {
+      nxtDetach(&saved);
+      nxtAttach(&saved);
+      continue;
+    }
+    strcpy(buf, "#");
+    char *got = nxtItem(buf, mode, sizeof buf);
+    out += std::to_string(mode) + (got ? " " : " null ") + buf + " @" + std::to_string(nxtLineNo()) + "\n";
+    if (!got && !buf[0]) break;   // the end of the file or of the data
+  }
+  return out;
+}
+
+TEST_F(NxtStreamTest, ReadsFromTheBufferAsCharacterByCharacter) {
+  // With the echo on every character goes through the one-character path; without it
+  // runs of plain bytes are taken from the read buffer at once. Both must read alike, to
+  // the line count, across block boundaries, CR LF line ends, comments and NUL bytes.
+  std::string logPath = writeFixture("echo", "");
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::string text = randomText(seed * 7919, 3 * NXT_BLOCK + 123);
+    open(text, "random" + std::to_string(seed));
+    std::string fast = readTranscript(seed);
+    nxtClose();
+    FILE *log = fopen(logPath.c_str(), "wb");
+    ASSERT_NE(log, nullptr);
+    nxtEcho = 1;
+    nxtEchoLog = &log;
+    ASSERT_EQ(nxtOpen(path.c_str(), __FILE__, __LINE__), 0);
+    std::string slow = readTranscript(seed);
+    nxtClose();
+    nxtEcho = 0;
+    nxtEchoLog = nullptr;
+    fclose(log);
+    EXPECT_GT(fast.size(), 10000u);
+    EXPECT_TRUE(fast == slow) << "first difference at byte "
+                              << std::mismatch(fast.begin(), fast.end(), slow.begin(), slow.end()).first - fast.begin();
+  }
 }
 
 TEST_F(NxtStreamTest, SeveralFilesThroughNxtFile) {

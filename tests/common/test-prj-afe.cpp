@@ -175,7 +175,8 @@ TEST(PrjAfe, UnknownKindStopsTheSectionWithTwoErrors) {
   SectionRead r(text, 0);
   EXPECT_TRUE(cap.contains("Undefined Element Type: plr_nothing"));
   EXPECT_TRUE(cap.contains("Invalid element type 42"));
-  EXPECT_TRUE(cap.contains("PRJ read error in Airflow Element section"));
+  // The section stops at the bad record; the records after it are no missing end line.
+  EXPECT_FALSE(cap.contains("PRJ read error")) << cap.all;
   EXPECT_EQ(AfeIdx[2], nullptr);
   EXPECT_EQ(r.list.first, &AfeIdx[1]->head);   // the bad record is still linked
 }

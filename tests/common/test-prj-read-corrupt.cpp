@@ -199,6 +199,11 @@ TEST_P(PrjCorruption, FailsWithItsErrorAndReadsNoLaterSection) {
   }
   EXPECT_TRUE(capture.contains("Failed to read project file: ") || c.section == 0 ||
               capture.contains("Line longer"));
+  // Every message names a real fault: after a bad record or count the records that follow
+  // are not taken for a missing end line.
+  if (!strstr(c.error, "PRJ read error")) {
+    EXPECT_FALSE(capture.contains("PRJ read error")) << capture.all;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FullPrj, PrjCorruption, ::testing::ValuesIn(Corruptions),

@@ -762,7 +762,9 @@ TEST(UpgradeStepFiles, MissingInputUncreatableOutputAndNoMagic) {
 
 /* ---- the editor's reader on an old file ------------------------------------------------------- */
 
-TEST(UpgradeRead, AnOldProjectIsReadConvertedAndBackedUp) {
+/* The user's folder keeps the old file as it was and gets nothing beside it: the file read
+ * (the converted one) is kept as PROJECT.BKP in the data folder only. */
+TEST(UpgradeRead, AnOldProjectIsReadConvertedAndBackedUpInTheDataFolderOnly) {
   Folders f("read");
   const std::string v30 = readFileBytes(fixturePath("upgrade-3.0.prj"));
   writeFileBytes(f.project + "house.prj", v30);
@@ -775,7 +777,7 @@ TEST(UpgradeRead, AnOldProjectIsReadConvertedAndBackedUp) {
   std::string converted = readFileBytes(f.data + "PROJECT.TMP");
   EXPECT_EQ(converted.compare(0, 17, "NorvelW 3.4.0.0 0"), 0);
   EXPECT_EQ(readFileBytes(f.data + "PROJECT.BKP"), converted);
-  EXPECT_EQ(readFileBytes(f.project + "house_3.0.bkp"), v30);
+  EXPECT_EQ(listing(f.project).size(), 1u);   // no "house_3.0.bkp"
   EXPECT_EQ(readFileBytes(f.project + "house.prj"), v30);
   resetPrjData();
 }
@@ -1258,6 +1260,7 @@ TEST(UpgradeRead, AFirstVersionProjectIsReadWithItsElevenSpecies) {
   EXPECT_EQ(ProjectConverted, 1);
   EXPECT_EQ(ZnLst.count, 2);
   EXPECT_EQ(SpcsLst.count, 11);
-  EXPECT_EQ(readFileBytes(f.project + "house_1.0.bkp"), v10);
+  EXPECT_EQ(listing(f.project).size(), 1u);   // no "house_1.0.bkp"
+  EXPECT_EQ(readFileBytes(f.project + "house.prj"), v10);
   resetPrjData();
 }

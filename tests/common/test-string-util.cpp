@@ -1,8 +1,13 @@
 // Tests of the string utilities: path split and merge with either separator and their
-// overrun failures, strict conversions (nan and inf refused), the keyword lookup, the
-// rotating format buffers and the file copy.
+// overrun failures, strict conversions (nan and inf refused; every text converted as the C
+// library converts it, to the bit), the keyword lookup, the rotating format buffers and the
+// file copy.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -190,6 +195,104 @@ TEST(StrictConversion, RealsMustBeFinite) {
     float v = 99;
     EXPECT_EQ(strToFloat(c.text, &v), c.fails);
     EXPECT_EQ((double)v, c.value);
+  }
+}
+
+/* The conversions as the C library alone makes them: the result every text must get. */
+int libraryLong(const char *text, int32_t *out) {
+  *out = 0;
+  char *end;
+  errno = 0;
+  long long v = strtoll(text, &end, 0);
+  if (errno == ERANGE || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return 1;
+  *out = (int32_t)v;
+  return 0;
+}
+
+int libraryDouble(const char *text, double *out) {
+  *out = 0;
+  char *end;
+  errno = 0;
+  double v = strtod(text, &end);
+  if (*end != '\0' || !std::isfinite(v) || (errno == ERANGE && std::fabs(v) > 1.0)) return 1;
+  *out = v;
+  return 0;
+}
+
+/* Same verdict and the same bits (so -0 and 0 differ) as the C library's conversion. */
+void expectLikeLibrary(const char *text) {
+  SCOPED_TRACE(std::string("\"") + text + "\"");
+  int32_t i = 99, iRef = 98;
+  EXPECT_EQ(strToLong(text, &i), libraryLong(text, &iRef));
+  EXPECT_EQ(i, iRef);
+  double d = 99, dRef = 98;
+  EXPECT_EQ(strToDouble(text, &d), libraryDouble(text, &dRef));
+  EXPECT_EQ(memcmp(&d, &dRef, sizeof d), 0) << d << " against " << dRef;
+}
+
+TEST(StrictConversion, TrickyTokensAsTheLibraryConvertsThem) {
+  const char *const tokens[] = {
+      // signs, zeros, octal and hexadecimal
+      "0", "-0", "+0", "00", "-00", "0.0", "-0.0", "+0.", "-.0", "0e0", "-0e-5", "007", "-017", "08", "09.5",
+      "0x1F", "-0x1f", "0X10", "0x", "0x1p3", "0x.8p1", "+-1", "-+1", "--1", "+", "-", ".", "-.", "e5", ".e5",
+      // plain integers up to and over 32 bits
+      "1", "-1", "+7", "999999999", "-999999999", "1000000000", "2147483647", "-2147483647", "2147483648",
+      "-2147483648", "-2147483649", "4294967295", "4294967296", "9223372036854775807", "9223372036854775808",
+      "-9223372036854775809", "99999999999999999999999",
+      // reals: decimal points, exponents, their signs and spellings
+      "1.", ".5", "-.5", "+.5e+1", "5e", "5e+", "5e-", "5E2", "5e+02", "5e-02", "1e22", "1e23", "1e-22", "1e-23",
+      "9007199254740992", "9007199254740993", "9007199254740992e-22", "4.9406564584124654e-324", "1e-400",
+      "2.2250738585072014e-308", "1.7976931348623157e308", "1.7976931348623159e308", "1e308", "1e309",
+      "3.4028234663852886e38", "0.1", "0.2", "0.3", "293.15", "101325.0", "1.00e-04", "1.00e-15", "1e-05",
+      "0.000001", "123456789012345678", "1234567890123456789", "12345678901234567890", "0.1234567890123456789",
+      "00000000000000000000000001.5", "1.50000000000000000000000", "1e0000000000000000000000001", "1e-99999",
+      "1e99999", "0e99999", "1.5.5", "1e5.5", "1,5", "1 5", " 1", "\t1", "\v1", "\f2.5", "1 ", "1x", "x1",
+      // not finite
+      "nan", "-nan", "NaN(1)", "inf", "-INF", "infinity", "+Infinity",
+      // nothing at all
+      "",
+  };
+  for (const char *t : tokens) expectLikeLibrary(t);
+}
+
+/* Many plain decimal texts of every shape a project file holds, and some beyond: digit
+ * counts around 15 to 20, decimal points anywhere, exponents up to +-30, both signs. */
+TEST(StrictConversion, PlainDecimalsSweepAsTheLibraryConvertsThem) {
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  auto next = [&state](uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state % n;
+  };
+  char text[64];
+  for (int k = 0; k < 200000; k++) {
+    int n = 0;
+    int pick = (int)next(3);
+    if (pick == 1) text[n++] = '-';
+    if (pick == 2 && next(4) == 0) text[n++] = '+';
+    int digits = 1 + (int)next(21);
+    int point = next(3) == 0 ? -1 : (int)next((uint64_t)digits + 1);
+    for (int d = 0; d < digits; d++) {
+      if (d == point) text[n++] = '.';
+      // Mostly small digits and zeros, as measured values are written.
+      text[n++] = (char)('0' + (next(4) == 0 ? 0 : next(10)));
+    }
+    if (point == digits) text[n++] = '.';
+    if (next(3) == 0) {
+      text[n++] = next(2) ? 'e' : 'E';
+      int e = (int)next(61) - 30;
+      n += snprintf(text + n, sizeof text - (size_t)n, next(2) ? "%+d" : "%d", e);
+    }
+    text[n] = '\0';
+    int32_t i, iRef;
+    double d, dRef;
+    int ri = strToLong(text, &i), rd = strToDouble(text, &d);
+    if (ri != libraryLong(text, &iRef) || i != iRef || rd != libraryDouble(text, &dRef) ||
+        memcmp(&d, &dRef, sizeof d) != 0) {
+      ADD_FAILURE() << "\"" << text << "\": " << d << " against " << dRef;
+      break;
+    }
   }
 }
 

@@ -21,7 +21,7 @@ awk -v got="$pmax" -v want="$want" 'BEGIN { d = got - want; if (d < 0) d = -d; e
 
 # The same day listed hourly and ended at 12:10, off the listing grid: 13 step records
 # (00:00 to 12:00) and the day summary, stamped with the end time 12:10.
-sed 's/^ Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00 00:10:00 01:00:00/ Jan01 00:00:00  Jan01 00:00:00  Jan01 12:10:00  00:10:00 01:00:00 01:00:00/' \
+sed -E 's/^ +Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00 00:10:00 01:00:00/ Jan01 00:00:00  Jan01 00:00:00  Jan01 12:10:00  00:10:00 01:00:00 01:00:00/' \
   fan-schedule.prj >noon.prj
 grep -q "Jan01 12:10:00" noon.prj || fail "noon: no dates line in the example"
 if run_completed noon; then

@@ -2,7 +2,8 @@
 # steady-one-zone-fan: a steady run end to end on one zone fed 0.1 kg/s by a fan and leaking
 # through one orifice. The zone pressure read back from the SIM file must follow from the
 # orifice law, 0.1 = C sqrt(rho) P^n with rho = Pb / (R T), for n = 0.5 and 0.65, with both
-# Newton variants and every linear solver; the file's size must match its layout.
+# Newton variants and every linear solver; the file's size must match its layout. A fan flow
+# the orifice cannot carry ends the run as failed (below).
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -39,6 +40,20 @@ for n in 0.5 0.65; do
       }' || FAILS=$((FAILS + 1))
     done
   done
+done
+
+# A fan flow that no pressure of the orifice can carry in double precision (1e25 kg/s needs
+# some 1e41 Pa, where dF/dP falls below 2.2e-16): the fill isolates the zone, whose held
+# pressure then balances nothing. Mass is not conserved, so the run must not pass for a
+# finished one: FATAL naming zone 1 and its imbalance, exit status 2, no SIM file.
+for flow in 1e25 3e38; do
+  name="fan-$flow"
+  sed "s/^ 0.1 0\$/ $flow 0/" "$HERE/steady-one-zone-fan.prj" >"$name.prj"
+  grep -q "^ $flow 0\$" "$name.prj" || { fail "$name: the fan line was not edited"; continue; }
+  run_fatal "$name" "Airflow iterations failed to converge at 00:00:00 / Jan01; worst zone 1"
+  grep -q "FATAL Airflow iterations failed to converge .*worst zone 1" "$name.err" ||
+    fail "$name: the FATAL is not on standard error"
+  [ ! -e "$name.sim" ] || fail "$name: a SIM file was left"
 done
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }

@@ -138,6 +138,9 @@ if [ "$(sed -n 2p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = '  1     ! numbe
 run floating floating.scn "$WORK/appdata-floating"
 # Display modes: Results Mode without results, Wind Pressure Mode by source, Normal Mode.
 run modes modes.scn "$WORK/appdata-modes"
+# The window sized from tiny to large by a drag, Maximize and Restore: the toolbar's rows and
+# the sketchpad right under them.
+run resize resize.scn "$WORK/appdata-resize"
 
 # The open project: New, levels and the exit question, Open of a read-only file, a file
 # whose icons lie outside its sketch, a file whose icon list names a missing item, the
@@ -176,26 +179,61 @@ run save-as save-as-written.scn "$APP"
 if [ -s "$DATA/saved.prj" ] && grep -q "saved.prj" "$APP/$USERDIR/Projects.txt"; then ok
 else fail "save-as: no saved.prj, or not in Projects.txt"; fi
 
-# The sketchpad's picture of a small project against the drawing made from the project file
-# and the drawing rules alone (the cursor cell, where the caret blinks, left out).
+# A new project drawn and saved opens again as it was saved: its sketch line, the drawing
+# (every layer of the dump after the save against the dump after the reopening) and the
+# records (the reopened project saved again gives the same file).
+run new-saved new-saved.scn "$WORK/appdata-new-saved"
+layers() { tr -d '\r' <"$1" | sed -n '/^== Sketch/,/^== Scolors/p'; }
+if [ "$(sed -n 4p "$DATA/box.prj" 2>/dev/null | tr -d '\r' | awk '{print $1, $2}')" = "58 66" ]; then ok
+else fail "new-saved: the sketch line of box.prj is '$(sed -n 4p "$DATA/box.prj" | tr -d '\r')'"; fi
+if [ -s "$SHOTS/new-saved.txt" ] && [ "$(layers "$SHOTS/new-saved.txt")" = "$(layers "$SHOTS/new-reopened.txt")" ]; then ok
+else fail "new-saved: the reopened drawing differs from the saved one"; fi
+if [ -s "$DATA/box-again.prj" ] && cmp -s "$DATA/box.prj" "$DATA/box-again.prj"; then ok
+else fail "new-saved: box.prj saved again from the reopened project differs"; fi
+# The save question answered Yes and the Save As cancelled: Exit, Open and New stop.
+run save-cancel save-cancel.scn "$WORK/appdata-save-cancel"
+# A damaged file over a modified project whose changes were not to be saved.
+printf 'NorvelW 3.4.0.0 0\r\nTwo lines only\r\n' >"$DATA/twolines.prj"
+run open-damaged open-damaged.scn "$WORK/appdata-open-damaged"
+
+# picture NAME PROJECT COLOURS SHOT: the bottom level of PROJECT as the run NAME's screenshot
+# SHOT shows it, against the drawing made from the project file and the drawing rules alone
+# with the colour switches COLOURS on (the cursor cell, where the caret blinks, left out).
+PY=$(command -v python3 || true)
+picture() {
+  if [ -z "$PY" ]; then
+    echo "gui: $1 picture not compared: no python3"
+  elif "$PY" "$HERE/../tools/sketch-expected.py" --project "$2" "$3" "$WORK/$1/cells.txt" skip 1,1 &&
+       "$PY" "$HERE/../tools/sketch-expected.py" "$WORK/$1/cells.txt" --compare "$SHOTS/$4" \
+         >"$WORK/$1/compare.txt" 2>&1; then ok
+  else
+    fail "$1: the sketchpad's picture ($4) differs from the expected drawing"
+    head -n 20 "$WORK/$1/compare.txt" 2>/dev/null | sed 's/^/    /'
+  fi
+}
+
+# The sketchpad's picture of a small project.
 cp "$HERE/../fixtures/sketch-view.prj" "$DATA/sketch-view.prj"
 run sketch-view sketch-view.scn "$WORK/appdata-sketch-view" no "$(winpath "$DATA/sketch-view.prj")"
-PY=$(command -v python3 || true)
-if [ -z "$PY" ]; then
-  echo "gui: sketch-view picture not compared: no python3"
-elif "$PY" "$HERE/../tools/sketch-expected.py" --project "$DATA/sketch-view.prj" zones,ducts,paths,notes \
-       "$WORK/sketch-view/cells.txt" skip 1,1 &&
-     "$PY" "$HERE/../tools/sketch-expected.py" "$WORK/sketch-view/cells.txt" --compare "$SHOTS/sketch-view.png" \
-       >"$WORK/sketch-view/compare.txt" 2>&1; then ok
-else
-  fail "sketch-view: the sketchpad's picture differs from the expected drawing"
-  head -n 20 "$WORK/sketch-view/compare.txt" 2>/dev/null | sed 's/^/    /'
-fi
+picture sketch-view "$DATA/sketch-view.prj" zones,ducts,paths,notes sketch-view.png
+
+# The example house as a user meets it: its drawing on each of its levels (the bottom one
+# against the drawing made from the file), then saved without a change: the saved file is
+# the example line for line (the Windows build writes its text files with CR LF line ends).
+EXAMPLE=$HERE/../../examples/house.prj
+cp "$EXAMPLE" "$DATA/house.prj"
+run example-house example-house.scn "$WORK/appdata-example-house" no "$(winpath "$DATA/house.prj")"
+for level in ground first second; do
+  if [ -s "$SHOTS/house-$level.png" ]; then ok; else fail "example-house: no screenshot of level $level"; fi
+done
+picture example-house "$EXAMPLE" zones,ducts,paths house-ground.png
+if tr -d '\r' <"$DATA/house.prj" | cmp -s "$EXAMPLE" -; then ok
+else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.prj" | diff "$EXAMPLE" - | head -6)"; fi
 
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
 # box over two levels; each checks the current level's arrays as it goes and leaves a dump.
-for sc in sketch-keys sketch-esc sketch-draw sketch-delete; do run $sc $sc.scn "$WORK/appdata-$sc"; done
+for sc in sketch-keys sketch-esc sketch-draw sketch-delete sketch-drag; do run $sc $sc.scn "$WORK/appdata-$sc"; done
 if [ -s "$SHOTS/sketch-draw.txt" ] && grep -q "^status 0: " "$SHOTS/sketch-draw.txt"; then ok
 else fail "sketch-draw: no dump of the cell arrays"; fi
 

@@ -257,6 +257,8 @@ TEST_P(EngineRefusal, IsAnErrorThatEndsTheRead) {
   EXPECT_TRUE(r.fatal) << r.capture.all;
   EXPECT_TRUE(r.capture.contains(std::string("ERROR ") + c.message)) << r.capture.all;
   EXPECT_TRUE(r.capture.contains("FATAL Project file errors must be fixed.")) << r.capture.all;
+  // The records after the refused one are not taken for a missing end line.
+  EXPECT_FALSE(r.capture.contains("PRJ read error")) << r.capture.all;
 }
 
 INSTANTIATE_TEST_SUITE_P(PrjReadEngine, EngineRefusal, ::testing::ValuesIn(Refusals),

@@ -9,6 +9,7 @@
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-services.h"
+#include "levels.h"
 #include "prj-read.h"
 #include "sim-results.h"
 #include "test-support.h"
@@ -125,6 +126,37 @@ TEST_F(Modes, WindPressureModeToolbarBySource) {
     WindPressureModeCommand();  // pressed again: back to design
     EXPECT_EQ(SketchMode, MODE_DESIGN);
   }
+}
+
+TEST_F(Modes, LevelArrowsFollowTheLevelsInEveryMode) {
+  static int up, down;
+  displayModeUi.enableToolbar = [](int, int, int, int, int, int u, int d, int) { up = u, down = d; };
+  Level bottom{}, top{};
+  bottom.next = &top;
+  top.prev = &bottom;
+  const LevelState saved = Levels;
+  const struct {
+    Level *current, *next, *prev;
+    int up, down;
+  } cases[] = {{&bottom, nullptr, nullptr, 0, 0}, {&bottom, &top, nullptr, 1, 0}, {&top, nullptr, &bottom, 0, 1}};
+  for (const auto &c : cases) {
+    bottom.next = c.current == &bottom ? c.next : &top;
+    Levels.current = c.current;
+    for (int source : {WIND_USER_SET, WIND_WPC_FILE}) {
+      SCOPED_TRACE(testing::Message() << "up " << c.up << " down " << c.down << " source " << source);
+      WindPressureSource = source;
+      up = down = -1;
+      WindPressureModeCommand();  // into wind pressure mode: a rebuilt button set
+      EXPECT_EQ(SketchMode, MODE_WIND);
+      EXPECT_EQ(up, c.up);
+      EXPECT_EQ(down, c.down);
+      up = down = -1;
+      WindPressureModeCommand();  // and back
+      EXPECT_EQ(up, c.up);
+      EXPECT_EQ(down, c.down);
+    }
+  }
+  Levels = saved;
 }
 
 TEST_F(Modes, WindSourceRecomputesOnlyInWindMode) {

@@ -13,6 +13,7 @@
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-life.h"
+#include "project-writer.h"
 #include "sketch-grid.h"
 #include "test-support.h"
 
@@ -115,7 +116,9 @@ TEST_F(Life, ReadAdoptsTheFilesGridAndBottomLevel) {
     ASSERT_EQ(ReadProjectFile(p.c_str()), 1) << capture.all;
     EXPECT_EQ(SketchView.rows, c.rows);
     EXPECT_EQ(SketchGrid.cols, c.cols);
-    EXPECT_EQ(SketchGrid.cur.sketch.data == before, c.sameArrays);
+    // A grid of the same size keeps its arrays; a new size reallocates them, and the
+    // allocator may hand back the same address, so only the first is a pointer test.
+    if (c.sameArrays) EXPECT_EQ(SketchGrid.cur.sketch.data, before);
     EXPECT_EQ(Levels.current, LevFirst);
     EXPECT_STREQ(Levels.current->name, "Ground");
     EXPECT_EQ(SketchGrid.cur.walls(3, 2), 14);
@@ -179,6 +182,132 @@ TEST_F(Life, UnreadableFileLeavesAnEmptyProject) {
   EXPECT_EQ(LevelCount(), 1);
   EXPECT_EQ(Levels.current, LevFirst);
   EXPECT_STREQ(ProjectPath, "");
+}
+
+TEST_F(Life, NewProjectIsSavedWithItsSketchAndReopens) {
+  // From the program's start (the run control never read) and after a project of another
+  // size: New writes 58 rows and 66 columns, and the file opens again as saved.
+  const char *before[] = {nullptr, "    40   90  0  0"};
+  for (const char *size : before) {
+    SCOPED_TRACE(size ? size : "start-up");
+    if (size) {
+      ResetProject();
+      ASSERT_EQ(ReadProjectFile(variant(size, "  1   0.000   3.000 0 0 0 Ground\n").c_str()), 1) << capture.all;
+    } else {
+      FreeProjectData();
+      PrjRunControl = RunControl();
+      InitProjectDefaults();
+    }
+    ResetProject();
+    NewProjectSketch();
+    EXPECT_EQ(SketchGrid.rows, 58);
+    EXPECT_EQ(SketchGrid.cols, 66);
+    EXPECT_EQ(PrjRunControl.orgRow, 56);
+    SketchGrid.cur.walls(3, 2) = 14;
+    StoreLevelIcons(Levels.current);
+    std::string path = testScratchPath(testCaseFileName("new-", ".prj"));
+    ASSERT_EQ(SaveProject(path.c_str()), 0) << capture.all;
+    std::string text = readFileBytes(path);
+    EXPECT_NE(text.find("\n    58   66 "), std::string::npos) << text.substr(0, 200);
+    ResetProject();
+    ASSERT_EQ(ReadProjectFile(path.c_str()), 1) << capture.all;
+    EXPECT_EQ(SketchGrid.cur.walls(3, 2), 14);
+  }
+}
+
+TEST_F(Life, AFileThatCannotBeReadLeavesTheOpenProjectAsItWas) {
+  // The open project, modified and not saved (the user answered No), and files that fail at
+  // their header, in their run control, and in their sketch size.
+  std::string badGrid = writeScratchFile("bad-grid.prj", readFileBytes(variant("    2   66  0  0", "  1   0.000   3.000 0 0 0 Ground\n")));
+  std::string good = variant("    40   70  0  0", "  1   0.000   3.000 1 0 0 Ground\n14 2 3 0\n  2   3.000   3.000 0 0 0 Upper\n", 2);
+  std::string twoLines = writeScratchFile("two-lines.prj", "NorvelW 3.4.0.0 0\nTwo lines only\n");
+  const char *bad[] = {twoLines.c_str(), badGrid.c_str(), "missing.prj"};
+  for (const char *b : bad) {
+    SCOPED_TRACE(b);
+    ResetProject();
+    ASSERT_EQ(ReadProjectFile(good.c_str()), 1) << capture.all;
+    SetCurrentLevel(LevLast);
+    SketchGrid.cur.walls(5, 6) = 14;  // drawn, not yet stored
+    ProjectModified = 1;
+    const Level *current = Levels.current;
+    const Zone *zone = ZnLst.vec[1];
+    std::string path = ProjectPath;
+    ReportCapture local;
+    EXPECT_EQ(OpenProjectFile(b), -1);
+    EXPECT_EQ(Levels.current, current);
+    EXPECT_STREQ(Levels.current->name, "Upper");
+    EXPECT_EQ(LevelCount(), 2);
+    EXPECT_EQ(ZnLst.vec[1], zone);
+    EXPECT_EQ(ZnLst.count, 2);
+    EXPECT_EQ(SketchGrid.rows, 40);
+    EXPECT_EQ(SketchGrid.cur.walls(5, 6), 14);
+    EXPECT_EQ(ProjectPath, path);
+    EXPECT_EQ(ProjectModified, 1);
+    // It goes on as the open project: stored, saved and read again.
+    StoreLevelIcons(Levels.current);
+    std::string out = testScratchPath(testCaseFileName("kept-", ".prj"));
+    ASSERT_EQ(SaveProject(out.c_str()), 0) << local.all;
+    ASSERT_EQ(OpenProjectFile(out.c_str()), 1) << local.all;
+    SetCurrentLevel(LevLast);
+    EXPECT_EQ(SketchGrid.cur.walls(5, 6), 14);
+    EXPECT_EQ(ZnLst.count, 2);
+  }
+}
+
+TEST_F(Life, AFailedReadShowsItsFirstErrorAndTheSummary) {
+  // Header and description only: every later field is missing.
+  std::string p = writeScratchFile("two-lines.prj", "NorvelW 3.4.0.0 0\nTwo lines only\n");
+  LogCapture log;
+  ReportCapture shown;
+  EXPECT_EQ(OpenProjectFile(p.c_str()), -1);
+  EXPECT_EQ(shown.count("ERROR"), 2) << shown.all;
+  EXPECT_TRUE(shown.contains("Failed to read project file")) << shown.all;
+  std::string logged = log.text();
+  int inLog = 0;
+  for (size_t at = logged.find("ERROR  (file"); at != std::string::npos; at = logged.find("ERROR  (file", at + 1)) inLog++;
+  EXPECT_GT(inLog, 2) << logged;  // the others in the log
+}
+
+/* The save question's outcomes: what the user answered and whether the save happened. */
+int answer;
+int asked;
+bool saveWrites;
+int ask(const char *q) {
+  asked++;
+  EXPECT_STREQ(q, "Save changes to current project file: (untitled) ?");
+  return answer;
+}
+void save(void) {
+  if (saveWrites) ProjectModified = PlacedItemsModified = 0;
+}
+
+TEST_F(Life, OnlyASaveThatHappenedLetsTheProjectGo) {
+  const struct {
+    int answer;
+    bool writes;
+    int want;
+    bool modifiedAfter;
+  } cases[] = {
+      {1, true, 1, false},   // yes, saved
+      {1, false, -1, true},  // yes, but the Save As was cancelled or the save refused or failed
+      {0, false, 0, true},   // no
+      {-1, false, -1, true}, // cancel
+      {-2, false, -1, true}, // the box could not be shown
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.answer << " writes " << c.writes);
+    ProjectModified = 1;
+    answer = c.answer;
+    saveWrites = c.writes;
+    asked = 0;
+    EXPECT_EQ(AskSaveChangesWith(ask, save), c.want);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ProjectModifiedNow() != 0, c.modifiedAfter);
+  }
+  ProjectModified = PlacedItemsModified = 0;
+  asked = 0;
+  EXPECT_EQ(AskSaveChangesWith(ask, save), 0);  // nothing to ask
+  EXPECT_EQ(asked, 0);
 }
 
 TEST(RecentPath, EntryWithoutDriveKeepsItsFolder) {

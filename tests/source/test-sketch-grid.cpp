@@ -292,6 +292,23 @@ void referenceFill(std::vector<std::vector<int>> &z, int r, int c, int oldV, int
   }
 }
 
+TEST_F(Grid, LargeGridsReportTheirProgress) {
+  static std::vector<int> seen;
+  seen.clear();
+  SketchProgressHook = [](int percent) { seen.push_back(percent); };
+  grid(1000, 1000);  // a million cells: made and loaded with reports
+  box(level, 2, 2, 10, 10);
+  LoadLevelCells(&level, SET_CURRENT);
+  const size_t large = seen.size();
+  grid(200, 300);    // small: none
+  LoadLevelCells(&level, SET_CURRENT);
+  SketchProgressHook = nullptr;
+  ASSERT_GE(large, 16u);
+  EXPECT_EQ(seen.size(), large);
+  for (size_t k = 1; k < seen.size(); k++) EXPECT_LE(seen[k - 1], seen[k]) << k;
+  EXPECT_EQ(seen.back(), 90);
+}
+
 TEST_F(Grid, SeedFillOfAPillarFieldNeedsAGrowingStack) {
   // Wall pillars on every other cell of every other row split each scan row into hundreds
   // of runs: far more pending segments than the 512 a fixed stack would hold.

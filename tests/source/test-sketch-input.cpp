@@ -237,13 +237,13 @@ TEST_F(Input, DuctCursorFollowsTheMouseTwoCellsAtATime) {
   const struct {
     int viewRow, viewCol, wantRow, wantCol;
   } moves[] = {
-      {4, 6, 4, 4},    // two cells away: not yet
-      {4, 7, 4, 6},    // three: one step of two
-      {4, 9, 4, 8},
-      {7, 9, 6, 8},    // down first when both directions qualify
-      {7, 3, 6, 6},
-      {9, 5, 8, 6},    // three rows down
-      {5, 5, 6, 6},    // two rows up: not yet
+      {4, 5, 4, 4},    // one cell away: a duct keeps to even cells
+      {4, 6, 4, 6},    // two: one step of two
+      {4, 9, 4, 8},    // three: one step, the pointer's cell is odd
+      {7, 9, 6, 8},
+      {7, 1, 6, 2},    // far left in one message: every step of the way
+      {13, 5, 12, 4},  // down first, it is farther
+      {12, 9, 12, 8},
   };
   for (const auto &m : moves) {
     SCOPED_TRACE(testing::Message() << "mouse at " << m.viewRow << "," << m.viewCol);
@@ -255,22 +255,46 @@ TEST_F(Input, DuctCursorFollowsTheMouseTwoCellsAtATime) {
   }
 }
 
+TEST_F(Input, QuickDragClosesAtThePointersCell) {
+  // A box from 3,3: four pointer jumps, each one message, then the click at the pointer.
+  cursor(3, 3);
+  tool(TOOL_BOXES);
+  SketchButtonDown(3 * 8 + 4, 3 * 8 + 4);
+  ASSERT_TRUE(DrawTool.drawing);
+  const struct {
+    int row, col;
+  } jumps[] = {{3, 18}, {12, 18}, {12, 6}, {9, 15}};
+  for (const auto &j : jumps) {
+    SketchMouseMove(j.col * 8 + 2, j.row * 8 + 6, 0);
+    EXPECT_EQ(row(), j.row);
+    EXPECT_EQ(col(), j.col);
+  }
+  // The click lands on another cell than the last move: the box closes there.
+  SketchButtonDown(16 * 8 + 1, 10 * 8 + 1);
+  EXPECT_FALSE(DrawTool.drawing);
+  EXPECT_EQ(g().walls(3, 3), 14);
+  EXPECT_EQ(g().walls(3, 16), 15);
+  EXPECT_EQ(g().walls(10, 16), 16);
+  EXPECT_EQ(g().walls(10, 3), 17);
+  EXPECT_EQ(g().walls(10, 10), IK_WALL_H);
+}
+
 TEST_F(Input, DrawingNearTheViewEdgeScrolls) {
   SketchView.visRows = 10;
   cursor(7, 5);
   tool(TOOL_WALLS, 1);
-  SketchMouseMove(5 * 8, 9 * 8, 0);  // two rows below: step down to view row 8, within 4 of the bottom
-  EXPECT_EQ(row(), 8);
+  SketchMouseMove(5 * 8, 9 * 8, 0);  // two rows below: to view row 9, within 4 of the bottom
+  EXPECT_EQ(row(), 9);
   EXPECT_TRUE(called("vscroll 2"));
   calls.clear();
   cursor(5, 15);
-  SketchMouseMove(5 * 8, 5 * 8, 0);  // far left: one step left, the view already at the left edge
-  EXPECT_EQ(col(), 14);
+  SketchMouseMove(5 * 8, 5 * 8, 0);  // far left: to the pointer, the view already at the left edge
+  EXPECT_EQ(col(), 5);
   EXPECT_FALSE(called("hscroll -2"));
   SketchView.leftCol = 5;
-  cursor(5, 7);
+  cursor(5, 8);
   SketchMouseMove(0, 5 * 8, 0);  // near the left edge of a scrolled view
-  EXPECT_EQ(col(), 6);
+  EXPECT_EQ(col(), 5);
   EXPECT_TRUE(called("hscroll -2"));
 }
 

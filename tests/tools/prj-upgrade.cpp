@@ -17,6 +17,10 @@
 
 static FILE *logStream;
 
+// Unlike the editor's reader, this driver keeps the old file's backup beside it: the
+// upgrade tests check that backup against the fixture.
+static const int MAKE_BACKUP = 1;
+
 int main(int argc, char **argv) {
   if (argc != 3 || !argv[1][0] || !argv[2][0]) {
     fprintf(stderr, "usage: prj-upgrade OLD NEW\n");
@@ -30,7 +34,7 @@ int main(int argc, char **argv) {
   editor_core_hooks_install();
   logStream = stdout;
   errLogFile = &logStream;
-  int16_t result = upgradePrjFile(argv[1], argv[2], PrjVersionCurrent, 1);
+  int16_t result = upgradePrjFile(argv[1], argv[2], PrjVersionCurrent, MAKE_BACKUP);
   fflush(stdout);
   return result < 0 ? 1 : 0;
 }

@@ -5,6 +5,9 @@
 #     placeholders, a project of the engine's own control kinds, a Tilvar file) fail with
 #     status 1 and leave OUT exactly as it was.
 #   - The second write is byte for byte the first: the writer is the reader's inverse.
+#   - An example (examples/) is written as it stands, byte for byte natively (line for line
+#     under Windows, which ends lines with CR LF): the examples hold only values the editor
+#     keeps.
 #   - The engine's input test (-t) passes on every written file whose original passes, and
 #     gives the same verdict for every original of the current version.
 #   - Natively, the engine's results (the SIM file and the exit status) on the written file
@@ -97,6 +100,9 @@ for dir in tests/e2e tests/fixtures examples; do
     "${RUNNER[@]}" "$TOOL" "$r/$b.prj" "$r2/$b.prj" 2>>"$WORK/$tag/$b.err" ||
       { fail "$tag/$b: the written file does not read back"; continue; }
     cmp -s "$r/$b.prj" "$r2/$b.prj" || fail "$tag/$b: second write differs: $(diff "$r/$b.prj" "$r2/$b.prj" | head -4)"
+    # (line for line: the Windows build writes its text files with CR LF line ends)
+    [ "$tag" != examples ] || tr -d '\r' <"$r/$b.prj" | cmp -s "$f" - ||
+      fail "$tag/$b: the unchanged example is written otherwise: $(tr -d '\r' <"$r/$b.prj" | diff "$f" - | head -4)"
     current=0
     head -1 "$f" | grep -q "^NorvelW 3\.4" && current=1
     inputtest "$o" "$b"; to=$?
