@@ -18,6 +18,7 @@
 #include "recent-projects.h"
 #include "sketch-grid.h"
 #include "startup-paths.h"
+#include "run-control-modes.h"
 
 int (*IconListCheck)(void) = CheckIconList;
 
@@ -63,7 +64,7 @@ void InitProjectDefaults(void) {
   rc.a = 0.28f;
   rc.windModifierSquared = 0.36f;
   // solver, time, output and CFD
-  rc.sim_af = 0;
+  rc.sim_af = mode_number(AfMode::Steady);
   rc.afcalc = 1;
   rc.afmaxi = 30;
   rc.afrcnvg = 1e-5f;
@@ -78,12 +79,12 @@ void InitProjectDefaults(void) {
   rc.aflcnvg = 1e-6f;
   rc.aflinit = 1;
   rc.Tadj = 0;
-  rc.sim_mf = 0;
+  rc.sim_mf = mode_number(MfMode::None);
   solver(rc.mfCyclic, 0, 0, 30, 1e-4f, 1e-15f, 1.25f, 0.0f);
   solver(rc.mfNonTrace, 0, 1, 100, 1e-6f, 1e-15f, 1.1f, 1.0f);
   solver(rc.mfTrace, 0, 1, 100, 1e-6f, 1e-15f, 1.1f, 1.0f);
   solver(rc.mfCvode, 0, 1, 100, 1e-6f, 1e-15f, 1.1f, 0.0f);
-  rc.mf_solver = 0;
+  rc.mf_solver = mode_number(MfSolver::Default);
   rc.sim_1dz = 1;
   rc.sim_1dd = 0;
   rc.celldx = 0.1f;

@@ -19,6 +19,7 @@
 #include "sketch-scroll.h"
 #include "sketch-services.h"
 #include "wall-trace.h"
+#include "run-control-modes.h"
 
 TraceExtent drawTraceExtent = {0, 0, 0, 0};
 PanState panState = {};
@@ -657,7 +658,7 @@ int ContextMenuOfCursor(void) {
   const bool flowItem = between(s, 23, 31) || s == IK_SUPPLY || s == IK_RETURN || between(d, 143, 157) ||
                         between(d, 162, 164);
   if (flowItem) {
-    return ResultsState.zfres && PrjRunControl.sim_af == 1 && PrjRunControl.pfsave ? 2 : 0;
+    return ResultsState.zfres && af_mode_of(PrjRunControl.sim_af) == AfMode::Transient && PrjRunControl.pfsave ? 2 : 0;
   }
   const bool zoneCell = (s == IK_ZONE || s == IK_PHANTOM || (s == 0 && g.zones(row, col) >= 1)) && d == 0;
   if (zoneCell) return ResultsState.zcres || ResultsState.zfres ? 3 : 0;
