@@ -9,6 +9,7 @@
 #include "cfd-couple.h"
 #include "error-trap.h"
 #include "prj-types.h"
+#include "cfd-state.h"
 
 /* The trigonometric profile form (wind-fit). Declared here because wind-fit's header and the
  * project record header both define the profile point limit. */
@@ -25,7 +26,7 @@ static double stackTerms(const AfLink *L, double *to, double *from) {
   const AfNode *f = L->from, *t = L->to;
   double g = afSim.grav, Pb = afSim.Pb;
   *to = *from = 0.0;
-  if (L->kind == 1) {
+  if (L->kind == AFL_KIND_DUCT) {
     double Tm = 0.5 * (f->T + t->T), Rm = 0.5 * (f->R + t->R), Pm = 0.5 * (f->P + t->P);
     if (!afSim.stackD) return -g * L->dz * (Pb + (afSim.densZP ? Pm : 0.0)) / (Tm * Rm);
     if (L->dz == 0.0f) return 0.0;
@@ -62,7 +63,7 @@ void af_density(void) {
     double stack = stackTerms(L, &to, &from);
     // While the network is solved with CFD boundary values, the CFD pressures replace the
     // zone-side term of the paths at the CFD zone.
-    if (cpl.cpl_active && cpl.cpl_pass && L->kind == 0) {
+    if (cpl.cpl_active && cpl.cpl_pass && L->kind == AFL_KIND_PATH) {
       cfd_path_dp(L, &to, &from);
       stack = afSim.stackD ? from - to : to - from;
     }

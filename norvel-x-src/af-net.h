@@ -4,8 +4,10 @@
 #ifndef NORVEL_AF_NET_H
 #define NORVEL_AF_NET_H
 
+#include <cstddef>
 #include <cstdint>
 
+#include "heap.h"
 #include "prj-afe.h"
 
 struct KineticReaction;
@@ -31,6 +33,14 @@ enum {
   AFL_LEAK = 0x400,       // duct leak
   AFL_TWOWAY = 0x800      // two-way element: numerical derivative in the fill
 };
+
+/* What a node or a link stands for; the letters name them in the run log and summaries. */
+enum AfNodeKind { AFN_KIND_ZONE = 0, AFN_KIND_JUNCTION = 1, AFN_KIND_TERMINAL = 2, AFN_KIND_LAST = 2 };
+enum AfLinkKind { AFL_KIND_PATH = 0, AFL_KIND_DUCT = 1, AFL_KIND_TERMINAL = 2, AFL_KIND_LEAK = 3, AFL_KIND_LAST = 3 };
+/* 'z' zone or ambient, 'j' junction, 't' terminal; '?' for a number that is no kind. */
+inline char af_node_letter(int kind) { return kind >= 0 && kind <= AFN_KIND_LAST ? "zjt"[kind] : '?'; }
+/* 'p' path, 'd' duct, 't' terminal, 'l' leak; '?' for a number that is no kind. */
+inline char af_link_letter(int kind) { return kind >= 0 && kind <= AFL_KIND_LAST ? "pdtl"[kind] : '?'; }
 
 struct AfNode {
   AfNode *next;
@@ -71,7 +81,7 @@ struct AfNode {
   float ahsFlow;                // outdoor air (AHS supply node) or exhaust (AHS return node), kg/s
   int nr;                       // node number 1..N
   int insideZone;               // 1 for a junction or terminal inside a zone
-  int kind;                     // 0 zone or ambient, 1 junction, 2 terminal ("zjt")
+  int kind;                     // AfNodeKind
   int itemNr;                   // zone or junction number; 0 for the ambient
   char name[16];
   int cfdZone;                  // 1 for a CFD zone
@@ -140,7 +150,7 @@ struct AfLink {
   int envFlags;
   int envIndex;                 // envelope opening index 1..E, else 0
   int nr;                       // link number 1..L
-  int kind;                     // 0 path, 1 duct, 2 terminal, 3 leak ("pdtl")
+  int kind;                     // AfLinkKind
   int itemNr;                   // path, duct or junction number
   int ambtSide;                 // +1 from is outdoor, -1 to is outdoor, 0 both or neither
   int ahs;                      // owning simple AHS number, or 0
@@ -170,5 +180,79 @@ struct AfSimSettings {
   float Wd;              // wind direction (degrees)
 };
 extern AfSimSettings afSim;
+
+
+/* ---- what preparation builds beside the lists (af-net.cpp) ------------------------ */
+
+struct RunControl;
+struct Zone;
+
+/* The run control preparation works from: the driver's (simRc) when set, else the
+ * project's as read. */
+RunControl *prepRc(void);
+
+/* Zero-filled record from the network's pool ("af-block"), freed by af_net_free; one larger
+ * than the pool's blocks (the cells of a long one-dimensional zone) gets a block of its own. */
+void *af_prep_alloc(size_t n, const char *tag);
+/* Bytes per block of the network's pool for the next network (before its first record). */
+void af_net_block_size(size_t bytes);
+/* Releases the network's records, the item maps, the mass-fraction tables and the AHS link
+ * sets, and returns the counts to their start. */
+void af_net_free(void);
+
+/* Shared words: the multiplier value of unscheduled links (1.0) and the wind pressure of
+ * links that are not envelope openings (0). */
+extern float afConstOne;
+extern float afZeroWord;
+
+/* Item number -> network record (the project records keep no such reference): zone nodes
+ * 1..Z, junction nodes 1..J, path links 1..P, duct links 1..D, terminal or leak link of
+ * each junction 1..J (null for a plain junction without leakage). */
+extern IdxVec<AfNode *> afZoneNodes;
+extern IdxVec<AfNode *> afJctNodes;
+extern IdxVec<AfLink *> afPathLinks;
+extern IdxVec<AfLink *> afDuctLinks;
+extern IdxVec<AfLink *> afTermLinks;
+/* Node of a zone record; the ambient node for the ambient zone record; null for none. */
+AfNode *af_zone_node(const Zone *z);
+
+/* Mass-fraction tables the nodes' vectors point into, species columns 0..nctm-1: zone rows
+ * 0..Z (row 0 the ambient) and junction rows 0..J-1, current and start of step. Their
+ * minimal form here sets them from the initial concentrations; the transport module owns
+ * their later use. Empty without species. */
+extern IdxMat<double> MfZone, MfZone0, MfJct, MfJct0;
+/* Ambient mass fractions "aCC0" (0..nctm-1, empty without species), the water-vapour
+ * species index (-1 none) and the ambient humidity ratio W (kg/kg dry air). */
+extern IdxVec<float> aCC0;
+extern int prepH2O;
+extern float prepHumidityRatio;
+
+
+/* Short-time-step cells (one per zone, N per one-dimensional zone, times the species
+ * count) when the short time step transports contaminants; the cell records are the
+ * short time step's. */
+extern int prepStsCellCount;
+
+/* Errors found outside link building that must still stop the run: value-file bindings
+ * that failed (before link building resets the error count, or after it), temperatures not
+ * above 0 K, cell lengths not above 0. prj_prepare ends with FATAL when any was counted. */
+extern int prepErrors;
+
+/* The supply and return paths of one simple AHS, found once after the links are built so
+ * that its recirculation, outdoor-air and exhaust links take the system's totals wherever
+ * the project lists them (the fill's running sums only hold the links filled before). */
+struct AhsLinkSet {
+  AfNode *supply;            // the AHS supply node (recirculation link's to)
+  AfNode *ret;               // the AHS return node (recirculation link's from)
+  AfLink *recirc;
+  AfLink **links;            // nSupply supply paths (from = supply), then nReturn return paths (to = ret)
+  int nSupply, nReturn;
+};
+/* One set per recirculation link of the link list; returns the number of sets. Called by
+ * preparation after the built-in elements are given; freed with the network. */
+int ahs_collect_links(void);
+/* The set whose supply node is sup (when not null) and whose return node is ret (when not
+ * null); null when none, then the AHS links fall back to the fill's running sums. */
+const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret);
 
 #endif

@@ -24,34 +24,12 @@
 #include "weather.h"
 #include "wpc-file.h"
 
-float afConstOne = 1.0f;
-float afZeroWord = 0.0f;
-
-IdxVec<AfNode *> afZoneNodes;
-IdxVec<AfNode *> afJctNodes;
-IdxVec<AfLink *> afPathLinks;
-IdxVec<AfLink *> afDuctLinks;
-IdxVec<AfLink *> afTermLinks;
-
-IdxMat<double> MfZone, MfZone0, MfJct, MfJct0;
-IdxVec<float> aCC0;
-int prepH2O = -1;
-float prepHumidityRatio = 0.0f;
-int prepErrors = 0;
-
-/* The preparation's own state beside the lists it publishes; af_prep_free returns it to
- * its start. */
+/* The preparation's own state beside the network it builds: the built-in elements of simple
+ * air-handling systems and duct leaks (records of the network's pool). */
 struct PrepState {
-  BlockPool *pool;      // "af-block": nodes, links, built-in elements
-  size_t blockSize;     // bytes per "af-block" block, set for the network
-  /* Built-in elements of simple air-handling systems and duct leaks. */
   FlowElement *builtinAhs, *builtinAhr, *builtinAho, *builtinAhx, *builtinJlk;
-  /* Supply and return paths of every simple AHS (counted heap: their number is the
-   * project's, not bounded by a pool block). */
-  AhsLinkSet *ahsSets;
-  int ahsSetCount;
 };
-static const PrepState prepAtStart = {nullptr, 32000, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+static const PrepState prepAtStart = {nullptr, nullptr, nullptr, nullptr, nullptr};
 static PrepState ps = prepAtStart;
 
 /* Block size of "af-block" for a network of the project's size: 32000 bytes for a small
@@ -75,60 +53,16 @@ static void putName(char *out, size_t size, const char *in) {
 
 static const char *const FIX_ERRORS = "Fix errors, may need to call Orvik";
 
-static void ahsSetsFree(void);
-
-RunControl *prepRc(void) { return simRc ? simRc : &PrjRunControl; }
-
-void *af_prep_alloc(size_t n, const char *tag) {
-  if (!ps.pool) ps.pool = blk_new(ps.blockSize, "af-block");
-  return blk_alc_any(&ps.pool, n, tag);
-}
-
-static FILE *logStream(void) { return errLogStream(); }
-
 void af_prep_free(void) {
-  afZoneNodes = free_v(afZoneNodes, "ZnNodes");
-  afJctNodes = free_v(afJctNodes, "JctNodes");
-  afPathLinks = free_v(afPathLinks, "PthLinks");
-  afDuctLinks = free_v(afDuctLinks, "DctLinks");
-  afTermLinks = free_v(afTermLinks, "TrmLinks");
-  MfZone = free_m(MfZone, "MfZone");
-  MfZone0 = free_m(MfZone0, "MfZone0");
-  MfJct = free_m(MfJct, "MfJct");
-  MfJct0 = free_m(MfJct0, "MfJct0");
-  aCC0 = free_v(aCC0, "aCC0");
   env_paths_free();
   duct_net_free();
   ctrl_state_free();
   run_lists_free();
-  if (ps.pool) ps.pool = blk_free(ps.pool, "af-block");
-  afNodeList = afAmbient = nullptr;
-  afLinkList = nullptr;
-  afNodeCount = afLinkCount = 0;
-  ahsSetsFree();
+  af_net_free();
   ps = prepAtStart;
-  prepStsCellCount = 0;
-  prepH2O = -1;
-  prepHumidityRatio = 0.0f;
-  prepErrors = 0;
 }
 
-AfNode *af_zone_node(const Zone *z) {
-  if (!z) return nullptr;
-  if (z == &AmbientZone) return afAmbient;
-  if (!afZoneNodes || z->nr < afZoneNodes.lo || z->nr > afZoneNodes.hi) return nullptr;
-  return afZoneNodes[z->nr];
-}
-
-int prep_bind_column(float **out, int cdvf, const char *name) {
-  int before = errorReport(-1, __FILE__, __LINE__, "");
-  int valid = bind_vf_name(out, cdvf, name);
-  if (!valid || errorReport(-1, __FILE__, __LINE__, "") != before) {
-    prepErrors++;
-    return 0;
-  }
-  return 1;
-}
+static FILE *logStream(void) { return errLogStream(); }
 
 /* The value a scheduled or controlled quantity reads: control output, value-file column,
  * week schedule, else fallback. */
@@ -202,8 +136,6 @@ static void setMassFractions(AfNode *n, const IdxMat<double> &cur, const IdxMat<
 
 static float maxf(float a, float b) { return a > b ? a : b; }
 
-int prepStsCellCount = 0;
-
 /* The short time step's record of zone z (node n): a one-dimensional zone's cells along its
  * axis (N = L / dx rounded, at least 1) or one well-mixed "cdc" record. Returns the cells. A
  * cell length not above 0 or an axis of length 0 cannot give cells of any use and stops the
@@ -235,7 +167,7 @@ int make_af_nodes(void) {
   CfdZoneCount = 0;
   prepStsCellCount = 0;
   sts_forget_records();
-  bool stsCells = rc->mf_solver == 1 && rc->sim_mf != 0;
+  bool stsCells = mode.shortStep;
   if (Z > 0) afZoneNodes = alc_v<AfNode *>(1, Z, "ZnNodes");
   if (J > 0) afJctNodes = alc_v<AfNode *>(1, J, "JctNodes");
 
@@ -246,7 +178,7 @@ int make_af_nodes(void) {
       return count;
     }
     AfNode *n = newNode(&tail, ++count);
-    n->kind = 0;
+    n->kind = AFN_KIND_ZONE;
     n->itemNr = z->nr;
     n->flags = (uint32_t)(uint16_t)z->f;
     n->height = levelElevation(z->level) + z->relHt;
@@ -277,7 +209,7 @@ int make_af_nodes(void) {
       return count;
     }
     AfNode *n = newNode(&tail, ++count);
-    n->kind = jc->t ? 2 : 1;
+    n->kind = jc->t ? AFN_KIND_TERMINAL : AFN_KIND_JUNCTION;
     n->itemNr = jc->nr;
     n->flags = AFN_VARP | AFN_VARC;
     n->height = levelElevation(jc->level) + jc->relHt;
@@ -298,7 +230,7 @@ int make_af_nodes(void) {
   }
 
   AfNode *a = newNode(&tail, ++count);
-  a->kind = 0;
+  a->kind = AFN_KIND_ZONE;
   a->itemNr = 0;
   a->level = LevFirst;
   a->height = 0.0f;
@@ -337,7 +269,7 @@ int make_af_nodes(void) {
     if (!(n->T > 0.0)) {
       // A density from a zero temperature would poison every flow; the run must stop.
       errorReportf(ERROR_SEV, __FILE__, __LINE__, "Temperature must be above 0 K: node %d%c, T = %g", n->nr,
-                   "zjt"[n->kind], n->T);
+                   af_node_letter(n->kind), n->T);
       prepErrors++;
       continue;
     }
@@ -476,7 +408,7 @@ int make_af_links(void) {
     if (!from) noNode(" Path ", p, 'N');
     if (!to) noNode(" Path ", p, 'M');
     if (!from || !to) continue;
-    AfLink *L = newLink(&tail, &count, 0, p, "path");
+    AfLink *L = newLink(&tail, &count, AFL_KIND_PATH, p, "path");
     L->flags = (uint32_t)(uint16_t)path->f;
     L->from = from;
     L->to = to;
@@ -523,7 +455,7 @@ int make_af_links(void) {
     if (!from) noNode(" Duct ", d, 'N');
     if (!to) noNode(" Duct ", d, 'M');
     if (!from || !to) continue;
-    AfLink *L = newLink(&tail, &count, 1, d, "duct");
+    AfLink *L = newLink(&tail, &count, AFL_KIND_DUCT, d, "duct");
     L->from = from;
     L->to = to;
     L->element = seg->elem;
@@ -552,7 +484,7 @@ int make_af_links(void) {
         noNode(" Terminal ", j, 'M');
         continue;
       }
-      AfLink *L = newLink(&tail, &count, 2, j, "terminal");
+      AfLink *L = newLink(&tail, &count, AFL_KIND_TERMINAL, j, "terminal");
       L->from = jn;
       L->to = zn;
       L->ambtSide = (zn->flags & AFN_AMBT) ? -1 : 0;
@@ -583,7 +515,7 @@ int make_af_links(void) {
         noNode(" Leak ", j, 'M');
         continue;
       }
-      AfLink *L = newLink(&tail, &count, 3, j, "leak");
+      AfLink *L = newLink(&tail, &count, AFL_KIND_LEAK, j, "leak");
       L->flags = AFL_LEAK;
       L->from = jn;
       L->to = zn;
@@ -644,58 +576,6 @@ static void assignBuiltinElements(void) {
   }
 }
 
-/* ---- simple AHS link sets ---------------------------------------------------------- */
-
-static void ahsSetsFree(void) {
-  for (int i = 0; i < ps.ahsSetCount; i++)
-    if (ps.ahsSets[i].links) free_e(ps.ahsSets[i].links, sizeof(AfLink *) * (size_t)(ps.ahsSets[i].nSupply + ps.ahsSets[i].nReturn));
-  if (ps.ahsSets) free_e(ps.ahsSets, sizeof(AhsLinkSet) * (size_t)ps.ahsSetCount);
-  ps.ahsSets = nullptr;
-  ps.ahsSetCount = 0;
-}
-
-/* A supply path leaves the supply node for its zone; a return path enters the return node. */
-static bool ahsSupplyOf(const AfLink *L, const AfNode *sup) { return (L->flags & AFL_AHS_SR) && L->from == sup; }
-static bool ahsReturnOf(const AfLink *L, const AfNode *ret) { return (L->flags & AFL_AHS_SR) && L->to == ret; }
-
-int ahs_collect_links(void) {
-  ahsSetsFree();
-  int n = 0;
-  for (const AfLink *L = afLinkList; L; L = L->next)
-    if (L->flags & AFL_AHS_REC) n++;
-  if (n == 0) return 0;
-  ps.ahsSets = static_cast<AhsLinkSet *>(alc_e(sizeof(AhsLinkSet) * (size_t)n, "ahs-sets"));
-  ps.ahsSetCount = n;
-  int k = 0;
-  for (AfLink *R = afLinkList; R; R = R->next) {
-    if (!(R->flags & AFL_AHS_REC)) continue;
-    AhsLinkSet *s = &ps.ahsSets[k++];
-    s->supply = R->to;
-    s->ret = R->from;
-    s->recirc = R;
-    for (const AfLink *L = afLinkList; L; L = L->next) {
-      if (ahsSupplyOf(L, s->supply)) s->nSupply++;
-      if (ahsReturnOf(L, s->ret)) s->nReturn++;
-    }
-    if (s->nSupply + s->nReturn == 0) continue;
-    s->links = static_cast<AfLink **>(alc_e(sizeof(AfLink *) * (size_t)(s->nSupply + s->nReturn), "ahs-links"));
-    int i = 0, j = s->nSupply;
-    for (AfLink *L = afLinkList; L; L = L->next) {
-      if (ahsSupplyOf(L, s->supply)) s->links[i++] = L;
-      if (ahsReturnOf(L, s->ret)) s->links[j++] = L;
-    }
-  }
-  return n;
-}
-
-const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret) {
-  for (int i = 0; i < ps.ahsSetCount; i++) {
-    const AhsLinkSet *s = &ps.ahsSets[i];
-    if ((!sup || s->supply == sup) && (!ret || s->ret == ret)) return s;
-  }
-  return nullptr;
-}
-
 /* ---- network checks --------------------------------------------------------------- */
 
 static bool linksNodes(const AfLink *L) {
@@ -734,7 +614,7 @@ int link_af_nodes(void) {
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (mark[n->nr]) continue;
     if (unlinked++ == 0 && log) fprintf(log, "Unlinked nodes:\n");
-    if (log) fprintf(log, n->kind ? " junction: %4d\n" : "     zone: %4d\n", n->itemNr);
+    if (log) fprintf(log, n->kind != AFN_KIND_ZONE ? " junction: %4d\n" : "     zone: %4d\n", n->itemNr);
   }
   free_v(mark, "Nodes");
   if (unlinked) {
@@ -834,8 +714,8 @@ int prj_prepare(void) {
   RunControl *rc = prepRc();
   if (rc->list > 2) log_note("begin prj_prepare()", __FILE__, __LINE__);
   af_prep_free();
-  ps.blockSize = prepBlockFor((int64_t)ZnLst.count + JctLst.count + 1,
-                               (int64_t)PthLst.count + DctLst.count + JctLst.count);
+  af_net_block_size(prepBlockFor((int64_t)ZnLst.count + JctLst.count + 1,
+                               (int64_t)PthLst.count + DctLst.count + JctLst.count));
   prep_sim_state();
   prep_ambient_mf();
   input_species_from_project();

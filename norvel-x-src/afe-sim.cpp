@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "af-prep.h"
+#include "af-net.h"
 #include "afe-csf.h"
 #include "error-trap.h"
 #include "result-check.h"
@@ -795,7 +795,7 @@ void FillAfTarget(const AfFillTarget &t, float rdt) {
       if (!(n->flags & AFN_VARP) || fabs(t.sa[n->equation]) >= 2.220446049250313e-16) continue;
       n->flags = (n->flags & ~(uint32_t)AFN_VARP) | AFN_ISOL;
       errorReportf(WARNING, __FILE__, __LINE__, "%s: %d %s %s",
-                   n->kind == 0 ? "Isolated zone" : "Isolated junction", n->itemNr,
+                   n->kind == AFN_KIND_ZONE ? "Isolated zone" : "Isolated junction", n->itemNr,
                    dayToDate(simClock._dayofy), secToTime(simClock._stepEndTime));
       if (n->volume > 0.0f) n->P = n->mass * n->R * n->T / n->volume - afSim.Pb;
       isolated++;

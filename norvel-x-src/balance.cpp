@@ -13,9 +13,8 @@
 
 #include "af-density.h"
 #include "af-net.h"
-#include "af-prep.h"
 #include "afe-sim.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "mat-set.h"
 #include "prj-types.h"
@@ -78,7 +77,7 @@ static void afterMove(BalWalker *w, AfLink *D, int nDucts, int *finishCount) {
   if (isDuctFan(D)) {
     w->state = BAL_AT_FAN;
     w->fan = D;
-  } else if (w->node->kind == 2) {
+  } else if (w->node->kind == AFN_KIND_TERMINAL) {
     w->state = BAL_AT_TERMINAL;
   }
   if (w->state != BAL_WALKING) w->finished = ++*finishCount;
@@ -87,7 +86,7 @@ static void afterMove(BalWalker *w, AfLink *D, int nDucts, int *finishCount) {
 void balance_walk(BalWalker *walkers) {
   std::vector<AfLink *> ducts;   // "duct": the duct links in list order
   for (AfLink *L = afLinkList; L; L = L->next)
-    if (L->kind == 1) ducts.push_back(L);
+    if (L->kind == AFL_KIND_DUCT) ducts.push_back(L);
   int nDucts = (int)ducts.size(), finishCount = 0;
   auto stuck = [nDucts](const BalWalker *w) { return w->moves >= nDucts; };
 
@@ -122,7 +121,7 @@ static BalWalker *newWalkers(BlockPool **pool, int *count, int *badDirections) {
   BalWalker *first = nullptr, *last = nullptr;
   *count = *badDirections = 0;
   for (AfLink *L = afLinkList; L; L = L->next) {
-    if (L->kind != 2 || !L->element || !termData(L)->balance) continue;
+    if (L->kind != AFL_KIND_TERMINAL || !L->element || !termData(L)->balance) continue;
     BalWalker *w = static_cast<BalWalker *>(blk_alc(pool, sizeof(BalWalker), "terminal"));
     memset(w, 0, sizeof *w);
     double Fd = termData(L)->designFlow;

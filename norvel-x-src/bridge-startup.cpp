@@ -7,20 +7,19 @@
 #include <vector>
 
 #include "af-net.h"
-#include "af-prep.h"
 #include "bridge-lists.h"
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-log.h"
 #include "run-state.h"
-#include "string-util.h"
 #include "time-convert.h"
 #include "wpc-file.h"
+#include "run-mode.h"
 
 namespace {
 
@@ -61,15 +60,15 @@ struct Packet {
 template <class T> IdxVec<T> list(int n, const char *name) { return alc_v<T>(0, n > 0 ? n : 0, name); }
 
 bool isAhsPath(const AfLink *L) { return bridge_is_ahs_path(L); }
-bool isPlainPath(const AfLink *L) { return L->kind == 0 && !bridge_is_ahs_path(L); }
+bool isPlainPath(const AfLink *L) { return L->kind == AFL_KIND_PATH && !bridge_is_ahs_path(L); }
 int countLinks(bool (*pick)(const AfLink *)) {
   int n = 0;
   for (AfLink *L = afLinkList; L; L = L->next) n += pick(L);
   return n;
 }
-bool isTerm(const AfLink *L) { return L->kind == 2; }
-bool isDuct(const AfLink *L) { return L->kind == 1; }
-bool isLeak(const AfLink *L) { return L->kind == 3; }
+bool isTerm(const AfLink *L) { return L->kind == AFL_KIND_TERMINAL; }
+bool isDuct(const AfLink *L) { return L->kind == AFL_KIND_DUCT; }
+bool isLeak(const AfLink *L) { return L->kind == AFL_KIND_LEAK; }
 
 IdxVec<AfLink *> linkList(bool (*pick)(const AfLink *), int *count, const char *name) {
   *count = countLinks(pick);
@@ -101,7 +100,7 @@ IdxVec<BridgeCtrlRef> ctrlList(int kind, int *count, const char *name) {
   return v;
 }
 
-int zoneNumber(const AfNode *n) { return n && n->kind == 0 && n != afAmbient ? n->itemNr : 0; }
+int zoneNumber(const AfNode *n) { return n && n->kind == AFN_KIND_ZONE && n != afAmbient ? n->itemNr : 0; }
 
 /* Number of a link's airflow element among the project's elements; 0 for a built-in one. */
 int elementNumber(const FlowElement *e) {
@@ -438,7 +437,7 @@ void bridge_SendStartupMessages(void) {
 
 void bridge_startup(RunControl *rc) {
   if (bridge.state != BRIDGE_CONNECTED) return;
-  if (rc && rc->sim_af >= 2) return;
+  if (rc && run_mode_decode(rc).afTest) return;
   afSim.windFromBridge = bridge_sets_wind && (!rc || rc->wp == 0);
   bridge_MakePathList();
   bridge_SendStartupMessages();

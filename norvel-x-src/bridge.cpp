@@ -11,21 +11,20 @@
 #include <string>
 
 #include "af-net.h"
-#include "af-prep.h"
 #include "bridge-lists.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "mf-system.h"
 #include "net.h"
 #include "nxt-stream.h"
 #include "prj-types.h"
 #include "run-log.h"
-#include "sim-transient.h"
 #include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "weather.h"
 #include "wpc-file.h"
+#include "run-mode.h"
 
 BridgeSession bridge;
 
@@ -97,7 +96,7 @@ int bridge_state(void) { return bridge.state; }
 void bridge_set_state(int state) { bridge.state = state; }
 
 int bridge_envelope_mf(const RunControl *rc) {
-  return bridge.state == BRIDGE_CONNECTED && bridge_sets_wind && (!rc || rc->sim_af < 2);
+  return bridge.state == BRIDGE_CONNECTED && bridge_sets_wind && (!rc || !run_mode_decode(rc).afTest);
 }
 
 void bridge_exchange_state(int *option, int *rd, int32_t *rt) {
@@ -320,7 +319,7 @@ static void bridgeTerminate(void) {
   if (bridge.state > BRIDGE_OFF) bridge_FreeLists();
 }
 
-bool bridge_is_ahs_path(const AfLink *L) { return L->kind == 0 && (L->envFlags & BRIDGE_AHS_FLAGS); }
+bool bridge_is_ahs_path(const AfLink *L) { return L->kind == AFL_KIND_PATH && (L->envFlags & BRIDGE_AHS_FLAGS); }
 
 int bridge_loop_state(void) { return bridge.state; }
 
@@ -584,7 +583,7 @@ static void ahsPoaAdjust(uint32_t length) {
     // Slot a is AHS a's own, whatever the message position.
     bridge.poaList[a] = realAt(4 + 4 * (uint32_t)(n + i));
     for (AfLink *L = afLinkList; L; L = L->next)
-      if (L->kind == 0 && L->ahs == a && (L->envFlags & AFL_AHS_REC)) {
+      if (L->kind == AFL_KIND_PATH && L->ahs == a && (L->envFlags & AFL_AHS_REC)) {
         L->multValue = &bridge.poaList[a];
         break;
       }

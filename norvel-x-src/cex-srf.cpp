@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "af-net.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "filter-models.h"
 #include "heap.h"
@@ -17,9 +17,9 @@
 #include "string-util.h"
 #include "run-files.h"
 #include "run-lists.h"
-#include "simulate.h"
 #include "time-convert.h"
 #include "wpc-file.h"
+#include "run-state.h"
 
 static int32_t envTime = 0;   // s
 
@@ -138,7 +138,7 @@ static int detailPath(int k, char *path, int size) {
 }
 
 /* A simple AHS's outdoor-air path counts in the totals but has no column of its own. */
-static bool detailColumn(const AfLink *L) { return !(L->kind == 0 && (L->flags & AFL_AHS_OA)); }
+static bool detailColumn(const AfLink *L) { return !(L->kind == AFL_KIND_PATH && (L->flags & AFL_AHS_OA)); }
 
 static void detailRegistryClose(int remove) { cex_detail_close(remove); }
 
@@ -159,11 +159,11 @@ void cex_detail_open(void) {
     for (int i = 0; i < envPathCount && EnvPaths_All; i++) {
       const AfLink *L = EnvPaths_All[i];
       if (!detailColumn(L)) continue;
-      if (L->kind == 1) rt_printf(t, "\td%d", L->itemNr);
-      else if (L->kind == 2) rt_printf(t, "\tt%d", L->itemNr);
-      else if (L->kind == 3) rt_printf(t, "\tl%d", L->itemNr);
-      else if (L->kind == 0 && (L->flags & AFL_AHS_EXH)) rt_printf(t, "\ta%d", L->ahs);
-      else if (L->kind == 0) rt_printf(t, "\tp%d", L->itemNr);
+      if (L->kind == AFL_KIND_DUCT) rt_printf(t, "\td%d", L->itemNr);
+      else if (L->kind == AFL_KIND_TERMINAL) rt_printf(t, "\tt%d", L->itemNr);
+      else if (L->kind == AFL_KIND_LEAK) rt_printf(t, "\tl%d", L->itemNr);
+      else if (L->kind == AFL_KIND_PATH && (L->flags & AFL_AHS_EXH)) rt_printf(t, "\ta%d", L->ahs);
+      else if (L->kind == AFL_KIND_PATH) rt_printf(t, "\tp%d", L->itemNr);
       else errorReport(FATAL, __FILE__, __LINE__, "Invalid path type", "");
     }
     rt_printf(t, "\n");
@@ -304,7 +304,7 @@ static void record(RunExtreme *x, float v, int nr) {
 
 void run_extremes_update(void) {
   const AfNode *n = afNodeList;
-  for (; n && n->kind == 0; n = n->next) {
+  for (; n && n->kind == AFN_KIND_ZONE; n = n->next) {
     if (n->flags & AFN_VARP) {
       if (n->Pgage > runExtremes[RX_ZONE_MAX].value) record(&runExtremes[RX_ZONE_MAX], n->Pgage, n->itemNr);
       if (n->Pgage < runExtremes[RX_ZONE_MIN].value) record(&runExtremes[RX_ZONE_MIN], n->Pgage, n->itemNr);

@@ -19,7 +19,7 @@
 #include "cfd-output.h"
 #include "cfd-place.h"
 #include "cfd-store.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-afe.h"
 #include "prj-read.h"
@@ -160,7 +160,7 @@ void addPaths(CfdZone &zone) {
     if (L->from != zone.node && L->to != zone.node) continue;
     CouplingPath *p = new (cpl_alloc(sizeof(CouplingPath), "cplpp")) CouplingPath();
     p->link = L;
-    if (cpl.cpl_ctm_mode != 0 && cpl.cpl_nctm > 0) {
+    if (cpl.cpl_ctm_mode != MfMode::None && cpl.cpl_nctm > 0) {
       p->crate_prev = alc_v<double>(1, cpl.cpl_nctm, "Crate1");
       p->crate = alc_v<double>(1, cpl.cpl_nctm, "Crate2");
     }
@@ -195,7 +195,7 @@ FILE *createOutput(const char *ext) {
 /* The engine's own contaminant solution off until the airflow coupling has ended. */
 void engineContaminantsOff(void) {
   cpl.eng_trace_on = 0;
-  cpl.eng_sim_mf = 0;
+  cpl.eng_sim_mf = MfMode::None;
 }
 
 void openCpr(const char *mode) {
@@ -209,11 +209,11 @@ void openCpr(const char *mode) {
   }
 }
 
-/* The contaminant flags of a steady-airflow run (sim_mf 1 or 2). */
-void steadyAirflowContaminants(int sim_mf, int cfd) {
+/* The contaminant flags of a steady-airflow run (steady or transient contaminants). */
+static void steadyAirflowContaminants(MfMode mf, int cfd) {
   cpl.cpl_ctm_exchange = cfd == 1 ? 1 : 0;
-  if (sim_mf == 3) fatal("Contaminant coupling does not apply to cyclic");
-  cpl.cfd_ctm_steady = sim_mf == 1 ? 1 : 0;
+  if (mf == MfMode::Cyclic) fatal("Contaminant coupling does not apply to cyclic");
+  cpl.cfd_ctm_steady = mf == MfMode::Steady ? 1 : 0;
   if (cpl.cpl_restart) {
     cpl.cfd_read_var = 1;
     cpl.cpl_ctm_exchange = 1;
@@ -229,11 +229,11 @@ void steadyAirflowContaminants(int sim_mf, int cfd) {
   if (cfd > 1) engineContaminantsOff();
 }
 
-void transientAirflowContaminants(int sim_mf, int cfd) {
+static void transientAirflowContaminants(MfMode mf, int cfd) {
   if (cpl.cpl_method != 1) cfd_zone_flags(9);
   cpl.cpl_ctm_exchange = cpl.cpl_method == 1 ? 1 : 0;
-  if (sim_mf == 3) fatal("Contaminant coupling does not apply to cyclic");
-  if (sim_mf != 2) fatal("Contaminant calculation is not enabled while trying to couple contaminant");
+  if (mf == MfMode::Cyclic) fatal("Contaminant coupling does not apply to cyclic");
+  if (mf != MfMode::Transient) fatal("Contaminant calculation is not enabled while trying to couple contaminant");
   if (cfd > 1) engineContaminantsOff();
   cpl.cfd_ctm_steady = 0;
   if (cpl.cpl_restart) {
@@ -353,7 +353,7 @@ void cfd_couple_init(void) {
     errorReport(FATAL, __FILE__, __LINE__, "CFD coupling is not available in this build (run control cfd = ",
                 fmtInt(cfd), ")", "");
   const bool afTransient = runMode.af == AfMode::Transient;
-  const int sim_mf = (int)runMode.mf;
+  const MfMode mf = runMode.mf;
   cpl.cpl_time = startTimeOfDay();
   cpl.cfd_af_first_unsteady = afTransient ? 1 : 0;
   cpl.cfd_af_steady = afTransient ? 0 : 1;
@@ -363,13 +363,13 @@ void cfd_couple_init(void) {
   afSim.densZP = afSim.stackD = 0;
 
   cpl.cpl_ctm_iter = cpl.cpl_iter = cpl.cpl_ctm_pending = cpl.cpl_converged = 0;
-  cpl.cpl_ctm_mode = sim_mf;
+  cpl.cpl_ctm_mode = mf;
   cpl.cpl_restart = rc->var;
   cpl.cpl_tolerance = rc->cfdcnvg;
-  cpl.eng_sim_mf = sim_mf;
+  cpl.eng_sim_mf = mf;
   cpl.eng_trace_on = 1;
-  if (sim_mf == 0 && rc->var) fatal("Restart file (cpr) should be used for contaminant calculation only");
-  cpl.cpl_nctm = sim_mf > 0 ? nctm : 0;
+  if (mf == MfMode::None && rc->var) fatal("Restart file (cpr) should be used for contaminant calculation only");
+  cpl.cpl_nctm = mf != MfMode::None ? nctm : 0;
   // The CFD model holds five contaminant fields (C1..C5); more would overrun them.
   if (cpl.cpl_nctm > CFD_MAX_SPECIES)
     errorReportf(FATAL, __FILE__, __LINE__,
@@ -420,9 +420,9 @@ void cfd_couple_init(void) {
   cfdRun.smooth = rc->smooth;
 
   if (!afTransient) {
-    if (cpl.cpl_ctm_mode != 0) steadyAirflowContaminants(sim_mf, cfd);
-  } else if (cpl.cpl_ctm_mode != 0) {
-    transientAirflowContaminants(sim_mf, cfd);
+    if (cpl.cpl_ctm_mode != MfMode::None) steadyAirflowContaminants(mf, cfd);
+  } else if (cpl.cpl_ctm_mode != MfMode::None) {
+    transientAirflowContaminants(mf, cfd);
   }
 
   // Histories from 0: the contaminant passes run the CFD model with the pass counter at 0;
@@ -489,7 +489,7 @@ int cfd_couple_af(void) {
       }
       cpl.cpl_converged = 1;
       cpl.cpl_pass_count = cpl.cpl_iter;
-      if (cpl.cpl_ctm_mode < 1) {
+      if (cpl.cpl_ctm_mode == MfMode::None) {
         cpl.cpl_pass = 0;
         cpl.cpl_iter = 0;
       } else {
@@ -506,19 +506,19 @@ int cfd_couple_af(void) {
   cfdHooks.timeStep = simClock._time_step;
 
   if (cpl.cpl_converged || m == 1 || m == 2) {
-    if (cpl.cpl_ctm_mode > 0) cpl.cpl_ctm_pending = 1;
-    if (cpl.cpl_ctm_mode == 1 && cpl.cfd_af_steady) {
+    if (cpl.cpl_ctm_mode != MfMode::None) cpl.cpl_ctm_pending = 1;
+    if (cpl.cpl_ctm_mode == MfMode::Steady && cpl.cfd_af_steady) {
       cpl.cpl_ctm_exchange = 1;
-      cpl.eng_sim_mf = 1;
+      cpl.eng_sim_mf = MfMode::Steady;
       cpl.eng_trace_on = 1;
-    } else if (cpl.cpl_ctm_mode == 2) {
+    } else if (cpl.cpl_ctm_mode == MfMode::Transient) {
       if (enginePastStart()) {
         if (cpl.cfd_af_steady || m == 2 || m == 3) cpl.cpl_ctm_exchange = 1;
       } else {
         cpl.cpl_ctm_exchange = 0;
         if (m == 3) cpl.cpl_pass = 0;
       }
-      cpl.eng_sim_mf = 2;
+      cpl.eng_sim_mf = MfMode::Transient;
       if (runMode.solver != MfSolver::ShortStep) cpl.eng_trace_on = 1;
     }
   }
@@ -530,7 +530,7 @@ int cfd_couple_af(void) {
   }
   if (!(ran && (m == 1 || m == 2)) && !cpl.cpl_converged) return cpl.cpl_pass;
 
-  cpl.cpl_converged = cpl.cpl_ctm_mode < 1 && !cpl.cfd_af_steady ? 0 : 1;
+  cpl.cpl_converged = cpl.cpl_ctm_mode == MfMode::None && !cpl.cfd_af_steady ? 0 : 1;
   if (cfdModel.monitorVar) cfdModel.monitorVar();
   resultTable();
   if (cpl.cpr_file && cpl.cpr_writing && !cpl.cpl_restart) {
@@ -542,7 +542,7 @@ int cfd_couple_af(void) {
 
   cpl.cpl_iter = 0;
   cpl.cpl_pass = cpl.cfd_af_steady && simRc && simRc->cfd == 3 && cpl.cpl_restart ? 1 : 0;
-  if (cpl.cpl_ctm_mode > 0 && m != 1) cfd_zone_flags(9);
+  if (cpl.cpl_ctm_mode != MfMode::None && m != 1) cfd_zone_flags(9);
   return cpl.cpl_pass;
 }
 
@@ -577,7 +577,7 @@ int cfd_couple_ctm(void) {
     if (cfdModel.monitorOut) cfdModel.monitorOut();
     contaminantRows();
     cpl.cpl_ctm_done = 0;
-    if (cpl.cpl_ctm_mode == 2) zoneFromMonitor(0);
+    if (cpl.cpl_ctm_mode == MfMode::Transient) zoneFromMonitor(0);
     if (!cpl.cfd_af_steady) cpl.cpl_ctm_pending = cpl.cpl_converged = cpl.cpl_ctm_exchange = 0;
     return 0;
   }

@@ -7,7 +7,6 @@
 #define NORVEL_CFD_COUPLE_H
 
 #include "heap.h"
-#include "cfd-state.h"
 
 struct AfLink;
 

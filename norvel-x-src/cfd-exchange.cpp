@@ -13,10 +13,9 @@
 #include "cfd-store.h"
 #include "error-trap.h"
 #include "prj-afe.h"
-#include "prj-read.h"
 #include "run-log.h"
 #include "run-state.h"
-#include "string-util.h"
+#include "prj-types.h"
 
 namespace {
 
@@ -363,7 +362,7 @@ void outcfd(void) {
         p->p_ext_cfd = set.P1[j];
         p->p_local_cfd = p->Plocal[i];
       }
-      if (cpl.cpl_ctm_mode != 0 && cpl.cpl_ctm_exchange) {
+      if (cpl.cpl_ctm_mode != MfMode::None && cpl.cpl_ctm_exchange) {
         if (cpl.cpl_nctm == 0)
           fatal(out ? "Number of contaminant is zero for coupled contaminant simulation"
                     : "Number of contamiant is zero for coupled contaminant simulation");

@@ -400,7 +400,7 @@ int cfd_steady_flow(void) {
 void cfd_unsteady_flow(void) {
   if (cfdRun.cfd_first_run) cfd_monitor_header(0);
   cfd_print("Start unsteady airflow calculation...\n");
-  const bool contaminantPass = cpl.cpl_converged && cpl.cpl_ctm_exchange && cpl.cpl_ctm_mode == 2;
+  const bool contaminantPass = cpl.cpl_converged && cpl.cpl_ctm_exchange && cpl.cpl_ctm_mode == MfMode::Transient;
   if (!contaminantPass || cpl.cpl_ctm_done) {
     if (cfdRun.cfd_first_run) cpl.cpl_time = cfdClock.start;
     if (cfdClock.now > cfdClock.start)
@@ -466,12 +466,12 @@ void cfd_monitor_var(void) {
   copyAll(cfdf.TOLD, cfdf.T);
   copyAll(cfdf.POLD, cfdf.P);
   if (!cpl.cpl_ctm_exchange) monitorLine(cfdf.U, cfdf.V, cfdf.W, nullptr);
-  if (cpl.cpl_ctm_mode == 0) {
+  if (cpl.cpl_ctm_mode == MfMode::None) {
     if (!cpl.cfd_af_steady)
       transientFrame();
     else
       frame();
-  } else if (cpl.cpl_ctm_mode == 2 && cpl.cpl_time == cfdClock.start) {
+  } else if (cpl.cpl_ctm_mode == MfMode::Transient && cpl.cpl_time == cfdClock.start) {
     if (!cpl.cfd_af_steady) cpl.cpl_converged = 0;
     frame();
     cpl.cpl_time += cfdClock.step;

@@ -10,7 +10,6 @@
 #include <initializer_list>
 
 #include "cfd-openings.h"
-#include "cfd-place.h"
 #include "cfd-store.h"
 #include "cfd-text.h"
 #include "cfd-ucd.h"

@@ -19,7 +19,7 @@
 #include "cfd-output.h"
 #include "cfd-state.h"
 #include "cfd-store.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "heap.h"
+#include "run-control-modes.h"
 
 struct AfNode;
 struct AfLink;
@@ -64,7 +65,7 @@ struct CfdZone {
 struct CouplingState {
   int cpl_active;
   int cpl_method;
-  int cpl_ctm_mode;            // contaminant simulation type taken at set-up
+  MfMode cpl_ctm_mode;         // contaminant simulation type taken at set-up
   int cpl_restart;
   double cpl_tolerance;
   int cpl_max_iter;
@@ -100,7 +101,7 @@ struct CouplingState {
   // The engine's own contaminant solution as the coupling leaves it: its contaminant
   // simulation type and whether its trace system is solved (off for methods 2 and 3 until
   // the airflow coupling has ended).
-  int eng_sim_mf;
+  MfMode eng_sim_mf;
   int eng_trace_on;
 };
 

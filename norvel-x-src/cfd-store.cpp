@@ -91,7 +91,7 @@ void fillWeights(void) {
 }
 
 bool finalFlagsWanted(void) {
-  return cpl.cpl_active && !cpl.cfd_ctm_steady && cpl.cpl_ctm_mode == 2 && cfdCtmEndTime < 0.0 && cpl.cpl_nctm > 0;
+  return cpl.cpl_active && !cpl.cfd_ctm_steady && cpl.cpl_ctm_mode == MfMode::Transient && cfdCtmEndTime < 0.0 && cpl.cpl_nctm > 0;
 }
 
 }  // namespace

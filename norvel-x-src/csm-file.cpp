@@ -4,13 +4,12 @@
 
 #include "af-net.h"
 #include "cex-srf.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "filter-models.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-lists.h"
-#include "simulate.h"
 #include "source-sink-models.h"
 #include "time-convert.h"
 #include "wpc-file.h"
@@ -88,7 +87,7 @@ void csm_css_summary(ResultText *f) {
 
 static const char *elemName(const FilterData *d) { return d && d->elem ? d->elem->head.name : ""; }
 static bool superFilter(const FilterData *d) { return d && d->elem && d->elem->kind == FLT_SPF; }
-static char linkLetter(const AfLink *L) { return "pdtl"[L->kind >= 0 && L->kind <= 3 ? L->kind : 0]; }
+static char linkLetter(const AfLink *L) { return af_link_letter(L->kind); }
 static int subCount(const FilterData *head) {
   int n = 0;
   for (const FilterData *d = head->next; d; d = d->next) n++;

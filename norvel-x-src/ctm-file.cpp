@@ -8,11 +8,10 @@
 #include "error-trap.h"
 #include "heap.h"
 #include "nxt-stream.h"
-#include "prj-types.h"
-#include "run-files.h"
 #include "run-state.h"
 #include "time-series.h"
 #include "weather.h"
+#include "prj-types.h"
 
 static int columns = 0;               // m: the file's columns
 static IdxVec<int32_t> spindx;        // column -> project contaminant, -1 unmapped

@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "af-prep.h"
+#include "af-net.h"
 #include "ctrl-sim.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "run-lists.h"
-#include "sim-common.h"
 #include "string-util.h"
 
 IdxVec<CtrlSim> CtrlSimLst;
@@ -125,7 +124,7 @@ static void bindSensor(CtrlSim *cs, int i) {
         link = afTermLinks ? afTermLinks[item] : nullptr;
       }
       // A terminal sensor needs the terminal's own link, not a junction's leak.
-      if (!node || !link || link->kind != 2) return ctrlFatal(" Invalid node, control ", i);
+      if (!node || !link || link->kind != AFL_KIND_TERMINAL) return ctrlFatal(" Invalid node, control ", i);
       break;
     case 2:
       if (item >= 1 && item <= PthLst.count && afPathLinks) link = afPathLinks[item];
@@ -292,5 +291,15 @@ int bind_vf_name(float **out, int type, const char *name) {
   }
   errorReportf(ERROR_SEV, __FILE__, __LINE__, "Node name %s not found in %s file.\n", name ? name : "",
                type == 1 ? "CVF" : "DVF");
+  return 1;
+}
+
+int prep_bind_column(float **out, int cdvf, const char *name) {
+  int before = errorReport(-1, __FILE__, __LINE__, "");
+  int valid = bind_vf_name(out, cdvf, name);
+  if (!valid || errorReport(-1, __FILE__, __LINE__, "") != before) {
+    prepErrors++;
+    return 0;
+  }
   return 1;
 }

@@ -58,4 +58,9 @@ extern VfColumns dvfColumns;   // type 2
  * name is an ERROR and leaves *out as it was), 0 for an invalid type (ERROR, *out null). */
 int bind_vf_name(float **out, int type, const char *name);
 
+/* Binds *out to the CVF (cdvf 1) or DVF (cdvf 2) column named name; a missing column or a
+ * bad type counts in prepErrors (and is reported by the binding). 1 bound. */
+int prep_bind_column(float **out, int cdvf, const char *name);
+
+
 #endif

@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "af-prep.h"
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "prj-types.h"

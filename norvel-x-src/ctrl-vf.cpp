@@ -11,7 +11,6 @@
 #include "heap.h"
 #include "nxt-stream.h"
 #include "prj-types.h"
-#include "run-files.h"
 #include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"

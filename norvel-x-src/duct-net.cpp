@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "af-prep.h"
+#include "af-net.h"
 #include "afe-sim.h"
 #include "error-trap.h"
 #include "prj-read.h"

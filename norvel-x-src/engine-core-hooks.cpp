@@ -6,7 +6,7 @@
 #include "afe-sim.h"
 #include "core-hooks.h"
 #include "ctrl-kinds.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "kind-tables.h"
 
 static int inputTest(void) { return TestInput; }

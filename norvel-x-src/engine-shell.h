@@ -1,79 +1,17 @@
-// engine-shell: the engine's start and end: its options, the project path pieces every
-// result file is named from, the run log and its header, and finish, the single exit of
-// every abnormal end. The parser is opt-parse, the log's naming run-log, the run itself
-// simulate.
+// engine-shell: the engine's start and end: nx_main (options, project path, run log and its
+// header, hooks, then the run) and finish. What the floors below read of it (switches, path
+// pieces, the log) is shell-env; the parser is opt-parse, the log's naming run-log, the run
+// itself simulate.
 #ifndef NORVEL_ENGINE_SHELL_H
 #define NORVEL_ENGINE_SHELL_H
 
-#include <cstdio>
-
-#include "run-log.h"
-
-/* Switches set by the command line (each counts its uses; non-zero is on). */
-extern int Dialog;          // run-control dialog with a worker thread
-extern int Console;         // interactive console (start prompt)
-extern int TestInput;       // read and prepare the input, then stop
-extern int volumeFlow;      // bridge messages carry volume flows (m3/s)
-extern int Wind;            // the engine computes envelope wind pressures under the bridge
-extern int Version;
-extern int Help;
-extern const char *bridgeAddress;  // null: no bridge
-extern int bridge_sets_wind;       // the bridge controller supplies the wind pressures
-
-enum { PRJ_DRIVE = 3, PRJ_PART = 256, PRJ_PATH = 260 };
-/* Project path pieces, kept for the whole run: drive ("C:" or empty), folder, name,
- * extension, and the merged path. */
-extern char _pdrive[PRJ_DRIVE];
-extern char _pdir[PRJ_PART];
-extern char _prjname[PRJ_PART];
-extern char _pext[PRJ_PART];
-extern char _file_name[PRJ_PATH];
-
-extern char xlogPath[RUN_LOG_PATH];  // the run log actually opened
-extern FILE *xlog;                   // the run log; null once closed
-
-extern const char *const NX_VERSION;  // "3.4.0.0"
-/* What this build is: "64 bit" or "32 bit" by its pointers; the compiler and its version
- * ("GCC 12.2.0"); "release" or "debug". */
-const char *nx_build_bits(void);
-const char *nx_compiler(void);
-const char *nx_build_kind(void);
-
-/* Clears every switch (the state a fresh process starts in). */
-void nx_reset_options(void);
-/* Parses the command line (argv[0] the program). Positional arguments move to the front
- * of argv; returns their count. -h, -v and refused options end the process. */
-int nx_parse_command_line(int argc, const char **argv);
-/* Splits the project argument into the path pieces, ".prj" when it has no extension, and
- * merges _file_name. 0 done; 1 when the path does not fit its buffers (reported). */
-int nx_set_project(const char *arg);
+#include "shell-env.h"
 
 /* The whole program: returns the process status for main. */
 int nx_main(int argc, char **argv);
 
-/* Ends the run and the process with status: logs "NorvelX finish(n)", closes and removes
- * the unfinished result files, closes the inputs, tells a started bridge, waits for a key
- * (plain console run on a terminal with a non-zero status only), closes the log. */
-[[noreturn]] void finish(int status);
 /* 1 when finish waits for a key: a plain console run (neither Dialog nor TestInput) that
  * ends with a non-zero status on a terminal. */
 int nx_finish_waits(int status, int terminal);
-/* What ends the process at the end of finish (tests make it throw); null: exit. */
-extern void (*finishExitHook)(int status);
-/* Installed by the co-simulation bridge: tells a connected and started controller that the
- * run terminates (finish and the memory release at a normal end call it). */
-extern void (*bridgeTerminateHook)(void);
-
-/* The engine's message function in dialog mode: a box per report, and after every tenth
- * ERROR the question "Terminate program" (Yes: finish(1)). Its count is its own, so a No
- * never clears the error count that the readers and checks rely on. */
-void nx_error_box(const char *caption, const char *text, int *count);
-/* Its counting and question, with the asking function given (queryYesNo for the boxes). */
-void nx_error_box_follow_up(const char *caption, int (*ask)(const char *text));
-/* ERROR reports counted by nx_error_box since its last question (for tests). */
-extern int nxBoxErrors;
-/* Start of a run: the message boxes' error count starts again (the switches stay: they are
- * the invocation's, see nx_reset_options). */
-void nx_shell_run_reset(void);
 
 #endif

@@ -14,12 +14,12 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "schedules.h"
-#include "sim-transient.h"
 #include "run-state.h"
 #include "source-sink-models.h"
 #include "sts.h"
 #include "summary.h"
 #include "time-convert.h"
+#include "run-mode.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ void expos_open_or_remove(const RunControl *rc) {
   ex.exp = rc && rc->exp;
   ex.expBW = rc && rc->expBW;
   bool asked = (ex.exp || ex.expBW) && ex.n > 0 && nctm > 0;
-  bool wanted = rc && asked && rc->sim_mf > 1;
+  bool wanted = rc && asked && run_mode_decode(rc).mfTransient;
   // A steady run cannot follow an occupant through time: say so, as for any file not written.
   if (rc && asked && !wanted)
     errorReport(WARNING, __FILE__, __LINE__, "EBW file not written: occupant exposure needs a transient contaminant run",

@@ -6,13 +6,13 @@
 #include <cstdio>
 
 #include "af-net.h"
-#include "afe-csf.h"
 #include "error-trap.h"
 #include "kind-tables.h"
 #include "prj-read.h"
 #include "run-state.h"
 #include "source-sink-models.h"
 #include "time-convert.h"
+#include "csf-spline.h"
 
 IdxVec<AfLink *> FltPathLst;
 int fltPathCount = -1;

@@ -12,9 +12,9 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-lists.h"
-#include "simulate.h"
 #include "source-sink-models.h"
 #include "string-util.h"
+#include "run-state.h"
 
 AfMat *afMat = nullptr;
 
@@ -192,8 +192,8 @@ AfMat *af_mat_free(AfMat *m) {
 
 /* ---- contaminant systems ---------------------------------------------------------- */
 
-static bool isJunction(const AfNode *n) { return n->kind == 1 || n->kind == 2; }
-static bool isVarZone(const AfNode *n) { return n->kind == 0 && (n->flags & AFN_VARC); }
+static bool isJunction(const AfNode *n) { return n->kind == AFN_KIND_JUNCTION || n->kind == AFN_KIND_TERMINAL; }
+static bool isVarZone(const AfNode *n) { return n->kind == AFN_KIND_ZONE && (n->flags & AFN_VARC); }
 
 static int listLength(const BlsNode *b) {
   int n = 0;

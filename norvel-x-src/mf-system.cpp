@@ -12,10 +12,10 @@
 #include "prj-read.h"
 #include "run-mode.h"
 #include "schedules.h"
-#include "sim-common.h"
-#include "simulate.h"
 #include "solv-se.h"
 #include "sparse-mat-slv-nonsym.h"
+#include "cfd-state.h"
+#include "run-state.h"
 
 int mf_reload = 0;
 MfMat *mfNonTrace = nullptr, *mfTrace = nullptr;

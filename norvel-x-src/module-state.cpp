@@ -5,7 +5,7 @@
 #include "af-prep.h"
 #include "ctm-file.h"
 #include "ctrl-vf.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "restart.h"
 #include "sim-out.h"
 #include "run-state.h"

@@ -57,7 +57,6 @@ void mf_normalize(void) {
 
 void node_init_mf(void) {
   if (nctmNonTrace <= 0) return;
-  static const char kindLetter[] = "zjt";
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (!n->Mf) continue;
     double S = nonTraceSum(n);
@@ -65,7 +64,7 @@ void node_init_mf(void) {
     FILE *log = errLogStream();
     if (fabs(1.0 - S) > 0.02 && log)
       fprintf(log, "Adjusting node %d%c mass fractions because sum(Mf) = %.6f\n", n->nr,
-              kindLetter[n->kind >= 0 && n->kind <= 2 ? n->kind : 0], S);
+              af_node_letter(n->kind), S);
     if (S < 0.9) {
       errorReport(FATAL, __FILE__, __LINE__, "Unreasonable initial mass fractions", "");
       return;

@@ -12,7 +12,7 @@
 #include "af-net.h"
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-file-util.h"
 #include "heap.h"
@@ -23,10 +23,10 @@
 #include "run-log.h"
 #include "run-mode.h"
 #include "sim-common.h"
-#include "simulate.h"
 #include "source-sink-models.h"
 #include "string-util.h"
 #include "time-convert.h"
+#include "run-state.h"
 
 RstHeader rstHeader;
 RstLayout rstLayout;

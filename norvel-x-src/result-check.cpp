@@ -10,10 +10,9 @@
 #include "af-net.h"
 #include "error-trap.h"
 #include "prj-read.h"
-#include "prj-types.h"
 #include "run-lists.h"
-#include "simulate.h"
 #include "time-convert.h"
+#include "run-state.h"
 
 const char *result_when_text(void) {
   static char text[48];

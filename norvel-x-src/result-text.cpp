@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "run-files.h"
 #include "string-util.h"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 
 struct ResultText {
   FILE *f;                 // null when closed

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "bridge.h"
-#include "af-prep.h"
+#include "af-net.h"
 #include "ctrl-bind.h"
 #include "error-trap.h"
 #include "prj-read.h"
@@ -267,13 +267,13 @@ static void flowTestAdjust(RunControl *rc) {
   }
   for (AfNode *n = afNodeList; n; n = n->next) {
     n->reactions = nullptr;
-    if (n->kind == 0 && n != afAmbient && !(n->flags & AFN_AHSZ)) n->flags &= ~(uint32_t)AFN_VARC;
+    if (n->kind == AFN_KIND_ZONE && n != afAmbient && !(n->flags & AFN_AHSZ)) n->flags &= ~(uint32_t)AFN_VARC;
   }
   cssLists.nonTrace = cssLists.trace = nullptr;
   cssLists.blsNonTrace = cssLists.blsTrace = nullptr;
   cssLists.dvrNonTrace = cssLists.dvrTrace = nullptr;
   occLists.trace = nullptr;
-  rc->sim_mf = 1;
+  rc->sim_mf = mode_number(MfMode::Steady);
 }
 
 /* The unconditioned zones are solved against the building held at the test pressure; the
@@ -299,7 +299,9 @@ void prep_run_mode(void) {
   afTransient = af == AfMode::Transient;
   if (af == AfMode::Steady) rc->achBW = rc->age = rc->ageBW = 0;
   if (run_mode_decode(rc).afTest) {
-    rc->mf_solver = rc->sim_mf = rc->tsdens = 0;
+    rc->tsdens = 0;
+    rc->sim_mf = mode_number(MfMode::None);
+    rc->mf_solver = mode_number(MfSolver::Default);
     if (af == AfMode::BuildingFlowTest) flowTestAdjust(rc);
     if (af == AfMode::PressurizationTest) pressurizationAdjust();
     afSim.windFromBridge = 0;
@@ -311,9 +313,9 @@ void prep_run_mode(void) {
     rc->zcsave = rc->vol = rc->ach = rc->achBW = rc->cbw = rc->exp = rc->expBW = 0;
     rc->age = rc->ageBW = rc->rzf = rc->rzm = rc->rz1 = 0;
   }
-  if (nctm <= 0) rc->sim_mf = 0;
+  if (nctm <= 0) rc->sim_mf = mode_number(MfMode::None);
   if (run_mode_decode(rc).mf == MfMode::None) {
-    rc->mf_solver = 0;
+    rc->mf_solver = mode_number(MfSolver::Default);
     rc->zcsave = rc->cbw = rc->exp = rc->expBW = rc->rzf = rc->rzm = rc->rz1 = 0;
     rc->csm = rc->srf = rc->zcq = rc->bcx = rc->dcx = 0;
   }

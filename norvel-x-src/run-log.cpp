@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "string-util.h"
 
 enum { PART = 256, NUMBERED_NAMES = 20 };

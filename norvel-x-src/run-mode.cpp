@@ -10,10 +10,10 @@ static bool inRange(int v, int last) { return v >= 0 && v <= last; }
 
 RunMode run_mode_decode_numbers(int sim_af, int sim_mf, int mf_solver) {
   RunMode m = {};
-  m.af = inRange(sim_af, 4) ? (AfMode)sim_af : AfMode::Steady;
+  m.af = af_mode_of(sim_af);
   m.afTest = m.af == AfMode::DuctBalance || m.af == AfMode::BuildingFlowTest || m.af == AfMode::PressurizationTest;
-  m.mf = inRange(sim_mf, 3) ? (MfMode)sim_mf : MfMode::None;
-  m.solver = inRange(mf_solver, 2) ? (MfSolver)mf_solver : MfSolver::Default;
+  m.mf = mf_mode_of(sim_mf);
+  m.solver = mf_solver_of(mf_solver);
   m.mfTransient = m.mf == MfMode::Transient || m.mf == MfMode::Cyclic;
   m.steady = m.afTest || (m.af == AfMode::Steady && !m.mfTransient);
   m.shortStep = m.mf != MfMode::None && m.solver == MfSolver::ShortStep;
@@ -33,7 +33,7 @@ int run_mode_check(const RunControl *rc, const char *prjFile) {
     const char *name;
     int value, last;
   };
-  const Number numbers[] = {{"sim_af", rc->sim_af, 4}, {"sim_mf", rc->sim_mf, 3}, {"mf_solver", rc->mf_solver, 2}};
+  const Number numbers[] = {{"sim_af", rc->sim_af, AF_MODE_LAST}, {"sim_mf", rc->sim_mf, MF_MODE_LAST}, {"mf_solver", rc->mf_solver, MF_SOLVER_LAST}};
   int bad = 0;
   for (const Number &n : numbers) {
     if (inRange(n.value, n.last)) continue;

@@ -4,11 +4,9 @@
 #ifndef NORVEL_RUN_MODE_H
 #define NORVEL_RUN_MODE_H
 
-struct RunControl;
+#include "run-control-modes.h"
 
-enum class AfMode { Steady = 0, Transient = 1, DuctBalance = 2, BuildingFlowTest = 3, PressurizationTest = 4 };
-enum class MfMode { None = 0, Steady = 1, Transient = 2, Cyclic = 3 };
-enum class MfSolver { Default = 0, ShortStep = 1, Cvode = 2 };
+struct RunControl;
 
 struct RunMode {
   AfMode af;

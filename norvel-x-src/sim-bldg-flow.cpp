@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "af-net.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -26,7 +26,7 @@ static const double CUFT_PER_M3 = 35.314667;
 int bldg_zone_count(void) {
   int n = 0;
   for (const AfNode *nd = afNodeList; nd; nd = nd->next)
-    if (nd->kind == 0 && nd != afAmbient) n++;
+    if (nd->kind == AFN_KIND_ZONE && nd != afAmbient) n++;
   return n;
 }
 
@@ -42,7 +42,7 @@ static char zoneClass(const AfNode *n) {
 static IdxVec<char> zoneClasses(int nzone) {
   IdxVec<char> cu = alc_v<char>(0, nzone + 1, "cu");
   for (const AfNode *n = afNodeList; n; n = n->next) {
-    if (n->kind != 0) continue;
+    if (n->kind != AFN_KIND_ZONE) continue;
     int z = n == afAmbient ? 0 : n->itemNr;
     if (z < 0 || z > nzone) errorReport(FATAL, __FILE__, __LINE__, "Invalid zone number: ", fmtInt(z), "");
     cu[z] = zoneClass(n);
@@ -54,10 +54,10 @@ BldgVolumes bldg_volumes(void) {
   BldgVolumes v = {};
   for (const AfNode *n = afNodeList; n; n = n->next) {
     if (n == afAmbient) continue;
-    if (n->kind == 0 && !(n->volume > 0.0f)) v.missing++;
+    if (n->kind == AFN_KIND_ZONE && !(n->volume > 0.0f)) v.missing++;
     double vol = n->volume > 0.0f ? n->volume : 0.0;
     if (!(n->flags & AFN_AMBT)) v.building += vol;
-    if (n->kind != 0 || zoneClass(n) == 'S') v.ducts += vol;
+    if (n->kind != AFN_KIND_ZONE || zoneClass(n) == 'S') v.ducts += vol;
     else if (zoneClass(n) == 'U') v.unconditioned += vol;
     else v.conditioned += vol;
   }
@@ -86,10 +86,10 @@ void bldg_write_volumes(FILE *f, const BldgVolumes &v) {
 
 /* Zone number of a link end, FATAL when it is not a zone of 0..nzone. */
 static int zoneOf(const AfNode *n, int nzone, const char *what, int nr) {
-  int z = n->kind == 0 ? (n == afAmbient ? 0 : n->itemNr) : -1;
+  int z = n->kind == AFN_KIND_ZONE ? (n == afAmbient ? 0 : n->itemNr) : -1;
   if (z < 0 || z > nzone) {
     char buf[32];
-    snprintf(buf, sizeof buf, "%d", n->kind == 0 ? n->itemNr : -1);
+    snprintf(buf, sizeof buf, "%d", n->kind == AFN_KIND_ZONE ? n->itemNr : -1);
     errorReport(FATAL, __FILE__, __LINE__, "Invalid zone number: ", buf, what, fmtInt(nr), "");
   }
   return z;
@@ -141,15 +141,15 @@ static void classifyFan(IdxMat<double> &F, int i, int j, double F0) {
 void classify_flows(IdxMat<double> &Flows) {
   int nzone = Flows.r1;
   for (const AfLink *L = afLinkList; L; L = L->next) {
-    if (L->kind == 2) {
+    if (L->kind == AFL_KIND_TERMINAL) {
       classifyDuctEnd(Flows, L, nzone, FM_TERM, TO_TERM, OA_TERM);
       continue;
     }
-    if (L->kind == 3) {
+    if (L->kind == AFL_KIND_LEAK) {
       classifyDuctEnd(Flows, L, nzone, FM_LEAK, TO_LEAK, OA_LEAK);
       continue;
     }
-    if (L->kind != 0) continue;
+    if (L->kind != AFL_KIND_PATH) continue;
     int i = zoneOf(L->from, nzone, " path: ", L->itemNr);
     int j = zoneOf(L->to, nzone, " path: ", L->itemNr);
     if (L->F1 != 0.0) generalRule(Flows, i, L->from, j, L->to, L->F1);
@@ -203,7 +203,7 @@ static void tracerStart(void) {
 
 static void fillZoneRows(IdxMat<double> &F, int nzone, const BldgVolumes &v) {
   for (const AfNode *n = afNodeList; n; n = n->next) {
-    if (n->kind != 0) continue;
+    if (n->kind != AFN_KIND_ZONE) continue;
     int z = n == afAmbient ? 0 : n->itemNr;
     if (z < 0 || z > nzone) errorReport(FATAL, __FILE__, __LINE__, "Invalid zone number: ", fmtInt(z), "");
     F(z, BF_VOL) = z == 0 ? v.building : n->volume > 0.0f ? n->volume : -1.0;
@@ -256,7 +256,7 @@ static double throughput(const AfNode *n) {
 static void writeJunctionTable(FILE *f) {
   int njct = 0;
   for (const AfNode *n = afNodeList; n; n = n->next)
-    if (n->kind == 1 || n->kind == 2) njct++;
+    if (n->kind == AFN_KIND_JUNCTION || n->kind == AFN_KIND_TERMINAL) njct++;
   if (njct == 0) {
     fprintf(f, "\nJunctions:\t0\n");
     return;
@@ -264,10 +264,10 @@ static void writeJunctionTable(FILE *f) {
   fprintf(f, "\nJunctions:\t%d\n", njct);
   fprintf(f, "junction\tJ/T\tOA [%%]\tFlow [kg/s]\tP [Pa]\tT [C]\tVol [m^3]\n");
   for (const AfNode *n = afNodeList; n; n = n->next) {
-    if (n->kind != 1 && n->kind != 2) continue;
+    if (n->kind != AFN_KIND_JUNCTION && n->kind != AFN_KIND_TERMINAL) continue;
     if (n->itemNr < 1 || n->itemNr > njct)
       errorReport(FATAL, __FILE__, __LINE__, "Invalid junction number: ", fmtInt(n->itemNr), "");
-    fprintf(f, "%d\t%c\t%.1f", n->itemNr, n->kind == 2 ? 'T' : 'J', outdoorShare(n) * 100.0);
+    fprintf(f, "%d\t%c\t%.1f", n->itemNr, n->kind == AFN_KIND_TERMINAL ? 'T' : 'J', outdoorShare(n) * 100.0);
     double q = throughput(n);
     if (q > 1e-12) fprintf(f, "\t %.5g", q);
     else fprintf(f, "\t 0");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "af-net.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-types.h"
 #include "run-log.h"
@@ -34,10 +34,10 @@ static bool isFanOrSupply(int kind) {
 void bldg_pres_fans_off(void) {
   std::vector<const FlowElement *> scaled;   // fan_fan elements whose fan-off orifice is done
   for (AfLink *L = afLinkList; L; L = L->next) {
-    if (L->kind == 2 && (L->to->flags & AFN_AMBT) && L->element) {
+    if (L->kind == AFL_KIND_TERMINAL && (L->to->flags & AFN_AMBT) && L->element) {
       static_cast<TermElemData *>(L->element->data)->A *= 0.001f;
       L->multValue = &offValue;
-    } else if (L->kind == 3 && L->duct) {
+    } else if (L->kind == AFL_KIND_LEAK && L->duct) {
       L->duct->v[DLD_LEAK] *= 0.0001f;
     }
     FlowElement *e = L->element;
@@ -64,7 +64,7 @@ static double pathFlow(const AfLink *L, bool report) {
 }
 
 static bool isBoundaryPath(const AfLink *L) {
-  if (L->kind != 0) return false;
+  if (L->kind != AFL_KIND_PATH) return false;
   bool a = (L->from->flags & AFN_AMBT) != 0, b = (L->to->flags & AFN_AMBT) != 0;
   return a != b;
 }
@@ -79,7 +79,7 @@ void sim_bldg_pres(void) {
   BldgVolumes vols = bldg_volumes();
   int nzone = bldg_zone_count();
   for (const AfNode *n = afNodeList; n; n = n->next)
-    if (n->kind == 0 && n != afAmbient && (n->itemNr < 1 || n->itemNr > nzone))
+    if (n->kind == AFN_KIND_ZONE && n != afAmbient && (n->itemNr < 1 || n->itemNr > nzone))
       errorReport(FATAL, __FILE__, __LINE__, "Invalid zone number: ", fmtInt(n->itemNr), "");
 
   for (AfNode *n = afNodeList; n; n = n->next) {

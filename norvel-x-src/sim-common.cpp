@@ -12,7 +12,7 @@
 #include "ctm-file.h"
 #include "ctrl-sim.h"
 #include "ctrl-vf.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "mat-set.h"
 #include "msg-box.h"
@@ -32,6 +32,7 @@
 #include "time-convert.h"
 #include "weather.h"
 #include "wpc-file.h"
+#include "cfd-state.h"
 
 SimCalendar simCal = {1, 1, 0};
 
@@ -117,10 +118,10 @@ static void controlledTemperatures(void) {
       if (simRc && simRc->densZP && n->R > 0.0) n->rho = (n->P + afSim.Pb) / (n->R * T);
       continue;
     }
-    if (n->kind == 2) continue;   // a terminal keeps its temperature without a report
+    if (n->kind == AFN_KIND_TERMINAL) continue;   // a terminal keeps its temperature without a report
     char buf[160];
     snprintf(buf, sizeof buf, "%s%d to %s K.",
-             n->kind == 0 ? "Control attempting to set temperature of zone " :
+             n->kind == AFN_KIND_ZONE ? "Control attempting to set temperature of zone " :
                             "Control attempting to set temperature of junction ",
              n->itemNr, fmtFloat(T, 2));
     errorReport(ERROR_SEV, __FILE__, __LINE__, buf, "");
@@ -275,7 +276,7 @@ void sim_init_steady(int steady) {
   }
   if (simMfOps->nonTraceInit) simMfOps->nonTraceInit();
   for (;;) {
-    if (cpl.cpl_active && cpl.cpl_ctm_mode > 0) cfd_zone_flags(9);
+    if (cpl.cpl_active && cpl.cpl_ctm_mode != MfMode::None) cfd_zone_flags(9);
     int again = simMfOps->traceSteady ? simMfOps->traceSteady() : 0;
     if (!again) break;
   }
@@ -298,7 +299,7 @@ void sim_init_steady(int steady) {
 
   // The CFD zone's concentrations at the end of every steady initialisation, also the one
   // that starts a transient run.
-  if (cpl.cpl_active && cpl.cpl_ctm_mode > 0) cfd_zone_conc(1);
+  if (cpl.cpl_active && cpl.cpl_ctm_mode != MfMode::None) cfd_zone_conc(1);
   if (!steady) return;
   RunPhaseScope writing(RUN_PHASE_WRITE);
   writeSim_stepTime(simClock._stepEndTime);

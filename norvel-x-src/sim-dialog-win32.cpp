@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "msg-box.h"
 #include "sim-dialog.h"

@@ -10,9 +10,8 @@
 #include <cstring>
 
 #include "af-net.h"
-#include "af-prep.h"
 #include "cex-srf.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "expos.h"
 #include "heap.h"
@@ -87,12 +86,12 @@ static void countNetwork(int *zones, int *jcts, int *paths, int *ducts) {
   *zones = *jcts = *paths = *ducts = 0;
   for (const AfNode *n = afNodeList; n; n = n->next) {
     if (n == afAmbient) continue;
-    if (n->kind == 0) (*zones)++;
+    if (n->kind == AFN_KIND_ZONE) (*zones)++;
     else (*jcts)++;
   }
   for (const AfLink *L = afLinkList; L; L = L->next) {
-    if (L->kind == 0) (*paths)++;
-    else if (L->kind == 1) (*ducts)++;
+    if (L->kind == AFL_KIND_PATH) (*paths)++;
+    else if (L->kind == AFL_KIND_DUCT) (*ducts)++;
   }
 }
 

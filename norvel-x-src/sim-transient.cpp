@@ -14,7 +14,7 @@
 #include "console.h"
 #include "ctm-file.h"
 #include "ctrl-vf.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "mat-set.h"
 #include "mf-system.h"
@@ -30,12 +30,12 @@
 #include "sim-dialog.h"
 #include "sim-out.h"
 #include "run-state.h"
-#include "solv-af.h"
 #include "string-util.h"
 #include "summary.h"
 #include "time-convert.h"
 #include "weather.h"
 #include "wpc-file.h"
+#include "cfd-state.h"
 
 int (*simPollKey)(void) = kbd_poll;
 int (*simPollAsk)(const char *text) = ask_yes_no;
@@ -212,7 +212,7 @@ static void traceSystem(const RunControl *rc) {
     return;
   }
   if (!cfd_engine_trace_on()) return;
-  if (cpl.cpl_ctm_mode > 0 && cpl.cpl_ctm_pending) cfd_zone_flags(9);
+  if (cpl.cpl_ctm_mode != MfMode::None && cpl.cpl_ctm_pending) cfd_zone_flags(9);
   int again;
   do {
     if (cpl.cpl_ctm_pending) cfd_zone_conc(0);

@@ -16,7 +16,7 @@
 #include "ctrl-bind.h"
 #include "ctrl-sim.h"
 #include "ctrl-vf.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-file-util.h"
 #include "mat-set.h"
@@ -29,7 +29,6 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-mode.h"
-#include "sim-cvode.h"
 #include "run-log.h"
 #include "run-phases.h"
 #include "module-state.h"
@@ -41,7 +40,6 @@
 #include "sim-ops.h"
 #include "sim-out.h"
 #include "sim-transient.h"
-#include "solv-af.h"
 #include "solver-stats.h"
 #include "step-results.h"
 #include "string-util.h"
@@ -470,13 +468,13 @@ static void listAirflowEquations() {
   xlog_printf("\nAirflow calculation data:\n");
   xlog_printf(" Node | source | eqn\n");
   for (AfNode *n = afNodeList; n; n = n->next)
-    xlog_printf("%5d : %4d%c : %4d\n", n->nr, n->itemNr, "zjt"[n->kind >= 0 && n->kind <= 2 ? n->kind : 0], n->equation);
+    xlog_printf("%5d : %4d%c : %4d\n", n->nr, n->itemNr, af_node_letter(n->kind), n->equation);
   xlog_printf("  [z = zone, j = junction, t = terminal]\n");
   xlog_printf(" Link numbers vs. path & duct numbers:");
   int i = 0;
   for (AfLink *l = afLinkList; l; l = l->next, i++) {
     if (i % 10 == 0) xlog_printf("\n%5d - %4d:", l->nr, l->nr + 9);
-    xlog_printf(" %4d%c", l->itemNr, "pdtl"[l->kind >= 0 && l->kind <= 3 ? l->kind : 0]);
+    xlog_printf(" %4d%c", l->itemNr, af_link_letter(l->kind));
   }
   xlog_printf("\n  [p = path, d = duct, t = terminal, l = leak]\n");
   xlog_flush();
@@ -533,7 +531,7 @@ void mat_list_eqns(const char *title, BlsNode *bls, DvrNode *dvr, int firstSpeci
   xlog_printf("\n");
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (!n->speciesEqn || n->speciesEqn[firstSpecies] == 0) continue;
-    xlog_printf("%5d : %4d%c :", n->nr, n->itemNr, "zjt"[n->kind >= 0 && n->kind <= 2 ? n->kind : 0]);
+    xlog_printf("%5d : %4d%c :", n->nr, n->itemNr, af_node_letter(n->kind));
     for (int s = firstSpecies; s < endSpecies; s++) xlog_printf(" %4d", n->speciesEqn[s]);
     xlog_printf("\n");
   }

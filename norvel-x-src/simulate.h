@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "heap.h"
 #include "run-state.h"
 
 struct BlsNode;

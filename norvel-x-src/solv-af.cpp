@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "af-net.h"
-#include "afe-csf.h"
 #include "afe-sim.h"
 #include "error-trap.h"
 #include "node-help.h"
@@ -18,6 +17,7 @@
 #include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
+#include "csf-spline.h"
 
 static const double DBL_EPS = 2.220446049250313e-16;
 
@@ -44,8 +44,7 @@ double af_residual_sq(void) {
   return r;
 }
 
-static const char kindLetter[] = "zjt";
-static char nodeLetter(const AfNode *n) { return n->kind >= 0 && n->kind <= 2 ? kindLetter[n->kind] : '?'; }
+static char nodeLetter(const AfNode *n) { return af_node_letter(n->kind); }
 
 /* ---- mass balances after a solve -------------------------------------------------- */
 

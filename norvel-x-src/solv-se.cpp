@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "error-trap.h"
-#include "solver-stats.h"
 #include "string-util.h"
 
 /* ---------------------------------------------------------------- airflow system */

@@ -7,14 +7,12 @@
 
 #include "af-density.h"
 #include "af-net.h"
-#include "af-prep.h"
 #include "error-trap.h"
 #include "kind-tables.h"
 #include "mf-system.h"
 #include "prj-read.h"
 #include "run-state.h"
 #include "schedules.h"
-#include "sparse-mat-slv-nonsym.h"
 #include "sts.h"
 
 int css_elapsed(int day, int time) {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "af-net.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -153,11 +153,11 @@ struct NetCounts {
 static NetCounts netCounts(void) {
   NetCounts c = {0, 0, 0, 0, 0};
   for (const AfNode *n = afNodeList; n; n = n->next)
-    if (n != afAmbient) (n->kind == 0 ? c.zones : c.jcts)++;
+    if (n != afAmbient) (n->kind == AFN_KIND_ZONE ? c.zones : c.jcts)++;
   for (const AfLink *L = afLinkList; L; L = L->next) {
-    if (L->kind == 0) c.paths++;
+    if (L->kind == AFL_KIND_PATH) c.paths++;
     else c.nonPath++;
-    if (L->kind == 1) c.ducts++;
+    if (L->kind == AFL_KIND_DUCT) c.ducts++;
   }
   return c;
 }
@@ -238,7 +238,7 @@ static void writeSiminfo(const NetCounts &c) {
 static void writeLinkDuctInfo(void) {
   sqlite3_stmt *s = prepare(insertText(tableDefs[T_LINK_DUCT_INFO], 0), "Error executing SQLite3 statement:");
   for (const AfLink *L = afLinkList; L; L = L->next) {
-    if (L->kind == 0) continue;
+    if (L->kind == AFL_KIND_PATH) continue;
     sqlite3_bind_int(s, 1, L->kind);
     sqlite3_bind_int(s, 2, L->itemNr);
     insertFixed(s);
@@ -321,7 +321,7 @@ struct StepWriter {
 static void writeNodes(StepWriter &w, sqlite3_int64 timeId, SqlTable zoneTable, SqlTable ductTable, bool state) {
   for (const AfNode *n = afNodeList; n && w.ok; n = n->next) {
     if (n == afAmbient) continue;
-    sqlite3_stmt *s = sq.insert[n->kind == 0 ? zoneTable : ductTable];
+    sqlite3_stmt *s = sq.insert[n->kind == AFN_KIND_ZONE ? zoneTable : ductTable];
     if (!s) continue;
     w.bindId(s, 1, timeId);
     w.bindInt(s, 2, n->itemNr);
@@ -370,7 +370,7 @@ void sqlout_step(void) {
   if (sq.pf) {
     int ductLink = 0;
     for (const AfLink *L = afLinkList; L && w.ok; L = L->next) {
-      bool path = L->kind == 0;
+      bool path = L->kind == AFL_KIND_PATH;
       s = sq.insert[path ? T_LINK_PATH : T_LINK_DUCT];
       w.bindId(s, 1, timeId);
       w.bindInt(s, 2, path ? L->itemNr : ++ductLink);

@@ -2,9 +2,7 @@
 // and a steady run's one record to the database and the summary files.
 #include "step-results.h"
 
-#include "sim-common.h"
 #include "sim-out.h"
-#include "sim-transient.h"
 #include "sqlite-out.h"
 #include "summary.h"
 #include "zone-detail.h"

@@ -6,15 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "af-prep.h"
 #include "ctrl-bind.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-lists.h"
 #include "run-log.h"
-#include "simulate.h"
 #include "time-convert.h"
+#include "run-state.h"
 
 static IdxVec<TdRow> Atd;      // "Atd"
 static IdxVec<double> Bxtd;    // "Bxtd"
@@ -184,11 +183,11 @@ StsRange sts_range(AfNode *n, const float lo[3], const float hi[3], const char *
 
 static void linkEnd(AfLink *L, bool fromEnd, bool log) {
   AfNode *n = fromEnd ? L->from : L->to;
-  if (!n || n->kind != 0) return;
+  if (!n || n->kind != AFN_KIND_ZONE) return;
   void **rec = fromEnd ? &L->stsFrom : &L->stsTo;
   if (n->cdzn) {
     static const char *labels[] = {"Path", "Duct", "Terminal", "Leak"};
-    const char *label = labels[L->kind >= 0 && L->kind <= 3 ? L->kind : 0];
+    const char *label = labels[L->kind >= 0 && L->kind <= AFL_KIND_LAST ? L->kind : AFL_KIND_PATH];
     int i = cdz_cell_index(n->cdzn, L->X, L->Y, L->height);
     if (i < 0) badCell(label, L->itemNr, n->cdzn, L->X, L->Y, L->height);
     StsCell *c = &n->cdzn->cells[i];
@@ -264,9 +263,9 @@ void sts_link_cells(void) {
   bool log = simRc && simRc->list > 0 && stsCdznList;
   if (log) xlog_printf("\nLinks to 1-D zone cells\nAirflow paths:\n");
   for (AfLink *L = afLinkList; L; L = L->next) {
-    if (L->kind == 1) continue;
+    if (L->kind == AFL_KIND_DUCT) continue;
     bool touches = (L->from && L->from->cdzn) || (L->to && L->to->cdzn);
-    if (log && touches) xlog_printf("  %s %d\n", L->kind == 0 ? "Path" : L->kind == 2 ? "Terminal" : "Leak", L->itemNr);
+    if (log && touches) xlog_printf("  %s %d\n", L->kind == AFL_KIND_PATH ? "Path" : L->kind == AFL_KIND_TERMINAL ? "Terminal" : "Leak", L->itemNr);
     linkEnd(L, true, log && touches);
     linkEnd(L, false, log && touches);
   }

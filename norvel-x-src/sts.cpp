@@ -7,12 +7,11 @@
 #include <cstdio>
 
 #include "af-density.h"
-#include "af-prep.h"
+#include "af-net.h"
 #include "duct-net.h"
 #include "error-trap.h"
 #include "filter-models.h"
 #include "mat-set.h"
-#include "mf-system.h"
 #include "node-help.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -20,9 +19,7 @@
 #include "run-log.h"
 #include "run-mode.h"
 #include "sim-common.h"
-#include "sim-transient.h"
 #include "run-state.h"
-#include "solv-af.h"
 #include "string-util.h"
 #include "source-sink-models.h"
 #include "sts-1d.h"
@@ -138,7 +135,7 @@ static void sts_zone_volumes(void) {
   int Z = 0, bad = 0;
   cellTotal = 0;
   for (AfNode *n = afNodeList; n; n = n->next) {
-    if (n->kind != 0) continue;
+    if (n->kind != AFN_KIND_ZONE) continue;
     Z++;
     if ((n->flags & AFN_VARC) && !(n->volume > 0.0f)) {
       zoneVolumeError(n);
@@ -157,7 +154,7 @@ static void sts_zone_volumes(void) {
   }
   int z = 0, c = 0;
   for (AfNode *n = afNodeList; n; n = n->next) {
-    if (n->kind != 0) continue;
+    if (n->kind != AFN_KIND_ZONE) continue;
     stsZones[++z] = n;
     if (n->cdzn) {
       for (int j = 0; j < n->cdzn->N; j++) {
@@ -180,7 +177,7 @@ static void sts_zone_volumes(void) {
 static int pathCount(void) {
   int P = 0;
   for (AfLink *L = afLinkList; L; L = L->next)
-    if (L->kind == 0) P++;
+    if (L->kind == AFL_KIND_PATH) P++;
   return P;
 }
 
@@ -339,7 +336,7 @@ static void stabilityCheck(float dt) {
 /* Step 6: the paths' flows into the records at their ends, filtered. */
 static void pathFlows(void) {
   for (AfLink *L = afLinkList; L; L = L->next) {
-    if (L->kind != 0) continue;
+    if (L->kind != AFL_KIND_PATH) continue;
     if (L->F0 == 0.0 && L->F1 == 0.0) continue;
     const float *P = flt_penetration(L);
     StsCell *a = fromCell(L), *b = toCell(L);

@@ -9,7 +9,6 @@
 
 #include "af-net.h"
 #include "cex-srf.h"
-#include "csm-file.h"
 #include "error-trap.h"
 #include "expos.h"
 #include "gpskc.h"
@@ -18,10 +17,7 @@
 #include "prj-types.h"
 #include "result-text.h"
 #include "run-files.h"
-#include "run-lists.h"
 #include "run-mode.h"
-#include "sim-common.h"
-#include "sim-transient.h"
 #include "run-state.h"
 #include "sky-mat.h"
 #include "run-log.h"
@@ -98,7 +94,7 @@ static const char *endDate(void) { return dayToMmdd(rcOf() ? rcOf()->date_1 : 1)
 /* Zones 1..Z are the first nodes; the ambient follows the junctions and terminals. */
 static int zoneCount(void) {
   int z = 0;
-  for (const AfNode *n = afNodeList; n && n->kind == 0 && n != afAmbient; n = n->next) z++;
+  for (const AfNode *n = afNodeList; n && n->kind == AFN_KIND_ZONE && n != afAmbient; n = n->next) z++;
   return z;
 }
 
@@ -191,7 +187,7 @@ void ach_step(int32_t t) {
   const uint32_t system = AFL_AHS_SR | AFL_AHS_REC | AFL_AHS_OA | AFL_AHS_EXH;
   for (const AfLink *L = afLinkList; L; L = L->next) {
     if (L->ambtSide == 0) continue;
-    bool duct = L->kind != 0 || (L->flags & system);
+    bool duct = L->kind != AFL_KIND_PATH || (L->flags & system);
     double c = L->ambtSide * L->F0;
     double &in = duct ? ductIn : pathIn, &out = duct ? ductOut : pathOut;
     if (c >= 0.0) in += c;
@@ -555,7 +551,7 @@ void cbw_step(int32_t t) {
   int series = (cbw.Z + 1) * cbw.n;
   seriesAlloc(&cbw.s, series, "ctm_day", "ctm_run");
   for (const AfNode *nd = afNodeList; nd; nd = nd->next) {
-    if (nd->kind != 0 || !nd->Mf) continue;
+    if (nd->kind != AFN_KIND_ZONE || !nd->Mf) continue;
     int z = nd == afAmbient ? 0 : nd->itemNr;
     if (z < 0 || z > cbw.Z) continue;
     for (int k = 0; k < cbw.n; k++) bw_sample(&cbw.s.day[z * cbw.n + k], cbw.s.dayCount, nd->Mf[k], t);

@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
-#include "prj-read.h"
 #include "run-files.h"
 #include "string-util.h"
 #include "time-convert.h"

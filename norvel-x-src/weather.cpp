@@ -8,15 +8,13 @@
 #include <cstring>
 
 #include "af-net.h"
-#include "engine-shell.h"
 #include "error-trap.h"
 #include "heap.h"
 #include "prj-read.h"
-#include "prj-types.h"
-#include "run-files.h"
 #include "run-state.h"
-#include "string-util.h"
 #include "time-convert.h"
+#include "nxt-stream.h"
+#include "time-series.h"
 
 /* Standard conditions until a reader sets them: 20 C, 101325 Pa, still and dry air. */
 static const AmbientConditions ambientAtStart = {293.15, 293.15f, 101325.0, 0.0f, 0.0f, 0.0f, 0.0, nullptr};

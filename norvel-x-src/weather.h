@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "time-series.h"
 
 struct Species;
 

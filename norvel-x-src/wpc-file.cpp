@@ -13,7 +13,6 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"
-#include "run-files.h"
 #include "run-state.h"
 #include "time-convert.h"
 #include "time-series.h"
@@ -461,7 +460,7 @@ static void mapLinks(void) {
   if (log) fprintf(log, "Path locations missing from WPC file:\n");
   int mapped = 0, missing = 0;
   for (AfLink *L = afLinkList; L; L = L->next) {
-    int loc = L->kind == 0 ? pld_path_location(L->itemNr) : L->kind == 2 ? pld_terminal_location(L->itemNr) : 0;
+    int loc = L->kind == AFL_KIND_PATH ? pld_path_location(L->itemNr) : L->kind == AFL_KIND_TERMINAL ? pld_terminal_location(L->itemNr) : 0;
     if (loc > 0 && loc <= pldCount) mapped++;
   }
   if (mapped > 0) {
@@ -470,7 +469,7 @@ static void mapLinks(void) {
   }
   int j = 0;
   for (AfLink *L = afLinkList; L; L = L->next) {
-    int loc = L->kind == 0 ? pld_path_location(L->itemNr) : L->kind == 2 ? pld_terminal_location(L->itemNr) : 0;
+    int loc = L->kind == AFL_KIND_PATH ? pld_path_location(L->itemNr) : L->kind == AFL_KIND_TERMINAL ? pld_terminal_location(L->itemNr) : 0;
     if (loc <= 0 || loc > pldCount) continue;
     const PLDloc *p = PLDlist[loc];
     int found = 0;
@@ -478,7 +477,7 @@ static void mapLinks(void) {
       if (samePlace(p->X, p->Y, p->Z, ws.fileLoc[i].X, ws.fileLoc[i].Y, ws.fileLoc[i].Z)) found = i;
     if (!found) {
       if (log)
-        fprintf(log, " %s %d: %3d at (%.3f %.3f %.3f)\n", L->kind == 0 ? "path" : "duct", L->itemNr, loc, p->X, p->Y,
+        fprintf(log, " %s %d: %3d at (%.3f %.3f %.3f)\n", L->kind == AFL_KIND_PATH ? "path" : "duct", L->itemNr, loc, p->X, p->Y,
                 p->Z);
       missing = 1;
       continue;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "af-net.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "heap.h"
 #include "le-pack.h"
@@ -61,7 +61,7 @@ static bool projectPath(char *out, const char *ext) {
   return _prjname[0] && PathMerge(out, PRJ_PATH, _pdrive, _pdir, _prjname, ext) >= 0;
 }
 
-static bool isZone(const AfNode *n) { return n != afAmbient && n->kind == 0; }
+static bool isZone(const AfNode *n) { return n != afAmbient && n->kind == AFN_KIND_ZONE; }
 
 static int countZones(void) {
   int z = 0;

@@ -1,7 +1,7 @@
 // cvode-exclusions: the checks before a CVODE run.
 #include "cvode-exclusions.h"
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "kind-tables.h"
 #include "mat-set.h"

@@ -14,12 +14,11 @@
 
 #include "af-density.h"
 #include "af-net.h"
-#include "cex-srf.h"
 #include "ctm-file.h"
 #include "ctrl-sim.h"
 #include "ctrl-vf.h"
 #include "cvode-exclusions.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "filter-models.h"
 #include "mat-set.h"
@@ -45,6 +44,7 @@
 #include "time-convert.h"
 #include "weather.h"
 #include "wpc-file.h"
+#include "run-mode.h"
 
 CvodeRunStats cvodeRunStats;
 
@@ -205,7 +205,7 @@ void listingAt(CvodeRun &r, int32_t g, int32_t now) {
 void afterStep(float dt, int output, bool species) {
   const RunControl *rc = simRc;
   if (species) css_accumulate(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
-  if (rc->sim_mf > 0) {
+  if (run_mode_decode(rc).mf != MfMode::None) {
     flt_summary_step(dt);
     if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep();
   }

@@ -13,25 +13,19 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
-#include "notes.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "seed-fill.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
-#include "sketch-services.h"
-#include "sketch-ui.h"
+#include "sketch-items.h"
+#include "sketch-port.h"
 #include "wall-trace.h"
 
 DeletionOptions deletionOptions = {};
 int (*AskDeletionOptions)(int *levels) = nullptr;
 
-static int deleteNoteSilently(int ask) { return DeleteNoteAtCursor(ask, SketchAskYesNo); }
-
-AreaDeleteOps areaDeleteOps = {DeleteZoneIcon,     DeletePathIcon,   DeleteSupplyReturnIcon, DeleteAhsIcon,
-                               DeleteExposureIcon, DeleteSourceSinkIcon, DeleteCtrlIcon,     DeleteDuctIcon,
-                               UndefineDuct,       UndefineJunction, deleteNoteSilently};
 
 namespace {
 
@@ -179,9 +173,8 @@ static bool linkPointsInto(int r, int c) {
   return link(r, c - 1) == 178 || link(r, c + 1) == 180 || link(r - 1, c) == 179 || link(r + 1, c) == 177;
 }
 
-static void call(int (*op)(int)) {
-  if (op) op(0);
-}
+/* The item of kind at the cursor cell deleted without a question. */
+static void call(int kind) { DeleteItem(kind, 0); }
 
 void DeleteCellIcons(int row, int col, int finalPass, int forceWall) {
   if (!SketchGrid.scolors || !inGrid(row, col)) return;
@@ -189,51 +182,50 @@ void DeleteCellIcons(int row, int col, int finalPass, int forceWall) {
   SetCursorCell(row, col);
   CellSet &s = SketchGrid.cur;
   const DeletionOptions &o = deletionOptions;
-  const AreaDeleteOps &ops = areaDeleteOps;
   auto queue = [&] {
     if (!finalPass) state.retry.push_back({row, col});
   };
   if (s.links(row, col) > 180 && o.control) {
     if (linkPointsInto(row, col)) queue();
-    else call(ops.ctrl);
+    else call(ITEM_CONTROL);
   }
   const int k = s.sketch(row, col), d = s.ducts(row, col);
   if (IconHas(k, ICON_ZONE) && o.zone) {
-    call(ops.zone);
+    call(ITEM_ZONE);
   } else if (d && o.duct) {
     if (s.paths(row, col)) {
       if (IconHas(d, ICON_DUCT_SEGMENT)) {
-        call(ops.undefineDuct);
-        call(ops.ductIcon);
+        call(ITEM_DUCT);
+        call(ITEM_DUCT_LINE);
       } else if (IconHas(d, ICON_JUNCTION)) {
         if (!finalPass) {
           queue();
         } else {
-          call(ops.undefineJunction);
-          call(ops.ductIcon);
+          call(ITEM_JUNCTION);
+          call(ITEM_DUCT_LINE);
         }
       }  // a numbered duct piece goes with its segment icon
     } else if (!finalPass) {
       queue();
     } else {
-      call(ops.ductIcon);
+      call(ITEM_DUCT_LINE);
     }
   } else if (k >= IK_PATH && k <= 31 && o.path) {
-    call(ops.path);
+    call(ITEM_PATH);
   } else if ((k == IK_SUPPLY && o.ahsSupply) || (k == IK_RETURN && o.ahsReturn)) {
-    call(ops.supplyReturn);
+    call(ITEM_SUPPLY_RETURN);
   } else if (k == IK_AHS && o.simpleAhs) {
     if (!finalPass) queue();
-    else call(ops.ahs);
+    else call(ITEM_AHS);
   } else if (k == IK_SOURCE && o.sourceSink) {
-    call(ops.sourceSink);
+    call(ITEM_SOURCE);
   } else if (s.walls(row, col) && o.wall) {
     // Runs are taken from their stored pieces; a line piece only where a cut forces it.
     if ((s.walls(row, col) > 13 || forceWall) && DeleteWallAtCursor(0) == 1) queue();
   } else if (k == IK_OCCUPANT && o.occupant) {
-    call(ops.exposure);
+    call(ITEM_EXPOSURE);
   } else if (k == IK_NOTE && o.annotation) {
-    call(ops.note);
+    call(ITEM_NOTE);
   }
   SetCursorCell(savedRow, savedCol);
 }

@@ -1,7 +1,7 @@
 // area-delete: deleting walls and icons: the wall run at the cursor, and everything of the
 // chosen kinds inside a selected area (box or freehand loop, marked 1 in Sselect) on chosen
-// levels. The item deletions go through a table of the sketch services, each called in
-// its silent form, so the area deletion never asks per icon.
+// levels. The item deletions go through the item table (sketch-items), each called in its
+// silent form, so the area deletion never asks per icon.
 #ifndef NORVEL_AREA_DELETE_H
 #define NORVEL_AREA_DELETE_H
 #include <cstdint>
@@ -12,23 +12,6 @@ struct DeletionOptions {
   int16_t wall, zone, path, ahsSupply, ahsReturn, simpleAhs, duct, control, sourceSink, occupant, annotation;
 };
 extern DeletionOptions deletionOptions;
-
-/* The item deletions at the cursor cell that DeleteCellIcons calls (argument: ask; the
- * area deletion passes 0). The sketch services by default; tests put recorders here. */
-struct AreaDeleteOps {
-  int (*zone)(int ask);
-  int (*path)(int ask);
-  int (*supplyReturn)(int ask);
-  int (*ahs)(int ask);
-  int (*exposure)(int ask);
-  int (*sourceSink)(int ask);
-  int (*ctrl)(int ask);
-  int (*ductIcon)(int ask);
-  int (*undefineDuct)(int ask);
-  int (*undefineJunction)(int ask);
-  int (*note)(int ask);
-};
-extern AreaDeleteOps areaDeleteOps;
 
 /* Deletes the wall run through the cursor cell: for a line or corner the whole run between
  * its two ends, for a tee or cross the first of its runs (up, right, down, left) that can

@@ -13,6 +13,7 @@
 #include "prj-read.h"
 #include "project-pack.h"
 #include "show-message.h"
+#include "run-control-modes.h"
 
 CheckProblem *CheckProblems;
 static CheckProblem *freeProblems;
@@ -94,7 +95,7 @@ int BuildingCheck(int mode) {
   renumberModel();
   // The full check (levels, connectivity, control sequencing, value files, CFD and WPC)
   // comes with the level and cell checks; until then mode 1 finds no problem.
-  if (PxLst.count > 0 && PrjRunControl.mf_solver > 1)
+  if (PxLst.count > 0 && mf_solver_of(PrjRunControl.mf_solver) == MfSolver::Cvode)
     ShowMessage(WARNING, "Occupant exposures will not be computed when using the AM or BDF options "
                          "for Transient Integration method.", "");
   if (PxLst.count == 0) {

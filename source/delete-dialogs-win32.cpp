@@ -10,7 +10,7 @@
 #include "editor-dialogs.h"
 #include "editor-shell-win32.h"
 #include "levels.h"
-#include "sketch-ui.h"
+#include "sketch-port.h"
 #include "wutils.h"
 
 enum { HELP_TOPIC_DELETE = 1000 };

@@ -11,29 +11,34 @@
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-results.h"
+#include "sketch-port.h"
 #include "sketch-status.h"
 
 int SketchMode = MODE_DESIGN;
 int WindPressureSource = WIND_USER_SET;
 int SuperElementMode = 0;
 ResultsStateT ResultsState = {0, -1, 0, 0, 0, 0, 0};
-DisplayModeUi displayModeUi = {};
 
 namespace {
 
 void toolbarSet(int results) {
-  if (displayModeUi.rebuildToolbar) displayModeUi.rebuildToolbar(results);
+  if (sketchPort.rebuildToolbar) sketchPort.rebuildToolbar(results);
 }
 /* The level arrows always follow the current level: a rebuilt button set starts with every
  * button enabled. */
 void enableToolbar(int file, int clipboard, int find, int drawing, int links, int cell) {
   const Level *l = Levels.current;
-  if (displayModeUi.enableToolbar)
-    displayModeUi.enableToolbar(file, clipboard, find, drawing, links, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, cell);
+  if (sketchPort.enableToolbar)
+    sketchPort.enableToolbar(file, clipboard, find, drawing, links, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, cell);
 }
 void enableAllToolbar() { enableToolbar(1, 1, 1, 1, 1, 1); }
 void call(void (*fn)(void)) {
   if (fn) fn();
+}
+/* The sketchpad and the navigator. */
+void redraw() {
+  SketchRepaint();
+  SketchRepaintNavigator();
 }
 
 int simFileOpen() { return ResultsState.simFile != -1; }
@@ -66,11 +71,11 @@ int windSourceHasSteps() { return WindPressureSource != WIND_USER_SET; }
 /* Leaving results or wind pressure mode by command. */
 void leaveSteps() {
   ExitResultsMode();
-  call(displayModeUi.closeResultsDisplay);
+  call(sketchPort.closeResultsDisplay);
   enableAllToolbar();
-  call(displayModeUi.showCursorPosition);
+  call(sketchPort.showPosition);
   BuildSketchStatusText();
-  call(displayModeUi.redraw);
+  redraw();
 }
 
 int commandService(void *, int id, int) {
@@ -143,8 +148,8 @@ void NormalModeCommand(void) {
   if (SketchMode == MODE_DESIGN) return;
   ExitResultsMode();
   enableToolbar(1, 1, 1, 1, 1, 1);
-  call(displayModeUi.redraw);
-  call(displayModeUi.showCursorPosition);
+  redraw();
+  call(sketchPort.showPosition);
   BuildSketchStatusText();
 }
 
@@ -158,7 +163,7 @@ void ResultsModeCommand(void) {
     leaveSteps();
     return;
   }
-  call(displayModeUi.drawingToolsOff);
+  call(sketchPort.drawingToolsOff);
   int entered = EnterResultsMode();
   enableToolbar(1, 0, 1, 1, 1, 1);
   if (!entered) {
@@ -167,31 +172,31 @@ void ResultsModeCommand(void) {
   }
   if (ResultsState.pfres) {
     call(resultViewer.readStepFlows);
-    call(displayModeUi.showResultTime);
+    call(sketchPort.showResultTime);
   }
-  call(displayModeUi.redraw);
+  redraw();
 }
 
 void WindPressureModeCommand(void) {
   if (SketchMode == MODE_WIND) {
     ExitResultsMode();
     enableAllToolbar();
-    if (!ResultsState.pfres) call(displayModeUi.showCursorPosition);
+    if (!ResultsState.pfres) call(sketchPort.showPosition);
     BuildSketchStatusText();
-    call(displayModeUi.redraw);
+    redraw();
     return;
   }
-  call(displayModeUi.drawingToolsOff);
+  call(sketchPort.drawingToolsOff);
   if (WindPressureSource == WIND_WPC_FILE) call(windService.setWpcFlags);
   EnterWindPressureMode(1);
-  call(displayModeUi.closeResultsDisplay);
+  call(sketchPort.closeResultsDisplay);
   enableToolbar(1, 0, 1, 0, 0, 1);
   if (windSourceHasSteps())
-    call(displayModeUi.showResultTime);
+    call(sketchPort.showResultTime);
   else
-    call(displayModeUi.showCursorPosition);
+    call(sketchPort.showPosition);
   BuildSketchStatusText();
-  call(displayModeUi.redraw);
+  redraw();
 }
 
 void WindSourceCommand(int id) {
@@ -200,24 +205,24 @@ void WindSourceCommand(int id) {
   if (WindPressureSource == WIND_WPC_FILE) call(windService.setWpcFlags);
   computeWindPressures(1);
   if (windSourceHasSteps())
-    call(displayModeUi.showResultTime);
+    call(sketchPort.showResultTime);
   else
-    call(displayModeUi.showCursorPosition);
+    call(sketchPort.showPosition);
   toolbarSet(windSourceHasSteps());
   BuildSketchStatusText();
-  call(displayModeUi.redraw);
+  redraw();
 }
 
 void ControlLinksCommand(void) {
   ToggleControlLinks();
-  if (!ResultsState.pfres && !(SketchMode == MODE_WIND && windSourceHasSteps())) call(displayModeUi.showCursorPosition);
+  if (!ResultsState.pfres && !(SketchMode == MODE_WIND && windSourceHasSteps())) call(sketchPort.showPosition);
   BuildSketchStatusText();
-  call(displayModeUi.redraw);
+  redraw();
 }
 
 void RevealBelowCommand(void) {
   ToggleRevealBelow();
-  call(displayModeUi.redraw);
+  redraw();
 }
 
 void InstallModeCommands(void) {

@@ -40,19 +40,6 @@ void ToggleSuperElementMode(void);
 void ToggleControlLinks(void);
 void ToggleRevealBelow(void);
 
-/* What the mode commands do to the window side; the main window installs its forms, the
- * tests their own. Any member may be null. */
-struct DisplayModeUi {
-  void (*rebuildToolbar)(int results);  // the results (time navigation) or the design button set
-  void (*enableToolbar)(int file, int clipboard, int find, int drawing, int links, int up, int down, int cell);
-  void (*drawingToolsOff)(void);        // sends the command of every pressed drawing tool button
-  void (*redraw)(void);                 // sketchpad and navigator
-  void (*showCursorPosition)(void);
-  void (*showResultTime)(void);         // the current step's (or weather/WPC record's) date and time
-  void (*closeResultsDisplay)(void);
-};
-extern DisplayModeUi displayModeUi;
-
 /* The main window's mode commands. */
 void NormalModeCommand(void);         // 300
 void ResultsModeCommand(void);        // 301: toggles results mode
@@ -60,10 +47,8 @@ void WindPressureModeCommand(void);   // 302: toggles wind pressure mode
 void WindSourceCommand(int id);       // 4122 user set, 4121 weather file, 4120 WPC file
 void ControlLinksCommand(void);       // 4071
 void RevealBelowCommand(void);        // 400
-/* Installs the commands above as command services (editor-commands). */
+/* Installs the commands above as command services (editor-commands); the main window
+ * calls it once its children exist. */
 void InstallModeCommands(void);
-/* The main window's forms of DisplayModeUi and of the status text's publishing, and the
- * mode commands (display-modes-win32; called once the main window's children exist). */
-void InstallDisplayModeWindows(void);
 
 #endif

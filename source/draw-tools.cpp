@@ -1,6 +1,5 @@
 // draw-tools: switching the six drawing tools, the Draw Icon placing rules and the Delete
-// command's rules, over the cell model; the window effects go through drawToolUi and
-// sketch-ui.
+// command's rules, over the cell model; the window effects go through the sketchpad port.
 #include "draw-tools.h"
 
 #include <cstring>
@@ -10,15 +9,13 @@
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "levels.h"
-#include "notes.h"
 #include "program-config.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
-#include "sketch-services.h"
-#include "sketch-ui.h"
+#include "sketch-items.h"
+#include "sketch-port.h"
 
 DrawToolState DrawTool = {};
-DrawToolUiHooks drawToolUi = {};
 
 int ActiveTool(void) {
   for (int t = TOOL_WALLS; t < TOOL_COUNT; t++)
@@ -39,10 +36,10 @@ int ToolButton(int tool) {
 /* ---- switching ---- */
 
 static void cellCursor(int mode) {
-  if (drawToolUi.cellCursor) drawToolUi.cellCursor(mode);
+  if (sketchPort.cellCursor) sketchPort.cellCursor(mode);
 }
 static void button(int tool, int pressed) {
-  if (drawToolUi.button) drawToolUi.button(ToolButton(tool), pressed);
+  if (sketchPort.pressButton) sketchPort.pressButton(ToolButton(tool), pressed);
 }
 
 static bool deleteTool(int t) { return t == TOOL_DELETE_BOX || t == TOOL_DELETE_REGION; }
@@ -171,8 +168,8 @@ void SelectDrawIcon(int id) {
   int command = DrawIconCommand(id);
   if (!command)
     SketchBeepSound(BEEP_OK);
-  else if (drawToolUi.iconCommand)
-    drawToolUi.iconCommand(command);
+  else if (sketchPort.iconCommand)
+    sketchPort.iconCommand(command);
 }
 
 /* ---- Delete ---- */
@@ -201,29 +198,27 @@ int DeleteRuleAt(int row, int col) {
 }
 
 namespace {
-void warningBeep(void) { SketchBeepSound(BEEP_WARNING); }
-void deleteControl(void) { DeleteCtrlIcon(1); }
-void deleteZone(void) { DeleteZoneIcon(1); }
-void undefineDuct(void) { UndefineDuct(1); }
-void undefineJunction(void) { UndefineJunction(1); }
-/* An undefined duct line goes with its pieces; the level's cells are rebuilt from its icons
- * so that the pieces around it join again. */
-void deleteDuctLine(void) {
-  DeleteDuctIcon(1);
-  StoreLevelIcons(Levels.current);
-  LoadLevelCells(Levels.current, SET_CURRENT);
-}
-void deleteSupplyReturn(void) { DeleteSupplyReturnIcon(1); }
-void deleteAhs(void) { DeleteAhsIcon(1); }
-void deleteExposure(void) { DeleteExposureIcon(1); }
-void deleteSource(void) { DeleteSourceSinkIcon(1); }
-void deletePath(void) { DeletePathIcon(1); }
-void deleteWall(void) { DeleteWallAtCursor(1); }
-void deleteNote(void) { DeleteNoteAtCursor(1, SketchAskYesNo); }
+/* The item each rule deletes (index DeleteRule; -1 none). */
+const int DeleteRuleItems[DEL_RULE_COUNT] = {
+    ITEM_CONTROL, ITEM_ZONE, ITEM_DUCT, ITEM_JUNCTION, -1, ITEM_DUCT_LINE, ITEM_SUPPLY_RETURN, ITEM_AHS, ITEM_EXPOSURE,
+    ITEM_SOURCE,  ITEM_PATH, -1,        ITEM_NOTE,     -1};
 
-void (*const DeleteRoutines[DEL_RULE_COUNT])(void) = {
-    deleteControl,      deleteZone, undefineDuct,   undefineJunction, warningBeep, deleteDuctLine, deleteSupplyReturn,
-    deleteAhs,          deleteExposure, deleteSource, deletePath,       deleteWall,  deleteNote,     warningBeep};
+void deleteByRule(int rule) {
+  const int item = DeleteRuleItems[rule];
+  if (item >= 0) {
+    DeleteItem(item, 1);
+    // An undefined duct line goes with its pieces; the level's cells are rebuilt from its
+    // icons so that the pieces around it join again.
+    if (rule == DEL_DUCT_LINE) {
+      StoreLevelIcons(Levels.current);
+      LoadLevelCells(Levels.current, SET_CURRENT);
+    }
+  } else if (rule == DEL_WALL) {
+    DeleteWallAtCursor(1);
+  } else {
+    SketchBeepSound(BEEP_WARNING);
+  }
+}
 }  // namespace
 
 void DeleteSelection(void) {
@@ -239,6 +234,6 @@ void DeleteSelection(void) {
     }
     return;
   }
-  DeleteRoutines[DeleteRuleAt(SketchView.cursorRow, SketchView.cursorCol)]();
+  deleteByRule(DeleteRuleAt(SketchView.cursorRow, SketchView.cursorCol));
   SketchRepaintNavigator();
 }

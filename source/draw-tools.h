@@ -30,16 +30,6 @@ int ActiveTool(void);
 int ToolCommand(int tool);
 int ToolButton(int tool);
 
-/* What switching tools and placing icons ask of the windows around the sketchpad (the
- * repaint, beep, wait cursor, caret and floating status go through sketch-ui). The Windows side installs them;
- * null entries do nothing. */
-struct DrawToolUiHooks {
-  void (*cellCursor)(int mode);        // 0 remember the mouse cursor and set the cell cursor, 2 restore it
-  void (*button)(int button, int pressed);  // toolbar button pressed (1) or released (0)
-  void (*iconCommand)(int command);    // the sketchpad places icon command 4001..4010
-};
-extern DrawToolUiHooks drawToolUi;
-
 /* Switches tool on when it is off (another tool going off), off when it is on. */
 void ToggleTool(int tool);
 void ToggleDrawWalls(void);
@@ -54,7 +44,7 @@ void ClearSelectionMarks(void);
 /* The icon command (4001..4010) that Draw Icon command id (4040..4049) places at the
  * cursor cell, 0 when the cell or the display mode refuses it. */
 int DrawIconCommand(int id);
-/* Places the icon through drawToolUi.iconCommand, or beeps (BEEP_OK). */
+/* Places the icon through the sketchpad port's iconCommand, or beeps (BEEP_OK). */
 void SelectDrawIcon(int id);
 
 /* What the Delete command does at the cursor cell when no delete tool is on, first

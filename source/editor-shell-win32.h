@@ -67,9 +67,13 @@ void SketchDrawingFocus(HWND w, int gained);
 void SketchPadCommand(HWND w, int id);
 void EnableIconMenu(HMENU menu, int flag);
 void EnablePlotMenu(HMENU menu);
-/* The drawing tool, Draw Icon and Delete commands and the window effects of their rules
- * (sketch-commands), installed when the main window is created. */
+/* The drawing tool, Draw Icon and Delete commands (sketch-commands), installed when the
+ * main window is created. */
 void InstallSketchTools(HWND main);
+/* The Windows form of the sketchpad port (sketch-port-win32): installed when the sketchpad
+ * window is created, taken back when it is destroyed. */
+void InstallSketchPort(void);
+void RemoveSketchPort(void);
 /* The main window's menu loop messages: the Draw Icon submenu greys its icons for the
  * cursor cell while it is open (WM_INITMENUPOPUP, WM_ENTERMENULOOP, WM_EXITMENULOOP). */
 void DrawIconMenuMessage(UINT msg, WPARAM wp);

@@ -8,11 +8,9 @@
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-port.h"
 #include "sketch-services.h"
-#include "sketch-ui.h"
 #include "vertical-path.h"
-
-int (*NewNoteDialog)(void) = nullptr;
 
 namespace {
 int R, C;  // the cursor cell of the command running
@@ -86,7 +84,11 @@ int placeExposure(void) {
 }
 
 int placeNote(void) {
-  if (!NewNoteDialog || !NewNoteDialog()) return 0;
+  if (!sketchPort.noteDialog) return 0;
+  SketchFloatingStatus(0);
+  int made = sketchPort.noteDialog(0);
+  SketchFloatingStatus(1);
+  if (!made) return 0;
   put(IK_NOTE);
   return 1;
 }

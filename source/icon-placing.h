@@ -9,11 +9,9 @@
 enum { PLACE_FIRST = 4001, PLACE_LAST = 4010 };
 
 /* Places the icon of command id at the cursor cell: 1 placed, 0 refused (a warning or the
- * annotation dialog cancelled), -1 when id is no placing command. */
+ * annotation dialog cancelled), -1 when id is no placing command. The annotation is made
+ * by the sketchpad port's annotation dialog (a new note whose number it puts into the
+ * cell), with the floating status hidden around it; without one it is refused. */
 int PlaceIconCommand(int id);
-
-/* The new-annotation dialog for the cursor cell: 1 when a note was made and its number put
- * into the cell, 0 when cancelled. Installed by the Windows side; null refuses. */
-extern int (*NewNoteDialog)(void);
 
 #endif

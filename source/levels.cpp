@@ -13,6 +13,7 @@
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-items.h"
 
 LevelState Levels;
 int (*LevelAsk)(const char *question);
@@ -367,16 +368,12 @@ void PasteLevel(Level *source) {
 
 /* ---- relink ---- */
 
-static Zone *zoneOfCell(int r, int c) {
-  int32_t z = SketchGrid.cur.zones(r, c);
-  if (z == -1) return &AmbientZone;
-  return z >= 1 ? slot(ZnLst, z) : nullptr;
-}
-
-static void levelFixed(const char *what, int32_t n) {
-  char num[16];
-  snprintf(num, sizeof num, "%d", n);
-  ShowMessage(WARNING, what, num, " fixed", "");
+/* The item a sketch icon stands for, as far as relinking goes; -1 none. */
+static int relinkedItem(int k) {
+  if (IconHas(k, ICON_PATH) && k != IK_AHS) return k == IK_SUPPLY || k == IK_RETURN ? ITEM_SUPPLY_RETURN : ITEM_PATH;
+  if (k == IK_ZONE) return ITEM_ZONE;
+  if (IconHas(k, ICON_SOURCE)) return ITEM_SOURCE;
+  return -1;
 }
 
 void RelinkLevelItems(void) {
@@ -387,24 +384,7 @@ void RelinkLevelItems(void) {
       int32_t n = s.paths(r, c);
       if (n <= 0) continue;
       int k = s.sketch(r, c);
-      if (IconHas(k, ICON_PATH) && k != IK_AHS) {
-        FlowPath *p = slot(PthLst, n);
-        if (!p) continue;
-        if (k == IK_SUPPLY) p->to = zoneOfCell(r, c);
-        else if (k == IK_RETURN) p->from = zoneOfCell(r, c);
-        if (p->level != Levels.current) {
-          levelFixed("Possible level error for path ", n);
-          p->level = Levels.current;
-        }
-      } else if (k == IK_ZONE) {
-        Zone *z = slot(ZnLst, n);
-        if (z && z->level != Levels.current) {
-          levelFixed("Possible level error for zone ", n);
-          z->level = Levels.current;
-        }
-      } else if (IconHas(k, ICON_SOURCE)) {
-        if (SourceSink *x = slot(CssLst, n)) x->zone = zoneOfCell(r, c);
-      }
+      RelinkItem(relinkedItem(k), ItemAt{r, c, k, n});
     }
 }
 

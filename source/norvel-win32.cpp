@@ -19,6 +19,7 @@
 #include "msg-box.h"
 #include "floating-status.h"
 #include "program-config.h"
+#include "project-life.h"
 #include "recent-projects.h"
 #include "prj-version.h"
 #include "show-message.h"
@@ -226,6 +227,7 @@ int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {
   const char *appData = getenv("APPDATA");
   editor_core_hooks_install();
   errMsgHook = editorBoxCallback;
+  msgBoxTerminate = ExitProgram;  // "Terminate program" answered Yes: clean up, then end
   errLogFile = &editorLog;
   setUpFolders(appData);
   ReadConfigFile();

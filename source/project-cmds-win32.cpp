@@ -77,9 +77,7 @@ int AskSaveChanges(HWND w) {
 static bool recentWritten = false;
 
 void ExitCleanup(HWND) {
-  FreeProjectData();
-  FreeSketchArrays();
-  WriteRecentProjects();
+  ProjectExitCleanup();
   recentWritten = true;
 }
 

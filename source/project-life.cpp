@@ -2,6 +2,7 @@
 #include "project-life.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -14,8 +15,10 @@
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-pack.h"
+#include "recent-projects.h"
 #include "sketch-grid.h"
 #include "startup-paths.h"
+#include "run-control-modes.h"
 
 int (*IconListCheck)(void) = CheckIconList;
 
@@ -61,7 +64,7 @@ void InitProjectDefaults(void) {
   rc.a = 0.28f;
   rc.windModifierSquared = 0.36f;
   // solver, time, output and CFD
-  rc.sim_af = 0;
+  rc.sim_af = mode_number(AfMode::Steady);
   rc.afcalc = 1;
   rc.afmaxi = 30;
   rc.afrcnvg = 1e-5f;
@@ -76,12 +79,12 @@ void InitProjectDefaults(void) {
   rc.aflcnvg = 1e-6f;
   rc.aflinit = 1;
   rc.Tadj = 0;
-  rc.sim_mf = 0;
+  rc.sim_mf = mode_number(MfMode::None);
   solver(rc.mfCyclic, 0, 0, 30, 1e-4f, 1e-15f, 1.25f, 0.0f);
   solver(rc.mfNonTrace, 0, 1, 100, 1e-6f, 1e-15f, 1.1f, 1.0f);
   solver(rc.mfTrace, 0, 1, 100, 1e-6f, 1e-15f, 1.1f, 1.0f);
   solver(rc.mfCvode, 0, 1, 100, 1e-6f, 1e-15f, 1.1f, 0.0f);
-  rc.mf_solver = 0;
+  rc.mf_solver = mode_number(MfSolver::Default);
   rc.sim_1dz = 1;
   rc.sim_1dd = 0;
   rc.celldx = 0.1f;
@@ -156,6 +159,18 @@ void FreeProjectData(void) {
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
+}
+
+void ProjectExitCleanup(void) {
+  FreeProjectData();
+  FreeSketchArrays();
+  WriteRecentProjects();
+}
+
+void ExitProgram(int status) {
+  ProjectExitCleanup();
+  // exit, not ExitProcess: the log and every other open stream are flushed and closed.
+  exit(status);
 }
 
 static void emptyProjectNames(void) {

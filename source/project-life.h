@@ -13,6 +13,12 @@ void InitProjectDefaults(void);
 /* Frees everything the open project owns, the building check's problem list included;
  * InitProjectDefaults must follow. */
 void FreeProjectData(void);
+/* What the editor does before it ends: frees the project and the sketch arrays and writes
+ * the recent projects file. */
+void ProjectExitCleanup(void);
+/* Ends the editor with status after ProjectExitCleanup; never returns. It is what the
+ * "Terminate program" question does when answered Yes (msgBoxTerminate). */
+[[noreturn]] void ExitProgram(int status);
 /* Discards the open project and leaves an empty one with one blank level. */
 void ResetProject(void);
 /* Reads path into the editor (ResetProject first is the caller's): 1 when read with a sound

@@ -1,8 +1,8 @@
 // sketch-commands-win32: the sketchpad's commands and menus on Windows: the placing
 // commands and the ids its popup menus forward to the main window, the enabling of the
 // icon and plot popups, and the installation of the tool, Draw Icon and Delete commands
-// with the window effects their rules ask for (caret, cell cursor, toolbar buttons,
-// floating status). The rules themselves are draw-tools, icon-menu and icon-placing.
+// (the window effects their rules ask for go through the sketchpad port). The rules
+// themselves are draw-tools, icon-menu and icon-placing.
 #include "editor-shell-win32.h"
 
 #include "draw-tools.h"
@@ -77,24 +77,6 @@ void DrawIconMenuMessage(UINT msg, WPARAM wp) {
   }
 }
 
-/* ---- the window effects of the tool rules ---- */
-
-static void padMessage(UINT msg, WPARAM wp) {
-  if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, 0);
-}
-static void toolCursor(int mode) { padMessage(WM_USER + 4, (WPARAM)mode); }
-static void toolButton(int button, int pressed) {
-  if (EditorWindows.toolbar) SendMessageA(EditorWindows.toolbar, TB_CHECKBUTTON, (WPARAM)button, MAKELONG(pressed != 0, 0));
-}
-static void placeIcon(int command) { padMessage(WM_COMMAND, (WPARAM)command); }
-
-static int newNote(void) {
-  HideFloatingStatus();
-  int made = NewNoteAtCursor(EditorWindows.main);
-  ShowFloatingStatus();
-  return made;
-}
-
 /* ---- commands ---- */
 
 static int toolCommand(void *, int id, int) {
@@ -115,8 +97,6 @@ static int deleteCommand(void *, int, int) {
 }
 
 void InstallSketchTools(HWND) {
-  drawToolUi = {toolCursor, toolButton, placeIcon};
-  NewNoteDialog = newNote;
   for (int t = TOOL_WALLS; t < TOOL_COUNT; t++) SetCommandService(ToolCommand(t), toolCommand);
   for (int id = 4040; id <= 4049; id++) SetCommandService(id, drawIconCommand);
   SetCommandService(4030, deleteCommand);

@@ -1,6 +1,6 @@
 // sketch-input: the sketchpad's key and mouse rules over the cell model and the tool
 // state. Owns the cursor step, the arrow-key scans, the click, double-click, mouse-move,
-// panning and right-button decisions; the window calls go through sketchInputUi.
+// panning and right-button decisions; the window calls go through the sketchpad port.
 #include "sketch-input.h"
 
 #include <cstdlib>
@@ -14,12 +14,13 @@
 #include "program-config.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-items.h"
+#include "sketch-port.h"
 #include "sketch-scroll.h"
 #include "sketch-services.h"
-#include "sketch-ui.h"
 #include "wall-trace.h"
+#include "run-control-modes.h"
 
-SketchInputUi sketchInputUi = {};
 TraceExtent drawTraceExtent = {0, 0, 0, 0};
 PanState panState = {};
 
@@ -30,7 +31,7 @@ struct {
   int row, col;
 } lastRead;
 
-SketchInputUi &ui() { return sketchInputUi; }
+SketchPort &ui() { return sketchPort; }
 bool gridReady() { return SketchGrid.cur.sketch.data != nullptr; }
 
 void call(void (*fn)(void)) {
@@ -178,49 +179,51 @@ void controlNodeAnswer(int k, int row, int col) {
     const int rows = SketchGrid.rows, cols = SketchGrid.cols;
     auto link = [&](int r, int c) { return r >= 0 && r < rows && c >= 0 && c < cols && g.links(r, c) != 0; };
     g.links(row, col) = (uint8_t)(link(row + 1, col) ? 181 : link(row - 1, col) ? 183 : link(row, col - 1) ? 182 : 184);
-    DefineSensor(dialogParent(), row, col);
+    DefineItem(ITEM_SENSOR, dialogParent(), ItemAt{row, col, g.links(row, col), 0});
   } else if (k >= 0 && SketchGrid.scolors) {
     SketchGrid.scolors(row, col) = PAL_BACKGROUND;
   }
 }
 
-/* The service of each double-click action (index DoubleClickAction). */
-typedef int (*ClickService)(void *w, const DoubleClickPlan &p, int row, int col);
-const ClickService clickServices[DC_COUNT] = {
-    /* DC_NONE */ nullptr,
-    /* DC_BEEP */ nullptr,
-    /* DC_SENSOR */ [](void *w, const DoubleClickPlan &, int r, int c) { return DefineSensor(w, r, c); },
-    /* DC_MODIFY_NODE */
-    [](void *w, const DoubleClickPlan &p, int r, int c) {
-      int k = ModifyControlNode(w, p.number);
-      if (k == 35) controlNodeAnswer(k, r, c);
-      return k;
-    },
-    /* DC_CREATE_NODE */
-    [](void *w, const DoubleClickPlan &, int r, int c) {
-      int k = CreateControlNode(w);
-      controlNodeAnswer(k, r, c);
-      return k;
-    },
-    /* DC_NEW_PATH */ [](void *w, const DoubleClickPlan &, int, int) { return NewPathAtCursor(w); },
-    /* DC_EDIT_PATH */ [](void *w, const DoubleClickPlan &p, int, int) { return EditPathAtCursor(w, p.number); },
-    /* DC_NEW_SUPPLY_RETURN */ [](void *w, const DoubleClickPlan &p, int, int) { return NewSupplyReturn(w, p.kind); },
-    /* DC_EDIT_SUPPLY_RETURN */ [](void *w, const DoubleClickPlan &p, int, int) { return EditSupplyReturn(w, p.kind); },
-    /* DC_NEW_AHS */ [](void *w, const DoubleClickPlan &, int, int) { return NewAhs(w); },
-    /* DC_EDIT_AHS */ [](void *w, const DoubleClickPlan &p, int, int) { return EditAhs(w, p.number); },
-    /* DC_NEW_SOURCE */ [](void *w, const DoubleClickPlan &, int, int) { return NewSourceSink(w); },
-    /* DC_EDIT_SOURCE */ [](void *w, const DoubleClickPlan &p, int, int) { return EditSourceSink(w, p.number); },
-    /* DC_NEW_EXPOSURE */ [](void *w, const DoubleClickPlan &, int, int) { return NewExposure(w); },
-    /* DC_EDIT_EXPOSURE */ [](void *w, const DoubleClickPlan &p, int, int) { return EditExposure(w, p.number); },
-    /* DC_NOTE */
-    [](void *, const DoubleClickPlan &p, int, int) { return sketchInputUi.noteDialog ? sketchInputUi.noteDialog(p.number) : 0; },
-    /* DC_NEW_JUNCTION */ [](void *w, const DoubleClickPlan &, int, int) { return NewJunction(w); },
-    /* DC_EDIT_JUNCTION */ [](void *w, const DoubleClickPlan &, int, int) { return EditJunction(w); },
-    /* DC_NEW_DUCT */ [](void *w, const DoubleClickPlan &, int, int) { return NewDuct(w); },
-    /* DC_EDIT_DUCT */ [](void *w, const DoubleClickPlan &p, int, int) { return EditDuct(w, p.number); },
-    /* DC_NEW_ZONE */ [](void *w, const DoubleClickPlan &, int, int) { return NewZone(w); },
-    /* DC_EDIT_ZONE */ [](void *w, const DoubleClickPlan &p, int, int) { return EditZone(w, p.number); },
+/* The item kind of each double-click action and whether it edits (1) or defines (0) the
+ * item (index DoubleClickAction; -1 no item). An annotation's dialog edits a numbered one. */
+const struct {
+  int kind, edit;
+} clickItems[DC_COUNT] = {
+    /* DC_NONE */ {-1, 0},
+    /* DC_BEEP */ {-1, 0},
+    /* DC_SENSOR */ {ITEM_SENSOR, 0},
+    /* DC_MODIFY_NODE */ {ITEM_CONTROL, 1},
+    /* DC_CREATE_NODE */ {ITEM_CONTROL, 0},
+    /* DC_NEW_PATH */ {ITEM_PATH, 0},
+    /* DC_EDIT_PATH */ {ITEM_PATH, 1},
+    /* DC_NEW_SUPPLY_RETURN */ {ITEM_SUPPLY_RETURN, 0},
+    /* DC_EDIT_SUPPLY_RETURN */ {ITEM_SUPPLY_RETURN, 1},
+    /* DC_NEW_AHS */ {ITEM_AHS, 0},
+    /* DC_EDIT_AHS */ {ITEM_AHS, 1},
+    /* DC_NEW_SOURCE */ {ITEM_SOURCE, 0},
+    /* DC_EDIT_SOURCE */ {ITEM_SOURCE, 1},
+    /* DC_NEW_EXPOSURE */ {ITEM_EXPOSURE, 0},
+    /* DC_EDIT_EXPOSURE */ {ITEM_EXPOSURE, 1},
+    /* DC_NOTE */ {ITEM_NOTE, -1},
+    /* DC_NEW_JUNCTION */ {ITEM_JUNCTION, 0},
+    /* DC_EDIT_JUNCTION */ {ITEM_JUNCTION, 1},
+    /* DC_NEW_DUCT */ {ITEM_DUCT, 0},
+    /* DC_EDIT_DUCT */ {ITEM_DUCT, 1},
+    /* DC_NEW_ZONE */ {ITEM_ZONE, 0},
+    /* DC_EDIT_ZONE */ {ITEM_ZONE, 1},
 };
+
+/* The item dialog of a double click; a control node's answer is acted on before the
+ * floating status returns. */
+int clickDialog(const DoubleClickPlan &p, int row, int col) {
+  const int kind = clickItems[p.action].kind;
+  const bool edit = clickItems[p.action].edit < 0 ? p.number >= 1 : clickItems[p.action].edit != 0;
+  const ItemAt at = {row, col, p.kind, p.number};
+  const int answer = edit ? EditItem(kind, dialogParent(), at) : DefineItem(kind, dialogParent(), at);
+  if (p.action == DC_CREATE_NODE || (p.action == DC_MODIFY_NODE && answer == 35)) controlNodeAnswer(answer, row, col);
+  return answer;
+}
 
 DoubleClickPlan zonePlan(int s, int row, int col) {
   const CellSet &g = SketchGrid.cur;
@@ -285,9 +288,8 @@ void runDoubleClick(const DoubleClickPlan &p) {
     SketchRepaint();
   }
   if (p.action == DC_BEEP) return beep();
-  const ClickService service = p.action > 0 && p.action < DC_COUNT ? clickServices[p.action] : nullptr;
-  if (!service) return;
-  withDialog([&] { return service(dialogParent(), p, row, col); });
+  if (p.action <= DC_BEEP || p.action >= DC_COUNT) return;
+  withDialog([&] { return clickDialog(p, row, col); });
   if (p.action == DC_NEW_ZONE || p.action == DC_EDIT_ZONE) SketchRepaint();
 }
 
@@ -656,7 +658,7 @@ int ContextMenuOfCursor(void) {
   const bool flowItem = between(s, 23, 31) || s == IK_SUPPLY || s == IK_RETURN || between(d, 143, 157) ||
                         between(d, 162, 164);
   if (flowItem) {
-    return ResultsState.zfres && PrjRunControl.sim_af == 1 && PrjRunControl.pfsave ? 2 : 0;
+    return ResultsState.zfres && af_mode_of(PrjRunControl.sim_af) == AfMode::Transient && PrjRunControl.pfsave ? 2 : 0;
   }
   const bool zoneCell = (s == IK_ZONE || s == IK_PHANTOM || (s == 0 && g.zones(row, col) >= 1)) && d == 0;
   if (zoneCell) return ResultsState.zcres || ResultsState.zfres ? 3 : 0;
@@ -689,7 +691,7 @@ void SketchRightButton(int x, int y) {
   call(ui().clip, 0);
   call(ui().hidePointer, 0);
   cursorMoved();
-  call(ui().toolButton, ToolButton(tool));
+  call(ui().buttonCommand, ToolButton(tool));
   DrawTool.step = 1;
 }
 

@@ -3,8 +3,8 @@
 // start and close a drawing, the double click that defines or edits the item in the
 // cursor cell, mouse moves while drawing, middle-button panning and the right button.
 // Portable rules over the cell model and the tool state; what they ask of the window
-// (pointer, capture, caret, status bar, boxes, menus, scrolling) goes through
-// SketchInputUi, which sketch-input-win32 fills for the sketchpad and tests fake.
+// (pointer, capture, caret, status bar, boxes, menus, scrolling) goes through the
+// sketchpad port (sketch-port).
 #ifndef NORVEL_SKETCH_INPUT_H
 #define NORVEL_SKETCH_INPUT_H
 
@@ -26,27 +26,6 @@ struct CellReading {
 int ReadCellAt(int col, int row, CellReading *rec);
 /* The same for the cell (dcol, drow) away from the one last read. */
 int ReadCellStep(int dcol, int drow, CellReading *rec);
-
-/* What the rules ask of the window. Every member may be null (nothing done). */
-struct SketchInputUi {
-  void (*hidePointer)(int hide);        // mouse pointer hidden (1) or shown (0)
-  void (*capture)(int on);              // mouse capture for the sketchpad
-  void (*clip)(int on);                 // ClipMouseToSketch
-  void (*pointerToCursor)(void);        // mouse pointer to the cursor cell's top-left corner
-  void (*placeCaret)(void);             // caret to the cursor cell
-  void (*showPosition)(void);           // cursor position in the status bar
-  void (*statusText)(void);             // rebuild the status text of the cursor cell
-  void (*scrollLines)(int vertical, int lines);  // scroll the view (lines < 0 up or left)
-  void (*handCursor)(int on);           // the panning hand (1) or the remembered cursor (0)
-  void (*focusMain)(void);              // keyboard focus to the main window
-  void (*toolButton)(int button);       // the main window's command of a toolbar button
-  void (*popupMenu)(int menu, int x, int y);  // POPMENU1..4 at pixel (x, y) of the sketchpad
-  void (*warning)(const char *text);    // WARNING box
-  void (*note)(const char *text);       // NOTE box
-  int (*noteDialog)(int number);        // annotation dialog of note number; 1 when accepted
-  void *window;                         // parent of the item dialogs (sketch-services)
-};
-extern SketchInputUi sketchInputUi;
 
 /* The drawing trace's extent after each step of the wall, box and duct tools (the status
  * text shows the traced shape's size from it). */

@@ -2,8 +2,7 @@
 #include "sketch-scroll.h"
 
 #include "sketch-grid.h"
-
-void (*SketchScrollToHook)(int horizontal, int thumb) = nullptr;
+#include "sketch-port.h"
 
 static int clampInt(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -38,8 +37,8 @@ int CursorOutsideClient(int cursorView, int clientExtent, int cellSize) {
 }
 
 static void scrollTo(int horizontal, int thumb) {
-  if (SketchScrollToHook)
-    SketchScrollToHook(horizontal, thumb);
+  if (sketchPort.scrollTo)
+    sketchPort.scrollTo(horizontal, thumb);
   else
     SketchScrollView(horizontal, SCROLL_THUMB_POSITION, thumb);
 }

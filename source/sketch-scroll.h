@@ -26,11 +26,8 @@ int SketchScrollView(int horizontal, int request, int thumb);
  * column (row) below 0 or its far edge past the extent. */
 int CursorOutsideClient(int cursorView, int clientExtent, int cellSize);
 
-/* How ScrollCursorIntoView sends the sketchpad a scroll to a thumb position. The window
- * installs its scroll bar message; without it the view is moved directly. */
-extern void (*SketchScrollToHook)(int horizontal, int thumb);
-
-/* Clamps the cursor to the drawable cells and scrolls the view, a quarter less than the
+/* Clamps the cursor to the drawable cells and scrolls the view (through the sketchpad
+ * port's scroll bar message; without it the view is moved directly), a quarter less than the
  * visible share of the bar at a time, until the cursor cell lies between the first and
  * the second-to-last visible column and row; 1 when it scrolled. */
 int ScrollCursorIntoView(void);

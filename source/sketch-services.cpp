@@ -1,64 +1,31 @@
-// sketch-services: the item operations the sketchpad calls at the cursor cell. The
-// defining and editing dialogs of the airflow and contaminant editors are not in this
-// build: each of those operations shows a NOTE and changes nothing. Deleting zones,
-// paths, supply and return points, simple air-handling systems, exposures and
-// source/sinks at the cursor is done here on the cell model and the project lists; the
+// sketch-services: the item operations of the item table that exist in this build.
+// Deleting zones, paths, supply and return points, simple air-handling systems, exposures,
+// source/sinks and annotations at the cursor and undefining duct segments, junctions and
+// terminals is done here on the cell model and the project lists, and so is relinking
+// placed items to the zones around their icons; the defining and editing dialogs and the
 // duct and control network deletions come with their editors.
 #include "sketch-services.h"
 
 #include "editor-services.h"
 #include "error-trap.h"
-#include "icon-clipboard.h"
 #include "levels.h"
+#include "notes.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
-#include "sketch-ui.h"
+#include "sketch-items.h"
+#include "sketch-port.h"
 
 #include <cstring>
 
-/* ---- services of the editors not in this build ---- */
-
-static int notAvailable(const char *what) {
-  ShowMessage(NOTE, what, " is not available in this build.", "");
-  return 0;
-}
-
-int NewZone(void *) { return notAvailable("Zone editing"); }
-int EditZone(void *, int) { return notAvailable("Zone editing"); }
-int NewPathAtCursor(void *) { return notAvailable("Airflow path editing"); }
-int EditPathAtCursor(void *, int) { return notAvailable("Airflow path editing"); }
-int NewSupplyReturn(void *, int) { return notAvailable("Supply and return point editing"); }
-int EditSupplyReturn(void *, int) { return notAvailable("Supply and return point editing"); }
-int NewAhs(void *) { return notAvailable("Simple air-handling system editing"); }
-int EditAhs(void *, int) { return notAvailable("Simple air-handling system editing"); }
-int NewSourceSink(void *) { return notAvailable("Source/sink editing"); }
-int EditSourceSink(void *, int) { return notAvailable("Source/sink editing"); }
-int NewExposure(void *) { return notAvailable("Occupant exposure editing"); }
-int EditExposure(void *, int) { return notAvailable("Occupant exposure editing"); }
-int NewJunction(void *) { return notAvailable("Duct junction and terminal editing"); }
-int EditJunction(void *) { return notAvailable("Duct junction and terminal editing"); }
-int NewDuct(void *) { return notAvailable("Duct segment editing"); }
-int EditDuct(void *, int) { return notAvailable("Duct segment editing"); }
-int DefineSensor(void *, int, int) { return notAvailable("Control sensor editing"); }
-int ModifyControlNode(void *, int) {
-  notAvailable("Control node editing");
-  return -1;  // no kind: the caller takes no super node branch
-}
-int CreateControlNode(void *) {
-  notAvailable("Control node editing");
-  return -1;  // as cancelled
-}
+/* ---- drawing ducts and control links: the duct and control network editors' ---- */
 
 static int refusedHere(const char *what) {
   ShowMessage(NOTE, what, " is not available in this build.", "");
   return 1;
 }
-
-int DeleteCtrlIcon(int) { return refusedHere("Deleting control links and nodes"); }
-int DeleteDuctIcon(int) { return refusedHere("Deleting duct lines"); }
 
 void BeginDuctDraw(void) {}
 int EndDuctDraw(void) { return refusedHere("Drawing ducts"); }
@@ -197,7 +164,7 @@ static int deletePathCell(int ask, const char *question) {
   if (n > 0) {
     if (ask && !SketchAskYesNo(question)) return 1;
     FreePath(n);
-    ClipboardForget(CLIP_PATH, n);
+    ForgetItem(ITEM_PATH, n);
   }
   clearCursorCell();
   return 0;
@@ -230,7 +197,7 @@ static void dropAhsPoints(const SimpleAhs *a) {
         continue;
       }
       FreePath(ic->nr);
-      ClipboardForget(CLIP_PATH, ic->nr);
+      ForgetItem(ITEM_SUPPLY_RETURN, ic->nr);
       *at = ic->next;
       ic->next = nullptr;
       FreeLevelIcons(ic);
@@ -248,7 +215,7 @@ int DeleteAhsIcon(int ask) {
   const SimpleAhs *a = AhsLst.vec && n <= AhsLst.vec.hi ? AhsLst.vec[n] : nullptr;
   if (a) dropAhsPoints(a);
   DeleteAhs(n);
-  ClipboardForget(CLIP_AHS, n);
+  ForgetItem(ITEM_AHS, n);
   LoadLevelCells(Levels.below, SET_BELOW);
   LoadLevelCells(Levels.current, SET_CURRENT);
   SketchRepaint();
@@ -257,16 +224,21 @@ int DeleteAhsIcon(int ask) {
 
 /* ---- exposures and source/sinks ---- */
 
-/* Use counts of the occupancy schedules: one per day reference of every exposure left. */
-static void countOccupancyUses(void) {
-  for (int i = 1; OshLst.vec && i <= OshLst.vec.hi; i++)
-    if (OshLst.vec[i]) OshLst.vec[i]->head.used = 0;
+void CountExposureRefs(int type) {
+  if (type != REFS_OCCUPANCY_SCHEDULES) return;
   for (int i = 1; PxLst.vec && i <= PxLst.vec.hi; i++) {
     const Exposure *x = PxLst.vec[i];
     if (!x) continue;
     for (OccupancySchedule *o : x->osch)
       if (o) o->head.used++;
   }
+}
+
+/* Use counts of the occupancy schedules: one per day reference of every exposure left. */
+static void countOccupancyUses(void) {
+  for (int i = 1; OshLst.vec && i <= OshLst.vec.hi; i++)
+    if (OshLst.vec[i]) OshLst.vec[i]->head.used = 0;
+  CountItemReferences(REFS_OCCUPANCY_SCHEDULES);
 }
 
 int DeleteExposureIcon(int ask) {
@@ -278,7 +250,7 @@ int DeleteExposureIcon(int ask) {
       PxLst.vec[n] = nullptr;  // the record stays in the project pool until the project closes
       PlacedItemsModified = 1;
     }
-    ClipboardForget(CLIP_EXPOSURE, n);
+    ForgetItem(ITEM_EXPOSURE, n);
   }
   clearCursorCell();
   if (n > 0) countOccupancyUses();
@@ -291,11 +263,17 @@ int DeleteSourceSinkIcon(int ask) {
   if (n > 0) {
     if (ask && !SketchAskYesNo("Delete this Source/Sink icon?")) return 1;
     FreeSourceSink(n);
-    ClipboardForget(CLIP_SOURCE, n);
+    ForgetItem(ITEM_SOURCE, n);
   }
   clearCursorCell();
   return 0;
 }
+
+/* ---- annotations ---- */
+
+int NoteDialog(void *, const ItemAt &at) { return sketchPort.noteDialog ? sketchPort.noteDialog(at.number) : 0; }
+
+int DeleteNoteIcon(int ask) { return DeleteNoteAtCursor(ask, SketchAskYesNo); }
 
 /* ---- duct segments, junctions and terminals ---- */
 
@@ -366,11 +344,11 @@ int UndefineDuct(int ask) {
       s.paths(er, ec) = held;  // another defined segment still ends there: the junction stays
     } else {
       FreeJunction(held);
-      ClipboardForget(CLIP_JUNCTION, held);
+      ForgetItem(ITEM_JUNCTION, held);
     }
   }
   FreeDuct(n);
-  ClipboardForget(CLIP_DUCT, n);
+  ForgetItem(ITEM_DUCT, n);
   s.ducts(r, c) = vertical ? IK_DUCT_LINE_V : IK_DUCT_LINE_H;
   s.paths(r, c) = 0;
   ProjectModified = 1;
@@ -413,10 +391,55 @@ int UndefineJunction(int ask) {
   else if (ducts == 1) s.ducts(r, c) = 162;
   if (n > 0) {
     FreeJunction(n);  // its downward duct goes with it
-    ClipboardForget(CLIP_JUNCTION, n);
+    ForgetItem(ITEM_JUNCTION, n);
   }
   s.paths(r, c) = 0;
   SketchGrid.scolors(r, c) = PAL_BACKGROUND;
   ProjectModified = 1;
   return 0;
+}
+
+/* ---- relinking to the cells around an icon ---- */
+
+static Zone *zoneOfCell(int r, int c) {
+  int32_t z = SketchGrid.cur.zones(r, c);
+  if (z == -1) return &AmbientZone;
+  return listed(ZnLst, z);
+}
+
+static void levelFixed(const char *what, int32_t n) {
+  char num[16];
+  snprintf(num, sizeof num, "%d", n);
+  ShowMessage(WARNING, what, num, " fixed", "");
+}
+
+static void pathOnLevel(FlowPath *p, int32_t n) {
+  if (p->level == Levels.current) return;
+  levelFixed("Possible level error for path ", n);
+  p->level = Levels.current;
+}
+
+void RelinkPath(const ItemAt &at) {
+  if (FlowPath *p = listed(PthLst, at.number)) pathOnLevel(p, at.number);
+}
+
+/* A supply point feeds the zone it stands in, a return point draws from it. */
+void RelinkSupplyReturn(const ItemAt &at) {
+  FlowPath *p = listed(PthLst, at.number);
+  if (!p) return;
+  if (at.icon == IK_SUPPLY) p->to = zoneOfCell(at.row, at.col);
+  else if (at.icon == IK_RETURN) p->from = zoneOfCell(at.row, at.col);
+  pathOnLevel(p, at.number);
+}
+
+void RelinkZone(const ItemAt &at) {
+  Zone *z = listed(ZnLst, at.number);
+  if (z && z->level != Levels.current) {
+    levelFixed("Possible level error for zone ", at.number);
+    z->level = Levels.current;
+  }
+}
+
+void RelinkSourceSink(const ItemAt &at) {
+  if (SourceSink *x = listed(CssLst, at.number)) x->zone = zoneOfCell(at.row, at.col);
 }

@@ -1,36 +1,12 @@
-// sketch-services: the item operations the sketchpad calls at the cursor cell: defining,
-// editing and deleting zones, airflow paths, supply and return points, air-handling
-// systems, ducts, junctions, source/sinks, exposures and control nodes. The defining and
-// editing dialogs belong to the airflow and contaminant editors; until those are in the
-// build each shows the NOTE "<item> editing is not available in this build." and changes
-// nothing, as do deleting duct lines and control links and drawing them. window is the
-// parent window (an HWND on Windows). Results follow the dialogs: 1 (IDOK) when an item
-// was defined or changed, 0 otherwise.
+// sketch-services: the item operations of the item table (sketch-items) that exist in this
+// build: deleting zones, airflow paths, supply and return points, air-handling systems,
+// source/sinks, exposures and annotations at the cursor cell and undefining duct segments,
+// junctions and terminals; the annotation dialog through the sketchpad port; relinking
+// zones, paths, supply and return points and source/sinks to the cells around their
+// icons; the exposures' references to occupancy schedules. Drawing ducts and control links
+// (the duct and control network editors' part) refuses with a NOTE.
 #ifndef NORVEL_SKETCH_SERVICES_H
 #define NORVEL_SKETCH_SERVICES_H
-
-int NewZone(void *window);
-int EditZone(void *window, int number);
-int NewPathAtCursor(void *window);
-int EditPathAtCursor(void *window, int number);
-int NewSupplyReturn(void *window, int kind);
-int EditSupplyReturn(void *window, int kind);
-int NewAhs(void *window);
-int EditAhs(void *window, int number);
-int NewSourceSink(void *window);
-int EditSourceSink(void *window, int number);
-int NewExposure(void *window);
-int EditExposure(void *window, int number);
-int NewJunction(void *window);
-int EditJunction(void *window);
-int NewDuct(void *window);
-int EditDuct(void *window, int number);
-/* Control nodes: DefineSensor returns the dialog result; ModifyControlNode the node's kind
- * (35 super node); CreateControlNode -1 when cancelled, else the kind chosen (35 super
- * node and 36 sensor are left to the caller). */
-int DefineSensor(void *window, int row, int col);
-int ModifyControlNode(void *window, int number);
-int CreateControlNode(void *window);
 
 /* Deleting at the cursor cell; ask 1 asks first. 0 when deleted, 1 when refused or
  * declined. */
@@ -40,10 +16,22 @@ int DeleteSupplyReturnIcon(int ask);
 int DeleteAhsIcon(int ask);
 int DeleteExposureIcon(int ask);
 int DeleteSourceSinkIcon(int ask);
-int DeleteCtrlIcon(int ask);
-int DeleteDuctIcon(int ask);
+int DeleteNoteIcon(int ask);
 int UndefineDuct(int ask);
 int UndefineJunction(int ask);
+
+struct ItemAt;
+/* The annotation dialog of the note at the icon (a new one when it has no number). */
+int NoteDialog(void *window, const ItemAt &at);
+/* The zone, path, supply or return point and source/sink at the icon tied again to the
+ * current level and to the zones of the cells around it; a record on another level is
+ * reported ("Possible level error for ... fixed") and moved. */
+void RelinkZone(const ItemAt &at);
+void RelinkPath(const ItemAt &at);
+void RelinkSupplyReturn(const ItemAt &at);
+void RelinkSourceSink(const ItemAt &at);
+/* Occupancy schedules (REFS_OCCUPANCY_SCHEDULES): one per day reference of every exposure. */
+void CountExposureRefs(int type);
 
 /* When the cursor cell is coloured, every cell of its zone back to the background. */
 void ClearZoneColor(void);

@@ -21,9 +21,8 @@
 #include "sim-results.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-port.h"
 #include "string-util.h"
-
-void (*SketchStatusPublish)(const char *text, int somethingToShow) = nullptr;
 
 /* ---- units ---- */
 
@@ -794,5 +793,5 @@ void BuildSketchStatusText(void) {
   char text[STATUS_TITLE_SIZE];
   int show = SketchStatusText(text);
   building = 0;
-  if (SketchStatusPublish) SketchStatusPublish(text, show);
+  if (sketchPort.publishStatus) sketchPort.publishStatus(text, show);
 }

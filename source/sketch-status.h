@@ -3,7 +3,7 @@
 // results mode, or its wind pressure in wind pressure mode. Owns the value formatters with
 // their direction arrows, the AHS flow totals, the text builder for every icon kind and
 // mode, and the decision whether the cell has something for the floating popup. The
-// status bar and the popup themselves are the window side's (SketchStatusPublish).
+// status bar and the popup themselves are reached through the sketchpad port.
 #ifndef NORVEL_SKETCH_STATUS_H
 #define NORVEL_SKETCH_STATUS_H
 
@@ -29,10 +29,9 @@ void SumAhsFlows(const SimpleAhs *ahs, int design, double *supply, double *ret);
  * when the cell has something for the popup to show. */
 int SketchStatusText(char *out);
 
-/* Builds the text of the cursor cell and publishes it. */
+/* Builds the text of the cursor cell and publishes it through the sketchpad port (status
+ * bar part 0 and the popup; without a port nowhere). */
 void BuildSketchStatusText(void);
-/* Where the text goes: status bar part 0 and the popup (window side); null: nowhere. */
-extern void (*SketchStatusPublish)(const char *text, int somethingToShow);
 
 /* The unit index to show a value of unit kind in: index when the kind has such a unit,
  * else 0 (SI), so that a bad index read from a file never raises a report per cursor move. */

@@ -16,8 +16,8 @@
 #include "program-config.h"
 #include "project-life.h"
 #include "sketch-paint.h"
+#include "sketch-port.h"
 #include "sketch-scroll.h"
-#include "sketch-ui.h"
 
 /* The sketchpad's own window state. */
 static struct {
@@ -29,39 +29,6 @@ static struct {
 } pad;
 
 HMENU SketchPopupMenu(int k) { return k >= 1 && k <= 4 ? pad.popups[k - 1] : nullptr; }
-
-/* ---- Hooks of the portable sketch rules ---- */
-
-static void uiRepaint(void) {
-  if (EditorWindows.sketch) InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
-}
-static void uiRepaintNavigator(void) {
-  if (EditorWindows.navigator) InvalidateRect(EditorWindows.navigator, nullptr, TRUE);
-}
-static void uiBeep(int kind) {
-  MessageBeep(kind == BEEP_OK ? MB_OK : kind == BEEP_WARNING ? MB_ICONWARNING : 0xFFFFFFFF);
-}
-static int uiAskYesNo(const char *question) { return AskYesNo(question); }
-static void uiWaitCursor(int on) {
-  static HCURSOR before = nullptr;
-  if (on)
-    before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  else
-    SetCursor(before ? before : LoadCursor(nullptr, IDC_ARROW));
-}
-static void uiCaret(int show) {
-  if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, WM_USER + 7, (WPARAM)show, 0);
-}
-static void uiFloatingStatus(int show) {
-  if (show)
-    ShowFloatingStatus();
-  else
-    HideFloatingStatus();
-}
-static void scrollTo(int horizontal, int thumb) {
-  if (EditorWindows.sketch)
-    SendMessageA(EditorWindows.sketch, horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, thumb), 0);
-}
 
 /* ---- Caret ---- */
 
@@ -128,14 +95,7 @@ static void onCreate(HWND w) {
   SetBkMode(pad.dc, TRANSPARENT);
   fSetCellSize(0, 0);
   DrawTool.step = 1;
-  sketchUi.repaint = uiRepaint;
-  sketchUi.repaintNavigator = uiRepaintNavigator;
-  sketchUi.beep = uiBeep;
-  sketchUi.askYesNo = uiAskYesNo;
-  sketchUi.waitCursor = uiWaitCursor;
-  sketchUi.caret = uiCaret;
-  sketchUi.floatingStatus = uiFloatingStatus;
-  SketchScrollToHook = scrollTo;
+  InstallSketchPort();
 }
 
 static void onDestroy(HWND w) {
@@ -145,8 +105,7 @@ static void onDestroy(HWND w) {
   }
   if (pad.dc) ReleaseDC(w, pad.dc);
   pad.dc = nullptr;
-  sketchUi = SketchUiHooks{nullptr, nullptr, nullptr, nullptr, nullptr};
-  SketchScrollToHook = nullptr;
+  RemoveSketchPort();
 }
 
 static void onSize(HWND w, int height) {

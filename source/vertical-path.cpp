@@ -7,7 +7,7 @@
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
-#include "sketch-ui.h"
+#include "sketch-port.h"
 
 /* Zones values 0 (no zone yet) and -2 (undefined zone icon) are not a zone of their own,
  * so two such cells never count as "the same zone". */

@@ -15,7 +15,7 @@
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
-#include "sketch-ui.h"
+#include "sketch-port.h"
 
 int WallPieceForMask(int mask) {
   // Indexed by the direction nibble: bit 1 up, 2 right, 4 down, 8 left.

@@ -10,7 +10,7 @@
 #include "afe-sim.h"
 #include "bridge-lists.h"
 #include "bridge.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"

@@ -18,8 +18,18 @@ WINESERVER=$(dirname "$WINE64")/wineserver
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo wineserver)
 
 # A prefix of its own beside the caller's (a wine server stays bound to the display it
-# first saw); made with neither Mono nor Gecko, in code page 1252 ("m²").
-export WINEPREFIX=${NV_GUI_PREFIX:-${WINEPREFIX:-$HOME/.cache/norvel/wineprefix}-gui}
+# first saw); made with neither Mono nor Gecko, in code page 1252 ("m²"). Each run of this
+# script holds its prefix for its whole length: the wine server it ends at the end (and the
+# one it finds at the start) would take every program of another run in the same prefix
+# with it. A second run at the same time (another checkout or build folder) takes the next
+# free prefix of a few, made on first use.
+BASE=${NV_GUI_PREFIX:-${WINEPREFIX:-$HOME/.cache/norvel/wineprefix}-gui}
+for n in "" -2 -3 -4 -5 -6 -7 -8 wait; do
+  [ "$n" = wait ] && { n=""; exec 9>"$BASE.lock"; flock 9; break; }
+  exec 9>"$BASE$n.lock"
+  flock -n 9 && break
+done
+export WINEPREFIX=$BASE$n
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -36,15 +46,25 @@ cleanup() {
 trap cleanup EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
-  ( flock 9; [ -f "$WINEPREFIX/system.reg" ] || { "$WINE64" wineboot --init >/dev/null 2>&1; "$WINESERVER" -w; } ) 9>"$WINEPREFIX.lock"
+  "$WINE64" wineboot --init >/dev/null 2>&1 9>&-
+  "$WINESERVER" -w
 fi
 "$WINESERVER" -k 2>/dev/null
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display.txt" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display.txt" >/dev/null 2>&1 9>&- &
 XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display.txt" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$WORK/display.txt" ] && break; sleep 0.1; done
 [ -s "$WORK/display.txt" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$(tr -d '\n' <"$WORK/display.txt")
+
+# One wine server for every run, kept until the end. Left to itself the server ends as soon
+# as its last program does (Debian's wine waits 0 s), and the next run's first program can
+# join the server that is ending: it may then start no program ("cmd" ends with 9009,
+# status 49), or its program is ended with the server. The server and the services it
+# starts must not hold this script's output or its prefix lock open; a server left behind
+# by a killed run ends by itself after two idle minutes.
+"$WINESERVER" -p120 </dev/null >/dev/null 2>&1 9>&-
+"$WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&-
 
 PASS=0
 FAILS=0
@@ -54,7 +74,8 @@ winpath() { echo "Z:${1//\//\\}"; }
 
 # run NAME SCENARIO APPDATA-FOLDER|- [ENGINE:yes|no] [ARGUMENT]: the driver in program
 # folder $WORK/NAME/prog; "-" starts it with APPDATA unset; ARGUMENT goes on its command
-# line. Scenario words "$DATA..." name files of $DATA. Sets ST and TRANSCRIPT.
+# line. Scenario words "$DATA..." name files of $DATA. The run must end with status 0, or
+# with WANT_ST when that is set. Sets ST and TRANSCRIPT.
 DATA=$WORK/data
 mkdir -p "$DATA"
 run() {
@@ -67,20 +88,12 @@ run() {
   TRANSCRIPT=$WORK/$name/transcript.txt
   local setapp="set APPDATA="
   [ "$appdata" = - ] || { mkdir -p "$appdata"; setapp="set APPDATA=$(winpath "$appdata")"; }
-  local try
-  for try in 1 2; do
-    NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
-      NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
-      timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe $arg" \
-      </dev/null >"$WORK/$name/out.txt" 2>&1
-    ST=$?
-    # Under a loaded machine wine now and then ends a program before its first step (status 1
-    # or 49, nothing printed, an empty transcript): that run played no step, so it is run
-    # once more, and said so. A run that played any step is judged as it stands.
-    [ "$ST" != 0 ] && [ -f "$TRANSCRIPT" ] && [ ! -s "$TRANSCRIPT" ] && [ "$try" = 1 ] || break
-    echo "NOTE: $name: ended with status $ST before its first step; run again"
-  done
-  if [ "$ST" = 0 ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
+  NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
+    NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
+    timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe $arg" \
+    </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-
+  ST=$?
+  if [ "$ST" = "${WANT_ST:-0}" ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
     ok
   else
     fail "$name: status $ST"
@@ -195,6 +208,19 @@ run save-cancel save-cancel.scn "$WORK/appdata-save-cancel"
 # A damaged file over a modified project whose changes were not to be saved.
 printf 'NorvelW 3.4.0.0 0\r\nTwo lines only\r\n' >"$DATA/twolines.prj"
 run open-damaged open-damaged.scn "$WORK/appdata-open-damaged"
+
+# Ten ERRORs and "Terminate program" answered Yes: status 1, after the clean-up that writes
+# the recent projects file back whole (the file as found had three lines).
+awk '/^  1   0.000   3.000 0 0 0 Ground/ { print "  1   0.000   3.000 9 0 0 Ground"
+       for (k = 5; k <= 21; k += 2) print "154 " k " " k " 9"; next } { print }' "$SMALL" >"$DATA/badten.prj"
+APP=$WORK/appdata-terminate
+mkdir -p "$APP/$USERDIR"
+printf 'RecentProjectsFile NorvelW 3.4   ! file type identification\r\n  1     ! numberof projects\r\nC:\\data\\house.prj\r\n' \
+  >"$APP/$USERDIR/Projects.txt"
+WANT_ST=1 run terminate terminate.scn "$APP"
+P=$APP/$USERDIR/Projects.txt
+if [ "$(wc -l <"$P")" = 12 ] && [ "$(sed -n 3p "$P" | tr -d '\r')" = 'C:\data\house.prj' ]; then ok
+else fail "terminate: Projects.txt not written at the end: $(tr -d '\r' <"$P" | tr '\n' '|')"; fi
 
 # picture NAME PROJECT COLOURS SHOT: the bottom level of PROJECT as the run NAME's screenshot
 # SHOT shows it, against the drawing made from the project file and the drawing rules alone

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "prep-project.h"
 #include "run-files.h"
 #include "sim-common.h"

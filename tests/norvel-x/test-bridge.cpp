@@ -14,7 +14,7 @@
 #include "bridge.h"
 #include "prep-project.h"
 #include "prj-afe.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "run-lists.h"
 #include "simulate.h"
 #include "test-support.h"

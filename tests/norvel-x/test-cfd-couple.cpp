@@ -16,7 +16,7 @@
 #include "cfd-input.h"
 #include "cfd-openings.h"
 #include "cfd-place.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"

@@ -13,7 +13,7 @@
 #include "cfd-place.h"
 #include "cfd-store.h"
 #include "cfd-ucd.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "test-support.h"
 
 namespace {

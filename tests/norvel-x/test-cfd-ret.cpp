@@ -13,7 +13,7 @@
 #include "cfd-place.h"
 #include "cfd-ret.h"
 #include "cfd-store.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "test-cfd-grid.h"
 #include "test-cfd-text.h"
 #include "test-support.h"

@@ -88,7 +88,7 @@ TEST(CfdStore, FinalFlagsUnderTheirCondition) {
     cfd_state_reset();
     cpl.cpl_active = 1;
     cpl.cfd_ctm_steady = 0;
-    cpl.cpl_ctm_mode = 2;
+    cpl.cpl_ctm_mode = MfMode::Transient;
     cpl.cpl_nctm = want;
     cfdCtmEndTime = -1.0;
     cfdf.NI = cfdf.NJ = cfdf.NK = 3;

@@ -15,7 +15,7 @@
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
 #include "ctrl-sim.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "opt-parse.h"
 #include "run-log.h"
 #include "test-support.h"

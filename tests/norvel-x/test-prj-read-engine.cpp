@@ -11,7 +11,7 @@
 
 #include "../common/test-prj-read-builds.h"
 #include "ctrl-kinds.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "kind-tables.h"
 #include "nxt-stream.h"

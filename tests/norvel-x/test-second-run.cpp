@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "module-state.h"
 #include "prj-types.h"
 #include "simulate.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "run-files.h"
 #include "sim-dialog-state.h"
 #include "simulate.h"

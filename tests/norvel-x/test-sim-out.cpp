@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "mat-set.h"
 #include "prep-project.h"
 #include "result-check.h"

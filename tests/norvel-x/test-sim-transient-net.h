@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "mf-system.h"
 #include "prj-types.h"
 #include "restart.h"

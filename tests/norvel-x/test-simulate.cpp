@@ -8,12 +8,13 @@
 #include <string>
 
 #include "cfd-couple.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "error-trap.h"
 #include "prj-types.h"
 #include "run-files.h"
 #include "simulate.h"
 #include "test-support.h"
+#include "cfd-state.h"
 
 namespace {
 

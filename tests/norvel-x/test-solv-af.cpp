@@ -8,7 +8,7 @@
 #include <string>
 
 #include "af-density.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "mat-set.h"
 #include "prep-project.h"
 #include "sim-common.h"

@@ -11,7 +11,7 @@
 #include "af-prep.h"
 #include "ctrl-bind.h"
 #include "duct-net.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "prep-project.h"
 #include "prj-read.h"
 #include "simulate.h"

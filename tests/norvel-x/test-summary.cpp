@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cex-srf.h"
-#include "engine-shell.h"
+#include "shell-env.h"
 #include "heap.h"
 #include "prep-project.h"
 #include "run-files.h"

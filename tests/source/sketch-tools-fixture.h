@@ -21,7 +21,7 @@
 #include "project-life.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
-#include "sketch-ui.h"
+#include "sketch-port.h"
 #include "test-support.h"
 
 /* Named records (species, schedules, systems) keep their number in head. */
@@ -66,8 +66,17 @@ protected:
 
   void SetUp() override {
     sketchRecorder = &ui;
-    sketchUi = {repaint, repaintNavigator, beep, ask, wait, caret, floating};
-    drawToolUi = {cursor, button, icon};
+    sketchPort = SketchPort{};
+    sketchPort.repaint = repaint;
+    sketchPort.repaintNavigator = repaintNavigator;
+    sketchPort.beep = beep;
+    sketchPort.askYesNo = ask;
+    sketchPort.waitCursor = wait;
+    sketchPort.caret = caret;
+    sketchPort.floatingStatus = floating;
+    sketchPort.cellCursor = cursor;
+    sketchPort.pressButton = button;
+    sketchPort.iconCommand = icon;
     SketchView.rows = 12;
     SketchView.cols = 14;
     AllocSketchArrays();
@@ -85,8 +94,7 @@ protected:
     ForgetLevels();
     SketchView.rows = 58;
     SketchView.cols = 66;
-    sketchUi = SketchUiHooks{};
-    drawToolUi = {};
+    sketchPort = SketchPort{};
     DrawTool = DrawToolState{};
     SketchMode = MODE_DESIGN;
     viewFlags.controlLinks = 0;

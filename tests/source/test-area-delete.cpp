@@ -5,6 +5,7 @@
 // two deletion dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@
 #include "prj-read.h"
 #include "project-life.h"
 #include "sketch-ascii.h"
-#include "sketch-ui.h"
+#include "sketch-items.h"
+#include "sketch-port.h"
 #include "test-support.h"
 
 namespace {
@@ -42,12 +44,12 @@ const Picture LollipopWithoutStem = {"..............", ".+----------+.", ".|....
 class WallDelete : public ::testing::Test {
 protected:
   ReportCapture capture;
-  SketchUiHooks savedUi = sketchUi;
+  SketchPort savedPort = sketchPort;
   void SetUp() override {
     questions.clear();
     answers.clear();
-    sketchUi = SketchUiHooks{};
-    sketchUi.askYesNo = answerInTurn;
+    sketchPort = SketchPort{};
+    sketchPort.askYesNo = answerInTurn;
     GridFor(Lollipop);
     SetWalls(Lollipop);
     WallsChanged = 0;
@@ -55,7 +57,7 @@ protected:
     SketchView.depth = 0;
   }
   void TearDown() override {
-    sketchUi = savedUi;
+    sketchPort = savedPort;
     FreeSketchArrays();
     resetPrjData();
     SketchView.rows = 58;
@@ -174,9 +176,23 @@ RECORDER(undefineDuct)
 RECORDER(undefineJunction)
 RECORDER(note)
 #undef RECORDER
-const AreaDeleteOps Recorders = {zoneOp,   pathOp,         supplyReturnOp,     ahsOp,
-                                 exposureOp, sourceSinkOp, ctrlOp,             ductIconOp,
-                                 undefineDuctOp, undefineJunctionOp, noteOp};
+/* The item table's deletions replaced by recorders (the rows are put back by the saved copy). */
+void installRecorders() {
+  const struct {
+    int kind;
+    int (*op)(int);
+  } rows[] = {{ITEM_ZONE, zoneOp},         {ITEM_PATH, pathOp},         {ITEM_SUPPLY_RETURN, supplyReturnOp},
+              {ITEM_AHS, ahsOp},           {ITEM_EXPOSURE, exposureOp}, {ITEM_SOURCE, sourceSinkOp},
+              {ITEM_CONTROL, ctrlOp},      {ITEM_DUCT_LINE, ductIconOp}, {ITEM_DUCT, undefineDuctOp},
+              {ITEM_JUNCTION, undefineJunctionOp}, {ITEM_NOTE, noteOp}};
+  for (const auto &r : rows) itemOps[r.kind].remove = r.op;
+}
+
+struct SavedItemRows {
+  ItemOps rows[ITEM_KIND_COUNT];
+  SavedItemRows() { std::copy(itemOps, itemOps + ITEM_KIND_COUNT, rows); }
+  void restore() const { std::copy(rows, rows + ITEM_KIND_COUNT, itemOps); }
+};
 
 DeletionOptions allOptions() {
   DeletionOptions o;
@@ -188,15 +204,15 @@ DeletionOptions allOptions() {
 class CellDelete : public ::testing::Test {
 protected:
   ReportCapture capture;
-  AreaDeleteOps savedOps = areaDeleteOps;
+  SavedItemRows savedRows;
   DeletionOptions savedOptions = deletionOptions;
   void SetUp() override {
     calls.clear();
-    areaDeleteOps = Recorders;
+    installRecorders();
     GridFor(Picture(7, std::string(7, '.')));
   }
   void TearDown() override {
-    areaDeleteOps = savedOps;
+    savedRows.restore();
     deletionOptions = savedOptions;
     DeleteSelectedRegion(nullptr);
     FreeSketchArrays();
@@ -296,7 +312,7 @@ TEST_F(CellDelete, FillEmptiesEachCellItFillsAndStopsAtAConflict) {
 class RegionDelete : public ::testing::Test {
 protected:
   ReportCapture capture;
-  AreaDeleteOps savedOps = areaDeleteOps;
+  SavedItemRows savedRows;
   DeletionOptions savedOptions = deletionOptions;
   std::vector<Level *> notesOn;  // the level current at each note deletion
   static RegionDelete *self;
@@ -308,8 +324,8 @@ protected:
   void SetUp() override {
     self = this;
     calls.clear();
-    areaDeleteOps = Recorders;
-    areaDeleteOps.note = noteOp;
+    installRecorders();
+    itemOps[ITEM_NOTE].remove = noteOp;
     deletionOptions = DeletionOptions{};
     SketchView.rows = 12;
     SketchView.cols = 16;
@@ -318,7 +334,7 @@ protected:
     InsertBlankLevel(nullptr, 0.0f);
   }
   void TearDown() override {
-    areaDeleteOps = savedOps;
+    savedRows.restore();
     deletionOptions = savedOptions;
     FreeProjectData();
     FreeSketchArrays();

@@ -12,6 +12,7 @@
 #include "levels.h"
 #include "prj-read.h"
 #include "sim-results.h"
+#include "sketch-port.h"
 #include "test-support.h"
 
 namespace {
@@ -31,15 +32,16 @@ protected:
     resultViewer = ResultViewer{};
     windService = WindService{};
     PlacedItemsModified = 0;
-    displayModeUi.rebuildToolbar = [](int results) { calls.push_back(results ? "toolbar results" : "toolbar design"); };
-    displayModeUi.enableToolbar = [](int, int clipboard, int, int drawing, int, int, int, int) {
+    sketchPort = SketchPort{};
+    sketchPort.rebuildToolbar = [](int results) { calls.push_back(results ? "toolbar results" : "toolbar design"); };
+    sketchPort.enableToolbar = [](int, int clipboard, int, int drawing, int, int, int, int) {
       calls.push_back("enable clipboard " + std::to_string(clipboard) + " drawing " + std::to_string(drawing));
     };
-    displayModeUi.drawingToolsOff = [] { calls.push_back("tools off"); };
-    displayModeUi.closeResultsDisplay = [] { calls.push_back("close results display"); };
+    sketchPort.drawingToolsOff = [] { calls.push_back("tools off"); };
+    sketchPort.closeResultsDisplay = [] { calls.push_back("close results display"); };
   }
   void TearDown() override {
-    displayModeUi = DisplayModeUi{};
+    sketchPort = SketchPort{};
     resultViewer = ResultViewer{};
     windService = WindService{};
     SketchMode = MODE_DESIGN;
@@ -130,7 +132,7 @@ TEST_F(Modes, WindPressureModeToolbarBySource) {
 
 TEST_F(Modes, LevelArrowsFollowTheLevelsInEveryMode) {
   static int up, down;
-  displayModeUi.enableToolbar = [](int, int, int, int, int, int u, int d, int) { up = u, down = d; };
+  sketchPort.enableToolbar = [](int, int, int, int, int, int u, int d, int) { up = u, down = d; };
   Level bottom{}, top{};
   bottom.next = &top;
   top.prev = &bottom;

@@ -1,19 +1,22 @@
 // test-project-life: the new project's defaults, titles and the save question, reading a
 // project (its own grid, the bottom level current), a file's sketch size and icon places
 // refused as outside input, a corrected icon list loaded whole and marked modified, and the
-// recent entry paths.
+// recent entry paths; the orderly end after "Terminate program".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
+#include "msg-box.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-life.h"
 #include "project-writer.h"
+#include "recent-projects.h"
 #include "sketch-grid.h"
 #include "test-support.h"
 
@@ -308,6 +311,45 @@ TEST_F(Life, OnlyASaveThatHappenedLetsTheProjectGo) {
   asked = 0;
   EXPECT_EQ(AskSaveChangesWith(ask, save), 0);  // nothing to ask
   EXPECT_EQ(asked, 0);
+}
+
+/* The tenth ERROR's "Terminate program" answered Yes, through the hook the editor installs. */
+void terminateAnsweredYes() {
+  msgBoxTerminate = ExitProgram;
+  int count = 10;
+  int declinedAt = 0;
+  errorBoxAsk(&count, &declinedAt, [](const char *) { return 1; });
+}
+
+/* The folder the ending process writes to and this one reads. A death test's child on
+ * Windows is a new process with a scratch folder of its own: it is handed this one through
+ * the environment. */
+std::string terminateFolder() {
+  const char *key = "NV_TEST_TERMINATE_FOLDER";
+  if (!getenv(key)) {
+#ifdef _WIN32
+    _putenv_s(key, UserDataFolder);
+#else
+    setenv(key, UserDataFolder, 1);
+#endif
+  }
+  snprintf(UserDataFolder, sizeof UserDataFolder, "%s", getenv(key));
+  return UserDataFolder;
+}
+
+// Ending after too many errors is an orderly end: status 1, and the recent projects file
+// written as at a normal close (it was lost when the process simply exited).
+TEST_F(Life, TerminateAnsweredYesWritesRecentProjectsThenEnds) {
+  std::string recent = terminateFolder() + "Projects.txt";
+  fs::remove(recent);
+  RecentProjects saved = recentProjects;
+  recentProjects.count = 0;
+  AddRecentProject("C:\\work\\house.prj");
+  EXPECT_EXIT(terminateAnsweredYes(), testing::ExitedWithCode(1), "");
+  recentProjects = saved;
+  std::string text = readFileBytes(recent);
+  EXPECT_NE(text.find("  1     ! numberof projects"), std::string::npos) << text;
+  EXPECT_NE(text.find("C:\\work\\house.prj"), std::string::npos) << text;
 }
 
 TEST(RecentPath, EntryWithoutDriveKeepsItsFolder) {

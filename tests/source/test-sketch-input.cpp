@@ -18,7 +18,7 @@
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-input.h"
-#include "sketch-ui.h"
+#include "sketch-port.h"
 #include "test-support.h"
 
 namespace {
@@ -47,19 +47,19 @@ protected:
     ResetSketchInput();
     calls.clear();
     beeps = 0;
-    sketchUi.beep = [](int) { beeps++; };
-    sketchInputUi = {};
-    sketchInputUi.hidePointer = [](int h) { rec(h ? "hide" : "show"); };
-    sketchInputUi.capture = [](int on) { rec(on ? "capture" : "release"); };
-    sketchInputUi.clip = [](int on) { rec(on ? "clip" : "unclip"); };
-    sketchInputUi.toolButton = [](int b) { rec("button " + std::to_string(b)); };
-    sketchInputUi.scrollLines = [](int v, int n) { rec((v ? "vscroll " : "hscroll ") + std::to_string(n)); };
-    sketchInputUi.popupMenu = [](int m, int, int) { rec("menu " + std::to_string(m)); };
-    sketchInputUi.noteDialog = [](int n) {
+    sketchPort = SketchPort{};
+    sketchPort.beep = [](int) { beeps++; };
+    sketchPort.hidePointer = [](int h) { rec(h ? "hide" : "show"); };
+    sketchPort.capture = [](int on) { rec(on ? "capture" : "release"); };
+    sketchPort.clip = [](int on) { rec(on ? "clip" : "unclip"); };
+    sketchPort.buttonCommand = [](int b) { rec("button " + std::to_string(b)); };
+    sketchPort.scrollLines = [](int v, int n) { rec((v ? "vscroll " : "hscroll ") + std::to_string(n)); };
+    sketchPort.popupMenu = [](int m, int, int) { rec("menu " + std::to_string(m)); };
+    sketchPort.noteDialog = [](int n) {
       rec("note " + std::to_string(n));
       return 1;
     };
-    sketchInputUi.handCursor = [](int on) { rec(on ? "hand" : "arrow"); };
+    sketchPort.handCursor = [](int on) { rec(on ? "hand" : "arrow"); };
     viewFlags.controlLinks = 1;
     SketchMode = MODE_DESIGN;
     ResultsState = {0, -1, 0, 0, 0, 0};
@@ -69,8 +69,7 @@ protected:
     FreeSketchArrays();
     SketchView = savedView;
     DrawTool = {};
-    sketchInputUi = {};
-    sketchUi.beep = nullptr;
+    sketchPort = SketchPort{};
     Levels.below = nullptr;
     SketchMode = MODE_DESIGN;
     ResultsState = {0, -1, 0, 0, 0, 0};
@@ -375,7 +374,7 @@ TEST_F(Input, DuctStartsOnTheDuctGrid) {
 }
 
 TEST_F(Input, RightButtonSwitchesTheToolOffThroughItsButton) {
-  sketchInputUi.focusMain = [] { rec("focus"); };
+  sketchPort.focusMain = [] { rec("focus"); };
   const int buttons[TOOL_COUNT] = {0, 8, 9, 10, 11, 12, 13};
   for (int t = TOOL_WALLS; t < TOOL_COUNT; t++) {
     SCOPED_TRACE(t);
@@ -407,7 +406,7 @@ TEST_F(Input, DuctMayNotBeginAtADefinedDuct) {
   std::string warned;
   static std::string *out;
   out = &warned;
-  sketchInputUi.warning = [](const char *t) { *out = t; };
+  sketchPort.warning = [](const char *t) { *out = t; };
   cursor(4, 4);
   g().ducts(4, 4) = IK_DUCT_H;
   g().paths(4, 4) = 3;

@@ -16,6 +16,7 @@
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-paint.h"
+#include "sketch-port.h"
 #include "sketch-scroll.h"
 #include "test-support.h"
 
@@ -364,14 +365,14 @@ protected:
   void SetUp() override {
     saved = SketchView;
     self = this;
-    SketchScrollToHook = [](int horizontal, int thumb) {
+    sketchPort.scrollTo = [](int horizontal, int thumb) {
       self->sent.push_back(horizontal ? thumb : -1000 - thumb);
       SketchScrollView(horizontal, SCROLL_THUMB_POSITION, thumb);
     };
   }
   void TearDown() override {
     SketchView = saved;
-    SketchScrollToHook = nullptr;
+    sketchPort.scrollTo = nullptr;
   }
   static void view(int rows, int cols, int visRows, int visCols, int top, int left, int row, int col) {
     SketchView.rows = rows;
@@ -422,10 +423,10 @@ TEST_F(Scroll, CursorIntoView) {
  * loop. */
 TEST_F(Scroll, WithoutAWindow) {
   view(58, 200, 58, 40, 0, 0, 10, 39);
-  SketchScrollToHook = nullptr;
+  sketchPort.scrollTo = nullptr;
   EXPECT_EQ(ScrollCursorIntoView(), 1);
   EXPECT_EQ(SketchView.leftCol, 24);
-  SketchScrollToHook = [](int horizontal, int thumb) { self->sent.push_back(horizontal ? thumb : -thumb); };
+  sketchPort.scrollTo = [](int horizontal, int thumb) { self->sent.push_back(horizontal ? thumb : -thumb); };
   view(58, 200, 58, 40, 0, 0, 10, 39);
   EXPECT_EQ(ScrollCursorIntoView(), 0);
   EXPECT_EQ(sent.size(), 1u);

@@ -1,10 +1,13 @@
-// test-sketch-services: the item services at the cursor cell: the NOTE of editors not in
-// this build, control link arrows counted into a cell, the vertical path check, the
-// placing commands, and the deletion of zones (occupancy schedules, phantom zones above),
-// paths, supply points, systems, exposures and source/sinks with the clipboard emptied.
+// test-sketch-services: the item table and the item services at the cursor cell: a row
+// for every kind, the NOTE of editors not in this build, control link arrows counted into
+// a cell, the vertical path check, the placing commands, and the deletion of zones
+// (occupancy schedules, phantom zones above), paths, supply points, systems, exposures and
+// source/sinks with the clipboard emptied.
 #include "building-check.h"
 #include "icon-placing.h"
 #include "program-config.h"
+#include "sketch-input.h"
+#include "sketch-items.h"
 #include "sketch-services.h"
 #include "sketch-tools-fixture.h"
 #include "vertical-path.h"
@@ -25,15 +28,87 @@ protected:
   }
 };
 
-TEST_F(Services, EditorsNotInThisBuildSayNote) {
-  EXPECT_EQ(NewZone(nullptr), 0);
-  EXPECT_EQ(EditPathAtCursor(nullptr, 3), 0);
-  EXPECT_EQ(CreateControlNode(nullptr), -1);
+/* Every item kind has a named row; the double click reaches the row of the icon's kind and a
+ * row without its editor answers with that kind's NOTE; the Delete command the row's refusal. */
+TEST_F(Services, ItemTableRowsAndTheirNotes) {
+  for (int k = 0; k < ITEM_KIND_COUNT; k++) {
+    ASSERT_NE(itemOps[k].name, nullptr) << k;
+    EXPECT_TRUE(itemOps[k].remove || itemOps[k].deleting) << itemOps[k].name;
+  }
+  EXPECT_EQ(DefineItem(ITEM_ZONE, nullptr, ItemAt{5, 5, IK_ZONE, 0}), 0);
+  EXPECT_EQ(EditItem(ITEM_PATH, nullptr, ItemAt{5, 5, IK_PATH, 3}), 0);
+  EXPECT_EQ(DefineItem(ITEM_CONTROL, nullptr, ItemAt{5, 5, 185, 0}), -1);  // as cancelled
   EXPECT_EQ(EndDuctDraw(), 1);
   EXPECT_EQ(PlaceCtrlLink(2, 2, 2, 6), 1);
   EXPECT_TRUE(reports.contains("NOTE Zone editing is not available in this build.")) << reports.all;
   EXPECT_TRUE(reports.contains("Airflow path editing is not available in this build.")) << reports.all;
+  EXPECT_TRUE(reports.contains("Control node editing is not available in this build.")) << reports.all;
   EXPECT_TRUE(reports.contains("Drawing ducts is not available in this build.")) << reports.all;
+
+  record(SpcsLst, "SpcsLst");  // an exposure's dialog needs a species
+  viewFlags.controlLinks = 1;
+  const struct {
+    int sketch, duct, link, zone;
+    int32_t number;
+    const char *note;
+  } clicks[] = {
+      {IK_PATH, 0, 0, 3, 0, "Airflow path editing"},
+      {IK_PATH, 0, 0, 3, 4, "Airflow path editing"},
+      {IK_SUPPLY, 0, 0, 3, 0, "Supply and return point editing"},
+      {IK_RETURN, 0, 0, 3, 2, "Supply and return point editing"},
+      {IK_AHS, 0, 0, 3, 1, "Simple air-handling system editing"},
+      {IK_SOURCE, 0, 0, 3, 0, "Source/sink editing"},
+      {IK_OCCUPANT, 0, 0, 3, 1, "Occupant exposure editing"},
+      {0, 158, 0, 3, 0, "Duct junction and terminal editing"},
+      {0, 162, 0, 3, 2, "Duct junction and terminal editing"},
+      {0, IK_DUCT_LINE_H, 0, 3, 0, "Duct segment editing"},
+      {0, IK_SEGMENT_RIGHT, 0, 3, 2, "Duct segment editing"},
+      {0, 0, 181, 3, 0, "Control sensor editing"},
+      {0, 0, 185, 3, 0, "Control node editing"},
+      {IK_ZONE, 0, 0, 3, 3, "Zone editing"},
+      {0, 0, 0, 0, 0, "Zone editing"},  // an enclosed region takes its zone icon first
+  };
+  for (const auto &k : clicks) {
+    reports.all.clear();
+    icon(k.sketch, k.number);
+    cur().ducts(5, 5) = (uint8_t)k.duct;
+    cur().links(5, 5) = (uint8_t)k.link;
+    cur().zones(5, 5) = k.zone;
+    SketchDoubleClick();
+    EXPECT_TRUE(reports.contains(std::string("NOTE ") + k.note + " is not available in this build."))
+        << k.note << ": " << reports.all;
+    cur().ducts(5, 5) = cur().links(5, 5) = 0;
+  }
+
+  const struct {
+    int duct, link;
+    const char *note;
+  } deletes[] = {{IK_DUCT_LINE_H, 0, "Deleting duct lines"}, {0, 181, "Deleting control links and nodes"}};
+  for (const auto &k : deletes) {
+    reports.all.clear();
+    icon(0, 0);
+    cur().ducts(5, 5) = (uint8_t)k.duct;
+    cur().links(5, 5) = (uint8_t)k.link;
+    DeleteSelection();
+    EXPECT_TRUE(reports.contains(std::string("NOTE ") + k.note + " is not available in this build.")) << reports.all;
+    cur().ducts(5, 5) = cur().links(5, 5) = 0;
+  }
+}
+
+/* A deleted item leaves the clipboard when the clipboard holds it, under its row's kind. */
+TEST_F(Services, ForgetItemByTheRowsClipboardKind) {
+  const struct {
+    int item, clip;
+  } cases[] = {{ITEM_PATH, CLIP_PATH}, {ITEM_SUPPLY_RETURN, CLIP_AHS_POINT}, {ITEM_SOURCE, CLIP_SOURCE},
+               {ITEM_EXPOSURE, CLIP_EXPOSURE}, {ITEM_DUCT, CLIP_DUCT}, {ITEM_JUNCTION, CLIP_JUNCTION}};
+  for (const auto &k : cases) {
+    IconClipboard.kind = k.clip;
+    IconClipboard.item = 7;
+    ForgetItem(k.item, 6);
+    EXPECT_EQ(IconClipboard.kind, k.clip) << k.item;
+    ForgetItem(k.item, 7);
+    EXPECT_EQ(IconClipboard.kind, CLIP_EMPTY) << k.item;
+  }
 }
 
 TEST_F(Services, ControlArrowsIntoACell) {
@@ -109,7 +184,7 @@ TEST_F(Services, VerticalPathCheck) {
 }
 
 int noteDialogAnswer = 1;
-int noteDialog(void) {
+int noteDialog(int) {
   if (noteDialogAnswer) SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol) = 9;
   return noteDialogAnswer;
 }
@@ -185,7 +260,7 @@ TEST_F(Services, PlacingCommands) {
   // The annotation goes through its dialog.
   at(6, 6);
   EXPECT_EQ(PlaceIconCommand(4010), 0);  // no dialog in this build: nothing placed
-  NewNoteDialog = noteDialog;
+  sketchPort.noteDialog = noteDialog;
   noteDialogAnswer = 0;
   EXPECT_EQ(PlaceIconCommand(4010), 0);
   EXPECT_EQ(cur().sketch(6, 6), 0);
@@ -193,7 +268,7 @@ TEST_F(Services, PlacingCommands) {
   EXPECT_EQ(PlaceIconCommand(4010), 1);
   EXPECT_EQ(cur().sketch(6, 6), IK_NOTE);
   EXPECT_EQ(cur().paths(6, 6), 9);
-  NewNoteDialog = nullptr;
+  sketchPort.noteDialog = nullptr;
 
   EXPECT_EQ(PlaceIconCommand(4011), -1);
   at(0, 3);

@@ -19,6 +19,7 @@
 #include "sim-results.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "sketch-port.h"
 #include "sketch-status.h"
 #include "test-support.h"
 
@@ -439,14 +440,14 @@ TEST_F(Status, DesignTextsOfOtherKinds) {
 TEST_F(Status, PublishingReachesTheWindowSide) {
   static std::string published;
   static int shown;
-  SketchStatusPublish = [](const char *text, int show) {
+  sketchPort.publishStatus = [](const char *text, int show) {
     published = text;
     shown = show;
   };
   put(8, 8, IK_AMBIENT, -1, -1);
   SketchView.cursorRow = SketchView.cursorCol = 8;
   BuildSketchStatusText();
-  SketchStatusPublish = nullptr;
+  sketchPort.publishStatus = nullptr;
   EXPECT_EQ(published.compare(0, 11, " Zone: Ambt"), 0) << published;
   EXPECT_EQ(shown, 1);
 }

@@ -12,7 +12,7 @@
 #include "editor-services.h"
 #include "prj-read.h"
 #include "sketch-ascii.h"
-#include "sketch-ui.h"
+#include "sketch-port.h"
 #include "test-support.h"
 #include "wall-trace.h"
 
@@ -24,17 +24,17 @@ void countBeep(int) { beeps++; }
 class Trace : public ::testing::Test {
 protected:
   ReportCapture capture;
-  SketchUiHooks savedUi = sketchUi;
+  SketchPort savedPort = sketchPort;
   void SetUp() override {
     beeps = 0;
-    sketchUi = SketchUiHooks{};
-    sketchUi.beep = countBeep;
+    sketchPort = SketchPort{};
+    sketchPort.beep = countBeep;
     DrawTool = DrawToolState{};
     WallsChanged = 0;
     ProjectModified = 0;
   }
   void TearDown() override {
-    sketchUi = savedUi;
+    sketchPort = savedPort;
     DrawTool = DrawToolState{};
     FreeSketchArrays();
     resetPrjData();

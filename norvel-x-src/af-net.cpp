@@ -1,0 +1,129 @@
+// af-net: what preparation builds beside the node and link lists and every module reads: the
+// network's pool, the item maps, the mass-fraction tables, the shared words and the links of
+// each simple AHS. The builder is af-prep.
+#include "af-net.h"
+
+#include "prj-read.h"
+#include "run-state.h"
+
+float afConstOne = 1.0f;
+float afZeroWord = 0.0f;
+
+IdxVec<AfNode *> afZoneNodes;
+IdxVec<AfNode *> afJctNodes;
+IdxVec<AfLink *> afPathLinks;
+IdxVec<AfLink *> afDuctLinks;
+IdxVec<AfLink *> afTermLinks;
+
+IdxMat<double> MfZone, MfZone0, MfJct, MfJct0;
+IdxVec<float> aCC0;
+int prepH2O = -1;
+float prepHumidityRatio = 0.0f;
+int prepErrors = 0;
+
+int prepStsCellCount = 0;
+
+/* The network's pool and the AHS link sets; af_net_free returns them to their start. */
+struct NetState {
+  BlockPool *pool;      // "af-block": nodes, links, built-in elements
+  size_t blockSize;     // bytes per "af-block" block, set for the network
+  /* Supply and return paths of every simple AHS (counted heap: their number is the
+   * project's, not bounded by a pool block). */
+  AhsLinkSet *ahsSets;
+  int ahsSetCount;
+};
+static const NetState netAtStart = {nullptr, 32000, nullptr, 0};
+static NetState ns = netAtStart;
+
+static void ahsSetsFree(void);
+
+RunControl *prepRc(void) { return simRc ? simRc : &PrjRunControl; }
+
+void *af_prep_alloc(size_t n, const char *tag) {
+  if (!ns.pool) ns.pool = blk_new(ns.blockSize, "af-block");
+  return blk_alc_any(&ns.pool, n, tag);
+}
+
+void af_net_block_size(size_t bytes) { ns.blockSize = bytes; }
+
+void af_net_free(void) {
+  afZoneNodes = free_v(afZoneNodes, "ZnNodes");
+  afJctNodes = free_v(afJctNodes, "JctNodes");
+  afPathLinks = free_v(afPathLinks, "PthLinks");
+  afDuctLinks = free_v(afDuctLinks, "DctLinks");
+  afTermLinks = free_v(afTermLinks, "TrmLinks");
+  MfZone = free_m(MfZone, "MfZone");
+  MfZone0 = free_m(MfZone0, "MfZone0");
+  MfJct = free_m(MfJct, "MfJct");
+  MfJct0 = free_m(MfJct0, "MfJct0");
+  aCC0 = free_v(aCC0, "aCC0");
+  if (ns.pool) ns.pool = blk_free(ns.pool, "af-block");
+  afNodeList = afAmbient = nullptr;
+  afLinkList = nullptr;
+  afNodeCount = afLinkCount = 0;
+  ahsSetsFree();
+  ns = netAtStart;
+  prepStsCellCount = 0;
+  prepH2O = -1;
+  prepHumidityRatio = 0.0f;
+  prepErrors = 0;
+}
+
+AfNode *af_zone_node(const Zone *z) {
+  if (!z) return nullptr;
+  if (z == &AmbientZone) return afAmbient;
+  if (!afZoneNodes || z->nr < afZoneNodes.lo || z->nr > afZoneNodes.hi) return nullptr;
+  return afZoneNodes[z->nr];
+}
+
+/* ---- simple AHS link sets ---------------------------------------------------------- */
+
+static void ahsSetsFree(void) {
+  for (int i = 0; i < ns.ahsSetCount; i++)
+    if (ns.ahsSets[i].links) free_e(ns.ahsSets[i].links, sizeof(AfLink *) * (size_t)(ns.ahsSets[i].nSupply + ns.ahsSets[i].nReturn));
+  if (ns.ahsSets) free_e(ns.ahsSets, sizeof(AhsLinkSet) * (size_t)ns.ahsSetCount);
+  ns.ahsSets = nullptr;
+  ns.ahsSetCount = 0;
+}
+
+/* A supply path leaves the supply node for its zone; a return path enters the return node. */
+static bool ahsSupplyOf(const AfLink *L, const AfNode *sup) { return (L->flags & AFL_AHS_SR) && L->from == sup; }
+static bool ahsReturnOf(const AfLink *L, const AfNode *ret) { return (L->flags & AFL_AHS_SR) && L->to == ret; }
+
+int ahs_collect_links(void) {
+  ahsSetsFree();
+  int n = 0;
+  for (const AfLink *L = afLinkList; L; L = L->next)
+    if (L->flags & AFL_AHS_REC) n++;
+  if (n == 0) return 0;
+  ns.ahsSets = static_cast<AhsLinkSet *>(alc_e(sizeof(AhsLinkSet) * (size_t)n, "ahs-sets"));
+  ns.ahsSetCount = n;
+  int k = 0;
+  for (AfLink *R = afLinkList; R; R = R->next) {
+    if (!(R->flags & AFL_AHS_REC)) continue;
+    AhsLinkSet *s = &ns.ahsSets[k++];
+    s->supply = R->to;
+    s->ret = R->from;
+    s->recirc = R;
+    for (const AfLink *L = afLinkList; L; L = L->next) {
+      if (ahsSupplyOf(L, s->supply)) s->nSupply++;
+      if (ahsReturnOf(L, s->ret)) s->nReturn++;
+    }
+    if (s->nSupply + s->nReturn == 0) continue;
+    s->links = static_cast<AfLink **>(alc_e(sizeof(AfLink *) * (size_t)(s->nSupply + s->nReturn), "ahs-links"));
+    int i = 0, j = s->nSupply;
+    for (AfLink *L = afLinkList; L; L = L->next) {
+      if (ahsSupplyOf(L, s->supply)) s->links[i++] = L;
+      if (ahsReturnOf(L, s->ret)) s->links[j++] = L;
+    }
+  }
+  return n;
+}
+
+const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret) {
+  for (int i = 0; i < ns.ahsSetCount; i++) {
+    const AhsLinkSet *s = &ns.ahsSets[i];
+    if ((!sup || s->supply == sup) && (!ret || s->ret == ret)) return s;
+  }
+  return nullptr;
+}

@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""layer-check: every quoted include of the source folders must run down the floors listed in
+docs/ARCHITECTURE.md (section "Floors"), or stay on its own floor.
+
+  scripts/layer-check.py [--root DIR] [--report] [--stats]
+
+The map holds one table per group of folders, each after a line "Floors of `folder/` ...",
+bottom floor first; a row is "| N name | `unit` `pattern*` ... | what it owns |". A unit is a
+file name without its extension (a .cpp with its own .h is one unit); the row naming a unit
+exactly wins over a row matching it by a pattern. The first table is the core, below every
+other group; two other groups never include each other.
+
+Fails (status 1) on an include that runs up a floor, naming the file and line, and on a file
+no row places. --report lists the same and passes; --stats adds the figures: includes running
+up, and the largest set of units of each group that include each other in a circle.
+"""
+import argparse
+import fnmatch
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
+
+
+def read_map(path):
+    """[(folders, [(floor number, floor name, [patterns])])] in the order of the document."""
+    groups = []
+    in_floors = False
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            if line.startswith('## '):
+                in_floors = line.strip() == '## Floors'
+                continue
+            if not in_floors:
+                continue
+            if line.startswith('Floors of '):
+                folders = [s.rstrip('/') for s in re.findall(r'`([^`]+/)`', line)]
+                groups.append((folders, []))
+                continue
+            m = re.match(r'\|\s*(\d+)\s+([^|]*?)\s*\|([^|]*)\|', line)
+            if m and groups:
+                pats = re.findall(r'`([^`]+)`', m.group(3))
+                groups[-1][1].append((int(m.group(1)), m.group(2), pats))
+    return groups
+
+
+def unit_of(name):
+    return name.rsplit('.', 1)[0]
+
+
+def place(unit, floors):
+    """(floor number, floor name) of a unit: an exact name first, then the first pattern."""
+    for num, name, pats in floors:
+        if unit in pats:
+            return num, name
+    for num, name, pats in floors:
+        if any(fnmatch.fnmatchcase(unit, p) for p in pats):
+            return num, name
+    return None
+
+
+def largest_circle(edges):
+    """The largest strongly connected set of the graph {unit: set(unit)} (Tarjan, iterative)."""
+    index, low, on, stack, best = {}, {}, set(), [], []
+    counter = 0
+    for root in sorted(edges):
+        if root in index:
+            continue
+        work = [(root, iter(sorted(edges[root])))]
+        index[root] = low[root] = counter
+        counter += 1
+        stack.append(root)
+        on.add(root)
+        while work:
+            v, it = work[-1]
+            advanced = False
+            for w in it:
+                if w not in index:
+                    index[w] = low[w] = counter
+                    counter += 1
+                    stack.append(w)
+                    on.add(w)
+                    work.append((w, iter(sorted(edges.get(w, ())))))
+                    advanced = True
+                    break
+                if w in on:
+                    low[v] = min(low[v], index[w])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[v])
+            if low[v] == index[v]:
+                scc = []
+                while True:
+                    w = stack.pop()
+                    on.discard(w)
+                    scc.append(w)
+                    if w == v:
+                        break
+                if len(scc) > len(best):
+                    best = sorted(scc)
+    return best
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--root', default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+    ap.add_argument('--report', action='store_true', help='list what runs up, but pass')
+    ap.add_argument('--stats', action='store_true', help='also print the figures')
+    args = ap.parse_args()
+    root = os.path.abspath(args.root)
+    doc = os.path.join(root, 'docs', 'ARCHITECTURE.md')
+    groups = read_map(doc)
+    if not groups:
+        print(f'layer-check: no "## Floors" tables in {doc}')
+        return 1
+
+    # Every header of the mapped folders by name (the include path is flat).
+    where = {}
+    for gi, (folders, _) in enumerate(groups):
+        for folder in folders:
+            d = os.path.join(root, folder)
+            for name in sorted(os.listdir(d)) if os.path.isdir(d) else []:
+                if name.endswith(('.h', '.cpp', '.def')):
+                    where.setdefault(name, (gi, folder))
+
+    problems, up = [], 0
+    edges = [dict() for _ in groups]
+    for gi, (folders, floors) in enumerate(groups):
+        for folder in folders:
+            d = os.path.join(root, folder)
+            if not os.path.isdir(d):
+                problems.append(f'{folder}/: folder of the map not found')
+                continue
+            for name in sorted(os.listdir(d)):
+                if not name.endswith(('.h', '.cpp')):
+                    continue
+                unit = unit_of(name)
+                mine = place(unit, floors)
+                rel = f'{folder}/{name}'
+                if mine is None:
+                    problems.append(f'{rel}:1: not placed on any floor of the map')
+                    continue
+                edges[gi].setdefault(unit, set())
+                with open(os.path.join(d, name), encoding='utf-8', errors='replace') as f:
+                    for lineno, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        target = os.path.basename(m.group(1))
+                        own = os.path.exists(os.path.join(d, target))
+                        tgi, tfolder = (gi, folder) if own else where.get(target, (None, None))
+                        if tgi is None:
+                            continue  # not a file of the mapped folders
+                        tunit = unit_of(target)
+                        if tgi != gi:
+                            if tgi != 0 or gi == 0:
+                                problems.append(f'{rel}:{lineno}: includes "{target}" of {tfolder}/, '
+                                                f'which lies beside or above {folder}/')
+                                up += 1
+                            continue
+                        if tunit != unit:
+                            edges[gi][unit].add(tunit)
+                        theirs = place(tunit, floors)
+                        if theirs is None:
+                            continue  # reported as not placed
+                        if theirs[0] > mine[0]:
+                            problems.append(f'{rel}:{lineno}: includes "{target}" (floor {theirs[0]} '
+                                            f'{theirs[1]}) from floor {mine[0]} {mine[1]}: runs up')
+                            up += 1
+
+    for p in problems:
+        print(p)
+    if args.stats:
+        print(f'layer-check: {up} includes running up')
+        for gi, (folders, _) in enumerate(groups):
+            circle = largest_circle(edges[gi])
+            shown = ' '.join(circle) if circle and len(circle) > 1 else 'none'
+            print(f'layer-check: largest circle in {"+".join(folders)}: '
+                  f'{len(circle) if len(circle) > 1 else 0} units: {shown}')
+    if problems and not args.report:
+        print(f'layer-check: FAILED ({len(problems)} problems; the floors are in docs/ARCHITECTURE.md)')
+        return 1
+    print(f'layer-check: {"passed" if not problems else "report only"}: {len(problems)} problems')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
