@@ -118,6 +118,25 @@ void *blk_alc(BlockHeader **pool, size_t n, const char *name) {
   return p;
 }
 
+void *blk_alc_any(BlockHeader **pool, size_t n, const char *name) {
+  if (!pool || !*pool) heapFatal(__LINE__, "null block pointer, call Ferrin", nullptr);
+  BlockHeader *b = *pool;
+  while (b->newer) b = b->newer;
+  if (n <= b->size - sizeof(BlockHeader)) return blk_alc(pool, n, name);
+  if (n > SIZE_MAX - sizeof(BlockHeader) - 7) allocFailed(SIZE_MAX, name);
+  size_t size = sizeof(BlockHeader) + ((n + 7) & ~(size_t)7);
+  BlockHeader *own = static_cast<BlockHeader *>(alc_e(size, name));
+  own->size = size;
+  own->used = size;
+  // Inserted just below the newest block: the free tail of the newest is not abandoned.
+  own->older = b->older;
+  own->newer = b;
+  if (b->older) b->older->newer = own;
+  b->older = own;
+  *pool = b;
+  return reinterpret_cast<char *>(own) + sizeof(BlockHeader);
+}
+
 BlockHeader *blk_free(BlockHeader *pool, const char *name) {
   if (!pool) heapFatal(__LINE__, "null block pointer, call Ferrin", nullptr);
   BlockHeader *b = pool;

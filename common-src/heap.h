@@ -43,6 +43,10 @@ BlockHeader *blk_new(size_t size, const char *name);
  * (and updates *pool) when the newest one is full. A piece larger than a block can hold is
  * FATAL. Pieces are zero because blocks are zero-filled when allocated. */
 void *blk_alc(BlockHeader **pool, size_t n, const char *name);
+/* As blk_alc for a piece that fits a block; a larger piece gets a zero-filled block of its
+ * own, chained behind the newest block (which stays the one pieces are carved from) and
+ * freed with the pool. For pools whose pieces grow with the project (cells, tables). */
+void *blk_alc_any(BlockHeader **pool, size_t n, const char *name);
 /* Frees every block of the chain that pool belongs to (any block of it will do); a null
  * pool is FATAL. Returns null. */
 BlockHeader *blk_free(BlockHeader *pool, const char *name);

@@ -81,7 +81,7 @@ RunControl *prepRc(void) { return simRc ? simRc : &PrjRunControl; }
 
 void *af_prep_alloc(size_t n, const char *tag) {
   if (!ps.pool) ps.pool = blk_new(ps.blockSize, "af-block");
-  return blk_alc(&ps.pool, n, tag);
+  return blk_alc_any(&ps.pool, n, tag);
 }
 
 static FILE *logStream(void) { return errLogStream(); }

@@ -18,7 +18,9 @@ struct Zone;
  * project's as read. */
 RunControl *prepRc(void);
 
-/* Zero-filled record from the preparation pool ("af-block"), freed by af_prep_free. */
+/* Zero-filled record from the preparation pool ("af-block"), freed by af_prep_free; one
+ * larger than the pool's blocks (the cells of a long one-dimensional zone) gets a block of
+ * its own. */
 void *af_prep_alloc(size_t n, const char *tag);
 /* Releases the network, the item maps and every table preparation made. */
 void af_prep_free(void);

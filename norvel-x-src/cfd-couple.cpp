@@ -158,7 +158,7 @@ void addPaths(CfdZone &zone) {
   CouplingPath **tail = &zone.paths;
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (L->from != zone.node && L->to != zone.node) continue;
-    CouplingPath *p = new (blk_alc(&cpl.cpl_pool, sizeof(CouplingPath), "cplpp")) CouplingPath();
+    CouplingPath *p = new (cpl_alloc(sizeof(CouplingPath), "cplpp")) CouplingPath();
     p->link = L;
     if (cpl.cpl_ctm_mode != 0 && cpl.cpl_nctm > 0) {
       p->crate_prev = alc_v<double>(1, cpl.cpl_nctm, "Crate1");
@@ -386,7 +386,6 @@ void cfd_couple_init(void) {
 
   cpl.cpl_zone_count = 0;
   for (AfNode *n = afNodeList; n; n = n->next) cpl.cpl_zone_count += n->cfdZone ? 1 : 0;
-  if (!cpl.cpl_pool) cpl.cpl_pool = blk_new(8000, "cplms-block");
   if (cpl.cpl_zone_count > 0) cpl.cpl_zones = alc_v<CfdZone>(1, cpl.cpl_zone_count, "_cfdzone");
   snprintf(cpl.cfd_drive, sizeof cpl.cfd_drive, "%s", _pdrive);
   snprintf(cpl.cfd_dir, sizeof cpl.cfd_dir, "%s", _pdir);
@@ -409,7 +408,7 @@ void cfd_couple_init(void) {
     zone.mon_file = cpl.mon_file = createOutput(".mon");
     run_result_register(RESULT_CFD, closeOutputs);
   }
-  cpl.cpl_ref_zone = new (blk_alc(&cpl.cpl_pool, sizeof(CfdZone), "refzone")) CfdZone();
+  cpl.cpl_ref_zone = new (cpl_alloc(sizeof(CfdZone), "refzone")) CfdZone();
   cpl.cpl_ref_zone->node_number = (int16_t)afNodeCount;
 
   cpl.cpl_pass_count = cpl.cpl_max_iter;

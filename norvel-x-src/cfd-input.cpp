@@ -651,7 +651,6 @@ void cfd_setup(const CfdCase &c) {
 
 int input(int mode, FILE *f, const char *path) {
   xlog_printf("===== input() =====\n");
-  if (!cpl.cpl_pool) cpl.cpl_pool = blk_new(8000, "cplms-block");
   std::string schedules(path);   // the UCD file: same name, extension ".UCD"
   size_t dot = schedules.find_last_of('.'), sep = schedules.find_last_of("/\\");
   if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) schedules.erase(dot);

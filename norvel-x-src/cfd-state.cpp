@@ -22,6 +22,11 @@ void cfd_state_reset(void) {
   for (double &dt : cfdRun.falseDt) dt = 1e30;   // no false time stepping
 }
 
+void *cpl_alloc(size_t n, const char *tag) {
+  if (!cpl.cpl_pool) cpl.cpl_pool = blk_new(8000, "cplms-block");
+  return blk_alc_any(&cpl.cpl_pool, n, tag);
+}
+
 namespace {
 struct StateStart {
   StateStart() { cfd_state_reset(); }

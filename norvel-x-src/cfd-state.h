@@ -123,5 +123,9 @@ extern CfdRunValues cfdRun;
 /* Both records back to a steady, uncoupled, fresh run with line sweeps; the coupling's block
  * pool is released (the fields are not: cfd_free first). */
 void cfd_state_reset(void);
+/* Zero-filled record of n bytes from the coupling's block pool ("cplms-block", made on first
+ * use): schedule entries and coupling records; a record larger than the pool's blocks gets
+ * a block of its own. Freed with the pool by cfd_state_reset. */
+void *cpl_alloc(size_t n, const char *tag);
 
 #endif

@@ -41,7 +41,7 @@ CfdText open(const char *record) {
 }
 
 void append(CfdUcdList &list, double time, double value) {
-  CfdUcdEntry *e = static_cast<CfdUcdEntry *>(blk_alc(&cpl.cpl_pool, sizeof(CfdUcdEntry), "uheatnt"));
+  CfdUcdEntry *e = static_cast<CfdUcdEntry *>(cpl_alloc(sizeof(CfdUcdEntry), "uheatnt"));
   e->time = time;
   e->value = value;
   if (list.last) list.last->next = e;
@@ -107,7 +107,6 @@ void cfd_ucd_begin(const char *path) {
 }
 
 int cfd_read_ucd(int kind, int index) {
-  if (!cpl.cpl_pool) cpl.cpl_pool = blk_new(8000, "cplms-block");
   CfdText t = open(KIND_NAMES[kind]);
   CfdValues h(t, t.value(KIND_NAMES[kind], ucd.records == 0 ? 3 : 2));
   h.intThenComma();

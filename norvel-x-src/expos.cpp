@@ -129,7 +129,12 @@ void expos_dose_all(void) {
 void expos_open_or_remove(const RunControl *rc) {
   ex.exp = rc && rc->exp;
   ex.expBW = rc && rc->expBW;
-  bool wanted = rc && (ex.exp || ex.expBW) && rc->sim_mf > 1 && ex.n > 0 && nctm > 0;
+  bool asked = (ex.exp || ex.expBW) && ex.n > 0 && nctm > 0;
+  bool wanted = rc && asked && rc->sim_mf > 1;
+  // A steady run cannot follow an occupant through time: say so, as for any file not written.
+  if (rc && asked && !wanted)
+    errorReport(WARNING, __FILE__, __LINE__, "EBW file not written: occupant exposure needs a transient contaminant run",
+                "");
   if (!wanted) {
     rt_remove_project_file(".ebw");
     return;
@@ -179,12 +184,12 @@ void expos_write_step(int32_t t) {
     for (int k = 0; k < nctm; k++) {
       double C = ex.list[i] ? ex.list[i]->expos[k] : 0.0;
       BoxWhisker *c = &ex.day(i, k);
+      bw_sums(c, ex.daySamples == 0, C, w);
       if (ex.daySamples == 0) {
-        *c = BoxWhisker{C * w, C * C * w, C, C, t, t};
+        c->min = c->max = C;
+        c->tmin = c->tmax = t;
         continue;
       }
-      c->sum += C * w;
-      c->sum2 += C * C * w;
       // A minimum counts only from a step spent whole in the building.
       if (C < c->min && w == dt) {
         c->min = C;
@@ -206,8 +211,7 @@ static void reduce(const BoxWhisker *c, double T, double *avg, double *dev) {
     *avg = *dev = 0.0;
     return;
   }
-  *avg = c->sum / T;
-  *dev = sqrt(fabs(c->sum2 / T - *avg * *avg));
+  bw_reduce(c, T, avg, dev);
 }
 
 void expos_write_day(void) {

@@ -225,8 +225,10 @@ static int steadyPasses(AfMat *m, const RunControl *rc) {
   bool ended = false;
   for (int pass = 1; pass <= passes; pass++) {
     // A steady state has no storage: the reciprocal time step of the solves is 0.
+    // Without unknowns (or without a method) nothing is solved: no iterations, so neither a
+    // convergence failure nor a success can be reported.
     if (af_method_known(m)) it = sim_solve_af(m, 0.0f);
-    else SolveAfNone(m, 0.0f);
+    else it = SolveAfNone(m, 0.0f);
     if (it > largest) largest = it;
     if (rc->afrcnvg >= m->relcnvg) {
       if (it <= 1 || sim_gas_law_holds()) {

@@ -16,6 +16,7 @@
 #include "node-help.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "result-check.h"
 #include "run-log.h"
 #include "run-mode.h"
 #include "sim-common.h"
@@ -27,6 +28,7 @@
 #include "sts-1d.h"
 #include "time-convert.h"
 #include "wpc-file.h"
+#include "zone-detail.h"
 
 Cdzn *stsCdznList = nullptr;
 IdxVec<AfNode *> stsZones;
@@ -90,6 +92,18 @@ Cdzn *sts_make_cdzn(AfNode *n, const float p1[3], const float p2[3], float dx, f
 }
 
 void sts_forget_records(void) { stsCdznList = nullptr; }
+
+/* The zone detail files' view of a one-dimensional zone: its cells' mass fractions lie one
+ * cell after the other in "MfC" (rows of nctm), from the axis' first end. */
+static int stsOneDimZone(const AfNode *n, OneDimZoneView *view) {
+  const Cdzn *z = n ? n->cdzn : nullptr;
+  if (!z) return 0;
+  view->cells = z->N;
+  view->end1[0] = z->x1, view->end1[1] = z->y1, view->end1[2] = z->z1;
+  view->end2[0] = z->x2, view->end2[1] = z->y2, view->end2[2] = z->z2;
+  view->Mf = z->cells[0].Mf;
+  return 1;
+}
 
 /* ---- set-up --------------------------------------------------------------------------- */
 
@@ -172,6 +186,7 @@ static int pathCount(void) {
 
 void sts_setup(void) {
   xlog_printf("\nSet up structures for STS simulation.\n");
+  oneDimZoneQuery = stsOneDimZone;
   runStats.maxStableStep = 100000.0f;
   setupJunctions();
   if (oneDimDucts()) {
@@ -633,6 +648,8 @@ void solve_STS(void) {
   } else if (stsDuctLists.junctions) {
     sts_jct_update(dt);
   }
+  // NaN passes the test for negatives: every integrator's results pass the same finite check.
+  mf_check_finite(0, nctm, cssLists.blsAll, cssLists.dvrAll);
   negativeCheck();
   if (nctmNonTrace > 0) {
     mf_node_gas_const();

@@ -29,13 +29,30 @@
 
 /* ---- box-whisker cells ---------------------------------------------------------------- */
 
-void bw_sample(BoxWhisker *c, int count, double x, int32_t t) {
-  if (count == 0) {
-    *c = BoxWhisker{x, x * x, x, x, t, t};
+void bw_sums(BoxWhisker *c, int first, double x, double w) {
+  if (!c->hasRef) {
+    c->ref = x;
+    c->hasRef = 1;
+  }
+  double d = x - c->ref;
+  if (first) {
+    c->sum = d * w;
+    c->sum2 = d * d * w;
+    c->weight = w;
     return;
   }
-  c->sum += x;
-  c->sum2 += x * x;
+  c->sum += d * w;
+  c->sum2 += d * d * w;
+  c->weight += w;
+}
+
+void bw_sample(BoxWhisker *c, int count, double x, int32_t t) {
+  bw_sums(c, count == 0, x, 1.0);
+  if (count == 0) {
+    c->min = c->max = x;
+    c->tmin = c->tmax = t;
+    return;
+  }
   if (x < c->min) {
     c->min = x;
     c->tmin = t;
@@ -52,8 +69,11 @@ void bw_fold(BoxWhisker *run, int runCount, const BoxWhisker *day, int dayOfYear
     run->tmin = run->tmax = dayOfYear;
     return;
   }
-  run->sum += day->sum;
-  run->sum2 += day->sum2;
+  // The day's sums moved to the run's reference (the same one unless a cell was reset).
+  double d = day->ref - run->ref;
+  run->sum2 += day->sum2 + d * (2.0 * day->sum + d * day->weight);
+  run->sum += day->sum + d * day->weight;
+  run->weight += day->weight;
   if (day->min < run->min) {
     run->min = day->min;
     run->tmin = dayOfYear;
@@ -64,16 +84,10 @@ void bw_fold(BoxWhisker *run, int runCount, const BoxWhisker *day, int dayOfYear
   }
 }
 
-void bw_reduce(const BoxWhisker *c, int k, double *avg, double *dev) {
-  *avg = c->sum / k;
-  *dev = sqrt(fabs(c->sum2 / k - *avg * *avg));
-}
-
-/* CBW takes the reciprocal of the count in single precision. */
-static void bwReduceSingle(const BoxWhisker *c, int k, double *avg, double *dev) {
-  double r = (double)(1.0f / (float)k);
-  *avg = c->sum * r;
-  *dev = sqrt(fabs(c->sum2 * r - *avg * *avg));
+void bw_reduce(const BoxWhisker *c, double W, double *avg, double *dev) {
+  double m = c->sum / W;   // mean difference from the reference
+  *avg = c->ref + m;
+  *dev = sqrt(fabs(c->sum2 / W - m * m));
 }
 
 static const RunControl *rcOf(void) { return simRc; }
@@ -94,10 +108,9 @@ static void noSamples(const char *file, const char *when) {
 
 /* One statistics line tail: average, deviation, when and value of the minimum and maximum.
  * Day cells give times of day, run cells days of the year (m/d). */
-static void statTail(ResultText *f, const BoxWhisker *c, int k, bool run, bool single) {
+static void statTail(ResultText *f, const BoxWhisker *c, int k, bool run) {
   double avg, dev;
-  if (single) bwReduceSingle(c, k, &avg, &dev);
-  else bw_reduce(c, k, &avg, &dev);
+  bw_reduce(c, k, &avg, &dev);
   char tmin[24], tmax[24];
   snprintf(tmin, sizeof tmin, "%s", run ? dayToMmdd(c->tmin) : secToTime(c->tmin));
   snprintf(tmax, sizeof tmax, "%s", run ? dayToMmdd(c->tmax) : secToTime(c->tmax));
@@ -154,6 +167,7 @@ void ach_open(void) {
   ach.rows = rc->ach != 0;
   ach.bw = rc->achBW != 0;
   ach.dayCount = ach.runCount = 0;
+  for (int i = 0; i < 3; i++) ach.day[i] = ach.run[i] = BoxWhisker();
   ach.maxImbalance = 0.0;
   ach.imbDay = rc->date_0;
   ach.imbTime = rc->time_0;
@@ -224,7 +238,7 @@ void ach_write_day(void) {
   achFold();
   for (int i = 0; i < 3; i++) {
     rt_printf(&ach.f, "%s\t%s", date, achNames[i]);
-    statTail(&ach.f, &ach.day[i], k, false, false);
+    statTail(&ach.f, &ach.day[i], k, false);
   }
 }
 
@@ -237,7 +251,7 @@ void ach_write_final(void) {
   } else {
     for (int i = 0; i < 3; i++) {
       rt_printf(&ach.f, "final\t%s", achNames[i]);
-      statTail(&ach.f, &ach.run[i], ach.runCount, true, false);
+      statTail(&ach.f, &ach.run[i], ach.runCount, true);
     }
   }
   char text[160];
@@ -486,7 +500,7 @@ void age_write_day(void) {
   seriesFold(&ag.s, ag.Z);
   for (int z = 1; z <= ag.Z; z++) {
     rt_printf(&ag.f, "%s\t%d", date, z);
-    statTail(&ag.f, &ag.s.day[z - 1], k, false, false);
+    statTail(&ag.f, &ag.s.day[z - 1], k, false);
   }
 }
 
@@ -499,7 +513,7 @@ void age_write_final(void) {
     } else {
       for (int z = 1; z <= ag.Z; z++) {
         rt_printf(&ag.f, "final\t%d", z);
-        statTail(&ag.f, &ag.s.run[z - 1], ag.s.runCount, true, false);
+        statTail(&ag.f, &ag.s.run[z - 1], ag.s.runCount, true);
       }
     }
     seriesFree(&ag.s, "age_day", "age_run");
@@ -553,7 +567,7 @@ static void cbwLines(const char *date, int k, bool run) {
   for (int z = 0; z <= cbw.Z; z++)
     for (int c = 0; c < cbw.n; c++) {
       rt_printf(&cbw.f, "%s\t%d\t%d", date, z, c + 1);
-      statTail(&cbw.f, run ? &cbw.s.run[z * cbw.n + c] : &cbw.s.day[z * cbw.n + c], k, run, true);
+      statTail(&cbw.f, run ? &cbw.s.run[z * cbw.n + c] : &cbw.s.day[z * cbw.n + c], k, run);
     }
 }
 

@@ -6,18 +6,28 @@
 
 #include <cstdint>
 
-/* Box-whisker cell: sums of the samples and of their squares, extremes and when they
- * occurred (time of day in s in a day cell, day of the year in a run cell). */
+/* Box-whisker cell: weighted sums of the samples and of their squares, extremes and when
+ * they occurred (time of day in s in a day cell, day of the year in a run cell). The sums
+ * are of each sample's difference from the cell's reference, its series' first sample: a
+ * constant series sums to exactly 0 and keeps a deviation of 0 whatever its level, where
+ * sums of the samples themselves would leave sqrt(rounding) of the mean. */
 struct BoxWhisker {
-  double sum, sum2, min, max;
+  double sum, sum2, min, max;   // sum of w (x - ref), of w (x - ref)^2; extremes of x
   int32_t tmin, tmax;
+  double ref;                   // the reference (set by the first sample the cell takes)
+  double weight;                // sum of w
+  int hasRef;
 };
-/* A sample x at t; count is the number of samples the cell already holds (0 starts it). */
+/* A sample x at t; count is the number of samples the cell already holds (0 starts it, keeping
+ * the reference a reused cell already has). */
 void bw_sample(BoxWhisker *c, int count, double x, int32_t t);
+/* The sums' part of a sample x of weight w (first: the cell's first sample of its day). */
+void bw_sums(BoxWhisker *c, int first, double x, double w);
 /* Folds a closed day into the run cell; runCount the samples the run already holds. */
 void bw_fold(BoxWhisker *run, int runCount, const BoxWhisker *day, int dayOfYear);
-/* Average and deviation sqrt(|sum2/k - avg^2|) of k samples; k must be positive. */
-void bw_reduce(const BoxWhisker *c, int k, double *avg, double *dev);
+/* Average and deviation sqrt(|sum2/W - (sum/W)^2|) over the total weight W (k samples of
+ * weight 1, or an occupied time); W must be positive. */
+void bw_reduce(const BoxWhisker *c, double W, double *avg, double *dev);
 
 /* Files: open (heading), close (0 keep, 1 remove, registered with run-files), one sample
  * per step at time t (rows at listing steps), the day lines and the run's "final" lines.

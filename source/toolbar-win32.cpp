@@ -34,8 +34,35 @@ HWND RebuildToolbar(HWND main, int results) {
   return results ? makeToolbar(main, 1, 105, ResultButtons) : makeToolbar(main, 2, 104, DesignButtons);
 }
 
+/* The toolbar's window rectangle and the bottom of its lowest button, in its own client
+ * pixels: what one TB_AUTOSIZE may change. */
+struct ToolbarFit {
+  RECT window;
+  LONG lowest;
+};
+static ToolbarFit toolbarFit(HWND toolbar) {
+  ToolbarFit f = {{0, 0, 0, 0}, 0};
+  GetWindowRect(toolbar, &f.window);
+  const int count = (int)SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0);
+  for (int i = 0; i < count; i++) {
+    RECT b;
+    if (SendMessageA(toolbar, TB_GETITEMRECT, (WPARAM)i, (LPARAM)&b) && b.bottom > f.lowest) f.lowest = b.bottom;
+  }
+  return f;
+}
+
 int ToolbarHeight(HWND toolbar, HWND main) {
-  SendMessageA(toolbar, TB_AUTOSIZE, 0, 0);
+  // A wrapping toolbar may take its height from the rows it had and wrap its buttons for the
+  // width it had: after a width change (one button per row in a tiny window, one row at full
+  // width) one TB_AUTOSIZE takes the new width, the next the new rows, the next the height
+  // for them. It is asked again until nothing moves (at most four times).
+  ToolbarFit before = toolbarFit(toolbar);
+  for (int pass = 0; pass < 4; pass++) {
+    SendMessageA(toolbar, TB_AUTOSIZE, 0, 0);
+    ToolbarFit after = toolbarFit(toolbar);
+    if (EqualRect(&after.window, &before.window) && after.lowest == before.lowest) break;
+    before = after;
+  }
   RECT r;
   GetWindowRect(toolbar, &r);
   POINT a = {r.left, r.top}, b = {r.right, r.bottom};

@@ -137,6 +137,33 @@ TEST_F(BlockPoolTest, PieceLargerThanABlockCanHoldIsFatal) {
   blk_free(odd, "odd");
 }
 
+/* A piece over the block size gets a block of its own behind the newest one: zero-filled,
+ * the newest block's free tail still serves the next small pieces, everything freed. */
+TEST_F(BlockPoolTest, AnySizePieceOverTheBlockGetsABlockOfItsOwn) {
+  HeapDelta d;
+  BlockHeader *pool = blk_new(blockSize, "block");
+  char *a = static_cast<char *>(blk_alc_any(&pool, 8, "rec"));   // fits: carved as by blk_alc
+  EXPECT_EQ(a, reinterpret_cast<char *>(pool) + sizeof(BlockHeader));
+  BlockHeader *newest = pool;
+  const size_t big = 5 * blockSize + 3;
+  unsigned char *p = static_cast<unsigned char *>(blk_alc_any(&pool, big, "cells"));
+  size_t nonZero = 0;
+  for (size_t i = 0; i < big; i++) nonZero += p[i] != 0;
+  EXPECT_EQ(nonZero, 0u);
+  memset(p, 0x5A, big);
+  EXPECT_EQ(pool, newest);
+  ASSERT_NE(pool->older, nullptr);
+  EXPECT_EQ(pool->older->newer, pool);
+  EXPECT_EQ(reinterpret_cast<unsigned char *>(pool->older) + sizeof(BlockHeader), p);
+  EXPECT_EQ(static_cast<char *>(blk_alc_any(&pool, 8, "rec")), a + 8);   // the tail is not abandoned
+  EXPECT_EQ(pool, newest);
+  blk_alc(&pool, 32, "rec");   // a full newest block chains one of the usual size
+  EXPECT_EQ(pool->size, blockSize);
+  EXPECT_EQ(d.allocated(), (int64_t)(2 * blockSize + sizeof(BlockHeader) + ((big + 7) & ~(size_t)7)));
+  EXPECT_EQ(blk_free(pool->older->older, "block"), nullptr);   // any block of the chain frees all
+  EXPECT_EQ(d.freed(), d.allocated());
+}
+
 TEST_F(BlockPoolTest, NullPoolIsFatal) {
   EXPECT_EQ(fatalText([] { blk_free(nullptr, "block"); }), "FATAL null block pointer, call Ferrin\n");
   EXPECT_EQ(fatalText([] { blk_new(sizeof(BlockHeader), "tiny"); }), "FATAL tiny too small to allocate\n");

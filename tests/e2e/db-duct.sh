@@ -81,12 +81,6 @@ db_steps() {
   db_q "$1" "$sql"
 }
 
-# rz_records FILE WORDS: the file's records of WORDS 32-bit words as "day time v1 v2 ..."
-rz_records() {
-  paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") |
-    awk -v w="$2" '{ k = (NR - 1) % w; line = line (k < 2 ? $1 : $2) (k == w - 1 ? "\n" : " ") } END { printf "%s", line }'
-}
-
 # ---- the transient run ------------------------------------------------------------------
 name=db-duct
 cp "$HERE/$name.prj" .

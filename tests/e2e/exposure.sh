@@ -16,7 +16,8 @@
 # to the last digits only, so which step first reaches its largest rounding is not compared).
 # Exposure 2: average and deviation 0 (no occupied time), extremes 0 at 00:10:00.
 # The step lines at 08:00, 09:00 and 10:00: 1e-4, 2e-5 and 0 for A.
-# "exp" alone: the head, the step head line and step lines only. A run stopped before its first
+# "exp" alone: the head, the step head line and step lines only. A steady contaminant run
+# writes no EBW file and says once that exposures need a transient run. A run stopped before its first
 # step ends with status 1 (the stop), not a FATAL for statistics without samples.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
@@ -110,6 +111,15 @@ fi
 variant none 1 0 0
 if run_completed none; then
   [ -e none.ebw ] && fail "none: an EBW file without the switches"
+fi
+# A steady contaminant run asked for both: exposures need a transient one. No file, and the
+# log says why, once.
+variant steady 0 1 1
+awk 'prev ~ /^!sim_mf/ { $1 = 1 } { print; prev = $0 }' steady.prj >steady.tmp && mv steady.tmp steady.prj
+if run_completed steady; then
+  [ -e steady.ebw ] && fail "steady: an EBW file from a steady run"
+  n=$(grep -c "EBW file not written: occupant exposure needs a transient contaminant run" steady.xlog)
+  [ "$n" = 1 ] || fail "steady: $n WARNINGs that the EBW file is not written, expected 1"
 fi
 
 # Stopped at the start prompt, before the first step (POSIX signals only): no statistics to

@@ -173,6 +173,13 @@ function sim_records(   size) {
 '
 sim_awk() { paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") | awk "$SIM_AWK_RECORDS$2"; }
 
+# rz_records FILE WORDS: the records of a zone detail (RZ) file of WORDS 32-bit words each as
+# "day time v1 v2 ...", one line per record.
+rz_records() {
+  paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") |
+    awk -v w="$2" '{ k = (NR - 1) % w; line = line (k < 2 ? $1 : $2) (k == w - 1 ? "\n" : " ") } END { printf "%s", line }'
+}
+
 # sim_first_zone_series FILE OUT: the first species of the first zone at every record of a
 # SIM file with every part saved, as "day time value" lines in OUT (int32 and float views of
 # the file's words; the day is the low half of the first word).

@@ -13,7 +13,9 @@
 #   AGE of Room1 = m1 / F1 with m1 = rho V, rho = Pb / (R T) = 101325 / (287.055 x 293.15)
 #     = 1.2041 kg/m3: 60.205 kg / 0.1 kg/s = 602.05 s = 0.167236 h; Room2 while its fan runs
 #     m2 / F2 = 0.334472 h.
-#   CBW: the ambient (zone 0) leads each block with 0, Room1 1e-5, Room2 0.
+#   CBW: the ambient (zone 0) leads each block with 0, Room1 1e-5, Room2 0. On the second day
+#     Room1 is constant (the first day's switch of Fan2 moves it in the 8th digit): its
+#     deviation is below 1e-12 of its mean.
 #   CEX per listing hour = p F1 C1 3600 s = 1.44e-3 kg out through path 3 only (the fans
 #     blow in); the "Sum" of 48 hours 6.912e-2 kg; the detail file has one column per
 #     envelope path p1..p4.
@@ -80,6 +82,9 @@ if run_completed p; then
   within "CBW ambient" "$(awk -F'\t' '$1 == "final" && $2 == 0 { print $4 }' p.cbw)" 0 0
   within "CBW Room1 avg" "$(awk -F'\t' '$1 == "final" && $2 == 1 { print $4 }' p.cbw)" 1e-5 1e-10
   within "CBW Room2 max" "$(awk -F'\t' '$1 == "final" && $2 == 2 { print $9 }' p.cbw)" 0 1e-15
+  # Room1 on the second day: a constant series deviates by less than 1e-12 of its mean.
+  dev=$(awk -F'\t' '$1 == "1/2" && $2 == 1 { print $5; exit }' p.cbw)
+  awk -v d="$dev" 'BEGIN { exit !(d != "" && d >= 0 && d < 1e-17) }' || fail "CBW Room1 1/2 deviation $dev, expected below 1e-17"
 
   # CEX
   [ "$(sed -n 4p p.cex)" = "$(printf 'Date\tTime\tCO2')" ] || fail "CEX heading"

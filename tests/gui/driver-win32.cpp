@@ -184,6 +184,10 @@ void screenshot(HWND w, const std::string &name, bool clientOnly = false) {
     GetClientRect(w, &r);
     MapWindowPoints(w, nullptr, (POINT *)&r, 2);
   }
+  // Only what lies on the screen: a copy reaching past its edge (a maximised window's frame
+  // does) copies nothing at all.
+  RECT desk = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&r, &r, &desk);
   int width = r.right - r.left, height = r.bottom - r.top;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
@@ -419,7 +423,7 @@ HWND openedDialog(int id) {
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
-                                     "sketch-jump"};
+                                     "sketch-jump", "resize", "show-window"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -698,6 +702,37 @@ bool stepDone(const std::vector<std::string> &w) {
   if (v == "expect-view") {  // expect-view <top row> <left column>
     if (SketchView.topRow != num(w[1]) || SketchView.leftCol != num(w[2]))
       fail("view at %d,%d", SketchView.topRow, SketchView.leftCol);
+    return true;
+  }
+  if (v == "resize") {  // resize <width> <height>: the main window's outer size in pixels
+    SetWindowPos(drv.main, nullptr, 0, 0, num(w[1]), num(w[2]), SWP_NOMOVE | SWP_NOZORDER);
+    return true;
+  }
+  if (v == "show-window") {  // show-window minimize|maximize|restore, as the caption buttons do
+    const int cmd = w[1] == "minimize" ? SC_MINIMIZE : w[1] == "maximize" ? SC_MAXIMIZE : SC_RESTORE;
+    PostMessageA(drv.main, WM_SYSCOMMAND, (WPARAM)cmd, 0);
+    return true;
+  }
+  if (v == "expect-layout") {
+    // expect-layout [<rows>]: the sketchpad starts right under the toolbar, the toolbar shows
+    // all its buttons, and on one row it is no taller than that row (no blank band under it).
+    HWND t = EditorWindows.toolbar;
+    RECT tr, pr, client, b;
+    GetWindowRect(t, &tr);
+    GetWindowRect(EditorWindows.sketch, &pr);
+    GetClientRect(t, &client);
+    LONG lowest = 0, rowH = 0;
+    const int count = (int)SendMessageA(t, TB_BUTTONCOUNT, 0, 0);
+    for (int i = 0; i < count; i++)
+      if (SendMessageA(t, TB_GETITEMRECT, (WPARAM)i, (LPARAM)&b) && b.bottom > lowest) lowest = b.bottom, rowH = b.bottom - b.top;
+    const int rows = (int)SendMessageA(t, TB_GETROWS, 0, 0);
+    note("layout: toolbar %ldx%ld, %d rows, buttons down to %ld; sketchpad top %ld, toolbar bottom %ld",
+         tr.right - tr.left, tr.bottom - tr.top, rows, lowest, pr.top, tr.bottom);
+    if (w.size() > 1 && rows != num(w[1])) fail("the toolbar has %d rows", rows);
+    if (pr.top != tr.bottom) fail("the sketchpad's top %ld, the toolbar's bottom %ld", pr.top, tr.bottom);
+    if (client.bottom < lowest) fail("the toolbar is %ld px tall, its buttons reach %ld", client.bottom, lowest);
+    if (rows == 1 && client.bottom - lowest > rowH / 2)
+      fail("the toolbar is %ld px tall for one row of buttons down to %ld", client.bottom, lowest);
     return true;
   }
   if (v == "expect-position") {  // the status bar shows the cursor cell where the cursor is

@@ -138,6 +138,9 @@ if [ "$(sed -n 2p "$APP/$USERDIR/Projects.txt" | tr -d '\r')" = '  1     ! numbe
 run floating floating.scn "$WORK/appdata-floating"
 # Display modes: Results Mode without results, Wind Pressure Mode by source, Normal Mode.
 run modes modes.scn "$WORK/appdata-modes"
+# The window sized from tiny to large by a drag, Maximize and Restore: the toolbar's rows and
+# the sketchpad right under them.
+run resize resize.scn "$WORK/appdata-resize"
 
 # The open project: New, levels and the exit question, Open of a read-only file, a file
 # whose icons lie outside its sketch, a file whose icon list names a missing item, the

@@ -334,6 +334,23 @@ TEST(CfdSetupRefusal, MethodZeroAllocatesNothing) {
   EXPECT_FALSE(run_result_is_open(RESULT_CFD));
 }
 
+TEST(CfdSetupPool, RecordsOfAnySizeFromTheCouplingPool) {
+  // Two records larger than the pool's 8000-byte blocks and one small one after them: all
+  // zero-filled, all released with the pool.
+  cfd_state_reset();
+  int64_t alloc0 = heapBytesAllocated, freed0 = heapBytesFreed;
+  unsigned char *a = static_cast<unsigned char *>(cpl_alloc(9000, "table"));
+  unsigned char *b = static_cast<unsigned char *>(cpl_alloc(20000, "table"));
+  unsigned char *c = static_cast<unsigned char *>(cpl_alloc(16, "entry"));
+  ASSERT_TRUE(a && b && c && cpl.cpl_pool);
+  EXPECT_EQ(a[8999] | b[0] | b[19999] | c[15], 0);
+  memset(a, 1, 9000);
+  memset(b, 2, 20000);
+  cfd_state_reset();
+  EXPECT_FALSE(cpl.cpl_pool);
+  EXPECT_EQ(heapBytesFreed - freed0, heapBytesAllocated - alloc0);
+}
+
 /* ---- outnorvel ---------------------------------------------------------------------- */
 
 struct HandOverCase {

@@ -62,6 +62,9 @@ struct StsNet {
     xlog = log;
     runStats = RunStats();
     sts_setup();
+    // Zone air as a run holds it (standard air): a zone without air mass would divide 0 by 0.
+    for (AfNode *n = afNodeList; n; n = n->next)
+      if (n->kind == 0 && n != afAmbient) n->mass = 1.2041 * n->volume;
   }
   ~StsNet() {
     sts_free();
@@ -104,6 +107,27 @@ TEST(Sts, JunctionMixesTwoDuctsAndAChainPassesItsUpstreamValue) {
   EXPECT_NEAR(afJctNodes[3]->Mf[0], mix, 1e-15);
   EXPECT_NEAR(afJctNodes[4]->Mf[0], mix, 1e-15);   // the chain's end in the same step
   EXPECT_DOUBLE_EQ(afJctNodes[1]->Mf[0], 1e-4);
+}
+
+TEST(Sts, ResultThatIsNotFiniteIsFatalNamingNodeSpeciesAndTime) {
+  // A NaN passes the test for negative mass fractions; the step must not hand it on.
+  StsNet n;
+  Zone *z = n.p.zone();
+  n.p.path(nullptr, z, n.p.orifice());
+  n.p.path(z, nullptr, n.p.orifice());
+  n.prepare(60.0f);
+  simClock._dayofy = 32;
+  AfNode *zn = afZoneNodes[1];
+  zn->mass = 120.0;
+  zn->sumAbsF = 0.2;
+  zn->Mf[0] = NAN;
+  flow(afPathLinks[1], 0.1);
+  flow(afPathLinks[2], 0.1);
+  ReportCapture r;
+  EXPECT_THROW(solve_STS(), NvFatalExit);
+  EXPECT_TRUE(r.contains("FATAL Solution is not finite: mass fraction of A in node " + std::to_string(zn->nr) + " = "))
+      << r.all;
+  EXPECT_TRUE(r.contains(" on Feb01 00:01:00")) << r.all;
 }
 
 TEST(Sts, LoopIsBrokenAtTheWeakestLinkWithoutCountingItsFlowTwice) {
@@ -217,6 +241,28 @@ TEST(Sts, OneDimZoneAttachesLinksAtTheAxisEndsToTheEndCells) {
   StsRange r = sts_range(zn, (const float[3]){2.5f, 0, 0}, (const float[3]){5.5f, 0, 0}, "Source", 1);
   EXPECT_EQ(r.first, &zn->cdzn->cells[2]);
   EXPECT_EQ(r.count, 4);   // cells 2..5, a quarter each
+}
+
+TEST(Sts, OneDimZoneOfManyCellsIsServedByThePreparationPool) {
+  // 2000 cells of 5 mm: their records (over 100 kB) are far more than one pool block holds.
+  Corridor c;
+  c.z->celldx = 0.005f;
+  c.prepare(10.0f);
+  AfNode *zn = afZoneNodes[1];
+  ASSERT_TRUE(zn->cdzn);
+  ASSERT_EQ(zn->cdzn->N, 2000);
+  EXPECT_GT(sizeof(StsCell) * 2000, (size_t)32000);
+  EXPECT_EQ(afPathLinks[2]->stsFrom, &zn->cdzn->cells[1999]);
+  EXPECT_EQ(zn->cdzn->cells[1998].next, &zn->cdzn->cells[1999]);
+  // Flushed with clean air: the mean falls as C0 (1 - F dt / M) while the front is inside.
+  zn->mass = 24.0;
+  zn->sumAbsF = 0.048;
+  for (StsCell *cell = zn->cdzn->cells; cell; cell = cell->next) cell->Mf[0] = 1e-3;
+  zn->Mf[0] = 1e-3;
+  flow(afPathLinks[1], 0.024);
+  flow(afPathLinks[2], 0.024);
+  solve_STS();
+  EXPECT_NEAR(zn->Mf[0], 1e-3 * (1 - 0.024 * 10.0 / 24.0), 1e-9);
 }
 
 TEST(Sts, OneDimZoneSensorReadsItsCell) {

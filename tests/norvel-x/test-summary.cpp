@@ -63,6 +63,50 @@ TEST(BoxWhisker, RulesOfTheTable) {
   }
 }
 
+TEST(BoxWhisker, ConstantSeriesKeepsItsMeanAndNoDeviation) {
+  // A zone held at 1e-5 for two days of 5-minute steps: sums of the samples themselves
+  // would leave a deviation of sqrt(rounding) of the mean, some 1e-8 of it.
+  for (double x : {1e-5, 0.1, 3.3e-7, 1234.5678}) {
+    BoxWhisker day{}, run{};
+    int K = 0;
+    for (int d = 1; d <= 2; d++) {
+      for (int i = 0; i < 288; i++) bw_sample(&day, i, x, 300 * (i + 1));
+      double avg, dev;
+      bw_reduce(&day, 288, &avg, &dev);
+      EXPECT_EQ(avg, x);
+      EXPECT_LT(dev, 1e-12 * x) << x;
+      bw_fold(&run, K, &day, d);
+      K += 288;
+    }
+    double avg, dev;
+    bw_reduce(&run, K, &avg, &dev);
+    EXPECT_EQ(avg, x);
+    EXPECT_LT(dev, 1e-12 * x) << x;
+  }
+}
+
+TEST(BoxWhisker, DaysWithOtherReferencesFoldExactly) {
+  // Day 2's cell starts afresh (another reference): the run's sums are moved to its own.
+  BoxWhisker day{}, run{};
+  for (int i = 0; i < 2; i++) bw_sample(&day, i, i == 0 ? 1.0 : 2.0, 600);
+  bw_fold(&run, 0, &day, 1);
+  day = BoxWhisker{};
+  bw_sample(&day, 0, 10.0, 600);
+  bw_sample(&day, 1, 20.0, 1200);
+  bw_fold(&run, 2, &day, 2);
+  double avg, dev;
+  bw_reduce(&run, 4, &avg, &dev);
+  EXPECT_DOUBLE_EQ(avg, 33.0 / 4);
+  EXPECT_NEAR(dev, std::sqrt((1 + 4 + 100 + 400) / 4.0 - (33.0 / 4) * (33.0 / 4)), 1e-12);
+  // Weighted samples (an occupant's exposure over its occupied time): 1 for 600 s, 3 for 200 s.
+  BoxWhisker w{};
+  bw_sums(&w, 1, 1.0, 600);
+  bw_sums(&w, 0, 3.0, 200);
+  bw_reduce(&w, 800, &avg, &dev);
+  EXPECT_DOUBLE_EQ(avg, 1.5);
+  EXPECT_NEAR(dev, std::sqrt((600 + 9 * 200) / 800.0 - 2.25), 1e-12);
+}
+
 /* The simulated species table with the given names (restored afterwards). */
 struct SpeciesTable {
   std::vector<std::unique_ptr<Species>> species;
