@@ -265,6 +265,27 @@ void nxtFileClose(NxtFile *f) {
 
 /* ---- lines and tokens ------------------------------------------------------------------ */
 
+/* One character of a line other than its newline: stored in buf[*n] (size 0: only NUL
+ * bytes counted, for they are no text and a run of them is not a line). true after the
+ * overflow report: the caller returns buf. */
+static bool lineChar(int c, char *buf, int size, int *n, int *nul) {
+  if (size < 1) {
+    if (c == '\0' && ++*nul >= NXT_NUL_LIMIT) {
+      if (buf) buf[0] = '\0';
+      overflow("");
+      return true;
+    }
+    return false;
+  }
+  buf[(*n)++] = (char)c;
+  if (*n >= size) {
+    buf[size - 1] = '\0';
+    overflow(buf);
+    return true;
+  }
+  return false;
+}
+
 /* Rest of the line into buf; stored is set to whether any character was read. */
 static char *readLine(char *buf, int size, int *readAny) {
   int n = 0, nul = 0;
@@ -282,22 +303,8 @@ static char *readLine(char *buf, int size, int *readAny) {
         if (ch == '\n') break;
         if (ch == '\r') continue;
         *readAny = 1;
-        if (size < 1) {
-          if (ch == '\0' && ++nul >= NXT_NUL_LIMIT) {
-            unxt.blockPos = i + 1;
-            if (buf) buf[0] = '\0';
-            overflow("");
-            return buf;
-          }
-          continue;
-        }
-        buf[n++] = (char)ch;
-        if (n >= size) {
-          unxt.blockPos = i + 1;
-          buf[size - 1] = '\0';
-          overflow(buf);
-          return buf;
-        }
+        unxt.blockPos = i + 1;   // read, whatever lineChar reports
+        if (lineChar(ch, buf, size, &n, &nul)) return buf;
       }
       unxt.blockPos = i;
     }
@@ -312,21 +319,7 @@ static char *readLine(char *buf, int size, int *readAny) {
       else if (buf) buf[0] = '\0';
       return buf;
     }
-    if (size < 1) {
-      // Nothing is kept, but NUL bytes are no text: a run of them is not a line.
-      if (c == '\0' && ++nul >= NXT_NUL_LIMIT) {
-        if (buf) buf[0] = '\0';
-        overflow("");
-        return buf;
-      }
-      continue;
-    }
-    buf[n++] = (char)c;
-    if (n >= size) {
-      buf[size - 1] = '\0';
-      overflow(buf);
-      return buf;
-    }
+    if (lineChar(c, buf, size, &n, &nul)) return buf;
   }
 }
 
