@@ -13,6 +13,7 @@
 #include "simulate.h"
 #include "test-input-file.h"
 #include "test-support.h"
+#include "time-series.h"
 #include "weather.h"
 
 namespace {
