@@ -2,10 +2,13 @@
 #include "prj-text.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "editor-services.h"
 #include "prj-read.h"
+#include "project-life.h"
 #include "project-writer.h"
+#include "sketch-grid.h"
 #include "test-support.h"
 
 /* Start and end (after the "-999" line) of a section in text; npos when absent. */
@@ -43,6 +46,18 @@ std::string projectText(const std::map<std::string, std::string> &sections) {
 static void useScratchAsUserData(void) {
   UserDataDrive[0] = '\0';
   snprintf(UserDataFolder, sizeof UserDataFolder, "%s", testScratchDir().c_str());
+}
+
+void startEditorSession(const std::string &folderName) {
+  std::string dir = testScratchPath(folderName);
+  std::filesystem::create_directories(dir);
+  UserDataDrive[0] = '\0';
+  snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
+  SketchView.rows = 58;
+  SketchView.cols = 66;
+  AllocSketchArrays();
+  InitProjectDefaults();
+  ResetProject();
 }
 
 int readProjectText(const std::string &name, const std::string &text) {

@@ -17,6 +17,10 @@ int readProjectText(const std::string &name, const std::string &text);
 /* Saves the open project with SaveProject to name in the scratch folder: its status, and
  * the written text in *written (empty when nothing was written). */
 int saveProjectAs(const std::string &name, std::string *written);
+/* A fresh editor session for a test: the user data folder is the scratch subfolder
+ * folderName (made), the sketch is the new-project 58 x 66 with its arrays, and the
+ * project is reset to its defaults. */
+void startEditorSession(const std::string &folderName);
 /* The section of a project text from its count line ("<n> ! words:") through its -999. */
 std::string sectionOf(const std::string &text, const std::string &words);
 

@@ -16,6 +16,7 @@
 #include "error-trap.h"
 #include "levels.h"
 #include "prj-read.h"
+#include "prj-text.h"
 #include "project-life.h"
 #include "project-writer.h"
 #include "sketch-grid.h"
@@ -45,15 +46,7 @@ protected:
   ReportCapture capture;
   CheckSketchOps savedOps = CheckSketch;
   void SetUp() override {
-    fs::path dir = testScratchPath("examples-user");
-    fs::create_directories(dir);
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.string().c_str());
-    SketchView.rows = 58;
-    SketchView.cols = 66;
-    AllocSketchArrays();
-    InitProjectDefaults();
-    ResetProject();
+    startEditorSession("examples-user");
   }
   void TearDown() override {
     CheckSketch = savedOps;

@@ -13,6 +13,7 @@
 #include "levels.h"
 #include "msg-box.h"
 #include "prj-read.h"
+#include "prj-text.h"
 #include "program-config.h"
 #include "project-life.h"
 #include "project-writer.h"
@@ -29,15 +30,7 @@ protected:
   ReportCapture capture;
   int (*savedCheck)(void) = IconListCheck;
   void SetUp() override {
-    fs::path dir = testScratchPath(testCaseFileName("life-", ""));
-    fs::create_directories(dir);
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.string().c_str());
-    SketchView.rows = 58;
-    SketchView.cols = 66;
-    AllocSketchArrays();
-    InitProjectDefaults();
-    ResetProject();
+    startEditorSession(testCaseFileName("life-", ""));
     errorReport(-2, __FILE__, __LINE__, "");
   }
   void TearDown() override {
