@@ -30,7 +30,8 @@ add_custom_command(TARGET norvel_w_driver POST_BUILD
 add_dependencies(norvel_w_driver norvel_w)
 
 # One CTest test: the GUI script starts Xvfb and a wine prefix once and plays every
-# scenario of tests/gui/scenarios (seconds each).
+# scenario of tests/gui/scenarios (seconds each; some fifty scenarios, so the suite gets
+# more than the default ten minutes on a slow two-core machine).
 add_test(NAME gui-editor COMMAND bash ${CMAKE_SOURCE_DIR}/tests/gui/run-gui.sh
   $<TARGET_FILE:norvel_w_driver> $<TARGET_FILE:norvel_x> ${CMAKE_SOURCE_DIR}/tests/gui)
-set_tests_properties(gui-editor PROPERTIES ENVIRONMENT "NV_RUNNER=wine64" TIMEOUT 600)
+set_tests_properties(gui-editor PROPERTIES ENVIRONMENT "NV_RUNNER=wine64" TIMEOUT 1200)
