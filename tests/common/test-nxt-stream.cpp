@@ -454,7 +454,9 @@ std::string readTranscript(uint64_t seed) {
   };
   std::string out;
   char buf[4096];
-  NxtFile saved;
+  // The stream keeps the address of the record it was last attached from until it is
+  // closed, which the caller does after this returns: the record must outlive the call.
+  static NxtFile saved;
   nxtFileInit(&saved);
   while (nxtIsOpen()) {
     uint64_t r = next(100);

@@ -69,6 +69,7 @@ fi
 name=ambient
 awk '$1 == 2 && $2 == "0x13" { $2 = "0x03" } { print }' "$HERE/bldg-pres.prj" >"$name.prj"
 if run_completed "$name"; then
+  lf_reports "$name"
   grep -E "ERROR|WARNING|converge" "$name.xlog" && fail "$name: a convergence report although nothing is solved"
   want=$(want_report "$name" 130 0 0 50 "1 1 0 50;3 2 0 50;4 1 0 50;5 1 0 50")
   expect_text "$name" "report" "$(tr '\n\t' '/|' <"$name.val")" "$want"
