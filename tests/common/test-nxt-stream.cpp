@@ -407,17 +407,23 @@ TEST_F(NxtStreamTest, EchoShowsEveryCharacterConsumed) {
   EXPECT_EQ(readFileBytes(logPath), text);
 }
 
-/* A random text of several read blocks: tokens of digits, letters and signs, every
- * separator, carriage returns alone and before line ends, comments, NUL bytes, lines for
- * the line modes, and now and then a "*" that ends the data. */
-std::string randomText(uint64_t seed, size_t bytes) {
-  uint64_t state = seed;
-  auto next = [&state](uint64_t n) {
+/* A fixed pseudo-random sequence (xorshift64) of numbers below n, the same on every
+ * platform, so a failing seed can be replayed. */
+struct XorShift {
+  uint64_t state;
+  uint64_t operator()(uint64_t n) {
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;
     return state % n;
-  };
+  }
+};
+
+/* A random text of several read blocks: tokens of digits, letters and signs, every
+ * separator, carriage returns alone and before line ends, comments, NUL bytes, lines for
+ * the line modes, and now and then a "*" that ends the data. */
+std::string randomText(uint64_t seed, size_t bytes) {
+  XorShift next{seed};
   static const char plain[] = "0123456789.-+eExabz!*";   // the last two never begin a token
   std::string t;
   while (t.size() < bytes) {
@@ -445,13 +451,7 @@ std::string randomText(uint64_t seed, size_t bytes) {
 /* A fixed random walk through the stream's modes (and a detach and attach now and then),
  * written as a transcript: what each read returned, the buffer and the line. */
 std::string readTranscript(uint64_t seed) {
-  uint64_t state = seed;
-  auto next = [&state](uint64_t n) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state % n;
-  };
+  XorShift next{seed};
   std::string out;
   char buf[4096];
   // The stream keeps the address of the record it was last attached from until it is
