@@ -15,6 +15,8 @@ static ResultCloseFn resultClose[RESULT_KINDS];
 /* A finished report of this run that the editor reads after any end of it (the duct
  * balancing report): kept by an unfinished run too; forgotten at a successful end. */
 static const char *keptReport = nullptr;
+/* A result file of the project is one of the run's inputs: no result file is removed. */
+static int leaveResultsAlone = 0;
 
 enum { MAX_INPUTS = 8, INPUT_NAME = 16 };
 struct InputSlot {
@@ -97,8 +99,11 @@ static bool keptOnAbort(const char *ext) {
   return strcmp(ext, ".srf") == 0 || strcmp(ext, ".csm") == 0 || strcmp(ext, ".rxr") == 0;
 }
 
+void run_results_leave_alone(int on) { leaveResultsAlone = on; }
+
 static int removeResults(const char *drive, const char *folder, const char *name, bool keepAbortKinds) {
   int removed = 0;
+  if (leaveResultsAlone) return 0;
   char path[260];
   for (int i = 0; runResultExtensions[i]; i++) {
     if (keepAbortKinds && keptOnAbort(runResultExtensions[i])) continue;
@@ -118,7 +123,7 @@ int run_results_remove_unfinished(const char *drive, const char *folder, const c
 }
 
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name) {
-  static const char *const others[] = {".rst", ".xlog", nullptr};
+  static const char *const others[] = {".rst", ".rst.tmp", ".sim.tmp", ".sqlite3-journal", ".cpr", ".xlog", nullptr};
   static char path[260];
   for (const char *const *list : {runResultExtensions, others})
     for (int i = 0; list[i]; i++)

@@ -63,8 +63,14 @@ int run_results_remove_stale(const char *drive, const char *folder, const char *
  * files; the restart file is never among them. Nothing without a project name. */
 int run_results_remove_unfinished(const char *drive, const char *folder, const char *name);
 
+/* on 1: the project's result files are left alone by run_results_remove_stale and
+ * run_results_remove_unfinished (one of them is an input of the run, and removing it would
+ * destroy that input); 0 lets them work again. */
+void run_results_leave_alone(int on);
+
 /* The project's own output path that is the project file itself (by file identity), or
- * null: each result extension above, the restart file ".rst" and the run log ".xlog". The
+ * null: each result extension above, the restart file ".rst" and its temporary, the SIM
+ * file's temporary, the database's journal, the coupling restart ".cpr" and the run log ".xlog". The
  * text stays valid until the next call. */
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name);
 

@@ -26,6 +26,7 @@
 #include "prj-types.h"
 #include "restart.h"
 #include "results-pending.h"
+#include "run-clash.h"
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-mode.h"
@@ -388,6 +389,7 @@ int run_sim(void) {
   if (sim_read_project(_file_name) != 0) projectRefused();
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);
+  run_refuse_input_clash(rc);
   if (run_mode_check(rc, _file_name) > 0)
     errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");
   run_phase_enter(RUN_PHASE_PREPARE);
