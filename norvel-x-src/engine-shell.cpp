@@ -177,9 +177,9 @@ int nx_main(int argc, char **argv) {
   fprintf(xlog, "Running NorvelX %s on %s\n", NX_VERSION, _file_name);
   fflush(stderr);
   fflush(xlog);
-  run_sim();
+  int status = run_sim();
   run_lock_release();
-  return 0;
+  return status;
 }
 
 /* ---- finish --------------------------------------------------------------------- */

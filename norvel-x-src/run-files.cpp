@@ -17,6 +17,8 @@ static ResultCloseFn resultClose[RESULT_KINDS];
 static const char *keptReport = nullptr;
 /* A result file of the project is one of the run's inputs: no result file is removed. */
 static int leaveResultsAlone = 0;
+/* The first result file the run lost, or empty. */
+static char lostResult[260];
 
 enum { MAX_INPUTS = 8, INPUT_NAME = 16 };
 struct InputSlot {
@@ -49,6 +51,12 @@ void run_results_close_all(int abort) {
     close(abort && !run_result_kept_on_abort((RunResultKind)k) ? 1 : 0);
   }
 }
+
+void run_result_lost(const char *path) {
+  if (!lostResult[0]) snprintf(lostResult, sizeof lostResult, "%s", path && path[0] ? path : "?");
+}
+const char *run_result_lost_path(void) { return lostResult[0] ? lostResult : nullptr; }
+void run_result_lost_reset(void) { lostResult[0] = '\0'; }
 
 static int findInput(const char *name) {
   for (int i = 0; i < inputCount; i++)

@@ -46,6 +46,13 @@ void run_result_keep_on_abort(const char *ext);
  * all (successful end), abort 1 removes all but the kinds kept on abort. */
 void run_results_close_all(int abort);
 
+/* A result file the run control asked for was lost during the run (a failed write, the
+ * file removed at its close): the run must not end as a success. The first path is kept. */
+void run_result_lost(const char *path);
+/* The first lost result's path, or null; run_result_lost_reset forgets it (each run). */
+const char *run_result_lost_path(void);
+void run_result_lost_reset(void);
+
 /* Registers an open time-series input (weather, contaminant, CVF, DVF, WPC) by name;
  * registering the same name again replaces the routine. */
 void run_input_register(const char *name, InputCloseFn close);

@@ -457,10 +457,18 @@ int run_sim(void) {
 
   run_phase_enter(RUN_PHASE_NONE);
   if (Dialog) sim_dialog_done();
-  xlog_printf("Simulation completed successfully.\n");
+  // A run that lost a result it was asked for keeps the others but is no success.
+  int status = 0;
+  if (const char *lost = run_result_lost_path()) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
+                ", which could not be written whole and was removed", "");
+    status = 2;
+  } else {
+    xlog_printf("Simulation completed successfully.\n");
+  }
   if (xlog) fclose(xlog);
   xlog = nullptr;
-  return 0;
+  return status;
 }
 
 /* ---- equation systems ----------------------------------------------------------- */
