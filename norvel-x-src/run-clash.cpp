@@ -68,7 +68,7 @@ std::vector<RunFileName> run_output_files(const RunControl *rc) {
   std::vector<RunFileName> out;
   const std::string project = _prjname;
   for (int i = 0; runResultExtensions[i]; i++) add(out, "result", projectPath(project, runResultExtensions[i]));
-  for (const char *ext : {".sim.tmp", ".sqlite3-journal", ".rst", ".rst.tmp", ".cpr"})
+  for (const char *ext : {".sqlite3-journal", ".rst", ".rst.tmp", ".cpr"})
     add(out, "result", projectPath(project, ext));
   add(out, "lock", projectPath(project, ".lock"));
   add(out, "run log", projectPath(project, ".xlog"));

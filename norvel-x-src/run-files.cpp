@@ -92,7 +92,7 @@ void run_inputs_close_all(void) {
   }
 }
 
-const char *const runResultExtensions[] = {".sim", ".ach", ".age", ".cbw", ".ebw", ".cex", ".srf", ".csm",
+const char *const runResultExtensions[] = {".sim", ".sim.tmp", ".ach", ".age", ".cbw", ".ebw", ".cex", ".srf", ".csm",
                                            ".rxr", ".rzf", ".rzm", ".rz1", ".sqlite3", ".val", ".bal", ".log",
                                            nullptr};
 
@@ -131,7 +131,7 @@ int run_results_remove_unfinished(const char *drive, const char *folder, const c
 }
 
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name) {
-  static const char *const others[] = {".rst", ".rst.tmp", ".sim.tmp", ".sqlite3-journal", ".cpr", ".xlog", nullptr};
+  static const char *const others[] = {".rst", ".rst.tmp", ".sqlite3-journal", ".cpr", ".xlog", nullptr};
   static char path[260];
   for (const char *const *list : {runResultExtensions, others})
     for (int i = 0; list[i]; i++)

@@ -60,7 +60,8 @@ void run_input_unregister(const char *name);
 /* Closes every registered input, newest first, and forgets it. */
 void run_inputs_close_all(void);
 
-/* Result file extensions of a project (".sim", ".ach", ...; the list ends with null). */
+/* Result file extensions of a project (".sim", the SIM file's temporary ".sim.tmp", ".ach",
+ * ...; the list ends with null). */
 extern const char *const runResultExtensions[];
 /* Removes the result files named after the project (folder, name + each extension) that
  * a failed run must not leave to be taken for its own; returns how many were removed. */
@@ -76,8 +77,8 @@ int run_results_remove_unfinished(const char *drive, const char *folder, const c
 void run_results_leave_alone(int on);
 
 /* The project's own output path that is the project file itself (by file identity), or
- * null: each result extension above, the restart file ".rst" and its temporary, the SIM
- * file's temporary, the database's journal, the coupling restart ".cpr" and the run log ".xlog". The
+ * null: each result extension above, the restart file ".rst" and its temporary, the
+ * database's journal, the coupling restart ".cpr" and the run log ".xlog". The
  * text stays valid until the next call. */
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name);
 
