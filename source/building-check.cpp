@@ -12,7 +12,9 @@
 #include "heap.h"
 #include "prj-read.h"
 #include "project-pack.h"
+#include "levels.h"
 #include "show-message.h"
+#include "sketch-grid.h"
 #include "run-control-modes.h"
 
 CheckProblem *CheckProblems;
@@ -70,28 +72,59 @@ void AddCheckError(Level *level, int row, int col, const char *text) {
 
 enum { SE_SEQUENCE = 0x01 };
 
-/* Mode 0: every list dense and numbered from the drawing, the WPC marks, the evaluation
- * order of the super elements that ask for it, then the control nodes. */
+static bool haveCells(void) { return SketchGrid.cur.sketch && LevFirst; }
+
+/* Every level from the bottom up made current in turn (each stored as it is left, the top
+ * stored at the end), visit run on each. With fresh set, the bottom is loaded from its list
+ * without storing the level current before: its list is already the newer. */
+template <class F> static void eachLevelUp(bool fresh, F visit) {
+  if (fresh) {
+    Levels.current = LevFirst;
+    Levels.below = nullptr;
+    LoadLevelCells(nullptr, SET_BELOW);
+    LoadLevelCells(LevFirst, SET_CURRENT);
+  } else {
+    SetCurrentLevel(LevFirst);
+  }
+  for (;;) {
+    visit();
+    if (!Levels.current->next) break;
+    LevelUp();
+  }
+  StoreLevelIcons(Levels.current);
+}
+
+/* Mode 0: every item tied again to the drawing, the lists dense and numbered from it,
+ * every level's icons rebuilt from its renumbered cells (duct pieces carry their
+ * segment's new number), the WPC marks, the evaluation order of the super elements that
+ * ask for it, then the control nodes. */
 static void renumberModel(void) {
+  Level *was = Levels.current;
+  if (haveCells()) eachLevelUp(false, [] { RelinkLevelItems(); });
   RenumberZones();
   RenumberItems();
-  if (CheckSketch.reloadLevels) CheckSketch.reloadLevels();
+  if (haveCells()) eachLevelUp(true, [] {});
   SetWpcFlags(PrjRunControl.wp != 0 || PrjRunControl.mf != 0);
   for (NamedRecord *r = SELst.sorted.first; r; r = r->next) {
     ControlSuperElement *se = reinterpret_cast<ControlSuperElement *>(r);
     if (se->f & SE_SEQUENCE) SequenceControls(se->nn, se, 1);
   }
   RenumberControls();
-  if (CheckSketch.reloadLevels) CheckSketch.reloadLevels();
   if (PlacedItemsModified) ProjectModified = 1;
   PlacedItemsModified = 0;
+  if (haveCells() && was) {
+    Levels.current = was;
+    Levels.below = was->prev;
+    LoadLevelCells(Levels.below, SET_BELOW);
+    LoadLevelCells(was, SET_CURRENT);
+  }
 }
 
 int BuildingCheck(int mode) {
   ClearCheckProblems();
   BuildingCheckActive = 1;
   CheckStatusText(mode ? " Checking building description" : " Renumbering building icons");
-  if (CheckSketch.storeCurrentLevel) CheckSketch.storeCurrentLevel();
+  if (haveCells()) StoreLevelIcons(Levels.current);
   renumberModel();
   // The full check (levels, connectivity, control sequencing, value files, CFD and WPC)
   // comes with the level and cell checks; until then mode 1 finds no problem.
