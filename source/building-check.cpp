@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "check-dialog.h"
+#include "check-model.h"
+#include "find-item.h"
 #include "error-trap.h"
 #include "editor-services.h"
 #include "heap.h"
@@ -98,9 +100,14 @@ template <class F> static void eachLevelUp(bool fresh, F visit) {
  * every level's icons rebuilt from its renumbered cells (duct pieces carry their
  * segment's new number), the WPC marks, the evaluation order of the super elements that
  * ask for it, then the control nodes. */
-static void renumberModel(void) {
+static int renumberModel(int mode) {
   Level *was = Levels.current;
-  if (haveCells()) eachLevelUp(false, [] { RelinkLevelItems(); });
+  int result = 0;
+  if (haveCells())
+    eachLevelUp(false, [&] {
+      if (mode == 1 && CheckLevel()) result = 1;
+      RelinkLevelItems();
+    });
   RenumberZones();
   RenumberItems();
   if (haveCells()) eachLevelUp(true, [] {});
@@ -118,6 +125,58 @@ static void renumberModel(void) {
     LoadLevelCells(Levels.below, SET_BELOW);
     LoadLevelCells(was, SET_CURRENT);
   }
+  return result;
+}
+
+/* A warning in the list at the icon of the item (the result stays). */
+static void warnAt(int32_t nr, int kind, const char *text) {
+  FoundItem *f = FindItemByNumber(nr, kind);
+  AddCheckError(f ? f->level : nullptr, f ? f->row : 0, f ? f->col : 0, text);
+}
+
+enum { CSE_DRS = 7, ZONE_CFD = 0x20, MF_CYCLIC = 3, MAX_CFD_CONTAMINANTS = 5 };
+
+/* Mode 1 after the renumbering: the network's tie to the ambient, the control order, the
+ * one-dimensional zones, the warnings and the value names, the CFD limits. */
+static int checkModel(int result) {
+  const RunControl &rc = PrjRunControl;
+  if (result == 0 && CheckConnectivity()) result = 1;
+  if (CtLst.count > 0 && result == 0 && SequenceControls(CtLst.count, nullptr, 1)) result = 1;
+  if (rc.mf_solver == 1 && rc.sim_1dz && !Check1DZones()) result = 1;
+  for (int32_t i = 1; i <= CssLst.count; i++) {
+    SourceSink *x = CssLst.vec[i];
+    if (x && x->elem && x->elem->kind == CSE_DRS && x->zone && x->zone != &AmbientZone && x->zone->Vol == 0.0f)
+      warnAt(x->zone->nr, FIND_ZONE,
+             "Warning - A deposition rate source is located in a zone with zero volume.  This will prevent any "
+             "deposition from occurring.");
+  }
+  if (rc.tsdens == 0)
+    for (int32_t i = 1; i <= ZnLst.count; i++)
+      if (Zone *z = ZnLst.vec[i]; z && z->sched && z->sched->utyp == 5) {
+        warnAt(z->nr, FIND_ZONE,
+               "Warning - A zone uses a temperature schedule.  The vary density flag should be set in the simulation "
+               "parameters.");
+        break;
+      }
+  if (CheckCdvfNames()) result = 1;
+  if (rc.cfd > 0) {
+    if (rc.sim_mf == MF_CYCLIC) {
+      ShowMessage(WARNING, "Cannot use CFD with a cyclic contaminant simulation.", "");
+      result = 1;
+    } else if (rc.sim_mf > 0) {
+      for (int32_t i = 1; i <= SpcsLst.count; i++)
+        if (Species *sp = SpcsLst.vec[i]; sp && sp->s && sp->t) {
+          ShowMessage(WARNING, "Cannot use non-trace contaminants in a coupled CFD simulation.", "");
+          result = 1;
+          break;
+        }
+      if (nctm > MAX_CFD_CONTAMINANTS) {
+        ShowMessage(WARNING, "No more than 5 contaminants are allowed in a coupled CFD simulation.", "");
+        result = 1;
+      }
+    }
+  }
+  return result;
 }
 
 int BuildingCheck(int mode) {
@@ -125,9 +184,8 @@ int BuildingCheck(int mode) {
   BuildingCheckActive = 1;
   CheckStatusText(mode ? " Checking building description" : " Renumbering building icons");
   if (haveCells()) StoreLevelIcons(Levels.current);
-  renumberModel();
-  // The full check (levels, connectivity, control sequencing, value files, CFD and WPC)
-  // comes with the level and cell checks; until then mode 1 finds no problem.
+  int result = renumberModel(mode);
+  if (mode == 1) result = checkModel(result);
   if (PxLst.count > 0 && mf_solver_of(PrjRunControl.mf_solver) == MfSolver::Cvode)
     ShowMessage(WARNING, "Occupant exposures will not be computed when using the AM or BDF options "
                          "for Transient Integration method.", "");
@@ -139,5 +197,5 @@ int BuildingCheck(int mode) {
   else CheckDialogShow(0);
   CheckStatusText("");
   BuildingCheckActive = 0;
-  return 0;
+  return mode == 1 ? result : 0;
 }
