@@ -8,7 +8,9 @@ set -u
 TOOL=$1
 TREE=$2
 RUNNER=()
-[ -n "${NV_RUNNER:-}" ] && RUNNER=("$NV_RUNNER")
+if [ -n "${NV_RUNNER:-}" ]; then
+  if command -v "$NV_RUNNER" >/dev/null 2>&1; then RUNNER=("$NV_RUNNER"); else RUNNER=("$TREE/scripts/wine-run.sh"); fi
+fi
 fail=0
 run() { "${RUNNER[@]}" "$TOOL" "$1" 2>/dev/null | tr -d '\r'; }
 for prj in "$TREE"/examples/*.prj; do
@@ -20,7 +22,6 @@ done
 for prj in "$TREE"/tests/fixtures/check/*.prj; do
   want="${prj%.prj}.expected"
   out=$(run "$prj")
-  status=${PIPESTATUS[0]}
   if [ "$out" != "$(cat "$want")" ]; then
     echo "FAIL $(basename "$prj"):"; diff <(echo "$out") "$want"; fail=1
   fi
