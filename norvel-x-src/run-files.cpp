@@ -40,7 +40,7 @@ void run_result_unregister(RunResultKind kind) {
 
 int run_result_is_open(RunResultKind kind) { return validKind(kind) && resultClose[kind] ? 1 : 0; }
 
-int run_result_kept_on_abort(RunResultKind kind) { return kind == RESULT_SRF || kind == RESULT_CSM; }
+int run_result_kept_on_abort(RunResultKind kind) { return kind == RESULT_CSM; }
 
 void run_results_close_all(int abort) {
   if (!abort) keptReport = nullptr;
@@ -101,10 +101,12 @@ void run_result_keep_on_abort(const char *ext) {
     if (ext && strcmp(ext, runResultExtensions[i]) == 0) keptReport = runResultExtensions[i];
 }
 
-/* The surface sink, contaminant summary and cross-reference files an unfinished run keeps. */
+/* The contaminant summary an unfinished run keeps (written only at a run's end, so never a
+ * part of one); the surface sink rows and the zone files' cross-reference are unfinished
+ * results like the others. */
 static bool keptOnAbort(const char *ext) {
   if (keptReport && strcmp(ext, keptReport) == 0) return true;
-  return strcmp(ext, ".srf") == 0 || strcmp(ext, ".csm") == 0 || strcmp(ext, ".rxr") == 0;
+  return strcmp(ext, ".csm") == 0;
 }
 
 void run_results_leave_alone(int on) { leaveResultsAlone = on; }

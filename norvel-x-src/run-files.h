@@ -24,8 +24,7 @@ enum RunResultKind {
   RESULT_KINDS
 };
 
-/* Closes the file; remove 1 deletes it (an unfinished or unwanted result), 0 keeps it.
- * The zone detail files keep their RXR cross-reference either way. */
+/* Closes the file; remove 1 deletes it (an unfinished or unwanted result), 0 keeps it. */
 typedef void (*ResultCloseFn)(int remove);
 typedef void (*InputCloseFn)(void);
 
@@ -34,7 +33,7 @@ void run_result_register(RunResultKind kind, ResultCloseFn close);
 /* The owner closed the file itself: forget it. */
 void run_result_unregister(RunResultKind kind);
 int run_result_is_open(RunResultKind kind);
-/* 1 for the kinds that an unfinished run keeps (SRF, CSM; the RXR inside RESULT_ZONE). */
+/* 1 for the kinds that an unfinished run keeps (CSM). */
 int run_result_kept_on_abort(RunResultKind kind);
 
 /* The project's result file of extension ext (one of runResultExtensions) is a finished
@@ -67,8 +66,8 @@ extern const char *const runResultExtensions[];
  * a failed run must not leave to be taken for its own; returns how many were removed. */
 int run_results_remove_stale(const char *drive, const char *folder, const char *name);
 /* What finish leaves of a run that did not end: every result file of the project, open or
- * not (files an earlier run left must not pass for this run's), except the SRF, CSM and RXR
- * files; the restart file is never among them. Nothing without a project name. */
+ * not (files an earlier run left must not pass for this run's), except the CSM file; the
+ * restart file is never among them. Nothing without a project name. */
 int run_results_remove_unfinished(const char *drive, const char *folder, const char *name);
 
 /* on 1: the project's result files are left alone by run_results_remove_stale and
