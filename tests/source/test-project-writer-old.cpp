@@ -190,3 +190,80 @@ TEST_F(OldWriterTest, AFullTemporaryFileFailsTheSaveAndKeepsTheTarget) {
 #endif
 
 }  // namespace
+
+namespace {
+
+/* n simulated trace species S1..Sn (CO2-like). */
+std::string speciesSection(int n) {
+  std::string s = std::to_string(n) + " ! contaminants:\n";
+  for (int i = 1; i <= n; i++) s += " " + std::to_string(i);
+  s += "\n" + std::to_string(n) + " ! species:\n";
+  for (int i = 1; i <= n; i++)
+    s += std::to_string(i) + " 1 0 44.0 0 0 0 2e-5 6e-4 1000 0 0 0 0 0 0 S" + std::to_string(i) + "\nspecies\n";
+  return s + "-999\n";
+}
+
+/* small.prj without placed items (zones, paths, junctions, ducts), with the sections given. */
+std::string bare(std::map<std::string, std::string> sections) {
+  for (const char *words : {"zones", "initial zone concentrations", "flow paths", "duct junctions",
+                            "initial junction concentrations", "duct segments"})
+    sections.emplace(words, std::string("0 ! ") + words + ":\n-999\n");
+  return small24(sections);
+}
+
+struct CheckTest : OldWriterTest {
+  std::string text(int version) {
+    char buf[4096];
+    CheckSaveText(version, buf, (int)sizeof buf);
+    return buf;
+  }
+};
+
+TEST_F(CheckTest, MoreThanTenSpeciesAreRefusedFor10Only) {
+  read(bare({{"contaminants", speciesSection(10)}}));
+  EXPECT_EQ(text(PRJ_OLD_10), "");
+  resetPrjData();
+  read(bare({{"contaminants", speciesSection(11)}}));
+  EXPECT_EQ(text(PRJ_OLD_10),
+            "This project cannot be saved as a 1.0 project file because of:\n  More than 10 species\n"
+            " that do not exist in 1.0");
+  EXPECT_EQ(text(PRJ_OLD_20), "");
+}
+
+TEST_F(CheckTest, EachFeatureLineStandsOnceInTheOrderFirstMet) {
+  std::string filters = "5 ! filter elements:\n";
+  for (int i = 1; i <= 5; i++)
+    filters += std::to_string(i) + " pf0 0.1 0.1 1 0 0 P" + std::to_string(i) + "\nparticle\n 1 0\n  1e-6 0.5\n";
+  read(bare({{"filter elements", filters + "-999\n"},
+                {"flow elements",
+                 "2 ! flow elements:\n1 23 plr_orfc Orifice\norifice\n 2e-06 0.01 0.5 0.01 0.1128 0.6 30 0 0\n"
+                 "2 23 sup_afe Super\nsuper\n  1 0 0\n  1 1 0\n-999\n"}}));
+  for (int version : {PRJ_OLD_10, PRJ_OLD_20, PRJ_OLD_21}) {
+    std::string t = text(version);
+    size_t pf0 = t.find("  Simple Particle filter elements\n");
+    EXPECT_NE(pf0, std::string::npos) << t;
+    EXPECT_EQ(t.find("Simple Particle", pf0 + 5), std::string::npos) << t;
+    EXPECT_GT(t.find("  cubic spline airflow elements\n"), pf0) << t;
+  }
+}
+
+TEST_F(CheckTest, ControlKindsByVersionAndTheMessage) {
+  read(bare({{"day-schedules", "1 ! day-schedules:\n1 2 0 0 0 Day\nday\n 00:00:00 1\n 24:00:00 1\n-999\n"},
+              {"control nodes", "1 ! control nodes:\n  1 dls   1 0 0   0   0 Delay\ndelay\n 1 1\n-999\n"}}));
+  EXPECT_EQ(text(PRJ_OLD_10), "");   // 1.0 leaves the control network out
+  EXPECT_EQ(text(PRJ_OLD_21), "");
+  EXPECT_NE(text(PRJ_OLD_20).find("  Scheduled Delay control nodes\n"), std::string::npos);
+  ReportCapture reports;
+  EXPECT_EQ(CheckSave20(), 1);
+  EXPECT_TRUE(reports.contains("See the NorvelW log file for deatils")) << reports.all;
+  EXPECT_FALSE(reports.contains("deatils.")) << reports.all;
+  EXPECT_EQ(CheckSave21(), 0);
+  EXPECT_EQ(CheckSave10(), 0);
+  resetPrjData();
+  read(bare({{"control nodes", "1 ! control nodes:\n  1 sqt   1 0 0   0   0 Root\nroot\n\n-999\n"}}));
+  ReportCapture again;
+  EXPECT_EQ(CheckSave21(), 1);
+  EXPECT_TRUE(again.contains("See the NorvelW log file for deatils.")) << again.all;
+}
+
+}  // namespace
