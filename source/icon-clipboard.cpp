@@ -322,8 +322,11 @@ void pasteJunction(const Cursor &k) {
     j.dct = nullptr;  // a segment along the line is found again when the level is relinked
   }
   if (isTerminal(D)) {
+    int dir = JunctionDirection(D, k.r, k.c);
+    j.term.b1 = (uint8_t)dir;
+    j.term.b2 = (uint8_t)(dir + 3 > 6 ? dir - 3 : dir + 3);
     j.f &= 0x01;
-    j.term.wazm = WallAzimuth(JunctionDirection(D, k.r, k.c));
+    j.term.wazm = WallAzimuth(dir);
   }
   int32_t z = k.Z();
   j.zone = z == -1 ? &AmbientZone : z < 1 ? nullptr : ZoneOfNumber(z);
