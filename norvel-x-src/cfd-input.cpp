@@ -73,6 +73,21 @@ char readSwitch(CfdText &r, const char *rec, int freeLines, const char *deciding
   }
 }
 
+/* Values of the record just read that no run can use: each would stall the iteration or fill
+ * the fields with NaN (a false time step of 0 divides by 0, a relaxation factor of 0 never
+ * moves a field, one above 1 amplifies every change). */
+void relaxationFactor(CfdText &r, const char *name, double v) {
+  if (!(v > 0.0 && v <= 1.0)) r.fatal("the under-relaxation factor %s of %g is outside (0, 1]", name, v);
+}
+void falseTimeSteps(CfdText &r, const double *dt, const char *const *names) {
+  for (int n = 0; n < CFD_FALSE_STEPS; n++)
+    if (names[n] && !(dt[n] > 0.0)) r.fatal("the false time step %s of %g s is not above 0", names[n], dt[n]);
+}
+/* A temperature read in degC, held in K. */
+void aboveAbsoluteZero(CfdText &r, const char *name, double kelvin) {
+  if (!(kelvin > 0.0)) r.fatal("the %s of %g C is not above absolute zero (-273 C)", name, kelvin - CFD_KELVIN);
+}
+
 void readRange(CfdText &r, CfdRange &g, int freeBefore) {
   CfdValues v(r, r.value(r.record, freeBefore));
   g.i1 = v.intThenComma();
@@ -117,6 +132,7 @@ void readOpenings(CfdText &r, int mode, CfdCase &c) {
     o.kind = last.intThenComma();
     o.value = last.realThenComma();
     o.temperature = last.real() + CFD_KELVIN;
+    aboveAbsoluteZero(r, "opening temperature", o.temperature);
     // a standalone case with contaminants: the mass fractions of the air brought in follow
     o.fractions.clear();
     while ((int)o.fractions.size() < cpl.cpl_nctm && last.optionalComma()) o.fractions.push_back(last.real());
@@ -163,6 +179,7 @@ void readWalls(CfdText &r, CfdCase &c, bool flux) {
     wall.scheduled = std::fabs(value - CFD_UCD_MARK) <= 1e-10;
     if (!flux) {
       wall.value = wall.scheduled ? 0.0 : value + CFD_KELVIN;
+      if (!wall.scheduled) aboveAbsoluteZero(r, "wall temperature", wall.value);
     } else {
       wall.value = value;
       int count = 0;
@@ -281,6 +298,7 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     CfdValues v(r, r.value("4", 5));
     s.FLOWTOL = v.realThenComma();
     s.FLOWMAXIT = v.integer();
+    if (!(s.FLOWTOL > 0.0)) r.fatal("the airflow tolerance FLOWTOL of %s%g is not above 0", "", s.FLOWTOL);
   }
   char sw = readSwitch(r, "5", 2, "TtFf");
   s.LAMINAR = sw == 'T' || sw == 't';
@@ -310,6 +328,8 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     CfdValues v(r, r.value("20", 2));
     s.TINIT = v.realThenComma() + CFD_KELVIN;
     s.TREF = v.real() + CFD_KELVIN;
+    aboveAbsoluteZero(r, "initial temperature TINIT", s.TINIT);
+    aboveAbsoluteZero(r, "reference temperature TREF", s.TREF);
   } else {
     r.value("20", 2);
   }
@@ -321,6 +341,12 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
   {
     s.RELAX6 = s.RELAX7 = 1.0;
     if (s.RELAXC == 0) r.fatal("CFD input file error under relaxation for contaminant needed%s");
+    const struct {
+      const char *name;
+      double v;
+    } relax[] = {{"RELAXU", s.RELAXU}, {"RELAXV", s.RELAXV}, {"RELAXW", s.RELAXW},
+                 {"RELAXP", s.RELAXP}, {"RELAXT", s.RELAXT}, {"RELAXC", s.RELAXC}};
+    for (const auto &x : relax) relaxationFactor(r, x.name, x.v);
   }
   {
     CfdValues v(r, r.value("24", 2));
@@ -328,6 +354,8 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
       for (int n = 0; n < CFD_FALSE_STEPS; n++) c.falseDt[n] = n < CFD_FALSE_STEPS - 1 ? v.realThenComma() : v.real();
       c.falseDt[DTF_5] = c.falseDt[DTF_6] = 1e30;
       if (c.falseDt[DTF_C] == 0) r.fatal("CFD input file error false time step for contaminant needed%s");
+      static const char *const names[CFD_FALSE_STEPS] = {"DTFU", "DTFV", "DTFW", "DTFT", nullptr, nullptr, "DTFC"};
+      falseTimeSteps(r, c.falseDt, names);
     } else {
       for (int n = 0; n < CFD_FALSE_STEPS; n++) c.falseDt[n] = cfdRun.falseDt[n];   // a later run keeps them
     }
@@ -340,6 +368,8 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     for (int n = 0; n < CFD_FALSE_STEPS; n++) s.VDTF[n] = n < CFD_FALSE_STEPS - 1 ? v.realThenComma() : v.real();
     s.VDTF[DTF_5] = s.VDTF[DTF_6] = 1e30;
     if (s.VDTF[DTF_C] == 0) r.fatal("CFD input file error variable false time step for contaminant needed%s");
+    static const char *const names[CFD_FALSE_STEPS] = {"VDTFU", "VDTFV", "VDTFW", "VDTFT", nullptr, nullptr, "VDTFC"};
+    falseTimeSteps(r, s.VDTF, names);
   }
   s.RESPRINT = CfdValues(r, r.value("26", 2)).real();
   numbers<int>(r, "27", 2, {&c.MONI, &c.MONJ, &c.MONK}, &c.lineOf[27]);

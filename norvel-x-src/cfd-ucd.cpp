@@ -60,6 +60,8 @@ void readEntries(CfdText &t, CfdUcdList &list, int n, double add) {
     double time = v.realThenComma();
     double value = v.real();
     if (list.last && time < list.last->time) t.fatal("the entry times go back%s");
+    if (add != 0.0 && !(value + add > 0.0))
+      t.fatal("the temperature of %s%g C is not above absolute zero (-273 C)", "", value);
     append(list, time, value + add);
   }
 }

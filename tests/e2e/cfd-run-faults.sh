@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# cfd-run-faults: cases the standalone cfd-run must refuse or stop, each ending with exit
+# status 2, a FATAL naming the case on standard error, and none of the files the run began
+# (CASE.bal, .mon, .ret, .dat, .out, .var) left beside it; CASE.xlog keeps the report.
+#   $1 the cfd-run program, $2 this folder.
+#
+# The cases are tests/fixtures/cfd-room.CFD (a 3 x 2 x 2 room with the energy equation, one
+# inlet, one outlet, blocks and walls; its schedules in cfd-room.UCD) with one value changed:
+#   - values no run can use, refused at their record's line before any iteration: an
+#     under-relaxation factor of 0 or above 1, a false time step of 0 or below (1/dt is the
+#     time term's weight), FLOWTOL of 0, temperatures below -273 C (0 K);
+#   - a run that diverges: the velocity bounds opened to 1e300 and the pressure relaxed by 1
+#     with an inflow of 3 kg/s into 36 m3: the residuals overflow to NaN within a few hundred
+#     iterations; the FATAL names the case and the iteration, and a ".var" left by an earlier
+#     good run stays as it was;
+#   - a ".var" field file holding one NaN, asked for by record 33: refused, naming the file,
+#     the field and the node, as a file of the wrong size is.
+set -u
+PROG=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+HERE=$(cd "$2" && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-cfd-run-faults.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+PYTHONPATH="$HERE" python3 - "$PROG" "$HERE/../fixtures" <<'EOF'
+import os
+import re
+import shutil
+import struct
+import sys
+from cfd_case import Checks, replace, run
+
+prog, fixtures = sys.argv[1], sys.argv[2]
+c = Checks('cfd-run-faults')
+room = open(os.path.join(fixtures, 'cfd-room.CFD')).read()
+lines = room.split('\n')
+BEGUN = ('.bal', '.mon', '.ret', '.dat', '.out', '.var', '.ewc')
+
+
+def case(name, text):
+    open(name + '.CFD', 'w').write(text)
+    shutil.copy(os.path.join(fixtures, 'cfd-room.UCD'), name + '.UCD')
+
+
+def line_of(text, old):
+    """1-based line number of the line that is exactly old."""
+    return text.split('\n').index(old) + 1
+
+
+def failed(name, what, pattern, keep=()):
+    """Runs the case; checks status 2, the FATAL on standard error and the files left."""
+    st, out, err = run(prog, name + '.CFD')
+    c.true('%s: exit status 2 (%d)' % (what, st), st == 2)
+    c.true('%s: FATAL "%s" on standard error (%s)' % (what, pattern, err.strip()[-200:]),
+           re.search(pattern, err) is not None)
+    left = [e for e in BEGUN if os.path.exists(name + e) and e not in keep]
+    c.true('%s: no file of the run left (%s)' % (what, left), not left)
+    c.true('%s: the log keeps the report' % what, 'FATAL' in open(name + '.xlog').read())
+    return out
+
+
+# Values no run can use: (what, old line, new line, message).
+refused = [
+    ('relaxation 0', '0.5,0.5,0.5,0.3,0.8,0.7,0.7,0.9', '0,0.5,0.5,0.3,0.8,0.7,0.7,0.9',
+     'record 23: the under-relaxation factor RELAXU of 0 is outside \\(0, 1\\]'),
+    ('relaxation above 1', '0.5,0.5,0.5,0.3,0.8,0.7,0.7,0.9', '0.5,0.5,0.5,1.5,0.8,0.7,0.7,0.9',
+     'record 23: the under-relaxation factor RELAXP of 1.5 is outside \\(0, 1\\]'),
+    ('false time step 0', '1e30,1e30,1e30,1e30,5,5,1e30', '0,1e30,1e30,1e30,5,5,1e30',
+     'record 24: the false time step DTFU of 0 s is not above 0'),
+    ('negative false time step', '1e30,1e30,1e30,1e30,5,5,1e30', '1e30,1e30,1e30,-2,5,5,1e30',
+     'record 24: the false time step DTFT of -2 s is not above 0'),
+    ('FLOWTOL 0', '0.001,500', '0,500', 'record 4: the airflow tolerance FLOWTOL of 0 is not above 0'),
+    ('initial temperature', '20,22', '-300,22', 'record 20: the initial temperature TINIT of -300 C is not above'),
+    ('inlet temperature', '1,0.12,18', '1,0.12,-274', 'record 12: the opening temperature of -274 C is not above'),
+]
+for what, old, new, message in refused:
+    text = replace(room, '\n' + old + '\n', '\n' + new + '\n')
+    case('bad', text)
+    at = line_of(text, new)
+    failed('bad', what, 'bad.CFD, line %d, %s' % (at, message))
+
+# A diverging run beside the fields of a good one: the good ".var" stays whole.
+case('room', room)
+st, out, err = run(prog, 'room.CFD')
+c.true('good run first: exit status 0 (%d)' % st, st == 0)
+good = open('room.var', 'rb').read()
+wide = replace(room, '\n-10,10,-10,10,-10,10,0,50\n', '\n-1e300,1e300,-1e300,1e300,-1e300,1e300,0,50\n')
+wide = replace(wide, '\n0.5,0.5,0.5,0.3,0.8,0.7,0.7,0.9\n', '\n0.5,0.5,0.5,1,0.8,0.7,0.7,0.9\n')
+wide = replace(wide, '\n1,0.12,18\n', '\n1,3,18\n')
+case('room', wide)
+out = failed('room', 'diverging run', r'FATAL The CFD run of room\.CFD diverged at iteration [0-9]+: the \S+ residual is -?nan',
+             keep=('.var', '.out'))
+c.true('diverging run: never said it ended', 'Iteration limit reached' not in out and 'Converged' not in out)
+c.true('diverging run: the earlier .var unchanged', open('room.var', 'rb').read() == good)
+
+# A ".var" with one NaN, read at the start (record 33: 1 = start from the ".var" fields).
+case('room', replace(room, '\n0,0,0\n', '\n1,0,0\n'))
+bad = bytearray(good)
+node = (2 * 4 + 1) * 4 + 2   # node (3, 2, 3) of the 5 x 4 x 4 grid, i outermost, k fastest
+struct.pack_into('<d', bad, node * 48 + 4 * 8, float('nan'))   # its T
+open('room.var', 'wb').write(bad)
+failed('room', '.var with a NaN', r'CFD restart \(var\) file room\.var holds T = -?nan at node \(3, 2, 3\)',
+       keep=('.var', '.out'))
+c.true('.var with a NaN: the file itself stays', open('room.var', 'rb').read() == bytes(bad))
+c.done()
+EOF
