@@ -4,6 +4,8 @@
 #include "cfd-input.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "cfd-text.h"
 #include "cfd-ucd.h"
 #include "error-trap.h"
+#include "mem-pages.h"
 #include "run-log.h"
 
 CfdInput cfdInp;
@@ -112,6 +115,7 @@ void readOpenings(CfdText &r, int mode, CfdCase &c) {
   int nin = v.intThenComma();
   int nout = v.integer();
   if (nin < 0 || nout < 0) r.fatal("a count of openings is below 0%s");
+  if (nin > INT_MAX - nout) r.fatal("%s%g openings in all are more than a case can hold", "", (double)nin + nout);
   if (mode == 1) {
     if (!cfdHooks.incfd || !cfdHooks.incfd(r.f, r.path, &r.line, c)) {
       errorReport(FATAL, __FILE__, __LINE__, "Error when getting boundary conditions from NORVEL", "");
@@ -312,6 +316,9 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
   numbers<int>(r, "7", 3, {&s.NCELLX, &s.NCELLY, &s.NCELLZ}, &c.lineOf[7]);
   {
     if (s.NCELLX < 1 || s.NCELLY < 1 || s.NCELLZ < 1) r.fatal("every cell count must be at least 1%s");
+    // NI = NCELLX + 2 nodes, and every node number must stay an int
+    if (s.NCELLX > INT_MAX - 2 || s.NCELLY > INT_MAX - 2 || s.NCELLZ > INT_MAX - 2)
+      r.fatal("a cell count above %s%g cannot be held", "", INT_MAX - 2);
   }
   readList(r, "8", 3, s.NCELLX, c.dx);
   c.lineOf[8] = r.line;
@@ -383,6 +390,9 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     s.RETJ1 = v.intThenComma();
     s.RETJ2 = v.intThenComma();
     s.RETJSTEP = v.integer();
+    // the grid checks come with the case's; only the step to node numbers must not overflow
+    for (int given : {s.RETI1, s.RETI2, s.RETJ1, s.RETJ2})
+      if (given == INT_MAX) r.fatal("the report column %s%g is outside the grid", "", given);
     s.RETI1++, s.RETI2++, s.RETJ1++, s.RETJ2++;   // node numbering
   }
   readSlices(r, "30", s.NXSLICE, c.xslices, c.lineOf, 30);
@@ -493,6 +503,20 @@ void checkCase(const CfdCase &c) {
     checkAxis(b.at, "block range %g..%g outside the %g cells", b.range.j1, b.range.j2, s.NCELLY, false);
     checkAxis(b.at, "block range %g..%g outside the %g cells", b.range.k1, b.range.k2, s.NCELLZ, false);
   }
+}
+
+/* A grid larger than the memory left would be allocated zero-filled and touched page by page
+ * until the system ends the process without a word: it is refused before any allocation. */
+void checkGridMemory(const CfdCase &c) {
+  const double need = cfd_alloc_bytes(cfdf.NI, cfdf.NJ, cfdf.NK);
+  const long long have = mem_available_bytes();
+  const bool countable = need < (double)SIZE_MAX / 2;
+  if (countable && (have < 0 || need <= (double)have)) return;
+  char what[300];
+  snprintf(what, sizeof what, "the grid of %d x %d x %d cells needs %.0f bytes of memory, %s %lld are available",
+           c.set.NCELLX, c.set.NCELLY, c.set.NCELLZ, need, countable ? "only" : "more than this program can address;",
+           have);
+  setupFatalText(lineAt(c, 7), what);
 }
 
 /* Coordinates of one direction: centres, faces, node distances (half a cell at both ends). */
@@ -649,6 +673,7 @@ void cfd_setup(const CfdCase &c) {
   cfdf.NI = s.NCELLX + 2;
   cfdf.NJ = s.NCELLY + 2;
   cfdf.NK = s.NCELLZ + 2;
+  if (!cfdf.U) checkGridMemory(c);
   if (cfdRun.cfd_first_run || !cfdf.U) cfd_alloc();
   const int NI = cfdf.NI, NJ = cfdf.NJ, NK = cfdf.NK;
   for (int i = 1; i <= NI; i++)

@@ -14,7 +14,12 @@
 #     iterations; the FATAL names the case and the iteration, and a ".var" left by an earlier
 #     good run stays as it was;
 #   - a ".var" field file holding one NaN, asked for by record 33: refused, naming the file,
-#     the field and the node, as a file of the wrong size is.
+#     the field and the node, as a file of the wrong size is;
+#   - counts and indexes whose arithmetic would overflow an int: 2147483647 inlets and one
+#     outlet, a report column of 2147483647 (its node number is the cell number + 1);
+#   - a grid of 300 x 300 x 300 cells under an address-space limit of 300 MB: 302^3 nodes of
+#     43 double fields and 2 int fields (352 bytes a node, 9.7 GB with the small vectors):
+#     refused at record 7 with the grid and the bytes before any allocation.
 set -u
 PROG=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 HERE=$(cd "$2" && pwd)
@@ -24,10 +29,12 @@ cd "$WORK" || exit 1
 PYTHONPATH="$HERE" python3 - "$PROG" "$HERE/../fixtures" <<'EOF'
 import os
 import re
+import resource
 import shutil
 import struct
+import subprocess
 import sys
-from cfd_case import Checks, replace, run
+from cfd_case import Checks, replace, run, write_case
 
 prog, fixtures = sys.argv[1], sys.argv[2]
 c = Checks('cfd-run-faults')
@@ -46,9 +53,18 @@ def line_of(text, old):
     return text.split('\n').index(old) + 1
 
 
-def failed(name, what, pattern, keep=()):
+def limited(case):
+    """cfd-run under an address-space limit of 300 MB."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (300 << 20, 300 << 20))
+    p = subprocess.run([prog, case], stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True,
+                       preexec_fn=limit)
+    return p.returncode, p.stdout, p.stderr
+
+
+def failed(name, what, pattern, keep=(), runner=run):
     """Runs the case; checks status 2, the FATAL on standard error and the files left."""
-    st, out, err = run(prog, name + '.CFD')
+    st, out, err = runner(prog, name + '.CFD') if runner is run else runner(name + '.CFD')
     c.true('%s: exit status 2 (%d)' % (what, st), st == 2)
     c.true('%s: FATAL "%s" on standard error (%s)' % (what, pattern, err.strip()[-200:]),
            re.search(pattern, err) is not None)
@@ -71,6 +87,9 @@ refused = [
     ('FLOWTOL 0', '0.001,500', '0,500', 'record 4: the airflow tolerance FLOWTOL of 0 is not above 0'),
     ('initial temperature', '20,22', '-300,22', 'record 20: the initial temperature TINIT of -300 C is not above'),
     ('inlet temperature', '1,0.12,18', '1,0.12,-274', 'record 12: the opening temperature of -274 C is not above'),
+    ('openings beyond an int', '1,1', '2147483647,1', 'record 11: 2.14748e\\+09 openings in all are more than'),
+    ('report column beyond an int', '1,3,1  1,2,1', '1,3,1  2147483647,2,1',
+     'record 29: the report column 2.14748e\\+09 is outside the grid'),
 ]
 for what, old, new, message in refused:
     text = replace(room, '\n' + old + '\n', '\n' + new + '\n')
@@ -101,5 +120,14 @@ open('room.var', 'wb').write(bad)
 failed('room', '.var with a NaN', r'CFD restart \(var\) file room\.var holds T = -?nan at node \(3, 2, 3\)',
        keep=('.var', '.out'))
 c.true('.var with a NaN: the file itself stays', open('room.var', 'rb').read() == bytes(bad))
+
+# A grid far larger than the memory left; its widths one to a line (a line holds 1022
+# characters).
+n = 300
+write_case('big.CFD', [0.01] * n, [0.01] * n, [0.01] * n)
+text = open('big.CFD').read().replace(' '.join(['0.01'] * n), '\n'.join(['0.01'] * n))
+open('big.CFD', 'w').write(text)
+failed('big', '300^3 grid under ulimit -v', r'FATAL CFD input file big\.CFD, line %d: the grid of 300 x 300 x 300 cells '
+       r'needs 9697606560 bytes of memory, only [0-9]+ are available' % line_of(text, '300,300,300'), runner=limited)
 c.done()
 EOF
