@@ -635,6 +635,7 @@ void setupObjects(const CfdCase &c) {
       }
     if (q.scheduled) cfd_read_ucd(5, w);
   }
+  cfd_ucd_end();
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #     the field and the node, as a file of the wrong size is;
 #   - counts and indexes whose arithmetic would overflow an int: 2147483647 inlets and one
 #     outlet, a report column of 2147483647 (its node number is the cell number + 1);
+#   - cfd-room.UCD with its two records (block 2, heat-flux wall 1) swapped: each header
+#     names the item it belongs to, so both are reported (an ERROR with its line each) and
+#     the run stops before it starts;
 #   - a grid of 300 x 300 x 300 cells under an address-space limit of 300 MB: 302^3 nodes of
 #     43 double fields and 2 int fields (352 bytes a node, 9.7 GB with the small vectors):
 #     refused at record 7 with the grid and the bytes before any allocation.
@@ -71,7 +74,7 @@ def failed(name, what, pattern, keep=(), runner=run):
     left = [e for e in BEGUN if os.path.exists(name + e) and e not in keep]
     c.true('%s: no file of the run left (%s)' % (what, left), not left)
     c.true('%s: the log keeps the report' % what, 'FATAL' in open(name + '.xlog').read())
-    return out
+    return out, err
 
 
 # Values no run can use: (what, old line, new line, message).
@@ -106,7 +109,7 @@ wide = replace(room, '\n-10,10,-10,10,-10,10,0,50\n', '\n-1e300,1e300,-1e300,1e3
 wide = replace(wide, '\n0.5,0.5,0.5,0.3,0.8,0.7,0.7,0.9\n', '\n0.5,0.5,0.5,1,0.8,0.7,0.7,0.9\n')
 wide = replace(wide, '\n1,0.12,18\n', '\n1,3,18\n')
 case('room', wide)
-out = failed('room', 'diverging run', r'FATAL The CFD run of room\.CFD diverged at iteration [0-9]+: the \S+ residual is -?nan',
+out, err = failed('room', 'diverging run', r'FATAL The CFD run of room\.CFD diverged at iteration [0-9]+: the \S+ residual is -?nan',
              keep=('.var', '.out'))
 c.true('diverging run: never said it ended', 'Iteration limit reached' not in out and 'Converged' not in out)
 c.true('diverging run: the earlier .var unchanged', open('room.var', 'rb').read() == good)
@@ -120,6 +123,19 @@ open('room.var', 'wb').write(bad)
 failed('room', '.var with a NaN', r'CFD restart \(var\) file room\.var holds T = -?nan at node \(3, 2, 3\)',
        keep=('.var', '.out'))
 c.true('.var with a NaN: the file itself stays', open('room.var', 'rb').read() == bytes(bad))
+
+# The schedules in the wrong order.
+ucd = open(os.path.join(fixtures, 'cfd-room.UCD')).read().split('\n')
+wall = ucd.index('! heat-flux wall 1 header')
+swapped = ucd[:3] + ucd[wall + 1:wall + 7] + ['!', '!'] + ucd[3:wall - 1] + ['']
+case('room', room)
+open('room.UCD', 'w').write('\n'.join(swapped))
+os.remove('room.var')
+out, err = failed('room', 'swapped schedules', r'FATAL UCD file room\.UCD: 2 record headers do not match',
+                  keep=('.out',))
+c.true('swapped schedules: an ERROR with the line of each header',
+       'UCD file room.UCD, line 4: the record header 5,1 is not that of block 2' in err and
+       re.search(r'UCD file room\.UCD, line [0-9]+: the record header 3,2 is not that of heat-flux wall 1', err))
 
 # A grid far larger than the memory left; its widths one to a line (a line holds 1022
 # characters).
