@@ -157,9 +157,11 @@ int cfd_read_ucd(int kind, int index) {
 }
 
 void cfd_ucd_end(void) {
-  if (!ucd.misplaced) return;
+  const int n = ucd.misplaced;
+  ucd.misplaced = 0;
+  if (!n) return;
   errorReportf(FATAL, __FILE__, __LINE__, "UCD file %s: %d record header%s not match the blocks and walls read",
-               ucd.path.c_str(), ucd.misplaced, ucd.misplaced == 1 ? " does" : "s do");
+               ucd.path.c_str(), n, n == 1 ? " does" : "s do");
   exit(2);   // an exit routine never returns; this only guards against one that does
 }
 
@@ -176,6 +178,7 @@ double cfd_ucd_lookup(const CfdUcdList &list, double t, int derived) {
 void cfd_ucd_free(void) {
   if (ucd.f) fclose(ucd.f);
   ucd.f = nullptr;
+  ucd.misplaced = 0;
   UCDBLOK = free_v(UCDBLOK, "UCDBLOK");
   UCDTW = free_v(UCDTW, "UCDTW");
   UCDQCW = free_v(UCDQCW, "UCDQCW");

@@ -143,7 +143,9 @@ n = 300
 write_case('big.CFD', [0.01] * n, [0.01] * n, [0.01] * n)
 text = open('big.CFD').read().replace(' '.join(['0.01'] * n), '\n'.join(['0.01'] * n))
 open('big.CFD', 'w').write(text)
-failed('big', '300^3 grid under ulimit -v', r'FATAL CFD input file big\.CFD, line %d: the grid of 300 x 300 x 300 cells '
-       r'needs 9697606560 bytes of memory, only [0-9]+ are available' % line_of(text, '300,300,300'), runner=limited)
+# AddressSanitizer reserves its shadow memory beyond any such limit: not in a sanitizer build.
+if b'__asan_init' not in open(prog, 'rb').read():
+    failed('big', '300^3 grid under ulimit -v', r'FATAL CFD input file big\.CFD, line %d: the grid of 300 x 300 x 300 cells '
+           r'needs 9697606560 bytes of memory, only [0-9]+ are available' % line_of(text, '300,300,300'), runner=limited)
 c.done()
 EOF
