@@ -142,6 +142,8 @@ void EditorHelpContext(HWND owner, int topic);
 /* The deletion dialogs: Delete by Coordinates (command 4102) and the options asked before
  * an area is deleted (delete-dialogs-win32). */
 void InstallDeleteDialogs(HWND main);
+/* The Data menu's commands that open the Data and Library Manager (dialog 220). */
+void InstallLibraryManager(HWND main);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);

@@ -252,6 +252,7 @@ static void browse(void *d) {
     return;
   }
   readLibrary(d, path);
+  CountLibraryReferences(type());   // the members and species the new library's items use
   showFileName(d);
   fillList(d, 0, nullptr);
   setText(d, IDC_LIB_ITEM_DESC, "");

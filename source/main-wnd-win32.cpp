@@ -210,6 +210,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallProjectCommands(w);
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
+  InstallLibraryManager(w);
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "CUTILS.h"
 #include "editor-services.h"
@@ -210,16 +209,23 @@ TEST_F(LibraryFileTest, AFailedWriteLeavesTheTargetAsItWas) {
   std::string desc;
   ASSERT_EQ(read(libFixture("airflow.LB3"), 3, &desc), 0);
   const std::string old = "old library\n";
-  if (geteuid() != 0) {
+  {
     std::string dir = makeScratchFolder("readonly-lib");
     std::string target = dir + "/kept.LB3";
     writeFileBytes(target, old);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    ReportCapture cap;
-    EXPECT_EQ(WriteLibraryFile(target.c_str(), desc.c_str(), 3), 0);
+    // A user who may write anywhere (root; Windows ignores the folder's mode) cannot test it.
+    FILE *probe = fopen((dir + "/probe").c_str(), "w");
+    if (probe) {
+      fclose(probe);
+      remove((dir + "/probe").c_str());
+    } else {
+      ReportCapture cap;
+      EXPECT_EQ(WriteLibraryFile(target.c_str(), desc.c_str(), 3), 0);
+      EXPECT_TRUE(cap.contains("ERROR Failed to open: " + target)) << cap.all;
+      EXPECT_EQ(readFileBytes(target), old);
+    }
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-    EXPECT_TRUE(cap.contains("ERROR Failed to open: " + target)) << cap.all;
-    EXPECT_EQ(readFileBytes(target), old);
   }
   {
     // No folder to write the temporary file in (also for a user who may write anywhere).
@@ -229,6 +235,7 @@ TEST_F(LibraryFileTest, AFailedWriteLeavesTheTargetAsItWas) {
     EXPECT_TRUE(cap.contains("ERROR Failed to open: " + target + ".tmp")) << cap.all;
     EXPECT_FALSE(fileExists(target));
   }
+#ifndef _WIN32
   if (FILE *full = fopen("/dev/full", "w")) {
     // A device that takes no byte: every write is checked, the failure reported; and a
     // device is never replaced by a library file.
@@ -239,6 +246,7 @@ TEST_F(LibraryFileTest, AFailedWriteLeavesTheTargetAsItWas) {
     EXPECT_TRUE(cap.contains("ERROR Not a library file: /dev/full")) << cap.all;
     EXPECT_FALSE(fileExists("/dev/full.tmp"));
   }
+#endif
 }
 
 }  // namespace
