@@ -198,6 +198,20 @@ FlowElement *CopyDuctElement(const FlowElement *e, int direction) {
   return copyFlowElement(e, direction, LIB_DUCT_ELEMENTS);
 }
 
+/* A super element's member chain on the target side, each member copied there too (in the
+ * same direction, so a member that changed in the source changes on the target). */
+template <class Link, class Elem>
+static Link *copyMembers(const Link *first, int direction, const char *tag, Elem *(*copy)(const Elem *, int)) {
+  Link *head = nullptr, **tail = &head;
+  for (const Link *m = first; m; m = m->next) {
+    Link *l = carve<Link>(direction, tag);
+    l->elem = copy(m->elem, direction & COPY_TO_PROJECT);
+    *tail = l;
+    tail = &l->next;
+  }
+  return head;
+}
+
 /* ---- source/sink and filter elements, reactions ------------------------------------------ */
 
 SourceSinkElement *CopySourceElement(const SourceSinkElement *e, int direction) {
@@ -213,13 +227,7 @@ SourceSinkElement *CopySourceElement(const SourceSinkElement *e, int direction) 
     const CseSup *s = static_cast<const CseSup *>(e->data);
     CseSup *d = carve<CseSup>(direction, "cse");
     d->n = s->n;
-    CseSubLink **tail = &d->first;
-    for (const CseSubLink *m = s->first; m; m = m->next) {
-      CseSubLink *l = carve<CseSubLink>(direction, "cse_sll");
-      l->elem = CopySourceElement(m->elem, direction & COPY_TO_PROJECT);
-      *tail = l;
-      tail = &l->next;
-    }
+    d->first = copyMembers(s->first, direction, "cse_sll", CopySourceElement);
     t->data = d;
   } else {
     t->data = copyArray(static_cast<const CseParams *>(e->data), 1, direction, "cse");
@@ -298,13 +306,7 @@ FilterElement *CopyFilterElement(const FilterElement *e, int direction) {
     const FltSpf *s = static_cast<const FltSpf *>(e->data);
     FltSpf *d = carve<FltSpf>(direction, "spf");
     d->n = s->n;
-    FltSubLink **tail = &d->first;
-    for (const FltSubLink *m = s->first; m; m = m->next) {
-      FltSubLink *l = carve<FltSubLink>(direction, "flte_sll");
-      l->elem = CopyFilterElement(m->elem, direction & COPY_TO_PROJECT);
-      *tail = l;
-      tail = &l->next;
-    }
+    d->first = copyMembers(s->first, direction, "flte_sll", CopyFilterElement);
     t->data = d;
     break;
   }
