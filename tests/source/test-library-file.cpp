@@ -45,11 +45,11 @@ struct LibraryFileTest : ::testing::Test {
     readPath = p;
     return r;
   }
-  /* Written text of the library side. */
+  /* Written text of the library side (line ends as LF). */
   std::string write(const std::string &desc, int kind) {
     std::string out = testScratchPath(testCaseFileName("w-", ".LB"));
     EXPECT_EQ(WriteLibraryFile(out.c_str(), desc.c_str(), kind), 1);
-    return readFileBytes(out);
+    return readTextFile(out);
   }
   std::string readPath;
 };
