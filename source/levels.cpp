@@ -8,6 +8,8 @@
 #include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "icon-clipboard.h"
+#include "item-links.h"
 #include "notes.h"
 #include "prj-read.h"
 #include "show-message.h"
@@ -221,6 +223,8 @@ int DeleteLevel(void) {
   FreeLevelIcons(l->icons);
   l->icons = nullptr;
   if (CheckErrorsDropLevel) CheckErrorsDropLevel(l);
+  // A pending move from this level has nowhere to come from.
+  if (IconClipboard.cut && IconClipboard.level == l) ClearIconClipboard();
   if (Levels.copied == l) Levels.copied = nullptr;
 
   Level *next;
@@ -299,6 +303,14 @@ static void unrecognized(int kind) {
   errorReport(ERROR_SEV, __FILE__, __LINE__, "Unrecognized icon: ", k, "");
 }
 
+/* A pasted segment: its ends are the pasted junctions, tied when the level is relinked. */
+static int32_t pasteDuct(const DuctSegment *d) {
+  DuctSegment copy = *d;
+  copy.ctrl = nullptr;
+  copy.from = copy.to = nullptr;
+  return appendCopy(DctLst, &copy, "DctLst", "duct");
+}
+
 void PasteLevel(Level *source) {
   if (!source || !Levels.current || !SketchGrid.cur.sketch) return;
   ProjectLevelIcons(source, SET_CURRENT);
@@ -318,14 +330,20 @@ void PasteLevel(Level *source) {
           if (FlowPath *p = slot(PthLst, n)) {
             FlowPath copy = *p;
             copy.level = Levels.current;
+            copy.ctrl = nullptr;
             s.paths(r, c) = appendCopy(PthLst, &copy, "PthLst", "path");
           }
         } else if (IconHas(k, ICON_SOURCE)) {
-          if (SourceSink *x = slot(CssLst, n)) s.paths(r, c) = appendCopy(CssLst, x, "CssLst", "css");
+          if (SourceSink *x = slot(CssLst, n)) {
+            SourceSink copy = *x;
+            copy.ctrl = nullptr;
+            s.paths(r, c) = appendCopy(CssLst, &copy, "CssLst", "css");
+          }
         } else if (k == IK_ZONE) {
           if (Zone *z = slot(ZnLst, n)) {
             Zone copy = *z;
             copy.level = Levels.current;
+            copy.ctrl = nullptr;
             copy.CC0 = copyConcentrations(z->CC0);
             s.paths(r, c) = s.zones(r, c) = appendCopy(ZnLst, &copy, "ZnLst", "zone");
           }
@@ -344,18 +362,19 @@ void PasteLevel(Level *source) {
         if (!j) continue;
         Junction copy = *j;
         copy.level = Levels.current;
+        copy.ctrl = nullptr;
         copy.CC0 = copyConcentrations(j->CC0);
-        if (j->dct) {
+        if (j->dct && DuctBetweenLevels(j->dct)) {
           int below = b.ducts(r, c);
           if (below != 159 && below != 161 && below != 163) {
             s.paths(r, c) = 0;  // nothing below to connect to: an undefined junction
             continue;
           }
-          copy.dct = slot(DctLst, appendCopy(DctLst, j->dct, "DctLst", "duct"));
+          copy.dct = slot(DctLst, pasteDuct(j->dct));
         }
         s.paths(r, c) = appendCopy(JctLst, &copy, "JctLst", "junction");
       } else if (IconHas(d, ICON_DUCT_SEGMENT)) {
-        if (DuctSegment *x = slot(DctLst, n)) s.paths(r, c) = appendCopy(DctLst, x, "DctLst", "duct");
+        if (DuctSegment *x = slot(DctLst, n)) s.paths(r, c) = pasteDuct(x);
       } else {
         unrecognized(d);
       }
@@ -364,6 +383,8 @@ void PasteLevel(Level *source) {
   FillZones(SET_CURRENT, 1);
   FillDuctLines(SET_CURRENT);
   FillLinkLines(SET_CURRENT);
+  // Every pasted item joins the pasted level's zones and junctions, never the source's.
+  RelinkLevelItems();
 }
 
 /* ---- relink ---- */
@@ -379,13 +400,21 @@ static int relinkedItem(int k) {
 void RelinkLevelItems(void) {
   if (!Levels.current || !SketchGrid.cur.sketch) return;
   CellSet &s = SketchGrid.cur;
-  for (int r = SketchGrid.rows - 2; r >= 1; r--)
-    for (int c = SketchGrid.cols - 1; c >= 1; c--) {
-      int32_t n = s.paths(r, c);
-      if (n <= 0) continue;
-      int k = s.sketch(r, c);
-      RelinkItem(relinkedItem(k), ItemAt{r, c, k, n});
-    }
+  // Junctions last: a junction's downward segment is tied after the lines are.
+  for (int pass = 0; pass < 2; pass++)
+    for (int r = SketchGrid.rows - 2; r >= 1; r--)
+      for (int c = SketchGrid.cols - 1; c >= 1; c--) {
+        int32_t n = s.paths(r, c);
+        if (n <= 0) continue;
+        int k = s.sketch(r, c), d = s.ducts(r, c);
+        if (pass == 1) {
+          if (!k && IconHas(d, ICON_JUNCTION)) RelinkItem(ITEM_JUNCTION, ItemAt{r, c, d, n});
+        } else if (k) {
+          RelinkItem(relinkedItem(k), ItemAt{r, c, k, n});
+        } else if (IconHas(d, ICON_DUCT_SEGMENT)) {
+          RelinkItem(ITEM_DUCT, ItemAt{r, c, d, n});
+        }
+      }
 }
 
 void ScaleZoneVolumes(Level *level, float factor) {
