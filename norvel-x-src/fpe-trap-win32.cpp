@@ -29,7 +29,9 @@ static void __cdecl fpe_handler(int sig, int code) { fpe_report(codeOf(code)); }
 static_assert(_DOMAIN == MATH_DOMAIN && _SING == MATH_SING && _OVERFLOW == MATH_OVERFLOW &&
                   _UNDERFLOW == MATH_UNDERFLOW && _TLOSS == MATH_TLOSS && _PLOSS == MATH_PLOSS,
               "math error kinds");
-static int __cdecl mathErrorHook(struct _exception *e) { return math_error_report(e->type, e->name, e->arg1); }
+static int __cdecl mathErrorHook(struct _exception *e) {
+  return math_error_report(e->type, e->name, e->arg1, e->retval);
+}
 
 void fpe_install(void) {
   _controlfp(_MCW_EM, _MCW_EM);  // masked: results become inf or NaN, checked where computed

@@ -24,8 +24,9 @@ enum MathErrKind { MATH_DOMAIN = 1, MATH_SING, MATH_OVERFLOW, MATH_UNDERFLOW, MA
 /* The report of a math-library error of the function name at its first argument arg:
  * "argument domain error: log( -1 )" and the like, FATAL for a domain error, a pole, an
  * overflow or a total loss of significance, ERROR for a partial loss; an underflow or an
- * unknown kind is not reported. Returns 0 when it returns (the library's result stands). */
-int math_error_report(int kind, const char *name, double arg);
+ * unknown kind is not reported, nor an overflow whose result (the library's value) is finite.
+ * Returns 0 when it returns (the library's result stands). */
+int math_error_report(int kind, const char *name, double arg, double result);
 
 /* Masks the floating-point exceptions, installs the signal handler and, where the platform
  * has one, the math-library error hook (math_error_report). */

@@ -232,24 +232,44 @@ TEST(FloatingPoint, MathErrorReportsByKind) {
       {MATH_UNDERFLOW, ""},
       {9, ""},
   };
+  // An "overflow" with a finite result (exp(-inf) under wine) is none.
+  EXPECT_EQ(math_error_report(MATH_OVERFLOW, "exp", -HUGE_VAL, 0.0), 0);
   for (const Case &c : cases) {
     ReportCapture r;
-    if (std::string(c.shown).rfind("FATAL", 0) == 0) EXPECT_THROW(math_error_report(c.kind, "acos", 2.0), NvFatalExit);
-    else EXPECT_EQ(math_error_report(c.kind, "acos", 2.0), 0) << c.kind;   // the library's result stands
+    if (std::string(c.shown).rfind("FATAL", 0) == 0) EXPECT_THROW(math_error_report(c.kind, "acos", 2.0, HUGE_VAL), NvFatalExit);
+    else EXPECT_EQ(math_error_report(c.kind, "acos", 2.0, HUGE_VAL), 0) << c.kind;   // the library's result stands
     EXPECT_EQ(r.all, c.shown) << c.kind;
   }
 }
 
 /* The math library's own errors: the Windows C library reports them through its hook, which
- * ends the run; the POSIX one has no hook and returns NaN or inf for the finite checks. */
+ * ends the run with status 2; the POSIX one has no hook and returns NaN or inf for the finite
+ * checks. The FATAL leaves from inside the runtime's frames, so on Windows the case runs in a
+ * child process with the real exit instead of the tests' throwing hook. */
 TEST(FloatingPoint, MathLibraryErrorsAfterInstall) {
-  fpe_install();
   volatile double zero = 0.0, minusOne = -1.0;
 #ifdef _WIN32
-  ReportCapture r;
-  EXPECT_THROW((void)std::sqrt(minusOne), NvFatalExit);
-  EXPECT_EQ(r.all, "FATAL argument domain error: sqrt( -1 )\n");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        errExitHook = nullptr;
+        errMsgHook = nullptr;
+        fpe_install();
+        (void)std::sqrt(minusOne);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(2), "FATAL argument domain error: sqrt. -1 .");
+  EXPECT_EXIT(
+      {
+        errExitHook = nullptr;
+        errMsgHook = nullptr;
+        fpe_install();
+        (void)std::log(zero);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(2), "FATAL .*: log. 0 .");  // a pole: the kind varies by runtime
 #else
+  fpe_install();
   EXPECT_TRUE(std::isnan(std::sqrt(minusOne)));
   EXPECT_TRUE(std::isinf(std::log(zero)));
 #endif
