@@ -88,21 +88,13 @@ run() {
   TRANSCRIPT=$WORK/$name/transcript.txt
   local args=()
   [ -z "$arg" ] || args=("$arg")
-  # The program is started by wine itself in its folder; only a run without APPDATA goes
-  # through cmd, which can unset it (cmd now and then failed to find the program it was asked
-  # to start, "Can't recognize").
-  if [ "$appdata" = - ]; then
-    (cd "$prog" && NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
-      NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
-      timeout 90 "$WINE64" cmd /c "set APPDATA=&& NORVELW3-driver.exe ${args[*]}" \
-      </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-)
-  else
-    mkdir -p "$appdata"
-    (cd "$prog" && APPDATA=$(winpath "$appdata") NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") \
-      NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") \
-      LANG=en_US.UTF-8 timeout 90 "$WINE64" ./NORVELW3-driver.exe "${args[@]}" \
-      </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-)
-  fi
+  [ "$appdata" = - ] || mkdir -p "$appdata"
+  # Wine starts the program itself in its folder (through cmd, now and then it failed to find
+  # the program, "Can't recognize"); the driver sets APPDATA from NV_APPDATA.
+  (cd "$prog" && NV_APPDATA=$([ "$appdata" = - ] && echo - || winpath "$appdata") \
+    NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
+    NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
+    timeout 90 "$WINE64" ./NORVELW3-driver.exe "${args[@]}" </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-)
   ST=$?
   if [ "$ST" = "${WANT_ST:-0}" ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
     ok
