@@ -6,6 +6,8 @@
 // box or dialog nobody expected, ends the run with FAIL and the transcript (NV_TRANSCRIPT).
 #include "editor-shell-win32.h"
 
+#include <commctrl.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -423,7 +425,7 @@ HWND openedDialog(int id) {
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
-                                     "sketch-jump", "resize", "show-window"};
+                                     "sketch-jump", "resize", "show-window", "list-click"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -739,6 +741,37 @@ bool stepDone(const std::vector<std::string> &w) {
     char want[64];
     snprintf(want, sizeof want, "Col %d, Row %d", SketchView.cursorCol, SketchView.cursorRow);
     if (statusPart(1) != want) fail("status part 1 is \"%s\", the cursor at %s", statusPart(1).c_str(), want);
+    return true;
+  }
+  if (v == "list-click") {  // list-click <list view id> <item>: a mouse click on the item
+    HWND list = GetDlgItem(drv.dialog, num(w[1]));
+    RECT r = {LVIR_LABEL, 0, 0, 0};
+    if (!list || !SendMessageA(list, LVM_GETITEMRECT, (WPARAM)num(w[2]), (LPARAM)&r)) fail("no item %s", w[2].c_str());
+    NMITEMACTIVATE n = {};
+    n.hdr.hwndFrom = list;
+    n.hdr.idFrom = (UINT_PTR)num(w[1]);
+    n.hdr.code = NM_CLICK;
+    n.iItem = num(w[2]);
+    n.ptAction.x = (r.left + r.right) / 2;
+    n.ptAction.y = (r.top + r.bottom) / 2;
+    SendMessageA(drv.dialog, WM_NOTIFY, n.hdr.idFrom, (LPARAM)&n);
+    return true;
+  }
+  if (v == "expect-list") {  // expect-list <list view id> <count> [<text in item 0>]
+    HWND list = GetDlgItem(drv.dialog, num(w[1]));
+    int count = list ? (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : -1;
+    char text[300] = "";
+    LVITEMA item = {};
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    if (count > 0) SendMessageA(list, LVM_GETITEMTEXTA, 0, (LPARAM)&item);
+    if (count != num(w[2]) || (w.size() > 3 && strstr(text, w[3].c_str()) == nullptr))
+      fail("list %s has %d items, the first \"%s\"", w[1].c_str(), count, text);
+    return true;
+  }
+  if (v == "expect-enabled") {  // expect-enabled <control id> 0|1 in the dialog in use
+    HWND c = GetDlgItem(drv.dialog, num(w[1]));
+    if (!c || (IsWindowEnabled(c) != 0) != (num(w[2]) != 0)) fail("control %s enabled is not %s", w[1].c_str(), w[2].c_str());
     return true;
   }
   if (v == "expect-cursor") {

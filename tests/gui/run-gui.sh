@@ -259,6 +259,19 @@ picture example-house "$EXAMPLE" zones,ducts,paths house-ground.png
 if tr -d '\r' <"$DATA/house.prj" | cmp -s "$EXAMPLE" -; then ok
 else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.prj" | diff "$EXAMPLE" - | head -6)"; fi
 
+# The building check's problem list and its way to the cell; the icon clipboard: a path
+# copied into two walls and saved, the file with four paths that the engine's input test
+# accepts.
+cp "$HERE/../fixtures/check/fan-only.prj" "$DATA/fan-only.prj"
+run check check.scn "$WORK/appdata-check" no "$(winpath "$DATA/fan-only.prj")"
+if [ -s "$SHOTS/check-problem.png" ]; then ok; else fail "check: no screenshot of the highlighted cell"; fi
+cp "$HERE/../../examples/fan-schedule.prj" "$DATA/clipboard.prj"
+run clipboard clipboard.scn "$WORK/appdata-clipboard" no "$(winpath "$DATA/clipboard.prj")"
+if [ "$(tr -d '\r' <"$DATA/clipboard.prj" | awk '/! flow paths:/ {print $1}')" = 4 ]; then ok
+else fail "clipboard: the saved file does not hold four paths"; fi
+if (cd "$DATA" && "$WINE64" "$ENGINE" -t clipboard.prj </dev/null >"$WORK/clipboard/engine.txt" 2>&1 9>&-); then ok
+else fail "clipboard: the engine's input test refuses the saved file: $(tail -n 3 "$WORK/clipboard/engine.txt")"; fi
+
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
 # box over two levels; each checks the current level's arrays as it goes and leaves a dump.
