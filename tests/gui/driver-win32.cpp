@@ -889,6 +889,13 @@ EditorTestHooks hooks = {started, dialogHook, commandHook};
  * environment, so the program's own command line stays as a user gives it. */
 struct Install {
   Install() {
+    // The user data folder the run starts with ("-": none). Wine sets APPDATA for every
+    // program it starts, so the runner passes it here rather than in APPDATA itself. First:
+    // a change of the environment may move it, and with it what getenv returned before.
+    if (const char *appData = getenv("NV_APPDATA")) {
+      std::string setting = std::string("APPDATA=") + (strcmp(appData, "-") ? appData : "");
+      _putenv(setting.c_str());   // "APPDATA=" removes it
+    }
     const char *scenario = getenv("NV_SCENARIO");
     const char *transcript = getenv("NV_TRANSCRIPT");
     const char *shots = getenv("NV_SHOTS");
