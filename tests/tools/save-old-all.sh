@@ -29,7 +29,7 @@ trap 'rm -rf "$WORK"' EXIT
 FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
-VERSIONS="3.0 2.4c 2.1 2.0"
+VERSIONS="3.0 2.4c 2.1 2.0 1.0"
 # "version:folder/name" of saves that must be refused, and why.
 REFUSED="
 3.0:e2e/ctrl-memory 2.4c:e2e/ctrl-memory   # the editor does not read the engine's own kinds
@@ -45,6 +45,9 @@ REFUSED="
 2.0:e2e/ctrl-value-files 2.1:e2e/mf-recirc 2.0:e2e/mf-recirc 2.1:e2e/steady-every-kind
 2.0:e2e/steady-every-kind 2.1:e2e/summary-rooms 2.0:e2e/summary-rooms 2.1:examples/house
 2.0:examples/house
+1.0:e2e/air-damper 1.0:e2e/mf-series 1.0:fixtures/small 1.0:e2e/ctrl-memory   # srv_tkb, dvr
+1.0:e2e/couple-shaft 1.0:e2e/mf-nontrace 1.0:e2e/mf-recirc 1.0:e2e/steady-every-kind   # the check
+1.0:e2e/summary-rooms 1.0:examples/house
 "
 # "version:folder/name" written and read back but not compared, and why.
 NOCOMPARE="
@@ -61,6 +64,12 @@ NOCOMPARE="
 2.1:examples/corridor-duct 2.0:examples/corridor-duct 2.1:examples/duct-balance
 2.0:examples/duct-balance
 2.1:e2e/bldg-flow 2.0:e2e/bldg-flow 2.1:e2e/bldg-pres 2.0:e2e/bldg-pres   # sim_af 3 and 4
+1.0:e2e/air-duct 1.0:e2e/bldg-balance 1.0:e2e/bldg-balance-dead-end 1.0:e2e/db-duct   # terminals
+1.0:examples/corridor-duct 1.0:examples/duct-balance 1.0:e2e/bldg-flow 1.0:e2e/bldg-pres
+1.0:e2e/cfd-couple-room 1.0:examples/tracer-cvode   # a CFD zone, the CVODE solver
+1.0:e2e/ctrl-fan-switch 1.0:e2e/ctrl-kinds 1.0:e2e/ctrl-value-files   # 1.0 has no control network
+1.0:e2e/time-cyclic 1.0:examples/tracer-day   # the trace solver's gamma: 1.0 holds none (1)
+1.0:e2e/time-weather                       # the weather file: the 1.0 reader takes none
 "
 listed() { case "$1" in *" $2 "*) return 0 ;; esac; return 1; }
 REFUSED=" $(echo "$REFUSED" | sed 's/ *#.*//' | tr '\n' ' ') "
