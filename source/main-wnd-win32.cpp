@@ -211,6 +211,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSaveOldCommands();
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
+  InstallLibraryManager(w);
   InstallCheckCommands();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also

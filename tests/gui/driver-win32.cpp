@@ -560,6 +560,26 @@ bool stepDone(const std::vector<std::string> &w) {
     if (got.find(w[2]) == std::string::npos) fail("control %s shows \"%s\"", w[1].c_str(), got.c_str());
     return true;
   }
+  if (v == "select-lines") {  // select-lines <list id> <line> ...: a multiple-selection list box's lines
+    HWND list = GetDlgItem(drv.dialog, num(w[1]));
+    if (!list) fail("no list %s", w[1].c_str());
+    SendMessageA(list, LB_SETSEL, FALSE, (LPARAM)-1);
+    for (size_t k = 2; k < w.size(); k++) SendMessageA(list, LB_SETSEL, TRUE, (LPARAM)num(w[k]));
+    PostMessageA(drv.dialog, WM_COMMAND, MAKEWPARAM(num(w[1]), LBN_SELCHANGE), (LPARAM)list);
+    return true;
+  }
+  if (v == "expect-enabled") {  // expect-enabled <id> 0|1: a control of the dialog in use
+    HWND c = GetDlgItem(drv.dialog, num(w[1]));
+    if (!c) fail("no control %s", w[1].c_str());
+    if ((IsWindowEnabled(c) != 0) != (num(w[2]) != 0)) return false;
+    return true;
+  }
+  if (v == "type") {  // type <id> <text>: characters typed into an edit control of the dialog
+    HWND c = GetDlgItem(drv.dialog, num(w[1]));
+    if (!c) fail("no control %s", w[1].c_str());
+    for (char ch : w[2]) PostMessageA(c, WM_CHAR, (WPARAM)(unsigned char)ch, 1);
+    return true;
+  }
   if (v == "expect-title") {
     std::string got = windowText(drv.main);
     if (got != w[1]) fail("title \"%s\"", got.c_str());
@@ -861,6 +881,13 @@ EditorTestHooks hooks = {started, dialogHook, commandHook};
  * environment, so the program's own command line stays as a user gives it. */
 struct Install {
   Install() {
+    // The user data folder the run starts with ("-": none). Wine sets APPDATA for every
+    // program it starts, so the runner passes it here rather than in APPDATA itself. First:
+    // a change of the environment may move it, and with it what getenv returned before.
+    if (const char *appData = getenv("NV_APPDATA")) {
+      std::string setting = std::string("APPDATA=") + (strcmp(appData, "-") ? appData : "");
+      _putenv(setting.c_str());   // "APPDATA=" removes it
+    }
     const char *scenario = getenv("NV_SCENARIO");
     const char *transcript = getenv("NV_TRANSCRIPT");
     const char *shots = getenv("NV_SHOTS");
