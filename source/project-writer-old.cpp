@@ -73,6 +73,34 @@ static void refuseCtrlKinds(const IdxVec<ControlNode *> &nodes, int32_t count) {
       if (refusedCtrlKind(n->kind)) writeError("Invalid element type ", n->kind);
 }
 
+/* The flag line of 21 values that 2.x, 2.4c and 3.0 write in place of the current output,
+ * density and extra lines; its last value is the version's own (2.x doDlg, else wpctrig). */
+static void flagLine21(FILE *f, int32_t last) {
+  const RunControl *rc = &PrjRunControl;
+  const int32_t *x = rc->extra;
+  fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
+          rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
+          x[10], x[11], x[12], x[13], x[14], last);
+}
+
+/* The contaminant lines of 2.x, 2.4c and 3.0 (as current): the count of simulated species
+ * and their numbers in contaminant order; the species count. */
+static int32_t writeContaminants(FILE *f) {
+  int32_t n = 0, simulated = 0;
+  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
+    n++;
+    if (reinterpret_cast<Species *>(r)->s) simulated++;
+  }
+  if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
+  countLine(f, simulated, "contaminants");
+  if (simulated > 0) {
+    fprintf(f, "  ");
+    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
+    fprintf(f, "\n");
+  }
+  return n;
+}
+
 /* ---- run control (3.0, 2.4c) ----------------------------------------------------------------- */
 
 /* The run control of 3.0 and 2.4c: the current lines without the sketch scale, CVODE and
@@ -82,10 +110,7 @@ static void writeRunControl24(FILE *f) {
   if (ov == PRJ_OLD_30) fprintf(f, "NorvelW 3.0  %d\n", PrjEcho);
   else fprintf(f, "NorvelW 2.4c %d\n", PrjEcho);
   putDesc(f, PrjDescription);
-  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
-  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
-          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
-          rc->uwH, rc->Ao, rc->a);
+  WriteRowsLine(f, rc->uwH);
   fprintf(f, "! Ta       Pb      Ws    Wd    rh  day u..\n");
   weatherLine(f, rc->ssWeather, "steady simulation");
   weatherLine(f, rc->wptWeather, "wind pressure test");
@@ -122,13 +147,7 @@ static void writeRunControl24(FILE *f) {
           rc->celldx, rc->sim_vjt, rc->udx);
   fprintf(f, "!tsdens relax tsmaxi\n");
   fprintf(f, "%6d %6.2f %5d\n", rc->tsdens, rc->relax, rc->tsmaxi);
-  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
-  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
-  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
-  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
-  fprintf(f, "  %s", secToTime(rc->t_step));
-  fprintf(f, " %s", secToTime(rc->t_list));
-  fprintf(f, " %s\n", secToTime(rc->t_scrn));
+  WriteDateLines(f);
   fprintf(f, "!restart  date  time\n");
   fprintf(f, "%7d  %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
   fprintf(f, "!list doDlg pfsave zfsave zcsave\n");
@@ -137,10 +156,7 @@ static void writeRunControl24(FILE *f) {
   fprintf(f, "%3d %3d %3d %3d %3d %3d %3d %3d\n", rc->vol, rc->ach, rc->achBW, rc->cbw, rc->exp,
           rc->expBW, rc->age, rc->ageBW);
   fprintf(f, "!...\n");
-  const int32_t *x = rc->extra;
-  fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
-          rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
-          x[10], x[11], x[12], x[13], x[14], rc->wpctrig);
+  flagLine21(f, rc->wpctrig);
   // The 2.4 reader takes a count below 2 for valZ: fewer values are left out, and the
   // upgrade gives air density and gravity in their place.
   int nrvals = rc->rvals ? rc->nrvals : 0;
@@ -163,18 +179,7 @@ static void writeRunControl24(FILE *f) {
 /* ---- species, profiles, source/sink elements ------------------------------------------------ */
 
 static void writeSpecies24(FILE *f) {
-  int32_t n = 0, simulated = 0;
-  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
-    n++;
-    if (reinterpret_cast<Species *>(r)->s) simulated++;
-  }
-  if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
-  countLine(f, simulated, "contaminants");
-  if (simulated > 0) {
-    fprintf(f, "  ");
-    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
-    fprintf(f, "\n");
-  }
+  int32_t n = writeContaminants(f);
   countLine(f, n, "species");
   if (n > 0)
     fprintf(f, "! # s t   molwt    mdiam       edens       decay       Dm          CCdef        "
@@ -403,10 +408,7 @@ static void writeRunControl2x(FILE *f) {
   RunControl *rc = &PrjRunControl;
   fprintf(f, "NorvelW %s  %d\n", ov == PRJ_OLD_20 ? "2.0" : "2.1", PrjEcho);
   putDesc(f, PrjDescription);
-  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
-  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
-          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
-          lim20(rc->uwH, 5), rc->Ao, rc->a);
+  WriteRowsLine(f, lim20(rc->uwH, 5));
   fprintf(f, "! Ta       Pb      Ws    Wd    rh  day u..\n");
   weatherLine(f, rc->ssWeather, "steady simulation");
   weatherLine(f, rc->wptWeather, "wind pressure test");
@@ -441,11 +443,7 @@ static void writeRunControl2x(FILE *f) {
             s->abscnvg, s->relax, s->gamma, s->ucc, s == &rc->mfTrace ? "trace" : "non-trace");
   fprintf(f, "!sim_vt tsdens relax tsmaxi\n");
   fprintf(f, "     0 %6d %6.2f %5d\n", rc->tsdens, rc->relax, rc->tsmaxi);
-  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
-  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
-  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
-  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
-  fprintf(f, "  %s %s %s\n", secToTime(rc->t_step), secToTime(rc->t_list), secToTime(rc->t_scrn));
+  WriteDateLines(f);
   fprintf(f, "!restart  date  time\n");
   fprintf(f, "%7d  %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
   fprintf(f, "!list pfsave zfsave zcsave\n");
@@ -456,10 +454,7 @@ static void writeRunControl2x(FILE *f) {
           rc->expBW, rc->age, rc->ageBW);
   if (ov == PRJ_OLD_20) fprintf(f, "\n");
   fprintf(f, "!... _doDlg\n");
-  const int32_t *x = rc->extra;
-  fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
-          rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
-          x[10], x[11], x[12], x[13], x[14], rc->doDlg);
+  flagLine21(f, rc->doDlg);
   endLine(f);
 }
 
@@ -470,18 +465,7 @@ static int16_t concUnit2x(const Species *sp, int16_t code) {
 }
 
 static void writeSpecies2x(FILE *f) {
-  int32_t n = 0, simulated = 0;
-  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
-    n++;
-    if (reinterpret_cast<Species *>(r)->s) simulated++;
-  }
-  if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
-  countLine(f, simulated, "contaminants");
-  if (simulated > 0) {
-    fprintf(f, "  ");
-    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
-    fprintf(f, "\n");
-  }
+  int32_t n = writeContaminants(f);
   countLine(f, n, "species");
   if (n > 0)
     fprintf(f, ov == PRJ_OLD_20 ? "! # s t   molwt    decay       CCdef        Cp    u name\n"
