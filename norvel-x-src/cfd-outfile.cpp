@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "error-trap.h"
-#include "restart.h"
+#include "le-pack.h"
 
 FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
   FILE *f = fopen(path, mode);
@@ -55,12 +55,12 @@ void CfdBinWriter::flush(void) {
 
 void CfdBinWriter::i32(int32_t v) {
   if (used + 4 > sizeof buf) flush();
-  rst_put_i32(buf + used, v);
+  le_put_i32(buf + used, v);
   used += 4;
 }
 
 void CfdBinWriter::f64(double v) {
   if (used + 8 > sizeof buf) flush();
-  rst_put_f64(buf + used, v);
+  le_put_f64(buf + used, v);
   used += 8;
 }

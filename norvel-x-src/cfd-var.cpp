@@ -10,7 +10,7 @@
 
 #include "cfd-store.h"
 #include "error-trap.h"
-#include "restart.h"
+#include "le-pack.h"
 
 int64_t cfd_var_bytes(void) { return (int64_t)cfdf.NI * cfdf.NJ * cfdf.NK * CFD_VAR_RECORD_BYTES; }
 
@@ -36,7 +36,7 @@ void cfd_var_write(const char *path) {
       unsigned char *p = buf;
       for (int k = 1; k <= cfdf.NK; k++)
         for (Idx3d<double> *field : fields) {
-          rst_put_f64(p, (*field)(i, j, k));
+          le_put_f64(p, (*field)(i, j, k));
           p += 8;
         }
       ok = fwrite(buf, 1, rowBytes(), f) == rowBytes();
@@ -66,7 +66,7 @@ int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]) 
       const unsigned char *p = buf;
       for (int k = 1; k <= cfdf.NK && ok; k++)
         for (int n = 0; n < CFD_VAR_FIELDS; n++) {
-          (*fields[n])(i, j, k) = rst_get_f64(p);
+          (*fields[n])(i, j, k) = le_get_f64(p);
           p += 8;
         }
     }
