@@ -208,8 +208,11 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
   InstallProjectCommands(w);
+  InstallSaveOldCommands();
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
+  InstallLibraryManager(w);
+  InstallCheckCommands();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
