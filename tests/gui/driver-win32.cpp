@@ -696,6 +696,14 @@ bool stepDone(const std::vector<std::string> &w) {
     PostMessageA(EditorWindows.sketch, WM_COMMAND, (WPARAM)num(w[1]), 0);
     return true;
   }
+  if (v == "expect-menu") {  // expect-menu <id> <0|1 greyed>: the main menu as it opens (WM_INITMENU)
+    HMENU menu = GetMenu(drv.main);
+    SendMessageA(drv.main, WM_INITMENU, (WPARAM)menu, 0);
+    UINT state = GetMenuState(menu, (UINT)num(w[1]), MF_BYCOMMAND);
+    if (state == (UINT)-1) fail("the main menu has no item %s", w[1].c_str());
+    if (((state & MF_GRAYED) != 0) != (num(w[2]) != 0)) fail("main menu item %s state %u", w[1].c_str(), state);
+    return true;
+  }
   if (v == "menu-greyed") {  // menu-greyed <id> <0|1>: an item of the open context menu
     HWND menuWindow = FindWindowA("#32768", nullptr);
     if (!menuWindow || !IsWindowVisible(menuWindow)) return false;
@@ -881,6 +889,13 @@ EditorTestHooks hooks = {started, dialogHook, commandHook};
  * environment, so the program's own command line stays as a user gives it. */
 struct Install {
   Install() {
+    // The user data folder the run starts with ("-": none). Wine sets APPDATA for every
+    // program it starts, so the runner passes it here rather than in APPDATA itself. First:
+    // a change of the environment may move it, and with it what getenv returned before.
+    if (const char *appData = getenv("NV_APPDATA")) {
+      std::string setting = std::string("APPDATA=") + (strcmp(appData, "-") ? appData : "");
+      _putenv(setting.c_str());   // "APPDATA=" removes it
+    }
     const char *scenario = getenv("NV_SCENARIO");
     const char *transcript = getenv("NV_TRANSCRIPT");
     const char *shots = getenv("NV_SHOTS");

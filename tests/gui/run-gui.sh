@@ -87,12 +87,15 @@ run() {
   cp "$(dirname "$DRIVER")/NORVELW3.exe" "$prog/"
   [ "$engine" = yes ] && cp "$ENGINE" "$prog/NORVELX3.exe"
   TRANSCRIPT=$WORK/$name/transcript.txt
-  local setapp="set APPDATA="
-  [ "$appdata" = - ] || { mkdir -p "$appdata"; setapp="set APPDATA=$(winpath "$appdata")"; }
-  NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
+  local args=()
+  [ -z "$arg" ] || args=("$arg")
+  [ "$appdata" = - ] || mkdir -p "$appdata"
+  # Wine starts the program itself in its folder (through cmd, now and then it failed to find
+  # the program, "Can't recognize"); the driver sets APPDATA from NV_APPDATA.
+  (cd "$prog" && NV_APPDATA=$([ "$appdata" = - ] && echo - || winpath "$appdata") \
+    NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
     NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
-    timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe $arg" \
-    </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-
+    timeout 90 "$WINE64" ./NORVELW3-driver.exe "${args[@]}" </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-)
   ST=$?
   if [ "$ST" = "${WANT_ST:-0}" ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
     ok
@@ -267,6 +270,12 @@ picture sketch-view "$DATA/sketch-view.prj" zones,ducts,paths,notes sketch-view.
 EXAMPLE=$HERE/../../examples/house.prj
 cp "$EXAMPLE" "$DATA/house.prj"
 run example-house example-house.scn "$WORK/appdata-example-house" no "$(winpath "$DATA/house.prj")"
+# Save As Previous Version 2.4c: the proposed file beside the project is written in 2.4c.
+mkdir -p "$DATA/old"
+cp "$EXAMPLE" "$DATA/old/house.prj"
+run save-old save-old.scn "$WORK/appdata-save-old" no "$(winpath "$DATA/old/house.prj")"
+if head -1 "$DATA/old/house(2.4).prj" 2>/dev/null | grep -q "^NorvelW 2.4c 0" && cmp -s "$EXAMPLE" "$DATA/old/house.prj"; then ok
+else fail "save-old: no house(2.4).prj of version 2.4c beside an unchanged house.prj"; fi
 for level in ground first second; do
   if [ -s "$SHOTS/house-$level.png" ]; then ok; else fail "example-house: no screenshot of level $level"; fi
 done
