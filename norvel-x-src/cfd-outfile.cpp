@@ -1,12 +1,17 @@
 // cfd-outfile: creation, write checks and little-endian fields of the CFD output files.
 #include "cfd-outfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "error-trap.h"
-#include "restart.h"
+#include "le-pack.h"
+
+namespace {
+std::vector<std::string> created;
+}
 
 FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
   FILE *f = fopen(path, mode);
@@ -14,8 +19,11 @@ FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
     errorReportf(FATAL, __FILE__, __LINE__, "Unable to create %s %s", what, path);
     exit(2);  // an exit routine never returns; this only guards against one that does
   }
+  if (std::find(created.begin(), created.end(), path) == created.end()) created.push_back(path);
   return f;
 }
+
+const std::vector<std::string> &cfd_out_created(void) { return created; }
 
 namespace {
 /* Removes a half-written output; only a plain file (a device given as the path stays). */
@@ -55,12 +63,12 @@ void CfdBinWriter::flush(void) {
 
 void CfdBinWriter::i32(int32_t v) {
   if (used + 4 > sizeof buf) flush();
-  rst_put_i32(buf + used, v);
+  le_put_i32(buf + used, v);
   used += 4;
 }
 
 void CfdBinWriter::f64(double v) {
   if (used + 8 > sizeof buf) flush();
-  rst_put_f64(buf + used, v);
+  le_put_f64(buf + used, v);
   used += 8;
 }

@@ -71,8 +71,7 @@ void onItemClick(HWND d, LPARAM lp) {
   const NMHDR *h = reinterpret_cast<const NMHDR *>(lp);
   if (h->idFrom != IDC_CHECK_LIST || h->code != NM_CLICK) return;
   LVHITTESTINFO hit = {};
-  GetCursorPos(&hit.pt);
-  ScreenToClient(h->hwndFrom, &hit.pt);
+  hit.pt = reinterpret_cast<const NMITEMACTIVATE *>(lp)->ptAction;  // in the list's client area
   int item = (int)SendMessageA(h->hwndFrom, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit);
   CheckProblem *p = item >= 0 ? problemAt(item) : nullptr;
   if (p && CheckSketch.showProblem) CheckSketch.showProblem(p->level, p->row, p->col);

@@ -2,6 +2,7 @@
 #include "item-links.h"
 
 #include "levels.h"
+#include "prj-afe.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
@@ -36,6 +37,32 @@ void SetPathZones(FlowPath *p, int row, int col) {
   }
   p->from = from;
   p->to = to;
+}
+
+int PathDirectionAt(int row, int col) {
+  const CellSet &s = SketchGrid.cur;
+  if (!s.walls || !inGrid(row, col)) return 0;
+  auto zone = [&](int r, int c) { return inGrid(r, c) ? s.zones(r, c) : 0; };
+  int w = s.walls(row, col);
+  if (w == IK_WALL_H) return zone(row - 1, col) == -1 ? 4 : 1;
+  if (w == IK_WALL_V) return zone(row, col + 1) == -1 ? 5 : 2;
+  return zone(row, col) == -1 ? 6 : 3;
+}
+
+void SetPathIconKind(FlowPath *p) {
+  enum { FAN_FIRST = 21, FAN_LAST = 23 };
+  static const uint8_t fanIcon[7] = {0, 30, 28, 30, 31, 29, 31};
+  if (!p->elem || p->elem->kind < FAN_FIRST || p->elem->kind > FAN_LAST) return;
+  if (p->dir >= 1 && p->dir <= 6) p->icn = fanIcon[p->dir];
+}
+
+int JunctionDirection(int icon, int row, int col) {
+  const CellSet &s = SketchGrid.cur;
+  auto duct = [&](int r, int c) { return s.ducts && inGrid(r, c) && s.ducts(r, c) != 0; };
+  if (icon == 162) return duct(row - 1, col) ? 4 : duct(row, col + 1) ? 5 : duct(row + 1, col) ? 1 : 2;
+  if (icon == 163) return 6;
+  if (icon == 164) return 3;
+  return 0;
 }
 
 static Junction *junctionAt(const CellSet &s, int r, int c) {

@@ -20,6 +20,18 @@ Zone *ZoneOfNumber(int32_t z);
  * the same reversed; any other code: none. */
 void SetPathZones(FlowPath *p, int row, int col);
 
+/* A path's direction code from the wall at (row, col): a horizontal wall line 1 (4 with the
+ * ambient above), a vertical one 2 (5 with the ambient to the right), no wall 3 (6 in the
+ * ambient): positive flow enters the building. */
+int PathDirectionAt(int row, int col);
+/* A fan path's icon by its direction code (30 for 1 and 3, 28 for 2, 31 for 4 and 6, 29 for
+ * 5); other paths keep theirs. */
+void SetPathIconKind(FlowPath *p);
+
+/* A terminal's direction code at (row, col) by its icon: 162 faces the duct beside it (4
+ * above, 5 right, 1 below, else 2), 163 is 6, 164 is 3; any other icon 0. */
+int JunctionDirection(int icon, int row, int col);
+
 /* Segment n standing at (row, col): codes 1, 2, 4, 5 put the segment icon into the cell,
  * spread n along its line and take its end junctions from the line's two ends; 3 and 6
  * take the junctions of this cell and the one below. Returns the to-junction, else the

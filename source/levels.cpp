@@ -10,6 +10,7 @@
 #include "error-trap.h"
 #include "icon-clipboard.h"
 #include "item-links.h"
+#include "placed-lists.h"
 #include "notes.h"
 #include "prj-read.h"
 #include "show-message.h"
@@ -265,36 +266,8 @@ int DeleteLevel(void) {
 
 /* ---- paste ---- */
 
-/* Appends a copy of rec to a placed-item list (growing it by 512 slots); its number. */
-template <class T> static int32_t appendCopy(PrjList<T> &l, const T *rec, const char *vecName, const char *tag) {
-  if (!l.vec || l.count + 1 > l.vec.hi) {
-    int hi = (l.vec ? l.vec.hi : 0) + 512;
-    IdxVec<T *> v = alc_v<T *>(1, hi, vecName);
-    for (int i = 1; l.vec && i <= l.vec.hi; i++) v[i] = l.vec[i];
-    l.vec = free_v(l.vec, vecName);
-    l.vec = v;
-  }
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
-  T *copy = static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
-  *copy = *rec;
-  l.count++;
-  copy->nr = l.count;
-  l.vec[l.count] = copy;
-  PlacedItemsModified = 1;
-  return l.count;
-}
-
 template <class T> static T *slot(PrjList<T> &l, int32_t n) {
   return n >= 1 && l.vec && n <= l.vec.hi ? l.vec[n] : nullptr;
-}
-
-/* The initial concentrations of a copied item are its own. */
-static float *copyConcentrations(const float *cc) {
-  if (!cc || nctm <= 0) return nullptr;
-  if (!CBlock) CBlock = blk_new(2000, "cblock");
-  float *out = static_cast<float *>(blk_alc(&CBlock, sizeof(float) * (size_t)nctm, "CC0"));
-  memcpy(out, cc, sizeof(float) * (size_t)nctm);
-  return out;
 }
 
 static void unrecognized(int kind) {
@@ -307,8 +280,9 @@ static void unrecognized(int kind) {
 static int32_t pasteDuct(const DuctSegment *d) {
   DuctSegment copy = *d;
   copy.ctrl = nullptr;
+  copy.filter = CopyFilter(d->filter);
   copy.from = copy.to = nullptr;
-  return appendCopy(DctLst, &copy, "DctLst", "duct");
+  return AddPlacedCopy(DctLst, &copy, "DctLst", "duct");
 }
 
 void PasteLevel(Level *source) {
@@ -331,21 +305,22 @@ void PasteLevel(Level *source) {
             FlowPath copy = *p;
             copy.level = Levels.current;
             copy.ctrl = nullptr;
-            s.paths(r, c) = appendCopy(PthLst, &copy, "PthLst", "path");
+            copy.filter = CopyFilter(p->filter);
+            s.paths(r, c) = AddPlacedCopy(PthLst, &copy, "PthLst", "path");
           }
         } else if (IconHas(k, ICON_SOURCE)) {
           if (SourceSink *x = slot(CssLst, n)) {
             SourceSink copy = *x;
             copy.ctrl = nullptr;
-            s.paths(r, c) = appendCopy(CssLst, &copy, "CssLst", "css");
+            s.paths(r, c) = AddPlacedCopy(CssLst, &copy, "CssLst", "css");
           }
         } else if (k == IK_ZONE) {
           if (Zone *z = slot(ZnLst, n)) {
             Zone copy = *z;
             copy.level = Levels.current;
             copy.ctrl = nullptr;
-            copy.CC0 = copyConcentrations(z->CC0);
-            s.paths(r, c) = s.zones(r, c) = appendCopy(ZnLst, &copy, "ZnLst", "zone");
+            copy.CC0 = CopyConcentrations(z->CC0);
+            s.paths(r, c) = s.zones(r, c) = AddPlacedCopy(ZnLst, &copy, "ZnLst", "zone");
           }
         } else if (k == IK_NOTE) {
           if (Note *t = slot(NtLst, n)) s.paths(r, c) = AddNote(t);
@@ -363,7 +338,8 @@ void PasteLevel(Level *source) {
         Junction copy = *j;
         copy.level = Levels.current;
         copy.ctrl = nullptr;
-        copy.CC0 = copyConcentrations(j->CC0);
+        copy.CC0 = CopyConcentrations(j->CC0);
+        copy.term.filter = CopyFilter(j->term.filter);
         if (j->dct && DuctBetweenLevels(j->dct)) {
           int below = b.ducts(r, c);
           if (below != 159 && below != 161 && below != 163) {
@@ -372,7 +348,7 @@ void PasteLevel(Level *source) {
           }
           copy.dct = slot(DctLst, pasteDuct(j->dct));
         }
-        s.paths(r, c) = appendCopy(JctLst, &copy, "JctLst", "junction");
+        s.paths(r, c) = AddPlacedCopy(JctLst, &copy, "JctLst", "junction");
       } else if (IconHas(d, ICON_DUCT_SEGMENT)) {
         if (DuctSegment *x = slot(DctLst, n)) s.paths(r, c) = pasteDuct(x);
       } else {

@@ -38,14 +38,30 @@ template <class T> static int32_t numberChain(NamedList &list, IdxVec<T *> &vec,
 
 /* ---- header and run control ----------------------------------------------------------- */
 
+void WriteRowsLine(FILE *f, int16_t uwH) {
+  const RunControl *rc = &PrjRunControl;
+  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
+  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
+          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH, uwH,
+          rc->Ao, rc->a);
+}
+
+void WriteDateLines(FILE *f) {
+  const RunControl *rc = &PrjRunControl;
+  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
+  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
+  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
+  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
+  fprintf(f, "  %s", secToTime(rc->t_step));
+  fprintf(f, " %s", secToTime(rc->t_list));
+  fprintf(f, " %s\n", secToTime(rc->t_scrn));
+}
+
 void WriteRunControl(FILE *f) {
   RunControl *rc = &PrjRunControl;
   fprintf(f, "NorvelW %s %d\n", "3.4.0.0", PrjEcho);
   putDesc(f, PrjDescription);
-  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
-  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
-          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
-          rc->uwH, rc->Ao, rc->a);
+  WriteRowsLine(f, rc->uwH);
   fprintf(f, "!  scale     us  orgRow  orgCol  invYaxis showGeom\n");
   fprintf(f, " %10.3e  %2d   %5d   %5d    %2d       %2d\n", rc->scale, rc->us, rc->orgRow,
           rc->orgCol, rc->invYaxis, rc->showGeom);
@@ -91,13 +107,7 @@ void WriteRunControl(FILE *f) {
   fprintf(f, "!tsdens relax tsmaxi cnvgSS densZP stackD dodMdt\n");
   fprintf(f, "%4d  %6.2f %5d %5d  %5d  %5d  %5d\n", rc->tsdens, rc->relax, rc->tsmaxi, rc->cnvgSS,
           rc->densZP, rc->stackD, rc->dodMdt);
-  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
-  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
-  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
-  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
-  fprintf(f, "  %s", secToTime(rc->t_step));
-  fprintf(f, " %s", secToTime(rc->t_list));
-  fprintf(f, " %s\n", secToTime(rc->t_scrn));
+  WriteDateLines(f);
   fprintf(f, "!restart  date  time\n");
   fprintf(f, "%5d    %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
   fprintf(f, "!list doDlg pfsave zfsave zcsave\n");
@@ -486,6 +496,13 @@ static const CtrlDataWriter CtrlDataWriters[CTRL_KINDS] = {
     ctlValue, ctlNone, ctlNone, ctlValue, ctlPic, ctlSup,  nullptr, ctlNone, ctlNone, ctlNone,  // 30-39
     ctlNone, ctlNone, ctlPly,   ctlNone, ctlNone, ctlNone, ctlNone, ctlNone, ctlNone, ctlNone}; // 40-49
 
+bool WriteControlData(FILE *f, const ControlNode *n) {
+  bool known = n->kind >= 0 && n->kind < CTRL_KINDS && CtrlDataWriters[n->kind];
+  if (!known || (n->kind != 13 && !n->data && CtrlDataWriters[n->kind] != ctlNone)) return false;
+  CtrlDataWriters[n->kind](f, n);
+  return true;
+}
+
 void WriteControlNodes(FILE *f, int count, const IdxVec<ControlNode *> &nodes, int subNodes) {
   countLine(f, count, subNodes ? "sub-nodes" : "control nodes");
   if (count > 0) fprintf(f, "! # typ seq f n  c1  c2 name\n");
@@ -540,7 +557,7 @@ int WriteSuperElements(NamedRecord *first, FILE *f) {
 
 /* ---- levels ---------------------------------------------------------------------------------- */
 
-int32_t WriteLevels(FILE *f) {
+int32_t WriteLevelsAs(FILE *f, int16_t unitMax, int32_t ambientNr) {
   int32_t n = 0;
   for (Level *lev = LevFirst; lev; lev = lev->next) lev->nr = ++n;
   if (LevLst.vec) LevLst.vec = free_v(LevLst.vec, "LevLst");
@@ -553,14 +570,18 @@ int32_t WriteLevels(FILE *f) {
   fprintf(f, "! #  refHt   delHt  ni  u  name\n");
   for (Level *lev = LevFirst; lev; lev = lev->next) {
     lev->ni = IconCount(lev->icons);
-    fprintf(f, "%3d %7.3f %7.3f %d %d %d %s\n", lev->nr, lev->refHt, lev->delHt, lev->ni, lev->u[0],
-            lev->u[1], tok(lev->name));
+    int16_t u0 = lev->u[0] > unitMax ? 0 : lev->u[0], u1 = lev->u[1] > unitMax ? 0 : lev->u[1];
+    fprintf(f, "%3d %7.3f %7.3f %d %d %d %s\n", lev->nr, lev->refHt, lev->delHt, lev->ni, u0, u1,
+            tok(lev->name));
     fprintf(f, "!icn col row  #\n");
-    writeIcons(f, lev->icons);
+    for (const SketchIcon *ic = lev->icons; ic; ic = ic->next)
+      fprintf(f, " %3d %3d %3d %3d\n", ic->kind, ic->col, ic->row, ic->kind == 7 && ambientNr ? ambientNr : ic->nr);
   }
   endLine(f);
   return n;
 }
+
+int32_t WriteLevels(FILE *f) { return WriteLevelsAs(f, INT16_MAX, 0); }
 
 /* ---- placed items ----------------------------------------------------------------------------- */
 
