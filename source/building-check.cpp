@@ -76,6 +76,14 @@ enum { SE_SEQUENCE = 0x01 };
 
 static bool haveCells(void) { return SketchGrid.cur.sketch && LevFirst; }
 
+/* Level l current again from its icon list (every level's list is up to date). */
+static void loadCurrent(Level *l) {
+  Levels.current = l;
+  Levels.below = l->prev;
+  LoadLevelCells(Levels.below, SET_BELOW);
+  LoadLevelCells(l, SET_CURRENT);
+}
+
 /* Every level from the bottom up made current in turn (each stored as it is left, the top
  * stored at the end), visit run on each. With fresh set, the bottom is loaded from its list
  * without storing the level current before: its list is already the newer. */
@@ -119,12 +127,7 @@ static int renumberModel(int mode) {
   RenumberControls();
   if (PlacedItemsModified) ProjectModified = 1;
   PlacedItemsModified = 0;
-  if (haveCells() && was) {
-    Levels.current = was;
-    Levels.below = was->prev;
-    LoadLevelCells(Levels.below, SET_BELOW);
-    LoadLevelCells(was, SET_CURRENT);
-  }
+  if (haveCells() && was) loadCurrent(was);
   return result;
 }
 
@@ -136,6 +139,27 @@ static void warnAt(int32_t nr, int kind, const char *text) {
 
 enum { CSE_DRS = 7, ZONE_CFD = 0x20, MF_CYCLIC = 3, MAX_CFD_CONTAMINANTS = 5 };
 
+/* Every terminal's direction code (the flow from its duct into it) from the duct cells
+ * around it: a side terminal faces the duct above, below, right or left of it, in that
+ * order; the one at a duct's upper end 6, the lower 3. The current level stays current. */
+static void terminalDirections(void) {
+  if (!haveCells()) return;
+  Level *was = Levels.current;
+  eachLevelUp(false, [] {
+    const CellSet &s = SketchGrid.cur;
+    auto duct = [&](int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols && s.ducts(r, c); };
+    for (int r = 0; r < SketchGrid.rows; r++)
+      for (int c = 0; c < SketchGrid.cols; c++) {
+        int k = s.ducts(r, c);
+        Junction *j = k >= 162 && k <= 164 && s.paths(r, c) > 0 && s.paths(r, c) <= JctLst.count ? JctLst.vec[s.paths(r, c)] : nullptr;
+        if (!j) continue;
+        int dir = k == 163 ? 6 : k == 164 ? 3 : duct(r - 1, c) ? 4 : duct(r + 1, c) ? 1 : duct(r, c + 1) ? 5 : duct(r, c - 1) ? 2 : j->term.b1;
+        j->term.b1 = (uint8_t)dir;
+      }
+  });
+  loadCurrent(was);
+}
+
 /* Mode 1 after the renumbering: the network's tie to the ambient, the control order, the
  * one-dimensional zones, the warnings and the value names, the CFD limits. */
 static int checkModel(int result) {
@@ -143,6 +167,7 @@ static int checkModel(int result) {
   if (result == 0 && CheckConnectivity()) result = 1;
   if (CtLst.count > 0 && result == 0 && SequenceControls(CtLst.count, nullptr, 1)) result = 1;
   if (rc.mf_solver == 1 && rc.sim_1dz && !Check1DZones()) result = 1;
+  terminalDirections();
   for (int32_t i = 1; i <= CssLst.count; i++) {
     SourceSink *x = CssLst.vec[i];
     if (x && x->elem && x->elem->kind == CSE_DRS && x->zone && x->zone != &AmbientZone && x->zone->Vol == 0.0f)

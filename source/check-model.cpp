@@ -196,22 +196,17 @@ int CheckConnectivity(void) {
   Level *top = nullptr;
   bool any = false;
   FILE *log = errLogFile ? *errLogFile : nullptr;
+  // Each unlinked item into the log; the highest level holding one.
+  auto unlinked = [&](const char *what, int32_t i, Level *l) {
+    if (log && !any) fprintf(log, "Error: Unlinked nodes:\n");
+    any = true;
+    if (log) fprintf(log, "%s: %3d\n", what, i);
+    if (l && (!top || l->nr > top->nr)) top = l;
+  };
   for (int32_t i = 1; i <= nz; i++)
-    if (zones[(size_t)i] == 0) {
-      if (log && !any) fprintf(log, "Error: Unlinked nodes:\n");
-      any = true;
-      if (log) fprintf(log, "     zone: %3d\n", i);
-      Level *l = listed(ZnLst, i)->level;
-      if (l && (!top || l->nr > top->nr)) top = l;
-    }
+    if (zones[(size_t)i] == 0) unlinked("     zone", i, listed(ZnLst, i)->level);
   for (int32_t i = 1; i <= nj; i++)
-    if (jctns[(size_t)i] == 0) {
-      if (log && !any) fprintf(log, "Error: Unlinked nodes:\n");
-      any = true;
-      if (log) fprintf(log, " junction: %3d\n", i);
-      Level *l = listed(JctLst, i)->level;
-      if (l && (!top || l->nr > top->nr)) top = l;
-    }
+    if (jctns[(size_t)i] == 0) unlinked(" junction", i, listed(JctLst, i)->level);
   if (!any) return 0;
   if (log) fflush(log);
   if (top && SketchGrid.cur.sketch) {

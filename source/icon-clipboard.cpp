@@ -178,12 +178,17 @@ void pasteIcon(const Cursor &k) {
   FillZones(SET_CURRENT, 0);
 }
 
+/* Item n and the clipboard's icon into the target; a move is then complete. */
+void place(const Cursor &k, int32_t n) {
+  k.set().paths(k.r, k.c) = n;
+  k.set().sketch(k.r, k.c) = (uint8_t)IconClipboard.icon;
+  if (IconClipboard.cut) finishCut();
+}
+
 void pasteNote(const Cursor &k) {
   const IconClipboardT &c = IconClipboard;
   if (k.S() == IK_NOTE && k.N() > 0) FreeNote(k.N());
-  k.set().paths(k.r, k.c) = c.cut ? c.item : AddNote(&held.note);
-  k.set().sketch(k.r, k.c) = (uint8_t)c.icon;
-  if (c.cut) finishCut();
+  place(k, c.cut ? c.item : AddNote(&held.note));
 }
 
 void pasteSource(const Cursor &k) {
@@ -191,17 +196,13 @@ void pasteSource(const Cursor &k) {
   if (!overwrite(k, "Overwrite this source/sink?")) return;
   if (k.N() > 0) FreeSourceSink(k.N());
   int32_t n = c.cut ? c.item : AddPlacedCopy(CssLst, &held.source, "CssLst", "css");
-  k.set().paths(k.r, k.c) = n;
-  k.set().sketch(k.r, k.c) = (uint8_t)c.icon;
   if (SourceSink *x = listed(CssLst, n)) x->zone = roomAt(k);
-  if (c.cut) finishCut();
+  place(k, n);
 }
 
 void pasteExposure(const Cursor &k) {
   const IconClipboardT &c = IconClipboard;
-  k.set().paths(k.r, k.c) = c.cut ? c.item : AddPlacedCopy(PxLst, &held.exposure, "PxLst", "exposure");
-  k.set().sketch(k.r, k.c) = (uint8_t)c.icon;
-  if (c.cut) finishCut();
+  place(k, c.cut ? c.item : AddPlacedCopy(PxLst, &held.exposure, "PxLst", "exposure"));
 }
 
 void pasteAhsPoint(const Cursor &k) {
@@ -219,9 +220,7 @@ void pasteAhsPoint(const Cursor &k) {
     copy.level = Levels.current;
     n = AddPlacedCopy(PthLst, &copy, "PthLst", "path");
   }
-  k.set().paths(k.r, k.c) = n;
-  k.set().sketch(k.r, k.c) = (uint8_t)c.icon;
-  if (c.cut) finishCut();
+  place(k, n);
 }
 
 void pastePath(const Cursor &k) {
@@ -323,8 +322,11 @@ void pasteJunction(const Cursor &k) {
     j.dct = nullptr;  // a segment along the line is found again when the level is relinked
   }
   if (isTerminal(D)) {
+    int dir = JunctionDirection(D, k.r, k.c);
+    j.term.b1 = (uint8_t)dir;
+    j.term.b2 = (uint8_t)(dir + 3 > 6 ? dir - 3 : dir + 3);
     j.f &= 0x01;
-    j.term.wazm = WallAzimuth(JunctionDirection(D, k.r, k.c));
+    j.term.wazm = WallAzimuth(dir);
   }
   int32_t z = k.Z();
   j.zone = z == -1 ? &AmbientZone : z < 1 ? nullptr : ZoneOfNumber(z);

@@ -104,35 +104,22 @@ void WriteExposureLimits(FILE *f, NamedList *limits) {
 /* The frame of every step: the new header, the description, the sections, the end. */
 static int libStep(const char *in, int kind, const char *tmp, const char *version,
                    const CnvSection *sections, int count) {
-  FILE *o = fopen(tmp, "w");
-  if (!o) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not open temporary file: ", tmp, "");
-    return 1;
-  }
-  int64_t bytes = 0;
-  int scanBad = prjScanFile(in, &bytes);
-  if (nxtOpen(in, __FILE__, __LINE__)) {
-    fclose(o);
-    return 1;
-  }
-  prjCountLimit = (int32_t)(bytes / 2 + 1 < INT32_MAX ? bytes / 2 + 1 : INT32_MAX);
+  FILE *o = cnvOpenStep(in, tmp);
+  if (!o) return 1;
   resetErrors();
-  if (scanBad) errorReport(ERROR_SEV, __FILE__, __LINE__, "Line too long in library file: ", in, "");
   fprintf(o, "%s NorvelW %s\n", LibraryKeywords[kind], version);
   char desc[DESCLEN] = "", word[RD_BUFLEN];
-  if (!scanBad) {
-    if (strcmp(version, "2.0") == 0) {
-      // A 1.0 library has no header: its first line is the description, and the line
-      // after it carries nothing the new version keeps.
-      if (nxtItem(word, 4, sizeof word)) copyText(desc, word, DESCLEN);
-      nxtItem(word, 3, sizeof word);
-    } else {
-      nxtItem(word, RD_NEXT, sizeof word);   // the old header, dropped
-      cnvDesc(desc, "library description");
-    }
-    fprintf(o, "%s%s\n", desc[0] == '!' ? " " : "", desc);
-    cnvSections(o, sections, count);
+  if (strcmp(version, "2.0") == 0) {
+    // A 1.0 library has no header: its first line is the description, and the line after
+    // it carries nothing the new version keeps.
+    if (nxtItem(word, 4, sizeof word)) copyText(desc, word, DESCLEN);
+    nxtItem(word, 3, sizeof word);
+  } else {
+    nxtItem(word, RD_NEXT, sizeof word);   // the old header, dropped
+    cnvDesc(desc, "library description");
   }
+  fprintf(o, "%s%s\n", desc[0] == '!' ? " " : "", desc);
+  cnvSections(o, sections, count);
   nxtClose();
   fprintf(o, "* end library.\n");
   if (ferror(o) | (fclose(o) != 0))

@@ -65,7 +65,8 @@ static INT_PTR CALLBACK LibraryManagerDlgProc(HWND d, UINT msg, WPARAM wp, LPARA
       return TRUE;
     }
     if (id == IDC_LIB_DESC) {
-      if (code == EN_KILLFOCUS) ManagerDescriptionLeft(d);
+      // Typing marks the library changed at once (Save enabled); leaving takes the text.
+      if (code == EN_KILLFOCUS || code == EN_CHANGE) ManagerDescriptionLeft(d);
       return TRUE;
     }
     if (id == IDOK || id == IDCANCEL) {

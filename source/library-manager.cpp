@@ -71,7 +71,7 @@ static bool listed(NamedRecord *r) {
   return true;
 }
 
-static int fillList(void *d, int project, const char *select) {
+static int FillManagerList(void *d, int project, const char *select) {
   std::vector<NamedRecord *> &l = lines[project];
   l.clear();
   if (managerPort.resetList) managerPort.resetList(d, listId(project));
@@ -105,7 +105,7 @@ static bool libraryEmpty(void) {
   return !Library.limits.first && !Library.desc[0];
 }
 
-static void updateFileButtons(void *d) {
+static void SetLibraryFileButtons(void *d) {
   int on = Library.enabled;
   enable(d, IDC_LIB_FILE_NEW, on);
   enable(d, IDC_LIB_SAVE_AS, on);
@@ -113,7 +113,7 @@ static void updateFileButtons(void *d) {
 }
 
 /* Edit, Copy and Delete of both halves, and the status text. */
-static void updateButtons(void *d) {
+static void UpdateManagerButtons(void *d) {
   LibraryCallbacks c = callbacks();
   for (int project = 0; project < 2; project++) {
     std::vector<NamedRecord *> s = selection(d, project);
@@ -173,7 +173,7 @@ static void emptyLibrary(void *d) {
   Library.loaded = Library.changed = 0;
   showFileName(d);
   setText(d, IDC_LIB_ITEM_DESC, "");
-  fillList(d, 0, nullptr);
+  FillManagerList(d, 0, nullptr);
 }
 
 /* Reads path into the emptied library side; 1 when read. A failed read leaves the library
@@ -213,7 +213,7 @@ static int writeLibrary(void *d, const char *path) {
   Library.changed = 0;
   Library.loaded = 1;
   setText(d, IDC_LIB_FILE_NAME, Library.name);
-  updateFileButtons(d);
+  SetLibraryFileButtons(d);
   return 1;
 }
 
@@ -254,10 +254,10 @@ static void browse(void *d) {
   readLibrary(d, path);
   CountLibraryReferences(type());   // the members and species the new library's items use
   showFileName(d);
-  fillList(d, 0, nullptr);
+  FillManagerList(d, 0, nullptr);
   setText(d, IDC_LIB_ITEM_DESC, "");
-  updateButtons(d);
-  updateFileButtons(d);
+  UpdateManagerButtons(d);
+  SetLibraryFileButtons(d);
 }
 
 /* ---- items ------------------------------------------------------------------------------ */
@@ -285,10 +285,10 @@ static void editItem(void *d, int project) {
   int edited = c.EditItem(d, s[0]);
   UseLibraryLists = 0;
   if (!edited) return;
-  fillList(d, project, s[0]->name);
+  FillManagerList(d, project, s[0]->name);
   changed(project);
-  updateButtons(d);
-  updateFileButtons(d);
+  UpdateManagerButtons(d);
+  SetLibraryFileButtons(d);
   setText(d, descId(project), s[0]->desc);
 }
 
@@ -299,16 +299,16 @@ static void newItem(void *d, int project) {
   NamedRecord *r = c.NewItem(d);
   UseLibraryLists = 0;
   if (!r) return;
-  fillList(d, project, r->name);
+  FillManagerList(d, project, r->name);
   setText(d, descId(project), r->desc);
   changed(project);
-  updateButtons(d);
-  updateFileButtons(d);
+  UpdateManagerButtons(d);
+  SetLibraryFileButtons(d);
 }
 
 /* Copies every selected item of one half to the other, asking before a different item of
  * the same name is replaced. */
-static void copySelected(void *d, int fromProject) {
+static void AskReplaceElement(void *d, int fromProject) {
   LibraryCallbacks c = callbacks();
   if (!c.CopyItem) return;
   int direction = fromProject ? 0 : COPY_TO_PROJECT;
@@ -323,24 +323,24 @@ static void copySelected(void *d, int fromProject) {
     c.CopyItem(r, direction);
   }
   recount(!fromProject);
-  fillList(d, !fromProject, nullptr);
+  FillManagerList(d, !fromProject, nullptr);
   changed(!fromProject);
-  updateButtons(d);
-  updateFileButtons(d);
+  UpdateManagerButtons(d);
+  SetLibraryFileButtons(d);
 }
 
-static void deleteSelected(void *d, int project) {
+static void DeleteSelectedItems(void *d, int project) {
   if (!managerPort.askYesNo || !managerPort.askYesNo("Delete the selected element(s)?")) return;
   NamedList *list = SideList(type(), project);
   for (NamedRecord *r : selection(d, project)) {
     if (r->used > 0) continue;   // never a referenced item, whatever the buttons showed
     DeleteElement(list, r);
   }
-  fillList(d, project, nullptr);
+  FillManagerList(d, project, nullptr);
   setText(d, descId(project), "");
   changed(project);
-  updateButtons(d);
-  updateFileButtons(d);
+  UpdateManagerButtons(d);
+  SetLibraryFileButtons(d);
 }
 
 /* ---- the dialog's life ------------------------------------------------------------------ */
@@ -384,26 +384,26 @@ void ManagerOpen(void *d) {
       CountLibraryReferences(type());
     if (Library.loaded) {
       showFileName(d);
-      fillList(d, 0, nullptr);
+      FillManagerList(d, 0, nullptr);
       if (NamedRecord *first = ManagerLine(0, 0)) setText(d, IDC_LIB_ITEM_DESC, first->desc);
     }
   }
   CountReferences(type());
-  if (fillList(d, 1, nullptr) > 0) firstProjectDescription(d);
-  updateButtons(d);
-  updateFileButtons(d);
+  if (FillManagerList(d, 1, nullptr) > 0) firstProjectDescription(d);
+  UpdateManagerButtons(d);
+  SetLibraryFileButtons(d);
 }
 
 void ManagerSelectionChanged(void *d, int id) {
   showDescription(d, id == IDC_PRJ_LIST);
-  updateButtons(d);
+  UpdateManagerButtons(d);
 }
 
 void ManagerDescriptionLeft(void *d) {
   takeDescription(d);
   if (managerPort.descriptionModified && managerPort.descriptionModified(d)) {
     Library.changed = 1;
-    updateFileButtons(d);
+    SetLibraryFileButtons(d);
   }
 }
 
@@ -413,16 +413,16 @@ void ManagerCommand(void *d, int id) {
   case IDC_PRJ_EDIT: editItem(d, 1); break;
   case IDC_LIB_NEW: if (type() != LIB_SUPER_ELEMENTS && type() != LIB_OCCUPANCY_SCHEDULES) newItem(d, 0); break;
   case IDC_PRJ_NEW: if (type() != LIB_SUPER_ELEMENTS) newItem(d, 1); break;
-  case IDC_LIB_COPY_IN: copySelected(d, 0); break;
-  case IDC_PRJ_COPY_OUT: if (type() != LIB_OCCUPANCY_SCHEDULES) copySelected(d, 1); break;
-  case IDC_LIB_DELETE: deleteSelected(d, 0); break;
-  case IDC_PRJ_DELETE: if (LibraryCtx.projectDelete) deleteSelected(d, 1); break;
+  case IDC_LIB_COPY_IN: AskReplaceElement(d, 0); break;
+  case IDC_PRJ_COPY_OUT: if (type() != LIB_OCCUPANCY_SCHEDULES) AskReplaceElement(d, 1); break;
+  case IDC_LIB_DELETE: DeleteSelectedItems(d, 0); break;
+  case IDC_PRJ_DELETE: if (LibraryCtx.projectDelete) DeleteSelectedItems(d, 1); break;
   case IDC_LIB_BROWSE: browse(d); break;
   case IDC_LIB_FILE_NEW:
     if (saveBeforeReplacing(d)) break;
     emptyLibrary(d);
-    updateButtons(d);
-    updateFileButtons(d);
+    UpdateManagerButtons(d);
+    SetLibraryFileButtons(d);
     break;
   case IDC_LIB_SAVE: save(d); break;
   case IDC_LIB_SAVE_AS: saveAs(d); break;

@@ -696,6 +696,14 @@ bool stepDone(const std::vector<std::string> &w) {
     PostMessageA(EditorWindows.sketch, WM_COMMAND, (WPARAM)num(w[1]), 0);
     return true;
   }
+  if (v == "expect-menu") {  // expect-menu <id> <0|1 greyed>: the main menu as it opens (WM_INITMENU)
+    HMENU menu = GetMenu(drv.main);
+    SendMessageA(drv.main, WM_INITMENU, (WPARAM)menu, 0);
+    UINT state = GetMenuState(menu, (UINT)num(w[1]), MF_BYCOMMAND);
+    if (state == (UINT)-1) fail("the main menu has no item %s", w[1].c_str());
+    if (((state & MF_GRAYED) != 0) != (num(w[2]) != 0)) fail("main menu item %s state %u", w[1].c_str(), state);
+    return true;
+  }
   if (v == "menu-greyed") {  // menu-greyed <id> <0|1>: an item of the open context menu
     HWND menuWindow = FindWindowA("#32768", nullptr);
     if (!menuWindow || !IsWindowVisible(menuWindow)) return false;
@@ -829,6 +837,15 @@ bool stepDone(const std::vector<std::string> &w) {
     }
     const AccelEntry &a = AccelTable[drv.sub];
     if (drv.phase == 0) {
+      // A greyed menu item blocks its accelerator (Cut, Copy, Paste and the deletions on
+      // the empty cursor cell): the menu as it opens decides, and such a key is skipped.
+      HMENU menu = GetMenu(drv.main);
+      SendMessageA(drv.main, WM_INITMENU, (WPARAM)menu, 0);
+      UINT state = GetMenuState(menu, (UINT)a.id, MF_BYCOMMAND);
+      if (state != (UINT)-1 && (state & MF_GRAYED)) {
+        drv.sub++;
+        return false;
+      }
       drv.commands.clear();
       SetForegroundWindow(drv.main);
       SetFocus(drv.main);
