@@ -135,6 +135,7 @@ LRESULT ProjectCloseQuery(HWND w, bool endSession);
 void ProjectWindowDestroyed(void);
 int ReadProject(HWND w, const char *path);
 void InstallProjectCommands(HWND w);
+void InstallSaveOldCommands(void);
 void OpenStartProject(HWND w, const char *path);
 
 /* The help file at a topic of the help context map. */

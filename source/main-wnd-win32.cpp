@@ -208,6 +208,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
   InstallProjectCommands(w);
+  InstallSaveOldCommands();
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
   InstallModeCommands();

@@ -12,6 +12,7 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "project-pack.h"
+#include "project-writer-util.h"
 #include "string-util.h"
 #include "time-convert.h"
 
@@ -19,39 +20,7 @@ void (*ProjectStatusText)(const char *text, int part);
 
 /* ---- shared conventions --------------------------------------------------------------- */
 
-static void writeError(const char *text, int32_t number) {
-  errorReport(ERROR_SEV, __FILE__, __LINE__, text, fmtInt(number), "");
-}
-
-/* A token is never written empty: the reader would take the next token in its place. */
-static const char *tok(const char *s) { return s && s[0] ? s : "null"; }
-
-/* A description line. The reader skips lines that begin with "!", so such a text goes out
- * after one blank; every later line would otherwise shift by one. */
-static void putDesc(FILE *f, const char *text) {
-  fprintf(f, "%s%s\n", text[0] == '!' ? " " : "", text);
-}
-
-static void countLine(FILE *f, int32_t n, const char *words) { fprintf(f, "%d ! %s:\n", n, words); }
-static void endLine(FILE *f) { fprintf(f, "%d\n", -999); }
-
-/* The record in slot i of a list vector, null when the slot is empty or outside it. */
-template <class T> static T *slot(const IdxVec<T *> &v, int32_t i) {
-  return v && i >= v.lo && i <= v.hi ? v[i] : nullptr;
-}
-
-/* Numbers of referenced records: 0 for none. */
-template <class T> static int32_t headNr(const T *r) { return r ? r->head.nr : 0; }
-template <class T> static int32_t itemNr(const T *r) { return r ? r->nr : 0; }
-static int32_t zoneNr(const Zone *z) { return z == &AmbientZone ? -1 : itemNr(z); }
-
-/* A reference check: nr outside lo..count (or, with ambient, other than -1) is an ERROR
- * with the record's own number; writing goes on. */
-static void checkRef(int32_t nr, int lo, int32_t count, const char *text, int32_t own,
-                     bool ambient = false) {
-  if (ambient && nr == -1) return;
-  if (nr < lo || nr > count) writeError(text, own);
-}
+using namespace prjw;
 
 /* Numbers a name-ordered chain 1..n and rebuilds the section's index vector from it, so
  * that the vector, the records and every reference written afterwards agree. */
@@ -67,34 +36,7 @@ template <class T> static int32_t numberChain(NamedList &list, IdxVec<T *> &vec,
   return n;
 }
 
-/* The CDVF column: the value, and the value name when it is 1 or 2. */
-static void putCdvf(FILE *f, int16_t cdvf, const char *name) {
-  fprintf(f, " %d", cdvf);
-  if (cdvf == 1 || cdvf == 2) fprintf(f, " %s", tok(name));
-}
-
 /* ---- header and run control ----------------------------------------------------------- */
-
-static void fileNameLine(FILE *f, const char *name, const char *what, bool emptyIsNull = true) {
-  if (strcmp(name, "null") == 0 || (emptyIsNull && !name[0]))
-    fprintf(f, "null ! no %s\n", what);
-  else
-    fprintf(f, "%s ! %s\n", name, what);
-}
-
-static void weatherLine(FILE *f, const RcWeather &w, const char *what) {
-  fprintf(f, "%7.3f %8.1f %6.3f %5.1f %5.3f %d %d %d %d %d ! %s\n", w.Ta, w.Pb, w.Ws, w.Wd, w.rh,
-          w.day, w.uTa, w.uPb, w.uWs, w.uWd, what);
-}
-
-static void solverLine(FILE *f, const RcSolver &s, bool gamma, const char *what) {
-  if (gamma)
-    fprintf(f, "      %5d %3d %4d %9.2e %9.2e %5.3f %5.3f %3d ! (%s)\n", s.slae, s.rs, s.maxi,
-            s.relcnvg, s.abscnvg, s.relax, s.gamma, s.ucc, what);
-  else
-    fprintf(f, "      %5d %3d %4d %9.2e %9.2e %5.3f       %3d ! (%s)\n", s.slae, s.rs, s.maxi,
-            s.relcnvg, s.abscnvg, s.relax, s.ucc, what);
-}
 
 void WriteRunControl(FILE *f) {
   RunControl *rc = &PrjRunControl;
@@ -270,8 +212,6 @@ int WriteWindProfiles(NamedRecord *first, FILE *f) {
   });
 }
 
-static const char *speciesName(const Species *sp) { return sp ? tok(sp->head.name) : "null"; }
-
 int WriteReactions(NamedRecord *first, FILE *f) {
   return writeChain<KineticReaction>(f, first, "kinetic reactions", nullptr, [&](KineticReaction *r) {
     int32_t nterms = 0;
@@ -333,7 +273,7 @@ int WriteFilterElements(NamedRecord *first, FILE *f) {
   });
 }
 
-static void writeFilters(FILE *f) {
+void WriteFilters(FILE *f) {
   countLine(f, FltLst.count, "filters");
   for (int32_t i = 1; i <= FltLst.count; i++) {
     Filter *flt = slot(FltLst.vec, i);
@@ -578,7 +518,7 @@ static void writeIcons(FILE *f, const SketchIcon *icons) {
     fprintf(f, " %3d %3d %3d %3d\n", ic->kind, ic->col, ic->row, ic->nr);
 }
 
-static int32_t iconCount(const SketchIcon *icons) {
+int32_t IconCount(const SketchIcon *icons) {
   int32_t n = 0;
   for (const SketchIcon *ic = icons; ic; ic = ic->next) n++;
   return n;
@@ -591,7 +531,7 @@ int WriteSuperElements(NamedRecord *first, FILE *f) {
     fprintf(f, "%3d %3u", se->head.nr, (unsigned)(uint16_t)se->f);
     fprintf(f, " %3d", itemNr(se->inNode));
     fprintf(f, " %3d", itemNr(se->outNode));
-    fprintf(f, " %3d %3d %s\n", se->nn, iconCount(icons), tok(se->head.name));
+    fprintf(f, " %3d %3d %s\n", se->nn, IconCount(icons), tok(se->head.name));
     putDesc(f, se->desc);
     WriteControlNodes(f, se->nn, se->nodes, 1);
     writeIcons(f, icons);
@@ -600,7 +540,7 @@ int WriteSuperElements(NamedRecord *first, FILE *f) {
 
 /* ---- levels ---------------------------------------------------------------------------------- */
 
-static int32_t writeLevels(FILE *f) {
+int32_t WriteLevels(FILE *f) {
   int32_t n = 0;
   for (Level *lev = LevFirst; lev; lev = lev->next) lev->nr = ++n;
   if (LevLst.vec) LevLst.vec = free_v(LevLst.vec, "LevLst");
@@ -612,7 +552,7 @@ static int32_t writeLevels(FILE *f) {
   countLine(f, n, "levels plus icon data");
   fprintf(f, "! #  refHt   delHt  ni  u  name\n");
   for (Level *lev = LevFirst; lev; lev = lev->next) {
-    lev->ni = iconCount(lev->icons);
+    lev->ni = IconCount(lev->icons);
     fprintf(f, "%3d %7.3f %7.3f %d %d %d %s\n", lev->nr, lev->refHt, lev->delHt, lev->ni, lev->u[0],
             lev->u[1], tok(lev->name));
     fprintf(f, "!icn col row  #\n");
@@ -624,19 +564,64 @@ static int32_t writeLevels(FILE *f) {
 
 /* ---- placed items ----------------------------------------------------------------------------- */
 
-/* Walks slots 1..count of a dense list: an empty slot is an ERROR that fails the save (the
- * list was not packed), a record whose number is not its position another. */
-template <class T, class F>
-static void denseList(const PrjList<T> &l, const char *nullText, const char *numberText, F &&record) {
-  for (int32_t i = 1; i <= l.count; i++) {
-    T *r = slot(l.vec, i);
-    if (!r) {
-      writeError(nullText, i);
-      continue;
-    }
-    if (numberText && r->nr != i) writeError(numberText, i);
-    record(r, i);
+/* ---- references of the placed items, checked (every version's writer) ------------------- */
+
+void ZoneRefs(const Zone *z, int32_t r[4]) {
+  r[0] = headNr(z->sched), r[1] = itemNr(z->ctrl), r[2] = headNr(z->reaction), r[3] = itemNr(z->level);
+  checkRef(r[0], 0, WshLst.count, "Invalid schedule number, zone ", z->nr);
+  checkRef(r[1], 0, CtLst.count, "Invalid control node number, zone ", z->nr);
+  checkRef(r[2], 0, KnrLst.count, "Invalid reaction number, zone ", z->nr);
+  checkRef(r[3], 1, LevLst.count, "Invalid level number, zone ", z->nr);
+}
+
+void PathRefs(const FlowPath *p, int32_t r[9]) {
+  // The two zones are required: a path leads from somewhere to somewhere.
+  r[0] = zoneNr(p->from), r[1] = zoneNr(p->to);
+  checkRef(r[0], 1, ZnLst.count, "Invalid zone number, path ", p->nr, true);
+  checkRef(r[1], 1, ZnLst.count, "Invalid zone number, path ", p->nr, true);
+  r[2] = headNr(p->elem), r[3] = itemNr(p->filter), r[4] = headNr(p->wpf), r[5] = headNr(p->ahs);
+  r[6] = headNr(p->sched), r[7] = itemNr(p->ctrl), r[8] = itemNr(p->level);
+  checkRef(r[2], 0, AfeIdx ? AfeIdx.count() : 0, "Invalid flow element number, path ", p->nr);
+  checkRef(r[3], 0, FltLst.count, "Invalid filter number, path ", p->nr);
+  checkRef(r[4], 0, WpfLst.count, "Invalid wind profile number, path ", p->nr);
+  checkRef(r[5], 0, AhsLst.count, "Invalid AHS number, path ", p->nr);
+  checkRef(r[6], 0, WshLst.count, "Invalid week-schedule number, path ", p->nr);
+  checkRef(r[7], 0, CtLst.count, "Invalid control node number, path ", p->nr);
+  checkRef(r[8], 1, LevLst.count, "Invalid level number, path ", p->nr);
+}
+
+void JunctionRefs(const Junction *j, int32_t r[6]) {
+  const TerminalData *t = &j->term;
+  r[0] = zoneNr(j->zone), r[1] = itemNr(j->dct), r[2] = headNr(j->reaction), r[3] = headNr(j->sched);
+  r[4] = itemNr(j->ctrl), r[5] = itemNr(j->level);
+  checkRef(r[0], 0, ZnLst.count, "Invalid zone number, junction ", j->nr, true);
+  checkRef(r[1], 0, DctLst.count, "Invalid duct number, junction ", j->nr);
+  checkRef(r[2], 0, KnrLst.count, "Invalid kinetic reaction number, junction ", j->nr);
+  checkRef(r[3], 0, WshLst.count, "Invalid week-schedule number, junction ", j->nr);
+  checkRef(r[4], 0, CtLst.count, "Invalid control node number, junction ", j->nr);
+  checkRef(r[5], 1, LevLst.count, "Invalid level number, junction ", j->nr);
+  if (j->t) {
+    checkRef(headNr(t->wpf), 0, WpfLst.count, "Invalid wind profile number, junction ", j->nr);
+    checkRef(itemNr(t->filter), 0, FltLst.count, "Invalid filter number, junction ", j->nr);
   }
+}
+
+void DuctRefs(const DuctSegment *d, int32_t r[6]) {
+  r[0] = itemNr(d->from), r[1] = itemNr(d->to), r[2] = headNr(d->elem), r[3] = itemNr(d->filter);
+  r[4] = headNr(d->sched), r[5] = itemNr(d->ctrl);
+  checkRef(r[0], 1, JctLst.count, "Invalid junction number, duct ", d->nr);
+  checkRef(r[1], 1, JctLst.count, "Invalid junction number, duct ", d->nr);
+  checkRef(r[2], 1, DfeIdx ? DfeIdx.count() : 0, "Invalid duct element number, duct ", d->nr);
+  checkRef(r[3], 0, FltLst.count, "Invalid filter number, duct ", d->nr);
+  checkRef(r[4], 0, WshLst.count, "Invalid week-schedule number, duct ", d->nr);
+  checkRef(r[5], 0, CtLst.count, "Invalid control node number, duct ", d->nr);
+}
+
+void SourceSinkRefs(const SourceSink *s, int32_t r[4]) {
+  r[0] = itemNr(s->zone), r[1] = headNr(s->elem), r[2] = headNr(s->sched), r[3] = itemNr(s->ctrl);
+  checkRef(r[1], 1, CseLst.count, "Invalid element number, source ", s->nr);
+  checkRef(r[2], 0, WshLst.count, "Invalid week-schedule number, source ", s->nr);
+  checkRef(r[3], 0, CtLst.count, "Invalid control node number, source ", s->nr);
 }
 
 void WriteAhs(FILE *f) {
@@ -679,17 +664,20 @@ template <class T> static void writeConcentrations(FILE *f, const PrjList<T> &l,
   endLine(f);
 }
 
+void WriteZoneConcentrations(FILE *f, const char *words) { writeConcentrations(f, ZnLst, words, "! Z#"); }
+void WriteJunctionConcentrations(FILE *f, const char *words) {
+  writeConcentrations(f, JctLst, words, "! J#");
+}
+
 void WriteZones(FILE *f) {
   countLine(f, ZnLst.count, "zones");
   if (ZnLst.count > 0)
     fprintf(f, "! Z#  f  s#  c#  k#  l#  relHt    Vol  T0  P0  name  clr u[4]  axs cdvf <cdvf name> cfd "
                "<cfd name> <1D data:>\n");
   denseList(ZnLst, "Null pointer - zone: ", "Zone number mis-match: ", [&](Zone *z, int32_t) {
-    int32_t s = headNr(z->sched), c = itemNr(z->ctrl), k = headNr(z->reaction), l = itemNr(z->level);
-    checkRef(s, 0, WshLst.count, "Invalid schedule number, zone ", z->nr);
-    checkRef(c, 0, CtLst.count, "Invalid control node number, zone ", z->nr);
-    checkRef(k, 0, KnrLst.count, "Invalid reaction number, zone ", z->nr);
-    checkRef(l, 1, LevLst.count, "Invalid level number, zone ", z->nr);
+    int32_t r[4];
+    ZoneRefs(z, r);
+    int32_t s = r[0], c = r[1], k = r[2], l = r[3];
     fprintf(f, "%4d %2u %3d %3d %3d %3d %7.3f %5g %6g %g %s %d %d %d %d %d %d", z->nr,
             (unsigned)(uint16_t)z->f, s, c, k, l, z->relHt, z->Vol, z->T0, z->P0, tok(z->name), z->clr,
             z->u[0], z->u[1], z->u[2], z->u[3], z->axs);
@@ -702,7 +690,7 @@ void WriteZones(FILE *f) {
     fprintf(f, "\n");
   });
   endLine(f);
-  writeConcentrations(f, ZnLst, "initial zone concentrations", "! Z#");
+  WriteZoneConcentrations(f, "initial zone concentrations");
 }
 
 void WritePaths(FILE *f) {
@@ -711,19 +699,9 @@ void WritePaths(FILE *f) {
     fprintf(f, "! P#    f  n#  m#  e#  f#  w#  a#  s#  c#  l#    X       Y      relHt  mult wPset wPmod "
                "wazm Fahs Xmax Xmin icn dir u[4] cdvf <cdvf name> cfd <cfd data[4]>\n");
   denseList(PthLst, "Null pointer - path: ", "Path number mis-match: ", [&](FlowPath *p, int32_t) {
-    // The two zones are required: a path leads from somewhere to somewhere.
-    int32_t n = zoneNr(p->from), m = zoneNr(p->to);
-    checkRef(n, 1, ZnLst.count, "Invalid zone number, path ", p->nr, true);
-    checkRef(m, 1, ZnLst.count, "Invalid zone number, path ", p->nr, true);
-    int32_t e = headNr(p->elem), fl = itemNr(p->filter), w = headNr(p->wpf), a = headNr(p->ahs);
-    int32_t s = headNr(p->sched), c = itemNr(p->ctrl), l = itemNr(p->level);
-    checkRef(e, 0, AfeIdx ? AfeIdx.count() : 0, "Invalid flow element number, path ", p->nr);
-    checkRef(fl, 0, FltLst.count, "Invalid filter number, path ", p->nr);
-    checkRef(w, 0, WpfLst.count, "Invalid wind profile number, path ", p->nr);
-    checkRef(a, 0, AhsLst.count, "Invalid AHS number, path ", p->nr);
-    checkRef(s, 0, WshLst.count, "Invalid week-schedule number, path ", p->nr);
-    checkRef(c, 0, CtLst.count, "Invalid control node number, path ", p->nr);
-    checkRef(l, 1, LevLst.count, "Invalid level number, path ", p->nr);
+    int32_t r[9];
+    PathRefs(p, r);
+    int32_t n = r[0], m = r[1], e = r[2], fl = r[3], w = r[4], a = r[5], s = r[6], c = r[7], l = r[8];
     fprintf(f, "%4d %4u %3d %3d %3d %3d %3d %3d %3d %3d %3d ", p->nr, (unsigned)(uint16_t)p->f, n, m, e,
             fl, w, a, s, c, l);
     fprintf(f, "%7.3f %7.3f %7.3f %g %g %g %g %g %g %g ", p->X, p->Y, p->relHt, p->mult, p->wPset,
@@ -747,18 +725,9 @@ void WriteJunctions(FILE *f) {
                "terminal data>\n");
   denseList(JctLst, "Null pointer - junction: ", "Junction number mis-match: ", [&](Junction *j, int32_t) {
     const TerminalData *t = &j->term;
-    int32_t z = zoneNr(j->zone), d = itemNr(j->dct), k = headNr(j->reaction), s = headNr(j->sched);
-    int32_t c = itemNr(j->ctrl), l = itemNr(j->level);
-    checkRef(z, 0, ZnLst.count, "Invalid zone number, junction ", j->nr, true);
-    checkRef(d, 0, DctLst.count, "Invalid duct number, junction ", j->nr);
-    checkRef(k, 0, KnrLst.count, "Invalid kinetic reaction number, junction ", j->nr);
-    checkRef(s, 0, WshLst.count, "Invalid week-schedule number, junction ", j->nr);
-    checkRef(c, 0, CtLst.count, "Invalid control node number, junction ", j->nr);
-    checkRef(l, 1, LevLst.count, "Invalid level number, junction ", j->nr);
-    if (j->t) {
-      checkRef(headNr(t->wpf), 0, WpfLst.count, "Invalid wind profile number, junction ", j->nr);
-      checkRef(itemNr(t->filter), 0, FltLst.count, "Invalid filter number, junction ", j->nr);
-    }
+    int32_t r[6];
+    JunctionRefs(j, r);
+    int32_t z = r[0], d = r[1], k = r[2], s = r[3], c = r[4], l = r[5];
     fprintf(f, "%4d %2u %1u %3d %3d %3d %3d %3d %3d", j->nr, (unsigned)(uint16_t)j->f,
             (unsigned)(uint16_t)j->t, z, d, k, s, c, l);
     fprintf(f, " %7.3f %7.3f %7.3f %g %g", j->X, j->Y, j->relHt, j->T0, j->P0);
@@ -772,7 +741,7 @@ void WriteJunctions(FILE *f) {
     fprintf(f, "\n");
   });
   endLine(f);
-  writeConcentrations(f, JctLst, "initial junction concentrations", "! J#");
+  WriteJunctionConcentrations(f, "initial junction concentrations");
 }
 
 void WriteDuctSegments(FILE *f) {
@@ -780,14 +749,9 @@ void WriteDuctSegments(FILE *f) {
   if (DctLst.count > 0)
     fprintf(f, "! D#  f  n#  m#  e#  f#  s#  c# dir len Ain Aout sllc clr u[2] cdvf <cdvf name>\n");
   denseList(DctLst, "Null pointer - duct: ", "Duct number mis-match: ", [&](DuctSegment *d, int32_t) {
-    int32_t n = itemNr(d->from), m = itemNr(d->to), e = headNr(d->elem), fl = itemNr(d->filter);
-    int32_t s = headNr(d->sched), c = itemNr(d->ctrl);
-    checkRef(n, 1, JctLst.count, "Invalid junction number, duct ", d->nr);
-    checkRef(m, 1, JctLst.count, "Invalid junction number, duct ", d->nr);
-    checkRef(e, 1, DfeIdx ? DfeIdx.count() : 0, "Invalid duct element number, duct ", d->nr);
-    checkRef(fl, 0, FltLst.count, "Invalid filter number, duct ", d->nr);
-    checkRef(s, 0, WshLst.count, "Invalid week-schedule number, duct ", d->nr);
-    checkRef(c, 0, CtLst.count, "Invalid control node number, duct ", d->nr);
+    int32_t r[6];
+    DuctRefs(d, r);
+    int32_t n = r[0], m = r[1], e = r[2], fl = r[3], s = r[4], c = r[5];
     fprintf(f, "%4d %2u %3d %3d %3d %3d %3d %3d %3d %g %g %g %g %d %d %d", d->nr,
             (unsigned)(uint16_t)d->f, n, m, e, fl, s, c, d->dir, d->len, d->Ain, d->Aout, d->sllc,
             d->clr, d->u[0], d->u[1]);
@@ -803,10 +767,9 @@ void WriteSourceSinks(FILE *f) {
     fprintf(f, "! #  z#  e#  s#  c#  mult   CC0  (X, Y, H)min  (X, Y, H)max u[1] cdvf <cdvf name> cfd "
                "<cfd name>\n");
   denseList(CssLst, "Null pointer - source/sink: ", "S/S number mis-match: ", [&](SourceSink *s, int32_t) {
-    int32_t z = itemNr(s->zone), e = headNr(s->elem), w = headNr(s->sched), c = itemNr(s->ctrl);
-    checkRef(e, 1, CseLst.count, "Invalid element number, source ", s->nr);
-    checkRef(w, 0, WshLst.count, "Invalid week-schedule number, source ", s->nr);
-    checkRef(c, 0, CtLst.count, "Invalid control node number, source ", s->nr);
+    int32_t r[4];
+    SourceSinkRefs(s, r);
+    int32_t z = r[0], e = r[1], w = r[2], c = r[3];
     fprintf(f, "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g %d %d", s->nr, z, e, w, c, s->mult,
             s->CC0, s->Xmin, s->Ymin, s->Hmin, s->Xmax, s->Ymax, s->Hmax, s->clr, s->u[0]);
     putCdvf(f, s->cdvf, s->cdvfName);
@@ -817,7 +780,7 @@ void WriteSourceSinks(FILE *f) {
   endLine(f);
 }
 
-static int32_t writeOccSchedules(FILE *f) {
+int32_t WriteOccSchedules(FILE *f) {
   return writeChain<OccupancySchedule>(f, OshLst.sorted.first, "occupancy schedules", nullptr,
                                        [&](OccupancySchedule *o) {
     int npts = o->time && o->zone ? o->npts : 0;
@@ -860,12 +823,9 @@ static void writeNotes(FILE *f) {
 
 /* ---- the whole file and the save ------------------------------------------------------------- */
 
-void WriteProjectFile(FILE *f) {
-  WriteRunControl(f);
-  SpcsLst.count = numberChain(SpcsLst.sorted, SpcsLst.vec, "SpcsLst");
-  WriteSpecies(SpcsLst.sorted.first, f, 1);
-  CheckIconList();
-  writeLevels(f);
+void NumberSpecies(void) { SpcsLst.count = numberChain(SpcsLst.sorted, SpcsLst.vec, "SpcsLst"); }
+
+void NumberProjectChains(void) {
   // Chain-held records get their numbers before anything refers to them: a week schedule
   // names day schedules, a filter its element, a path its element.
   DshLst.count = numberChain(DshLst.sorted, DshLst.vec, "DshLst");
@@ -878,12 +838,21 @@ void WriteProjectFile(FILE *f) {
   numberChain(DfeSorted, DfeIdx, "DfeLst");
   SELst.count = numberChain(SELst.sorted, SELst.vec, "SELst");
   OshLst.count = numberChain(OshLst.sorted, OshLst.vec, "OshLst");
+}
+
+void WriteProjectFile(FILE *f) {
+  WriteRunControl(f);
+  NumberSpecies();
+  WriteSpecies(SpcsLst.sorted.first, f, 1);
+  CheckIconList();
+  WriteLevels(f);
+  NumberProjectChains();
   WriteDaySchedules(DshLst.sorted.first, f);
   WriteWeekSchedules(WshLst.sorted.first, DshLst.count, f);
   WriteWindProfiles(WpfLst.sorted.first, f);
   WriteReactions(KnrLst.sorted.first, f);
   WriteFilterElements(FlteLst.sorted.first, f);
-  writeFilters(f);
+  WriteFilters(f);
   WriteSourceElements(CseLst.sorted.first, f);
   WriteFlowElements(AfeSorted.first, f, 0);
   WriteFlowElements(DfeSorted.first, f, 1);
@@ -895,7 +864,7 @@ void WriteProjectFile(FILE *f) {
   WriteJunctions(f);
   WriteDuctSegments(f);
   WriteSourceSinks(f);
-  writeOccSchedules(f);
+  WriteOccSchedules(f);
   WriteExposures(f);
   writeNotes(f);
   fprintf(f, "* end project file.\n");
@@ -905,7 +874,7 @@ static void statusText(const char *text) {
   if (ProjectStatusText) ProjectStatusText(text, 0);
 }
 
-int SaveProject(const char *path) {
+int SaveThroughTemp(const char *path, void (*write)(FILE *f)) {
   char tmpPath[PRJ_PATHLEN];
   if (PathMerge(tmpPath, sizeof tmpPath, UserDataDrive, UserDataFolder, "PROJECT", ".TMP") < 0)
     return 1;
@@ -919,7 +888,7 @@ int SaveProject(const char *path) {
   // One fully buffered stream: a large project goes out in few system calls.
   static char bigbuf[5120];
   setvbuf(f, bigbuf, _IOFBF, sizeof bigbuf);
-  WriteProjectFile(f);
+  write(f);
   bool written = !ferror(f);
   if (fclose(f) != 0) written = false;
   statusText("");
@@ -929,8 +898,13 @@ int SaveProject(const char *path) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Did not save project file because of errors", "");
     return 1;
   }
-  if (fileCopy(tmpPath, path, errLogStream())) {
-    ProjectModified = 1;
+  return fileCopy(tmpPath, path, errLogStream()) ? 2 : 0;
+}
+
+int SaveProject(const char *path) {
+  int r = SaveThroughTemp(path, WriteProjectFile);
+  if (r) {
+    if (r == 2) ProjectModified = 1;
     return 1;
   }
   ProjectModified = 0;

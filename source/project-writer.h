@@ -40,6 +40,37 @@ void WriteDuctSegments(FILE *f);
 void WriteSourceSinks(FILE *f);
 void WriteExposures(FILE *f);
 
+/* The save through the temporary file that every version's writer shares: write fills
+ * "PROJECT.TMP" in the user data folder (ERROR count reset before; a failed write or close
+ * of the file is an ERROR), and only a file written without any ERROR is copied over path,
+ * which fileCopy replaces whole or leaves as it was. 0 when path holds the new file; 1 when
+ * nothing was copied ("Did not save project file because of errors"); 2 when the copy
+ * failed. Changes no project flag. */
+int SaveThroughTemp(const char *path, void (*write)(FILE *f));
+
+/* Pieces of the current file that the older versions' writers share: numbering of the
+ * species chain and of the other chain-held lists (1..n in name order, vectors rebuilt),
+ * the levels with their icons, the placed filters, the occupancy schedules, the initial
+ * concentration tables under the count words given, the icon count of a list. */
+void NumberSpecies(void);
+void NumberProjectChains(void);
+int32_t WriteLevels(FILE *f);
+void WriteFilters(FILE *f);
+int32_t WriteOccSchedules(FILE *f);
+void WriteZoneConcentrations(FILE *f, const char *words);
+void WriteJunctionConcentrations(FILE *f, const char *words);
+int32_t IconCount(const SketchIcon *icons);
+
+/* The reference numbers of a placed item as every version writes them, each checked
+ * against its list's count (a counted ERROR with the item's number):
+ * zone s# c# k# l#; path n# m# e# f# w# a# s# c# l#; junction z# dct k# s# c# l#;
+ * duct n# m# e# f# s# c#; source/sink z# e# s# c#. */
+void ZoneRefs(const Zone *z, int32_t r[4]);
+void PathRefs(const FlowPath *p, int32_t r[9]);
+void JunctionRefs(const Junction *j, int32_t r[6]);
+void DuctRefs(const DuctSegment *d, int32_t r[6]);
+void SourceSinkRefs(const SourceSink *s, int32_t r[4]);
+
 /* Status bar hook for " Saving project file" (part 0); null: no status text. */
 extern void (*ProjectStatusText)(const char *text, int part);
 

@@ -37,40 +37,7 @@ fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 # Projects the editor does not read: status 1 expected.
 REFUSED=" e2e/ahs-system e2e/ctrl-memory fixtures/small-tilvar "
 
-# The original with the orifice elements' diameter and laminar coefficient as the editor's
-# reader makes them (see the header).
-recompute_orifices() {
-  awk '
-  function lam(C, n, A, D, Re,   F, g) {
-    if (!(C > 0) || !(n > 0) || !(D > 0)) return 0
-    F = Re * 1.81625e-5 * A / D
-    g = (F / (1.097315 * C)) ^ (1 / n)
-    if (g < 1e-10) g = 1e-10
-    return F * 1.81625e-5 / (g * 1.2041)
-  }
-  /^!/ { print; next }
-  state == 0 && $3 == "plr_orfc" && $1 ~ /^[0-9]+$/ { kind = 0; state = 1; print; next }
-  state == 0 && $3 == "dct_plr" && $1 ~ /^[0-9]+$/ { kind = 30; state = 1; print; next }
-  state == 1 { state = 2; print; next }          # the description
-  state == 2 {
-    state = 0
-    D = sqrt(1.27324 * $4)
-    $5 = sprintf("%.9g", D)
-    $1 = sprintf("%.9g", lam($2, $3, $4, D, kind == 0 ? $7 : 30))
-    print; next
-  }
-  { print }' "$1"
-}
-
-# simcmp A B: "ok" when both files have the same length and every float32 agrees to 1e-5.
-simcmp() {
-  [ "$(wc -c <"$1")" = "$(wc -c <"$2")" ] || { echo "sizes $(wc -c <"$1") $(wc -c <"$2")"; return; }
-  paste <(od -An -v -w4 -tf4 "$1") <(od -An -v -w4 -tf4 "$2") | awk '
-  { a = $1 + 0; b = $2 + 0; d = a - b; if (d < 0) d = -d; m = (a < 0 ? -a : a); n = (b < 0 ? -b : b)
-    if (n > m) m = n
-    if (m > 1e-30 && d / m > worst) { worst = d / m; at = NR } }
-  END { if (worst > 1e-5) printf "float %d differs by %g\n", at, worst; else print "ok" }'
-}
+. "$(dirname "$0")/prj-compare.bash"
 
 inputtest() {   # folder name: 0 when "Input test completed"
   (cd "$1" && "${RUNNER[@]}" "$ENGINE" "$2.prj" -t </dev/null >"$2.t.out" 2>&1)

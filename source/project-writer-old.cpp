@@ -1,0 +1,471 @@
+// project-writer-old: the project written in the layouts of older versions. A version's
+// file is the current file with the lines that version writes otherwise: those lines are
+// here, under the version number `ov`; every section a version writes as the current file
+// does goes through the current writer's own section writer. What the upgrade chain
+// (common-src/C10toC20 .. C33toC34) reads is the measure of every line written here.
+#include "project-writer-old.h"
+
+#include <cstring>
+
+#include "UNITS.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "prj-afe.h"
+#include "project-pack.h"
+#include "project-writer-util.h"
+#include "project-writer.h"
+
+using namespace prjw;
+
+/* The version being written (PRJ_OLD_..), for one file at a time. */
+static int ov;
+
+/* ---- colours and concentration units -------------------------------------------------- */
+
+int16_t MapColorToOld(int16_t color) {
+  // Colours 40..139 to the nearest of the first forty ("Azure" 40 -> "Blue-Gray" 31).
+  static const int8_t map[100] = {
+      31, 27, 20, 25, 26, 21, 27, 22, 27, 26, 30, 17, 17, 28, 27, 30, 17, 18, 28, 27,
+      28, 30, 32, 33, 16, 17, 22, 23, 29, 31, 31, 33, 32, 16, 18, 19, 34, 34, 34, 32,
+      33, 16, 18, 18, 19, 3,  34, 3,  3,  32, 33, 16, 18, 19, 19, 14, 3,  3,  3,  4,
+      12, 12, 12, 9,  4,  3,  33, 33, 10, 12, 13, 9,  8,  7,  34, 33, 5,  12, 7,  6,
+      4,  1,  5,  8,  11, 4,  2,  1,  5,  6,  5,  1,  5,  2,  11, 35, 36, 38, 39, 5};
+  if (color >= 0 && color < 40) return color;
+  if (color >= 40 && color < 140) return map[color - 40];
+  return -1;
+}
+
+/* A concentration unit code of a species counted in the units of kind 25, as 2.x and 2.4c
+ * files hold every species' unit. */
+static int16_t concUnit25(const Species *sp, int16_t code) {
+  int kind = ConcUnitKind(sp);
+  return kind == 25 ? code : (int16_t)MapConcUnit(kind, 25, code);
+}
+
+/* ---- kinds a version cannot hold ------------------------------------------------------- */
+
+static bool refusedFilterKind(int kind) { return kind == 3; }   // uv1
+static bool refusedSourceKind(int kind) {
+  if (kind == 12 || kind == 13) return true;                    // sxd, dxd
+  return ov <= PRJ_OLD_24 && kind == 8;                         // dvr
+}
+static bool refusedFlowKind(int kind) { return ov <= PRJ_OLD_24 && kind == AFE_SRV_TKB; }
+static bool refusedCtrlKind(int kind) { return ov <= PRJ_OLD_24 && kind == CTRL_PLY; }
+
+/* Each item of a refused kind is one "Invalid element type " ERROR with its kind index,
+ * which keeps the file from its target. */
+template <class T> static void refuseKinds(NamedRecord *first, bool (*refused)(int)) {
+  for (NamedRecord *r = first; r; r = r->next) {
+    int kind = reinterpret_cast<T *>(r)->kind;
+    if (refused(kind)) writeError("Invalid element type ", kind);
+  }
+}
+
+static void refuseCtrlKinds(const IdxVec<ControlNode *> &nodes, int32_t count) {
+  for (int32_t i = 1; i <= count; i++)
+    if (const ControlNode *n = slot(nodes, i))
+      if (refusedCtrlKind(n->kind)) writeError("Invalid element type ", n->kind);
+}
+
+/* ---- run control (3.0, 2.4c) ----------------------------------------------------------------- */
+
+/* The run control of 3.0 and 2.4c: the current lines without the sketch scale, CVODE and
+ * wpctrig columns, the short solver and density lines, the flag line of 21 values. */
+static void writeRunControl24(FILE *f) {
+  RunControl *rc = &PrjRunControl;
+  if (ov == PRJ_OLD_30) fprintf(f, "NorvelW 3.0  %d\n", PrjEcho);
+  else fprintf(f, "NorvelW 2.4c %d\n", PrjEcho);
+  putDesc(f, PrjDescription);
+  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
+  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
+          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
+          rc->uwH, rc->Ao, rc->a);
+  fprintf(f, "! Ta       Pb      Ws    Wd    rh  day u..\n");
+  weatherLine(f, rc->ssWeather, "steady simulation");
+  weatherLine(f, rc->wptWeather, "wind pressure test");
+  fileNameLine(f, rc->wthFile, "weather file");
+  fileNameLine(f, rc->ctmFile, "contaminant file");
+  fileNameLine(f, rc->cvfFile, "continuous values file");
+  fileNameLine(f, rc->dvfFile, "discrete values file");
+  fileNameLine(f, rc->wpcFile, "WPC file");   // wpctrig stays as it is
+  fileNameLine(f, rc->ewcFile, "EWC file");
+  putDesc(f, rc->wpcDesc);
+  fprintf(f, "!  Xref    Yref    Zref   angle u\n");
+  fprintf(f, " %7.3f %7.3f %7.3f %6.2f %d\n", rc->Xref, rc->Yref, rc->Zref, rc->angle, rc->uXref);
+  fprintf(f, "! epsP epsS  tShift  dStart dEnd wp mf\n");
+  fprintf(f, "  %.2f %.2f %s %5s %5s %2d %2d\n", rc->epsP, rc->epsS, secToTime(rc->tShift),
+          dayToMmdd(rc->dStart), dayToMmdd(rc->dEnd), rc->wp, rc->mf);
+  fprintf(f, "! latd  longtd   tznr  altd  Tgrnd u..\n");
+  fprintf(f, "%6.2f %7.2f %6.2f %5.0f %6.2f %d %d\n", rc->latd, rc->longtd, rc->tznr, rc->altd,
+          rc->Tgrnd, rc->ualtd, rc->uTgrnd);
+  fprintf(f, "!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n");
+  fprintf(f, "%6d %6d %6d %7g %7g %7.2f %3d %5.2f %3d\n", rc->sim_af, rc->afcalc, rc->afmaxi,
+          rc->afrcnvg, rc->afacnvg, rc->afrelax, rc->uac, rc->Pbldg, rc->uPb);
+  fprintf(f, "!   slae rs aflmaxi aflcnvg aflinit Tadj\n");
+  fprintf(f, "%7d %3d %6d %7g %6d %4d\n", rc->afslae, rc->afrs, rc->aflmaxi, rc->aflcnvg,
+          rc->aflinit, rc->Tadj);
+  fprintf(f, "!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n");
+  fprintf(f, "%5d         %6d %9.2e %9.2e %5.3f       %3d ! (cyclic)\n", rc->sim_mf,
+          rc->mfCyclic.maxi, rc->mfCyclic.relcnvg, rc->mfCyclic.abscnvg, rc->mfCyclic.relax,
+          rc->mfCyclic.ucc);
+  solverLine(f, rc->mfNonTrace, true, "non-trace");
+  solverLine(f, rc->mfTrace, true, "trace");
+  // The short time step solver was the only one besides the default: CVODE becomes 0.
+  fprintf(f, "!sim_sts sim_1dz sim_1dd celldx sim_vjt udx\n");
+  fprintf(f, "%6d %7d %7d %8.3f %5d %4d\n", rc->mf_solver == 1 ? 1 : 0, rc->sim_1dz, rc->sim_1dd,
+          rc->celldx, rc->sim_vjt, rc->udx);
+  fprintf(f, "!tsdens relax tsmaxi\n");
+  fprintf(f, "%6d %6.2f %5d\n", rc->tsdens, rc->relax, rc->tsmaxi);
+  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
+  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
+  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
+  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
+  fprintf(f, "  %s", secToTime(rc->t_step));
+  fprintf(f, " %s", secToTime(rc->t_list));
+  fprintf(f, " %s\n", secToTime(rc->t_scrn));
+  fprintf(f, "!restart  date  time\n");
+  fprintf(f, "%7d  %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
+  fprintf(f, "!list doDlg pfsave zfsave zcsave\n");
+  fprintf(f, "%4d %5d %6d %6d %6d\n", rc->list, rc->doDlg, rc->pfsave, rc->zfsave, rc->zcsave);
+  fprintf(f, "!vol ach -bw cbw exp -bw age -bw\n");
+  fprintf(f, "%3d %3d %3d %3d %3d %3d %3d %3d\n", rc->vol, rc->ach, rc->achBW, rc->cbw, rc->exp,
+          rc->expBW, rc->age, rc->ageBW);
+  fprintf(f, "!...\n");
+  const int32_t *x = rc->extra;
+  fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
+          rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
+          x[10], x[11], x[12], x[13], x[14], rc->wpctrig);
+  // The 2.4 reader takes a count below 2 for valZ: fewer values are left out, and the
+  // upgrade gives air density and gravity in their place.
+  int nrvals = rc->rvals ? rc->nrvals : 0;
+  if (ov == PRJ_OLD_30 || nrvals >= 2) {
+    countLine(f, nrvals, "rvals");
+    if (nrvals > 0) {
+      for (int i = 0; i < nrvals; i++) fprintf(f, "%g ", rc->rvals[i]);
+      fprintf(f, "\n");
+    }
+  }
+  fprintf(f, "!valZ valD valC\n");
+  fprintf(f, "%4d %4d %4d\n", rc->valZ, rc->valD, rc->valC);
+  if (ov == PRJ_OLD_30) {
+    fprintf(f, "!ctype conv var zref imax dtcmo\n");
+    fprintf(f, "%4d %5f %4d %4d %4d %4d\n", rc->cfd, rc->cfdcnvg, rc->var, 0, rc->maxi, rc->dtcmo);
+  }
+  endLine(f);
+}
+
+/* ---- species, profiles, source/sink elements ------------------------------------------------ */
+
+static void writeSpecies24(FILE *f) {
+  int32_t n = 0, simulated = 0;
+  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
+    n++;
+    if (reinterpret_cast<Species *>(r)->s) simulated++;
+  }
+  if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
+  countLine(f, simulated, "contaminants");
+  if (simulated > 0) {
+    fprintf(f, "  ");
+    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
+    fprintf(f, "\n");
+  }
+  countLine(f, n, "species");
+  if (n > 0)
+    fprintf(f, "! # s t   molwt    mdiam       edens       decay       Dm          CCdef        "
+               "Cp    u...  name\n");
+  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
+    Species *sp = reinterpret_cast<Species *>(r);
+    int16_t u0 = ov == PRJ_OLD_24 ? concUnit25(sp, sp->u[0]) : sp->u[0];
+    fprintf(f, "%3d %d %d %8.4f %11.4e %11.4e %11.4e %11.4e %11.4e %8.3f %d %d %d %d %d %s\n", r->nr,
+            sp->s, sp->t, sp->molwt, sp->mdiam, sp->edens, sp->decay, sp->Dm, sp->CCdef, sp->Cp, u0,
+            sp->u[1], sp->u[2], sp->u[3], sp->u[4], tok(r->name));
+    putDesc(f, r->desc);
+  }
+  endLine(f);
+}
+
+static void writeWindProfiles24(FILE *f) {
+  int32_t n = 0;
+  for (NamedRecord *r = WpfLst.sorted.first; r; r = r->next) n++;
+  countLine(f, n, "wind pressure profiles");
+  for (NamedRecord *r = WpfLst.sorted.first; r; r = r->next) {
+    WindProfile *w = reinterpret_cast<WindProfile *>(r);
+    int npts = w->npts < 0 ? 0 : w->npts > (int)WPF_MAXPTS ? (int)WPF_MAXPTS : w->npts;
+    fprintf(f, "%d %d %d %s\n", r->nr, npts, w->type, tok(r->name));
+    putDesc(f, r->desc);
+    for (int k = 0; k < npts; k++) fprintf(f, " %5.1f %6.3f\n", w->azm[k], w->coef[k]);
+  }
+  endLine(f);
+}
+
+/* The source/sink elements of 2.4c: as current, the second unit of a "cut" element counted
+ * in the units of kind 25. */
+static void writeSourceElements24(FILE *f) {
+  int32_t n = 0;
+  for (NamedRecord *r = CseLst.sorted.first; r; r = r->next) n++;
+  countLine(f, n, "source/sink elements");
+  for (NamedRecord *r = CseLst.sorted.first; r; r = r->next) {
+    SourceSinkElement *e = reinterpret_cast<SourceSinkElement *>(r);
+    bool known = e->kind >= 0 && e->kind < CSE_KINDS;
+    fprintf(f, "%d %s %s %s\n", r->nr, e->kind == CSE_SUP ? "null" : speciesName(e->spcs),
+            known ? CseKindKeywords[e->kind] : "null", tok(r->name));
+    putDesc(f, r->desc);
+    if (!known || !e->data || refusedSourceKind(e->kind)) {
+      writeError("Invalid element type ", e->kind);
+      continue;
+    }
+    if (e->kind == CSE_SUP) {
+      const CseSup *d = static_cast<const CseSup *>(e->data);
+      int16_t ns = 0;
+      for (const CseSubLink *l = d->first; l; l = l->next) ns++;
+      fprintf(f, "%d\n", ns);
+      for (const CseSubLink *l = d->first; l; l = l->next) fprintf(f, " %d", headNr(l->elem));
+      fprintf(f, "\n");
+      continue;
+    }
+    const CseKindInfo &info = CseKindTable[e->kind];
+    const CseParams *d = static_cast<const CseParams *>(e->data);
+    for (int k = 0; k < info.nf; k++) fprintf(f, " %g", d->f[k]);
+    for (int k = 0; k < info.ns; k++)
+      fprintf(f, " %d", e->kind == 2 && k == 1 ? concUnit25(e->spcs, d->s[k]) : d->s[k]);
+    fprintf(f, "\n");
+  }
+  endLine(f);
+}
+
+/* ---- placed items (3.0, 2.4c) ----------------------------------------------------------------- */
+
+static void writeAhs24(FILE *f) {
+  countLine(f, AhsLst.count, "simple AHS");
+  if (AhsLst.count > 0) fprintf(f, "! # zr# zs# pr# ps# px# name\n");
+  for (int32_t i = 1; i <= AhsLst.count; i++) {
+    SimpleAhs *a = slot(AhsLst.vec, i);
+    if (!a) {
+      writeError("Null pointer - AHS: ", i);
+      continue;
+    }
+    checkRef(a->zr, 1, ZnLst.count, "Invalid zone number, AHS ", a->head.nr);
+    checkRef(a->zs, 1, ZnLst.count, "Invalid zone number, AHS ", a->head.nr);
+    checkRef(a->pr, 1, PthLst.count, "Invalid path number, AHS ", a->head.nr);
+    checkRef(a->ps, 1, PthLst.count, "Invalid path number, AHS ", a->head.nr);
+    checkRef(a->px, 1, PthLst.count, "Invalid path number, AHS ", a->head.nr);
+    fprintf(f, "%3d %3d %3d %3d %3d %3d %s\n", a->head.nr, a->zr, a->zs, a->pr, a->ps, a->px,
+            tok(a->head.name));
+    putDesc(f, a->head.desc);
+  }
+  endLine(f);
+}
+
+static void writeZones24(FILE *f) {
+  countLine(f, ZnLst.count, "zones");
+  if (ZnLst.count > 0)
+    fprintf(f, "! Z#  f  s#  c#  k#  l#  relHt    Vol  T0  P0  name  clr u..  axs  1-D data:\n");
+  denseList(ZnLst, "Null pointer - zone: ", "Zone number mis-match: ", [&](Zone *z, int32_t) {
+    int32_t r[4];
+    ZoneRefs(z, r);
+    fprintf(f, "%4d %2u %3d %3d %3d %3d %7.3f %5g %6g %g %s %d %d %d %d %d %d", z->nr,
+            (unsigned)(uint16_t)z->f, r[0], r[1], r[2], r[3], z->relHt, z->Vol, z->T0, z->P0,
+            tok(z->name), MapColorToOld(z->clr), z->u[0], z->u[1], z->u[2], z->u[3], z->axs);
+    if (ov == PRJ_OLD_30) {
+      if (z->cfdName[0]) fprintf(f, " 1 %s", z->cfdName);
+      else fprintf(f, " 0");
+    }
+    if (z->axs)
+      fprintf(f, " 1D: %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %g %g %d %d", z->X1, z->Y1, z->H1, z->X2,
+              z->Y2, z->H2, z->celldx, z->Dax, z->u1D[0], z->u1D[1]);
+    fprintf(f, "\n");
+  });
+  endLine(f);
+  WriteZoneConcentrations(f, "initial zone concentrations");
+}
+
+static void writePaths24(FILE *f) {
+  countLine(f, PthLst.count, "flow paths");
+  if (PthLst.count > 0)
+    fprintf(f, "! P#    f  n#  m#  e#  f#  w#  a#  s#  c#  l#    X       Y      relHt  mult wPset wPmod "
+               "wazm Fahs Xmax Xmin icn dir u..\n");
+  denseList(PthLst, "Null pointer - path: ", "Path number mis-match: ", [&](FlowPath *p, int32_t) {
+    int32_t r[9];
+    PathRefs(p, r);
+    fprintf(f, "%4d %4u", p->nr, (unsigned)(uint16_t)p->f);
+    for (int32_t x : r) fprintf(f, " %3d", x);
+    fprintf(f, " %7.3f %7.3f %7.3f %g %g %g %g %g %g %g ", p->X, p->Y, p->relHt, p->mult, p->wPset,
+            p->wPmod, p->wazm, p->Fahs, p->Xmax, p->Xmin);
+    fprintf(f, "%3u %2u %d %d %d %d", (unsigned)p->icn, (unsigned)p->dir, p->u[0], p->u[1], p->u[2],
+            p->u[3]);
+    if (ov == PRJ_OLD_30) {
+      if (p->cfdName[0])
+        fprintf(f, " 1 %s %d %d %d", p->cfdName, p->cfdData[0], p->cfdData[1], p->cfdData[2]);
+      else
+        fprintf(f, " 0");
+    }
+    fprintf(f, "\n");
+  });
+  endLine(f);
+}
+
+static void writeJunctions24(FILE *f) {
+  countLine(f, JctLst.count, "duct junctions");
+  if (JctLst.count > 0)
+    fprintf(f, "! J#  f t  z#  dct  k#  s#  c#  l#    X       Y     relHt  T0    P0 icon clr u.. "
+               "Terminal:\n");
+  denseList(JctLst, "Null pointer - junction: ", "Junction number mis-match: ", [&](Junction *j, int32_t) {
+    const TerminalData *t = &j->term;
+    int32_t r[6];
+    JunctionRefs(j, r);
+    fprintf(f, "%4d %2u %1u %3d %3d %3d %3d %3d %3d", j->nr, (unsigned)(uint16_t)j->f,
+            (unsigned)(uint16_t)j->t, r[0], r[1], r[2], r[3], r[4], r[5]);
+    fprintf(f, " %7.3f %7.3f %7.3f %g %g", j->X, j->Y, j->relHt, j->T0, j->P0);
+    fprintf(f, " %d %d %d %d %d %d", j->icon, MapColorToOld(j->clr), j->u[0], j->u[1], j->u[2], j->u[3]);
+    if (j->t) {
+      fprintf(f, " T: %d %d %g %g %g %d %g %g %g", itemNr(t->filter), headNr(t->wpf), t->wPset,
+              t->wPmod, t->wazm, t->balance, t->Ad, t->Af, t->Qd);
+      fprintf(f, " %g %g %g %d %d %d %d", t->Ct, t->Cb, t->Cbmax, t->uA, t->uQ, t->b1, t->b2);
+    }
+    fprintf(f, "\n");
+  });
+  endLine(f);
+  WriteJunctionConcentrations(f, "initial junction concentrations");
+}
+
+static void writeDuctSegments24(FILE *f) {
+  countLine(f, DctLst.count, "duct segments");
+  if (DctLst.count > 0)
+    fprintf(f, "! D#  f  n#  m#  e#  f#  s#  c# dir len Ain Aout sllc clr u..\n");
+  denseList(DctLst, "Null pointer - duct: ", "Duct number mis-match: ", [&](DuctSegment *d, int32_t) {
+    int32_t r[6];
+    DuctRefs(d, r);
+    fprintf(f, "%4d %2u %3d %3d %3d %3d %3d %3d %3d %g %g %g %g %d %d %d\n", d->nr,
+            (unsigned)(uint16_t)d->f, r[0], r[1], r[2], r[3], r[4], r[5], d->dir, d->len, d->Ain,
+            d->Aout, d->sllc, MapColorToOld(d->clr), d->u[0], d->u[1]);
+  });
+  endLine(f);
+}
+
+static void writeSourceSinks24(FILE *f) {
+  countLine(f, CssLst.count, "source/sinks");
+  if (CssLst.count > 0)
+    fprintf(f, "! #  z#  e#  s#  c#  mult   CC0  (X, Y, H)min  (X, Y, H)max u\n");
+  denseList(CssLst, "Null pointer - source/sink: ", "S/S number mis-match: ", [&](SourceSink *s, int32_t) {
+    int32_t r[4];
+    SourceSinkRefs(s, r);
+    fprintf(f, "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g  %d", s->nr, r[0], r[1], r[2], r[3],
+            s->mult, s->CC0, s->Xmin, s->Ymin, s->Hmin, s->Xmax, s->Ymax, s->Hmax, s->u[0]);
+    if (ov == PRJ_OLD_30) {
+      if (s->cfdName[0]) fprintf(f, " 1 %s", s->cfdName);
+      else fprintf(f, " 0");
+    }
+    fprintf(f, "\n");
+  });
+  endLine(f);
+}
+
+static void writeExposures24(FILE *f) {
+  countLine(f, PxLst.count, "exposures");
+  denseList(PxLst, "Null pointer - exposure: ", "Exposure number mis-match: ", [&](Exposure *x, int32_t) {
+    int32_t ngen = 0;
+    for (OccGeneration *g = x->gens; g; g = g->next) ngen++;
+    fprintf(f, "%d %d %d %g %g %d %g %d %d\n", x->nr, x->gen, ngen, x->mult, 0.0, 0, 0.0, 0, 0);
+    putDesc(f, x->desc);
+    for (int k = 0; k < 12; k++) fprintf(f, " %d", headNr(x->osch[k]));
+    fprintf(f, " ! occ. schd\n");
+    for (OccGeneration *g = x->gens; g; g = g->next)
+      fprintf(f, " %s %d %g %d ! occ. gen\n", speciesName(g->spcs), headNr(g->sched), g->rate, g->u);
+  });
+  endLine(f);
+}
+
+static void writeNotes24(FILE *f) {
+  countLine(f, NtLst.count, "annotations");
+  denseList(NtLst, "Null pointer - note: ", "Note number mis-match: ",
+            [&](Note *n, int32_t) { fprintf(f, "%d %s\n", n->nr, n->text); });
+  endLine(f);
+}
+
+/* ---- the whole file ----------------------------------------------------------------------------- */
+
+static void writeFile24(FILE *f) {
+  writeRunControl24(f);
+  NumberSpecies();
+  writeSpecies24(f);
+  CheckIconList();
+  WriteLevels(f);
+  NumberProjectChains();
+  WriteDaySchedules(DshLst.sorted.first, f);
+  WriteWeekSchedules(WshLst.sorted.first, DshLst.count, f);
+  writeWindProfiles24(f);
+  WriteReactions(KnrLst.sorted.first, f);
+  refuseKinds<FilterElement>(FlteLst.sorted.first, refusedFilterKind);
+  WriteFilterElements(FlteLst.sorted.first, f);
+  WriteFilters(f);
+  if (ov == PRJ_OLD_24) {
+    writeSourceElements24(f);
+  } else {
+    refuseKinds<SourceSinkElement>(CseLst.sorted.first, refusedSourceKind);
+    WriteSourceElements(CseLst.sorted.first, f);
+  }
+  refuseKinds<FlowElement>(AfeSorted.first, refusedFlowKind);
+  WriteFlowElements(AfeSorted.first, f, 0);
+  refuseKinds<FlowElement>(DfeSorted.first, refusedFlowKind);
+  WriteFlowElements(DfeSorted.first, f, 1);
+  for (NamedRecord *r = SELst.sorted.first; r; r = r->next) {
+    ControlSuperElement *se = reinterpret_cast<ControlSuperElement *>(r);
+    refuseCtrlKinds(se->nodes, se->nn);
+  }
+  WriteSuperElements(SELst.sorted.first, f);
+  refuseCtrlKinds(CtLst.vec, CtLst.count);
+  WriteControlNodes(f, CtLst.count, CtLst.vec, 0);
+  writeAhs24(f);
+  writeZones24(f);
+  writePaths24(f);
+  writeJunctions24(f);
+  writeDuctSegments24(f);
+  writeSourceSinks24(f);
+  WriteOccSchedules(f);
+  writeExposures24(f);
+  writeNotes24(f);
+  fprintf(f, "* end project file.\n");
+}
+
+void WriteProjectFileVersion(FILE *f, int version) {
+  ov = version;
+  switch (version) {
+    case PRJ_OLD_30:
+    case PRJ_OLD_24: writeFile24(f); break;
+    default: errorReport(ERROR_SEV, __FILE__, __LINE__, "Unknown project version", ""); break;
+  }
+}
+
+/* ---- the save ---------------------------------------------------------------------------------- */
+
+static int saveVersion;
+static void writeSaveVersion(FILE *f) { WriteProjectFileVersion(f, saveVersion); }
+
+int SaveProjectVersion(int version, const char *path) {
+  saveVersion = version;
+  // The project's own file is not written: its changed flags stay as they are, so that
+  // closing still asks to save the changes.
+  return SaveThroughTemp(path, writeSaveVersion) ? 1 : 0;
+}
+
+int SaveProject30(const char *path) { return SaveProjectVersion(PRJ_OLD_30, path); }
+int SaveProject24(const char *path) { return SaveProjectVersion(PRJ_OLD_24, path); }
+int SaveProject21(const char *path) { return SaveProjectVersion(PRJ_OLD_21, path); }
+int SaveProject20(const char *path) { return SaveProjectVersion(PRJ_OLD_20, path); }
+int SaveProject10(const char *path) { return SaveProjectVersion(PRJ_OLD_10, path); }
+
+void ProposedVersionPath(int version, const char *projectPath, char *path, int size, char *title,
+                         int titleSize) {
+  path[0] = title[0] = '\0';
+  char drive[3], folder[256], name[256];
+  if (pathsplit(projectPath, drive, sizeof drive, folder, sizeof folder, name, sizeof name, nullptr, 0) ||
+      !name[0])
+    return;
+  const char *suffix = version == PRJ_OLD_30   ? "(3.0)"
+                       : version == PRJ_OLD_24 ? "(2.4)"
+                       : version == PRJ_OLD_21 ? "(2.1)"
+                       : version == PRJ_OLD_20 ? "(2.0)"
+                                               : "(1.0)";
+  snprintf(title, (size_t)titleSize, "%s%s", name, suffix);
+  if (PathMerge(path, size, drive, folder, title, ".prj") < 0) path[0] = title[0] = '\0';
+}

@@ -1,0 +1,47 @@
+// project-writer-old: Save As Previous Version: the project written as a file of version
+// 3.0, 2.4c, 2.1, 2.0 or 1.0, which the upgrade chain reads back, and the feature checks
+// that refuse what 1.0, 2.0 and 2.1 cannot hold. The current writer's section writers are
+// reused wherever a version writes a section as the current file does.
+#ifndef NORVEL_PROJECT_WRITER_OLD_H
+#define NORVEL_PROJECT_WRITER_OLD_H
+
+#include <cstdint>
+#include <cstdio>
+
+/* The versions, by their number times ten (2.4c: 24). */
+enum { PRJ_OLD_10 = 10, PRJ_OLD_20 = 20, PRJ_OLD_21 = 21, PRJ_OLD_24 = 24, PRJ_OLD_30 = 30 };
+
+/* Writes the open project to path as a file of the version: through "PROJECT.TMP" and
+ * only when written without an ERROR (an item of a kind the version cannot hold is one:
+ * "Invalid element type " and the kind index). 0 on success, 1 on failure (path then as
+ * it was). Neither the project's path nor its changed flags change: its own file was not
+ * written. Record numbers and list counts are assigned as the current writer does. */
+int SaveProjectVersion(int version, const char *path);
+int SaveProject30(const char *path);
+int SaveProject24(const char *path);
+int SaveProject21(const char *path);
+int SaveProject20(const char *path);
+int SaveProject10(const char *path);
+
+/* Writes the whole file of the version to an open stream (what SaveProjectVersion puts in
+ * the temporary file). */
+void WriteProjectFileVersion(FILE *f, int version);
+
+/* The feature checks: 0 when the project can be written in the version; 1 after the list
+ * of features it cannot hold went to the log and an ERROR was reported. Change nothing.
+ * CheckSaveText builds the list's text into buf (0 when nothing is found). */
+int CheckSave10(void);
+int CheckSave20(void);
+int CheckSave21(void);
+int CheckSaveText(int version, char *buf, int size);
+
+/* A sketch colour (index into ColorTable, -1 none) as a 2.4c or 3.0 file holds it:
+ * 0..39 unchanged, 40..139 the nearest of those, anything else -1. */
+int16_t MapColorToOld(int16_t color);
+
+/* The file name offered for a save in the version: "<name>(3.0).prj" beside the project
+ * ("(2.4)" for 2.4c); empty when the project has no name yet. */
+void ProposedVersionPath(int version, const char *projectPath, char *path, int size, char *title,
+                         int titleSize);
+
+#endif
