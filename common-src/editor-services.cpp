@@ -44,4 +44,10 @@ void FreeLevelIcons(SketchIcon *first) {
 }
 
 void ResetLevelIcons(void) { freeIcons = nullptr; }
+
+SketchIcon *SwapFreeIcons(SketchIcon *list) {
+  SketchIcon *previous = freeIcons;
+  freeIcons = list;
+  return previous;
+}
 #endif

@@ -17,6 +17,10 @@ SketchIcon *NewLevelIcon(SketchIcon *prev);
 void FreeLevelIcons(SketchIcon *first);
 /* Forget the free icon list (its nodes went with the pool). */
 void ResetLevelIcons(void);
+/* Puts list in place of the free icon list and returns the list it replaced: work on
+ * records of another pool (a library's) sets the project's free icons aside meanwhile, so
+ * that no node of one pool is ever handed to the other. */
+SketchIcon *SwapFreeIcons(SketchIcon *list);
 
 extern int32_t ProjectModified;       // project data changed since the last save
 extern int32_t PlacedItemsModified;   // placed items (paths ...) changed

@@ -2,6 +2,8 @@
 // touched page by page as its records are written, and every first touch of a page is a
 // fault the system must serve; where the system offers large pages for such a block, asking
 // for them cuts those faults by a factor of hundreds. A hint only: nothing depends on it.
+// Also how much memory the process may still take, so that a request far too large is
+// refused with a message before the system ends the process without one.
 #ifndef NORVEL_MEM_PAGES_H
 #define NORVEL_MEM_PAGES_H
 
@@ -13,5 +15,10 @@ enum { MEM_LARGE_BLOCK = 2 * 1024 * 1024 };
 /* Asks the system to back the whole pages inside [block, block + size) with large pages
  * where it can. Nothing happens for a smaller block or where the system has no such hint. */
 void mem_pages_hint_large(void *block, size_t size);
+
+/* Bytes this process can still allocate and touch: the smaller of the memory the system has
+ * available and the room left under the process's address-space limit (ulimit -v); -1 when
+ * the system does not say. An estimate: other processes change it at any moment. */
+long long mem_available_bytes(void);
 
 #endif

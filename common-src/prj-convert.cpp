@@ -25,12 +25,11 @@ int cnvErrors(void) { return errorReport(-1, __FILE__, __LINE__, "test", ""); }
 
 static int finishFrame(FILE *o, const char *out, int (*body)(FILE *out));
 
-/* The frame of both kinds of step; header null: a 1.0 file, which has no header line. */
-static int runFrame(const char *in, const char *out, const char *header, int (*body)(FILE *out)) {
+FILE *cnvOpenStep(const char *in, const char *out) {
   FILE *o = fopen(out, "w");
   if (!o) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not open temporary file: ", out, "");
-    return 1;
+    return nullptr;
   }
   // Lines the stream cannot hold are refused before anything is read; counts are held to
   // what a file of this size can hold.
@@ -38,15 +37,22 @@ static int runFrame(const char *in, const char *out, const char *header, int (*b
   int scanBad = prjScanFile(in, &bytes);
   if (nxtOpen(in, __FILE__, __LINE__)) {
     fclose(o);
-    return 1;
+    return nullptr;
   }
   if (scanBad) {
     nxtClose();
     fclose(o);
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not read project file", "");
-    return 1;
+    return nullptr;
   }
   prjCountLimit = (int32_t)(bytes / 2 + 1 < INT32_MAX ? bytes / 2 + 1 : INT32_MAX);
+  return o;
+}
+
+/* The frame of both kinds of step; header null: a 1.0 file, which has no header line. */
+static int runFrame(const char *in, const char *out, const char *header, int (*body)(FILE *out)) {
+  FILE *o = cnvOpenStep(in, out);
+  if (!o) return 1;
   if (!header) {
     errorReport(-2, __FILE__, __LINE__, "reset count", "");
     PrjVersionLetter = '\0';

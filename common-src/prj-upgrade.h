@@ -131,6 +131,10 @@ extern char PrjVersionLetter;
  * with "* end project file." and returns 0, or 1 when any ERROR was counted ("Could not
  * read project file"). */
 int cnvRun(const char *in, const char *out, const char *header, int (*body)(FILE *out));
+/* The opening of a step: out created, in scanned (a line too long: ERROR "Could not read
+ * project file") and opened as the token stream, counts held to what in can hold. The open
+ * output file, or null after an ERROR (nothing left open). */
+FILE *cnvOpenStep(const char *in, const char *out);
 /* The same for a 1.0 file, which has no header line: no magic, version or echo flag is
  * read and nothing is written before body, which begins at the file's first line. */
 int cnvRunBare(const char *in, const char *out, int (*body)(FILE *out));

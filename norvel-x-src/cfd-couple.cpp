@@ -273,7 +273,17 @@ int blockSource(const char *blockName, int *species, double *rate) {
 }
 
 // Each coupling warning is given once per run: a transient run couples at every time step.
-int iterationLimitWarned = 0, passLimitWarned = 0;
+int iterationLimitWarned = 0, passLimitWarned = 0, restartWarned = 0;
+
+/* How far network and CFD disagree: S = sum over the coupling paths of |m_net - m_cfd|,
+ * D = sum of |m_net| over the inlets, kg/s. */
+void flowMismatch(double &S, double &D) {
+  S = D = 0.0;
+  eachPath([&](CfdZone &, CouplingPath *p) {
+    S += std::fabs(p->m_net - p->m_cfd);
+    if (p->direction == 0) D += std::fabs(p->m_net);
+  });
+}
 
 /* One coupled CFD run; the model hands its results back through outcfd. A run stopped by its
  * iteration limit before its continuity ratio met FLOWTOL hands back opening flows that do
@@ -346,7 +356,7 @@ void zoneFromMonitor(int zero) {
 void cfd_couple_init(void) {
   RunControl *rc = simRc;
   cfd_couple_free();
-  iterationLimitWarned = passLimitWarned = 0;
+  iterationLimitWarned = passLimitWarned = restartWarned = 0;
   const int cfd = rc ? rc->cfd : 0;
   cpl.cpl_method = cfd;
   if (cfd <= 0) {
@@ -473,10 +483,7 @@ static int airflowPass(void) {
     double S = 0.0, D = 0.0;
     const bool atLimit = cpl.cpl_iter >= cpl.cpl_max_iter;
     if (cpl.cpl_max_iter > 1 && cpl.cpl_iter > 1 && cpl.cpl_zone_count > 0) {
-      eachPath([&](CfdZone &, CouplingPath *p) {
-        S += std::fabs(p->m_net - p->m_cfd);
-        if (p->direction == 0) D += std::fabs(p->m_net);
-      });
+      flowMismatch(S, D);
       tested = true;
     }
     // Exact agreement (S = 0) has converged too; a zero inlet sum never does.
@@ -545,6 +552,21 @@ static int airflowPass(void) {
   if (!(ran && (m == 1 || m == 2)) && !cpl.cpl_converged) return cpl.cpl_pass;
 
   cpl.cpl_converged = cpl.cpl_ctm_mode == MfMode::None && !cpl.cfd_af_steady ? 0 : 1;
+  // A restart takes its CFD fields and its pressure openings' boundaries from the ".var" and
+  // ".cpr" files of an earlier run without iterating; files from another coupling set-up (a
+  // method-2 run, whose openings were all mass-flow ones) leave the zone out of balance.
+  if (ran && cpl.cpl_restart && !restartWarned) {
+    double S, D;
+    flowMismatch(S, D);
+    if (!(D > 0.0 && S / D <= cpl.cpl_tolerance)) {
+      restartWarned = 1;
+      errorReportf(WARNING, __FILE__, __LINE__,
+                   "The restarted coupling's CFD zone disagrees with the network: network and CFD flows differ by "
+                   "%.3g of the inlet flow (cfdcnvg %g); its \".var\" and \".cpr\" files may come from another "
+                   "coupling set-up",
+                   D > 0.0 ? S / D : 1.0, cpl.cpl_tolerance);
+    }
+  }
   if (cfdModel.monitorVar) cfdModel.monitorVar();
   resultTable();
   if (cpl.cpr_file && cpl.cpr_writing && !cpl.cpl_restart) {

@@ -36,6 +36,7 @@ namespace {
 struct FlowRunState {
   FILE *input = nullptr;     // the ".CFD" file, kept open and rewound by the placement
   std::string inputPath;     // set by cfd_run_input_path, else base + ".CFD"
+  std::string casePath;      // the input of the current run, for messages
   int fieldsPresent = 0;     // fields stand from an earlier run or a ".var" file
   int frameCount = 0;        // coupled calls since the last Tecplot frame
 };
@@ -130,6 +131,55 @@ void accelerate(int n) {
 
 int printInterval(void) { return std::max(1, (int)cfdInp.RESPRINT); }
 
+/* The case a message names: its input file, or the base name of a case set up in memory. */
+const char *caseName(void) { return flow.casePath.empty() ? cpl.cfd_base_name : flow.casePath.c_str(); }
+
+/* A diverged iteration leaves NaN or infinities in its residuals: the ratio test of the loop
+ * would end it as if converged (a NaN ratio) or hide it (a NaN reference gives 1e10), and the
+ * fields would be written out. The run stops here instead, before anything is written. */
+void checkResiduals(void) {
+  const struct {
+    const char *name;
+    double value;
+  } sums[] = {{"continuity", cfdMassResidual}, {"U", cfdMomResidual[0]},   {"V", cfdMomResidual[1]},
+              {"W", cfdMomResidual[2]},        {"energy", cfdEnergyResidual}, {"pressure-correction", cfdRes.pp}};
+  for (const auto &r : sums)
+    if (!std::isfinite(r.value)) {
+      errorReportf(FATAL, __FILE__, __LINE__, "The CFD run of %s diverged at iteration %d: the %s residual is %g",
+                   caseName(), cfdRun.cfd_niter, r.name, r.value);
+      exit(2);   // an exit routine never returns; this only guards against one that does
+    }
+}
+
+/* The first node of a field that holds no finite value, FATAL naming the case, the field and
+ * the node; stage says what the fields have just been through. */
+void checkField(const Idx3d<double> &a, const char *name, const char *stage) {
+  if (!a) return;
+  const size_t n = (size_t)cfdf.NI * cfdf.NJ * cfdf.NK;
+  for (size_t m = 0; m < n; m++)
+    if (!std::isfinite(a.data[m])) {
+      const int k = (int)(m % (size_t)cfdf.NK) + 1, j = (int)(m / (size_t)cfdf.NK % (size_t)cfdf.NJ) + 1,
+                i = (int)(m / ((size_t)cfdf.NK * cfdf.NJ)) + 1;
+      errorReportf(FATAL, __FILE__, __LINE__, "The CFD run of %s diverged %s: %s is %g at node (%d, %d, %d)",
+                   caseName(), stage, name, a.data[m], i, j, k);
+      exit(2);
+    }
+}
+
+void checkFlowFields(const char *stage) {
+  const struct {
+    const char *name;
+    Idx3d<double> CfdFields::*field;
+  } fields[] = {{"U", &CfdFields::U}, {"V", &CfdFields::V}, {"W", &CfdFields::W},
+                {"P", &CfdFields::P}, {"T", &CfdFields::T}, {"VIS", &CfdFields::VIS}};
+  for (const auto &f : fields) checkField(cfdf.*f.field, f.name, stage);
+}
+
+void checkSpeciesFields(void) {
+  static const char *const names[] = {"", "C1", "C2", "C3", "C4", "C5"};
+  for (int k = 1; k <= CFD_MAX_SPECIES; k++) checkField(cfdf.C[k], names[k], "in its contaminant solve");
+}
+
 /* Iterates until the continuity ratio meets FLOWTOL or the limit is reached. A steady run
  * follows the acceleration schedule and prints the residual line every RESPRINT iterations;
  * copyTold makes each iteration's temperatures the next one's previous level. */
@@ -141,6 +191,9 @@ void iterate(int steady, int copyTold) {
     if (copyTold && cfdInp.ENERGY == 1) copyInterior(cfdf.TOLD, cfdf.T);
     if (steady && cfdRun.cfd_niter % printInterval() == 0) cfd_residual_line();
   }
+  char stage[48];
+  snprintf(stage, sizeof stage, "by iteration %d", cfdRun.cfd_niter);
+  checkFlowFields(stage);
 }
 
 void readFields(const char *missing) {
@@ -350,6 +403,7 @@ void cfd_simple_iteration(void) {
   if (cfdInp.ENERGY == 1) cfd_solve_t();
   cfd_viscosity();
   cfdRes.ratio = cfd_mass_ratio();
+  checkResiduals();
 }
 
 void cfd_residual_line(void) {
@@ -382,6 +436,7 @@ void cfd_ctm_all(int n) {
     int result = cfdFlowHooks.ctmSolve ? cfdFlowHooks.ctmSolve(cfdf.C[k], cfdf.COLD[k]) : 1;
     if (cfdf.FINALC) cfdf.FINALC[k] = result;
   }
+  checkSpeciesFields();
 }
 
 int cfd_steady_flow(void) {
@@ -490,6 +545,7 @@ void cfd_run_prepare(void) {
 int cfd_run(int mode) {
   cfdRes.pp = 0.0;
   const std::string path = flow.inputPath.empty() ? basePath(".CFD") : flow.inputPath;
+  flow.casePath = path;
   if (!flow.input) {
     flow.input = fopen(path.c_str(), "rb");
     if (!flow.input) flowFatal(__LINE__, "Unable to locate input file ", path.c_str());

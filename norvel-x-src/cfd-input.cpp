@@ -4,6 +4,8 @@
 #include "cfd-input.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "cfd-text.h"
 #include "cfd-ucd.h"
 #include "error-trap.h"
+#include "mem-pages.h"
 #include "run-log.h"
 
 CfdInput cfdInp;
@@ -73,6 +76,21 @@ char readSwitch(CfdText &r, const char *rec, int freeLines, const char *deciding
   }
 }
 
+/* Values of the record just read that no run can use: each would stall the iteration or fill
+ * the fields with NaN (a false time step of 0 divides by 0, a relaxation factor of 0 never
+ * moves a field, one above 1 amplifies every change). */
+void relaxationFactor(CfdText &r, const char *name, double v) {
+  if (!(v > 0.0 && v <= 1.0)) r.fatal("the under-relaxation factor %s of %g is outside (0, 1]", name, v);
+}
+void falseTimeSteps(CfdText &r, const double *dt, const char *const *names) {
+  for (int n = 0; n < CFD_FALSE_STEPS; n++)
+    if (names[n] && !(dt[n] > 0.0)) r.fatal("the false time step %s of %g s is not above 0", names[n], dt[n]);
+}
+/* A temperature read in degC, held in K. */
+void aboveAbsoluteZero(CfdText &r, const char *name, double kelvin) {
+  if (!(kelvin > 0.0)) r.fatal("the %s of %g C is not above absolute zero (-273 C)", name, kelvin - CFD_KELVIN);
+}
+
 void readRange(CfdText &r, CfdRange &g, int freeBefore) {
   CfdValues v(r, r.value(r.record, freeBefore));
   g.i1 = v.intThenComma();
@@ -97,6 +115,7 @@ void readOpenings(CfdText &r, int mode, CfdCase &c) {
   int nin = v.intThenComma();
   int nout = v.integer();
   if (nin < 0 || nout < 0) r.fatal("a count of openings is below 0%s");
+  if (nin > INT_MAX - nout) r.fatal("%s%g openings in all are more than a case can hold", "", (double)nin + nout);
   if (mode == 1) {
     if (!cfdHooks.incfd || !cfdHooks.incfd(r.f, r.path, &r.line, c)) {
       errorReport(FATAL, __FILE__, __LINE__, "Error when getting boundary conditions from NORVEL", "");
@@ -117,6 +136,7 @@ void readOpenings(CfdText &r, int mode, CfdCase &c) {
     o.kind = last.intThenComma();
     o.value = last.realThenComma();
     o.temperature = last.real() + CFD_KELVIN;
+    aboveAbsoluteZero(r, "opening temperature", o.temperature);
     // a standalone case with contaminants: the mass fractions of the air brought in follow
     o.fractions.clear();
     while ((int)o.fractions.size() < cpl.cpl_nctm && last.optionalComma()) o.fractions.push_back(last.real());
@@ -163,6 +183,7 @@ void readWalls(CfdText &r, CfdCase &c, bool flux) {
     wall.scheduled = std::fabs(value - CFD_UCD_MARK) <= 1e-10;
     if (!flux) {
       wall.value = wall.scheduled ? 0.0 : value + CFD_KELVIN;
+      if (!wall.scheduled) aboveAbsoluteZero(r, "wall temperature", wall.value);
     } else {
       wall.value = value;
       int count = 0;
@@ -281,6 +302,7 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     CfdValues v(r, r.value("4", 5));
     s.FLOWTOL = v.realThenComma();
     s.FLOWMAXIT = v.integer();
+    if (!(s.FLOWTOL > 0.0)) r.fatal("the airflow tolerance FLOWTOL of %s%g is not above 0", "", s.FLOWTOL);
   }
   char sw = readSwitch(r, "5", 2, "TtFf");
   s.LAMINAR = sw == 'T' || sw == 't';
@@ -294,6 +316,9 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
   numbers<int>(r, "7", 3, {&s.NCELLX, &s.NCELLY, &s.NCELLZ}, &c.lineOf[7]);
   {
     if (s.NCELLX < 1 || s.NCELLY < 1 || s.NCELLZ < 1) r.fatal("every cell count must be at least 1%s");
+    // NI = NCELLX + 2 nodes, and every node number must stay an int
+    if (s.NCELLX > INT_MAX - 2 || s.NCELLY > INT_MAX - 2 || s.NCELLZ > INT_MAX - 2)
+      r.fatal("a cell count above %s%g cannot be held", "", INT_MAX - 2);
   }
   readList(r, "8", 3, s.NCELLX, c.dx);
   c.lineOf[8] = r.line;
@@ -310,6 +335,8 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     CfdValues v(r, r.value("20", 2));
     s.TINIT = v.realThenComma() + CFD_KELVIN;
     s.TREF = v.real() + CFD_KELVIN;
+    aboveAbsoluteZero(r, "initial temperature TINIT", s.TINIT);
+    aboveAbsoluteZero(r, "reference temperature TREF", s.TREF);
   } else {
     r.value("20", 2);
   }
@@ -321,6 +348,12 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
   {
     s.RELAX6 = s.RELAX7 = 1.0;
     if (s.RELAXC == 0) r.fatal("CFD input file error under relaxation for contaminant needed%s");
+    const struct {
+      const char *name;
+      double v;
+    } relax[] = {{"RELAXU", s.RELAXU}, {"RELAXV", s.RELAXV}, {"RELAXW", s.RELAXW},
+                 {"RELAXP", s.RELAXP}, {"RELAXT", s.RELAXT}, {"RELAXC", s.RELAXC}};
+    for (const auto &x : relax) relaxationFactor(r, x.name, x.v);
   }
   {
     CfdValues v(r, r.value("24", 2));
@@ -328,6 +361,8 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
       for (int n = 0; n < CFD_FALSE_STEPS; n++) c.falseDt[n] = n < CFD_FALSE_STEPS - 1 ? v.realThenComma() : v.real();
       c.falseDt[DTF_5] = c.falseDt[DTF_6] = 1e30;
       if (c.falseDt[DTF_C] == 0) r.fatal("CFD input file error false time step for contaminant needed%s");
+      static const char *const names[CFD_FALSE_STEPS] = {"DTFU", "DTFV", "DTFW", "DTFT", nullptr, nullptr, "DTFC"};
+      falseTimeSteps(r, c.falseDt, names);
     } else {
       for (int n = 0; n < CFD_FALSE_STEPS; n++) c.falseDt[n] = cfdRun.falseDt[n];   // a later run keeps them
     }
@@ -340,6 +375,8 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     for (int n = 0; n < CFD_FALSE_STEPS; n++) s.VDTF[n] = n < CFD_FALSE_STEPS - 1 ? v.realThenComma() : v.real();
     s.VDTF[DTF_5] = s.VDTF[DTF_6] = 1e30;
     if (s.VDTF[DTF_C] == 0) r.fatal("CFD input file error variable false time step for contaminant needed%s");
+    static const char *const names[CFD_FALSE_STEPS] = {"VDTFU", "VDTFV", "VDTFW", "VDTFT", nullptr, nullptr, "VDTFC"};
+    falseTimeSteps(r, s.VDTF, names);
   }
   s.RESPRINT = CfdValues(r, r.value("26", 2)).real();
   numbers<int>(r, "27", 2, {&c.MONI, &c.MONJ, &c.MONK}, &c.lineOf[27]);
@@ -353,6 +390,9 @@ void cfd_parse(int mode, FILE *f, const char *path, CfdCase &c) {
     s.RETJ1 = v.intThenComma();
     s.RETJ2 = v.intThenComma();
     s.RETJSTEP = v.integer();
+    // the grid checks come with the case's; only the step to node numbers must not overflow
+    for (int given : {s.RETI1, s.RETI2, s.RETJ1, s.RETJ2})
+      if (given == INT_MAX) r.fatal("the report column %s%g is outside the grid", "", given);
     s.RETI1++, s.RETI2++, s.RETJ1++, s.RETJ2++;   // node numbering
   }
   readSlices(r, "30", s.NXSLICE, c.xslices, c.lineOf, 30);
@@ -463,6 +503,20 @@ void checkCase(const CfdCase &c) {
     checkAxis(b.at, "block range %g..%g outside the %g cells", b.range.j1, b.range.j2, s.NCELLY, false);
     checkAxis(b.at, "block range %g..%g outside the %g cells", b.range.k1, b.range.k2, s.NCELLZ, false);
   }
+}
+
+/* A grid larger than the memory left would be allocated zero-filled and touched page by page
+ * until the system ends the process without a word: it is refused before any allocation. */
+void checkGridMemory(const CfdCase &c) {
+  const double need = cfd_alloc_bytes(cfdf.NI, cfdf.NJ, cfdf.NK);
+  const long long have = mem_available_bytes();
+  const bool countable = need < (double)SIZE_MAX / 2;
+  if (countable && (have < 0 || need <= (double)have)) return;
+  char what[300];
+  snprintf(what, sizeof what, "the grid of %d x %d x %d cells needs %.0f bytes of memory, %s %lld are available",
+           c.set.NCELLX, c.set.NCELLY, c.set.NCELLZ, need, countable ? "only" : "more than this program can address;",
+           have);
+  setupFatalText(lineAt(c, 7), what);
 }
 
 /* Coordinates of one direction: centres, faces, node distances (half a cell at both ends). */
@@ -581,6 +635,7 @@ void setupObjects(const CfdCase &c) {
       }
     if (q.scheduled) cfd_read_ucd(5, w);
   }
+  cfd_ucd_end();
 }
 
 }  // namespace
@@ -619,6 +674,7 @@ void cfd_setup(const CfdCase &c) {
   cfdf.NI = s.NCELLX + 2;
   cfdf.NJ = s.NCELLY + 2;
   cfdf.NK = s.NCELLZ + 2;
+  if (!cfdf.U) checkGridMemory(c);
   if (cfdRun.cfd_first_run || !cfdf.U) cfd_alloc();
   const int NI = cfdf.NI, NJ = cfdf.NJ, NK = cfdf.NK;
   for (int i = 1; i <= NI; i++)

@@ -1,6 +1,7 @@
 // cfd-outfile: creation, write checks and little-endian fields of the CFD output files.
 #include "cfd-outfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -8,14 +9,21 @@
 #include "error-trap.h"
 #include "restart.h"
 
+namespace {
+std::vector<std::string> created;
+}
+
 FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
   FILE *f = fopen(path, mode);
   if (!f) {
     errorReportf(FATAL, __FILE__, __LINE__, "Unable to create %s %s", what, path);
     exit(2);  // an exit routine never returns; this only guards against one that does
   }
+  if (std::find(created.begin(), created.end(), path) == created.end()) created.push_back(path);
   return f;
 }
+
+const std::vector<std::string> &cfd_out_created(void) { return created; }
 
 namespace {
 /* Removes a half-written output; only a plain file (a device given as the path stays). */

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 /* Opens path with mode ("w", "wb"); FATAL "Unable to create <what> <path>" when it fails. */
 FILE *cfd_out_create(const char *path, const char *mode, const char *what);
+/* Every path cfd_out_create has opened in this process, in order (a path once). */
+const std::vector<std::string> &cfd_out_created(void);
 /* Flushes f; a failed write (now or earlier) closes f (left null), removes the file and is
  * FATAL "Failed writing <what> <path>". */
 void cfd_out_check(FILE *&f, const char *path, const char *what);

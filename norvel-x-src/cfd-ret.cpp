@@ -49,13 +49,14 @@ void openings(CfdOpeningSet &s, const char *head, const char *logHead) {
 /* One block of a slice: for every I of the range, its column k = 2..NK-1. */
 void column(int j, const char *label, const Idx3d<double> &field, const char *wrap) {
   const CfdInput &s = cfdInp;
-  for (int i = s.RETI1; i <= s.RETI2 && s.RETISTEP > 0; i += s.RETISTEP) {
+  // wide enough that a step of any size cannot overflow past the last column
+  for (long long i = s.RETI1; i <= s.RETI2 && s.RETISTEP > 0; i += s.RETISTEP) {
     put(" I=%-3ld\n", (long)(i - 1));
     put("%s", label);
     for (int k = 2; k <= cfdf.NK - 1; k++) {
       int m = k - 1;   // values counted from 1
       if (m > 1 && (m - 1) % 6 == 0) put("%s", wrap);
-      put("%13.5le  ", field(i, j, k));
+      put("%13.5le  ", field((int)i, j, k));
     }
     put("\n");
   }
@@ -106,7 +107,8 @@ void cfd_write_ret(void) {
   xlog_flush();
   if (retFile) {
     put("\n\n");
-    for (int j = s.RETJ1; j <= s.RETJ2 && s.RETJSTEP > 0; j += s.RETJSTEP) {
+    for (long long n = s.RETJ1; n <= s.RETJ2 && s.RETJSTEP > 0; n += s.RETJSTEP) {
+      const int j = (int)n;
       put("\t\t\t\tJ=%-2ld\n\n", (long)(j - 1));
       column(j, " U=", cfdf.UP, "\n   ");
       put("\n");

@@ -6,16 +6,19 @@
 // (0..5) the run also solves N contaminants on the converged flow: each opening brings the
 // mass fractions that follow the temperature on its boundary line (missing ones 0), each flux
 // wall the sources its lines give. Exit status 0 when the run ended (converged or at the iteration limit),
-// 2 after a FATAL report, 1 on a usage error.
+// 2 after a FATAL report (a diverged run among them), 1 on a usage error. A run that ends on
+// a FATAL removes every file it began except CASE.xlog, which keeps the report.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-log.h"
+#include "cfd-outfile.h"
 #include "cfd-output.h"
 #include "cfd-state.h"
 #include "cfd-store.h"
@@ -37,6 +40,16 @@ int count(const char *text) {
   long v = strtol(text, &end, 10);
   if (*end || errno || v < 0 || v > 1000000) return -1;
   return (int)v;
+}
+
+/* The run's own files begun so far (the output files' registry keeps the others). */
+std::vector<std::string> begun;
+
+/* The exit of a FATAL report: nothing this run began may pass for a result. */
+[[noreturn]] void failedRun(int status) {
+  for (const std::string &p : begun) remove(p.c_str());
+  for (const std::string &p : cfd_out_created()) remove(p.c_str());
+  exit(status);
 }
 
 }  // namespace
@@ -86,15 +99,16 @@ int main(int argc, char **argv) {
     return 2;
   }
   fclose(probe);
+  errExitHook = failedRun;
   xlog = fopen((base + ".xlog").c_str(), "w");
   errLogFile = &xlog;
-  cpl.mon_file = fopen((base + ".mon").c_str(), "w");
-  if (!xlog || !cpl.mon_file) {
+  begun = {base + ".mon", base + ".bal"};
+  cpl.mon_file = fopen(begun[0].c_str(), "w");
+  if (!xlog || !cpl.mon_file || !cfd_log_open(begun[1].c_str()))
     errorReport(FATAL, __FILE__, __LINE__, "Unable to create the run files beside ", casePath, "");
-    return 2;
-  }
   cfd_run(0);
   cfd_monitor_var();   // the ".mon" line and the ".var" fields of a steady run
+  begun.push_back(base + ".var");
   const int converged = cfdRes.ratio <= cfdInp.FLOWTOL;
   cfd_print("%s after %d iterations, continuity ratio %.3e\n",
             converged ? "Converged" : "Iteration limit reached", cfdRun.cfd_niter, cfdRes.ratio);

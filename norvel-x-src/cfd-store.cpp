@@ -3,6 +3,7 @@
 #include "cfd-store.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "cfd-input.h"
 
@@ -95,6 +96,18 @@ bool finalFlagsWanted(void) {
 }
 
 }  // namespace
+
+double cfd_alloc_bytes(int NI, int NJ, int NK) {
+  const double nodes = (double)NI * NJ * NK;
+  int species = 0;
+  for (int k = 1; k <= CFD_MAX_SPECIES; k++) species += cpl.cpl_species_on[k - 1] ? 1 : 0;
+  size_t fields = std::size(fieldsBeforeCells) + std::size(fieldsAfterCells) + 2 * (size_t)species;
+  if (cfdRun.solv != 0) fields += std::size(multigridFields) + std::size(transferWeights);
+  const double vectors = (std::size(gridVectors) + std::size(weightVectors)) * ((double)NI + NJ + NK) / 3.0 +
+                         4.0 * std::max(NI, std::max(NJ, NK));
+  return nodes * (8.0 * fields + 2 * sizeof(int32_t)) + 8.0 * ((double)NJ * NK + (double)NI * NK + (double)NI * NJ) +
+         8.0 * vectors;
+}
 
 void cfd_alloc(void) {
   need3All(fieldsBeforeCells);

@@ -52,6 +52,10 @@ extern double cfdCtmEndTime;
  * first run and when cpl.cpl_species_on[k - 1] is set; "FINALC" with transient coupled
  * contaminants, a negative end time and contaminants, cleared at every call. */
 void cfd_alloc(void);
+/* Bytes cfd_alloc takes for a grid of NI x NJ x NK nodes with the run's solver and species
+ * (every array of the table, vectors included), without allocating; counted in double so
+ * that no grid overflows the count. */
+double cfd_alloc_bytes(int NI, int NJ, int NK);
 /* Releases every array with the size it was allocated with; the grid size stays. */
 void cfd_free(void);
 /* The multigrid transfer weight of every cell (restriction w, prolongation 4 w). */

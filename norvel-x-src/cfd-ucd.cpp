@@ -19,6 +19,7 @@ struct UcdFile {
   FILE *f = nullptr;
   int line = 0;
   int records = 0;   // records read since the start of the file
+  int misplaced = 0; // headers that named another item
 } ucd;
 
 const char *const KIND_NAMES[] = {"", "", "", "block", "temperature wall", "heat-flux wall"};
@@ -60,6 +61,8 @@ void readEntries(CfdText &t, CfdUcdList &list, int n, double add) {
     double time = v.realThenComma();
     double value = v.real();
     if (list.last && time < list.last->time) t.fatal("the entry times go back%s");
+    if (add != 0.0 && !(value + add > 0.0))
+      t.fatal("the temperature of %s%g C is not above absolute zero (-273 C)", "", value);
     append(list, time, value + add);
   }
 }
@@ -104,13 +107,20 @@ void cfd_ucd_begin(const char *path) {
   ucd.path = path;
   ucd.line = 0;
   ucd.records = 0;
+  ucd.misplaced = 0;
 }
 
 int cfd_read_ucd(int kind, int index) {
   CfdText t = open(KIND_NAMES[kind]);
   CfdValues h(t, t.value(KIND_NAMES[kind], ucd.records == 0 ? 3 : 2));
-  h.intThenComma();
-  h.integer();
+  // A file whose records are reordered would give each schedule to the wrong block or wall.
+  const int givenKind = h.intThenComma(), givenIndex = h.integer();
+  if (givenKind != kind || givenIndex != index) {
+    errorReportf(ERROR_SEV, __FILE__, __LINE__,
+                 "UCD file %s, line %d: the record header %d,%d is not that of %s %d, which is read here (%d,%d)",
+                 ucd.path.c_str(), t.line, givenKind, givenIndex, KIND_NAMES[kind], index, kind, index);
+    ucd.misplaced++;
+  }
   int nspecies = h.optionalComma() ? h.integer() : 0;
   if (nspecies < 0 || nspecies > CFD_MAX_SPECIES) t.fatal("a species count of %s%g outside 0..5", "", nspecies);
   const int energy = cfdInp.ENERGY == 1, species = cfd_ctm_solve_on();
@@ -146,6 +156,15 @@ int cfd_read_ucd(int kind, int index) {
   return 1;
 }
 
+void cfd_ucd_end(void) {
+  const int n = ucd.misplaced;
+  ucd.misplaced = 0;
+  if (!n) return;
+  errorReportf(FATAL, __FILE__, __LINE__, "UCD file %s: %d record header%s not match the blocks and walls read",
+               ucd.path.c_str(), n, n == 1 ? " does" : "s do");
+  exit(2);   // an exit routine never returns; this only guards against one that does
+}
+
 double cfd_ucd_lookup(const CfdUcdList &list, double t, int derived) {
   const CfdUcdEntry *use = list.first;
   for (const CfdUcdEntry *e = list.first; e; e = e->next) {
@@ -159,6 +178,7 @@ double cfd_ucd_lookup(const CfdUcdList &list, double t, int derived) {
 void cfd_ucd_free(void) {
   if (ucd.f) fclose(ucd.f);
   ucd.f = nullptr;
+  ucd.misplaced = 0;
   UCDBLOK = free_v(UCDBLOK, "UCDBLOK");
   UCDTW = free_v(UCDTW, "UCDTW");
   UCDQCW = free_v(UCDQCW, "UCDQCW");

@@ -45,8 +45,12 @@ int cfd_ctm_solve_on(void);
 void cfd_ucd_begin(const char *path);
 /* Reads the record of item index (1-based) of kind 3 block, 4 temperature wall, 5 heat-flux
  * wall; returns 1. A missing file, entry times going back and species outside 1..5 are
- * FATAL naming the file and line. */
+ * FATAL naming the file and line. The record's header must begin with the kind and the
+ * index ("3,2" for block 2): one that does not is an ERROR naming its line, and the records
+ * go on being read, so that every such header is reported. */
 int cfd_read_ucd(int kind, int index);
+/* After the last record of a run: FATAL when a header did not match its item. */
+void cfd_ucd_end(void);
 /* The value in force at t: the entry at t, else the last before it; before the first entry,
  * the first entry's value; 0 for an empty list. derived picks the derived value. */
 double cfd_ucd_lookup(const CfdUcdList &list, double t, int derived = 0);

@@ -3,6 +3,7 @@
 // one cut short by a failed write never half-fills the fields.
 #include "cfd-var.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,10 @@ void cfd_var_write(const char *path) {
     }
   free_e(buf, rowBytes());
   if (fclose(f) != 0) ok = false;
-  if (!ok) varFatal(__LINE__, "Failed writing", path);
+  if (!ok) {
+    remove(path);   // a cut field file must not be read back by a later run
+    varFatal(__LINE__, "Failed writing", path);
+  }
 }
 
 int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]) {
@@ -58,18 +62,33 @@ int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]) 
                  ec ? -1LL : (long long)size, cfdf.NI, cfdf.NJ, cfdf.NK, (long long)cfd_var_bytes());
     return 0;
   }
+  // Two passes: the first checks every value, so that a file holding a NaN or an infinity
+  // (the fields of a diverged run) is refused before any field changes, as one of the wrong
+  // size is; the second stores.
   unsigned char *buf = static_cast<unsigned char *>(alc_e(rowBytes(), "var-row"));
+  static const char *const names[CFD_VAR_FIELDS] = {"U", "V", "W", "P", "T", "VIS"};
   bool ok = true;
-  for (int i = 1; i <= cfdf.NI && ok; i++)
-    for (int j = 1; j <= cfdf.NJ && ok; j++) {
-      ok = fread(buf, 1, rowBytes(), f) == rowBytes();
-      const unsigned char *p = buf;
-      for (int k = 1; k <= cfdf.NK && ok; k++)
-        for (int n = 0; n < CFD_VAR_FIELDS; n++) {
-          (*fields[n])(i, j, k) = rst_get_f64(p);
-          p += 8;
-        }
-    }
+  for (int pass = 0; pass < 2 && ok; pass++) {
+    if (pass == 1) ok = fseek(f, 0, SEEK_SET) == 0;
+    for (int i = 1; i <= cfdf.NI && ok; i++)
+      for (int j = 1; j <= cfdf.NJ && ok; j++) {
+        ok = fread(buf, 1, rowBytes(), f) == rowBytes();
+        const unsigned char *p = buf;
+        for (int k = 1; k <= cfdf.NK && ok; k++)
+          for (int n = 0; n < CFD_VAR_FIELDS; n++, p += 8) {
+            const double v = rst_get_f64(p);
+            if (pass == 1) {
+              (*fields[n])(i, j, k) = v;
+            } else if (!std::isfinite(v)) {
+              free_e(buf, rowBytes());
+              fclose(f);
+              errorReportf(FATAL, __FILE__, __LINE__, "CFD restart (var) file %s holds %s = %g at node (%d, %d, %d)",
+                           path, names[n], v, i, j, k);
+              return 0;
+            }
+          }
+      }
+  }
   free_e(buf, rowBytes());
   fclose(f);
   if (!ok) varFatal(__LINE__, "Failed reading", path);

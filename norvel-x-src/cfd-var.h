@@ -17,7 +17,8 @@ void cfd_var_write(const char *path);
 /* Reads path into the six fields given (in file order: U, V, W, P, T, VIS, or the previous
  * level's fields). 0 when the file does not exist (nothing changed); 1 when read. A file whose
  * size is not the grid's is FATAL naming it, its size and the size needed, before any field
- * changes; so is a failed read. */
+ * changes; so is one holding a value that is not finite (naming the field and node), and a
+ * failed read. */
 int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]);
 
 #endif

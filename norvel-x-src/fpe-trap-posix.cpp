@@ -1,4 +1,5 @@
-// fpe-trap-posix: SIGFPE handler with the fault code from siginfo.
+// fpe-trap-posix: SIGFPE handler with the fault code from siginfo. The C library has no math
+// error hook (log(0), sqrt(-1) return -inf and NaN, left to the finite checks).
 #include <fenv.h>
 #include <signal.h>
 

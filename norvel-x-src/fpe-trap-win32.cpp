@@ -1,5 +1,7 @@
-// fpe-trap-win32: SIGFPE handler (the runtime passes the _FPE_ code as a second argument).
+// fpe-trap-win32: SIGFPE handler (the runtime passes the _FPE_ code as a second argument) and
+// the C library's math error hook.
 #include <float.h>
+#include <math.h>
 #include <signal.h>
 
 #include "fpe-trap.h"
@@ -23,8 +25,18 @@ static int codeOf(int fpeCode) {
 
 static void __cdecl fpe_handler(int sig, int code) { fpe_report(codeOf(code)); }
 
+/* The runtime's kinds (_DOMAIN ... _PLOSS) are the numbers of MathErrKind. */
+static_assert(_DOMAIN == MATH_DOMAIN && _SING == MATH_SING && _OVERFLOW == MATH_OVERFLOW &&
+                  _UNDERFLOW == MATH_UNDERFLOW && _TLOSS == MATH_TLOSS && _PLOSS == MATH_PLOSS,
+              "math error kinds");
+static int __cdecl mathErrorHook(struct _exception *e) {
+  return math_error_report(e->type, e->name, e->arg1, e->retval);
+}
+
 void fpe_install(void) {
   _controlfp(_MCW_EM, _MCW_EM);  // masked: results become inf or NaN, checked where computed
   // The runtime calls SIGFPE handlers with the _FPE_ code as a second argument.
   signal(SIGFPE, reinterpret_cast<void (*)(int)>(reinterpret_cast<void (*)(void)>(fpe_handler)));
+  // Both the runtime DLL's math functions and the MinGW library's report through this hook.
+  __setusermatherr(mathErrorHook);
 }

@@ -212,6 +212,8 @@ static void pkm_model(CssState *s) {
   }
   double t = css_elapsed(s->startDay, s->startTime);
   if (t <= 0.0) return;   // the log-normal peak is 0 at its start
+  // No peak time: nothing to emit (and no log of 0, which the Windows math hook ends a run on).
+  if (!(s->kd[2] > 0.0f)) return;
   double z = log(t * s->kd[2]) * s->kd[1];   // kd: Gp, 1/s_fit, 1/tp
   if (!std::isfinite(z)) return;             // no peak time or width: nothing to emit
   s->G = multOf(s) * s->kd[0] * exp(-0.5 * z * z);

@@ -5,7 +5,7 @@
 # build/native (every e2e script, benchmarks built; the unit programs are left to the next
 # two), build/asan (AddressSanitizer + UBSan: the unit programs and the e2e scripts of
 # ASAN_E2E below) and build/win (mingw-w64 under wine64: the unit programs, the GUI tests and
-# the e2e scripts of WIN_E2E below), then a short libFuzzer run of the time-series and project
+# the e2e scripts of WIN_E2E below), then a short libFuzzer run of the time-series, project and CFD
 # readers and the bridge (build/fuzz). Every e2e script runs natively; nothing is built twice.
 # Sized for CI on two cores (well under 45 minutes from an empty compiler cache). Goes on past a failing build so that one run shows every failure;
 # exits non-zero if any.
@@ -35,7 +35,7 @@ case " $BUILDS " in *" win "*) DEPS_MODE=all ;; *) DEPS_MODE=native ;; esac
 # variants that the native and Windows builds run in full.
 ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run command-line ctrl-kinds ctrl-value-files mf-ctm mf-cvode-inputs mf-reaction
   mf-sinks results-out-of-range results-pending run-exclusive run-stop-signal steady-every-kind time-cyclic
-  time-restart time-wpc time-yearend transient-occupant sts-zone cfd-couple-room)
+  time-restart time-wpc time-yearend transient-occupant sts-zone cfd-couple-room cfd-couple-diverge)
 
 # The e2e scripts the Windows build runs under wine64, where every engine start costs
 # seconds. Their numbers are the same arithmetic the native build checks (and the unit
@@ -176,7 +176,7 @@ for b in $BUILDS; do
       # The fuzz build is a CMake build (NORVEL_FUZZ), which takes ccache itself.
       if FUZZ_OUT="$ROOT/build/fuzz" CXX_FUZZ=clang++ bash "$ROOT/tests/fuzz/run.sh" "${NORVEL_FUZZ_SECONDS:-10}" \
           >"$ROOT/build/fuzz.log" 2>&1; then
-        SUMMARY+=("fuzz: 5 reader targets and the bridge, no crash ($((SECONDS - t0)) s)")
+        SUMMARY+=("fuzz: 7 reader targets and the bridge, no crash ($((SECONDS - t0)) s)")
       else
         tail -n 20 "$ROOT/build/fuzz.log"
         SUMMARY+=("fuzz: FAILED (log: build/fuzz.log)")

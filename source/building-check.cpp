@@ -7,12 +7,16 @@
 #include <cstring>
 
 #include "check-dialog.h"
+#include "check-model.h"
+#include "find-item.h"
 #include "error-trap.h"
 #include "editor-services.h"
 #include "heap.h"
 #include "prj-read.h"
 #include "project-pack.h"
+#include "levels.h"
 #include "show-message.h"
+#include "sketch-grid.h"
 #include "run-control-modes.h"
 
 CheckProblem *CheckProblems;
@@ -70,31 +74,143 @@ void AddCheckError(Level *level, int row, int col, const char *text) {
 
 enum { SE_SEQUENCE = 0x01 };
 
-/* Mode 0: every list dense and numbered from the drawing, the WPC marks, the evaluation
- * order of the super elements that ask for it, then the control nodes. */
-static void renumberModel(void) {
+static bool haveCells(void) { return SketchGrid.cur.sketch && LevFirst; }
+
+/* Level l current again from its icon list (every level's list is up to date). */
+static void loadCurrent(Level *l) {
+  Levels.current = l;
+  Levels.below = l->prev;
+  LoadLevelCells(Levels.below, SET_BELOW);
+  LoadLevelCells(l, SET_CURRENT);
+}
+
+/* Every level from the bottom up made current in turn (each stored as it is left, the top
+ * stored at the end), visit run on each. With fresh set, the bottom is loaded from its list
+ * without storing the level current before: its list is already the newer. */
+template <class F> static void eachLevelUp(bool fresh, F visit) {
+  if (fresh) {
+    Levels.current = LevFirst;
+    Levels.below = nullptr;
+    LoadLevelCells(nullptr, SET_BELOW);
+    LoadLevelCells(LevFirst, SET_CURRENT);
+  } else {
+    SetCurrentLevel(LevFirst);
+  }
+  for (;;) {
+    visit();
+    if (!Levels.current->next) break;
+    LevelUp();
+  }
+  StoreLevelIcons(Levels.current);
+}
+
+/* Mode 0: every item tied again to the drawing, the lists dense and numbered from it,
+ * every level's icons rebuilt from its renumbered cells (duct pieces carry their
+ * segment's new number), the WPC marks, the evaluation order of the super elements that
+ * ask for it, then the control nodes. */
+static int renumberModel(int mode) {
+  Level *was = Levels.current;
+  int result = 0;
+  if (haveCells())
+    eachLevelUp(false, [&] {
+      if (mode == 1 && CheckLevel()) result = 1;
+      RelinkLevelItems();
+    });
   RenumberZones();
   RenumberItems();
-  if (CheckSketch.reloadLevels) CheckSketch.reloadLevels();
+  if (haveCells()) eachLevelUp(true, [] {});
   SetWpcFlags(PrjRunControl.wp != 0 || PrjRunControl.mf != 0);
   for (NamedRecord *r = SELst.sorted.first; r; r = r->next) {
     ControlSuperElement *se = reinterpret_cast<ControlSuperElement *>(r);
     if (se->f & SE_SEQUENCE) SequenceControls(se->nn, se, 1);
   }
   RenumberControls();
-  if (CheckSketch.reloadLevels) CheckSketch.reloadLevels();
   if (PlacedItemsModified) ProjectModified = 1;
   PlacedItemsModified = 0;
+  if (haveCells() && was) loadCurrent(was);
+  return result;
+}
+
+/* A warning in the list at the icon of the item (the result stays). */
+static void warnAt(int32_t nr, int kind, const char *text) {
+  FoundItem *f = FindItemByNumber(nr, kind);
+  AddCheckError(f ? f->level : nullptr, f ? f->row : 0, f ? f->col : 0, text);
+}
+
+enum { CSE_DRS = 7, ZONE_CFD = 0x20, MF_CYCLIC = 3, MAX_CFD_CONTAMINANTS = 5 };
+
+/* Every terminal's direction code (the flow from its duct into it) from the duct cells
+ * around it: a side terminal faces the duct above, below, right or left of it, in that
+ * order; the one at a duct's upper end 6, the lower 3. The current level stays current. */
+static void terminalDirections(void) {
+  if (!haveCells()) return;
+  Level *was = Levels.current;
+  eachLevelUp(false, [] {
+    const CellSet &s = SketchGrid.cur;
+    auto duct = [&](int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols && s.ducts(r, c); };
+    for (int r = 0; r < SketchGrid.rows; r++)
+      for (int c = 0; c < SketchGrid.cols; c++) {
+        int k = s.ducts(r, c);
+        Junction *j = k >= 162 && k <= 164 && s.paths(r, c) > 0 && s.paths(r, c) <= JctLst.count ? JctLst.vec[s.paths(r, c)] : nullptr;
+        if (!j) continue;
+        int dir = k == 163 ? 6 : k == 164 ? 3 : duct(r - 1, c) ? 4 : duct(r + 1, c) ? 1 : duct(r, c + 1) ? 5 : duct(r, c - 1) ? 2 : j->term.b1;
+        j->term.b1 = (uint8_t)dir;
+      }
+  });
+  loadCurrent(was);
+}
+
+/* Mode 1 after the renumbering: the network's tie to the ambient, the control order, the
+ * one-dimensional zones, the warnings and the value names, the CFD limits. */
+static int checkModel(int result) {
+  const RunControl &rc = PrjRunControl;
+  if (result == 0 && CheckConnectivity()) result = 1;
+  if (CtLst.count > 0 && result == 0 && SequenceControls(CtLst.count, nullptr, 1)) result = 1;
+  if (rc.mf_solver == 1 && rc.sim_1dz && !Check1DZones()) result = 1;
+  terminalDirections();
+  for (int32_t i = 1; i <= CssLst.count; i++) {
+    SourceSink *x = CssLst.vec[i];
+    if (x && x->elem && x->elem->kind == CSE_DRS && x->zone && x->zone != &AmbientZone && x->zone->Vol == 0.0f)
+      warnAt(x->zone->nr, FIND_ZONE,
+             "Warning - A deposition rate source is located in a zone with zero volume.  This will prevent any "
+             "deposition from occurring.");
+  }
+  if (rc.tsdens == 0)
+    for (int32_t i = 1; i <= ZnLst.count; i++)
+      if (Zone *z = ZnLst.vec[i]; z && z->sched && z->sched->utyp == 5) {
+        warnAt(z->nr, FIND_ZONE,
+               "Warning - A zone uses a temperature schedule.  The vary density flag should be set in the simulation "
+               "parameters.");
+        break;
+      }
+  if (CheckCdvfNames()) result = 1;
+  if (rc.cfd > 0) {
+    if (rc.sim_mf == MF_CYCLIC) {
+      ShowMessage(WARNING, "Cannot use CFD with a cyclic contaminant simulation.", "");
+      result = 1;
+    } else if (rc.sim_mf > 0) {
+      for (int32_t i = 1; i <= SpcsLst.count; i++)
+        if (Species *sp = SpcsLst.vec[i]; sp && sp->s && sp->t) {
+          ShowMessage(WARNING, "Cannot use non-trace contaminants in a coupled CFD simulation.", "");
+          result = 1;
+          break;
+        }
+      if (nctm > MAX_CFD_CONTAMINANTS) {
+        ShowMessage(WARNING, "No more than 5 contaminants are allowed in a coupled CFD simulation.", "");
+        result = 1;
+      }
+    }
+  }
+  return result;
 }
 
 int BuildingCheck(int mode) {
   ClearCheckProblems();
   BuildingCheckActive = 1;
   CheckStatusText(mode ? " Checking building description" : " Renumbering building icons");
-  if (CheckSketch.storeCurrentLevel) CheckSketch.storeCurrentLevel();
-  renumberModel();
-  // The full check (levels, connectivity, control sequencing, value files, CFD and WPC)
-  // comes with the level and cell checks; until then mode 1 finds no problem.
+  if (haveCells()) StoreLevelIcons(Levels.current);
+  int result = renumberModel(mode);
+  if (mode == 1) result = checkModel(result);
   if (PxLst.count > 0 && mf_solver_of(PrjRunControl.mf_solver) == MfSolver::Cvode)
     ShowMessage(WARNING, "Occupant exposures will not be computed when using the AM or BDF options "
                          "for Transient Integration method.", "");
@@ -106,5 +222,5 @@ int BuildingCheck(int mode) {
   else CheckDialogShow(0);
   CheckStatusText("");
   BuildingCheckActive = 0;
-  return 0;
+  return mode == 1 ? result : 0;
 }

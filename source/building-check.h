@@ -30,13 +30,9 @@ void DropCheckProblems(Level *level);
 /* 1 while BuildingCheck runs (vertical path refusals then become problem entries). */
 extern int16_t BuildingCheckActive;
 
-/* What the check needs of the sketchpad's cell model: store the current level's cells into
- * its icon list before the lists are renumbered, load the levels again from their
- * renumbered lists afterwards, and show a problem's cell. The sketchpad installs them; null
- * entries (no sketchpad, the tests): the icon lists are the whole sketch. */
+/* What the check needs of the sketchpad window: show a clicked problem's cell. Null (no
+ * window, the tests): nothing. */
 struct CheckSketchOps {
-  void (*storeCurrentLevel)(void);
-  void (*reloadLevels)(void);
   /* A clicked problem: make its level current, the cursor its cell, and highlight it. */
   void (*showProblem)(Level *level, int row, int col);
 };

@@ -7,9 +7,20 @@
 #include <commctrl.h>
 
 #include "building-check.h"
+#include "cell-paint.h"
+#include "check-model.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "editor-commands.h"
 #include "editor-dialogs.h"
 #include "editor-shell-win32.h"
+#include "levels.h"
+#include "prj-read.h"
 #include "project-writer.h"
+#include "show-message.h"
+#include "sketch-grid.h"
+#include "sketch-icons.h"
+#include "sketch-status.h"
 
 namespace {
 
@@ -47,6 +58,7 @@ void onClose(HWND d) {
   DestroyWindow(d);
   EditorWindows.checkProblems = nullptr;
   state.columnMade = false;
+  fClearHighlightCell();
   InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
   if (state.runAfterClose) {
     state.runAfterClose = false;
@@ -59,15 +71,84 @@ void onItemClick(HWND d, LPARAM lp) {
   const NMHDR *h = reinterpret_cast<const NMHDR *>(lp);
   if (h->idFrom != IDC_CHECK_LIST || h->code != NM_CLICK) return;
   LVHITTESTINFO hit = {};
-  GetCursorPos(&hit.pt);
-  ScreenToClient(h->hwndFrom, &hit.pt);
+  hit.pt = reinterpret_cast<const NMITEMACTIVATE *>(lp)->ptAction;  // in the list's client area
   int item = (int)SendMessageA(h->hwndFrom, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit);
   CheckProblem *p = item >= 0 ? problemAt(item) : nullptr;
   if (p && CheckSketch.showProblem) CheckSketch.showProblem(p->level, p->row, p->col);
   (void)d;
 }
 
+/* A clicked problem: the cursor to its cell, its level current, the cell in the middle of
+ * the view and highlighted. An entry without a cell moves nothing. */
+void showProblem(Level *level, int row, int col) {
+  if (!level) return;
+  SetCursorCell(row, col);
+  if (level != Levels.current) SetCurrentLevel(level);
+  fShowCursorPosition();
+  InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
+  ShowLevelStatus();
+  BuildSketchStatusText();
+  KeepCursorInView();
+  RECT rc;
+  GetClientRect(EditorWindows.main, &rc);
+  SendMessageA(EditorWindows.main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+  fSetHighlightCell(col, row, level->nr, SketchGrid.cols, SketchGrid.rows);
+}
+
+/* Run Building Check: the full check; its problems open the dialog. */
+int cmdRunCheck(void *, int, int) {
+  BuildingCheck(1);
+  InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
+  return 0;
+}
+
+/* Check Current Level: the level check alone. */
+int cmdCheckLevel(void *, int, int) {
+  ClearCheckProblems();
+  BuildingCheckActive = 1;
+  StoreLevelIcons(Levels.current);
+  int failed = CheckLevel();
+  BuildingCheckActive = 0;
+  if (!failed && !CheckProblems) ShowMessage(NOTE, "Level data is complete", "");
+  CheckDialogShow(CheckProblems != nullptr);
+  InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
+  return 0;
+}
+
+/* Set Origin: the sketch's coordinate origin at the cursor cell. */
+int cmdSetOrigin(void *, int, int) {
+  PrjRunControl.orgRow = (int16_t)SketchView.cursorRow;
+  PrjRunControl.orgCol = (int16_t)SketchView.cursorCol;
+  ProjectModified = 1;
+  fShowCursorPosition();
+  InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
+  return 0;
+}
+
+/* Delete Network: the duct network or the control network at the cursor cell, asked first;
+ * the network deletions themselves come with the duct and control network editors. */
+int cmdDeleteNetwork(void *, int, int) {
+  int r = SketchView.cursorRow, c = SketchView.cursorCol;
+  const CellSet &s = SketchGrid.cur;
+  if (!s.ducts) return 0;
+  if (s.ducts(r, c)) {
+    if (AskYesNo("Delete this duct network?")) ShowMessage(NOTE, "Deleting duct networks is not available in this build.", "");
+  } else if (s.links(r, c)) {
+    if (AskYesNo("Delete this control network?"))
+      ShowMessage(NOTE, "Deleting control networks is not available in this build.", "");
+  }
+  return 0;
+}
+
 }  // namespace
+
+void InstallCheckCommands(void) {
+  CheckSketch.showProblem = showProblem;
+  SetCommandService(4024, cmdRunCheck);
+  SetCommandService(4027, cmdCheckLevel);
+  SetCommandService(40008, cmdSetOrigin);
+  SetCommandService(4116, cmdDeleteNetwork);
+}
 
 INT_PTR CALLBACK CheckProblemsDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

@@ -85,5 +85,9 @@ const DialogUse DialogUses[] = {
     {DLG_CHECK_PROBLEMS, 1, 3},            {DLG_CHECK_PROBLEMS, IDC_CHECK_LIST, 1},
     {DLG_DELETE_COORDS, IDC_DEL_A_ROW, 4}, {DLG_DELETE_COORDS, IDC_DEL_MAX_COL, 2},
     {DLG_DELETE_COORDS, 1, 2},             {DLG_DELETE_OPTIONS, IDC_DEL_BOX0, 13},
-    {DLG_DELETE_OPTIONS, IDC_DEL_LEVELS, 1}, {DLG_DELETE_OPTIONS, 1, 2}};
+    {DLG_DELETE_OPTIONS, IDC_DEL_LEVELS, 1}, {DLG_DELETE_OPTIONS, 1, 2},
+    {DLG_LIBRARY, 1800, 15},               {DLG_LIBRARY, 1816, 2},
+    {DLG_LIBRARY, 1819, 3},                {DLG_LIBRARY, 1823, 1},
+    {DLG_LIBRARY, 1830, 3},                {DLG_LIBRARY, 1873, 1},
+    {DLG_LIBRARY, 1355, 1},                {DLG_LIBRARY, 1, 2}};
 const int DialogUseCount = (int)(sizeof DialogUses / sizeof DialogUses[0]);

@@ -51,7 +51,8 @@ enum {
   DLG_DELETE_COORDS = 295, IDC_DEL_A_ROW = 2221, IDC_DEL_A_COL = 2222, IDC_DEL_B_ROW = 2223,
   IDC_DEL_B_COL = 2224, IDC_DEL_MAX_ROW = 2262, IDC_DEL_MAX_COL = 2261,
   DLG_DELETE_OPTIONS = 296, IDC_DEL_BOX0 = 2960, IDC_DEL_ALL_ICONS = 2971, IDC_DEL_LEVELS = 1271,
-  IDC_DEL_ALL_LEVELS = 2972
+  IDC_DEL_ALL_LEVELS = 2972,
+  DLG_LIBRARY = 220   // its control ids: library-manager.h
 };
 
 /* What each procedure addresses: a first id and a count of consecutive ids. */

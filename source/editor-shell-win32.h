@@ -143,6 +143,11 @@ void EditorHelpContext(HWND owner, int topic);
 /* The deletion dialogs: Delete by Coordinates (command 4102) and the options asked before
  * an area is deleted (delete-dialogs-win32). */
 void InstallDeleteDialogs(HWND main);
+/* The Data menu's commands that open the Data and Library Manager (dialog 220). */
+void InstallLibraryManager(HWND main);
+/* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
+ * dialog's way to a clicked problem's cell (check-dialog-win32). */
+void InstallCheckCommands(void);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);

@@ -8,6 +8,9 @@
 #include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "icon-clipboard.h"
+#include "item-links.h"
+#include "placed-lists.h"
 #include "notes.h"
 #include "prj-read.h"
 #include "show-message.h"
@@ -221,6 +224,8 @@ int DeleteLevel(void) {
   FreeLevelIcons(l->icons);
   l->icons = nullptr;
   if (CheckErrorsDropLevel) CheckErrorsDropLevel(l);
+  // A pending move from this level has nowhere to come from.
+  if (IconClipboard.cut && IconClipboard.level == l) ClearIconClipboard();
   if (Levels.copied == l) Levels.copied = nullptr;
 
   Level *next;
@@ -261,42 +266,23 @@ int DeleteLevel(void) {
 
 /* ---- paste ---- */
 
-/* Appends a copy of rec to a placed-item list (growing it by 512 slots); its number. */
-template <class T> static int32_t appendCopy(PrjList<T> &l, const T *rec, const char *vecName, const char *tag) {
-  if (!l.vec || l.count + 1 > l.vec.hi) {
-    int hi = (l.vec ? l.vec.hi : 0) + 512;
-    IdxVec<T *> v = alc_v<T *>(1, hi, vecName);
-    for (int i = 1; l.vec && i <= l.vec.hi; i++) v[i] = l.vec[i];
-    l.vec = free_v(l.vec, vecName);
-    l.vec = v;
-  }
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
-  T *copy = static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
-  *copy = *rec;
-  l.count++;
-  copy->nr = l.count;
-  l.vec[l.count] = copy;
-  PlacedItemsModified = 1;
-  return l.count;
-}
-
 template <class T> static T *slot(PrjList<T> &l, int32_t n) {
   return n >= 1 && l.vec && n <= l.vec.hi ? l.vec[n] : nullptr;
-}
-
-/* The initial concentrations of a copied item are its own. */
-static float *copyConcentrations(const float *cc) {
-  if (!cc || nctm <= 0) return nullptr;
-  if (!CBlock) CBlock = blk_new(2000, "cblock");
-  float *out = static_cast<float *>(blk_alc(&CBlock, sizeof(float) * (size_t)nctm, "CC0"));
-  memcpy(out, cc, sizeof(float) * (size_t)nctm);
-  return out;
 }
 
 static void unrecognized(int kind) {
   char k[16];
   snprintf(k, sizeof k, "%d", kind);
   errorReport(ERROR_SEV, __FILE__, __LINE__, "Unrecognized icon: ", k, "");
+}
+
+/* A pasted segment: its ends are the pasted junctions, tied when the level is relinked. */
+static int32_t pasteDuct(const DuctSegment *d) {
+  DuctSegment copy = *d;
+  copy.ctrl = nullptr;
+  copy.filter = CopyFilter(d->filter);
+  copy.from = copy.to = nullptr;
+  return AddPlacedCopy(DctLst, &copy, "DctLst", "duct");
 }
 
 void PasteLevel(Level *source) {
@@ -318,16 +304,23 @@ void PasteLevel(Level *source) {
           if (FlowPath *p = slot(PthLst, n)) {
             FlowPath copy = *p;
             copy.level = Levels.current;
-            s.paths(r, c) = appendCopy(PthLst, &copy, "PthLst", "path");
+            copy.ctrl = nullptr;
+            copy.filter = CopyFilter(p->filter);
+            s.paths(r, c) = AddPlacedCopy(PthLst, &copy, "PthLst", "path");
           }
         } else if (IconHas(k, ICON_SOURCE)) {
-          if (SourceSink *x = slot(CssLst, n)) s.paths(r, c) = appendCopy(CssLst, x, "CssLst", "css");
+          if (SourceSink *x = slot(CssLst, n)) {
+            SourceSink copy = *x;
+            copy.ctrl = nullptr;
+            s.paths(r, c) = AddPlacedCopy(CssLst, &copy, "CssLst", "css");
+          }
         } else if (k == IK_ZONE) {
           if (Zone *z = slot(ZnLst, n)) {
             Zone copy = *z;
             copy.level = Levels.current;
-            copy.CC0 = copyConcentrations(z->CC0);
-            s.paths(r, c) = s.zones(r, c) = appendCopy(ZnLst, &copy, "ZnLst", "zone");
+            copy.ctrl = nullptr;
+            copy.CC0 = CopyConcentrations(z->CC0);
+            s.paths(r, c) = s.zones(r, c) = AddPlacedCopy(ZnLst, &copy, "ZnLst", "zone");
           }
         } else if (k == IK_NOTE) {
           if (Note *t = slot(NtLst, n)) s.paths(r, c) = AddNote(t);
@@ -344,18 +337,20 @@ void PasteLevel(Level *source) {
         if (!j) continue;
         Junction copy = *j;
         copy.level = Levels.current;
-        copy.CC0 = copyConcentrations(j->CC0);
-        if (j->dct) {
+        copy.ctrl = nullptr;
+        copy.CC0 = CopyConcentrations(j->CC0);
+        copy.term.filter = CopyFilter(j->term.filter);
+        if (j->dct && DuctBetweenLevels(j->dct)) {
           int below = b.ducts(r, c);
           if (below != 159 && below != 161 && below != 163) {
             s.paths(r, c) = 0;  // nothing below to connect to: an undefined junction
             continue;
           }
-          copy.dct = slot(DctLst, appendCopy(DctLst, j->dct, "DctLst", "duct"));
+          copy.dct = slot(DctLst, pasteDuct(j->dct));
         }
-        s.paths(r, c) = appendCopy(JctLst, &copy, "JctLst", "junction");
+        s.paths(r, c) = AddPlacedCopy(JctLst, &copy, "JctLst", "junction");
       } else if (IconHas(d, ICON_DUCT_SEGMENT)) {
-        if (DuctSegment *x = slot(DctLst, n)) s.paths(r, c) = appendCopy(DctLst, x, "DctLst", "duct");
+        if (DuctSegment *x = slot(DctLst, n)) s.paths(r, c) = pasteDuct(x);
       } else {
         unrecognized(d);
       }
@@ -364,6 +359,8 @@ void PasteLevel(Level *source) {
   FillZones(SET_CURRENT, 1);
   FillDuctLines(SET_CURRENT);
   FillLinkLines(SET_CURRENT);
+  // Every pasted item joins the pasted level's zones and junctions, never the source's.
+  RelinkLevelItems();
 }
 
 /* ---- relink ---- */
@@ -379,13 +376,21 @@ static int relinkedItem(int k) {
 void RelinkLevelItems(void) {
   if (!Levels.current || !SketchGrid.cur.sketch) return;
   CellSet &s = SketchGrid.cur;
-  for (int r = SketchGrid.rows - 2; r >= 1; r--)
-    for (int c = SketchGrid.cols - 1; c >= 1; c--) {
-      int32_t n = s.paths(r, c);
-      if (n <= 0) continue;
-      int k = s.sketch(r, c);
-      RelinkItem(relinkedItem(k), ItemAt{r, c, k, n});
-    }
+  // Junctions last: a junction's downward segment is tied after the lines are.
+  for (int pass = 0; pass < 2; pass++)
+    for (int r = SketchGrid.rows - 2; r >= 1; r--)
+      for (int c = SketchGrid.cols - 1; c >= 1; c--) {
+        int32_t n = s.paths(r, c);
+        if (n <= 0) continue;
+        int k = s.sketch(r, c), d = s.ducts(r, c);
+        if (pass == 1) {
+          if (!k && IconHas(d, ICON_JUNCTION)) RelinkItem(ITEM_JUNCTION, ItemAt{r, c, d, n});
+        } else if (k) {
+          RelinkItem(relinkedItem(k), ItemAt{r, c, k, n});
+        } else if (IconHas(d, ICON_DUCT_SEGMENT)) {
+          RelinkItem(ITEM_DUCT, ItemAt{r, c, d, n});
+        }
+      }
 }
 
 void ScaleZoneVolumes(Level *level, float factor) {

@@ -10,6 +10,7 @@
 
 #include "display-modes.h"
 #include "editor-commands.h"
+#include "menu-state.h"
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -211,6 +212,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSaveOldCommands();
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
+  InstallLibraryManager(w);
+  InstallCheckCommands();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
@@ -258,8 +261,20 @@ void MainWndSize(HWND w, int, int width, int height) {
 
 /* The "Recent Projects" submenu (File item 9 once the older-version popup is gone), newest
  * first, each path shortened to 250 pixels. */
+static int fileExists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+/* Every mark and grey state of the main menu, decided by menu-state each time it opens. */
+static void applyMenuState(HMENU menu) {
+  MenuFacts facts{EditorWindows.resultsDisplay != nullptr, EditorWindows.navigator != nullptr, 0, fileExists};
+  for (const MenuItemState &i : MainMenuRules(facts)) {
+    if (i.enabled >= 0) EnableMenuItem(menu, (UINT)i.id, MF_BYCOMMAND | (i.enabled ? MF_ENABLED : MF_GRAYED));
+    if (i.checked >= 0) CheckMenuItem(menu, (UINT)i.id, MF_BYCOMMAND | (i.checked ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
 static void onInitMenu(HWND w, HMENU menu) {
   if (menu != GetMenu(w)) return;
+  applyMenuState(menu);
   HMENU file = GetSubMenu(menu, 0);
   HMENU recent = file ? GetSubMenu(file, 9) : nullptr;
   if (!recent) return;

@@ -221,20 +221,12 @@ static void savedAs(HWND w, const char *path, int result) {
 }
 
 /* The renumbering before a save (skipped with notification code 2) works on the icon
- * lists of all levels; the check stores the current level's cells and loads them again
- * with the new numbers through CheckSketch. 0 when the check refused the save. */
+ * lists of all levels and loads the current level again with the new numbers. 0 when the
+ * check refused the save. */
 static bool renumbered(int code) {
   if (code != 2) return BuildingCheck(0) == 0;
   StoreLevelIcons(Levels.current);
   return true;
-}
-
-/* What the building check needs of the cells: the current level to its icon list, and both
- * levels loaded again from their renumbered lists. */
-static void storeCurrentLevel(void) { StoreLevelIcons(Levels.current); }
-static void reloadLevels(void) {
-  LoadLevelCells(Levels.below, SET_BELOW);
-  LoadLevelCells(Levels.current, SET_CURRENT);
 }
 
 static int cmdSave(void *window, int, int code) {
@@ -538,8 +530,6 @@ void InstallProjectCommands(HWND w) {
   LevelBeep = beep;
   SketchCellsLoadedHook = cellsLoaded;
   SketchCellMarkedHook = cellMarked;
-  CheckSketch.storeCurrentLevel = storeCurrentLevel;
-  CheckSketch.reloadLevels = reloadLevels;
   SetCommandService(100, cmdNew);
   SetCommandService(101, cmdOpen);
   SetCommandService(102, cmdSave);

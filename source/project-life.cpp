@@ -9,6 +9,7 @@
 #include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "icon-clipboard.h"
 #include "levels.h"
 #include "notes.h"
 #include "nxt-stream.h"
@@ -156,6 +157,7 @@ void InitProjectDefaults(void) {
 
 void FreeProjectData(void) {
   FreeCheckProblems();
+  ClearIconClipboard();  // what it holds points into the freed pool
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
@@ -319,6 +321,7 @@ int OpenProjectFile(const char *path) {
   // Read: the project that was open goes now, with what pointed into its records.
   prjFreeDataSet(k.data);
   FreeCheckProblems();
+  ClearIconClipboard();
   ResetNoteFreeList();
   return finishRead(path, 1);
 }

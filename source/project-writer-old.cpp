@@ -20,6 +20,11 @@ using namespace prjw;
 /* The version being written (PRJ_OLD_..), for one file at a time. */
 static int ov;
 
+/* A unit code limited to 0..max: above it, 0. */
+static int16_t lim(int16_t code, int16_t max) { return code > max ? 0 : code; }
+/* The same only in a 2.0 file (2.1 writes every code as it is). */
+static int16_t lim20(int16_t code, int16_t max) { return ov == PRJ_OLD_20 ? lim(code, max) : code; }
+
 /* ---- colours and concentration units -------------------------------------------------- */
 
 int16_t MapColorToOld(int16_t color) {
@@ -370,7 +375,8 @@ static void writeExposures24(FILE *f) {
     for (int k = 0; k < 12; k++) fprintf(f, " %d", headNr(x->osch[k]));
     fprintf(f, " ! occ. schd\n");
     for (OccGeneration *g = x->gens; g; g = g->next)
-      fprintf(f, " %s %d %g %d ! occ. gen\n", speciesName(g->spcs), headNr(g->sched), g->rate, g->u);
+      fprintf(f, " %s %d %g %d ! occ. gen\n", speciesName(g->spcs), headNr(g->sched), g->rate,
+              ov == PRJ_OLD_20 ? lim(g->u, 35) : g->u);
   });
   endLine(f);
 }
@@ -380,6 +386,443 @@ static void writeNotes24(FILE *f) {
   denseList(NtLst, "Null pointer - note: ", "Note number mis-match: ",
             [&](Note *n, int32_t) { fprintf(f, "%d %s\n", n->nr, n->text); });
   endLine(f);
+}
+
+/* ---- the 2.0 and 2.1 files ---------------------------------------------------------------------- */
+
+
+/* The path and duct flags of 2.0: bit 0 kept, the bits above it shifted down by two. */
+static unsigned flags20(int16_t f) {
+  unsigned u = (uint16_t)f;
+  if (ov != PRJ_OLD_20 || u == 0) return u;
+  return (u & 1u) | ((u >> 2) & ~1u);
+}
+
+static void writeRunControl2x(FILE *f) {
+  RunControl *rc = &PrjRunControl;
+  fprintf(f, "NorvelW %s  %d\n", ov == PRJ_OLD_20 ? "2.0" : "2.1", PrjEcho);
+  putDesc(f, PrjDescription);
+  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
+  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
+          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
+          lim20(rc->uwH, 5), rc->Ao, rc->a);
+  fprintf(f, "! Ta       Pb      Ws    Wd    rh  day u..\n");
+  weatherLine(f, rc->ssWeather, "steady simulation");
+  weatherLine(f, rc->wptWeather, "wind pressure test");
+  fileNameLine(f, rc->wthFile, "weather file");
+  fileNameLine(f, rc->ctmFile, "contaminant file");
+  if (ov == PRJ_OLD_21) {
+    fileNameLine(f, rc->cvfFile, "continuous values file");
+    fileNameLine(f, rc->dvfFile, "discrete values file");
+    fileNameLine(f, rc->wpcFile, "WPC file");
+    fileNameLine(f, rc->ewcFile, "EWC file");
+    putDesc(f, rc->wpcDesc);
+    fprintf(f, "!  Xref    Yref    Zref   angle u\n");
+    fprintf(f, " %7.3f %7.3f %7.3f %6.2f %d\n", rc->Xref, rc->Yref, rc->Zref, rc->angle, rc->uXref);
+    fprintf(f, "! epsP epsS  tShift  dStart dEnd wp mf\n");
+    fprintf(f, "  %.2f %.2f %s %5s %5s %2d %2d\n", rc->epsP, rc->epsS, secToTime(rc->tShift),
+            dayToMmdd(rc->dStart), dayToMmdd(rc->dEnd), rc->wp, rc->mf);
+  }
+  fprintf(f, "! latd  longtd   tznr  altd  Tgrnd u..\n");
+  fprintf(f, "%6.2f %7.2f %6.2f %5.0f %6.2f %d %d\n", rc->latd, rc->longtd, rc->tznr, rc->altd,
+          rc->Tgrnd, rc->ualtd, lim20(rc->uTgrnd, 5));
+  fprintf(f, "!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac\n");
+  fprintf(f, "%6d %6d %6d %7g %7g %7.2f %3d\n", rc->sim_af == 0 || rc->sim_af == 1 ? rc->sim_af : 0,
+          rc->afcalc, rc->afmaxi, rc->afrcnvg, rc->afacnvg, rc->afrelax, lim20(rc->uac, 2));
+  fprintf(f, "!   afslae aflmaxi aflcnvg afrseq aflinit Tadj\n");
+  fprintf(f, "%9d %7d %7g %6d %7d %4d\n", rc->afslae, rc->aflmaxi, rc->aflcnvg, rc->afrs, rc->aflinit,
+          rc->Tadj);
+  fprintf(f, "!sim_mf method maxi   relcnvg   abscnvg relax gamma ucc\n");
+  fprintf(f, "%6d       %6d %9.2e %9.2e %5.3f       %3d ! (cyclic)\n", rc->sim_mf, rc->mfCyclic.maxi,
+          rc->mfCyclic.relcnvg, rc->mfCyclic.abscnvg, rc->mfCyclic.relax, rc->mfCyclic.ucc);
+  for (const RcSolver *s : {&rc->mfNonTrace, &rc->mfTrace})
+    fprintf(f, "       %6d  %4d %9.2e %9.2e %5.3f %5.3f %3d ! (%s)\n", s->slae, s->maxi, s->relcnvg,
+            s->abscnvg, s->relax, s->gamma, s->ucc, s == &rc->mfTrace ? "trace" : "non-trace");
+  fprintf(f, "!sim_vt tsdens relax tsmaxi\n");
+  fprintf(f, "     0 %6d %6.2f %5d\n", rc->tsdens, rc->relax, rc->tsmaxi);
+  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
+  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
+  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
+  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
+  fprintf(f, "  %s %s %s\n", secToTime(rc->t_step), secToTime(rc->t_list), secToTime(rc->t_scrn));
+  fprintf(f, "!restart  date  time\n");
+  fprintf(f, "%7d  %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
+  fprintf(f, "!list pfsave zfsave zcsave\n");
+  fprintf(f, ov == PRJ_OLD_20 ? "%4d %6d %6d %6d\n" : "%4d %5d %6d %6d\n", rc->list, rc->pfsave,
+          rc->zfsave, rc->zcsave);
+  fprintf(f, ov == PRJ_OLD_20 ? "!abwf abwd abnf cbwf cbwd cbnf xbwf xbwd\n" : "!vol ach -bw cbw exp -bw age -bw\n");
+  fprintf(f, "%3d %3d %3d %3d %3d %3d %3d %3d\n", rc->vol, rc->ach, rc->achBW, rc->cbw, rc->exp,
+          rc->expBW, rc->age, rc->ageBW);
+  if (ov == PRJ_OLD_20) fprintf(f, "\n");
+  fprintf(f, "!... _doDlg\n");
+  const int32_t *x = rc->extra;
+  fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
+          rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
+          x[10], x[11], x[12], x[13], x[14], rc->doDlg);
+  endLine(f);
+}
+
+/* A concentration unit in the units of kind 25; 2.0 holds codes below 40 only. */
+static int16_t concUnit2x(const Species *sp, int16_t code) {
+  int16_t u = concUnit25(sp, code);
+  return ov == PRJ_OLD_20 && u >= 40 ? 0 : u;
+}
+
+static void writeSpecies2x(FILE *f) {
+  int32_t n = 0, simulated = 0;
+  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
+    n++;
+    if (reinterpret_cast<Species *>(r)->s) simulated++;
+  }
+  if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
+  countLine(f, simulated, "contaminants");
+  if (simulated > 0) {
+    fprintf(f, "  ");
+    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
+    fprintf(f, "\n");
+  }
+  countLine(f, n, "species");
+  if (n > 0)
+    fprintf(f, ov == PRJ_OLD_20 ? "! # s t   molwt    decay       CCdef        Cp    u name\n"
+                                : "! # s t   molwt    mdiam       edens       decay       CCdef        Cp    u...  name\n");
+  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
+    Species *sp = reinterpret_cast<Species *>(r);
+    if (ov == PRJ_OLD_20)
+      fprintf(f, "%3d %d %d %8.4f %11.4e %11.4e %8.3f %d %s\n", r->nr, sp->s, sp->t, sp->molwt, sp->decay,
+              sp->CCdef, sp->Cp, concUnit2x(sp, sp->u[0]), tok(r->name));
+    else
+      fprintf(f, "%3d %d %d %8.4f %11.4e %11.4e %11.4e %11.4e %8.3f %d %d %d %s\n", r->nr, sp->s, sp->t,
+              sp->molwt, sp->mdiam, sp->edens, sp->decay, sp->CCdef, sp->Cp, concUnit2x(sp, sp->u[0]),
+              sp->u[1], sp->u[2], tok(r->name));
+    putDesc(f, r->desc);
+  }
+  endLine(f);
+}
+
+/* The icon check of 2.x: every icon's number in the range of its kind's list. */
+static void checkIcons2x(void) {
+  struct Range {
+    int lo, hi;
+    const char *text;
+    int32_t min, max;
+  };
+  const Range ranges[] = {{5, 6, "Invalid zone #", -2, ZnLst.count},      {7, 7, "Invalid AMBT #", -1, -1},
+                          {11, 12, "Invalid wall #", 0, 0},                {14, 22, "Invalid wall #", 0, 0},
+                          {23, 25, "Invalid path #", 0, PthLst.count},     {27, 31, "Invalid path #", 0, PthLst.count},
+                          {128, 129, "Invalid path #", 0, PthLst.count},   {42, 42, "Invalid note #", 0, NtLst.count},
+                          {130, 130, "Invalid AHS #", 0, AhsLst.count},    {131, 131, "Invalid exposure #", 0, PxLst.count},
+                          {133, 133, "Invalid source #", 0, CssLst.count}, {145, 151, "Invalid duct #", 0, DctLst.count},
+                          {158, 164, "Invalid junction #", 0, JctLst.count}, {154, 157, "Invalid duct #", 1, DctLst.count},
+                          {168, 180, "Invalid link #", 0, CtLst.count},    {181, 186, "Invalid control #", 0, CtLst.count}};
+  int32_t levelNr = 0;
+  for (Level *lev = LevFirst; lev; lev = lev->next) {
+    levelNr++;
+    for (const SketchIcon *ic = lev->icons; ic; ic = ic->next) {
+      const char *bad = "Invalid icon";
+      for (const Range &r : ranges)
+        if (ic->kind >= r.lo && ic->kind <= r.hi) {
+          bool zoneZero = r.lo == 5 && ic->nr == 0;
+          bad = ic->nr < r.min || ic->nr > r.max || zoneZero ? r.text : nullptr;
+          break;
+        }
+      if (!bad) continue;
+      char where[96];
+      snprintf(where, sizeof where, ": level %d icon (%d %d %d %d)", levelNr, ic->kind, ic->col, ic->row,
+               ic->nr);
+      errorReport(ERROR_SEV, __FILE__, __LINE__, bad, where, "");
+    }
+  }
+}
+
+/* The filter elements of 2.x, under "filters": each one's species and efficiencies; only
+ * constant-efficiency elements have that form. */
+static void writeFilterElements2x(FILE *f) {
+  int32_t n = 0;
+  for (NamedRecord *r = FlteLst.sorted.first; r; r = r->next) n++;
+  countLine(f, n, "filters");
+  for (NamedRecord *r = FlteLst.sorted.first; r; r = r->next) {
+    FilterElement *e = reinterpret_cast<FilterElement *>(r);
+    const FltCef *d = e->kind == 0 ? static_cast<const FltCef *>(e->data) : nullptr;
+    fprintf(f, "%d %d %s\n", r->nr, d ? d->n : 0, tok(r->name));
+    putDesc(f, r->desc);
+    if (!d) {
+      writeError("Invalid element type ", e->kind);
+      continue;
+    }
+    for (int32_t k = 0; k < d->n; k++) fprintf(f, " %s %g\n", speciesName(d->spcs[k]), d->eff[k]);
+  }
+  endLine(f);
+}
+
+static void writeSourceElements2x(FILE *f) {
+  // The unit limits of 2.0 by kind (ccf .. brs), per unit code; -1: the concentration unit.
+  static const int16_t limits[6][3] = {{35, 29, 5}, {35, 5, 5}, {35, -1, 5}, {35, 2, 5}, {5, 5, 2}, {2, 5, 5}};
+  int32_t n = 0;
+  for (NamedRecord *r = CseLst.sorted.first; r; r = r->next) n++;
+  countLine(f, n, "source/sink elements");
+  for (NamedRecord *r = CseLst.sorted.first; r; r = r->next) {
+    SourceSinkElement *e = reinterpret_cast<SourceSinkElement *>(r);
+    bool known = e->kind >= 0 && e->kind < CSE_KINDS;
+    fprintf(f, "%d %s %s %s\n", r->nr, e->kind == CSE_SUP ? "null" : speciesName(e->spcs),
+            known ? CseKindKeywords[e->kind] : "null", tok(r->name));
+    putDesc(f, r->desc);
+    int last = ov == PRJ_OLD_20 ? 5 : 7;   // brs : drs
+    if (!known || !e->data || e->kind > last) {
+      writeError("Invalid element type ", e->kind);
+      continue;
+    }
+    const CseKindInfo &info = CseKindTable[e->kind];
+    const CseParams *d = static_cast<const CseParams *>(e->data);
+    for (int k = 0; k < info.nf; k++) fprintf(f, " %g", d->f[k]);
+    for (int k = 0; k < info.ns; k++) {
+      int16_t u = d->s[k];
+      if (e->kind == 2 && k == 1) u = concUnit2x(e->spcs, u);
+      else if (ov == PRJ_OLD_20 && k < 3) u = lim(u, limits[e->kind][k]);
+      fprintf(f, " %d", u);
+    }
+    fprintf(f, "\n");
+  }
+  endLine(f);
+}
+
+/* The unit codes 2.0 limits to 0..5 in an element's data line, a bit per code. */
+static unsigned flowUnitMask(int kind) {
+  switch (kind) {
+    case 0: case 9: case 20: case 30: return 0x3;   // plr_orfc, plr_crack, dor_pl2, dct_plr
+    case 1: case 2: case 3: return 0x7;             // plr_leak1..3
+    case 4: case 29: return 0x1;                    // plr_conn, dct_dwc
+    case 10: case 19: return 0x6;                   // plr_stair, dor_door
+    case 11: return 0xF;                            // plr_shaft
+    case 17: return 0xE;                            // qfr_crack
+  }
+  return 0;
+}
+
+/* The airflow or duct elements of 2.x: the current data lines (2.0: some unit codes
+ * limited); the self-regulating vent, the curve and super kinds have no 2.x form. */
+static void writeFlowElements2x(FILE *f, NamedRecord *first, int duct) {
+  int32_t n = 0;
+  for (NamedRecord *r = first; r; r = r->next) n++;
+  countLine(f, n, ov == PRJ_OLD_20 ? "flow|duct elements" : duct ? "duct elements" : "flow elements");
+  bool l20 = ov == PRJ_OLD_20;
+  for (NamedRecord *r = first; r; r = r->next) {
+    FlowElement *e = reinterpret_cast<FlowElement *>(r);
+    bool known = e->kind >= 0 && e->kind < AFE_FILE_KINDS;
+    fprintf(f, "%d %u %s %s\n", r->nr, (unsigned)e->icon, known ? AfeKindKeywords[e->kind] : "null",
+            tok(r->name));
+    putDesc(f, r->desc);
+    if (!known || !e->data || e->kind == AFE_SRV_TKB || afeIsCurveKind(e->kind) || e->kind == AFE_SUP_AFE) {
+      writeError("Invalid element type ", e->kind);
+      continue;
+    }
+    if (afeIsFanKind(e->kind)) {
+      const AfeFanData *d = afeFan(e);
+      fprintf(f, " %g %g %g %g %g %g %g\n", d->lam, d->turb, d->expt, d->rdens, d->fdf, d->sop, d->off);
+      int npts = d->npts < 0 ? 0 : d->npts > (int)AFE_FAN_MAXPTS ? (int)AFE_FAN_MAXPTS : d->npts;
+      fprintf(f, " %g %g %g %g %d %g %d\n", d->a[0], d->a[1], d->a[2], d->a[3], npts, d->x2,
+              l20 ? lim(d->u2, 5) : d->u2);
+      for (int i = 0; i < npts; i++)
+        fprintf(f, "  %g %d %g %d %g %d\n", d->pts[0][i], d->ptu[0][i], d->pts[1][i], d->ptu[1][i],
+                d->pts[2][i], d->ptu[2][i]);
+    } else {
+      const AfePedLayout &L = AfePedTable[e->kind];
+      const AfeData *d = afeData(e);
+      unsigned mask = l20 ? flowUnitMask(e->kind) : 0;
+      for (int i = 0; i < L.nf; i++) fprintf(f, " %g", d->v[L.v0 + i]);
+      for (int i = 0; i < L.ns; i++) fprintf(f, " %d", mask & (1u << i) ? lim(d->s[i], 5) : d->s[i]);
+      fprintf(f, "\n");
+    }
+    if (const DuctTrailer *t = afeDuctTrailer(e)) {
+      fprintf(f, " %g %g %g %g %g %g %g %g\n", t->Dh, t->perimeter, t->area, t->shape[0], t->shape[1],
+              t->shape[2], t->leakRate, t->leakDp);
+      for (int i = 0; i < 8; i++) fprintf(f, " %d", l20 && (i == 4 || i == 5) ? lim(t->u[i], 5) : t->u[i]);
+      fprintf(f, "\n");
+    }
+  }
+  endLine(f);
+}
+
+/* Control node kinds 2.x cannot hold: above 34, and in 2.0 also the value file, delay,
+ * integrating, averaging, maximum and minimum nodes. */
+static bool refusedCtrlKind2x(int kind) {
+  if (kind < 0 || kind > 34) return true;
+  static const int no20[] = {3, 4, 11, 12, 13, 14, 25, 26};
+  if (ov == PRJ_OLD_20)
+    for (int k : no20)
+      if (k == kind) return true;
+  return false;
+}
+
+static void writeControlNodes2x(FILE *f) {
+  countLine(f, CtLst.count, "control nodes");
+  if (CtLst.count > 0) fprintf(f, "! # typ seq f n  c1  c2  s# data\n");
+  for (int32_t i = 1; i <= CtLst.count; i++) {
+    ControlNode *n = slot(CtLst.vec, i);
+    if (!n) {
+      writeError("Null pointer - control: ", i);
+      continue;
+    }
+    if (n->nr != i) errorReport(ERROR_SEV, __FILE__, __LINE__, "Controls out of order", "");
+    n->c1 = itemNr(n->pc1);
+    n->c2 = itemNr(n->pc2);
+    bool known = n->kind >= 0 && n->kind < CTRL_KINDS;
+    fprintf(f, "%3d %3s %3d %1u %1d %3d %3d %s\n", n->nr, known ? CtrlKindKeywords[n->kind] : "null",
+            n->seq, (unsigned)(uint16_t)n->f, n->n, n->c1, n->c2, tok(n->name));
+    putDesc(f, n->desc);
+    if (refusedCtrlKind2x(n->kind)) {
+      writeError("Invalid element type ", n->kind);
+      continue;
+    }
+    if (n->kind == CTRL_SNS && n->data) {
+      const CtrlSns *d = static_cast<const CtrlSns *>(n->data);
+      if (d->type < 1 || d->type > 5) errorReport(ERROR_SEV, __FILE__, __LINE__, " Unidentified sensor pointer", "");
+      int32_t item = d->item;
+      if (d->target && d->type == 1) item = d->target == &AmbientZone ? -1 : static_cast<const Zone *>(d->target)->nr;
+      else if (d->target && d->type == 2) item = static_cast<const FlowPath *>(d->target)->nr;
+      else if (d->target && d->type == 3) item = static_cast<const Junction *>(d->target)->nr;
+      else if (d->target && d->type == 4) item = static_cast<const DuctSegment *>(d->target)->nr;
+      else if (d->target && d->type == 5) item = static_cast<const Exposure *>(d->target)->nr;
+      fprintf(f, " %g %g %g %g %d %d %d %s\n", d->offset, d->gain, d->tau, d->spare, item, d->type,
+              d->measure, d->measure == 0 && d->spcs ? tok(d->spcs->head.name) : "none");
+    } else if (!WriteControlData(f, n)) {
+      writeError("Invalid element type ", n->kind);
+    }
+  }
+  endLine(f);
+}
+
+/* The filter element of a placed filter (0: none), as the 2.x and 1.0 files name it. */
+static int32_t filterElementNr(const Filter *flt) { return flt ? headNr(flt->elem) : 0; }
+
+static void writeZones2x(FILE *f) {
+  countLine(f, ZnLst.count, "zones");
+  if (ZnLst.count > 0) fprintf(f, "! Z#  f  s#  c#  k#  l#  relHt    Vol  T0       P0  name u..\n");
+  denseList(ZnLst, "Null pointer - zone: ", "Zone number mis-match: ", [&](Zone *z, int32_t) {
+    int32_t r[4];
+    ZoneRefs(z, r);
+    fprintf(f, "%4d %2u %3d %3d %3d %3d %7.3f %5g %6g %7g %s %d %d %d %d\n", z->nr, (unsigned)(uint16_t)z->f,
+            r[0], r[1], r[2], r[3], z->relHt, z->Vol, z->T0, z->P0, tok(z->name), z->u[0], z->u[1], z->u[2],
+            lim20(z->u[3], 5));
+  });
+  endLine(f);
+  WriteZoneConcentrations(f, ov == PRJ_OLD_20 ? "initial concentrations" : "initial zone concentrations");
+}
+
+static void writePaths2x(FILE *f) {
+  countLine(f, PthLst.count, "flow paths");
+  if (PthLst.count > 0)
+    fprintf(f, ov == PRJ_OLD_20
+                   ? "! P#  f  n#  m#  e#  f#  w#  a#  s#  c#  l#  relHt  mult wPset wPmod wazm Fahs Xmax Xmin icn dir u..\n"
+                   : "! P#  f  n#  m#  e#  f#  w#  a#  s#  c#  l#    X       Y      relHt  mult wPset wPmod wazm "
+                     "Fahs Xmax Xmin icn dir u..\n");
+  denseList(PthLst, "Null pointer - path: ", "Path number mis-match: ", [&](FlowPath *p, int32_t) {
+    int32_t r[9];
+    PathRefs(p, r);
+    fprintf(f, "%4d %2u %3d %3d %3d %3d %3d %3d %3d %3d %3d ", p->nr, flags20(p->f), r[0], r[1], r[2],
+            filterElementNr(p->filter), r[4], r[5], r[6], r[7], r[8]);
+    if (ov == PRJ_OLD_20)
+      fprintf(f, "%7.3f %g %g %g %g %g %g %g %3u %2u %d %d %d\n", p->relHt, p->mult, p->wPset, p->wPmod,
+              p->wazm, p->Fahs, p->Xmax, p->Xmin, (unsigned)p->icn, (unsigned)p->dir, lim(p->u[0], 5),
+              p->u[2], p->u[3]);
+    else
+      fprintf(f, "%7.3f %7.3f %7.3f %g %g %g %g %g %g %g %3u %2u %d %d %d %d\n", p->X, p->Y, p->relHt,
+              p->mult, p->wPset, p->wPmod, p->wazm, p->Fahs, p->Xmax, p->Xmin, (unsigned)p->icn,
+              (unsigned)p->dir, p->u[0], p->u[1], p->u[2], p->u[3]);
+  });
+  endLine(f);
+}
+
+static void writeJunctions2x(FILE *f) {
+  countLine(f, JctLst.count, "duct junctions");
+  if (JctLst.count > 0)
+    fprintf(f, ov == PRJ_OLD_20 ? "! J#  f t  z#  w# dct  k#  s#  c#  l#  relHt  T0 P0 wPset wPmod wazm u..\n"
+                                : "! J#  f t  z#  w# dct  k#  s#  c#  l#    X       Y      relHt  T0 P0 wPset "
+                                  "wPmod wazm u..\n");
+  denseList(JctLst, "Null pointer - junction: ", "Junction number mis-match: ", [&](Junction *j, int32_t) {
+    const TerminalData *t = &j->term;
+    int32_t r[6];
+    JunctionRefs(j, r);
+    fprintf(f, "%4d  3 %1u %3d %3d %3d %3d %3d %3d %3d ", j->nr, (unsigned)(uint16_t)j->t, r[0],
+            headNr(t->wpf), r[1], r[2], r[3], r[4], r[5]);
+    if (ov == PRJ_OLD_20)
+      fprintf(f, "%7.3f %g %g %g %g %g %d %d %d %d %d %d\n", j->relHt, j->T0, j->P0, t->wPset, t->wPmod,
+              t->wazm, lim(j->u[0], 5), j->u[2], j->u[3], j->icon, t->b1, t->b2);
+    else
+      fprintf(f, "%7.3f %7.3f %7.3f %g %g %g %g %g %d %d %d %d %d %d %d\n", j->X, j->Y, j->relHt, j->T0,
+              j->P0, t->wPset, t->wPmod, t->wazm, j->u[0], j->u[1], j->u[2], j->u[3], j->icon, t->b1, t->b2);
+  });
+  endLine(f);
+  WriteJunctionConcentrations(f, ov == PRJ_OLD_20 ? "initial concentrations" : "initial junction concentrations");
+}
+
+static void writeDuctSegments2x(FILE *f) {
+  countLine(f, DctLst.count, "duct segments");
+  if (DctLst.count > 0) fprintf(f, "! D#  f  n#  m#  e#  f#  s#  c# dir len Ain Aout sllc u..\n");
+  denseList(DctLst, "Null pointer - duct: ", "Duct number mis-match: ", [&](DuctSegment *d, int32_t) {
+    int32_t r[6];
+    DuctRefs(d, r);
+    fprintf(f, "%4d %2u %3d %3d %3d %3d %3d %3d %3d %g %g %g %g %d %d\n", d->nr, flags20(d->f), r[0], r[1],
+            r[2], filterElementNr(d->filter), r[4], r[5], d->dir, d->len, d->Ain, d->Aout, d->sllc,
+            lim20(d->u[0], 5), d->u[1]);
+  });
+  endLine(f);
+}
+
+static void writeSourceSinks2x(FILE *f) {
+  countLine(f, CssLst.count, "source/sinks");
+  if (CssLst.count > 0) fprintf(f, "! #  z#  e#  s#  c#  mult  CC0\n");
+  denseList(CssLst, "Null pointer - source/sink: ", "S/S number mis-match: ", [&](SourceSink *s, int32_t) {
+    int32_t r[4];
+    SourceSinkRefs(s, r);
+    fprintf(f, "%3d %3d %3d %3d %3d %g %g\n", s->nr, r[0], r[1], r[2], r[3], s->mult, s->CC0);
+  });
+  endLine(f);
+}
+
+static void writeOccSchedules2x(FILE *f) {
+  int32_t n = 0;
+  for (NamedRecord *r = OshLst.sorted.first; r; r = r->next) n++;
+  countLine(f, n, "occupancy schedules");
+  for (NamedRecord *r = OshLst.sorted.first; r; r = r->next) {
+    OccupancySchedule *o = reinterpret_cast<OccupancySchedule *>(r);
+    int npts = o->time && o->zone ? o->npts : 0;
+    fprintf(f, "%d %d %s\n", r->nr, npts, tok(r->name));
+    putDesc(f, r->desc);
+    for (int k = 0; k < npts; k++) {
+      int32_t z = zoneNr(o->zone[k]);
+      checkRef(z, 0, ZnLst.count, "Invalid zone number, schedule ", r->nr, true);
+      fprintf(f, " %s %d\n", secToTime(o->time[k]), z);
+    }
+  }
+  endLine(f);
+}
+
+static void writeFile2x(FILE *f) {
+  writeRunControl2x(f);
+  NumberSpecies();
+  writeSpecies2x(f);
+  checkIcons2x();
+  WriteLevelsAs(f, ov == PRJ_OLD_20 ? 5 : INT16_MAX, 32766);
+  NumberProjectChains();
+  WriteDaySchedules(DshLst.sorted.first, f);
+  WriteWeekSchedules(WshLst.sorted.first, DshLst.count, f);
+  writeWindProfiles24(f);
+  WriteReactions(KnrLst.sorted.first, f);
+  writeFilterElements2x(f);
+  writeSourceElements2x(f);
+  writeFlowElements2x(f, AfeSorted.first, 0);
+  writeFlowElements2x(f, DfeSorted.first, 1);
+  writeControlNodes2x(f);
+  writeAhs24(f);
+  writeZones2x(f);
+  writePaths2x(f);
+  writeJunctions2x(f);
+  writeDuctSegments2x(f);
+  writeSourceSinks2x(f);
+  writeOccSchedules2x(f);
+  writeExposures24(f);
+  writeNotes24(f);
+  fprintf(f, "* end project file.\n");
 }
 
 /* ---- the whole file ----------------------------------------------------------------------------- */
@@ -432,6 +875,8 @@ void WriteProjectFileVersion(FILE *f, int version) {
   switch (version) {
     case PRJ_OLD_30:
     case PRJ_OLD_24: writeFile24(f); break;
+    case PRJ_OLD_21:
+    case PRJ_OLD_20: writeFile2x(f); break;
     default: errorReport(ERROR_SEV, __FILE__, __LINE__, "Unknown project version", ""); break;
   }
 }

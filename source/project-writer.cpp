@@ -486,6 +486,13 @@ static const CtrlDataWriter CtrlDataWriters[CTRL_KINDS] = {
     ctlValue, ctlNone, ctlNone, ctlValue, ctlPic, ctlSup,  nullptr, ctlNone, ctlNone, ctlNone,  // 30-39
     ctlNone, ctlNone, ctlPly,   ctlNone, ctlNone, ctlNone, ctlNone, ctlNone, ctlNone, ctlNone}; // 40-49
 
+bool WriteControlData(FILE *f, const ControlNode *n) {
+  bool known = n->kind >= 0 && n->kind < CTRL_KINDS && CtrlDataWriters[n->kind];
+  if (!known || (n->kind != 13 && !n->data && CtrlDataWriters[n->kind] != ctlNone)) return false;
+  CtrlDataWriters[n->kind](f, n);
+  return true;
+}
+
 void WriteControlNodes(FILE *f, int count, const IdxVec<ControlNode *> &nodes, int subNodes) {
   countLine(f, count, subNodes ? "sub-nodes" : "control nodes");
   if (count > 0) fprintf(f, "! # typ seq f n  c1  c2 name\n");
@@ -540,7 +547,7 @@ int WriteSuperElements(NamedRecord *first, FILE *f) {
 
 /* ---- levels ---------------------------------------------------------------------------------- */
 
-int32_t WriteLevels(FILE *f) {
+int32_t WriteLevelsAs(FILE *f, int16_t unitMax, int32_t ambientNr) {
   int32_t n = 0;
   for (Level *lev = LevFirst; lev; lev = lev->next) lev->nr = ++n;
   if (LevLst.vec) LevLst.vec = free_v(LevLst.vec, "LevLst");
@@ -553,14 +560,18 @@ int32_t WriteLevels(FILE *f) {
   fprintf(f, "! #  refHt   delHt  ni  u  name\n");
   for (Level *lev = LevFirst; lev; lev = lev->next) {
     lev->ni = IconCount(lev->icons);
-    fprintf(f, "%3d %7.3f %7.3f %d %d %d %s\n", lev->nr, lev->refHt, lev->delHt, lev->ni, lev->u[0],
-            lev->u[1], tok(lev->name));
+    int16_t u0 = lev->u[0] > unitMax ? 0 : lev->u[0], u1 = lev->u[1] > unitMax ? 0 : lev->u[1];
+    fprintf(f, "%3d %7.3f %7.3f %d %d %d %s\n", lev->nr, lev->refHt, lev->delHt, lev->ni, u0, u1,
+            tok(lev->name));
     fprintf(f, "!icn col row  #\n");
-    writeIcons(f, lev->icons);
+    for (const SketchIcon *ic = lev->icons; ic; ic = ic->next)
+      fprintf(f, " %3d %3d %3d %3d\n", ic->kind, ic->col, ic->row, ic->kind == 7 && ambientNr ? ambientNr : ic->nr);
   }
   endLine(f);
   return n;
 }
+
+int32_t WriteLevels(FILE *f) { return WriteLevelsAs(f, INT16_MAX, 0); }
 
 /* ---- placed items ----------------------------------------------------------------------------- */
 

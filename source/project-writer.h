@@ -55,6 +55,12 @@ int SaveThroughTemp(const char *path, void (*write)(FILE *f));
 void NumberSpecies(void);
 void NumberProjectChains(void);
 int32_t WriteLevels(FILE *f);
+/* The same with the levels' unit codes above unitMax written 0 and, when ambientNr is not
+ * 0, the ambient icon (kind 7) written with that number. */
+int32_t WriteLevelsAs(FILE *f, int16_t unitMax, int32_t ambientNr);
+/* The data line of a control node as the current file holds it; false (nothing written)
+ * for a kind without one or a node without its data. */
+bool WriteControlData(FILE *f, const ControlNode *n);
 void WriteFilters(FILE *f);
 int32_t WriteOccSchedules(FILE *f);
 void WriteZoneConcentrations(FILE *f, const char *words);

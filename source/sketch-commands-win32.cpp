@@ -7,6 +7,7 @@
 
 #include "draw-tools.h"
 #include "editor-commands.h"
+#include "icon-clipboard.h"
 #include "icon-menu.h"
 #include "icon-placing.h"
 
@@ -96,8 +97,18 @@ static int deleteCommand(void *, int, int) {
   return 0;
 }
 
+/* Cut, Copy and Paste of the icon at the cursor (menu, Ctrl+X/C/V, toolbar, popup). */
+static int clipboardCommand(void *, int id, int) {
+  if (id == 201) ClipboardCut();
+  else if (id == 202) ClipboardCopy();
+  else ClipboardPaste();
+  if (EditorWindows.sketch) repaintUnderCaret(EditorWindows.sketch);
+  return 0;
+}
+
 void InstallSketchTools(HWND) {
   for (int t = TOOL_WALLS; t < TOOL_COUNT; t++) SetCommandService(ToolCommand(t), toolCommand);
   for (int id = 4040; id <= 4049; id++) SetCommandService(id, drawIconCommand);
   SetCommandService(4030, deleteCommand);
+  for (int id = 201; id <= 203; id++) SetCommandService(id, clipboardCommand);
 }

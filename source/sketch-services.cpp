@@ -8,6 +8,7 @@
 
 #include "editor-services.h"
 #include "error-trap.h"
+#include "item-links.h"
 #include "levels.h"
 #include "notes.h"
 #include "prj-read.h"
@@ -401,10 +402,10 @@ int UndefineJunction(int ask) {
 
 /* ---- relinking to the cells around an icon ---- */
 
-static Zone *zoneOfCell(int r, int c) {
+/* Supply and return points and sources belong to a zone: the ambient is none for them. */
+static Zone *roomOfCell(int r, int c) {
   int32_t z = SketchGrid.cur.zones(r, c);
-  if (z == -1) return &AmbientZone;
-  return listed(ZnLst, z);
+  return z < 1 ? nullptr : ZoneOfNumber(z);
 }
 
 static void levelFixed(const char *what, int32_t n) {
@@ -420,15 +421,25 @@ static void pathOnLevel(FlowPath *p, int32_t n) {
 }
 
 void RelinkPath(const ItemAt &at) {
-  if (FlowPath *p = listed(PthLst, at.number)) pathOnLevel(p, at.number);
+  FlowPath *p = listed(PthLst, at.number);
+  if (!p) return;
+  SetPathZones(p, at.row, at.col);
+  if (p->from != &AmbientZone && p->to != &AmbientZone) {
+    // Wind reaches only a path to the ambient.
+    p->wpf = nullptr;
+    p->f &= ~0x01;
+    p->wPset = p->wPmod = 0.0f;
+    p->wazm = -1.0f;
+  }
+  pathOnLevel(p, at.number);
 }
 
 /* A supply point feeds the zone it stands in, a return point draws from it. */
 void RelinkSupplyReturn(const ItemAt &at) {
   FlowPath *p = listed(PthLst, at.number);
   if (!p) return;
-  if (at.icon == IK_SUPPLY) p->to = zoneOfCell(at.row, at.col);
-  else if (at.icon == IK_RETURN) p->from = zoneOfCell(at.row, at.col);
+  if (at.icon == IK_SUPPLY) p->to = roomOfCell(at.row, at.col);
+  else if (at.icon == IK_RETURN) p->from = roomOfCell(at.row, at.col);
   pathOnLevel(p, at.number);
 }
 
@@ -441,5 +452,9 @@ void RelinkZone(const ItemAt &at) {
 }
 
 void RelinkSourceSink(const ItemAt &at) {
-  if (SourceSink *x = listed(CssLst, at.number)) x->zone = zoneOfCell(at.row, at.col);
+  if (SourceSink *x = listed(CssLst, at.number)) x->zone = roomOfCell(at.row, at.col);
 }
+
+void RelinkDuct(const ItemAt &at) { SetDuctIcon(at.number, at.row, at.col); }
+
+void RelinkJunctionIcon(const ItemAt &at) { RelinkJunction(at.number, at.row, at.col); }

@@ -30,6 +30,9 @@ void RelinkZone(const ItemAt &at);
 void RelinkPath(const ItemAt &at);
 void RelinkSupplyReturn(const ItemAt &at);
 void RelinkSourceSink(const ItemAt &at);
+/* A duct segment's icon and end junctions, a junction's zone and downward segment. */
+void RelinkDuct(const ItemAt &at);
+void RelinkJunctionIcon(const ItemAt &at);
 /* Occupancy schedules (REFS_OCCUPANCY_SCHEDULES): one per day reference of every exposure. */
 void CountExposureRefs(int type);
 

@@ -1,11 +1,11 @@
 #!/bin/bash
-# Builds the fuzz targets of the weather, contaminant, WPC and project readers and of the
-# bridge's message service with clang
+# Builds the fuzz targets of the weather, contaminant, WPC and project readers, the CFD case
+# and ".var" readers and the bridge's message service with clang
 # (the CMake build with NORVEL_FUZZ: libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for a while, seeded with the readers' test fixtures (the project reader also
 # with the e2e and example projects).
 # The project reader has a target per build: prj (engine) and prj-ed (editor).
-#   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed bridge]
+#   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed bridge cfd var]
 # FUZZ_OUT sets the build folder (default build-fuzz in the tree), CXX_FUZZ and CC_FUZZ the
 # compilers (clang++, clang), FUZZ_JOBS the build jobs (all cores). Needs clang++ with its
 # libFuzzer runtime (Debian: clang, libclang-rt-dev) and the engine's libraries (sqlite3, SUNDIALS CVODE). Exit status
@@ -17,7 +17,7 @@ OUT=${FUZZ_OUT:-$ROOT/build-fuzz}
 SECS=${1:-20}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(weather ctm wpc prj prj-ed bridge)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(weather ctm wpc prj prj-ed bridge cfd var)
 CXX=${CXX_FUZZ:-clang++}
 JOBS=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
@@ -42,7 +42,7 @@ ninja -C "$OUT" -j "$JOBS" $(printf 'fuzz-%s ' "${TARGETS[@]}") >"$OUT/build.log
 status=0
 for t in "${TARGETS[@]}"; do
   exe="$OUT/tests/fuzz/fuzz-$t"
-  case $t in weather) ext=wth ;; prj-ed) ext=prj ;; *) ext=$t ;; esac
+  case $t in weather) ext=wth ;; prj-ed) ext=prj ;; cfd) ext=CFD ;; *) ext=$t ;; esac
   corpus="$OUT/corpus-$t"
   mkdir -p "$corpus"
   cp "$ROOT"/tests/fixtures/*."$ext" "$corpus"/ 2>/dev/null || true
@@ -55,6 +55,11 @@ for t in "${TARGETS[@]}"; do
     sed 's/ 400 -100 -2000 -1000 / 400 -100 -20 -1000 /g' "$ROOT/tests/fixtures/full.prj" \
       >"$corpus/full-monotonic-fans.prj" 2>/dev/null || true
     maxlen=16384
+  fi
+  if [ "$t" = cfd ]; then
+    # The case with its schedules after the "@UCD" line, as the target splits them.
+    { cat "$ROOT/tests/fixtures/cfd-room.CFD"; printf '@UCD\n'; cat "$ROOT/tests/fixtures/cfd-room.UCD"; } \
+      >"$corpus/cfd-room-with-ucd.CFD"
   fi
   echo "== fuzz-$t for ${SECS} s"
   if ! (cd "$OUT" && "$exe" -max_total_time="$SECS" -rss_limit_mb=2048 -max_len=$maxlen -print_final_stats=1 "$corpus"); then

@@ -6,6 +6,8 @@
 // box or dialog nobody expected, ends the run with FAIL and the transcript (NV_TRANSCRIPT).
 #include "editor-shell-win32.h"
 
+#include <commctrl.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -423,7 +425,7 @@ HWND openedDialog(int id) {
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
-                                     "sketch-jump", "resize", "show-window"};
+                                     "sketch-jump", "resize", "show-window", "list-click"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -558,6 +560,26 @@ bool stepDone(const std::vector<std::string> &w) {
     if (got.find(w[2]) == std::string::npos) fail("control %s shows \"%s\"", w[1].c_str(), got.c_str());
     return true;
   }
+  if (v == "select-lines") {  // select-lines <list id> <line> ...: a multiple-selection list box's lines
+    HWND list = GetDlgItem(drv.dialog, num(w[1]));
+    if (!list) fail("no list %s", w[1].c_str());
+    SendMessageA(list, LB_SETSEL, FALSE, (LPARAM)-1);
+    for (size_t k = 2; k < w.size(); k++) SendMessageA(list, LB_SETSEL, TRUE, (LPARAM)num(w[k]));
+    PostMessageA(drv.dialog, WM_COMMAND, MAKEWPARAM(num(w[1]), LBN_SELCHANGE), (LPARAM)list);
+    return true;
+  }
+  if (v == "expect-enabled") {  // expect-enabled <id> 0|1: a control of the dialog in use
+    HWND c = GetDlgItem(drv.dialog, num(w[1]));
+    if (!c) fail("no control %s", w[1].c_str());
+    if ((IsWindowEnabled(c) != 0) != (num(w[2]) != 0)) return false;
+    return true;
+  }
+  if (v == "type") {  // type <id> <text>: characters typed into an edit control of the dialog
+    HWND c = GetDlgItem(drv.dialog, num(w[1]));
+    if (!c) fail("no control %s", w[1].c_str());
+    for (char ch : w[2]) PostMessageA(c, WM_CHAR, (WPARAM)(unsigned char)ch, 1);
+    return true;
+  }
   if (v == "expect-title") {
     std::string got = windowText(drv.main);
     if (got != w[1]) fail("title \"%s\"", got.c_str());
@@ -674,6 +696,14 @@ bool stepDone(const std::vector<std::string> &w) {
     PostMessageA(EditorWindows.sketch, WM_COMMAND, (WPARAM)num(w[1]), 0);
     return true;
   }
+  if (v == "expect-menu") {  // expect-menu <id> <0|1 greyed>: the main menu as it opens (WM_INITMENU)
+    HMENU menu = GetMenu(drv.main);
+    SendMessageA(drv.main, WM_INITMENU, (WPARAM)menu, 0);
+    UINT state = GetMenuState(menu, (UINT)num(w[1]), MF_BYCOMMAND);
+    if (state == (UINT)-1) fail("the main menu has no item %s", w[1].c_str());
+    if (((state & MF_GRAYED) != 0) != (num(w[2]) != 0)) fail("main menu item %s state %u", w[1].c_str(), state);
+    return true;
+  }
   if (v == "menu-greyed") {  // menu-greyed <id> <0|1>: an item of the open context menu
     HWND menuWindow = FindWindowA("#32768", nullptr);
     if (!menuWindow || !IsWindowVisible(menuWindow)) return false;
@@ -739,6 +769,37 @@ bool stepDone(const std::vector<std::string> &w) {
     char want[64];
     snprintf(want, sizeof want, "Col %d, Row %d", SketchView.cursorCol, SketchView.cursorRow);
     if (statusPart(1) != want) fail("status part 1 is \"%s\", the cursor at %s", statusPart(1).c_str(), want);
+    return true;
+  }
+  if (v == "list-click") {  // list-click <list view id> <item>: a mouse click on the item
+    HWND list = GetDlgItem(drv.dialog, num(w[1]));
+    RECT r = {LVIR_LABEL, 0, 0, 0};
+    if (!list || !SendMessageA(list, LVM_GETITEMRECT, (WPARAM)num(w[2]), (LPARAM)&r)) fail("no item %s", w[2].c_str());
+    NMITEMACTIVATE n = {};
+    n.hdr.hwndFrom = list;
+    n.hdr.idFrom = (UINT_PTR)num(w[1]);
+    n.hdr.code = NM_CLICK;
+    n.iItem = num(w[2]);
+    n.ptAction.x = (r.left + r.right) / 2;
+    n.ptAction.y = (r.top + r.bottom) / 2;
+    SendMessageA(drv.dialog, WM_NOTIFY, n.hdr.idFrom, (LPARAM)&n);
+    return true;
+  }
+  if (v == "expect-list") {  // expect-list <list view id> <count> [<text in item 0>]
+    HWND list = GetDlgItem(drv.dialog, num(w[1]));
+    int count = list ? (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : -1;
+    char text[300] = "";
+    LVITEMA item = {};
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    if (count > 0) SendMessageA(list, LVM_GETITEMTEXTA, 0, (LPARAM)&item);
+    if (count != num(w[2]) || (w.size() > 3 && strstr(text, w[3].c_str()) == nullptr))
+      fail("list %s has %d items, the first \"%s\"", w[1].c_str(), count, text);
+    return true;
+  }
+  if (v == "expect-enabled") {  // expect-enabled <control id> 0|1 in the dialog in use
+    HWND c = GetDlgItem(drv.dialog, num(w[1]));
+    if (!c || (IsWindowEnabled(c) != 0) != (num(w[2]) != 0)) fail("control %s enabled is not %s", w[1].c_str(), w[2].c_str());
     return true;
   }
   if (v == "expect-cursor") {
@@ -828,6 +889,13 @@ EditorTestHooks hooks = {started, dialogHook, commandHook};
  * environment, so the program's own command line stays as a user gives it. */
 struct Install {
   Install() {
+    // The user data folder the run starts with ("-": none). Wine sets APPDATA for every
+    // program it starts, so the runner passes it here rather than in APPDATA itself. First:
+    // a change of the environment may move it, and with it what getenv returned before.
+    if (const char *appData = getenv("NV_APPDATA")) {
+      std::string setting = std::string("APPDATA=") + (strcmp(appData, "-") ? appData : "");
+      _putenv(setting.c_str());   // "APPDATA=" removes it
+    }
     const char *scenario = getenv("NV_SCENARIO");
     const char *transcript = getenv("NV_TRANSCRIPT");
     const char *shots = getenv("NV_SHOTS");

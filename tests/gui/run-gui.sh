@@ -4,11 +4,12 @@
 # wine prefix of this test's own; each run gets a fresh program folder and "APPDATA" folder,
 # and this script checks the files the editor leaves there (log, configuration). PNG
 # screenshots land in $NV_GUI_SHOTS (default: the work folder, kept with NV_KEEP=1).
-#   $1 NORVELW3-driver.exe   $2 NORVELX3.exe   $3 this folder
+#   $1 NORVELW3-driver.exe   $2 NORVELX3.exe   $3 this folder   [$4 lib-roundtrip.exe]
 set -u
 DRIVER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 HERE=$(cd "$3" && pwd)
+LIBTOOL=${4:-}
 skip() { echo "gui: skipped: $*"; exit 0; }
 command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb"
 WINE64=$(command -v wine64 || true)
@@ -86,12 +87,15 @@ run() {
   cp "$(dirname "$DRIVER")/NORVELW3.exe" "$prog/"
   [ "$engine" = yes ] && cp "$ENGINE" "$prog/NORVELX3.exe"
   TRANSCRIPT=$WORK/$name/transcript.txt
-  local setapp="set APPDATA="
-  [ "$appdata" = - ] || { mkdir -p "$appdata"; setapp="set APPDATA=$(winpath "$appdata")"; }
-  NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
+  local args=()
+  [ -z "$arg" ] || args=("$arg")
+  [ "$appdata" = - ] || mkdir -p "$appdata"
+  # Wine starts the program itself in its folder (through cmd, now and then it failed to find
+  # the program, "Can't recognize"); the driver sets APPDATA from NV_APPDATA.
+  (cd "$prog" && NV_APPDATA=$([ "$appdata" = - ] && echo - || winpath "$appdata") \
+    NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
     NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
-    timeout 90 "$WINE64" cmd /c "$setapp&& cd /d $(winpath "$prog") && NORVELW3-driver.exe $arg" \
-    </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-
+    timeout 90 "$WINE64" ./NORVELW3-driver.exe "${args[@]}" </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-)
   ST=$?
   if [ "$ST" = "${WANT_ST:-0}" ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
     ok
@@ -209,6 +213,23 @@ run save-cancel save-cancel.scn "$WORK/appdata-save-cancel"
 printf 'NorvelW 3.4.0.0 0\r\nTwo lines only\r\n' >"$DATA/twolines.prj"
 run open-damaged open-damaged.scn "$WORK/appdata-open-damaged"
 
+# The Data and Library Manager: a project whose species a source/sink element uses, a
+# library to browse; the project saved after the copy passes the engine's input test with
+# both elements, and the library saved from the manager reads back and writes the same.
+awk '/^0 ! source\/sink elements:/ { print "1 ! source/sink elements:"; print "1 CO2 ccf Breath"
+       print "breathing"; print " 1e-06 0 0 0"; next } { print }' "$SMALL" >"$DATA/libproj.prj"
+cp "$HERE/../fixtures/library/airflow.LB3" "$DATA/airflow.LB3"
+run library library.scn "$WORK/appdata-library" no "$(winpath "$DATA/libproj.prj")"
+"$WINE64" "$ENGINE" "$(winpath "$DATA/library.prj")" -t </dev/null >"$WORK/library/input-test.txt" 2>&1 9>&-
+if grep -q "Input test completed" "$WORK/library/input-test.txt" &&
+   [ "$(tr -d '\r' <"$DATA/library.prj" | awk '/! flow elements:/,/^-999/' | grep -c ' \(Crack\|FanCmf\)$')" = 2 ]; then ok
+else fail "library: library.prj lacks the copied elements or fails the input test: $(tail -n 3 "$WORK/library/input-test.txt")"; fi
+if [ -n "$LIBTOOL" ]; then
+  got=$("$WINE64" "$LIBTOOL" 3 "$(winpath "$DATA/saved.LB3")" "$(winpath "$DATA/again.LB3")" </dev/null 2>&1 9>&- | tr -d '\r')
+  if [ "$got" = 0 ] && cmp -s "$DATA/saved.LB3" "$DATA/again.LB3"; then ok
+  else fail "library: saved.LB3 does not read back as written ($got)"; fi
+fi
+
 # Ten ERRORs and "Terminate program" answered Yes: status 1, after the clean-up that writes
 # the recent projects file back whole (the file as found had three lines).
 awk '/^  1   0.000   3.000 0 0 0 Ground/ { print "  1   0.000   3.000 9 0 0 Ground"
@@ -255,6 +276,19 @@ done
 picture example-house "$EXAMPLE" zones,ducts,paths house-ground.png
 if tr -d '\r' <"$DATA/house.prj" | cmp -s "$EXAMPLE" -; then ok
 else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.prj" | diff "$EXAMPLE" - | head -6)"; fi
+
+# The building check's problem list and its way to the cell; the icon clipboard: a path
+# copied into two walls and saved, the file with four paths that the engine's input test
+# accepts.
+cp "$HERE/../fixtures/check/fan-only.prj" "$DATA/fan-only.prj"
+run check check.scn "$WORK/appdata-check" no "$(winpath "$DATA/fan-only.prj")"
+if [ -s "$SHOTS/check-problem.png" ]; then ok; else fail "check: no screenshot of the highlighted cell"; fi
+cp "$HERE/../../examples/fan-schedule.prj" "$DATA/clipboard.prj"
+run clipboard clipboard.scn "$WORK/appdata-clipboard" no "$(winpath "$DATA/clipboard.prj")"
+if [ "$(tr -d '\r' <"$DATA/clipboard.prj" | awk '/! flow paths:/ {print $1}')" = 4 ]; then ok
+else fail "clipboard: the saved file does not hold four paths"; fi
+if (cd "$DATA" && "$WINE64" "$ENGINE" -t clipboard.prj </dev/null >"$WORK/clipboard/engine.txt" 2>&1 9>&-); then ok
+else fail "clipboard: the engine's input test refuses the saved file: $(tail -n 3 "$WORK/clipboard/engine.txt")"; fi
 
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by

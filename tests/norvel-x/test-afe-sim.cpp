@@ -253,7 +253,7 @@ TEST(AfeKinds, NonFiniteFlowIsFatalNamingTheLink) {
   k.data.v[AFE_SRV_QMAX] = 0.01f;   // p0 = 0: the exponential's scale is missing
   ReportCapture cap;
   EXPECT_THROW(k.at(1.0), NvFatalExit);
-  EXPECT_TRUE(cap.contains("link 7"));
+  EXPECT_TRUE(cap.contains("link 7")) << cap.all;
 }
 
 TEST(AfeKinds, QuadraticWithNegativeDiscriminantIsFatal) {

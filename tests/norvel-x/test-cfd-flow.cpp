@@ -9,7 +9,9 @@
 // - the pressure level with and without a pressure opening;
 // - the laminar and the zero-equation viscosity;
 // - the drivers: the continuity reference, the stopping rules, a frozen component, the
-//   acceleration schedule and the false time step of an unsteady run.
+//   acceleration schedule and the false time step of an unsteady run; a NaN in a field
+//   stops the iteration that meets it (its continuity residual is NaN, which the ratio test
+//   alone would take for convergence) and one that no residual sees stops the run at its end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -294,6 +296,27 @@ TEST(CfdFlow, ContinuityReferenceAndStoppingRules) {
   cfd_steady_flow();
   EXPECT_LT(cfdRun.cfd_niter, 2000);
   EXPECT_LE(cfdRes.ratio, 1e-3);
+}
+
+// Divergence: a NaN velocity makes the next iteration's residuals NaN (the ratio test alone,
+// ratio > FLOWTOL, would end the loop as converged); a NaN in a field no equation of the
+// iteration reads (VIS is rebuilt, so the temperature of a run without the energy equation)
+// is found when the run's iteration ends.
+TEST(CfdFlow, DivergenceStopsTheRun) {
+  {
+    FlowCase g(channel(6, 3, 1e-3, 293.0), noChange);
+    for (int n = 0; n < 3; n++) cfd_simple_iteration();
+    cfdf.U(3, 2, 2) = std::nan("");
+    ReportCapture cap;
+    EXPECT_THROW(cfd_simple_iteration(), NvFatalExit);
+    EXPECT_TRUE(cap.contains("diverged at iteration 4: the ")) << cap.all;
+  }
+  FlowCase g(channel(6, 3, 1e-3, 293.0), [](CfdCase &c) { c.set.FLOWMAXIT = 3; });
+  cfdf.T(4, 2, 3) = std::nan("");
+  ReportCapture cap;
+  EXPECT_THROW(cfd_steady_flow(), NvFatalExit);
+  EXPECT_TRUE(cap.contains("diverged by iteration 3: T is ")) << cap.all;
+  EXPECT_TRUE(cap.contains(" at node (4, 2, 3)")) << cap.all;
 }
 
 // A frozen U is not solved (its starred field keeps the last solve) but the pressure

@@ -288,6 +288,8 @@ TEST(CfdUcd, RefusedFaults) {
       {"missing file", nullptr, "Unable to open the CFD boundary schedule file"},
       {"times going back", "!\n!\n!\n3,1\n!\n!\n2\n!\n3600,1\n0,2\n", "line 10"},
       {"species outside 1..5", "!\n!\n!\n3,1,1\n!\n!\n0\n!\n!\n7,1\n!\n0,1\n", "species number 7"},
+      {"the record of another item", "!\n!\n!\n4,1\n!\n!\n1\n!\n0,20\n",
+       "line 4: the record header 4,1 is not that of block 1, which is read here (3,1)"},
   };
   for (const UcdRefusal &c : cases) {
     Fresh f;

@@ -213,11 +213,66 @@ TEST(FloatingPoint, ExceptionsStayMaskedAfterInstall) {
   // Division by zero, overflow and invalid operations give inf and NaN to be checked where
   // they are computed; none of them may stop the run.
   fpe_install();
-  volatile double zero = 0.0, big = 1e308, minusOne = -1.0;
+  volatile double zero = 0.0, big = 1e308;
   EXPECT_TRUE(std::isinf(1.0 / zero));
   EXPECT_TRUE(std::isinf(big * 10.0));
+  EXPECT_TRUE(std::isnan(zero / zero));
+}
+
+TEST(FloatingPoint, MathErrorReportsByKind) {
+  struct Case {
+    int kind;
+    const char *shown;   // "" for none
+  } cases[] = {
+      {MATH_DOMAIN, "FATAL argument domain error: acos( 2 )\n"},
+      {MATH_SING, "FATAL argument singularity: acos( 2 )\n"},
+      {MATH_OVERFLOW, "FATAL overflow range error: acos( 2 )\n"},
+      {MATH_TLOSS, "FATAL total loss of significance: acos( 2 )\n"},
+      {MATH_PLOSS, "ERROR partial loss of significance: acos( 2 )\n"},
+      {MATH_UNDERFLOW, ""},
+      {9, ""},
+  };
+  // An "overflow" with a finite result (exp(-inf) under wine) is none.
+  EXPECT_EQ(math_error_report(MATH_OVERFLOW, "exp", -HUGE_VAL, 0.0), 0);
+  for (const Case &c : cases) {
+    ReportCapture r;
+    if (std::string(c.shown).rfind("FATAL", 0) == 0) EXPECT_THROW(math_error_report(c.kind, "acos", 2.0, HUGE_VAL), NvFatalExit);
+    else EXPECT_EQ(math_error_report(c.kind, "acos", 2.0, HUGE_VAL), 0) << c.kind;   // the library's result stands
+    EXPECT_EQ(r.all, c.shown) << c.kind;
+  }
+}
+
+/* The math library's own errors: the Windows C library reports them through its hook, which
+ * ends the run with status 2; the POSIX one has no hook and returns NaN or inf for the finite
+ * checks. The FATAL leaves from inside the runtime's frames, so on Windows the case runs in a
+ * child process with the real exit instead of the tests' throwing hook. */
+TEST(FloatingPoint, MathLibraryErrorsAfterInstall) {
+  volatile double zero = 0.0, minusOne = -1.0;
+#ifdef _WIN32
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        errExitHook = nullptr;
+        errMsgHook = nullptr;
+        fpe_install();
+        (void)std::sqrt(minusOne);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(2), "FATAL argument domain error: sqrt. -1 .");
+  EXPECT_EXIT(
+      {
+        errExitHook = nullptr;
+        errMsgHook = nullptr;
+        fpe_install();
+        (void)std::log(zero);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(2), "FATAL .*: log. 0 .");  // a pole: the kind varies by runtime
+#else
+  fpe_install();
   EXPECT_TRUE(std::isnan(std::sqrt(minusOne)));
   EXPECT_TRUE(std::isinf(std::log(zero)));
+#endif
 }
 
 /* ---- console questions ------------------------------------------------------------------ */

@@ -44,12 +44,10 @@ std::vector<fs::path> exampleProjects() {
 class Examples : public ::testing::Test {
 protected:
   ReportCapture capture;
-  CheckSketchOps savedOps = CheckSketch;
   void SetUp() override {
     startEditorSession("examples-user");
   }
   void TearDown() override {
-    CheckSketch = savedOps;
     FreeProjectData();
     FreeSketchArrays();
     SketchView.rows = 58;
@@ -88,15 +86,9 @@ TEST_F(Examples, EachOpenedWithEveryLevelLoadedAndSavedUnchangedIsItsFile) {
   }
 }
 
-/* What the sketchpad gives the building check (the current level to its icon list, both
- * loaded levels again from theirs), then what Save does: the check's renumbering, the
- * current level stored, the project written. */
+/* What Save does: the check's relinking and renumbering over every level, the current
+ * level stored, the project written. */
 TEST_F(Examples, EachSavedAsTheSaveCommandDoesIsItsFile) {
-  CheckSketch.storeCurrentLevel = [] { StoreLevelIcons(Levels.current); };
-  CheckSketch.reloadLevels = [] {
-    LoadLevelCells(Levels.below, SET_BELOW);
-    LoadLevelCells(Levels.current, SET_CURRENT);
-  };
   for (const fs::path &p : exampleProjects()) {
     SCOPED_TRACE(p.filename().string());
     if (!open(p)) continue;

@@ -9,6 +9,7 @@
 
 #include "building-check.h"
 #include "editor-services.h"
+#include "icon-clipboard.h"
 #include "levels.h"
 #include "notes.h"
 #include "prj-read.h"
@@ -247,6 +248,7 @@ TEST_F(Levels_, PastedJunctionWithADownwardDuctNeedsOneBelow) {
   for (int k = 1; k <= 2; k++) {
     DuctSegment *d = static_cast<DuctSegment *>(blk_alc(&PrjPool, sizeof(DuctSegment), "duct"));
     d->nr = k;
+    d->dir = 6;  // down to the level below
     DctLst.vec[k] = d;
     Junction *j = static_cast<Junction *>(blk_alc(&PrjPool, sizeof(Junction), "junction"));
     j->nr = k;
@@ -289,6 +291,28 @@ TEST_F(Levels_, LevelDataRowsAndReplace) {
   EXPECT_EQ(ProjectModified, 1);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].rfind("Adjust zone volumes on level Ground based on new level height of 4.5 ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+/* The clipboard holds pointers into the project: a cut from a deleted level, and anything
+ * once the project is freed, is forgotten. */
+TEST_F(Levels_, ClipboardForgetsACutFromADeletedLevelAndTheClosedProject) {
+  Level *ground = Levels.current;
+  InsertBlankLevel(ground, 3.0f);
+  IconClipboard = IconClipboardT{CLIP_ZONE, 1, 4, 4, Levels.current, IK_ZONE, 1, 1, 0};
+  SetCurrentLevel(ground);
+  ASSERT_TRUE(DeleteLevel());  // another level: the cut stays
+  EXPECT_EQ(IconClipboard.kind, CLIP_ZONE);
+  ASSERT_TRUE(DeleteLevel());  // the cut's own level
+  EXPECT_EQ(IconClipboard.kind, CLIP_EMPTY);
+  IconClipboard = IconClipboardT{CLIP_PATH, 0, 0, 0, nullptr, 23, 0, 1, 1};
+  FreeProjectData();
+  EXPECT_EQ(IconClipboard.kind, CLIP_EMPTY);
+  InitProjectDefaults();
+  InsertBlankLevel(nullptr, 0.0f);
 }
 
 }  // namespace

@@ -267,3 +267,42 @@ TEST_F(CheckTest, ControlKindsByVersionAndTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OldWriterTest, RunControlAndPlacedItemLinesOf2x) {
+  read(small24({}));
+  RunControl &rc = PrjRunControl;
+  rc.sim_af = 2;
+  rc.uac = 3;
+  rc.doDlg = 1;
+  rc.list = 4;
+  JctLst.vec[1]->f = 0;
+  std::string w;
+  for (int version : {PRJ_OLD_20, PRJ_OLD_21}) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(save(version, &w, std::to_string(version)), 0);
+    EXPECT_EQ(w.substr(0, w.find('\n')), version == PRJ_OLD_20 ? "NorvelW 2.0  0" : "NorvelW 2.1  0");
+    std::string af = lineAfter(w, "!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac");
+    EXPECT_EQ(af.substr(0, 6), "     0");
+    EXPECT_EQ(af.substr(af.size() - 4), version == PRJ_OLD_20 ? "   0" : "   3");
+    std::string list = lineAfter(w, "!list pfsave zfsave zcsave");
+    EXPECT_EQ(list, version == PRJ_OLD_20 ? "   4      0      0      0" : "   4     0      0      0");
+    std::string flags = lineAfter(w, "!... _doDlg");
+    EXPECT_EQ(flags.substr(flags.size() - 2), " 1");
+    // Junction flags always 3; the terminal's wind values and its last two bytes.
+    std::string jct = sectionOf(w, "duct junctions");
+    EXPECT_NE(jct.find("\n   1  3 0   1   0   0   0   0   0   1 "), std::string::npos) << jct;
+    EXPECT_EQ(sectionOf(w, "initial concentrations").empty(), version == PRJ_OLD_21);
+  }
+  EXPECT_EQ(JctLst.vec[1]->f, 0);
+}
+
+TEST_F(OldWriterTest, ControlKindsBeyond2xFailTheSave) {
+  read(bare({{"control nodes", "1 ! control nodes:\n  1 sqt   1 0 0   0   0 Root\nroot\n\n-999\n"}}));
+  std::string w;
+  EXPECT_EQ(save(PRJ_OLD_21, &w), 1);
+  EXPECT_EQ(w, "");
+}
+
+}  // namespace

@@ -13,7 +13,7 @@
 #   Projects using a setting a version drops are not compared for that version; they are
 #   listed in NOCOMPARE with the reason.
 #   $1 prj-save-old, $2 prj-upgrade, $3 the engine, $4 the source tree; NV_RUNNER (wine64)
-#   runs a Windows build (there the examples only, without the results comparison).
+#   runs a Windows build (there two examples only, without the results comparison).
 set -u
 SAVE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 UPGRADE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -29,7 +29,7 @@ trap 'rm -rf "$WORK"' EXIT
 FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
-VERSIONS="3.0 2.4c"
+VERSIONS="3.0 2.4c 2.1 2.0"
 # "version:folder/name" of saves that must be refused, and why.
 REFUSED="
 3.0:e2e/ctrl-memory 2.4c:e2e/ctrl-memory   # the editor does not read the engine's own kinds
@@ -37,6 +37,14 @@ REFUSED="
 2.4c:e2e/air-damper 2.4c:e2e/steady-every-kind 2.4c:fixtures/small   # self-regulating vent
 2.4c:e2e/ctrl-kinds                        # a polynomial control node (ply)
 2.4c:e2e/mf-series                         # a deposition-with-resuspension sink (dvr)
+2.1:e2e/mf-series 2.0:e2e/mf-series 2.1:e2e/air-damper 2.0:e2e/air-damper   # dvr, srv_tkb
+2.1:fixtures/small 2.0:fixtures/small      # a self-regulating vent (srv_tkb)
+2.1:e2e/ctrl-memory 2.0:e2e/ctrl-memory    # not read by the editor
+# the feature checks: control kinds, filter and source kinds, splines, super elements
+2.1:e2e/ctrl-kinds 2.0:e2e/ctrl-kinds 2.1:e2e/ctrl-occupancy 2.0:e2e/ctrl-occupancy
+2.0:e2e/ctrl-value-files 2.1:e2e/mf-recirc 2.0:e2e/mf-recirc 2.1:e2e/steady-every-kind
+2.0:e2e/steady-every-kind 2.1:e2e/summary-rooms 2.0:e2e/summary-rooms 2.1:examples/house
+2.0:examples/house
 "
 # "version:folder/name" written and read back but not compared, and why.
 NOCOMPARE="
@@ -44,6 +52,15 @@ NOCOMPARE="
 3.0:e2e/ctrl-value-files 2.4c:e2e/ctrl-value-files   # tsmaxi 1: 3.0 iterates at least twice
 3.0:examples/tracer-cvode 2.4c:examples/tracer-cvode # the CVODE solver (mf_solver 2)
 2.4c:e2e/cfd-couple-room                   # a CFD zone: 2.4c has no cfd field
+2.1:e2e/cfd-couple-room 2.0:e2e/cfd-couple-room         # a CFD zone
+2.1:e2e/ctrl-value-files                   # tsmaxi 1
+2.1:examples/tracer-cvode 2.0:examples/tracer-cvode     # the CVODE solver
+# duct terminals: 2.x holds no terminal data (balance, areas, design flow, loss factors)
+2.1:e2e/air-duct 2.0:e2e/air-duct 2.1:e2e/bldg-balance 2.0:e2e/bldg-balance
+2.1:e2e/bldg-balance-dead-end 2.0:e2e/bldg-balance-dead-end 2.1:e2e/db-duct 2.0:e2e/db-duct
+2.1:examples/corridor-duct 2.0:examples/corridor-duct 2.1:examples/duct-balance
+2.0:examples/duct-balance
+2.1:e2e/bldg-flow 2.0:e2e/bldg-flow 2.1:e2e/bldg-pres 2.0:e2e/bldg-pres   # sim_af 3 and 4
 "
 listed() { case "$1" in *" $2 "*) return 0 ;; esac; return 1; }
 REFUSED=" $(echo "$REFUSED" | sed 's/ *#.*//' | tr '\n' ' ') "
@@ -63,6 +80,8 @@ for dir in tests/e2e tests/fixtures examples; do
   for f in "$TREE/$dir"/*.prj; do
     b=$(basename "$f" .prj)
     head -1 "$f" | grep -q "^NorvelW 3\.4" || continue   # current projects only
+    # Under a runner every program start costs a good part of a second: two examples.
+    [ ${#RUNNER[@]} -gt 0 ] && [ "$b" != house ] && [ "$b" != tracer-day ] && continue
     inputtest "$o" "$b" || continue                       # the engine's own refusals
     ran=0
     for v in $VERSIONS; do

@@ -1,0 +1,30 @@
+// check-model: the checks of the full building check that look at the drawing and the
+// lists: one level's cells, the airflow network's tie to the ambient, the value file names,
+// the one-dimensional zones and the duct junctions between levels. Every problem becomes an
+// entry of the building check's list at the icon of the item concerned (AddCheckError).
+#ifndef NORVEL_CHECK_MODEL_H
+#define NORVEL_CHECK_MODEL_H
+
+/* The current level: zone fill, undefined zones and icons, zero volumes, items in the
+ * ambient, paths between levels and walls, junctions between levels. Nonzero on errors. */
+int CheckLevel(void);
+/* Zones and junctions reached from the ambient only through variable flow links; the
+ * unlinked ones are listed at their icons on the highest level holding any, which is left
+ * current. Nonzero when anything is unlinked. */
+int CheckConnectivity(void);
+/* Items with a continuous or discrete value name: the value file must be set (and hold the
+ * name when its names are known). Nonzero on errors. */
+int CheckCdvfNames(void);
+/* One-dimensional zones: axis and cell lengths, and every item placed in one lies within
+ * its axis. 1 when acceptable, 0 at the first error. */
+int Check1DZones(void);
+/* The duct junction or terminal at (row, col) of the current level against the level
+ * below: one that goes down needs one below that goes up, and the reverse. Nonzero when
+ * not; a problem entry while the building check runs, else a WARNING box. */
+int CheckJunctionLinks(int row, int col);
+
+/* The names a value file holds, for CheckCdvfNames; null (no names known): every name is
+ * taken as present. The window side or a test installs it. */
+extern int (*CdvfNameMissing)(int discrete, const char *name);
+
+#endif

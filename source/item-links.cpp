@@ -1,0 +1,136 @@
+// item-links: the ties of paths, duct segments and junctions to the cells around them.
+#include "item-links.h"
+
+#include "levels.h"
+#include "prj-afe.h"
+#include "prj-read.h"
+#include "sketch-grid.h"
+#include "sketch-icons.h"
+
+template <class T> static T *listed(PrjList<T> &l, int32_t n) {
+  return l.vec && n >= 1 && n <= l.vec.hi ? l.vec[n] : nullptr;
+}
+
+static bool inGrid(int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols; }
+
+Zone *ZoneOfNumber(int32_t z) {
+  if (z == -1) return &AmbientZone;
+  return z < 1 ? nullptr : listed(ZnLst, z);
+}
+
+static Zone *zoneAt(const CellSet &s, int r, int c) {
+  if (!s.zones || !inGrid(r, c)) return nullptr;
+  return ZoneOfNumber(s.zones(r, c));
+}
+
+void SetPathZones(FlowPath *p, int row, int col) {
+  const CellSet &s = SketchGrid.cur, &b = SketchGrid.below;
+  Zone *from = nullptr, *to = nullptr;
+  switch (p->dir) {
+  case 1: from = zoneAt(s, row + 1, col), to = zoneAt(s, row - 1, col); break;
+  case 2: from = zoneAt(s, row, col - 1), to = zoneAt(s, row, col + 1); break;
+  case 3: from = Levels.below ? zoneAt(b, row, col) : nullptr, to = zoneAt(s, row, col); break;
+  case 4: from = zoneAt(s, row - 1, col), to = zoneAt(s, row + 1, col); break;
+  case 5: from = zoneAt(s, row, col + 1), to = zoneAt(s, row, col - 1); break;
+  case 6: from = zoneAt(s, row, col), to = Levels.below ? zoneAt(b, row, col) : nullptr; break;
+  default: break;
+  }
+  p->from = from;
+  p->to = to;
+}
+
+int PathDirectionAt(int row, int col) {
+  const CellSet &s = SketchGrid.cur;
+  if (!s.walls || !inGrid(row, col)) return 0;
+  auto zone = [&](int r, int c) { return inGrid(r, c) ? s.zones(r, c) : 0; };
+  int w = s.walls(row, col);
+  if (w == IK_WALL_H) return zone(row - 1, col) == -1 ? 4 : 1;
+  if (w == IK_WALL_V) return zone(row, col + 1) == -1 ? 5 : 2;
+  return zone(row, col) == -1 ? 6 : 3;
+}
+
+void SetPathIconKind(FlowPath *p) {
+  enum { FAN_FIRST = 21, FAN_LAST = 23 };
+  static const uint8_t fanIcon[7] = {0, 30, 28, 30, 31, 29, 31};
+  if (!p->elem || p->elem->kind < FAN_FIRST || p->elem->kind > FAN_LAST) return;
+  if (p->dir >= 1 && p->dir <= 6) p->icn = fanIcon[p->dir];
+}
+
+int JunctionDirection(int icon, int row, int col) {
+  const CellSet &s = SketchGrid.cur;
+  auto duct = [&](int r, int c) { return s.ducts && inGrid(r, c) && s.ducts(r, c) != 0; };
+  if (icon == 162) return duct(row - 1, col) ? 4 : duct(row, col + 1) ? 5 : duct(row + 1, col) ? 1 : 2;
+  if (icon == 163) return 6;
+  if (icon == 164) return 3;
+  return 0;
+}
+
+static Junction *junctionAt(const CellSet &s, int r, int c) {
+  if (!s.paths || !inGrid(r, c) || !IconHas(s.ducts(r, c), ICON_JUNCTION)) return nullptr;
+  return listed(JctLst, s.paths(r, c));
+}
+
+bool DuctBetweenLevels(const DuctSegment *d) { return d->dir == 3 || d->dir == 6; }
+
+Junction *SetDuctIcon(int32_t n, int row, int col) {
+  DuctSegment *d = listed(DctLst, n);
+  CellSet &s = SketchGrid.cur;
+  if (!d || !s.ducts || !inGrid(row, col)) return nullptr;
+  // Per code: the segment icon, the trace toward the from-end, toward the to-end.
+  static const struct {
+    int icon, fromDir, toDir;
+  } line[] = {{IK_SEGMENT_UP, DIR_DOWN, DIR_UP},
+              {IK_SEGMENT_RIGHT, DIR_LEFT, DIR_RIGHT},
+              {0, 0, 0},
+              {IK_SEGMENT_DOWN, DIR_UP, DIR_DOWN},
+              {IK_SEGMENT_LEFT, DIR_RIGHT, DIR_LEFT}};
+  Junction *from = nullptr, *to = nullptr;
+  if (d->dir == 3 || d->dir == 6) {
+    Junction *here = junctionAt(s, row, col);
+    Junction *below = Levels.below ? junctionAt(SketchGrid.below, row, col) : nullptr;
+    from = d->dir == 3 ? below : here;
+    to = d->dir == 3 ? here : below;
+  } else if (d->dir >= 1 && d->dir <= 5) {
+    const auto &l = line[d->dir - 1];
+    s.ducts(row, col) = (uint8_t)l.icon;
+    s.paths(row, col) = n;
+    from = listed(JctLst, TraceDuct(l.fromDir, s.ducts, s.paths, row, col, n));
+    to = listed(JctLst, TraceDuct(l.toDir, s.ducts, s.paths, row, col, n));
+  }
+  d->from = from;
+  d->to = to;
+  return to ? to : from;
+}
+
+void RelinkJunction(int32_t n, int row, int col) {
+  Junction *j = listed(JctLst, n);
+  const CellSet &s = SketchGrid.cur;
+  if (!j || !s.zones || !inGrid(row, col)) return;
+  int32_t z = s.zones(row, col);
+  if (z == -1) {
+    j->zone = &AmbientZone;
+    if (j->t == 1) j->t = 3;
+  } else if (z < 1) {
+    j->zone = nullptr;
+  } else {
+    j->zone = listed(ZnLst, z);
+    // Wind acts only on a terminal in the ambient.
+    j->term.wpf = nullptr;
+    j->term.wPset = 0.0f;
+    j->term.wPmod = 0.0f;
+    j->term.wazm = -1.0f;
+    if (j->t == 3) j->t = 1;
+  }
+  if (!j->dct) return;
+  if (DuctBetweenLevels(j->dct)) {
+    SetDuctIcon(j->dct->nr, row, col);
+  } else if (j->dct->from != j && j->dct->to != j) {
+    // A terminal's segment along its line (tied from the segment's own icon before) must
+    // end at it: a pasted terminal still names the source level's segment.
+    j->dct = nullptr;
+    for (int32_t i = 1; i <= DctLst.count && !j->dct; i++) {
+      DuctSegment *d = listed(DctLst, i);
+      if (d && (d->from == j || d->to == j)) j->dct = d;
+    }
+  }
+}

@@ -1,0 +1,49 @@
+// item-links: the ties between placed items and the drawing. A path's zones, a duct
+// segment's end junctions and a junction's zone and downward segment all follow from the
+// cells around the item's icon on the current level (and the same cell on the level
+// below); these are derived here, once, for every caller: the level relinking before a save
+// and after a level paste, the clipboard paste and the item editors.
+#ifndef NORVEL_ITEM_LINKS_H
+#define NORVEL_ITEM_LINKS_H
+#include <cstdint>
+
+struct DuctSegment;
+struct FlowPath;
+struct Junction;
+struct Zone;
+
+/* The zone a Zones value names: -1 the ambient, below 1 none, else the listed zone. */
+Zone *ZoneOfNumber(int32_t z);
+
+/* From-zone and to-zone of path p standing at (row, col) of the current level, by its
+ * direction code: 1 below to above, 2 left to right, 3 the level below to this cell, 4-6
+ * the same reversed; any other code: none. */
+void SetPathZones(FlowPath *p, int row, int col);
+
+/* A path's direction code from the wall at (row, col): a horizontal wall line 1 (4 with the
+ * ambient above), a vertical one 2 (5 with the ambient to the right), no wall 3 (6 in the
+ * ambient): positive flow enters the building. */
+int PathDirectionAt(int row, int col);
+/* A fan path's icon by its direction code (30 for 1 and 3, 28 for 2, 31 for 4 and 6, 29 for
+ * 5); other paths keep theirs. */
+void SetPathIconKind(FlowPath *p);
+
+/* A terminal's direction code at (row, col) by its icon: 162 faces the duct beside it (4
+ * above, 5 right, 1 below, else 2), 163 is 6, 164 is 3; any other icon 0. */
+int JunctionDirection(int icon, int row, int col);
+
+/* Segment n standing at (row, col): codes 1, 2, 4, 5 put the segment icon into the cell,
+ * spread n along its line and take its end junctions from the line's two ends; 3 and 6
+ * take the junctions of this cell and the one below. Returns the to-junction, else the
+ * from-junction (null when neither). */
+Junction *SetDuctIcon(int32_t n, int row, int col);
+
+/* A segment that runs between a level and the one below (codes 3 and 6). */
+bool DuctBetweenLevels(const DuctSegment *d);
+
+/* Junction or terminal n standing at (row, col): its zone from the cell (a terminal in the
+ * ambient is type 3, in a zone type 1 without wind settings), its downward segment tied
+ * again; a segment along the line that does not end at it is replaced by one that does. */
+void RelinkJunction(int32_t n, int row, int col);
+
+#endif

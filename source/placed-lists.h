@@ -1,0 +1,36 @@
+// placed-lists: new placed items made from copies (a pasted level, the icon clipboard):
+// appended to their list with the next number, with initial concentrations and a filter
+// of their own.
+#ifndef NORVEL_PLACED_LISTS_H
+#define NORVEL_PLACED_LISTS_H
+#include <cstdint>
+
+#include "editor-services.h"
+#include "heap.h"
+#include "prj-read.h"
+
+/* A copy of rec appended to a placed-item list (grown by 512 slots); its number. */
+template <class T> int32_t AddPlacedCopy(PrjList<T> &l, const T *rec, const char *vecName, const char *tag) {
+  if (!l.vec || l.count + 1 > l.vec.hi) {
+    int hi = (l.vec ? l.vec.hi : 0) + 512;
+    IdxVec<T *> v = alc_v<T *>(1, hi, vecName);
+    for (int i = 1; l.vec && i <= l.vec.hi; i++) v[i] = l.vec[i];
+    l.vec = free_v(l.vec, vecName);
+    l.vec = v;
+  }
+  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  T *copy = static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
+  *copy = *rec;
+  l.count++;
+  copy->nr = l.count;
+  l.vec[l.count] = copy;
+  PlacedItemsModified = 1;
+  return l.count;
+}
+
+/* The contaminant concentrations of a copied item, its own (null for none). */
+float *CopyConcentrations(const float *cc);
+/* A new filter like f (its loadings copied too), for a copied item; null for null. */
+Filter *CopyFilter(const Filter *f);
+
+#endif

@@ -1,0 +1,207 @@
+// Tests of the Data and Library Manager's rules through a recording port: the buttons by
+// selection and reference counts, the occupancy schedules' project half alone, Browse with a
+// good, a converted and a bad library, copying into the project, and the save question on
+// close (asked after only a description change; a failed write keeps the dialog open).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CUTILS.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "library-data.h"
+#include "library-file.h"
+#include "library-manager.h"
+#include "prj-read.h"
+#include "prj-text.h"
+#include "project-life.h"
+#include "sketch-grid.h"
+#include "test-support.h"
+
+namespace {
+
+struct FakeDialog {
+  std::map<int, std::string> text;
+  std::map<int, int> enabled;
+  std::map<int, std::vector<std::string>> lines;
+  std::map<int, std::vector<int>> selected;
+  int modified = 0;
+  std::vector<std::string> asked;
+  int yes = 1, yesNoCancel = 0;
+  std::string openPath, savePath;
+  int saveAsked = 0;
+} fake;
+
+void setText(void *, int id, const char *t) { fake.text[id] = t; }
+void getText(void *, int id, char *buf, int size) { snprintf(buf, size, "%s", fake.text[id].c_str()); }
+void enable(void *, int id, int on) { fake.enabled[id] = on; }
+void resetList(void *, int id) {
+  fake.lines[id].clear();
+  fake.selected[id].clear();
+}
+void addLine(void *, int id, const char *t, int sel) {
+  if (sel) fake.selected[id].push_back((int)fake.lines[id].size());
+  fake.lines[id].push_back(t);
+}
+int selectedLines(void *, int id, int *out, int max) {
+  int n = 0;
+  for (int k : fake.selected[id])
+    if (n < max) out[n++] = k;
+  return n;
+}
+int descriptionModified(void *) {
+  int m = fake.modified;
+  fake.modified = 0;
+  return m;
+}
+int askYesNo(const char *q) {
+  fake.asked.push_back(q);
+  return fake.yes;
+}
+int askYesNoCancel(const char *q) {
+  fake.asked.push_back(q);
+  return fake.yesNoCancel;
+}
+int openFileName(void *, const char *, char *path, int size) {
+  snprintf(path, size, "%s", fake.openPath.c_str());
+  return !fake.openPath.empty();
+}
+int saveFileName(void *, const char *, char *path, int size) {
+  fake.saveAsked++;
+  snprintf(path, size, "%s", fake.savePath.c_str());
+  return !fake.savePath.empty();
+}
+
+struct LibraryManagerTest : ::testing::Test {
+  void SetUp() override {
+    startEditorSession("library-manager");
+    errorReport(-2, __FILE__, __LINE__, "");
+    fake = FakeDialog();
+    managerPort = {setText, getText, enable, resetList, addLine, selectedLines, descriptionModified,
+                   askYesNo, askYesNoCancel, openFileName, saveFileName};
+    for (auto &r : Library.remembered) r[0] = '\0';
+  }
+  void TearDown() override {
+    managerPort = ManagerPort();
+    FreeLibraryData();
+    FreeProjectData();
+    FreeSketchArrays();
+  }
+  void open(int type, int valueType = 0) {
+    SetLibraryDataType(type, valueType, 0, nullptr);
+    ManagerOpen(nullptr);
+  }
+  void select(int list, std::vector<std::string> names) {
+    fake.selected[list].clear();
+    for (const std::string &n : names)
+      for (size_t k = 0; k < fake.lines[list].size(); k++)
+        if (fake.lines[list][k] == n) fake.selected[list].push_back((int)k);
+    ManagerSelectionChanged(nullptr, list);
+  }
+};
+
+TEST_F(LibraryManagerTest, DeleteFollowsTheReferencesOfEverySelectedItem) {
+  ASSERT_EQ(readProjectText("mgr.prj", readFileBytes(fixturePath("full.prj"))), 0);
+  open(LIB_AIRFLOW_ELEMENTS);
+  EXPECT_EQ(fake.text[0], "NORVELW Data and Library Manager: Airflow Elements");
+  select(IDC_PRJ_LIST, {"Orifice"});   // used by a path
+  EXPECT_EQ(fake.enabled[IDC_PRJ_DELETE], 0);
+  EXPECT_EQ(fake.enabled[IDC_PRJ_EDIT], 1);
+  select(IDC_PRJ_LIST, {"Conn"});      // used by nothing
+  EXPECT_EQ(fake.enabled[IDC_PRJ_DELETE], 1);
+  EXPECT_EQ(fake.enabled[IDC_PRJ_COPY_OUT], 1);   // missing in the (empty) library
+  select(IDC_PRJ_LIST, {"Conn", "Orifice"});
+  EXPECT_EQ(fake.enabled[IDC_PRJ_DELETE], 0);
+  EXPECT_EQ(fake.enabled[IDC_PRJ_EDIT], 0);
+  // Opened by a dialog that forbids deleting in the project.
+  SetLibraryDataType(LIB_AIRFLOW_ELEMENTS, 0, 0, nullptr);
+  LibraryCtx.projectDelete = 0;
+  ManagerOpen(nullptr);
+  select(IDC_PRJ_LIST, {"Conn"});
+  EXPECT_EQ(fake.enabled[IDC_PRJ_DELETE], 0);
+  EXPECT_EQ(ManagerClose(nullptr), 1);
+}
+
+TEST_F(LibraryManagerTest, OccupancySchedulesShowOnlyTheProjectHalf) {
+  open(LIB_OCCUPANCY_SCHEDULES);
+  for (int id : {IDC_LIB_BROWSE, IDC_LIB_LIST, IDC_LIB_DESC, IDC_LIB_NEW, IDC_LIB_COPY_IN, IDC_LIB_SAVE_AS})
+    EXPECT_EQ(fake.enabled[id], 0) << id;
+  EXPECT_EQ(fake.enabled[IDC_PRJ_COPY_OUT], 0);
+  EXPECT_EQ(ManagerClose(nullptr), 1);
+  EXPECT_TRUE(fake.asked.empty());
+}
+
+TEST_F(LibraryManagerTest, BrowseCopyAndTheSaveQuestion) {
+  open(LIB_AIRFLOW_ELEMENTS);
+  fake.openPath = fixturePath("library/airflow.LB3");
+  ManagerCommand(nullptr, IDC_LIB_BROWSE);
+  EXPECT_EQ(fake.text[IDC_LIB_FILE_NAME], "airflow.LB3");
+  EXPECT_EQ(fake.lines[IDC_LIB_LIST], (std::vector<std::string>{"Both", "Crack", "FanCmf"}));
+  EXPECT_EQ(UseLibraryLists, 0);
+  select(IDC_LIB_LIST, {"Crack", "FanCmf"});
+  EXPECT_EQ(fake.enabled[IDC_LIB_COPY_IN], 1);
+  ManagerCommand(nullptr, IDC_LIB_COPY_IN);
+  EXPECT_EQ(fake.lines[IDC_PRJ_LIST], (std::vector<std::string>{"Crack", "FanCmf"}));
+  EXPECT_EQ(ProjectModified, 1);
+  select(IDC_LIB_LIST, {"Crack", "FanCmf"});
+  EXPECT_EQ(fake.enabled[IDC_LIB_COPY_IN], 0);   // nothing differs any more
+  // Unchanged library: closing asks nothing. Only the description typed: it asks.
+  EXPECT_EQ(ManagerClose(nullptr), 1);
+  EXPECT_TRUE(fake.asked.empty());
+  Library.remembered[LIBK_AIRFLOW_ELEMENTS][0] = '\0';
+  open(LIB_AIRFLOW_ELEMENTS);
+  fake.text[IDC_LIB_DESC] = "typed";
+  fake.modified = 1;
+  fake.yesNoCancel = -1;
+  EXPECT_EQ(ManagerClose(nullptr), 0);   // Cancel keeps the dialog open
+  EXPECT_EQ(fake.asked, std::vector<std::string>{"Save changed library data?"});
+  // Yes with a name that cannot be written: stays open, still changed.
+  fake.yesNoCancel = 1;
+  fake.savePath = testScratchPath("no-folder/x.LB3");
+  {
+    ReportCapture cap;
+    EXPECT_EQ(ManagerClose(nullptr), 0);
+  }
+  EXPECT_EQ(Library.changed, 1);
+  fake.savePath = testScratchPath("saved.LB3");
+  EXPECT_EQ(ManagerClose(nullptr), 1);
+  EXPECT_TRUE(fileExists(fake.savePath));
+}
+
+TEST_F(LibraryManagerTest, AConvertedLibraryIsUnnamedAndABadOneLeavesNothing) {
+  open(LIB_SOURCE_ELEMENTS);
+  fake.openPath = writeScratchFile("old.LB0", readFileBytes(fixturePath("library/contaminants-20.LB0")));
+  ManagerCommand(nullptr, IDC_LIB_BROWSE);
+  EXPECT_EQ(fake.text[IDC_LIB_FILE_NAME], "(converted)");
+  EXPECT_EQ(fake.lines[IDC_LIB_LIST], std::vector<std::string>{"SrcCcf"});
+  EXPECT_EQ(fake.text[IDC_LIB_STATUS], "No local species.\n");
+  fake.savePath = testScratchPath("converted.LB0");
+  ManagerCommand(nullptr, IDC_LIB_SAVE);   // no path: asks for a name
+  EXPECT_EQ(fake.saveAsked, 1);
+  EXPECT_EQ(fake.text[IDC_LIB_FILE_NAME], "converted.LB0");
+
+  std::string bad = readFileBytes(fixturePath("library/contaminants.LB0"));
+  bad.replace(bad.find("1 CO 2 CO-8h"), 12, "1 CO -2 CO-8h");
+  fake.openPath = writeScratchFile("bad.LB0", bad);
+  {
+    ReportCapture cap;
+    ManagerCommand(nullptr, IDC_LIB_BROWSE);
+  }
+  EXPECT_TRUE(fake.lines[IDC_LIB_LIST].empty());
+  EXPECT_EQ(fake.text[IDC_LIB_FILE_NAME], "");
+  EXPECT_EQ(Library.loaded, 0);
+  EXPECT_EQ(UseLibraryLists, 0);
+  EXPECT_EQ(Library.lists[LIB_SPECIES].first, nullptr);
+  {
+    // A file of another kind is refused by its extension, and nothing changes.
+    ReportCapture cap;
+    fake.openPath = fixturePath("library/airflow.LB3");
+    ManagerCommand(nullptr, IDC_LIB_BROWSE);
+    EXPECT_TRUE(cap.contains("Invalid library file extension: LB3")) << cap.all;
+  }
+  EXPECT_EQ(ManagerClose(nullptr), 1);
+}
+
+}  // namespace
