@@ -14,6 +14,7 @@
 #include "bench-building.h"
 #include "bridge-lists.h"
 #include "bridge.h"
+#include "le-pack.h"
 #include "net.h"
 
 namespace {
@@ -57,7 +58,7 @@ void controller(NetSocket listener, uint64_t *bytesIn) {
     bridge_put_header(out, 32, ADJ_ZONE_TEMP_MSG);   // zone 1 at 294.15 K
     be_put(out + 20, 1);
     be_put(out + 24, 1);
-    le_put_float(out + 28, 294.15f);
+    le_put_f32(out + 28, 294.15f);
     bridge_put_header(out + 32, 28, NX_ADVANCE_MSG);  // the path, AHS, duct, terminal, leak
     be_put(out + 52, 0xFC);                            // and control updates; one step on
     be_put(out + 56, (uint32_t)(clock + 600));

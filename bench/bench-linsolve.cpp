@@ -23,6 +23,7 @@
 #include "gpskc.h"
 #include "solv-se.h"
 #include "solver-stats.h"
+#include "sparse-index.h"
 
 namespace {
 

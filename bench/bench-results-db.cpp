@@ -14,7 +14,7 @@
 #include "heap.h"
 #include "prj-read.h"
 #include "prj-types.h"
-#include "sim-common.h"
+#include "sim-calendar.h"
 #include "sim-out.h"
 #include "simulate.h"
 #include "sqlite-out.h"

@@ -1,5 +1,5 @@
 // af-density: node densities and viscosities, link stack pressures and dP (linear and
-// exponential models), wind pressures of envelope openings and node gage pressures.
+// exponential models), and the wind pressures of envelope openings.
 // Node and link records are af-net's; profile fits are made when the project is read.
 #include "af-density.h"
 
@@ -169,30 +169,3 @@ void af_wind_pressure(void) {
   }
 }
 
-void af_gage_pressure(void) {
-  double g = afSim.grav, Pb = afSim.Pb;
-  const AfNode *a = afAmbient;
-  for (AfNode *n = afNodeList; n; n = n->next) {
-    if (n == afAmbient) {
-      n->Pgage = 0.0f;
-      continue;
-    }
-    double gage;
-    if (n->insideZone && n->zoneNode) {
-      const AfNode *z = n->zoneNode;
-      gage = (n->height - z->height) * g * z->rho + (n->P - z->P);
-    } else {
-      double zl = n->level ? n->level->refHt : 0.0, rhoL, Pl;
-      if (!afSim.stackD || !a) {
-        rhoL = a ? a->rho : 0.0;
-        Pl = -g * rhoL * zl;
-      } else {
-        double E = exp(-zl * g / (a->R * a->T));
-        Pl = E * Pb - Pb;
-        rhoL = E * Pb / (a->R * a->T);
-      }
-      gage = (n->height - zl) * g * rhoL + (n->P - Pl);
-    }
-    n->Pgage = (float)gage;
-  }
-}

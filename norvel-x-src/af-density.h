@@ -1,6 +1,6 @@
 // af-density: the state-dependent terms of the airflow network: node densities and
 // viscosities, link stack pressures and pressure differences, envelope wind pressures from
-// wind speed, direction and profiles, and node gage pressures at their own heights.
+// wind speed, direction and profiles (the nodes' gage pressures are af-net's).
 #ifndef NORVEL_AF_DENSITY_H
 #define NORVEL_AF_DENSITY_H
 
@@ -13,9 +13,6 @@ void af_density(void);
  * envelope entry signed by the ambient side. Nothing when the WPC file or the co-simulation
  * bridge supplies the wind pressures. */
 void af_wind_pressure(void);
-/* Gage pressure of every node relative to the ambient at its own height (or, for a junction
- * inside a zone, to that zone's air). */
-void af_gage_pressure(void);
 
 /* Wind angle relative to the wall, in [0, 360) degrees. */
 double af_wind_angle(double Wd, double wazm);

@@ -1,7 +1,9 @@
 // af-net: what preparation builds beside the node and link lists and every module reads: the
 // network's pool, the item maps, the mass-fraction tables, the shared words and the links of
-// each simple AHS. The builder is af-prep.
+// each simple AHS, and the nodes' gage pressures derived from the records. The builder is af-prep.
 #include "af-net.h"
+
+#include <cmath>
 
 #include "prj-read.h"
 #include "run-state.h"
@@ -131,4 +133,32 @@ const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret) {
     if ((!sup || s->supply == sup) && (!ret || s->ret == ret)) return s;
   }
   return nullptr;
+}
+
+void af_gage_pressure(void) {
+  double g = afSim.grav, Pb = afSim.Pb;
+  const AfNode *a = afAmbient;
+  for (AfNode *n = afNodeList; n; n = n->next) {
+    if (n == afAmbient) {
+      n->Pgage = 0.0f;
+      continue;
+    }
+    double gage;
+    if (n->insideZone && n->zoneNode) {
+      const AfNode *z = n->zoneNode;
+      gage = (n->height - z->height) * g * z->rho + (n->P - z->P);
+    } else {
+      double zl = n->level ? n->level->refHt : 0.0, rhoL, Pl;
+      if (!afSim.stackD || !a) {
+        rhoL = a ? a->rho : 0.0;
+        Pl = -g * rhoL * zl;
+      } else {
+        double E = exp(-zl * g / (a->R * a->T));
+        Pl = E * Pb - Pb;
+        rhoL = E * Pb / (a->R * a->T);
+      }
+      gage = (n->height - zl) * g * rhoL + (n->P - Pl);
+    }
+    n->Pgage = (float)gage;
+  }
 }

@@ -275,4 +275,8 @@ int ahs_collect_links(void);
  * null); null when none, then the AHS links fall back to the fill's running sums. */
 const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret);
 
+/* Gage pressure of every node relative to the ambient at its own height (or, for a junction
+ * inside a zone, to that zone's air). */
+void af_gage_pressure(void);
+
 #endif

@@ -730,7 +730,7 @@ int prj_prepare(void) {
 
   make_af_nodes();
   make_af_links();
-  prep_css_bind();
+  prep_css_bind(prep_bind_mult);
   assignBuiltinElements();
   ahs_collect_links();
   env_paths_setup();
@@ -738,10 +738,10 @@ int prj_prepare(void) {
 
   prep_schedule_lists();
   prep_css_lists();
-  prep_occupant_lists();
+  prep_occupant_lists(prep_bind_mult);
   expos_prepare();
   if (CtLst.count > 0) ctrl_sequence();
-  prep_run_mode();
+  if (prep_run_mode()) bridge_set_state(BRIDGE_OFF);
   check_zone_links();
   if (runMode.af != AfMode::PressurizationTest) warnConstantPressure();
 

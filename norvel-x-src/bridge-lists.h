@@ -54,11 +54,10 @@ struct BridgeSession {
 };
 extern BridgeSession bridge;
 
-/* Wire helpers: integers in network order, reals little-endian IEEE single precision. */
+/* Wire helpers: integers in network order (reals are little-endian IEEE single precision:
+ * le-pack's le_put_f32, le_get_f32). */
 void be_put(unsigned char *p, uint32_t v);
 uint32_t be_get(const unsigned char *p);
-void le_put_float(unsigned char *p, float f);
-float le_get_float(const unsigned char *p);
 void bridge_put_header(unsigned char *p, uint32_t length, uint32_t type);
 const char *bridge_type_name(uint32_t type);
 std::string bridge_escape_pattern(const unsigned char *p);

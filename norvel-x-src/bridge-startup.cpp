@@ -10,6 +10,7 @@
 #include "bridge-lists.h"
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
+#include "le-pack.h"
 #include "shell-env.h"
 #include "error-trap.h"
 #include "prj-afe.h"
@@ -37,7 +38,7 @@ struct Packet {
   void f32(float v) {
     size_t at = b.size();
     b.resize(at + 4);
-    le_put_float(&b[at], v);
+    le_put_f32(&b[at], v);
   }
   void name(const char *s) {
     size_t n = strlen(s) + 1;

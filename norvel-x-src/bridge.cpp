@@ -12,6 +12,7 @@
 
 #include "af-net.h"
 #include "bridge-lists.h"
+#include "le-pack.h"
 #include "shell-env.h"
 #include "error-trap.h"
 #include "mf-system.h"
@@ -41,22 +42,6 @@ void be_put(unsigned char *p, uint32_t v) {
 uint32_t be_get(const unsigned char *p) {
   return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
-/* Reals travel as IEEE single precision in little-endian order, whatever the host's. */
-void le_put_float(unsigned char *p, float f) {
-  uint32_t v;
-  memcpy(&v, &f, 4);
-  p[0] = (unsigned char)v;
-  p[1] = (unsigned char)(v >> 8);
-  p[2] = (unsigned char)(v >> 16);
-  p[3] = (unsigned char)(v >> 24);
-}
-float le_get_float(const unsigned char *p) {
-  uint32_t v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-  float f;
-  memcpy(&f, &v, 4);
-  return f;
-}
-
 void bridge_put_header(unsigned char *p, uint32_t length, uint32_t type) {
   memcpy(p, PATTERN, 8);
   be_put(p + 8, length);
@@ -345,7 +330,7 @@ size_t bridge_buffer_size(const BridgeCounts &c) {
 
 static const unsigned char *payload(void) { return bridge.msgbuf + BRIDGE_HEADER; }
 static int32_t intAt(uint32_t off) { return (int32_t)be_get(payload() + off); }
-static float realAt(uint32_t off) { return le_get_float(payload() + off); }
+static float realAt(uint32_t off) { return le_get_f32(payload() + off); }
 
 /* The packet must hold exactly what its fields and counts need. */
 static void needLength(uint32_t type, uint32_t length, int64_t want) {
@@ -660,7 +645,7 @@ static void sendUpdate(uint32_t type, int n, float (*value)(int i)) {
   unsigned char *p = bridge.msgbuf;
   bridge_put_header(p, length, type);
   be_put(p + 20, (uint32_t)simClock._stepEndTime);
-  for (int i = 0; i < n; i++) le_put_float(p + 24 + 4 * i, value(i));
+  for (int i = 0; i < n; i++) le_put_f32(p + 24 + 4 * i, value(i));
   be_put(p + 24 + 4 * n, 0);
   if (bridge_echo() > 0) bridge_PrintHeader(p);
   int len = (int)length;
@@ -717,7 +702,7 @@ static void sendConcentrations(int option) {
     bridge_put_header(p, length, CONC_UPDATE_MSG);
     be_put(p + 20, (uint32_t)simClock._stepEndTime);
     be_put(p + 24, (uint32_t)concAgent);
-    for (int i = 0; i < bridge.counts.nz; i++) le_put_float(p + 28 + 4 * i, concValue(i));
+    for (int i = 0; i < bridge.counts.nz; i++) le_put_f32(p + 28 + 4 * i, concValue(i));
     be_put(p + 28 + 4 * bridge.counts.nz, 0);
     int len = (int)length;
     bridge_SendAll(p, &len);

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "error-trap.h"
-#include "restart.h"
+#include "le-pack.h"
 
 namespace {
 std::vector<std::string> created;
@@ -63,12 +63,12 @@ void CfdBinWriter::flush(void) {
 
 void CfdBinWriter::i32(int32_t v) {
   if (used + 4 > sizeof buf) flush();
-  rst_put_i32(buf + used, v);
+  le_put_i32(buf + used, v);
   used += 4;
 }
 
 void CfdBinWriter::f64(double v) {
   if (used + 8 > sizeof buf) flush();
-  rst_put_f64(buf + used, v);
+  le_put_f64(buf + used, v);
   used += 8;
 }

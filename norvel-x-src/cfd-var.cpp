@@ -11,7 +11,7 @@
 
 #include "cfd-store.h"
 #include "error-trap.h"
-#include "restart.h"
+#include "le-pack.h"
 
 int64_t cfd_var_bytes(void) { return (int64_t)cfdf.NI * cfdf.NJ * cfdf.NK * CFD_VAR_RECORD_BYTES; }
 
@@ -37,7 +37,7 @@ void cfd_var_write(const char *path) {
       unsigned char *p = buf;
       for (int k = 1; k <= cfdf.NK; k++)
         for (Idx3d<double> *field : fields) {
-          rst_put_f64(p, (*field)(i, j, k));
+          le_put_f64(p, (*field)(i, j, k));
           p += 8;
         }
       ok = fwrite(buf, 1, rowBytes(), f) == rowBytes();
@@ -76,7 +76,7 @@ int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]) 
         const unsigned char *p = buf;
         for (int k = 1; k <= cfdf.NK && ok; k++)
           for (int n = 0; n < CFD_VAR_FIELDS; n++, p += 8) {
-            const double v = rst_get_f64(p);
+            const double v = le_get_f64(p);
             if (pass == 1) {
               (*fields[n])(i, j, k) = v;
             } else if (!std::isfinite(v)) {

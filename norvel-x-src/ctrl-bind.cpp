@@ -303,3 +303,14 @@ int prep_bind_column(float **out, int cdvf, const char *name) {
   }
   return 1;
 }
+
+void prep_bind_mult(float **out, const ControlNode *ctrl, int cdvf, const char *cdvfName, const WeekSchedule *sched) {
+  if (ctrl) {
+    *out = ctrl_output_ref(ctrl);
+  } else if (cdvf == 1 || cdvf == 2) {
+    *out = &afConstOne;
+    prep_bind_column(out, cdvf, cdvfName);
+  } else {
+    *out = sched ? sched_value_ref(sched) : &afConstOne;
+  }
+}

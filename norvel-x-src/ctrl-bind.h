@@ -61,6 +61,10 @@ int bind_vf_name(float **out, int type, const char *name);
 /* Binds *out to the CVF (cdvf 1) or DVF (cdvf 2) column named name; a missing column or a
  * bad type counts in prepErrors (and is reported by the binding). 1 bound. */
 int prep_bind_column(float **out, int cdvf, const char *name);
+/* The multiplier binding of sources and occupants (run-lists' MultBinder): control node
+ * ctrl's output, else the value-file column, else the week schedule's value, else 1. */
+struct WeekSchedule;
+void prep_bind_mult(float **out, const ControlNode *ctrl, int cdvf, const char *cdvfName, const WeekSchedule *sched);
 
 
 #endif

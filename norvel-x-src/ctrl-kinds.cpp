@@ -9,10 +9,10 @@
 #include "error-trap.h"
 #include "prj-types.h"
 #include "run-state.h"
+#include "schedules.h"
 #include "string-util.h"
 
 IdxVec<CtrlState> CtrlStateLst;
-float (*ctrlSchedInterp)(float x, DaySchedule *q) = sched_interp_minimal;
 
 static const double DEG_TO_RAD = 0.0174532925199433;
 static const float DELAY_CHANGE_WEIGHT = 0.6065306f;   // close to exp(-0.5)
@@ -597,14 +597,3 @@ void ctrl_eval(CtrlSim *s) {
   if (!std::isfinite(s->out)) ctrlFatal("Result is not a finite number; control: ", s);
 }
 
-/* ---- interpolation along a day schedule -------------------------------------------------- */
-
-float sched_interp_minimal(float x, DaySchedule *q) {
-  if (!q || q->npts < 1 || !q->time || !q->ctvl) return 0.0f;
-  if (q->npts == 1) return q->ctvl[0];
-  int i = 1;
-  while (floorf(x) >= (float)q->time[i] && i + 1 < q->npts) i++;
-  float t0 = (float)q->time[i - 1], t1 = (float)q->time[i];
-  if (t1 == t0) return q->ctvl[i];
-  return ((x - t0) * q->ctvl[i] + (t1 - x) * q->ctvl[i - 1]) / (t1 - t0);
-}

@@ -62,12 +62,5 @@ void ctrl_kinds_free(void);
  * "Result is not a finite number; control: " with the node number (no NaN ever leaves a node). */
 void ctrl_eval(CtrlSim *s);
 
-/* The delay-by-schedules kind reads its day schedules through this: the elapsed time x (s)
- * interpolated linearly along q. Until the schedules module sets its own, it is
- * sched_interp_minimal. */
-extern float (*ctrlSchedInterp)(float x, DaySchedule *q);
-/* Linear interpolation over the points of q (the last segment extended past the end);
- * stands in for the schedules module's interpolation, which keeps a cursor. */
-float sched_interp_minimal(float x, DaySchedule *q);
 
 #endif

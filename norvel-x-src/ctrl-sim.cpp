@@ -8,6 +8,7 @@
 
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
+#include "schedules.h"
 #include "shell-env.h"
 #include "error-trap.h"
 #include "prj-read.h"
@@ -15,7 +16,6 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-state.h"
-#include "source-sink-models.h"
 #include "string-util.h"
 #include "time-convert.h"
 

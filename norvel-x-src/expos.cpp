@@ -15,7 +15,6 @@
 #include "run-lists.h"
 #include "schedules.h"
 #include "run-state.h"
-#include "source-sink-models.h"
 #include "sts.h"
 #include "summary.h"
 #include "time-convert.h"

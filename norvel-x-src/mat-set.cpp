@@ -13,6 +13,7 @@
 #include "prj-types.h"
 #include "run-lists.h"
 #include "source-sink-models.h"
+#include "sparse-index.h"
 #include "string-util.h"
 #include "run-state.h"
 

@@ -12,15 +12,17 @@
 #include "run-mode.h"
 #include "schedules.h"
 #include "solv-se.h"
+#include "sparse-index.h"
 #include "sparse-mat-slv-nonsym.h"
 #include "run-state.h"
 
 int mf_reload = 0;
-MfMat *mfNonTrace = nullptr, *mfTrace = nullptr;
+MfMat *mfNonTrace = nullptr, *mfTrace = nullptr, *mfCombined = nullptr;
 
-void mf_attach(MfMat *nonTrace, MfMat *trace) {
+void mf_attach(MfMat *nonTrace, MfMat *trace, MfMat *combined) {
   mfNonTrace = nonTrace;
   mfTrace = trace;
+  mfCombined = combined;
 }
 
 CssSet mf_set_nontrace(void) {
@@ -98,19 +100,6 @@ void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode 
 }
 
 /* ---- assembly ------------------------------------------------------------------------ */
-
-void mf_add_at(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v) {
-  if (row == col) {
-    K[row] += v;
-    return;
-  }
-  int p = sa_find(ija, row, col);
-  if (p <= 0) {
-    errorReportf(FATAL, __FILE__, __LINE__, "Missing contaminant matrix entry (%d, %d)", row, col);
-    return;
-  }
-  K[p] += v;
-}
 
 /* One flow F (kg/s, > 0) from node up to node down through a filter of penetrations P;
  * Cup: the upstream side's mass fractions (the node's, or the outdoor values of an envelope

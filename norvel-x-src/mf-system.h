@@ -11,9 +11,11 @@
  * reloads x from the nodes' start-of-step values. */
 extern int mf_reload;
 
-/* The systems of the run (null when absent), attached by the matrix set-up. */
-extern MfMat *mfNonTrace, *mfTrace;
-void mf_attach(MfMat *nonTrace, MfMat *trace);
+/* The systems of the run (null when absent), attached by the matrix set-up: the default
+ * solver's non-trace and trace systems, or the combined system of all species that the
+ * CVODE solver integrates. */
+extern MfMat *mfNonTrace, *mfTrace, *mfCombined;
+void mf_attach(MfMat *nonTrace, MfMat *trace, MfMat *combined = nullptr);
 /* The transport module's entries of the steady initialisation's table (sim-ops): the
  * steady initialisation and every step's controls call this module and the schedules
  * through them. mf_free_run releases the model, filter and schedule state at the end. */
@@ -49,9 +51,6 @@ int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt);
 /* The CFD zone's outflow into its neighbours as sources (kg/s) of species s0..s1-1, from the
  * boundary values the coupling wrote into its links (part of mf_assemble). */
 void mf_add_cfd_outflow(const IdxVec<double> &rhs, int s0, int s1);
-/* K(row, col) += v in the row-indexed storage; an entry the structure lacks is FATAL (the
- * structure was built for every term assembled, so it is a numbering fault). */
-void mf_add_at(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v);
 /* The links' transport terms (part of mf_assemble). */
 void mf_path_terms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, int s0, int s1);
 /* A and b of one step: (M - theta dt K_new) x_new = M x_old + (1 - theta) dt (K_old x_old

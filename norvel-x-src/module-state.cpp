@@ -1,5 +1,5 @@
-// module-state: the modules' resets in one call; the table of which module owns which state
-// is in docs/ARCHITECTURE.md.
+// module-state: the modules' resets in one call; each module names its own state struct and
+// its reset in its header.
 #include "module-state.h"
 
 #include "af-prep.h"

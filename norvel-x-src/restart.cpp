@@ -12,6 +12,7 @@
 #include "af-net.h"
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
+#include "le-pack.h"
 #include "shell-env.h"
 #include "error-trap.h"
 #include "prj-file-util.h"
@@ -22,7 +23,7 @@
 #include "run-lists.h"
 #include "run-log.h"
 #include "run-mode.h"
-#include "sim-common.h"
+#include "sim-calendar.h"
 #include "source-sink-models.h"
 #include "string-util.h"
 #include "time-convert.h"
@@ -48,30 +49,6 @@ enum { KIND_EDS = 3, KIND_BLS = 4, KIND_BRS = 5, KIND_DVR = 8, KIND_PLM = 10, KI
 // Control node kinds with stored state beside their output.
 enum { CTRL_HYS = 8, CTRL_PI1 = 34 };
 
-
-/* ---- little-endian fields --------------------------------------------------------- */
-
-void rst_put_i32(unsigned char *p, int32_t v) {
-  uint32_t u = (uint32_t)v;
-  for (int i = 0; i < 4; i++) p[i] = (unsigned char)(u >> (8 * i));
-}
-void rst_put_f64(unsigned char *p, double v) {
-  uint64_t u;
-  memcpy(&u, &v, 8);
-  for (int i = 0; i < 8; i++) p[i] = (unsigned char)(u >> (8 * i));
-}
-int32_t rst_get_i32(const unsigned char *p) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; i++) u |= (uint32_t)p[i] << (8 * i);
-  return (int32_t)u;
-}
-double rst_get_f64(const unsigned char *p) {
-  uint64_t u = 0;
-  for (int i = 0; i < 8; i++) u |= (uint64_t)p[i] << (8 * i);
-  double v;
-  memcpy(&v, &u, 8);
-  return v;
-}
 
 /* ---- paths -------------------------------------------------------------------------- */
 
@@ -401,7 +378,7 @@ void rst_open(void) {
   int32_t words[RST_HEADER_WORDS] = {h.nzone, h.npath, h.nctm, h.njct, h.ndct,
                                      h.nsrc,  h.nctrl, h.date0, h.date1, h.SizeData};
   unsigned char bytes[RST_HEADER_BYTES];
-  for (int i = 0; i < RST_HEADER_WORDS; i++) rst_put_i32(bytes + 4 * i, words[i]);
+  for (int i = 0; i < RST_HEADER_WORDS; i++) le_put_i32(bytes + 4 * i, words[i]);
   if (fwrite(bytes, 1, sizeof bytes, rstFile) != sizeof bytes)
     errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
 }
@@ -409,8 +386,8 @@ void rst_open(void) {
 void rstput(int day, int32_t time) {
   if (!rstFile) return;
   unsigned char stamp[8];
-  rst_put_i32(stamp, day);
-  rst_put_i32(stamp + 4, time);
+  le_put_i32(stamp, day);
+  le_put_i32(stamp + 4, time);
   if (fwrite(stamp, 1, 8, rstFile) != 8) errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
   std::vector<unsigned char> bytes;
   for (int b = 0; b < RST_BLOCKS; b++) {
@@ -419,7 +396,7 @@ void rstput(int day, int32_t time) {
     double *buf = rBuf.at(0);
     packBlock(b, buf);
     bytes.resize((size_t)n * 8);
-    for (int i = 0; i < n; i++) rst_put_f64(&bytes[(size_t)i * 8], buf[i]);
+    for (int i = 0; i < n; i++) le_put_f64(&bytes[(size_t)i * 8], buf[i]);
     if (fwrite(bytes.data(), 1, bytes.size(), rstFile) != bytes.size()) {
       const char *what = b == RST_BLS ? "RST write failed, BLS" : b == RST_DVR ? "RST write failed, DVR" : "RST write failed";
       errorReport(FATAL, __FILE__, __LINE__, what, "");
@@ -516,7 +493,7 @@ int rstget(int date) {
   unsigned char hb[RST_HEADER_BYTES];
   if (fread(hb, 1, sizeof hb, f) != sizeof hb) return readFailed(f, "RST read failed");
   int32_t rhd[RST_HEADER_WORDS];
-  for (int i = 0; i < RST_HEADER_WORDS; i++) rhd[i] = rst_get_i32(hb + 4 * i);
+  for (int i = 0; i < RST_HEADER_WORDS; i++) rhd[i] = le_get_i32(hb + 4 * i);
   const RstHeader &h = rstHeader;
   const int32_t mine[7] = {h.nzone, h.npath, h.nctm, h.njct, h.ndct, h.nsrc, h.nctrl};
   static const char *const names[7] = {"nzone", "npath", "nctm", "njct", "ndct", "ncss + nbls + _ndvr", "nctrl"};
@@ -536,8 +513,8 @@ int rstget(int date) {
   int32_t time = 0;
   for (;;) {
     if (fseek(f, offset, SEEK_SET) != 0 || fread(rec.data(), 1, 8, f) != 8) return readFailed(f, "RST read failed");
-    day = rst_get_i32(rec.data());
-    time = rst_get_i32(rec.data() + 4);
+    day = le_get_i32(rec.data());
+    time = le_get_i32(rec.data() + 4);
     xlog_printf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(time), offset);
     if (day == date) break;
     if (day == date1) return readFailed(f, "Restart failed to find date");
@@ -563,7 +540,7 @@ int rstget(int date) {
   for (int b = 0; b < RST_BLOCKS; b++) {
     int n = rstLayout.doubles[b];
     blocks[b].resize((size_t)n);
-    for (int i = 0; i < n; i++, p += 8) blocks[b][(size_t)i] = rst_get_f64(p);
+    for (int i = 0; i < n; i++, p += 8) blocks[b][(size_t)i] = le_get_f64(p);
     if (!blockUsable(b, blocks[b].data(), n)) return readFailed(f, "Invalid value in restart file");
   }
 

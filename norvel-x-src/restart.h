@@ -73,10 +73,4 @@ int rst_count_sources(CssSim *list);
 void rst_write_sources(CssSim *list, double *buf, int *pos);
 void rst_read_sources(CssSim *list, const double *buf, int *pos);
 
-/* Little-endian packing of the record fields (shared with the tests). */
-void rst_put_i32(unsigned char *p, int32_t v);
-void rst_put_f64(unsigned char *p, double v);
-int32_t rst_get_i32(const unsigned char *p);
-double rst_get_f64(const unsigned char *p);
-
 #endif

@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bridge.h"
 #include "af-net.h"
-#include "ctrl-bind.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "run-mode.h"
@@ -116,7 +114,7 @@ void prep_schedule_lists(void) {
 
 /* ---- source/sink instances -------------------------------------------------------- */
 
-void prep_css_bind(void) {
+void prep_css_bind(MultBinder bind) {
   cssLists = CssLists();
   CssSim **tail = &cssLists.instances;
   for (int i = 1; i <= CssLst.count; i++) {
@@ -125,14 +123,7 @@ void prep_css_bind(void) {
     CssSim *c = static_cast<CssSim *>(af_prep_alloc(sizeof(CssSim), "css"));
     c->ss = ss;
     c->node = af_zone_node(ss->zone);
-    if (ss->ctrl) {
-      c->multValue = ctrl_output_ref(ss->ctrl);
-    } else if (ss->cdvf == 1 || ss->cdvf == 2) {
-      c->multValue = &afConstOne;
-      prep_bind_column(&c->multValue, ss->cdvf, ss->cdvfName);
-    } else {
-      c->multValue = ss->sched ? sched_value_ref(ss->sched) : &afConstOne;
-    }
+    bind(&c->multValue, ss->ctrl, ss->cdvf, ss->cdvfName, ss->sched);
     *tail = c;
     tail = &c->next;
     cssLists.instanceCount++;
@@ -206,7 +197,7 @@ void prep_css_lists(void) {
 
 /* ---- occupants ------------------------------------------------------------------ */
 
-void prep_occupant_lists(void) {
+void prep_occupant_lists(MultBinder bind) {
   bool combined = run_mode_decode(prepRc()).solver != MfSolver::Default;
   occLists = OccLists();
   OccGenSim **all = &occLists.all, **nt = &occLists.nonTrace, **tr = &occLists.trace;
@@ -217,12 +208,7 @@ void prep_occupant_lists(void) {
       OccGenSim *o = static_cast<OccGenSim *>(af_prep_alloc(sizeof(OccGenSim), "ocg"));
       o->gen = g;
       o->exposure = x;
-      if (g->cdvf == 1 || g->cdvf == 2) {
-        o->multValue = &afConstOne;
-        prep_bind_column(&o->multValue, g->cdvf, g->cdvfName);
-      } else {
-        o->multValue = g->sched ? sched_value_ref(g->sched) : &afConstOne;
-      }
+      bind(&o->multValue, nullptr, g->cdvf, g->cdvfName, g->sched);
       *all = o;
       all = &o->next;
       if (combined) continue;
@@ -293,19 +279,19 @@ static void pressurizationAdjust(void) {
   }
 }
 
-void prep_run_mode(void) {
+int prep_run_mode(void) {
   RunControl *rc = prepRc();
   AfMode af = run_mode_decode(rc).af;
   afTransient = af == AfMode::Transient;
   if (af == AfMode::Steady) rc->achBW = rc->age = rc->ageBW = 0;
-  if (run_mode_decode(rc).afTest) {
+  int test = run_mode_decode(rc).afTest;
+  if (test) {
     rc->tsdens = 0;
     rc->sim_mf = mode_number(MfMode::None);
     rc->mf_solver = mode_number(MfSolver::Default);
     if (af == AfMode::BuildingFlowTest) flowTestAdjust(rc);
     if (af == AfMode::PressurizationTest) pressurizationAdjust();
     afSim.windFromBridge = 0;
-    bridge_set_state(BRIDGE_OFF);
     snprintf(rc->wthFile, sizeof rc->wthFile, "null");
     snprintf(rc->ctmFile, sizeof rc->ctmFile, "null");
     rc->wpcUse = 0;
@@ -320,4 +306,5 @@ void prep_run_mode(void) {
     rc->csm = rc->srf = rc->zcq = rc->bcx = rc->dcx = 0;
   }
   run_mode_set(rc);
+  return test;
 }

@@ -113,17 +113,24 @@ float humidity_ratio(float Ta, float Pb, float rh);
 void prep_sim_state(void);
 /* Step 2: "aCC0" from the species defaults and the water vapour from the humidity. */
 void prep_ambient_mf(void);
-/* Source/sink instances with their nodes and multiplier values (value-file columns bound
- * here count their failures in prepErrors). */
-void prep_css_bind(void);
+/* How preparation binds a source's or an occupant's multiplier *out: to the output of
+ * control node ctrl when there is one, else to the CVF/DVF column cdvfName (cdvf 1 or 2; a
+ * failure counts in prepErrors), else to week schedule sched's value, else to 1. The
+ * builder passes ctrl-bind's prep_bind_mult in: the lists lie below the controls. */
+struct ControlNode;
+typedef void (*MultBinder)(float **out, const ControlNode *ctrl, int cdvf, const char *cdvfName,
+                           const WeekSchedule *sched);
+/* Source/sink instances with their nodes and multiplier values. */
+void prep_css_bind(MultBinder bind);
 /* Step 3: day and week schedules in use. */
 void prep_schedule_lists(void);
 /* Step 4: instances sorted into the solver lists; boundary-layer and deposition sinks. */
 void prep_css_lists(void);
 /* Steps 5 and 6: occupant generation multipliers, occupancy schedules and exposures. */
-void prep_occupant_lists(void);
-/* Steps 7 and 8: adjustments of the run control and the network to the run type. */
-void prep_run_mode(void);
+void prep_occupant_lists(MultBinder bind);
+/* Steps 7 and 8: adjustments of the run control and the network to the run type. Returns 1
+ * for a test or balancing run, which runs without the bridge (its builder turns it off). */
+int prep_run_mode(void);
 /* Releases every list and vector above. */
 void run_lists_free(void);
 

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "ctrl-kinds.h"
 #include "error-trap.h"
 #include "prj-types.h"
 #include "run-lists.h"
 
 IdxVec<DshState> DshStateLst;
 int schedDayType = 0;
+float (*ctrlSchedInterp)(float x, DaySchedule *q) = sched_interp_minimal;
 
 static void noteHighest(const DaySchedule *q, int *hi) {
   if (q && q->head.nr > *hi) *hi = q->head.nr;
@@ -138,4 +138,36 @@ int sched_step(int t, int dayType, int weekday, int dst) {
 float sched_week_value(const WeekSchedule *w) {
   if (!w || !WshValue || w->head.nr < WshValue.lo || w->head.nr > WshValue.hi) return 0.0f;
   return WshValue[w->head.nr];
+}
+
+/* ---- interpolation along a day schedule -------------------------------------------------- */
+
+float sched_interp_minimal(float x, DaySchedule *q) {
+  if (!q || q->npts < 1 || !q->time || !q->ctvl) return 0.0f;
+  if (q->npts == 1) return q->ctvl[0];
+  int i = 1;
+  while (floorf(x) >= (float)q->time[i] && i + 1 < q->npts) i++;
+  float t0 = (float)q->time[i - 1], t1 = (float)q->time[i];
+  if (t1 == t0) return q->ctvl[i];
+  return ((x - t0) * q->ctvl[i] + (t1 - x) * q->ctvl[i - 1]) / (t1 - t0);
+}
+
+float time_list_advance(int *i, float *t, float limit, const int32_t *times, int count) {
+  if (count < 2) {
+    *i = 0;
+    float d = limit - *t;
+    *t = limit;
+    return d;
+  }
+  if (*i < 0 || *i > count - 2) *i = 0;
+  if (*t > 0.0f) {
+    while (*i > 0 && *t < times[*i]) (*i)--;
+    while (*i < count - 2 && times[*i + 1] <= *t) (*i)++;
+  } else {
+    *i = 0;
+  }
+  float end = (float)times[*i + 1] < limit ? (float)times[*i + 1] : limit;
+  float d = end - *t;
+  *t = end;
+  return d;
 }

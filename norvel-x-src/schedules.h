@@ -1,6 +1,7 @@
 // schedules: the engine's day and week schedules in use brought to the current time once per
 // step, the time until their next point, and the interpolation of the delay-by-schedules
-// control kind. The lists in use are run-lists'; the week values live in its WshValue.
+// control kind, and the walk over an occupancy schedule's time list. The lists in use are
+// run-lists'; the week values live in its WshValue.
 #ifndef NORVEL_SCHEDULES_H
 #define NORVEL_SCHEDULES_H
 
@@ -45,5 +46,18 @@ int sched_step(int t, int dayType, int weekday, int dst);
 
 /* Current value of a week schedule (WshValue). */
 float sched_week_value(const WeekSchedule *w);
+
+/* Moves the cursor i over the schedule times (count points) to the interval holding t
+ * (t <= 0 gives 0); the interval ends at min(times[i+1], limit); t becomes that end and
+ * the interval's length is returned. */
+float time_list_advance(int *i, float *t, float limit, const int32_t *times, int count);
+
+/* The delay-by-schedules kind reads its day schedules through this: the elapsed time x (s)
+ * interpolated linearly along q. Until sched_init sets sched_interp, it is
+ * sched_interp_minimal. */
+extern float (*ctrlSchedInterp)(float x, DaySchedule *q);
+/* Linear interpolation over the points of q (the last segment extended past the end);
+ * stands in for sched_interp, which keeps a cursor. */
+float sched_interp_minimal(float x, DaySchedule *q);
 
 #endif

@@ -13,6 +13,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-log.h"
+#include "sim-calendar.h"
 #include "sim-common.h"
 #include "run-state.h"
 #include "string-util.h"

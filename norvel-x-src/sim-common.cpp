@@ -24,6 +24,7 @@
 #include "run-log.h"
 #include "run-mode.h"
 #include "run-phases.h"
+#include "sim-calendar.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
 #include "run-state.h"
@@ -34,8 +35,6 @@
 #include "wpc-file.h"
 #include "cfd-state.h"
 
-SimCalendar simCal = {1, 1, 0};
-
 /* To the log and, outside dialog mode, to standard error. */
 static void say(const char *text) {
   xlog_printf("%s", text);
@@ -44,36 +43,6 @@ static void say(const char *text) {
 }
 
 /* ---- clock -------------------------------------------------------------------------- */
-
-void sim_run_end(int startDay, int *endDay, int32_t *endTime) {
-  if (*endTime != 0 || *endDay == startDay) return;   // not after the start: one step
-  *endDay = *endDay > 1 ? *endDay - 1 : 365;
-  *endTime = 86400;
-}
-
-int32_t sim_elapsed(int day, int32_t time) {
-  int32_t d = simClock._stepEndTime - time;
-  if (simClock._dayofy > day) return (simClock._dayofy - day) * 86400 + d;
-  if (simClock._dayofy < day) return (simClock._dayofy - day + 365) * 86400 + d;
-  return d;
-}
-
-void sim_calendar_weather(void) {
-  if (!wth_is_open()) return;
-  simCal.dayType = wth_day_type(simClock._dayofy);
-  simCal.weekday = weatherCalendar.dayOfWeek;
-  simCal.dst = weatherCalendar.dst;
-}
-
-void sim_calendar_start(void) {
-  if (wth_is_open()) {
-    sim_calendar_weather();
-  } else {
-    simCal.dayType = prepDayType >= 1 && prepDayType <= 12 ? prepDayType : 1;
-    simCal.weekday = simCal.dayType <= 7 ? simCal.dayType : 1;
-    simCal.dst = 0;
-  }
-}
 
 /* The year wrap reads every open time-series input again from its start. */
 static void reopenInputs(void) {
@@ -165,55 +134,6 @@ static void saveMassFractions(void) {
   for (AfNode *n = afNodeList; n; n = n->next)
     if (n->Mf && n->Mf0)
       for (int k = 0; k < nctm; k++) n->Mf0[k] = n->Mf[k];
-}
-
-/* ---- airflow solves ------------------------------------------------------------------ */
-
-/* The report's text, naming the node whose balance fails worst. */
-static void notConvergedText(char *msg, size_t size, const AfImbalance &w) {
-  int n = snprintf(msg, size, "Airflow iterations failed to converge at %s / %s", secToTime(simClock._stepEndTime),
-                   dayToDate(simClock._dayofy));
-  if (!w.node || n < 0 || (size_t)n >= size) return;
-  static const char *const kinds[] = {"zone", "junction", "terminal"};
-  int k = w.node->kind;
-  snprintf(msg + n, size - (size_t)n, "; worst %s %d: sum(F) %.3e of sum|F| %.3e kg/s",
-           k >= 0 && k <= 2 ? kinds[k] : "node", w.node->itemNr, w.F, w.S);
-}
-
-void sim_af_not_converged(const AfMat *m, float relcnvg) {
-  afFailureCount++;
-  char msg[192];
-  notConvergedText(msg, sizeof msg, af_worst_imbalance(m, relcnvg, 0));
-  if (ignoreAfFailures) {
-    xlog_printf("WARNING: %s\n", msg);
-    return;
-  }
-  errorReport(WARNING, __FILE__, __LINE__, msg, "");
-  af_log_unconverged_nodes(m, relcnvg);
-  if (!Dialog) {
-    ignoreAfFailures = 1;
-    return;
-  }
-  if (queryYesNo("Terminate simulation")) finish(1);
-  if (queryYesNo("Ignore convergence failures")) ignoreAfFailures = 1;
-}
-
-int sim_solve_af(AfMat *m, float rdt) {
-  int iter = SolveAf(m, rdt);
-  if (!m->converged) sim_af_not_converged(m, m->relcnvg);
-  // A NaN or infinity must never reach the densities, the transport or a result file.
-  if (af_method_known(m)) af_check_finite();
-  // A node the fill isolated keeps its pressure: when its links still carry flows that do
-  // not balance, air is made or lost there for the rest of the run, which no later
-  // iteration can mend. Such a run must not end as if it had finished.
-  AfImbalance held = af_worst_imbalance(m, m->relcnvg, 1);
-  if (held.node) {
-    char msg[192];
-    notConvergedText(msg, sizeof msg, held);
-    af_log_unconverged_nodes(m, m->relcnvg);
-    errorReport(FATAL, __FILE__, __LINE__, msg, "; its pressure is held, no flow there depends on it", "");
-  }
-  return iter;
 }
 
 /* The passes of step f: returns the largest iteration count of the passes. */

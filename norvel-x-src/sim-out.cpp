@@ -20,7 +20,7 @@
 #include "prj-types.h"
 #include "result-check.h"
 #include "run-files.h"
-#include "sim-common.h"
+#include "sim-calendar.h"
 #include "run-state.h"
 #include "solver-stats.h"
 #include "string-util.h"

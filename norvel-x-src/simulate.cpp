@@ -35,6 +35,7 @@
 #include "schedules.h"
 #include "sim-bldg-flow.h"
 #include "sim-bldg-pres.h"
+#include "sim-calendar.h"
 #include "sim-common.h"
 #include "sim-dialog.h"
 #include "sim-ops.h"
@@ -261,11 +262,11 @@ static void setupContaminantMatrix(const RunControl *rc, int first, int end) {
 /* After the systems: the schedule states, and the operation tables of the run's mode (once
  * per run, also without contaminants). */
 static void attachSystems(void) {
-  mf_attach(mfnMade && runMode.solver == MfSolver::Default ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr);
+  mf_attach(mfnMade && runMode.solver == MfSolver::Default ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr,
+            mfnMade && runMode.solver == MfSolver::Cvode ? &mfnMat : nullptr);
   sched_init();
   sim_ops_choose(runMode);
 }
-MfMat *mat_combined(void) { return mfnMade && runMode.solver == MfSolver::Cvode ? &mfnMat : nullptr; }
 static void freeMatrices(void) {
   mf_attach(nullptr, nullptr);
   if (mfnMade) mf_mat_free(&mfnMat);

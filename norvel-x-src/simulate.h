@@ -33,10 +33,6 @@ const char *sim_run_mode_text(const RunControl *rc, int steady);
 void sim_check_stop(void);
 
 void mat_init(void);
-/* The combined contaminant system of all species that mat_init builds for the CVODE solver
- * (the default solver's systems are attached to mf-system instead); null in other runs. */
-struct MfMat;
-MfMat *mat_combined(void);
 /* Equation numbers of species first .. end - 1 per node, then the tables of the system's
  * boundary-layer and deposition sink stores (bls, dvr; either may be null), to the run log. */
 void mat_list_eqns(const char *title, BlsNode *bls, DvrNode *dvr, int firstSpecies, int endSpecies);

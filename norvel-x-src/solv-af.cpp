@@ -1,6 +1,7 @@
 // solv-af: Newton-Raphson on the nodal mass balances of the airflow network. The Jacobian
 // J = -dF/dP comes from FillAf; x solves J x = -F, so x is the negative Newton correction
 // and every update subtracts it (the wind and stack terms of the links stay as they are).
+// The run's solve (sim_solve_af) reports a solve that did not converge and checks its results.
 #include "solv-af.h"
 
 #include <chrono>
@@ -11,10 +12,13 @@
 #include "af-net.h"
 #include "afe-sim.h"
 #include "error-trap.h"
+#include "msg-box.h"
 #include "node-help.h"
 #include "prj-afe.h"
+#include "result-check.h"
 #include "run-log.h"
 #include "run-state.h"
+#include "shell-env.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "csf-spline.h"
@@ -495,4 +499,53 @@ void FillAfLinear(AfMat *m) {
     if (varP(n)) n->P = s.x[n->equation];
   for (AfLink *L = afLinkList; L; L = L->next)
     L->dP = s.x[L->from->equation] - s.x[L->to->equation] + L->stack + (L->windP ? *L->windP : 0.0);
+}
+
+/* ---- the run's solve and its report ------------------------------------------------ */
+
+/* The report's text, naming the node whose balance fails worst. */
+static void notConvergedText(char *msg, size_t size, const AfImbalance &w) {
+  int n = snprintf(msg, size, "Airflow iterations failed to converge at %s / %s", secToTime(simClock._stepEndTime),
+                   dayToDate(simClock._dayofy));
+  if (!w.node || n < 0 || (size_t)n >= size) return;
+  static const char *const kinds[] = {"zone", "junction", "terminal"};
+  int k = w.node->kind;
+  snprintf(msg + n, size - (size_t)n, "; worst %s %d: sum(F) %.3e of sum|F| %.3e kg/s",
+           k >= 0 && k <= 2 ? kinds[k] : "node", w.node->itemNr, w.F, w.S);
+}
+
+void sim_af_not_converged(const AfMat *m, float relcnvg) {
+  afFailureCount++;
+  char msg[192];
+  notConvergedText(msg, sizeof msg, af_worst_imbalance(m, relcnvg, 0));
+  if (ignoreAfFailures) {
+    xlog_printf("WARNING: %s\n", msg);
+    return;
+  }
+  errorReport(WARNING, __FILE__, __LINE__, msg, "");
+  af_log_unconverged_nodes(m, relcnvg);
+  if (!Dialog) {
+    ignoreAfFailures = 1;
+    return;
+  }
+  if (queryYesNo("Terminate simulation")) finish(1);
+  if (queryYesNo("Ignore convergence failures")) ignoreAfFailures = 1;
+}
+
+int sim_solve_af(AfMat *m, float rdt) {
+  int iter = SolveAf(m, rdt);
+  if (!m->converged) sim_af_not_converged(m, m->relcnvg);
+  // A NaN or infinity must never reach the densities, the transport or a result file.
+  if (af_method_known(m)) af_check_finite();
+  // A node the fill isolated keeps its pressure: when its links still carry flows that do
+  // not balance, air is made or lost there for the rest of the run, which no later
+  // iteration can mend. Such a run must not end as if it had finished.
+  AfImbalance held = af_worst_imbalance(m, m->relcnvg, 1);
+  if (held.node) {
+    char msg[192];
+    notConvergedText(msg, sizeof msg, held);
+    af_log_unconverged_nodes(m, m->relcnvg);
+    errorReport(FATAL, __FILE__, __LINE__, msg, "; its pressure is held, no flow there depends on it", "");
+  }
+  return iter;
 }

@@ -11,7 +11,7 @@ struct AfNode;
 /* Each returns the number of Newton iterations; node P, link dP and flows are updated, and
  * m->converged says whether the solve passed its test. rdt is the reciprocal time step of
  * the storage term (1/s), 0 for a steady solve. A solve that stopped at the iteration limit
- * is only marked: the caller reports it and decides (the driver: sim_solve_af). */
+ * is only marked: the caller reports it and decides (sim_solve_af, below). */
 int SolveAfSUR(AfMat *m, float rdt);
 int SolveAfSTR(AfMat *m, float rdt);
 /* One fill, no iteration (no variable node, or an unknown method); returns 0. */
@@ -48,5 +48,15 @@ AfImbalance af_worst_imbalance(const AfMat *m, float relcnvg, int isolatedOnly);
 void af_log_unconverged_nodes(const AfMat *m, float relcnvg);
 /* 'z', 'j' or 't' for a node's kind. */
 char af_node_letter(const AfNode *n);
+
+/* The airflow solve of the run: SolveAf at reciprocal time step rdt (1/s; 0 steady), then
+ * a solve that stopped at the iteration limit reported (WARNING with the failing nodes the
+ * first time, a log line afterwards; in dialog mode the user may stop the run or ignore
+ * further failures), then every result checked finite (FATAL otherwise), then the balance
+ * of every node the fill isolated checked at m->relcnvg (FATAL naming the worst: its held
+ * pressure cannot balance it). Returns the Newton iterations. */
+int sim_solve_af(AfMat *m, float rdt);
+/* The report of a solve that did not converge at relcnvg (sim_solve_af). */
+void sim_af_not_converged(const AfMat *m, float relcnvg);
 
 #endif

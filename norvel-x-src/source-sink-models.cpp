@@ -5,15 +5,14 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "af-density.h"
 #include "af-net.h"
 #include "error-trap.h"
 #include "kind-tables.h"
-#include "mf-system.h"
 #include "prj-read.h"
 #include "run-state.h"
 #include "schedules.h"
-#include "sts.h"
+#include "sparse-index.h"
+#include "sts-cells.h"
 
 int css_elapsed(int day, int time) {
   int now = simClock._dayofy;
@@ -268,25 +267,6 @@ void css_model(CssSim *c, float dt) {
 
 /* ---- occupancy ---------------------------------------------------------------------- */
 
-float time_list_advance(int *i, float *t, float limit, const int32_t *times, int count) {
-  if (count < 2) {
-    *i = 0;
-    float d = limit - *t;
-    *t = limit;
-    return d;
-  }
-  if (*i < 0 || *i > count - 2) *i = 0;
-  if (*t > 0.0f) {
-    while (*i > 0 && *t < times[*i]) (*i)--;
-    while (*i < count - 2 && times[*i + 1] <= *t) (*i)++;
-  } else {
-    *i = 0;
-  }
-  float end = (float)times[*i + 1] < limit ? (float)times[*i + 1] : limit;
-  float d = end - *t;
-  *t = end;
-  return d;
-}
 
 /* Calls add(node, length in s, point) for each interval of the step of dt seconds ending at
  * the run clock's step end in the exposure's occupancy schedule of the current day type

@@ -91,9 +91,5 @@ void css_assemble_sts(const CssSet &set, float dt);
 /* Released and removed totals after a step of dt seconds. */
 void css_accumulate(const CssSet &set, float dt);
 
-/* Moves the cursor i over the schedule times (count points) to the interval holding t
- * (t <= 0 gives 0); the interval ends at min(times[i+1], limit); t becomes that end and
- * the interval's length is returned. */
-float time_list_advance(int *i, float *t, float limit, const int32_t *times, int count);
 
 #endif

@@ -9,21 +9,11 @@
 #include "sky-mat.h"
 #include "solv-se.h"
 #include "solver-stats.h"
+#include "sparse-index.h"
 #include "string-util.h"
 #include "vec-kernels.h"
 
 /* ---------------------------------------------------------------- kernels */
-
-int sa_find(const IdxVec<int> &ija, int i, int c) {
-  int lo = ija[i], hi = ija[i + 1] - 1;
-  while (lo <= hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (ija[mid] == c) return mid;
-    if (ija[mid] < c) lo = mid + 1;
-    else hi = mid - 1;
-  }
-  return 0;
-}
 
 /* Sum of sa[k] x[ija[k]] over positions from .. to-1, four at a time. */
 static inline double row_sum(const IdxVec<double> &sa, const IdxVec<int> &ija, const IdxVec<double> &x,

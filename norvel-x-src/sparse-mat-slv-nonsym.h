@@ -34,9 +34,6 @@ struct PcgFactor {
   IdxVec<int> j1, j2;
 };
 
-/* Position k (ija[k] = c) of an entry known to be stored in row i; 0 when it is not. */
-int sa_find(const IdxVec<int> &ija, int i, int c);
-
 /* y = A x (non-symmetric), y = A x (symmetric, lower triangle stored), y = At x. */
 void sa_matvec(const IdxVec<double> &sa, const IdxVec<int> &ija, const IdxVec<double> &x,
                const IdxVec<double> &y, int n);

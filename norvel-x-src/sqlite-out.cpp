@@ -19,7 +19,7 @@
 #include "prj-types.h"
 #include "run-files.h"
 #include "run-log.h"
-#include "sim-common.h"
+#include "sim-calendar.h"
 #include "run-state.h"
 #include "string-util.h"
 #include "text-codepage.h"

@@ -58,14 +58,6 @@ void tridiag_free(void) {
 
 /* ---- one-dimensional zones ------------------------------------------------------------- */
 
-int cdz_cell_index(const Cdzn *z, float x, float y, float h) {
-  double s = (x - z->x1) * z->ux + (y - z->y1) * z->uy + (h - z->z1) * z->uz;
-  if (!(z->dx > 0.0f)) return 0;
-  int i = (int)(s / z->dx);
-  if (i == z->N) i = z->N - 1;
-  if (i < 0 || i > z->N) return -1;
-  return i;
-}
 
 void CDZsim(Cdzn *z, float dt) {
   runStats.cdzSim++;
@@ -143,44 +135,6 @@ void CDZsim(Cdzn *z, float dt) {
 
 /* ---- attachment --------------------------------------------------------------------------- */
 
-static void badCell(const char *label, int item, const Cdzn *z, float x, float y, float h) {
-  double s = (x - z->x1) * z->ux + (y - z->y1) * z->uy + (h - z->z1) * z->uz;
-  int i = z->dx > 0.0f ? (int)(s / z->dx) : 0;
-  errorReportf(FATAL, __FILE__, __LINE__, "Invalid zone cell index: %s %d in zone %d, indx=%d max=%d\n", label, item,
-               z->node->itemNr, i, z->N);
-}
-
-StsCell *sts_point_cell(AfNode *n, float x, float y, float relHt, const char *label, int item) {
-  if (!n) return nullptr;
-  if (!n->cdzn) return static_cast<StsCell *>(n->stsCell);
-  float h = n->height + relHt;
-  int i = cdz_cell_index(n->cdzn, x, y, h);
-  if (i < 0) badCell(label, item, n->cdzn, x, y, h);
-  return &n->cdzn->cells[i];
-}
-
-StsRange sts_range(AfNode *n, const float lo[3], const float hi[3], const char *label, int item) {
-  StsRange r = {nullptr, 0};
-  if (!n) return r;
-  if (!n->cdzn) {
-    r.first = static_cast<StsCell *>(n->stsCell);
-    r.count = r.first ? 1 : 0;
-    return r;
-  }
-  StsCell *a = sts_point_cell(n, lo[0], lo[1], lo[2], label, item);
-  StsCell *b = sts_point_cell(n, hi[0], hi[1], hi[2], label, item);
-  // The walk goes from the minimum's cell towards the maximum's: points given against the
-  // axis still cover the cells between them.
-  if (b->j < a->j) {
-    StsCell *t = a;
-    a = b;
-    b = t;
-  }
-  r.first = a;
-  r.count = b->j - a->j + 1;
-  return r;
-}
-
 static void linkEnd(AfLink *L, bool fromEnd, bool log) {
   AfNode *n = fromEnd ? L->from : L->to;
   if (!n || n->kind != AFN_KIND_ZONE) return;
@@ -189,7 +143,7 @@ static void linkEnd(AfLink *L, bool fromEnd, bool log) {
     static const char *labels[] = {"Path", "Duct", "Terminal", "Leak"};
     const char *label = labels[L->kind >= 0 && L->kind <= AFL_KIND_LAST ? L->kind : AFL_KIND_PATH];
     int i = cdz_cell_index(n->cdzn, L->X, L->Y, L->height);
-    if (i < 0) badCell(label, L->itemNr, n->cdzn, L->X, L->Y, L->height);
+    if (i < 0) sts_bad_cell(label, L->itemNr, n->cdzn, L->X, L->Y, L->height);
     StsCell *c = &n->cdzn->cells[i];
     *rec = c;
     if (fromEnd)

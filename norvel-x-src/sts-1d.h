@@ -22,10 +22,6 @@ void tridiag_solve(const TdRow *A, double *b, int last);
 void tridiag_alloc(int n);
 void tridiag_free(void);
 
-/* The cell index of the point p (x, y, absolute height) along zone z's axis, clamped from N
- * to N - 1; -1 beyond either end (the caller reports). */
-int cdz_cell_index(const Cdzn *z, float x, float y, float h);
-
 /* One step of a one-dimensional zone (counted as "calls to CDZsim()"). */
 void CDZsim(Cdzn *z, float dt);
 

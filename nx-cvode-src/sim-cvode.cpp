@@ -18,6 +18,7 @@
 #include "ctrl-sim.h"
 #include "ctrl-vf.h"
 #include "cvode-exclusions.h"
+#include "run-state.h"
 #include "shell-env.h"
 #include "error-trap.h"
 #include "filter-models.h"
@@ -34,11 +35,11 @@
 #include "run-log.h"
 #include "run-phases.h"
 #include "schedules.h"
+#include "sim-calendar.h"
 #include "sim-common.h"
 #include "sim-dialog.h"
 #include "sim-out.h"
 #include "sim-transient.h"
-#include "simulate.h"
 #include "sparse-mat-slv-nonsym.h"
 #include "summary.h"
 #include "time-convert.h"
@@ -242,7 +243,7 @@ void simulate_cvode(int output) {
   cvodeRunStats = CvodeRunStats();
   cvodeCallbackFailure = nullptr;
   CvodeRun r;
-  r.mf = mat_combined();
+  r.mf = mfCombined;
   r.set = CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all};
   bool species = nctm > 0 && r.mf && r.mf->N > 0;
   bool listStops = ctrl_needs_list_steps() || rc->ach || rc->achBW || rc->age || rc->ageBW || rc->exp || rc->expBW;

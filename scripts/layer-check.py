@@ -8,11 +8,15 @@ The map holds one table per group of folders, each after a line "Floors of `fold
 bottom floor first; a row is "| N name | `unit` `pattern*` ... | what it owns |". A unit is a
 file name without its extension (a .cpp with its own .h is one unit); the row naming a unit
 exactly wins over a row matching it by a pattern. The first table is the core, below every
-other group; two other groups never include each other.
+other group; two other groups never include each other. A "Floors of" line that says "circles
+of at most N units" limits the largest set of that group's units that include each other in a
+circle. A line "- `folder/file` includes `header`" of the section is an exception: that one
+include may run up until it is cut (and must go from the map once it is).
 
-Fails (status 1) on an include that runs up a floor, naming the file and line, and on a file
-no row places. --report lists the same and passes; --stats adds the figures: includes running
-up, and the largest set of units of each group that include each other in a circle.
+Fails (status 1) on an include that runs up a floor, naming the file and line, on a file no
+row places, on a circle above its group's limit and on an exception that no longer runs up.
+--report lists the same and passes; --stats adds the figures: includes running up, and the
+largest circle of each group.
 """
 import argparse
 import fnmatch
@@ -24,11 +28,12 @@ INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
 
 
 def read_map(path):
-    """[(folders, [(floor number, floor name, [patterns])])] in the order of the document."""
-    groups = []
+    """([(folders, [(floor number, floor name, [patterns])], circle limit or None)] in the order
+    of the document, {(file, header): line of the map} of the exceptions)."""
+    groups, exceptions = [], {}
     in_floors = False
     with open(path, encoding='utf-8') as f:
-        for line in f:
+        for lineno, line in enumerate(f, 1):
             if line.startswith('## '):
                 in_floors = line.strip() == '## Floors'
                 continue
@@ -36,13 +41,18 @@ def read_map(path):
                 continue
             if line.startswith('Floors of '):
                 folders = [s.rstrip('/') for s in re.findall(r'`([^`]+/)`', line)]
-                groups.append((folders, []))
+                limit = re.search(r'circles of at most (\d+) units', line)
+                groups.append((folders, [], int(limit.group(1)) if limit else None))
+                continue
+            e = re.match(r'-\s+`([^`]+)`\s+includes\s+`([^`]+)`', line)
+            if e:
+                exceptions[(e.group(1), e.group(2))] = lineno
                 continue
             m = re.match(r'\|\s*(\d+)\s+([^|]*?)\s*\|([^|]*)\|', line)
             if m and groups:
                 pats = re.findall(r'`([^`]+)`', m.group(3))
                 groups[-1][1].append((int(m.group(1)), m.group(2), pats))
-    return groups
+    return groups, exceptions
 
 
 def unit_of(name):
@@ -112,14 +122,15 @@ def main():
     args = ap.parse_args()
     root = os.path.abspath(args.root)
     doc = os.path.join(root, 'docs', 'ARCHITECTURE.md')
-    groups = read_map(doc)
+    groups, exceptions = read_map(doc)
+    excused = set()
     if not groups:
         print(f'layer-check: no "## Floors" tables in {doc}')
         return 1
 
     # Every header of the mapped folders by name (the include path is flat).
     where = {}
-    for gi, (folders, _) in enumerate(groups):
+    for gi, (folders, _, _) in enumerate(groups):
         for folder in folders:
             d = os.path.join(root, folder)
             for name in sorted(os.listdir(d)) if os.path.isdir(d) else []:
@@ -128,7 +139,7 @@ def main():
 
     problems, up = [], 0
     edges = [dict() for _ in groups]
-    for gi, (folders, floors) in enumerate(groups):
+    for gi, (folders, floors, _) in enumerate(groups):
         for folder in folders:
             d = os.path.join(root, folder)
             if not os.path.isdir(d):
@@ -166,20 +177,33 @@ def main():
                         theirs = place(tunit, floors)
                         if theirs is None:
                             continue  # reported as not placed
-                        if theirs[0] > mine[0]:
+                        if theirs[0] > mine[0] and (rel, target) in exceptions:
+                            excused.add((rel, target))
+                            up += 1
+                        elif theirs[0] > mine[0]:
                             problems.append(f'{rel}:{lineno}: includes "{target}" (floor {theirs[0]} '
                                             f'{theirs[1]}) from floor {mine[0]} {mine[1]}: runs up')
                             up += 1
 
+    for (rel, target), lineno in sorted(exceptions.items(), key=lambda e: e[1]):
+        if (rel, target) not in excused:
+            problems.append(f'docs/ARCHITECTURE.md:{lineno}: the exception {rel} includes "{target}" '
+                            f'no longer runs up: remove it from the map')
+    figures = []
+    for gi, (folders, _, limit) in enumerate(groups):
+        circle = largest_circle(edges[gi])
+        size = len(circle) if len(circle) > 1 else 0
+        shown = ' '.join(circle) if size else 'none'
+        figures.append(f'layer-check: largest circle in {"+".join(folders)}: {size} units: {shown}')
+        if limit is not None and size > limit:
+            problems.append(f'{"+".join(folders)}/: a circle of {size} units, more than {limit}: {shown}')
+
     for p in problems:
         print(p)
     if args.stats:
-        print(f'layer-check: {up} includes running up')
-        for gi, (folders, _) in enumerate(groups):
-            circle = largest_circle(edges[gi])
-            shown = ' '.join(circle) if circle and len(circle) > 1 else 'none'
-            print(f'layer-check: largest circle in {"+".join(folders)}: '
-                  f'{len(circle) if len(circle) > 1 else 0} units: {shown}')
+        print(f'layer-check: {up} includes running up ({len(excused)} of them listed as exceptions)')
+        for f in figures:
+            print(f)
     if problems and not args.report:
         print(f'layer-check: FAILED ({len(problems)} problems; the floors are in docs/ARCHITECTURE.md)')
         return 1

@@ -67,7 +67,7 @@ static void cmdToggle(HWND, int id, int) {
   if (EditorWindows.navigator) InvalidateRect(EditorWindows.navigator, nullptr, TRUE);
 }
 
-static void cmdFloatingStatus(HWND, int, int) {
+static void cmdFloatingStatus(HWND w, int, int) {
   int16_t &on = viewFlags.floatingStatus;
   if (on) {
     if (EditorWindows.floatingStatus) DestroyWindow(EditorWindows.floatingStatus);
@@ -81,6 +81,7 @@ static void cmdFloatingStatus(HWND, int, int) {
     floatingStatus.text[0] = '\0';
   }
   on = !on;
+  CheckMenuItem(GetMenu(w), 285, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
   if (on) BuildSketchStatusText();
 }
 

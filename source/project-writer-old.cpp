@@ -14,6 +14,7 @@
 #include "project-pack.h"
 #include "project-writer-util.h"
 #include "project-writer.h"
+#include "time-convert.h"
 
 using namespace prjw;
 
@@ -22,8 +23,8 @@ static int ov;
 
 /* A unit code limited to 0..max: above it, 0. */
 static int16_t lim(int16_t code, int16_t max) { return code > max ? 0 : code; }
-/* The same only in a 2.0 file (2.1 writes every code as it is). */
-static int16_t lim20(int16_t code, int16_t max) { return ov == PRJ_OLD_20 ? lim(code, max) : code; }
+/* The same only in a 2.0 or 1.0 file (2.1 writes every code as it is). */
+static int16_t lim20(int16_t code, int16_t max) { return ov <= PRJ_OLD_20 ? lim(code, max) : code; }
 
 /* ---- colours and concentration units -------------------------------------------------- */
 
@@ -72,6 +73,34 @@ static void refuseCtrlKinds(const IdxVec<ControlNode *> &nodes, int32_t count) {
       if (refusedCtrlKind(n->kind)) writeError("Invalid element type ", n->kind);
 }
 
+/* The flag line of 21 values that 2.x, 2.4c and 3.0 write in place of the current output,
+ * density and extra lines; its last value is the version's own (2.x doDlg, else wpctrig). */
+static void flagLine21(FILE *f, int32_t last) {
+  const RunControl *rc = &PrjRunControl;
+  const int32_t *x = rc->extra;
+  fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
+          rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
+          x[10], x[11], x[12], x[13], x[14], last);
+}
+
+/* The contaminant lines of 2.x, 2.4c and 3.0 (as current): the count of simulated species
+ * and their numbers in contaminant order; the species count. */
+static int32_t writeContaminants(FILE *f) {
+  int32_t n = 0, simulated = 0;
+  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
+    n++;
+    if (reinterpret_cast<Species *>(r)->s) simulated++;
+  }
+  if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
+  countLine(f, simulated, "contaminants");
+  if (simulated > 0) {
+    fprintf(f, "  ");
+    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
+    fprintf(f, "\n");
+  }
+  return n;
+}
+
 /* ---- run control (3.0, 2.4c) ----------------------------------------------------------------- */
 
 /* The run control of 3.0 and 2.4c: the current lines without the sketch scale, CVODE and
@@ -81,10 +110,7 @@ static void writeRunControl24(FILE *f) {
   if (ov == PRJ_OLD_30) fprintf(f, "NorvelW 3.0  %d\n", PrjEcho);
   else fprintf(f, "NorvelW 2.4c %d\n", PrjEcho);
   putDesc(f, PrjDescription);
-  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
-  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
-          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
-          rc->uwH, rc->Ao, rc->a);
+  WriteRowsLine(f, rc->uwH);
   fprintf(f, "! Ta       Pb      Ws    Wd    rh  day u..\n");
   weatherLine(f, rc->ssWeather, "steady simulation");
   weatherLine(f, rc->wptWeather, "wind pressure test");
@@ -121,13 +147,7 @@ static void writeRunControl24(FILE *f) {
           rc->celldx, rc->sim_vjt, rc->udx);
   fprintf(f, "!tsdens relax tsmaxi\n");
   fprintf(f, "%6d %6.2f %5d\n", rc->tsdens, rc->relax, rc->tsmaxi);
-  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
-  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
-  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
-  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
-  fprintf(f, "  %s", secToTime(rc->t_step));
-  fprintf(f, " %s", secToTime(rc->t_list));
-  fprintf(f, " %s\n", secToTime(rc->t_scrn));
+  WriteDateLines(f);
   fprintf(f, "!restart  date  time\n");
   fprintf(f, "%7d  %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
   fprintf(f, "!list doDlg pfsave zfsave zcsave\n");
@@ -136,10 +156,7 @@ static void writeRunControl24(FILE *f) {
   fprintf(f, "%3d %3d %3d %3d %3d %3d %3d %3d\n", rc->vol, rc->ach, rc->achBW, rc->cbw, rc->exp,
           rc->expBW, rc->age, rc->ageBW);
   fprintf(f, "!...\n");
-  const int32_t *x = rc->extra;
-  fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
-          rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
-          x[10], x[11], x[12], x[13], x[14], rc->wpctrig);
+  flagLine21(f, rc->wpctrig);
   // The 2.4 reader takes a count below 2 for valZ: fewer values are left out, and the
   // upgrade gives air density and gravity in their place.
   int nrvals = rc->rvals ? rc->nrvals : 0;
@@ -162,18 +179,7 @@ static void writeRunControl24(FILE *f) {
 /* ---- species, profiles, source/sink elements ------------------------------------------------ */
 
 static void writeSpecies24(FILE *f) {
-  int32_t n = 0, simulated = 0;
-  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
-    n++;
-    if (reinterpret_cast<Species *>(r)->s) simulated++;
-  }
-  if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
-  countLine(f, simulated, "contaminants");
-  if (simulated > 0) {
-    fprintf(f, "  ");
-    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
-    fprintf(f, "\n");
-  }
+  int32_t n = writeContaminants(f);
   countLine(f, n, "species");
   if (n > 0)
     fprintf(f, "! # s t   molwt    mdiam       edens       decay       Dm          CCdef        "
@@ -394,7 +400,7 @@ static void writeNotes24(FILE *f) {
 /* The path and duct flags of 2.0: bit 0 kept, the bits above it shifted down by two. */
 static unsigned flags20(int16_t f) {
   unsigned u = (uint16_t)f;
-  if (ov != PRJ_OLD_20 || u == 0) return u;
+  if (ov > PRJ_OLD_20 || u == 0) return u;
   return (u & 1u) | ((u >> 2) & ~1u);
 }
 
@@ -402,10 +408,7 @@ static void writeRunControl2x(FILE *f) {
   RunControl *rc = &PrjRunControl;
   fprintf(f, "NorvelW %s  %d\n", ov == PRJ_OLD_20 ? "2.0" : "2.1", PrjEcho);
   putDesc(f, PrjDescription);
-  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
-  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
-          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
-          lim20(rc->uwH, 5), rc->Ao, rc->a);
+  WriteRowsLine(f, lim20(rc->uwH, 5));
   fprintf(f, "! Ta       Pb      Ws    Wd    rh  day u..\n");
   weatherLine(f, rc->ssWeather, "steady simulation");
   weatherLine(f, rc->wptWeather, "wind pressure test");
@@ -440,11 +443,7 @@ static void writeRunControl2x(FILE *f) {
             s->abscnvg, s->relax, s->gamma, s->ucc, s == &rc->mfTrace ? "trace" : "non-trace");
   fprintf(f, "!sim_vt tsdens relax tsmaxi\n");
   fprintf(f, "     0 %6d %6.2f %5d\n", rc->tsdens, rc->relax, rc->tsmaxi);
-  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
-  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
-  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
-  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
-  fprintf(f, "  %s %s %s\n", secToTime(rc->t_step), secToTime(rc->t_list), secToTime(rc->t_scrn));
+  WriteDateLines(f);
   fprintf(f, "!restart  date  time\n");
   fprintf(f, "%7d  %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
   fprintf(f, "!list pfsave zfsave zcsave\n");
@@ -455,32 +454,18 @@ static void writeRunControl2x(FILE *f) {
           rc->expBW, rc->age, rc->ageBW);
   if (ov == PRJ_OLD_20) fprintf(f, "\n");
   fprintf(f, "!... _doDlg\n");
-  const int32_t *x = rc->extra;
-  fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
-          rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
-          x[10], x[11], x[12], x[13], x[14], rc->doDlg);
+  flagLine21(f, rc->doDlg);
   endLine(f);
 }
 
 /* A concentration unit in the units of kind 25; 2.0 holds codes below 40 only. */
 static int16_t concUnit2x(const Species *sp, int16_t code) {
   int16_t u = concUnit25(sp, code);
-  return ov == PRJ_OLD_20 && u >= 40 ? 0 : u;
+  return ov <= PRJ_OLD_20 && u >= 40 ? 0 : u;
 }
 
 static void writeSpecies2x(FILE *f) {
-  int32_t n = 0, simulated = 0;
-  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
-    n++;
-    if (reinterpret_cast<Species *>(r)->s) simulated++;
-  }
-  if (simulated != nctm) errorReport(ERROR_SEV, __FILE__, __LINE__, " nctm mis-match", "");
-  countLine(f, simulated, "contaminants");
-  if (simulated > 0) {
-    fprintf(f, "  ");
-    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
-    fprintf(f, "\n");
-  }
+  int32_t n = writeContaminants(f);
   countLine(f, n, "species");
   if (n > 0)
     fprintf(f, ov == PRJ_OLD_20 ? "! # s t   molwt    decay       CCdef        Cp    u name\n"
@@ -554,9 +539,27 @@ static void writeFilterElements2x(FILE *f) {
   endLine(f);
 }
 
-static void writeSourceElements2x(FILE *f) {
+/* The data line of a source/sink element as 2.x and 1.0 hold it (kinds ccf .. brs, 2.1 up
+ * to drs; 2.0 and 1.0 limit some unit codes); false, nothing written, for any other kind. */
+static bool writeCseData2x(FILE *f, const SourceSinkElement *e) {
   // The unit limits of 2.0 by kind (ccf .. brs), per unit code; -1: the concentration unit.
-  static const int16_t limits[6][3] = {{35, 29, 5}, {35, 5, 5}, {35, -1, 5}, {35, 2, 5}, {5, 5, 2}, {2, 5, 5}};
+  static const int16_t limits[6][3] = {{35, 29, 5}, {35, -1, 5}, {35, -1, 5}, {35, 2, 5}, {5, 5, 2}, {2, 5, 5}};
+  int last = ov <= PRJ_OLD_20 ? 5 : 7;   // brs : drs
+  if (e->kind < 0 || e->kind > last || !e->data) return false;
+  const CseKindInfo &info = CseKindTable[e->kind];
+  const CseParams *d = static_cast<const CseParams *>(e->data);
+  for (int k = 0; k < info.nf; k++) fprintf(f, " %g", d->f[k]);
+  for (int k = 0; k < info.ns; k++) {
+    int16_t u = d->s[k];
+    if (e->kind == 2 && k == 1) u = concUnit2x(e->spcs, u);
+    else if (ov <= PRJ_OLD_20 && k < 3 && limits[e->kind][k] >= 0) u = lim(u, limits[e->kind][k]);
+    fprintf(f, " %d", u);
+  }
+  fprintf(f, "\n");
+  return true;
+}
+
+static void writeSourceElements2x(FILE *f) {
   int32_t n = 0;
   for (NamedRecord *r = CseLst.sorted.first; r; r = r->next) n++;
   countLine(f, n, "source/sink elements");
@@ -566,21 +569,7 @@ static void writeSourceElements2x(FILE *f) {
     fprintf(f, "%d %s %s %s\n", r->nr, e->kind == CSE_SUP ? "null" : speciesName(e->spcs),
             known ? CseKindKeywords[e->kind] : "null", tok(r->name));
     putDesc(f, r->desc);
-    int last = ov == PRJ_OLD_20 ? 5 : 7;   // brs : drs
-    if (!known || !e->data || e->kind > last) {
-      writeError("Invalid element type ", e->kind);
-      continue;
-    }
-    const CseKindInfo &info = CseKindTable[e->kind];
-    const CseParams *d = static_cast<const CseParams *>(e->data);
-    for (int k = 0; k < info.nf; k++) fprintf(f, " %g", d->f[k]);
-    for (int k = 0; k < info.ns; k++) {
-      int16_t u = d->s[k];
-      if (e->kind == 2 && k == 1) u = concUnit2x(e->spcs, u);
-      else if (ov == PRJ_OLD_20 && k < 3) u = lim(u, limits[e->kind][k]);
-      fprintf(f, " %d", u);
-    }
-    fprintf(f, "\n");
+    if (!writeCseData2x(f, e)) writeError("Invalid element type ", e->kind);
   }
   endLine(f);
 }
@@ -603,8 +592,8 @@ static unsigned flowUnitMask(int kind) {
 static void writeFlowElements2x(FILE *f, NamedRecord *first, int duct) {
   int32_t n = 0;
   for (NamedRecord *r = first; r; r = r->next) n++;
-  countLine(f, n, ov == PRJ_OLD_20 ? "flow|duct elements" : duct ? "duct elements" : "flow elements");
-  bool l20 = ov == PRJ_OLD_20;
+  countLine(f, n, ov <= PRJ_OLD_20 ? "flow|duct elements" : duct ? "duct elements" : "flow elements");
+  bool l20 = ov <= PRJ_OLD_20;
   for (NamedRecord *r = first; r; r = r->next) {
     FlowElement *e = reinterpret_cast<FlowElement *>(r);
     bool known = e->kind >= 0 && e->kind < AFE_FILE_KINDS;
@@ -825,6 +814,290 @@ static void writeFile2x(FILE *f) {
   fprintf(f, "* end project file.\n");
 }
 
+/* ---- the 1.0 file -------------------------------------------------------------------------------- */
+
+/* A 1.0 section's end: -999 and the next section's title on its line. */
+static void end10(FILE *f, const char *next) { fprintf(f, "-999 %s\n", next); }
+
+/* A name cut to what the 1.0 reader takes (12 characters; zones and levels 4). */
+static const char *name10(const char *name, int max) {
+  static char ring[4][16];
+  static int next = 0;
+  char *out = ring[next];
+  next = (next + 1) % 4;
+  snprintf(out, sizeof ring[0], "%.*s", max, tok(name));
+  return out;
+}
+
+/* A description cut to the 1.0 reader's line (66 or 67 characters). */
+static void desc10(FILE *f, const char *text, int max) {
+  fprintf(f, "%s%.*s\n", text[0] == '!' ? " " : "", text[0] == '!' ? max - 1 : max, text);
+}
+
+/* The contaminant position (0..nctm-1) of a species, -1 when it is none. */
+static int32_t ctmIndex(const Species *sp) {
+  for (int32_t k = 0; k < nctm; k++)
+    if (Ctm[k] == sp) return k;
+  return -1;
+}
+
+static void writeRunControl10(FILE *f) {
+  RunControl *rc = &PrjRunControl;
+  fprintf(f, "%s\n", PrjDescription);
+  fprintf(f, "5 %d %d %u %u 3\n", rc->rows, rc->cols, (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf);
+  fprintf(f, "%g %d %g %g %d %g %g\n", rc->T, rc->uT, rc->N, rc->wH, lim(rc->uwH, 5), rc->Ao, rc->a);
+  end10(f, "run control:");
+  const RcWeather &s = rc->ssWeather, &w = rc->wptWeather;
+  fprintf(f, "%g %d %g %d %g %d %g %d %d %s\n", s.Ta, s.uTa, s.Pb, s.uPb, s.Ws, s.uWs, s.Wd, s.uWd, s.day,
+          tok(rc->wthFile));
+  fprintf(f, "%g %d %g %d %g %d %g %d %d\n", w.Ta, w.uTa, w.Pb, w.uPb, w.Ws, w.uWs, w.Wd, w.uWd, w.day);
+  // The 1.0 reader counts longitude and time zone positive to the west.
+  fprintf(f, "%g %g %g %g %g 1 %d %d\n", rc->latd, -rc->longtd, 0.0, -rc->tznr, rc->altd, rc->ualtd,
+          lim(rc->uTgrnd, 5));
+  for (int i = 0; i < 12; i++) fprintf(f, " 283.15");
+  fprintf(f, "\n");
+  fprintf(f, "%d %d %d %d %g %d %g %g %g %d %d\n", rc->list, rc->sim_af, rc->afslae, rc->aflmaxi, rc->aflcnvg,
+          rc->afmaxi, rc->afrelax, rc->afrcnvg, rc->afacnvg, rc->uac, rc->Tadj);
+  const RcSolver &t = rc->mfTrace, &c = rc->mfCyclic;
+  fprintf(f, "%d %d %d %g %g %g %d %g %g %g %d\n", rc->sim_mf, t.slae, t.maxi, t.relax, t.relcnvg, t.abscnvg,
+          c.maxi, c.relax, c.relcnvg, c.abscnvg, rc->mfNonTrace.ucc);
+  fprintf(f, "%d %d %d %ld %ld %ld %d %d %ld\n", rc->date_st, rc->date_0, rc->date_1, (long)rc->time_st,
+          (long)rc->time_0, (long)rc->time_1, rc->t_step, rc->t_list, (long)rc->t_scrn);
+  const int32_t *x = rc->extra;
+  fprintf(f, " %d %d %d %d %d %d %d %d %d %d %d 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n",
+          rc->pfsave, rc->zfsave, rc->zcsave, rc->vol, rc->ach, rc->achBW, rc->cbw, rc->exp, rc->expBW, rc->age,
+          rc->ageBW, rc->rzf, rc->rzm, rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP,
+          rc->stackD, rc->dodMdt, x[9], x[10], x[11], x[12], x[13], x[14], rc->doDlg);
+  end10(f, "contaminants:");
+}
+
+static void writeFile10(FILE *f) {
+  writeRunControl10(f);
+  NumberSpecies();
+  NumberProjectChains();
+  fprintf(f, "%d\n", nctm);
+  for (int32_t k = 0; k < nctm; k++) {
+    const Species *sp = Ctm[k];
+    int16_t u = concUnit25(sp, sp->u[0]);
+    fprintf(f, "%s %g %g %g %d\n", name10(sp->head.name, 12), sp->molwt, sp->decay, sp->CCdef, u >= 40 ? 0 : u);
+  }
+  end10(f, "sketch data:");
+
+  int32_t nlev = 0;
+  for (Level *lev = LevFirst; lev; lev = lev->next) lev->nr = ++nlev;
+  if (LevLst.vec) LevLst.vec = free_v(LevLst.vec, "LevLst");
+  LevLst.count = nlev;
+  if (nlev > 0) {
+    LevLst.vec = alc_v<Level *>(1, nlev, "LevLst");
+    for (Level *lev = LevFirst; lev; lev = lev->next) LevLst.vec[lev->nr] = lev;
+  }
+  fprintf(f, "%d\n", nlev);
+  for (Level *lev = LevFirst; lev; lev = lev->next) {
+    int32_t ni = 0;
+    for (const SketchIcon *ic = lev->icons; ic; ic = ic->next) ni += ic->kind < 168;
+    fprintf(f, "%d %g %g %d %d %d %s ! level\n", lev->nr, lev->refHt, lev->delHt, lim(lev->u[0], 5),
+            lim(lev->u[1], 5), ni, name10(lev->name, 4));
+    for (const SketchIcon *ic = lev->icons; ic; ic = ic->next)
+      if (ic->kind < 168) fprintf(f, "%d %d %d %d\n", ic->kind, ic->col, ic->row, ic->kind == 7 ? 32766 : ic->nr);
+  }
+  end10(f, "day-schedules:");
+
+  fprintf(f, "%d\n", DshLst.count);
+  for (NamedRecord *r = DshLst.sorted.first; r; r = r->next) {
+    DaySchedule *d = reinterpret_cast<DaySchedule *>(r);
+    int npts = d->time && d->ctvl ? d->npts : 0;
+    fprintf(f, "%d %d %d %d %d %s\n", r->nr, npts, d->shap, d->utyp, d->ucnv, name10(r->name, 12));
+    desc10(f, r->desc, 66);
+    for (int k = 0; k < npts; k++) fprintf(f, " %ld %g\n", (long)d->time[k], d->ctvl[k]);
+  }
+  end10(f, "week-schedules:");
+
+  fprintf(f, "%d\n", WshLst.count);
+  for (NamedRecord *r = WshLst.sorted.first; r; r = r->next) {
+    WeekSchedule *w = reinterpret_cast<WeekSchedule *>(r);
+    fprintf(f, "%d %s\n", r->nr, name10(r->name, 12));
+    desc10(f, r->desc, 67);
+    bool bad = false;
+    for (int k = 0; k < 12; k++) {
+      int32_t nr = headNr(w->dsch[k]);
+      if (nr < 1 || nr > DshLst.count) bad = true;
+      fprintf(f, " %d", nr);
+    }
+    fprintf(f, "\n");
+    if (bad) errorReport(ERROR_SEV, __FILE__, __LINE__, "Bad week-schedule: ", r->name, "");
+  }
+  end10(f, "wind profiles:");
+
+  fprintf(f, "%d\n", WpfLst.count);
+  for (NamedRecord *r = WpfLst.sorted.first; r; r = r->next) {
+    WindProfile *w = reinterpret_cast<WindProfile *>(r);
+    int npts = w->npts < 0 ? 0 : w->npts > (int)WPF_MAXPTS ? (int)WPF_MAXPTS : w->npts;
+    fprintf(f, "%d %d %d %s\n", r->nr, npts, w->type, name10(r->name, 12));
+    desc10(f, r->desc, 67);
+    for (int k = 0; k < npts; k++) fprintf(f, " %g %g\n", w->azm[k], w->coef[k]);
+  }
+  end10(f, "reactions:");
+
+  // The n x n matrix of a reaction by contaminant position: row of the product, column of
+  // the source, as the 1.0 reader takes it.
+  fprintf(f, "%d\n", KnrLst.count);
+  for (NamedRecord *r = KnrLst.sorted.first; r; r = r->next) {
+    KineticReaction *kr = reinterpret_cast<KineticReaction *>(r);
+    fprintf(f, "%d %s\n", r->nr, name10(r->name, 12));
+    desc10(f, r->desc, 66);
+    for (int32_t row = 0; row < nctm; row++) {
+      for (int32_t col = 0; col < nctm; col++) {
+        float k = 0;
+        for (const KnrTerm *t = kr->terms; t; t = t->next)
+          if (ctmIndex(t->product) == row && ctmIndex(t->source) == col) k = t->coef;
+        fprintf(f, " %g", k);
+      }
+      fprintf(f, "\n");
+    }
+  }
+  end10(f, "filters:");
+
+  // One efficiency per contaminant, in contaminant order (0 where the element names none).
+  fprintf(f, "%d\n", FlteLst.count);
+  for (NamedRecord *r = FlteLst.sorted.first; r; r = r->next) {
+    FilterElement *e = reinterpret_cast<FilterElement *>(r);
+    fprintf(f, "%d %s\n", r->nr, name10(r->name, 12));
+    desc10(f, r->desc, 66);
+    const FltCef *d = e->kind == 0 ? static_cast<const FltCef *>(e->data) : nullptr;
+    if (!d) writeError("Invalid element type ", e->kind);
+    for (int32_t k = 0; k < nctm; k++) {
+      float eff = 0;
+      for (int32_t j = 0; d && j < d->n; j++)
+        if (d->spcs[j] == Ctm[k]) eff = d->eff[j];
+      fprintf(f, " %g", eff);
+    }
+    fprintf(f, "\n");
+  }
+  end10(f, "source/sink elements:");
+
+  fprintf(f, "%d\n", CseLst.count);
+  for (NamedRecord *r = CseLst.sorted.first; r; r = r->next) {
+    SourceSinkElement *e = reinterpret_cast<SourceSinkElement *>(r);
+    bool known = e->kind >= 0 && e->kind < CSE_KINDS;
+    fprintf(f, "%d %d %s %s\n", r->nr, ctmIndex(e->spcs), known ? CseKindKeywords[e->kind] : "null",
+            name10(r->name, 12));
+    desc10(f, r->desc, 71);
+    if (!writeCseData2x(f, e)) {
+      fprintf(f, "\n");
+      writeError("Invalid element type ", e->kind);
+    }
+  }
+  end10(f, "flow|duct elements:");
+  writeFlowElements2x(f, AfeSorted.first, 0);
+  writeFlowElements2x(f, DfeSorted.first, 1);
+
+  fprintf(f, "%d\n", AhsLst.count);
+  for (int32_t i = 1; i <= AhsLst.count; i++) {
+    SimpleAhs *a = slot(AhsLst.vec, i);
+    if (!a) {
+      writeError("Null pointer - AHS: ", i);
+      continue;
+    }
+    fprintf(f, "%d %d %d %d %d %d %s\n", a->head.nr, a->zr, a->zs, a->pr, a->ps, a->px, name10(a->head.name, 12));
+    desc10(f, a->head.desc, 67);
+  }
+  end10(f, "zone data:");
+
+  fprintf(f, "%d\n", ZnLst.count);
+  denseList(ZnLst, "Null pointer - zone: ", "Zone number mis-match: ", [&](Zone *z, int32_t) {
+    int32_t r[4];
+    ZoneRefs(z, r);
+    unsigned flags = ((unsigned)(uint16_t)z->f & ~4u) | (z->Vol <= 0 ? 4u : 0u);
+    fprintf(f, "%d %u %g %g %g %g %d %d %d %d %d %s %d\n", z->nr, flags, z->relHt, z->T0, z->P0, z->Vol, r[2],
+            z->u[0], z->u[1], z->u[2], lim(z->u[3], 5), name10(z->name, 4), r[3]);
+    if (nctm > 0) {
+      for (int32_t k = 0; k < nctm; k++) fprintf(f, " %g", z->CC0 ? z->CC0[k] : 0.0f);
+      fprintf(f, "\n");
+    }
+  });
+  end10(f, "path data:");
+
+  fprintf(f, "%d\n", PthLst.count);
+  denseList(PthLst, "Null pointer - path: ", "Path number mis-match: ", [&](FlowPath *p, int32_t) {
+    int32_t r[9];
+    PathRefs(p, r);
+    bool wind = p->wpf != nullptr;
+    fprintf(f, "%d %u %d %d %d %d %d %d %d ", p->nr, flags20(p->f), r[0], r[1], r[2], filterElementNr(p->filter),
+            r[4], r[6], r[5]);
+    fprintf(f, "%g %g %g %g %g %g %u %u %d %d %d %d\n", p->mult, p->relHt, wind ? p->wPmod : p->wPset,
+            wind ? p->wazm : p->Fahs, p->Xmax, p->Xmin, (unsigned)p->icn, (unsigned)p->dir, lim(p->u[0], 5),
+            p->u[2], p->u[3], r[8]);
+  });
+  end10(f, "junction data:");
+
+  fprintf(f, "%d\n", JctLst.count);
+  denseList(JctLst, "Null pointer - junction: ", "Junction number mis-match: ", [&](Junction *j, int32_t) {
+    const TerminalData *t = &j->term;
+    int32_t r[6];
+    JunctionRefs(j, r);
+    bool wind = t->wpf != nullptr;
+    fprintf(f, "%d %u %u %g %g %g %g %g %d %d %d %d %d %d %d %d %d %d\n", j->nr, j->t ? 7u : 3u,
+            (unsigned)(uint16_t)j->t, j->relHt, j->T0, j->P0, wind ? t->wPmod : t->wPset, t->wazm, r[0],
+            headNr(t->wpf), r[1], r[5], lim(j->u[0], 5), j->u[2], j->u[3], j->icon, t->b1, t->b2);
+    if (nctm > 0) {
+      for (int32_t k = 0; k < nctm; k++) fprintf(f, " %g", j->CC0 ? j->CC0[k] : 0.0f);
+      fprintf(f, "\n");
+    }
+  });
+  end10(f, "duct segment data:");
+
+  fprintf(f, "%d\n", DctLst.count);
+  denseList(DctLst, "Null pointer - duct: ", "Duct number mis-match: ", [&](DuctSegment *d, int32_t) {
+    int32_t r[6];
+    DuctRefs(d, r);
+    fprintf(f, "%d %u %d %d %d %d %d %d %g %g %g %g %d %d\n", d->nr, flags20(d->f), r[0], r[1], r[2], r[4],
+            filterElementNr(d->filter), d->dir, d->len, d->Ain, d->Aout, d->sllc, lim(d->u[0], 5), d->u[1]);
+  });
+  end10(f, "source/sink data:");
+
+  fprintf(f, "%d\n", CssLst.count);
+  denseList(CssLst, "Null pointer - source/sink: ", "S/S number mis-match: ", [&](SourceSink *s, int32_t) {
+    int32_t r[4];
+    SourceSinkRefs(s, r);
+    fprintf(f, "%d %d %d %d %g %g\n", s->nr, r[0], r[1], r[2], s->mult, s->CC0);
+  });
+  end10(f, "occupancy schedules:");
+
+  fprintf(f, "%d\n", OshLst.count);
+  for (NamedRecord *r = OshLst.sorted.first; r; r = r->next) {
+    OccupancySchedule *o = reinterpret_cast<OccupancySchedule *>(r);
+    int npts = o->time && o->zone ? o->npts : 0;
+    fprintf(f, "%d %d %s\n", r->nr, npts, name10(r->name, 12));
+    desc10(f, r->desc, 66);
+    for (int k = 0; k < npts; k++) {
+      int32_t z = zoneNr(o->zone[k]);
+      checkRef(z, 0, ZnLst.count, "Invalid zone number, schedule ", r->nr, true);
+      fprintf(f, " %ld %d\n", (long)o->time[k], z);
+    }
+  }
+  end10(f, "exposure data:");
+
+  // One generation line per contaminant, in contaminant order (rate 0 where none).
+  fprintf(f, "%d\n", PxLst.count);
+  denseList(PxLst, "Null pointer - exposure: ", "Exposure number mis-match: ", [&](Exposure *x, int32_t) {
+    fprintf(f, "%d %d %d %g %g %g %d %d\n", x->nr, x->gen, 0, x->mult, 0.0, 0.0, 0, 0);
+    desc10(f, x->desc, 67);
+    for (int k = 0; k < 12; k++) fprintf(f, " %d", headNr(x->osch[k]));
+    fprintf(f, "\n");
+    for (int32_t k = 0; k < nctm; k++) {
+      const OccGeneration *g = x->gens;
+      while (g && g->spcs != Ctm[k]) g = g->next;
+      fprintf(f, " %g %d %d\n", g ? g->rate : 0.0f, g ? headNr(g->sched) : 0, g ? lim(g->u, 35) : 0);
+    }
+  });
+  end10(f, "annotation data:");
+
+  fprintf(f, "%d\n", NtLst.count);
+  denseList(NtLst, "Null pointer - note: ", "Note number mis-match: ",
+            [&](Note *n, int32_t) { fprintf(f, "%d %.67s\n", n->nr, n->text); });
+  end10(f, "end project file.");
+}
+
 /* ---- the whole file ----------------------------------------------------------------------------- */
 
 static void writeFile24(FILE *f) {
@@ -877,6 +1150,7 @@ void WriteProjectFileVersion(FILE *f, int version) {
     case PRJ_OLD_24: writeFile24(f); break;
     case PRJ_OLD_21:
     case PRJ_OLD_20: writeFile2x(f); break;
+    case PRJ_OLD_10: writeFile10(f); break;
     default: errorReport(ERROR_SEV, __FILE__, __LINE__, "Unknown project version", ""); break;
   }
 }
@@ -888,9 +1162,14 @@ static void writeSaveVersion(FILE *f) { WriteProjectFileVersion(f, saveVersion);
 
 int SaveProjectVersion(int version, const char *path) {
   saveVersion = version;
+  FILE *log = errLogStream();
+  if (version == PRJ_OLD_10 && log) fprintf(log, "Save PRJ ");
+  float start = elapsedSec(0.0f);
   // The project's own file is not written: its changed flags stay as they are, so that
   // closing still asks to save the changes.
-  return SaveThroughTemp(path, writeSaveVersion) ? 1 : 0;
+  int result = SaveThroughTemp(path, writeSaveVersion) ? 1 : 0;
+  if (version == PRJ_OLD_10 && log) fprintf(log, "\nTime to save project file: %6.2f s\n\n", elapsedSec(start));
+  return result;
 }
 
 int SaveProject30(const char *path) { return SaveProjectVersion(PRJ_OLD_30, path); }

@@ -38,14 +38,30 @@ template <class T> static int32_t numberChain(NamedList &list, IdxVec<T *> &vec,
 
 /* ---- header and run control ----------------------------------------------------------- */
 
+void WriteRowsLine(FILE *f, int16_t uwH) {
+  const RunControl *rc = &PrjRunControl;
+  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
+  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
+          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH, uwH,
+          rc->Ao, rc->a);
+}
+
+void WriteDateLines(FILE *f) {
+  const RunControl *rc = &PrjRunControl;
+  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
+  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
+  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
+  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
+  fprintf(f, "  %s", secToTime(rc->t_step));
+  fprintf(f, " %s", secToTime(rc->t_list));
+  fprintf(f, " %s\n", secToTime(rc->t_scrn));
+}
+
 void WriteRunControl(FILE *f) {
   RunControl *rc = &PrjRunControl;
   fprintf(f, "NorvelW %s %d\n", "3.4.0.0", PrjEcho);
   putDesc(f, PrjDescription);
-  fprintf(f, "! rows cols ud uf    T   uT     N     wH  u  Ao    a\n");
-  fprintf(f, "%6d %4d %2u %2u %7.3f %d %7.2f %5.2f %d %5.3f %5.3f\n", rc->rows, rc->cols,
-          (unsigned)(uint16_t)rc->ud, (unsigned)(uint16_t)rc->uf, rc->T, rc->uT, rc->N, rc->wH,
-          rc->uwH, rc->Ao, rc->a);
+  WriteRowsLine(f, rc->uwH);
   fprintf(f, "!  scale     us  orgRow  orgCol  invYaxis showGeom\n");
   fprintf(f, " %10.3e  %2d   %5d   %5d    %2d       %2d\n", rc->scale, rc->us, rc->orgRow,
           rc->orgCol, rc->invYaxis, rc->showGeom);
@@ -91,13 +107,7 @@ void WriteRunControl(FILE *f) {
   fprintf(f, "!tsdens relax tsmaxi cnvgSS densZP stackD dodMdt\n");
   fprintf(f, "%4d  %6.2f %5d %5d  %5d  %5d  %5d\n", rc->tsdens, rc->relax, rc->tsmaxi, rc->cnvgSS,
           rc->densZP, rc->stackD, rc->dodMdt);
-  fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
-  fprintf(f, "%7s %s", dayToDate(rc->date_st), secToTime(rc->time_st));
-  fprintf(f, "%7s %s", dayToDate(rc->date_0), secToTime(rc->time_0));
-  fprintf(f, "%7s %s", dayToDate(rc->date_1), secToTime(rc->time_1));
-  fprintf(f, "  %s", secToTime(rc->t_step));
-  fprintf(f, " %s", secToTime(rc->t_list));
-  fprintf(f, " %s\n", secToTime(rc->t_scrn));
+  WriteDateLines(f);
   fprintf(f, "!restart  date  time\n");
   fprintf(f, "%5d    %5s %s\n", rc->restart, dayToDate(rc->rstDate), secToTime(rc->rstTime));
   fprintf(f, "!list doDlg pfsave zfsave zcsave\n");

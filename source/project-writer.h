@@ -53,6 +53,10 @@ int SaveThroughTemp(const char *path, void (*write)(FILE *f));
  * the levels with their icons, the placed filters, the occupancy schedules, the initial
  * concentration tables under the count words given, the icon count of a list. */
 void NumberSpecies(void);
+/* Run control lines every version writes alike: the rows line (with the unit code after wH
+ * given, which 2.0 limits) and the date and time lines, each with its comment line. */
+void WriteRowsLine(FILE *f, int16_t uwH);
+void WriteDateLines(FILE *f);
 void NumberProjectChains(void);
 int32_t WriteLevels(FILE *f);
 /* The same with the levels' unit codes above unitMax written 0 and, when ambientNr is not

@@ -837,6 +837,15 @@ bool stepDone(const std::vector<std::string> &w) {
     }
     const AccelEntry &a = AccelTable[drv.sub];
     if (drv.phase == 0) {
+      // A greyed menu item blocks its accelerator (Cut, Copy, Paste and the deletions on
+      // the empty cursor cell): the menu as it opens decides, and such a key is skipped.
+      HMENU menu = GetMenu(drv.main);
+      SendMessageA(drv.main, WM_INITMENU, (WPARAM)menu, 0);
+      UINT state = GetMenuState(menu, (UINT)a.id, MF_BYCOMMAND);
+      if (state != (UINT)-1 && (state & MF_GRAYED)) {
+        drv.sub++;
+        return false;
+      }
       drv.commands.clear();
       SetForegroundWindow(drv.main);
       SetFocus(drv.main);

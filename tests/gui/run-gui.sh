@@ -270,6 +270,12 @@ picture sketch-view "$DATA/sketch-view.prj" zones,ducts,paths,notes sketch-view.
 EXAMPLE=$HERE/../../examples/house.prj
 cp "$EXAMPLE" "$DATA/house.prj"
 run example-house example-house.scn "$WORK/appdata-example-house" no "$(winpath "$DATA/house.prj")"
+# Save As Previous Version 2.4c: the proposed file beside the project is written in 2.4c.
+mkdir -p "$DATA/old"
+cp "$EXAMPLE" "$DATA/old/house.prj"
+run save-old save-old.scn "$WORK/appdata-save-old" no "$(winpath "$DATA/old/house.prj")"
+if head -1 "$DATA/old/house(2.4).prj" 2>/dev/null | grep -q "^NorvelW 2.4c 0" && cmp -s "$EXAMPLE" "$DATA/old/house.prj"; then ok
+else fail "save-old: no house(2.4).prj of version 2.4c beside an unchanged house.prj"; fi
 for level in ground first second; do
   if [ -s "$SHOTS/house-$level.png" ]; then ok; else fail "example-house: no screenshot of level $level"; fi
 done

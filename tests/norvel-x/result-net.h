@@ -12,7 +12,7 @@
 #include "shell-env.h"
 #include "prep-project.h"
 #include "run-files.h"
-#include "sim-common.h"
+#include "sim-calendar.h"
 #include "simulate.h"
 #include "test-support.h"
 

@@ -11,7 +11,7 @@
 #include "cfd-input.h"
 #include "cfd-place.h"
 #include "cfd-store.h"
-#include "restart.h"
+#include "le-pack.h"
 #include "test-cfd-grid.h"
 #include "test-support.h"
 
@@ -58,13 +58,13 @@ struct Reader {
   const unsigned char *p() { return reinterpret_cast<const unsigned char *>(bytes.data()) + at; }
   int32_t i32() {
     if (at + 4 > bytes.size()) return ADD_FAILURE() << "short file", 0;
-    int32_t v = rst_get_i32(p());
+    int32_t v = le_get_i32(p());
     at += 4;
     return v;
   }
   double f64() {
     if (at + 8 > bytes.size()) return ADD_FAILURE() << "short file", 0.0;
-    double v = rst_get_f64(p());
+    double v = le_get_f64(p());
     at += 8;
     return v;
   }

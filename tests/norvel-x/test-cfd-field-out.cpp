@@ -17,7 +17,7 @@
 #include "cfd-place.h"
 #include "cfd-ret.h"
 #include "cfd-store.h"
-#include "restart.h"
+#include "le-pack.h"
 #include "run-mode.h"
 #include "run-state.h"
 #include "test-cfd-grid.h"
@@ -236,14 +236,14 @@ struct OutReader {
   int32_t i32() {
     EXPECT_TRUE(more(4));
     if (!more(4)) return 0;
-    int32_t v = rst_get_i32(reinterpret_cast<const unsigned char *>(bytes.data()) + at);
+    int32_t v = le_get_i32(reinterpret_cast<const unsigned char *>(bytes.data()) + at);
     at += 4;
     return v;
   }
   double f64() {
     EXPECT_TRUE(more(8));
     if (!more(8)) return 0;
-    double v = rst_get_f64(reinterpret_cast<const unsigned char *>(bytes.data()) + at);
+    double v = le_get_f64(reinterpret_cast<const unsigned char *>(bytes.data()) + at);
     at += 8;
     return v;
   }

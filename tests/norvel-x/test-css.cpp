@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "af-prep.h"
+#include "ctrl-bind.h"
 #include "prj-read.h"
 #include "run-lists.h"
 #include "test-mf-net.h"
@@ -210,7 +211,7 @@ TEST(CssModels, OccupantBetweenTwoZonesAfterTheBuildingRecordsAreFreed) {
   OshLst.vec = alc_v<OccupancySchedule *>(1, 1, "OshLst");
   OshLst.vec[1] = &os;
   OshLst.count = 1;
-  prep_occupant_lists();
+  prep_occupant_lists(prep_bind_mult);
   OshLst.vec = free_v(OshLst.vec, "OshLst");
   OshLst = savedOsh;
   PxLst = savedPx;

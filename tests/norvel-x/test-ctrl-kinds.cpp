@@ -10,6 +10,7 @@
 #include "ctrl-kinds.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "schedules.h"
 #include "simulate.h"
 #include "test-support.h"
 

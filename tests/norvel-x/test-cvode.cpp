@@ -11,6 +11,7 @@
 #include "node-help-mass-state.h"
 #include "nxcv-jac-intfc.h"
 #include "run-mode.h"
+#include "sparse-index.h"
 #include "test-mf-net.h"
 #include "test-support.h"
 

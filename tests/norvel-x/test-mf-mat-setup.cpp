@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "sparse-index.h"
 #include "test-mf-net.h"
 #include "test-linsys.h"
 #include "test-support.h"

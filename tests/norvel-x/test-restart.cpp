@@ -13,6 +13,7 @@
 
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
+#include "le-pack.h"
 #include "prj-read.h"
 #include "run-mode.h"
 #include "test-support.h"
@@ -303,9 +304,9 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     case NOT_FINITE: b[160 + 7] = 0x7f; b[160 + 6] = 0xf8; break;   // zone tracer NaN
     // Finite values that no building holds: the first node's gage pressure 1e300 Pa (it
     // would overflow every float result), its temperature 1e6 K; a link flow of 1e31 kg/s.
-    case HUGE_PRESSURE: rst_put_f64(&b[40 + 8 + 8], 1e300); break;
-    case HOT_ZONE: rst_put_f64(&b[40 + 8], 1e6); break;
-    case HUGE_FLOW: rst_put_f64(&b[40 + 8 + 8 * 4 * (size_t)afNodeCount], 1e31); break;
+    case HUGE_PRESSURE: le_put_f64(&b[40 + 8 + 8], 1e300); break;
+    case HOT_ZONE: le_put_f64(&b[40 + 8], 1e6); break;
+    case HUGE_FLOW: le_put_f64(&b[40 + 8 + 8 * 4 * (size_t)afNodeCount], 1e31); break;
   }
   writeAll(path, b);
   g.clock(10, 0, 11, 0, 600);  // the run that reads it

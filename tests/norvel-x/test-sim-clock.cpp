@@ -11,6 +11,7 @@
 #include "shell-env.h"
 #include "mat-set.h"
 #include "prep-project.h"
+#include "sim-calendar.h"
 #include "sim-common.h"
 #include "sim-out.h"
 #include "simulate.h"

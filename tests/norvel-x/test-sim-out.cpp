@@ -18,6 +18,7 @@
 #include "prep-project.h"
 #include "result-check.h"
 #include "run-files.h"
+#include "sim-calendar.h"
 #include "sim-common.h"
 #include "sim-out.h"
 #include "simulate.h"

@@ -14,6 +14,7 @@
 #include "restart.h"
 #include "run-files.h"
 #include "run-lists.h"
+#include "sim-calendar.h"
 #include "sim-common.h"
 #include "sim-out.h"
 #include "sim-transient.h"

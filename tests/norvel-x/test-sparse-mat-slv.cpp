@@ -5,6 +5,7 @@
 #include "gpskc.h"
 #include "solv-se.h"
 #include "solver-stats.h"
+#include "sparse-index.h"
 #include "sparse-mat-slv-nonsym.h"
 #include "test-linsys.h"
 #include "test-support.h"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # layer-check.sh SCRIPTS-DIR: the layer check on a tree of its own: two floors, a downward
 # include passes; a deliberate upward include fails and is named by file and line; a file on
-# no floor fails; the core including a program's header fails; --report lists but passes.
+# no floor fails; the core including a program's header fails; --report lists but passes; an
+# include listed as an exception passes until it is cut, then the stale exception fails; a
+# circle above its group's limit fails.
 set -uo pipefail
 CHECK=$1/layer-check.py
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/layer-check.XXXXXX")
@@ -21,7 +23,7 @@ Floors of `core/`:
 | --- | --- | --- |
 | 1 core | `*` | everything |
 
-Floors of `prog/`, bottom first:
+Floors of `prog/`, bottom first (circles of at most 2 units):
 
 | floor | units | owns |
 | --- | --- | --- |
@@ -59,7 +61,26 @@ printf '#include "net.h"\n' >"$WORK/prog/net-b.h"
 printf '#include "net-b.h"\n' >>"$WORK/prog/net.cpp"
 out=$(python3 "$CHECK" --root "$WORK" --stats) || fail "a circle on one floor passes: $out"
 grep -q 'largest circle in prog: 2 units: net net-b' <<<"$out" || fail "the circle is shown: $out"
-rm "$WORK/prog/net-b.h"; printf '#include "net.h"\n' >"$WORK/prog/net.cpp"
+# Three units in one circle: above the limit of two.
+printf '#include "net-c.h"\n' >"$WORK/prog/net-b.h"
+printf '#include "net.h"\n' >"$WORK/prog/net-c.h"
+out=$(python3 "$CHECK" --root "$WORK")
+[ $? -eq 1 ] || fail "a circle above the limit must fail"
+grep -q '^prog/: a circle of 3 units, more than 2: net net-b net-c$' <<<"$out" || fail "the circle named: $out"
+rm "$WORK/prog/net-b.h" "$WORK/prog/net-c.h"; printf '#include "net.h"\n' >"$WORK/prog/net.cpp"
+
+# An upward include listed as an exception passes; once it is cut, the exception fails.
+printf '#include "util.h"\n#include "solve.h"\n' >"$WORK/prog/net-extra.cpp"
+cp "$WORK/docs/ARCHITECTURE.md" "$WORK/map.md"
+sed -i 's/^| 3 driver .*/&\n\n- `prog\/net-extra.cpp` includes `solve.h` until the solver moves/' "$WORK/docs/ARCHITECTURE.md"
+out=$(python3 "$CHECK" --root "$WORK" --stats) || fail "a listed exception passes: $out"
+grep -q '1 includes running up (1 of them listed as exceptions)' <<<"$out" || fail "the exception counted: $out"
+printf '#include "util.h"\n' >"$WORK/prog/net-extra.cpp"
+out=$(python3 "$CHECK" --root "$WORK")
+[ $? -eq 1 ] || fail "a stale exception must fail"
+grep -q '^docs/ARCHITECTURE.md:[0-9]*: the exception prog/net-extra.cpp includes "solve.h" no longer runs up: remove it from the map$' <<<"$out" ||
+  fail "the stale exception named: $out"
+rm "$WORK/prog/net-extra.cpp"; mv "$WORK/map.md" "$WORK/docs/ARCHITECTURE.md"
 
 # A file the map does not place, and the core including a program's header.
 printf '\n' >"$WORK/prog/stray.cpp"

@@ -306,3 +306,61 @@ TEST_F(OldWriterTest, ControlKindsBeyond2xFailTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OldWriterTest, AnEmptyProjectAs10) {
+  read(bare({{"contaminants", "0 ! contaminants:\n0 ! species:\n-999\n"},
+             {"flow elements", "0 ! flow elements:\n-999\n"},
+             {"duct elements", "0 ! duct elements:\n-999\n"},
+             {"annotations", "0 ! annotations:\n-999\n"}}));
+  PrjRunControl.longtd = 5.0f;   // east: the 1.0 reader counts west
+  PrjRunControl.tznr = 1.0f;
+  std::string w;
+  ASSERT_EQ(save(PRJ_OLD_10, &w), 0);
+  size_t body = w.find("-999 contaminants:\n");
+  ASSERT_NE(body, std::string::npos) << w;
+  EXPECT_EQ(w.substr(body),
+            "-999 contaminants:\n0\n-999 sketch data:\n1\n1 0 3 0 0 0 Grou ! level\n"
+            "-999 day-schedules:\n0\n-999 week-schedules:\n0\n-999 wind profiles:\n0\n-999 reactions:\n0\n"
+            "-999 filters:\n0\n-999 source/sink elements:\n0\n-999 flow|duct elements:\n"
+            "0 ! flow|duct elements:\n-999\n0 ! flow|duct elements:\n-999\n0\n-999 zone data:\n0\n"
+            "-999 path data:\n0\n-999 junction data:\n0\n-999 duct segment data:\n0\n-999 source/sink data:\n0\n"
+            "-999 occupancy schedules:\n0\n-999 exposure data:\n0\n-999 annotation data:\n0\n"
+            "-999 end project file.\n");
+  EXPECT_NE(w.find("\n5 58 66 0 0 3\n"), std::string::npos);
+  EXPECT_NE(w.find(" -5 0 -1 "), std::string::npos) << w.substr(0, body);
+}
+
+TEST_F(OldWriterTest, IconsUnitsAndTimesOf10) {
+  read(small24({{"levels plus icon data",
+                 "1 ! levels plus icon data:\n  1 0 3 2 6 0 Ground\n 7 12 10 -1\n 23 10 10 1\n-999\n"},
+                {"day-schedules", "1 ! day-schedules:\n1 2 0 0 0 Day\nday\n 08:30:00 1\n 24:00:00 0.5\n-999\n"}}));
+  std::string w;
+  ASSERT_EQ(save(PRJ_OLD_10, &w), 0);
+  EXPECT_TRUE(hasLine(w, "1 0 3 0 0 2 Grou ! level")) << w;   // unit code 6 in a limited place: 0
+  EXPECT_TRUE(hasLine(w, "7 12 10 32766"));
+  EXPECT_TRUE(hasLine(w, " 30600 1"));
+  EXPECT_TRUE(hasLine(w, " 86400 0.5"));
+}
+
+TEST_F(OldWriterTest, ABrokenWeekScheduleFails10AndKeepsTheTarget) {
+  read(small24({}));
+  ProjectModified = 1;
+  std::string w;
+  ASSERT_EQ(save(PRJ_OLD_10, &w), 0);
+  EXPECT_EQ(ProjectModified, 1);
+  resetPrjData();
+  read(small24({{"day-schedules", "1 ! day-schedules:\n1 2 0 0 0 Day\nday\n 00:00:00 1\n 24:00:00 1\n-999\n"},
+                {"week-schedules", "1 ! week-schedules:\n1 0 0 Week\nweek\n 1 1 1 1 1 1 1 1 1 1 1 1\n-999\n"}}));
+  WshLst.vec[1]->dsch[3] = nullptr;   // a day without its schedule
+  std::string path = testScratchPath(testCaseFileName("kept-", ".prj"));
+  writeFileBytes(path, "kept\n");
+  ReportCapture reports;
+  EXPECT_EQ(SaveProjectVersion(PRJ_OLD_10, path.c_str()), 1);
+  EXPECT_TRUE(reports.contains("Bad week-schedule: Week")) << reports.all;
+  EXPECT_EQ(reports.count("FATAL"), 0);
+  EXPECT_EQ(readFileBytes(path), "kept\n");
+}
+
+}  // namespace

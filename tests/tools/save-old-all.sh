@@ -26,10 +26,8 @@ if [ -n "${NV_RUNNER:-}" ]; then
 fi
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-save-old.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-FAILS=0
-fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
-VERSIONS="3.0 2.4c 2.1 2.0"
+VERSIONS="3.0 2.4c 2.1 2.0 1.0"
 # "version:folder/name" of saves that must be refused, and why.
 REFUSED="
 3.0:e2e/ctrl-memory 2.4c:e2e/ctrl-memory   # the editor does not read the engine's own kinds
@@ -45,6 +43,9 @@ REFUSED="
 2.0:e2e/ctrl-value-files 2.1:e2e/mf-recirc 2.0:e2e/mf-recirc 2.1:e2e/steady-every-kind
 2.0:e2e/steady-every-kind 2.1:e2e/summary-rooms 2.0:e2e/summary-rooms 2.1:examples/house
 2.0:examples/house
+1.0:e2e/air-damper 1.0:e2e/mf-series 1.0:fixtures/small 1.0:e2e/ctrl-memory   # srv_tkb, dvr
+1.0:e2e/couple-shaft 1.0:e2e/mf-nontrace 1.0:e2e/mf-recirc 1.0:e2e/steady-every-kind   # the check
+1.0:e2e/summary-rooms 1.0:examples/house
 "
 # "version:folder/name" written and read back but not compared, and why.
 NOCOMPARE="
@@ -61,6 +62,12 @@ NOCOMPARE="
 2.1:examples/corridor-duct 2.0:examples/corridor-duct 2.1:examples/duct-balance
 2.0:examples/duct-balance
 2.1:e2e/bldg-flow 2.0:e2e/bldg-flow 2.1:e2e/bldg-pres 2.0:e2e/bldg-pres   # sim_af 3 and 4
+1.0:e2e/air-duct 1.0:e2e/bldg-balance 1.0:e2e/bldg-balance-dead-end 1.0:e2e/db-duct   # terminals
+1.0:examples/corridor-duct 1.0:examples/duct-balance 1.0:e2e/bldg-flow 1.0:e2e/bldg-pres
+1.0:e2e/cfd-couple-room 1.0:examples/tracer-cvode   # a CFD zone, the CVODE solver
+1.0:e2e/ctrl-fan-switch 1.0:e2e/ctrl-kinds 1.0:e2e/ctrl-value-files   # 1.0 has no control network
+1.0:e2e/time-cyclic 1.0:examples/tracer-day   # the trace solver's gamma: 1.0 holds none (1)
+1.0:e2e/time-weather                       # the weather file: the 1.0 reader takes none
 "
 listed() { case "$1" in *" $2 "*) return 0 ;; esac; return 1; }
 REFUSED=" $(echo "$REFUSED" | sed 's/ *#.*//' | tr '\n' ' ') "
@@ -71,52 +78,61 @@ inputtest() {   # folder name: 0 when "Input test completed"
   grep -q "Input test completed" "$1/$2.t.out"
 }
 
+# One version of one project (run in the background beside the other versions): failures
+# go to the file $WORK/fails, one line each.
+one_version() {   # tag name version
+  local tag=$1 b=$2 v=$3 key="$3:$1/$2" o="$WORK/$1/o" w="$WORK/$1/$3" u="$WORK/$1/$3/up" st su res
+  vfail() { echo "FAIL: $key: $*" >>"$WORK/fails"; }
+  echo "sentinel" >"$w/$b.prj"
+  "${RUNNER[@]}" "$SAVE" "$v" "$o/$b.prj" "$w/$b.prj" 2>"$w/$b.err"
+  st=$?
+  if listed "$REFUSED" "$key"; then
+    [ "$st" = 1 ] || vfail "status $st for a save that must be refused"
+    [ "$(cat "$w/$b.prj")" = "sentinel" ] || vfail "OUT changed by a refused save"
+    return
+  fi
+  [ "$st" = 0 ] || { vfail "status $st: $(head -c 300 "$w/$b.err")"; return; }
+  "${RUNNER[@]}" "$UPGRADE" "$w/$b.prj" "$u/$b.prj" >"$w/$b.up" 2>&1 ||
+    { vfail "the upgrade chain refuses it: $(grep -v '^ \|^fileCopy\|^Upgraded' "$w/$b.up" | head -c 300)"; return; }
+  inputtest "$u" "$b" || { vfail "the upgraded file fails the input test: $(grep -i error "$u/$b.t.out" | head -3)"; return; }
+  [ ${#RUNNER[@]} -eq 0 ] || return
+  listed "$NOCOMPARE" "$key" && return
+  (cd "$u" && timeout 120 "$ENGINE" "$b.prj" </dev/null >"$b.run.out" 2>&1); su=$?
+  [ "$(cat "$WORK/$tag/ref/$b.status")" = "$su" ] || { vfail "engine status $(cat "$WORK/$tag/ref/$b.status") / $su"; return; }
+  if [ -f "$WORK/$tag/ref/$b.sim" ] || [ -f "$u/$b.sim" ]; then
+    res=$(simcmp "$WORK/$tag/ref/$b.sim" "$u/$b.sim" 1e-4)
+    [ "$res" = ok ] || vfail "results differ: $res"
+  fi
+}
+
+: >"$WORK/fails"
 for dir in tests/e2e tests/fixtures examples; do
   [ ${#RUNNER[@]} -gt 0 ] && [ "$dir" != examples ] && continue
   tag=$(basename "$dir")
-  o="$WORK/$tag/o"
-  mkdir -p "$o"
+  o="$WORK/$tag/o" ref="$WORK/$tag/ref"
+  mkdir -p "$o" "$ref"
   cp "$TREE/$dir"/* "$o/" 2>/dev/null
+  cp "$TREE/$dir"/* "$ref/" 2>/dev/null
+  for v in $VERSIONS; do
+    mkdir -p "$WORK/$tag/$v/up"
+    cp "$TREE/$dir"/* "$WORK/$tag/$v/up/" 2>/dev/null   # the projects' input files
+  done
   for f in "$TREE/$dir"/*.prj; do
     b=$(basename "$f" .prj)
     head -1 "$f" | grep -q "^NorvelW 3\.4" || continue   # current projects only
     # Under a runner every program start costs a good part of a second: two examples.
     [ ${#RUNNER[@]} -gt 0 ] && [ "$b" != house ] && [ "$b" != tracer-day ] && continue
     inputtest "$o" "$b" || continue                       # the engine's own refusals
-    ran=0
-    for v in $VERSIONS; do
-      key="$v:$tag/$b"
-      w="$WORK/$tag/$v" u="$WORK/$tag/$v/up"
-      mkdir -p "$w" "$u"
-      echo "sentinel" >"$w/$b.prj"
-      "${RUNNER[@]}" "$SAVE" "$v" "$o/$b.prj" "$w/$b.prj" 2>"$w/$b.err"
-      st=$?
-      if listed "$REFUSED" "$key"; then
-        [ "$st" = 1 ] || fail "$key: status $st for a save that must be refused"
-        [ "$(cat "$w/$b.prj")" = "sentinel" ] || fail "$key: OUT changed by a refused save"
-        continue
-      fi
-      [ "$st" = 0 ] || { fail "$key: status $st: $(head -c 300 "$w/$b.err")"; continue; }
-      "${RUNNER[@]}" "$UPGRADE" "$w/$b.prj" "$u/$b.prj" >"$w/$b.up" 2>&1 ||
-        { fail "$key: the upgrade chain refuses it: $(grep -v '^ \|^fileCopy\|^Upgraded' "$w/$b.up" | head -c 300)"; continue; }
-      cp -n "$o"/* "$u/" 2>/dev/null   # the project's input files
-      inputtest "$u" "$b" || { fail "$key: the upgraded file fails the input test: $(grep -i error "$u/$b.t.out" | head -3)"; continue; }
-      [ ${#RUNNER[@]} -eq 0 ] || continue
-      listed "$NOCOMPARE" "$key" && continue
-      if [ "$ran" = 0 ]; then
-        recompute_orifices "$f" >"$o/$b.prj"
-        (cd "$o" && timeout 120 "$ENGINE" "$b.prj" </dev/null >"$b.run.out" 2>&1); so=$?
-        ran=1
-      fi
-      (cd "$u" && timeout 120 "$ENGINE" "$b.prj" </dev/null >"$b.run.out" 2>&1); su=$?
-      [ "$so" = "$su" ] || { fail "$key: engine status $so / $su"; continue; }
-      if [ -f "$o/$b.sim" ] || [ -f "$u/$b.sim" ]; then
-        res=$(simcmp "$o/$b.sim" "$u/$b.sim" 1e-4)
-        [ "$res" = ok ] || fail "$key: results differ: $res"
-      fi
-    done
+    if [ ${#RUNNER[@]} -eq 0 ]; then
+      recompute_orifices "$f" >"$ref/$b.prj"
+      (cd "$ref" && timeout 120 "$ENGINE" "$b.prj" </dev/null >"$b.run.out" 2>&1); echo $? >"$ref/$b.status"
+    fi
+    for v in $VERSIONS; do one_version "$tag" "$b" "$v" & done
+    wait
   done
 done
+FAILS=$(wc -l <"$WORK/fails")
+cat "$WORK/fails"
 
 [ "$FAILS" = 0 ] && echo "save-old-all: all passed"
 exit "$FAILS"
