@@ -322,14 +322,16 @@ int cnv30SourceSinks(FILE *out) {
 static int body30(FILE *out) {
   static const CnvSection sections[] = {
       {cnv30RunControl, 1}, {cnv30Species, 0},                                    //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       // levels ..
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       //
-      {cnvCopy, 0},                                                               // .. super el.
-      {cnv30ControlNodes, 1},  {cnvCopy, 0},                                         // , AHS
-      {cnv30Zones, 1},      {cnvCopy, 0},                                         // , zone CC
-      {cnv30FlowPaths, 1},  {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},             // jct, CC, ducts
+      {cnvCopyCounted, 0}, {cnvCopyCounted, 0}, {cnvCopyCounted, 0},              // levels ..
+      {cnvCopyCounted, 0}, {cnvCopyCounted, 0}, {cnvCopyCounted, 0},              //
+      {cnvCopyCounted, 0}, {cnvCopyCounted, 0}, {cnvCopyCounted, 0},              //
+      {cnvCopyCounted, 0}, {cnvCopyCounted, 0},                                   // .. super el.
+      {cnv30ControlNodes, 1},  {cnvCopyCounted, 0},                               // , AHS
+      {cnv30Zones, 1},      {cnvCopyCounted, 0},                                  // , zone CC
+      {cnv30FlowPaths, 1},  {cnvCopyCounted, 0}, {cnvCopyCounted, 0},             // jct, CC,
+      {cnvCopyCounted, 0},                                                        // ducts
       {cnv30SourceSinks, 1},                                                      //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}};                                  // occ., exp., notes
+      {cnvCopyCounted, 0}, {cnvCopyCounted, 0}, {cnvCopyCounted, 0}};             // occ., exp., notes
   return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
 }
 

@@ -44,9 +44,11 @@ int cnv34RunControl(FILE *out) {
 
 static int body34(FILE *out) {
   cnv34RunControl(out);
-  // Every section after the run control is the same in 3.4; this step writes them all
-  // even after an error (the step fails at the end all the same).
-  for (int i = 0; i < 24; i++) copySection(out);
+  // Every section after the run control is the same in 3.4, each led by its count; this
+  // step writes them all even after an error (the step fails at the end all the same). The
+  // contaminants section holds a second count (the species) even with no contaminants.
+  copyCountedSection(out, 0);
+  for (int i = 1; i < 24; i++) copyCountedSection(out, 1);
   return 0;
 }
 

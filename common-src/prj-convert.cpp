@@ -113,6 +113,8 @@ int cnvCopy(FILE *out) {
   return 0;
 }
 
+int cnvCopyCounted(FILE *out) { return copyCountedSection(out, 1); }
+
 void cnvEnd(FILE *out) {
   if (readShort(RD_LINE_START) != -999)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "PRJ read error; see LOG file", prjWhere(), "");

@@ -157,6 +157,10 @@ void prjFreeDataSet(PrjDataSet *set);
  * (prjScanFile) to refuse such a file with an ERROR. copyLine copies the line after the
  * one the stream stands in; skipSection skips to the next line beginning "-999". */
 void copySection(FILE *out);
+/* copySection of a section led by its count line (comment lines aside): a first line that is
+ * no count, or with zeroIsEmpty a count of 0 followed by anything but -999, is an ERROR with
+ * the line; so is a file that ends before the -999 (copySection too). 0, or 1 after an ERROR. */
+int copyCountedSection(FILE *out, int zeroIsEmpty);
 void copyLine(FILE *out);
 void skipSection(void);
 

@@ -155,6 +155,8 @@ template <int (*Convert)(FILE *)> int cnvSection(FILE *out) {
 }
 /* copySection in the shape of a section converter. */
 int cnvCopy(FILE *out);
+/* copyCountedSection (a 0 count ends the section) in the shape of a section converter. */
+int cnvCopyCounted(FILE *out);
 
 /* End of a rewritten section: the old end token, read at line start (ERROR "PRJ read
  * error; see LOG file" unless it is -999), then "-999" written. */

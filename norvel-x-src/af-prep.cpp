@@ -149,6 +149,17 @@ static int stsZoneRecord(const Zone *z, AfNode *n) {
   float p1[3] = {z->X1, z->Y1, z->H1 + elev}, p2[3] = {z->X2, z->Y2, z->H2 + elev};
   Cdzn *c = sts_make_cdzn(n, p1, p2, z->celldx, z->Dax);
   double dx = z->celldx, actual = c->dx;
+  // The cell records are made only below a million cells; more would leave the zone as one
+  // well-mixed cell while the run reports success.
+  double wanted = dx > 0.0 ? c->L / dx : 0.0;
+  if (wanted >= STS_MAX_ZONE_CELLS) {
+    prepErrors++;
+    errorReportf(ERROR_SEV, __FILE__, __LINE__,
+                 "1-D C-D zone %d (%s): an axis of L=%.3f m in cells of dx=%g m needs %.0f cells; at most %d cells "
+                 "can be made (a larger cell length)",
+                 (int)z->nr, z->name, (double)c->L, dx, wanted, STS_MAX_ZONE_CELLS - 1);
+    return c->N;
+  }
   bool bad = !(dx > 0.0) || actual == 0.0;
   if (bad) prepErrors++;
   if (bad || actual > 1.5 * dx)

@@ -21,6 +21,7 @@
 #include "prj-types.h"
 #include "run-log.h"
 #include "run-state.h"
+#include "sim-dialog-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "weather.h"
@@ -98,7 +99,10 @@ const BridgeCounts &bridge_counts(void) { return bridge.counts; }
 
 static NetSocket netSock = NET_NONE;
 
-static long sockRecv(void *, unsigned char *buf, size_t n, int *err) { return net_recv(netSock, buf, n, err); }
+static int stopRequested(void) { return simQuitFlag.load(); }
+static long sockRecv(void *, unsigned char *buf, size_t n, int *err) {
+  return net_recv(netSock, buf, n, err, stopRequested);
+}
 static long sockSend(void *, const unsigned char *buf, size_t n, int *err) { return net_send(netSock, buf, n, err); }
 static void sockClose(void *) {
   net_close(netSock);
@@ -212,6 +216,11 @@ int bridge_ReadAll(unsigned char *buf, size_t count) {
   while (got < count) {
     int err = 0;
     long n = bridge.io.recv ? bridge.io.recv(bridge.io.ctx, buf + got, count - got, &err) : 0;
+    if (n < 0 && err == NET_STOPPED) {
+      // The user's stop while the controller is silent: the run ends as any stop does.
+      xlog_printf("Stopped while waiting for the bridge controller\n");
+      finish(1);
+    }
     if (n <= 0 || (size_t)n > count - got) {
       if (n == 0)
         errorReport(ERROR_SEV, __FILE__, __LINE__, "Socket recv() returned 0 bytes, closed by client.", "");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -152,9 +153,20 @@ int nx_main(int argc, char **argv) {
 
   refuseOwnOutputs();   // before the log, which is one of them
   char wanted[RUN_LOG_PATH];
-  if (xlog_path(_pdrive, _pdir, _prjname, wanted, sizeof wanted) < 0) return 2;
+  if (xlog_path(_pdrive, _pdir, _prjname, wanted, sizeof wanted) < 0) {
+    fprintf(stderr, "The run log's path does not fit: %s%s%s.xlog\n", _pdrive, _pdir, _prjname);
+    return 2;
+  }
+  errno = 0;
   xlog = open_out_file(wanted, xlogPath, sizeof xlogPath);
-  if (!xlog) return 2;
+  if (!xlog) {
+    // Every run, the input test too, writes its log beside the project: a folder that cannot
+    // take it ends the run before anything else is done.
+    int e = errno;
+    fprintf(stderr, "Could not create the run log %s (nor a numbered one beside it)%s%s; the project's folder must "
+            "be writable\n", wanted, e ? ": " : "", e ? strerror(e) : "");
+    return 2;
+  }
 
   errLogFile = &xlog;
   errExitHook = finishHook;
@@ -177,9 +189,9 @@ int nx_main(int argc, char **argv) {
   fprintf(xlog, "Running NorvelX %s on %s\n", NX_VERSION, _file_name);
   fflush(stderr);
   fflush(xlog);
-  run_sim();
+  int status = run_sim();
   run_lock_release();
-  return 0;
+  return status;
 }
 
 /* ---- finish --------------------------------------------------------------------- */

@@ -7,6 +7,7 @@
 #include "ctrl-vf.h"
 #include "shell-env.h"
 #include "restart.h"
+#include "run-files.h"
 #include "sim-out.h"
 #include "run-state.h"
 #include "solver-stats.h"
@@ -24,6 +25,7 @@ void run_modules_reset(void) {
   af_prep_free();
   rst_counts_reset();
   nx_shell_run_reset();
+  run_result_lost_reset();
   // The run's counters: the SIM file's trailer and the statistics report this run's alone.
   runStats = RunStats{};
   simCounts = SimCounts{};

@@ -1,4 +1,5 @@
-// net-posix: the TCP sockets on POSIX (BSD sockets). Interrupted calls are retried; sends
+// net-posix: the TCP sockets on POSIX (BSD sockets). Interrupted calls are retried (a
+// receive with a stop test polls it); sends
 // use MSG_NOSIGNAL so that a peer that has gone is an EPIPE return, not SIGPIPE.
 #include "net.h"
 
@@ -9,6 +10,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,8 +79,22 @@ long net_send(NetSocket sock, const void *buf, size_t n, int *err) {
   }
 }
 
-long net_recv(NetSocket sock, void *buf, size_t n, int *err) {
+long net_recv(NetSocket sock, void *buf, size_t n, int *err, int (*stop)(void)) {
   for (;;) {
+    if (stop) {
+      // A signal may come just before a blocking recv, so the wait is in short slices.
+      if (stop()) {
+        *err = NET_STOPPED;
+        return -1;
+      }
+      pollfd p = {(int)sock, POLLIN, 0};
+      int ready = poll(&p, 1, NET_POLL_MS);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+      if (ready < 0) {
+        *err = errno;
+        return -1;
+      }
+    }
     ssize_t r = recv((int)sock, buf, n, 0);
     if (r >= 0) return (long)r;
     if (errno == EINTR) continue;

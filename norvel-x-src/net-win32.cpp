@@ -73,9 +73,26 @@ long net_send(NetSocket sock, const void *buf, size_t n, int *err) {
   }
 }
 
-long net_recv(NetSocket sock, void *buf, size_t n, int *err) {
+long net_recv(NetSocket sock, void *buf, size_t n, int *err, int (*stop)(void)) {
   int chunk = n > 0x40000000 ? 0x40000000 : (int)n;
   for (;;) {
+    if (stop) {
+      // The console's stop comes on another thread and interrupts nothing: wait in slices.
+      if (stop()) {
+        *err = NET_STOPPED;
+        return -1;
+      }
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET((SOCKET)sock, &readable);
+      timeval slice = {0, NET_POLL_MS * 1000};
+      int ready = select(0, &readable, nullptr, nullptr, &slice);
+      if (ready == 0 || (ready == SOCKET_ERROR && WSAGetLastError() == WSAEINTR)) continue;
+      if (ready == SOCKET_ERROR) {
+        *err = WSAGetLastError();
+        return -1;
+      }
+    }
     int r = recv((SOCKET)sock, (char *)buf, chunk, 0);
     if (r != SOCKET_ERROR) return r;
     if (WSAGetLastError() == WSAEINTR) continue;

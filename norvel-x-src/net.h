@@ -21,8 +21,13 @@ enum NetStage { NET_OK = 0, NET_STARTUP, NET_RESOLVE, NET_SOCKET, NET_CONNECT, N
 int net_connect(const char *host, int port, NetSocket *sock, int *err, int *localPort);
 /* Bytes sent (> 0) or -1 with *err. */
 long net_send(NetSocket sock, const void *buf, size_t n, int *err);
-/* Bytes received (> 0), 0 when the peer closed, -1 with *err. */
-long net_recv(NetSocket sock, void *buf, size_t n, int *err);
+/* The *err of a receive that a stop request ended. */
+enum { NET_STOPPED = -1000 };
+/* Bytes received (> 0), 0 when the peer closed, -1 with *err. With stop, the wait looks at
+ * stop() at least every NET_POLL_MS and ends with -1 and NET_STOPPED once it returns
+ * non-zero: a peer that sends nothing cannot keep a stopped run waiting. */
+enum { NET_POLL_MS = 200 };
+long net_recv(NetSocket sock, void *buf, size_t n, int *err, int (*stop)(void) = nullptr);
 void net_close(NetSocket sock);
 /* Ends the socket library (WSACleanup); nothing on POSIX. */
 void net_cleanup(void);

@@ -15,6 +15,10 @@ static ResultCloseFn resultClose[RESULT_KINDS];
 /* A finished report of this run that the editor reads after any end of it (the duct
  * balancing report): kept by an unfinished run too; forgotten at a successful end. */
 static const char *keptReport = nullptr;
+/* A result file of the project is one of the run's inputs: no result file is removed. */
+static int leaveResultsAlone = 0;
+/* The first result file the run lost, or empty. */
+static char lostResult[260];
 
 enum { MAX_INPUTS = 8, INPUT_NAME = 16 };
 struct InputSlot {
@@ -36,7 +40,7 @@ void run_result_unregister(RunResultKind kind) {
 
 int run_result_is_open(RunResultKind kind) { return validKind(kind) && resultClose[kind] ? 1 : 0; }
 
-int run_result_kept_on_abort(RunResultKind kind) { return kind == RESULT_SRF || kind == RESULT_CSM; }
+int run_result_kept_on_abort(RunResultKind kind) { return kind == RESULT_CSM; }
 
 void run_results_close_all(int abort) {
   if (!abort) keptReport = nullptr;
@@ -47,6 +51,12 @@ void run_results_close_all(int abort) {
     close(abort && !run_result_kept_on_abort((RunResultKind)k) ? 1 : 0);
   }
 }
+
+void run_result_lost(const char *path) {
+  if (!lostResult[0]) snprintf(lostResult, sizeof lostResult, "%s", path && path[0] ? path : "?");
+}
+const char *run_result_lost_path(void) { return lostResult[0] ? lostResult : nullptr; }
+void run_result_lost_reset(void) { lostResult[0] = '\0'; }
 
 static int findInput(const char *name) {
   for (int i = 0; i < inputCount; i++)
@@ -82,7 +92,7 @@ void run_inputs_close_all(void) {
   }
 }
 
-const char *const runResultExtensions[] = {".sim", ".ach", ".age", ".cbw", ".ebw", ".cex", ".srf", ".csm",
+const char *const runResultExtensions[] = {".sim", ".sim.tmp", ".ach", ".age", ".cbw", ".ebw", ".cex", ".srf", ".csm",
                                            ".rxr", ".rzf", ".rzm", ".rz1", ".sqlite3", ".val", ".bal", ".log",
                                            nullptr};
 
@@ -91,14 +101,19 @@ void run_result_keep_on_abort(const char *ext) {
     if (ext && strcmp(ext, runResultExtensions[i]) == 0) keptReport = runResultExtensions[i];
 }
 
-/* The surface sink, contaminant summary and cross-reference files an unfinished run keeps. */
+/* The contaminant summary an unfinished run keeps (written only at a run's end, so never a
+ * part of one); the surface sink rows and the zone files' cross-reference are unfinished
+ * results like the others. */
 static bool keptOnAbort(const char *ext) {
   if (keptReport && strcmp(ext, keptReport) == 0) return true;
-  return strcmp(ext, ".srf") == 0 || strcmp(ext, ".csm") == 0 || strcmp(ext, ".rxr") == 0;
+  return strcmp(ext, ".csm") == 0;
 }
+
+void run_results_leave_alone(int on) { leaveResultsAlone = on; }
 
 static int removeResults(const char *drive, const char *folder, const char *name, bool keepAbortKinds) {
   int removed = 0;
+  if (leaveResultsAlone) return 0;
   char path[260];
   for (int i = 0; runResultExtensions[i]; i++) {
     if (keepAbortKinds && keptOnAbort(runResultExtensions[i])) continue;
@@ -118,7 +133,7 @@ int run_results_remove_unfinished(const char *drive, const char *folder, const c
 }
 
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name) {
-  static const char *const others[] = {".rst", ".xlog", nullptr};
+  static const char *const others[] = {".rst", ".rst.tmp", ".sqlite3-journal", ".cpr", ".xlog", nullptr};
   static char path[260];
   for (const char *const *list : {runResultExtensions, others})
     for (int i = 0; list[i]; i++)

@@ -24,8 +24,7 @@ enum RunResultKind {
   RESULT_KINDS
 };
 
-/* Closes the file; remove 1 deletes it (an unfinished or unwanted result), 0 keeps it.
- * The zone detail files keep their RXR cross-reference either way. */
+/* Closes the file; remove 1 deletes it (an unfinished or unwanted result), 0 keeps it. */
 typedef void (*ResultCloseFn)(int remove);
 typedef void (*InputCloseFn)(void);
 
@@ -34,7 +33,7 @@ void run_result_register(RunResultKind kind, ResultCloseFn close);
 /* The owner closed the file itself: forget it. */
 void run_result_unregister(RunResultKind kind);
 int run_result_is_open(RunResultKind kind);
-/* 1 for the kinds that an unfinished run keeps (SRF, CSM; the RXR inside RESULT_ZONE). */
+/* 1 for the kinds that an unfinished run keeps (CSM). */
 int run_result_kept_on_abort(RunResultKind kind);
 
 /* The project's result file of extension ext (one of runResultExtensions) is a finished
@@ -46,6 +45,13 @@ void run_result_keep_on_abort(const char *ext);
  * all (successful end), abort 1 removes all but the kinds kept on abort. */
 void run_results_close_all(int abort);
 
+/* A result file the run control asked for was lost during the run (a failed write, the
+ * file removed at its close): the run must not end as a success. The first path is kept. */
+void run_result_lost(const char *path);
+/* The first lost result's path, or null; run_result_lost_reset forgets it (each run). */
+const char *run_result_lost_path(void);
+void run_result_lost_reset(void);
+
 /* Registers an open time-series input (weather, contaminant, CVF, DVF, WPC) by name;
  * registering the same name again replaces the routine. */
 void run_input_register(const char *name, InputCloseFn close);
@@ -53,18 +59,25 @@ void run_input_unregister(const char *name);
 /* Closes every registered input, newest first, and forgets it. */
 void run_inputs_close_all(void);
 
-/* Result file extensions of a project (".sim", ".ach", ...; the list ends with null). */
+/* Result file extensions of a project (".sim", the SIM file's temporary ".sim.tmp", ".ach",
+ * ...; the list ends with null). */
 extern const char *const runResultExtensions[];
 /* Removes the result files named after the project (folder, name + each extension) that
  * a failed run must not leave to be taken for its own; returns how many were removed. */
 int run_results_remove_stale(const char *drive, const char *folder, const char *name);
 /* What finish leaves of a run that did not end: every result file of the project, open or
- * not (files an earlier run left must not pass for this run's), except the SRF, CSM and RXR
- * files; the restart file is never among them. Nothing without a project name. */
+ * not (files an earlier run left must not pass for this run's), except the CSM file; the
+ * restart file is never among them. Nothing without a project name. */
 int run_results_remove_unfinished(const char *drive, const char *folder, const char *name);
 
+/* on 1: the project's result files are left alone by run_results_remove_stale and
+ * run_results_remove_unfinished (one of them is an input of the run, and removing it would
+ * destroy that input); 0 lets them work again. */
+void run_results_leave_alone(int on);
+
 /* The project's own output path that is the project file itself (by file identity), or
- * null: each result extension above, the restart file ".rst" and the run log ".xlog". The
+ * null: each result extension above, the restart file ".rst" and its temporary, the
+ * database's journal, the coupling restart ".cpr" and the run log ".xlog". The
  * text stays valid until the next call. */
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name);
 

@@ -16,6 +16,7 @@
 #include "expos.h"
 #include "heap.h"
 #include "le-pack.h"
+#include "prj-file-util.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "result-check.h"
@@ -33,7 +34,9 @@ void (*simStepOutputHook)(int32_t t, int listing) = nullptr;
 /* The writer's state: the open file and what its header promised. */
 struct SimOutState {
   FILE *file;               // null when no SIM file is open
-  char path[PRJ_PATH];
+  char path[PRJ_PATH];      // the file being written
+  char finalPath[PRJ_PATH]; // the project's ".sim", put in place of path at a complete end;
+                            // empty when path is written in place
   int pf, zf, zc;           // save switches of the open file
   int N, Ncc, L, Nc;        // airflow nodes, nodes with concentrations, links, contaminants
   int removing;             // the file is being closed to be deleted: a failure is moot
@@ -109,18 +112,26 @@ int writeSim_is_open(void) { return so.file != nullptr; }
 
 static void closeForRegistry(int remove) { writeSim_close(remove); }
 
+static void openSim(const char *path, const char *finalPath);
+
 void writeSim_open(void) {
-  char path[PRJ_PATH];
-  if (PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sim") < 0)
+  // Written as ".sim.tmp" and renamed at the end: a run cut short (even killed) never leaves
+  // a part of a SIM file where the last complete one was.
+  char path[PRJ_PATH], tmp[PRJ_PATH];
+  if (PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sim") < 0 ||
+      PathMerge(tmp, sizeof tmp, _pdrive, _pdir, _prjname, ".sim.tmp") < 0)
     errorReport(FATAL, __FILE__, __LINE__, "Could not open SIM file; is it already open?", "");
-  writeSim_open_path(path);
+  openSim(tmp, path);
 }
 
-void writeSim_open_path(const char *path) {
+void writeSim_open_path(const char *path) { openSim(path, ""); }
+
+static void openSim(const char *path, const char *finalPath) {
   const RunControl *rc = simRc;
   snprintf(so.path, sizeof so.path, "%s", path);
+  snprintf(so.finalPath, sizeof so.finalPath, "%s", finalPath);
   so.file = fopen(so.path, "wb");
-  if (!so.file) errorReport(FATAL, __FILE__, __LINE__, "Could not open SIM file; is it already open?", "");
+  if (!so.file) errorReport(FATAL, __FILE__, __LINE__, "Could not create SIM file ", so.path, "", "");
   run_result_register(RESULT_SIM, closeForRegistry);
   so.pf = rc->pfsave ? 1 : 0;
   so.zf = rc->zfsave ? 1 : 0;
@@ -217,10 +228,22 @@ void writeSim_close(int mode) {
     put(b, (size_t)(SIM_TRAILER_WORDS + top + 1) * 4);
     if (so.file && fclose(so.file) != 0) {
       so.file = nullptr;
+      if (so.finalPath[0]) remove(so.path);   // the temporary of a file that is not whole
+      so.finalPath[0] = '\0';
       if (!so.removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", so.path, "");
     }
     so.file = nullptr;
+    if (so.finalPath[0] && !so.removing && fileReplace(so.path, so.finalPath) != 0) {
+      char target[PRJ_PATH];
+      snprintf(target, sizeof target, "%s", so.finalPath);
+      remove(so.path);
+      so.finalPath[0] = '\0';
+      errorReport(FATAL, __FILE__, __LINE__, "Could not put the SIM file in place: ", so.path, " to ", target, "");
+    }
   }
+  // The temporary of a file that is not kept (also one a short write closed already).
+  if (so.finalPath[0] && so.removing) remove(so.path);
+  so.finalPath[0] = '\0';
   run_result_unregister(RESULT_SIM);
   // Only the project's own ".sim" is ever deleted: a path handed to writeSim_open_path may
   // be anything (a device, another program's file) and must survive a removal.

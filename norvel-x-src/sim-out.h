@@ -17,11 +17,12 @@ enum {
   SIM_TRAILER_WORDS = 16
 };
 
-/* Creates the project's ".sim" file (drive, folder and name of the run) and writes the
- * header and index tables; registers it with the run's result files. A file that cannot
- * be created is FATAL "Could not open SIM file; is it already open?". */
+/* Creates the project's SIM file (drive, folder and name of the run) as ".sim.tmp" and
+ * writes the header and index tables; registers it with the run's result files. The close
+ * that keeps it renames it to ".sim" over the last complete one. A file that cannot be
+ * created is FATAL "Could not create SIM file " with its path. */
 void writeSim_open(void);
-/* As writeSim_open, to the given path (tests). */
+/* As writeSim_open, written in place at the given path (tests). */
 void writeSim_open_path(const char *path);
 /* The index tables: node kinds and numbers (twice when concentrations are saved), then,
  * with links set, link kinds and numbers. */

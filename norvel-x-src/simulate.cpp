@@ -26,6 +26,7 @@
 #include "prj-types.h"
 #include "restart.h"
 #include "results-pending.h"
+#include "run-clash.h"
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-mode.h"
@@ -389,6 +390,7 @@ int run_sim(void) {
   if (sim_read_project(_file_name) != 0) projectRefused();
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);
+  run_refuse_input_clash(rc);
   if (run_mode_check(rc, _file_name) > 0)
     errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");
   run_phase_enter(RUN_PHASE_PREPARE);
@@ -456,10 +458,18 @@ int run_sim(void) {
 
   run_phase_enter(RUN_PHASE_NONE);
   if (Dialog) sim_dialog_done();
-  xlog_printf("Simulation completed successfully.\n");
+  // A run that lost a result it was asked for keeps the others but is no success.
+  int status = 0;
+  if (const char *lost = run_result_lost_path()) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
+                ", which could not be written whole and was removed", "");
+    status = 2;
+  } else {
+    xlog_printf("Simulation completed successfully.\n");
+  }
   if (xlog) fclose(xlog);
   xlog = nullptr;
-  return 0;
+  return status;
 }
 
 /* ---- equation systems ----------------------------------------------------------- */

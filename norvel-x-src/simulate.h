@@ -12,7 +12,8 @@
 struct BlsNode;
 struct DvrNode;
 
-/* One whole simulation; abnormal ends leave through finish. Returns 0. */
+/* One whole simulation; abnormal ends leave through finish. Returns 0, or 2 when the run
+ * completed without a result file it was asked for (run_result_lost; the others are kept). */
 int run_sim(void);
 
 /* Reads the project with the engine build of the reader: 0 read (simRc set), 1 refused

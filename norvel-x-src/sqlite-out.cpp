@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -175,13 +176,27 @@ static void exec(const char *sql, const char *logLine) {
   if (logLine && listLevel() > 2) xlog_printf("%s\n", logLine);
 }
 
+int sqlout_file_name(const char *path, char *out, int size) {
+  // SQLite takes a name beginning with "file:" for a URI (its query part could name another
+  // database or open options); "./" before it keeps it a plain relative file name.
+  bool uriLike = true;
+  for (int i = 0; i < 5 && uriLike; i++) uriLike = path[i] && tolower((unsigned char)path[i]) == "file:"[i];
+  if (size < 3) return 1;
+  int at = 0;
+  if (uriLike) {
+    out[0] = '.', out[1] = '/';
+    at = 2;
+  }
+  return narrow_to_utf8(path, out + at, size - at);
+}
+
 void sqlout_open(const char *path) {
   snprintf(sq.path, sizeof sq.path, "%s", path);
   remove(sq.path);
   xlog_printf("sqlite: Opening %s ...\n", sq.path);
   // SQLite takes UTF-8 names; the run's names are in the narrow code page.
-  char name[4 * PRJ_PATH];
-  if (narrow_to_utf8(sq.path, name, (int)sizeof name) != 0)
+  char name[4 * PRJ_PATH + 2];
+  if (sqlout_file_name(sq.path, name, (int)sizeof name) != 0)
     errorReport(FATAL, __FILE__, __LINE__, "Error opening SQLite3 database: ", sq.path, "");
   if (sqlite3_open(name, &sq.db) != SQLITE_OK) {
     std::string msg = sq.db ? sqlite3_errmsg(sq.db) : "out of memory";
@@ -190,6 +205,9 @@ void sqlout_open(const char *path) {
     errorReport(FATAL, __FILE__, __LINE__, "Error opening SQLite3 database: ", msg.c_str(), "");
   }
   run_result_register(RESULT_DATABASE, closeForRegistry);
+  // A reader (another program showing the results) holds its lock briefly: the step waits
+  // for it rather than failing at once.
+  sqlite3_busy_timeout(sq.db, SQLOUT_BUSY_MS);
   xlog_printf("sqlite: Opened %s.\n", sq.path);
   static const char *const pragmas[3][2] = {
       {" PRAGMA foreign_keys = ON ", "sqlite: Foreign keys enabled."},
@@ -403,7 +421,10 @@ void sqlout_close(int mode) {
     }
     sq.db = nullptr;
     if (listLevel() > 2) xlog_printf("sqlite: Closed %s\n", sq.path);
-    if (sq.failed) mode = 1;
+    if (sq.failed) {
+      mode = 1;
+      run_result_lost(sq.path);   // the run must not end as a success without it
+    }
   }
   run_result_unregister(RESULT_DATABASE);
   if (mode == 1) {

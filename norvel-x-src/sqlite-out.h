@@ -2,12 +2,20 @@
 // description row, and one transaction of rows per SIM step record (ambient conditions,
 // node concentrations and states, link flows, as the run control's pfq, zfq, zcq ask).
 // Every row goes through a prepared statement with bound values; no text of the project
-// ever enters a statement. A failure while writing steps is one ERROR: the run goes on
-// without the database, which is removed at its end.
+// ever enters a statement. A reader's lock is waited out for SQLOUT_BUSY_MS; a failure while
+// writing steps is one ERROR: the run goes on without the database, which is removed at its
+// end, and the run ends as one that lost a result (run_result_lost).
 #ifndef NORVEL_SQLITE_OUT_H
 #define NORVEL_SQLITE_OUT_H
 
 struct RunControl;
+
+/* How long a step waits for another program's lock on the database, in ms. */
+enum { SQLOUT_BUSY_MS = 5000 };
+
+/* The name handed to SQLite for path: UTF-8, with "./" before a name that SQLite would
+ * otherwise take for a URI ("file:..."). 0, or 1 when it does not fit size bytes. */
+int sqlout_file_name(const char *path, char *out, int size);
 
 /* Opens the project's database, creates its tables and prepares the inserts. */
 void sqlout_init(void);

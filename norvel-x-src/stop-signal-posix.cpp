@@ -1,4 +1,4 @@
-// stop-signal-posix: SIGINT and SIGTERM raise the stop request. Without SA_RESTART a read
+// stop-signal-posix: SIGINT, SIGTERM and SIGHUP (the terminal closed) raise the stop request. Without SA_RESTART a read
 // waiting at a prompt returns, so a stop is seen there too; SA_RESETHAND gives the second
 // signal its default action.
 #include <signal.h>
@@ -15,4 +15,5 @@ void stop_signal_install(void) {
   sa.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
 }

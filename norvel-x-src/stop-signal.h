@@ -4,7 +4,7 @@
 #ifndef NORVEL_STOP_SIGNAL_H
 #define NORVEL_STOP_SIGNAL_H
 
-/* Installs the handlers (POSIX SIGINT and SIGTERM; the Win32 console's control events).
+/* Installs the handlers (POSIX SIGINT, SIGTERM and SIGHUP; the Win32 console's control events).
  * A second signal while the stop is pending ends the process at once, the platform's
  * default, for a run that no longer reaches a safe point. */
 void stop_signal_install(void);

@@ -60,7 +60,7 @@ Cdzn *sts_make_cdzn(AfNode *n, const float p1[3], const float p2[3], float dx, f
   z->x2 = p2[0], z->y2 = p2[1], z->z2 = p2[2];
   double ex = p2[0] - p1[0], ey = p2[1] - p1[1], ez = p2[2] - p1[2];
   double L = sqrt(ex * ex + ey * ey + ez * ez);
-  int N = dx > 0.0f && L / dx < 1e6 ? (int)(L / dx + 0.5) : 1;
+  int N = dx > 0.0f && L / dx < STS_MAX_ZONE_CELLS ? (int)(L / dx + 0.5) : 1;
   if (N < 1) N = 1;
   z->L = (float)L;
   z->N = N;

@@ -15,9 +15,13 @@ extern Cdzn *stsCdznList;
 
 /* Preparation: the zone's or the ambient's transport record (from the preparation pool). */
 StsCell *sts_make_cell(AfNode *n);
+/* A one-dimensional zone is made of fewer cells than this; preparation refuses a zone that
+ * would need more. */
+enum { STS_MAX_ZONE_CELLS = 1000000 };
 /* Preparation: the one-dimensional record of a zone with axis ends (x1,y1,z1)-(x2,y2,z2)
  * (absolute heights), requested cell length dx and axial diffusion D (m2/s); chained.
- * N = L/dx rounded, at least 1. Returns the record; *N and the actual length are its. */
+ * N = L/dx rounded, at least 1 (1 also from STS_MAX_ZONE_CELLS cells on). Returns the
+ * record; *N and the actual length are its. */
 Cdzn *sts_make_cdzn(AfNode *n, const float p1[3], const float p2[3], float dx, float D);
 /* Forgets the records (the preparation pool owns them). */
 void sts_forget_records(void);

@@ -1,7 +1,7 @@
 // zone-detail: writer of the RZF, RZM, RZ1 and RXR files. Each open RZ file owns a work row
 // (its step record, gathered from the zone nodes and written with one call). A short write
-// or a failed close ends the run: the registry's removal then deletes the RZ files, and an
-// RXR that could not be written whole is deleted by its writer, since finish keeps RXR files.
+// or a failed close ends the run: the registry's removal then deletes the RZ files and the
+// RXR cross-reference with them (it describes files that are gone).
 #include "zone-detail.h"
 
 #include <cstdio>
@@ -152,8 +152,8 @@ void rz1_file(int mode) {
 
 /* ---- RXR ----------------------------------------------------------------------------------- */
 
-/* The RXR is kept by an unfinished run: one that is not whole must be deleted (the
- * project's file, never a redirected path) before the run ends. */
+/* An RXR that is not whole is deleted (the project's file, never a redirected path) before
+ * the run ends. */
 static void rxrFailed(FILE *fp, const char *path) {
   if (fp) fclose(fp);
   char own[PRJ_PATH];
@@ -215,6 +215,8 @@ void rxr_files(int mode) {
     rzm_file(mode);
     rz1_file(mode);
     run_result_unregister(RESULT_ZONE);
+    char own[PRJ_PATH];
+    if (mode == RZ_REMOVE && projectPath(own, ".rxr")) remove(own);
     return;
   }
   zd.zones = countZones();

@@ -31,7 +31,7 @@ until grep -q "Press any key to start transient simulation now" a.err 2>/dev/nul
   waited=$((waited + 1))
   if [ "$waited" -gt 600 ] || ! kill -0 "$A" 2>/dev/null; then fail "run A never reached its prompt"; break; fi
 done
-cp p.sim a.sim.before 2>/dev/null || fail "run A has no SIM file open"
+cp p.sim.tmp a.sim.before 2>/dev/null || fail "run A has no SIM file open"
 cp p.xlog a.xlog.before
 for b in run test; do
   args=(p.prj); [ "$b" = test ] && args+=(-t)
@@ -41,7 +41,7 @@ for b in run test; do
   log=$(ls -t p-*.xlog 2>/dev/null | head -n 1)
   [ -n "$log" ] && grep -B1 "Another run of this project is in progress" "$log" | grep -q "^FATAL" ||
     fail "second $b: no FATAL in its own log ($log)"
-  cmp -s p.sim a.sim.before || fail "second $b: run A's SIM file was changed or removed"
+  cmp -s p.sim.tmp a.sim.before || fail "second $b: run A's SIM file was changed or removed"
   cmp -s p.xlog a.xlog.before || fail "second $b: run A's log was changed"
   rm -f p-*.xlog
 done

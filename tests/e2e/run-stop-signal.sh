@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# run-stop-signal: SIGINT and SIGTERM are the user's stop: the run ends through finish(1) at its
-# next safe point, exit 1, "NorvelX finish(1)" in the log, and none of its unfinished results:
-# no SIM file, no restart file, no ".rst.tmp". The run waits at the console's start prompt
-# (-c, stdin a pipe held open) with its SIM file open when the signal comes.
+# run-stop-signal: SIGINT, SIGTERM and SIGHUP are the user's stop: the run ends through
+# finish(1) at its next safe point, exit 1, "NorvelX finish(1)" in the log, and none of its
+# unfinished results: no SIM file (nor its temporary ".sim.tmp"), no restart file, no
+# ".rst.tmp". The run waits at the console's start prompt (-c, stdin a pipe held open) with
+# its SIM file open (as ".sim.tmp") when the signal comes.
+#   killed    a run killed (SIGKILL) at that prompt leaves the SIM file of the complete run
+#             before it as it was: the SIM file is written under ".sim.tmp" and put in place
+#             only at a complete end.
+#   bridge    a run waiting for a co-simulation controller that took the connection and then
+#             answers nothing (bridge-silent.py) stops on SIGTERM the same way, with "Stopped
+#             while waiting for the bridge controller" in the log and no ".lock" or ".rst.tmp".
 # The project: one room fed 0.1 kg/s by a fan, transient airflow (sim_af 1) from Jan01 to
-# Jan02, no weather file. Signals are POSIX: the Windows build (console control events) is
-# not driven from here.
+# Jan02, no weather file; the bridge run bridge-house.prj. Signals are POSIX: the Windows
+# build (console control events) is not driven from here.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -14,7 +21,7 @@ if [ ${#RUNNER[@]} -gt 0 ]; then echo "run-stop-signal: POSIX signals; nothing t
 
 awk 'prev ~ /^!sim_af/ { $1 = 1 } { print; prev = $0 }' "$HERE/steady-one-zone-fan.prj" >base.prj
 
-for sig in INT TERM; do
+for sig in INT TERM HUP; do
   name=stop-$sig
   cp base.prj "$name.prj"
   rm -f gate && mkfifo gate
@@ -27,7 +34,7 @@ for sig in INT TERM; do
     waited=$((waited + 1))
     if [ "$waited" -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then fail "$name: never reached its prompt"; break; fi
   done
-  [ -e "$name.sim" ] || fail "$name: no SIM file open before the signal"
+  [ -e "$name.sim.tmp" ] || fail "$name: no SIM file open before the signal"
   kill -s "$sig" "$pid"
   wait "$pid"
   st=$?
@@ -35,8 +42,62 @@ for sig in INT TERM; do
   [ "$st" = 1 ] || fail "$name: exit status $st, expected 1"
   grep -q "NorvelX finish(1)" "$name.xlog" || fail "$name: no finish(1) in the log"
   grep -q "Simulation completed successfully." "$name.xlog" && fail "$name: a stopped run reported success"
-  for f in "$name.sim" "$name.rst" "$name.rst.tmp" "$name.lock"; do [ ! -e "$f" ] || fail "$name: $f left"; done
+  for f in "$name.sim" "$name.sim.tmp" "$name.rst" "$name.rst.tmp" "$name.lock"; do [ ! -e "$f" ] || fail "$name: $f left"; done
 done
 
+# ---- killed: the last complete SIM file stays ------------------------------------------------
+cp base.prj killed.prj
+"$ENGINE" killed.prj </dev/null >killed.out 2>&1 || fail "killed: the complete run failed"
+cp killed.sim killed.sim.complete || fail "killed: the complete run left no SIM file"
+rm -f gate && mkfifo gate
+"$ENGINE" killed.prj -c <gate >killed.out 2>killed.err &
+pid=$!
+exec 3>gate
+waited=0
+until grep -q "Press any key to start transient simulation now" killed.err 2>/dev/null; do
+  sleep 0.2
+  waited=$((waited + 1))
+  if [ "$waited" -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then fail "killed: never reached its prompt"; break; fi
+done
+kill -s KILL "$pid"
+wait "$pid" 2>/dev/null
+exec 3>&-
+cmp -s killed.sim killed.sim.complete || fail "killed: the last complete SIM file was changed or removed"
+
+# ---- bridge: a silent controller ------------------------------------------------------------
+command -v python3 >/dev/null || { echo "FAIL: python3 is needed for the silent controller"; exit 1; }
+cp "$HERE/bridge-house.prj" silent.prj
+python3 "$HERE/bridge-silent.py" silent.port silent.state &
+ctl=$!
+waited=0
+until [ -s silent.port ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+  [ "$waited" -gt 300 ] && { fail "bridge: the controller never listened"; break; }
+done
+"$ENGINE" silent.prj -b "127.0.0.1:$(cat silent.port)" </dev/null >silent.out 2>silent.err &
+pid=$!
+waited=0
+until [ -s silent.state ]; do
+  sleep 0.2
+  waited=$((waited + 1))
+  if [ "$waited" -gt 300 ] || ! kill -0 "$pid" 2>/dev/null; then fail "bridge: the run never waited for the controller"; break; fi
+done
+kill -s TERM "$pid"
+waited=0
+while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 150 ]; do sleep 0.2; waited=$((waited + 1)); done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "bridge: SIGTERM did not end the wait for the controller"
+  kill -s KILL "$pid"
+fi
+wait "$pid"
+st=$?
+kill "$ctl" 2>/dev/null
+wait "$ctl" 2>/dev/null
+[ "$st" = 1 ] || fail "bridge: exit status $st, expected 1"
+grep -q "Stopped while waiting for the bridge controller" silent.xlog || fail "bridge: no stop line in the log"
+grep -q "NorvelX finish(1)" silent.xlog || fail "bridge: no finish(1) in the log"
+for f in silent.sim silent.sim.tmp silent.rst silent.rst.tmp silent.lock; do [ ! -e "$f" ] || fail "bridge: $f left"; done
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "run-stop-signal: SIGINT and SIGTERM end the run through finish(1) without results"
+echo "run-stop-signal: SIGINT, SIGTERM and SIGHUP end the run through finish(1) without results, also in a bridge wait"

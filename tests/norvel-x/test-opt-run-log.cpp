@@ -107,14 +107,14 @@ struct FinishFixture : ::testing::Test {
   }
 };
 
-TEST_F(FinishFixture, RemovesUnfinishedResultsKeepsSrfClosesInputs) {
+TEST_F(FinishFixture, RemovesUnfinishedResultsTheSrfWithThemAndClosesInputs) {
   run_result_register(RESULT_DATABASE, closeDb);
   run_result_register(RESULT_SRF, closeSrf);
   run_result_register(RESULT_SIM, closeSim);
   run_input_register("weather", closeWeather);
   run_input_register("ctm", closeCtm);
   EXPECT_EQ(finishStatus(1), 1);
-  EXPECT_EQ(closed, (std::vector<std::string>{"sim:1", "db:1", "srf:0", "input:ctm", "input:weather"}));
+  EXPECT_EQ(closed, (std::vector<std::string>{"sim:1", "db:1", "srf:1", "input:ctm", "input:weather"}));
   EXPECT_FALSE(run_result_is_open(RESULT_SIM));
 }
 

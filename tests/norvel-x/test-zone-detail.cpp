@@ -1,7 +1,6 @@
 // Tests of the zone detail files: the RXR words and the RZF, RZM and RZ1 records read back
 // from their little-endian layout, the files a run without contaminants or one-dimensional
-// zones leaves, and a write that fails (FATAL, the RZ files removed, the RXR kept only when
-// whole).
+// zones leaves, and a write that fails (FATAL, the RZ files and the RXR removed).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -126,7 +125,7 @@ TEST(ZoneDetail, OldFilesOfTheProjectAreRemoved) {
 }
 
 #ifndef _WIN32
-TEST(ZoneDetail, AFullDiskIsFatalTheRzFilesGoAndTheRxrStays) {
+TEST(ZoneDetail, AFullDiskIsFatalTheRzFilesGoAndTheRxrWithThem) {
   ResultNet net({"A"});
   RzSwitches(net.p.rc, 1, 1, 0);
   rz_redirect(".rzf", "/dev/full");
@@ -140,7 +139,7 @@ TEST(ZoneDetail, AFullDiskIsFatalTheRzFilesGoAndTheRxrStays) {
   rz_redirect(".rzf", nullptr);
   run_results_close_all(1);   // as finish does
   EXPECT_FALSE(fileExists(net.file(".rzm")));
-  EXPECT_TRUE(fileExists(net.file(".rxr")));
+  EXPECT_FALSE(fileExists(net.file(".rxr")));   // it describes files that are gone
   EXPECT_TRUE(fileExists("/dev/full"));
 }
 

@@ -1,0 +1,111 @@
+// run-clash: the run's inputs against its outputs by file identity, once the project has
+// been read and before any input or result file is opened or removed.
+#include "run-clash.h"
+
+#include <cstring>
+
+#include "cex-srf.h"
+#include "error-trap.h"
+#include "prj-file-util.h"
+#include "prj-read.h"
+#include "prj-types.h"
+#include "run-files.h"
+#include "run-lock.h"
+#include "shell-env.h"
+#include "string-util.h"
+
+namespace {
+
+bool named(const char *file) { return file && file[0] && strcmp(file, "null") != 0; }
+
+/* The project's folder and the name given, with ext. Empty when it does not fit a path. */
+std::string projectPath(const std::string &name, const char *ext) {
+  char path[PRJ_PATH + 96];
+  if (PathMerge(path, (int)sizeof path, _pdrive, _pdir, name.c_str(), ext) < 0) return std::string();
+  return path;
+}
+
+/* The base of a CFD zone's files, "<project>_<CFD zone ID>" beside the project, the ID cut
+ * to the 15 characters the network keeps of it. */
+std::string cfdBase(const Zone *z) {
+  size_t n = strnlen(z->cfdName, 15);
+  return std::string(_prjname) + "_" + std::string(z->cfdName, n);
+}
+
+template <class F> void eachCfdZone(const RunControl *rc, F f) {
+  if (!rc || rc->cfd <= 0) return;
+  for (int i = 1; i <= ZnLst.count; i++) {
+    const Zone *z = ZnLst.vec[i];
+    if (z && (z->f & 0x20)) f(z);
+  }
+}
+
+void add(std::vector<RunFileName> &list, const char *what, const std::string &path) {
+  if (!path.empty()) list.push_back(RunFileName{what, path});
+}
+
+}  // namespace
+
+std::vector<RunFileName> run_input_files(const RunControl *rc) {
+  std::vector<RunFileName> in;
+  add(in, "project", _file_name);
+  if (rc) {
+    const struct {
+      const char *what, *file;
+    } series[] = {{"weather", rc->wthFile}, {"contaminant", rc->ctmFile}, {"continuous values (CVF)", rc->cvfFile},
+                  {"discrete values (DVF)", rc->dvfFile}, {"wind pressure and contaminant (WPC)", rc->wpcFile}};
+    for (const auto &s : series)
+      if (named(s.file)) add(in, s.what, s.file);
+  }
+  eachCfdZone(rc, [&](const Zone *z) {
+    add(in, "CFD case", projectPath(cfdBase(z), ".CFD"));
+    add(in, "CFD boundary schedules", projectPath(cfdBase(z), ".UCD"));
+  });
+  return in;
+}
+
+std::vector<RunFileName> run_output_files(const RunControl *rc) {
+  std::vector<RunFileName> out;
+  const std::string project = _prjname;
+  for (int i = 0; runResultExtensions[i]; i++) add(out, "result", projectPath(project, runResultExtensions[i]));
+  for (const char *ext : {".sqlite3-journal", ".rst", ".rst.tmp", ".cpr"})
+    add(out, "result", projectPath(project, ext));
+  add(out, "lock", projectPath(project, ".lock"));
+  add(out, "run log", projectPath(project, ".xlog"));
+  if (xlogPath[0]) add(out, "run log", xlogPath);
+  for (int k = 0; k < nctm && Ctm; k++) {
+    char name[64];
+    cex_detail_name(k, name, (int)sizeof name);
+    add(out, "CEX", projectPath(project + "_" + name, ".cex"));
+  }
+  eachCfdZone(rc, [&](const Zone *z) {
+    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
+      add(out, "CFD result", projectPath(cfdBase(z), ext));
+  });
+  return out;
+}
+
+int run_files_clash(const std::vector<RunFileName> &inputs, const std::vector<RunFileName> &outputs, int *out) {
+  for (size_t i = 0; i < inputs.size(); i++)
+    for (size_t o = 0; o < outputs.size(); o++)
+      if (sameFile(inputs[i].path.c_str(), outputs[o].path.c_str())) {
+        *out = (int)o;
+        return (int)i;
+      }
+  return -1;
+}
+
+void run_refuse_input_clash(const RunControl *rc) {
+  run_results_leave_alone(0);
+  std::vector<RunFileName> in = run_input_files(rc), out = run_output_files(rc);
+  int o = -1, i = run_files_clash(in, out, &o);
+  if (i < 0) return;
+  // Whatever finish removes or lets go of must not take the input with it.
+  run_results_leave_alone(1);
+  if (out[(size_t)o].what == "lock") run_lock_abandon();
+  errorReportf(FATAL, __FILE__, __LINE__,
+               "The %s file %s is also the %s file %s of this run, which would overwrite or remove it: nothing "
+               "was run; rename the input file",
+               in[(size_t)i].what.c_str(), in[(size_t)i].path.c_str(), out[(size_t)o].what.c_str(),
+               out[(size_t)o].path.c_str());
+}

@@ -1,0 +1,35 @@
+// run-clash: the run's inputs against the files the run may write or remove, by file
+// identity. An input named like one of the run's results (a CVF called "model.csm", a
+// weather file "day.sim") would be overwritten or deleted by the run; such a run is refused
+// before any input or result file is opened or removed.
+#ifndef NORVEL_RUN_CLASH_H
+#define NORVEL_RUN_CLASH_H
+
+#include <string>
+#include <vector>
+
+struct RunControl;
+
+/* One file of a run: what it is (for the message) and its path. */
+struct RunFileName {
+  std::string what;
+  std::string path;
+};
+
+/* The files the run reads: the project, the weather, contaminant, CVF, DVF and WPC files
+ * the run control names, and each CFD zone's case ".CFD" and schedules ".UCD" (cfd above 0). */
+std::vector<RunFileName> run_input_files(const RunControl *rc);
+/* Every path the run may write or remove: the project's result files, the restart file and
+ * its temporary, the SIM file's temporary, the lock, the run log, the coupling restart
+ * ".cpr", the per-contaminant CEX files and each CFD zone's outputs. */
+std::vector<RunFileName> run_output_files(const RunControl *rc);
+
+/* The first input that is also an output (by device and file number), or -1; *out is the
+ * index of that output. */
+int run_files_clash(const std::vector<RunFileName> &inputs, const std::vector<RunFileName> &outputs, int *out);
+
+/* FATAL naming both files when an input of the run is one of its outputs; the run's
+ * result files and lock file are then left as they are. */
+void run_refuse_input_clash(const RunControl *rc);
+
+#endif

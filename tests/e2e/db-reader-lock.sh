@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# db-reader-lock: another program reading the results database during a run, and a project
+# whose name SQLite could take for a URI.
+#   reader    a reader holds its shared lock for 1.5 s while the run's first step wants to
+#             commit: the step waits (the connection's busy timeout is 5 s) and the run ends
+#             with exit 0, the success line and all 25 step rows (00:00 to 24:00, hourly).
+#   locker    a program holds the database locked for 8 s, longer than the busy timeout: the
+#             first step fails (one ERROR), the database is removed at the end, and the run
+#             that lost a requested result ends with exit 2 and "Simulation completed without
+#             the result file ...", never the success line; its SIM file is kept whole.
+#   file:     the project "file:evil.prj" writes its database to "file:evil.sqlite3", never
+#             to "evil.sqlite3".
+# The run waits at the console's start prompt (-c, stdin a pipe held open) with its database
+# open while the other program takes its lock. The project: one room fed 0.1 kg/s by a fan,
+# transient airflow from Jan01 00:00 to Jan02 00:00, 5-minute steps listed hourly, the link
+# flows and node states in the database (pfq, zfq).
+#   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
+set -u
+. "$2/sim-read.bash"
+. "$2/db-read.bash"
+e2e_setup "$1" "$2" db-reader-lock
+if [ ${#RUNNER[@]} -gt 0 ]; then echo "db-reader-lock: POSIX pipes and locks; nothing to run under $NV_RUNNER"; exit 0; fi
+command -v python3 >/dev/null || { echo "FAIL: python3 is needed to hold the database's lock"; exit 1; }
+
+awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!bcx dcx pfq/ { $3 = 1; $4 = 1 } { print; prev = $0 }' \
+  "$HERE/steady-one-zone-fan.prj" >base.prj
+grep -A1 '^!bcx dcx pfq' base.prj | tail -n 1 | grep -q '^[0-9]* [0-9]* 1 1 ' || fail "fixture: pfq and zfq not set"
+
+# hold NAME SQL SECONDS: another program takes the database's lock by SQL, says "held" on
+# NAME.held, keeps it SECONDS and lets go.
+hold() {
+  python3 - "$1.sqlite3" "$2" "$3" >"$1.held" 2>&1 <<'EOF' &
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=0)
+for statement in sys.argv[2].split(';'):
+    db.execute(statement)
+print("held", flush=True)
+time.sleep(float(sys.argv[3]))
+db.execute("COMMIT")
+db.close()
+EOF
+  HOLDER=$!
+}
+
+# run_held NAME SQL SECONDS: runs NAME.prj to its start prompt, lets the other program take
+# the lock, then lets the run go on; the run's exit status.
+run_held() {
+  rm -f gate && mkfifo gate
+  "$ENGINE" "$1.prj" -c <gate >"$1.out" 2>"$1.err" &
+  local pid=$! waited=0
+  exec 3>gate
+  until grep -q "Press any key to start transient simulation now" "$1.err" 2>/dev/null; do
+    sleep 0.2
+    waited=$((waited + 1))
+    if [ "$waited" -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then fail "$1: never reached its prompt"; break; fi
+  done
+  [ -e "$1.sqlite3" ] || fail "$1: no database open at the prompt"
+  hold "$1" "$2" "$3"
+  waited=0
+  until grep -q held "$1.held" 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -gt 100 ] && { fail "$1: the other program never took the lock: $(cat "$1.held")"; break; }
+  done
+  echo >&3
+  exec 3>&-
+  wait "$pid"
+  local st=$?
+  wait "$HOLDER"
+  return "$st"
+}
+
+# ---- reader ------------------------------------------------------------------------------
+cp base.prj reader.prj
+run_held reader "BEGIN; SELECT count(*) FROM TIME" 1.5
+st=$?
+[ "$st" = 0 ] || { fail "reader: exit status $st, expected 0"; run_report reader; }
+grep -q "Simulation completed successfully." reader.xlog || fail "reader: no success line"
+grep -q "SQLite3 results database" reader.xlog && fail "reader: a step was lost to the reader's lock"
+db_expect reader "TIME rows" "$(db_q reader.sqlite3 'SELECT count(*) FROM TIME')" 25
+db_expect reader "zone rows" "$(db_q reader.sqlite3 'SELECT count(*) FROM NODEZONEFLOWDATA')" 25
+
+# ---- locker ------------------------------------------------------------------------------
+cp base.prj locker.prj
+run_held locker "BEGIN EXCLUSIVE" 8
+st=$?
+[ "$st" = 2 ] || fail "locker: exit status $st, expected 2"
+grep -q "Simulation completed successfully." locker.xlog && fail "locker: a run that lost its database reported success"
+grep -q "Simulation completed without the result file .*locker.sqlite3" locker.err ||
+  fail "locker: no message on standard error naming the lost database"
+grep -q "was not written" locker.xlog || fail "locker: no ERROR for the failed step"
+[ ! -e locker.sqlite3 ] || fail "locker: the incomplete database was left"
+[ -s locker.sim ] || fail "locker: the SIM file was not kept"
+[ ! -e locker.lock ] || fail "locker: its lock file is left"
+
+# ---- file: --------------------------------------------------------------------------------
+cp base.prj evil.prj
+cp base.prj "file:evil.prj"
+"$ENGINE" "file:evil.prj" </dev/null >uri.out 2>uri.err
+st=$?
+[ "$st" = 0 ] || fail "file:evil.prj: exit status $st"
+[ -s "file:evil.sqlite3" ] || fail "file:evil.prj: no database file:evil.sqlite3"
+[ ! -e evil.sqlite3 ] || fail "file:evil.prj: its database went to evil.sqlite3"
+db_expect "file:" "TIME rows" "$(db_q ./file:evil.sqlite3 'SELECT count(*) FROM TIME')" 25
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "db-reader-lock: a reader's lock is waited out; a lost database is no success; no name is a URI"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# run-input-clash: an input file that is also one of the run's own output files (by file
+# identity: the same name, or a link to it) would be overwritten or removed by the run. The
+# run stops with exit 2 and a FATAL naming both files before anything is opened or removed;
+# the input is still there byte for byte and no result file is made.
+# Each row: the project's name, the fixture, the run control's file line (by its comment),
+# the input's name there, and how the input is made (a copy of a small text, or a symbolic
+# link to another name, which makes one file of two names):
+#   a CVF named model.csm (the contaminant summary, removed at every run's start), a weather
+#   file day.sim (the SIM file), a contaminant file model.log (the control log), a DVF
+#   model.sqlite3, a WPC file model.lock (the run's own lock), a CVF that is the second
+#   contaminant's CEX file mr_B.cex, a CVF named like the CFD zone's ".cmo" output, and the
+#   CFD zone's ".UCD" schedules linked to the project's ".csm".
+# Last, a coupled project named model.cpr (its coupling restart records ".cpr") is refused
+# as its own output, as every other result name is.
+#   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
+set -u
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" input-clash
+
+# project | fixture | run-control line comment | input name | link target (empty: a copy)
+while IFS='|' read -r prj fixture line input target; do
+  [ -n "$prj" ] || continue
+  rm -rf case && mkdir case && cd case || exit 1
+  sed "s/^null ! $line\$/$input ! $line/" "$HERE/$fixture" >"$prj.prj"
+  if [ "$line" != "-" ]; then grep -q "^$input ! $line" "$prj.prj" || fail "$prj: fixture line '$line' not set"; fi
+  if [ -n "$target" ]; then
+    printf 'an input that must survive\n' >"$target"
+    ln -s "$target" "$input"
+  else
+    printf 'an input that must survive\n' >"$input"
+  fi
+  cp "$input" input.orig
+  before=$(ls | sort | tr '\n' ' ')
+  run_engine "$prj"
+  st=$?
+  [ "$st" = 2 ] || fail "$prj / $input: exit status $st, expected 2"
+  grep -q "is also the .* file .* of this run" "$prj.err" || { fail "$prj / $input: no FATAL on standard error"; run_report "$prj"; }
+  grep -q "$input" "$prj.err" || fail "$prj / $input: the message does not name the input"
+  cmp -s "$input" input.orig || fail "$prj / $input: the input was changed or removed"
+  rm -f ./*.xlog "$prj.out" "$prj.err"
+  after=$(ls | sort | tr '\n' ' ')
+  [ "$after" = "$before" ] || fail "$prj / $input: files before '$before', after '$after'"
+  cd .. || exit 1
+done <<'TABLE'
+model|steady-one-zone-fan.prj|no continuous values file|model.csm|
+day|steady-one-zone-fan.prj|no weather file|day.sim|
+model|steady-one-zone-fan.prj|no contaminant file|model.log|
+model|steady-one-zone-fan.prj|no discrete values file|model.sqlite3|
+model|steady-one-zone-fan.prj|no WPC file|model.lock|
+mr|mf-room.prj|no continuous values file|mr_B.cex|
+cr|cfd-couple-room.prj|no continuous values file|cr_room.cmo|
+cr|cfd-couple-room.prj|-|cr_room.UCD|cr.csm
+TABLE
+
+# A project named like its coupling restart records.
+cp "$HERE/cfd-couple-room.prj" model.cpr
+cp model.cpr model.orig
+"${RUNNER[@]}" "$ENGINE" model.cpr </dev/null >cpr.out 2>cpr.err
+st=$?
+[ "$st" = 2 ] || fail "model.cpr: exit status $st, expected 2"
+grep -q "The project file is also one of its own" cpr.err || fail "model.cpr: no FATAL on standard error"
+cmp -s model.cpr model.orig || fail "model.cpr: the project file was changed or removed"
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "run-input-clash: no input that is also an output of its run is touched; each is refused by name"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# sts-zone-cells: a one-dimensional zone that would need a million cells or more is refused,
+# never run as one well-mixed cell. The corridor example (examples/corridor-duct.prj: zone 1
+# "Corridor" with its axis from (0, 5, 0) to (20, 5, 0), L = 20 m) with a cell length of
+# 1e-5 m needs L / dx = 2,000,000 cells: exit 2, an ERROR naming the zone and both counts
+# ("needs 2000000 cells; at most 999999"), the preparation's FATAL, and no SIM file.
+#   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
+set -u
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" sts-zone-cells
+
+sed 's/^\(   1  3 .* 1D:   0.000   5.000   0.000  20.000   5.000   0.000\) 1 0.01 0 0$/\1 1e-5 0.01 0 0/' \
+  "$HERE/../../examples/corridor-duct.prj" >fine.prj
+grep -q ' 20.000   5.000   0.000 1e-5 0.01 0 0$' fine.prj || fail "fixture: the corridor's cell length not set"
+run_fatal fine "Fix errors"
+grep -q "1-D C-D zone 1 (Corridor): an axis of L=20.000 m in cells of dx=1e-05 m needs 2000000 cells; at most 999999" \
+  fine.xlog || fail "fine: no ERROR naming the zone and the counts"
+grep -q "N=1" fine.xlog && fail "fine: the zone was made one cell"
+[ ! -e fine.sim ] || fail "fine: a SIM file was left"
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "sts-zone-cells: a one-dimensional zone of a million cells or more is refused by name"
