@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cfd-couple.h"
 #include "error-trap.h"
 #include "prj-types.h"
-#include "cfd-state.h"
 
 /* The trigonometric profile form (wind-fit). Declared here because wind-fit's header and the
  * project record header both define the profile point limit. */
@@ -43,6 +41,18 @@ static double stackTerms(const AfLink *L, double *to, double *from) {
   return *from - *to;
 }
 
+void af_link_cfd_boundary(AfLink *L, const AfCfdBoundary *bc, double *to, double *from) {
+  AfNode *zn = bc->zone;
+  zn->flags = (zn->flags & ~(uint32_t)AFN_VARP) | AFN_VARC;
+  zn->P = bc->zoneP;
+  if (L->from == zn)
+    *from = bc->dp;
+  else
+    *to = bc->dp;
+  if (bc->unitExponent) afeData(bc->unitExponent)->v[AFE_EXPT] = 1.0f;
+  if (std::isfinite(bc->mult)) L->mult = bc->mult;
+}
+
 double af_link_stack(const AfLink *L) {
   double to, from;
   return stackTerms(L, &to, &from);
@@ -58,13 +68,16 @@ void af_density(void) {
     if (!(n->mu > 0.0f) || !std::isfinite(n->mu)) badDensity(n, rho);
     n->rhoMu = (float)(rho / n->mu);
   }
+  // The CFD zone's boundary values are in link order: one walk beside the links.
+  const AfCfdBoundary *bc = afCfdBoundaries, *bcEnd = afCfdBoundaries + afCfdBoundaryCount;
   for (AfLink *L = afLinkList; L; L = L->next) {
     double to, from;
     double stack = stackTerms(L, &to, &from);
+    const AfCfdBoundary *atLink = bc != bcEnd && bc->link == L ? bc++ : nullptr;
     // While the network is solved with CFD boundary values, the CFD pressures replace the
     // zone-side term of the paths at the CFD zone.
-    if (cpl.cpl_active && cpl.cpl_pass && L->kind == AFL_KIND_PATH) {
-      cfd_path_dp(L, &to, &from);
+    if (atLink && atLink->zone) {
+      af_link_cfd_boundary(L, atLink, &to, &from);
       stack = afSim.stackD ? from - to : to - from;
     }
     L->stack = stack;

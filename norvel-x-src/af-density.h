@@ -19,6 +19,10 @@ double af_wind_angle(double Wd, double wazm);
 /* Wind pressure coefficient of a profile at angle theta (degrees, 0..360). Running off a
  * linear or spline table is FATAL ("input value too large: " ...). */
 double af_profile_cp(const WindProfile *w, double theta);
+/* The CFD zone's boundary values bc of link L while the coupling feeds its pressure back
+ * (bc->zone set): the zone's pressure held fixed, the zone side's stack term (*to or *from,
+ * Pa) replaced, and the link's multiplier and own element's exponent from the CFD flow. */
+void af_link_cfd_boundary(AfLink *L, const AfCfdBoundary *bc, double *to, double *from);
 /* Mean density and stack pressure of one link by the current model (no CFD terms). */
 double af_link_stack(const AfLink *L);
 

@@ -25,6 +25,9 @@ int prepErrors = 0;
 
 int prepStsCellCount = 0;
 
+AfCfdBoundary *afCfdBoundaries = nullptr;
+int afCfdBoundaryCount = 0;
+
 /* The network's pool and the AHS link sets; af_net_free returns them to their start. */
 struct NetState {
   BlockPool *pool;      // "af-block": nodes, links, built-in elements
@@ -63,6 +66,8 @@ void af_net_free(void) {
   afNodeList = afAmbient = nullptr;
   afLinkList = nullptr;
   afNodeCount = afLinkCount = 0;
+  afCfdBoundaries = nullptr;   // the coupling's storage: only forgotten with the links it names
+  afCfdBoundaryCount = 0;
   ahsSetsFree();
   ns = netAtStart;
   prepStsCellCount = 0;

@@ -110,6 +110,22 @@ struct TermElemData {
   int16_t balance;   // balance flag
 };
 
+/* What the CFD zone coupling hands the network through a link of its zone. The coupling
+ * writes it after each of its passes, before the next airflow solve; the densities and the
+ * contaminant assembly only read it. */
+enum { AF_CFD_SPECIES_MAX = 5 };
+struct AfCfdBoundary {
+  AfLink *link;
+  AfNode *zone;                 // the CFD zone's node while its pressure feeds back; else null
+  double dp;                    // replaces the stack term of the zone's side (Pa)
+  double zoneP;                 // the zone's pressure, held fixed in the airflow solve (Pa)
+  double mult;                  // path multiplier from the CFD flow; NaN keeps the link's own
+  FlowElement *unitExponent;    // the link's own element, which takes flow exponent 1; may be null
+  AfNode *outNode;              // the neighbour the CFD zone's outflow enters; null: none
+  int outCount;                 // species 0 .. outCount - 1 of out
+  double out[AF_CFD_SPECIES_MAX];   // that outflow's contaminant mass (kg/s)
+};
+
 struct AfLink {
   AfLink *next;
   uint32_t flags;
@@ -165,6 +181,10 @@ extern AfNode *afAmbient;
 extern AfLink *afLinkList;
 extern int afNodeCount;
 extern int afLinkCount;
+/* The CFD zone coupling's boundary values: one per link of its zone, in link order (storage
+ * the coupling's; none without a coupled zone, and none once the network is freed). */
+extern AfCfdBoundary *afCfdBoundaries;
+extern int afCfdBoundaryCount;
 
 /* Settings and current conditions the airflow models read, set from the run control and
  * the current step's weather. The step length and the clock are the simulation clock's. */

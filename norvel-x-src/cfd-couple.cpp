@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "af-net.h"
 #include "cfd-exchange.h"
@@ -30,6 +31,8 @@
 #include "run-state.h"
 #include "source-sink-models.h"
 #include "string-util.h"
+
+static_assert((int)CFD_MAX_SPECIES <= (int)AF_CFD_SPECIES_MAX, "the links carry every coupled species");
 
 namespace {
 
@@ -60,6 +63,9 @@ const char *const historyNames[HISTORIES] = {"pcomputed", "pused",  "mbefore", "
   errorReport(FATAL, __FILE__, __LINE__, text, "");
   exit(2);
 }
+
+/* The boundary values the coupling hands the network, one per path (afCfdBoundaries). */
+std::vector<AfCfdBoundary> boundaries;
 
 template <class F> void eachPath(F f) {
   for (int z = 1; z <= cpl.cpl_zone_count; z++)
@@ -418,6 +424,13 @@ void cfd_couple_init(void) {
     zone.mon_file = cpl.mon_file = createOutput(".mon");
     run_result_register(RESULT_CFD, closeOutputs);
   }
+  eachPath([](CfdZone &, CouplingPath *p) {
+    AfCfdBoundary bc = AfCfdBoundary();
+    bc.link = p->link;
+    boundaries.push_back(bc);
+  });
+  afCfdBoundaries = boundaries.data();
+  afCfdBoundaryCount = (int)boundaries.size();
   cpl.cpl_ref_zone = new (cpl_alloc(sizeof(CfdZone), "refzone")) CfdZone();
   cpl.cpl_ref_zone->node_number = (int16_t)afNodeCount;
 
@@ -449,9 +462,10 @@ void cfd_couple_init(void) {
   cfdHooks.timeStep = simClock._time_step;
   cfdHooks.listStep = simClock.listStep;
   cfdHooks.endTime = simClock.endTime;
+  cfd_couple_write_links();
 }
 
-int cfd_couple_af(void) {
+static int airflowPass(void) {
   if (!cpl.cpl_active) return 0;
   outnorvel();
   if (cpl.cpl_converged && cpl.cfd_af_steady) return 0;
@@ -568,7 +582,13 @@ int cfd_couple_af(void) {
   return cpl.cpl_pass;
 }
 
-int cfd_couple_ctm(void) {
+int cfd_couple_af(void) {
+  int again = airflowPass();
+  cfd_couple_write_links();
+  return again;
+}
+
+static int contaminantPass(void) {
   if (!cpl.cpl_active || !cpl.cpl_ctm_pending) return 0;
   cpl.cpl_ctm_exchange = 1;
   if (cpl.cpl_method == 1) {
@@ -622,42 +642,43 @@ void cfd_zone_flags(unsigned flag) {
   }
 }
 
-void cfd_path_dp(AfLink *link, double *dpTo, double *dpFrom) {
-  const double g = cfdInp.GRAV > 0.0 ? cfdInp.GRAV : 9.8055, pRef = cfdPlace.domainMean;
-  for (int z = 1; z <= cpl.cpl_zone_count; z++)
-    for (CouplingPath *p = cpl.cpl_zones[z].paths; p; p = p->next) {
-      if (p->link != link || p->feedback != 1) continue;
-      if (p->direction == 3) return;
-      AfNode *zn = p->zone_node;
-      if (!zn || !p->other_node) continue;
-      zn->flags = (zn->flags & ~(uint32_t)AFN_VARP) | AFN_VARC;
-      zn->P = pRef;
-      double term = pRef - (p->p_local_cfd - (p->other_node->height + p->dh_other) * g * cfdInp.RHO);
-      if (link->from == zn)
-        *dpFrom = term;
-      else
-        *dpTo = term;
-      if (p->own_element) afeData(p->own_element)->v[AFE_EXPT] = 1.0f;
-      double m = std::fabs(p->p_ext_cfd / p->coef) * (double)(float)p->mult_saved;
-      if (std::isfinite(m)) link->mult = m;   // a coefficient of 0 leaves the multiplier
-    }
+int cfd_couple_ctm(void) {
+  int again = contaminantPass();
+  cfd_couple_write_links();
+  return again;
 }
 
-int cfd_ctm_bc(const IdxVec<double> &rhs, int first, int s0, int s1) {
-  if (cpl.cpl_method == 1 || !cpl.cpl_ctm_exchange || !first || !rhs) return 1;
+void cfd_couple_write_links(void) {
+  // While a pass lasts, a pressure opening's CFD pressure replaces the zone-side term of its
+  // path and holds the zone's pressure; the CFD zone's reference pressure is its domain mean.
+  const bool feedback = cpl.cpl_active && cpl.cpl_pass;
+  const bool outflow = cpl.cpl_active && cpl.cpl_method != 1 && cpl.cpl_ctm_exchange;
+  const double g = cfdInp.GRAV > 0.0 ? cfdInp.GRAV : 9.8055, pRef = cfdPlace.domainMean;
+  AfCfdBoundary *bc = boundaries.data(), *end = bc + boundaries.size();
   eachPath([&](CfdZone &, CouplingPath *p) {
-    const AfNode *o = p->other_node;
-    if (!o || o == afAmbient || !o->speciesEqn || !p->crate) return;
+    if (bc == end) return;   // set-up has not listed the paths yet
+    *bc = AfCfdBoundary();
+    bc->link = p->link;
+    AfNode *zn = p->zone_node, *o = p->other_node;
+    if (feedback && p->link->kind == AFL_KIND_PATH && p->feedback == 1 && p->direction != 3 && zn && o) {
+      bc->zone = zn;
+      bc->zoneP = pRef;
+      bc->dp = pRef - (p->p_local_cfd - (o->height + p->dh_other) * g * cfdInp.RHO);
+      bc->unitExponent = p->own_element;
+      double m = std::fabs(p->p_ext_cfd / p->coef) * (double)(float)p->mult_saved;
+      bc->mult = std::isfinite(m) ? m : NAN;   // a coefficient of 0 leaves the multiplier
+    } else {
+      bc->mult = NAN;
+    }
     bool outOfCfd = (p->direction == 0 && p->cfd_reversed) || (p->direction == 1 && !p->cfd_reversed) ||
                     p->direction == 3;
-    if (!outOfCfd) return;
-    for (int k = 1; k <= cpl.cpl_nctm; k++) {
-      if (k - 1 < s0 || k - 1 >= s1) continue;
-      int row = o->speciesEqn[k - 1];
-      if (row >= rhs.lo && row <= rhs.hi) rhs[row] += std::fabs(p->flow_net * p->crate[k]);
+    if (outflow && o && o != afAmbient && p->crate && outOfCfd) {
+      bc->outNode = o;
+      bc->outCount = cpl.cpl_nctm;
+      for (int k = 1; k <= cpl.cpl_nctm; k++) bc->out[k - 1] = std::fabs(p->flow_net * p->crate[k]);
     }
+    bc++;
   });
-  return 1;
 }
 
 void cfd_zone_conc(int mode) {
@@ -678,6 +699,9 @@ void cfd_couple_free(void) {
     p->crate_prev = free_v(p->crate_prev, "Crate1");
     p->crate = free_v(p->crate, "Crate2");
   });
+  boundaries.clear();
+  afCfdBoundaries = nullptr;
+  afCfdBoundaryCount = 0;
   cpl.cfdniter = free_v(cpl.cfdniter, "_cfdniter");
   cpl.cpl_zones = free_v(cpl.cpl_zones, "_cfdzone");
   cpl.cpl_zone_count = 0;

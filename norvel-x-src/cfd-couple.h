@@ -1,14 +1,13 @@
 // cfd-couple: one zone of the airflow network replaced by the zonal CFD model. Owns the
 // set-up of the coupled zone and its paths (records in cfd-state) and the passes the engine
-// calls from its steady initialisation, its time step, its link pressure update and its
-// contaminant assembly. The hand-over of boundary values is cfd-exchange's; the CFD model
+// calls from its steady initialisation and its time step; each pass writes its boundary
+// values into the network's records (afCfdBoundaries), which the link pressures and the
+// contaminant assembly read. The hand-over to the CFD model is cfd-exchange's; the model
 // itself is reached only through the operation table cfdModel.
 #ifndef NORVEL_CFD_COUPLE_H
 #define NORVEL_CFD_COUPLE_H
 
 #include "heap.h"
-
-struct AfLink;
 
 /* What the coupling needs of the CFD model. A null run means the model is not in this
  * build: set-up then refuses every coupled project. */
@@ -30,11 +29,11 @@ int cfd_couple_af(void);
 int cfd_couple_ctm(void);
 /* Flags word of the coupled zone's node (9: its concentrations are given). */
 void cfd_zone_flags(unsigned flag);
-/* The CFD pressures at a coupled opening replace the link's zone-side stack term (Pa). */
-void cfd_path_dp(AfLink *link, double *dpTo, double *dpFrom);
-/* The CFD zone's outflow into its neighbours as sources (kg/s) of the contaminant system
- * being assembled (species s0..s1-1); always 1. */
-int cfd_ctm_bc(const IdxVec<double> &rhs, int first, int s0, int s1);
+/* Writes the boundary values of the current pass into the network's records
+ * (afCfdBoundaries): the pressure feedback of the coupled openings while a pass lasts, the
+ * CFD zone's contaminant outflow into its neighbours while the contaminants are exchanged.
+ * Each pass ends with it; the airflow solve and the contaminant assembly only read them. */
+void cfd_couple_write_links(void);
 /* The coupled zone's mass fractions: mode 0 zero, 1 the CFD monitoring cell's values. */
 void cfd_zone_conc(int mode);
 /* 0 while the coupling keeps the engine's own trace solution off. */

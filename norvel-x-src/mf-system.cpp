@@ -4,7 +4,6 @@
 #include "mf-system.h"
 
 #include "af-net.h"
-#include "cfd-couple.h"
 #include "error-trap.h"
 #include "filter-models.h"
 #include "node-help.h"
@@ -15,7 +14,6 @@
 #include "solv-se.h"
 #include "sparse-index.h"
 #include "sparse-mat-slv-nonsym.h"
-#include "cfd-state.h"
 #include "run-state.h"
 
 int mf_reload = 0;
@@ -153,6 +151,19 @@ static void reactionTerms(MfMat *mf, int s0, int s1) {
   }
 }
 
+void mf_add_cfd_outflow(const IdxVec<double> &rhs, int s0, int s1) {
+  if (!rhs) return;
+  for (int i = 0; i < afCfdBoundaryCount; i++) {
+    const AfCfdBoundary *bc = &afCfdBoundaries[i];
+    const AfNode *o = bc->outNode;
+    if (!o || !o->speciesEqn) continue;
+    for (int s = s0; s < s1 && s < bc->outCount; s++) {
+      int row = o->speciesEqn[s];
+      if (row >= rhs.lo && row <= rhs.hi) rhs[row] += bc->out[s];
+    }
+  }
+}
+
 int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
   for (int i = 1; i <= mf->length; i++) mf->K[i] = 0.0;
   for (int i = 1; i <= mf->N; i++) mf->e[i] = 0.0;
@@ -160,7 +171,7 @@ int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
   reactionTerms(mf, s0, s1);
   mf_path_terms(mf->K, mf->ija, mf->e, s0, s1);
   // e is built afresh at every assembly, so every fill is a first fill of the right side.
-  if (cpl.cpl_active) return cfd_ctm_bc(mf->e, 1, s0, s1);
+  mf_add_cfd_outflow(mf->e, s0, s1);
   return 1;
 }
 
@@ -345,9 +356,12 @@ void mf_ops_nontrace_init(void) {
 }
 int mf_ops_trace_steady(void) {
   if (!mfTrace) return 0;
-  if (simRc && runMode.mf == MfMode::Steady) mf_steady_solve_t(mfTrace);
-  else mf_steady_fill_t(mfTrace, 0.0f);   // steady: no storage
-  return cpl.cpl_active && simRc && runMode.mf == MfMode::Steady ? cfd_couple_ctm() : 0;
+  if (simRc && runMode.mf == MfMode::Steady) {
+    mf_steady_solve_t(mfTrace);
+    return 1;
+  }
+  mf_steady_fill_t(mfTrace, 0.0f);   // steady: no storage
+  return 0;
 }
 void mf_ops_schedules(int dayType, int32_t t) {
   sched_new_day(dayType, t - 1);

@@ -22,7 +22,7 @@ void mf_attach(MfMat *nonTrace, MfMat *trace, MfMat *combined = nullptr);
 void mf_ops_nontrace_gas(void);     // normalise non-trace mass fractions, node gas constants
 void mf_ops_nontrace_steady(void);  // fill and solve the steady non-trace system
 void mf_ops_nontrace_init(void);    // fill the non-trace system with the initial state
-int mf_ops_trace_steady(void);      // fill (steady contaminants: solve) the trace system
+int mf_ops_trace_steady(void);      // fill (steady contaminants: solve, returning 1) the trace system
 void mf_ops_schedules(int dayType, int32_t t);
 void mf_free_run(void);
 
@@ -46,8 +46,11 @@ void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode 
                         int s1);
 
 /* Clears K and e and adds every term for species s0..s1-1, the source models run for a step
- * of dt seconds (0 steady); returns the CFD hook's result. */
+ * of dt seconds (0 steady); returns 1. */
 int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt);
+/* The CFD zone's outflow into its neighbours as sources (kg/s) of species s0..s1-1, from the
+ * boundary values the coupling wrote into its links (part of mf_assemble). */
+void mf_add_cfd_outflow(const IdxVec<double> &rhs, int s0, int s1);
 /* The links' transport terms (part of mf_assemble). */
 void mf_path_terms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, int s0, int s1);
 /* A and b of one step: (M - theta dt K_new) x_new = M x_old + (1 - theta) dt (K_old x_old

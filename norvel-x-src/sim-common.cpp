@@ -197,7 +197,9 @@ void sim_init_steady(int steady) {
   if (simMfOps->nonTraceInit) simMfOps->nonTraceInit();
   for (;;) {
     if (cpl.cpl_active && cpl.cpl_ctm_mode != MfMode::None) cfd_zone_flags(9);
-    int again = simMfOps->traceSteady ? simMfOps->traceSteady() : 0;
+    int solved = simMfOps->traceSteady ? simMfOps->traceSteady() : 0;
+    // A solved steady trace system goes to the CFD zone's contaminant pass.
+    int again = solved && cpl.cpl_active ? cfd_couple_ctm() : 0;
     if (!again) break;
   }
 

@@ -12,7 +12,7 @@ struct SimMfOps {
   void (*nonTraceGas)(void);     // normalise non-trace mass fractions, node gas constants
   void (*nonTraceSteady)(void);  // fill, set up and solve the steady non-trace system
   void (*nonTraceInit)(void);    // fill the non-trace system with the initial state
-  int (*traceSteady)(void);      // fill (and for sim_mf 1 solve) the trace system
+  int (*traceSteady)(void);      // fill (and for sim_mf 1 solve, returning 1) the trace system
   void (*steadyResults)(void);   // other result writers of a steady run (database, SRF, ACH, AGE)
   void (*schedules)(int dayType, int32_t t);  // schedules start their day and are evaluated at t
   void (*occupancy)(int dayType, int32_t t);  // exposures: zones' occupancy

@@ -175,13 +175,13 @@ static int mfnMade, mftMade;
 static bool named(const char *file) { return file && file[0] && strcmp(file, "null") != 0; }
 
 /* CVF and DVF for the run's days, before preparation binds values to their columns. */
-static void openControlValueFiles(RunControl *rc) {
+static void openControlValueFiles(void) {
   if (ctrl_uses_value_file(3)) cvf_open(simClock._dayofy, simClock.endDay, 1);
   if (ctrl_uses_value_file(4)) dvf_open(simClock._dayofy, simClock.endDay);
 }
 /* Nodes, links and bindings; the restart header's counts are noted before the reader's lists
  * are released. */
-static void prepareNetwork(RunControl *rc) {
+static void prepareNetwork(void) {
   prj_prepare();
   rst_take_counts();
 }
@@ -213,7 +213,7 @@ static void readFirstInputs(RunControl *rc) {
   }
 }
 /* The start day's calendar, then schedules and controls at the start time. */
-static void firstControlStep(RunControl *rc) {
+static void firstControlStep(void) {
   sim_calendar_start();
   sim_step_controls(simClock._stepEndTime, 0);
 }
@@ -238,7 +238,7 @@ static void setupAirflowMatrix(RunControl *rc) {
 static void markTwoWayLinks(void) { mark_two_way(); }
 
 /* The sink lists of the system over species first .. end - 1 (see below). */
-static void sinkListsOf(const RunControl *rc, int first, int end, BlsNode **bls, DvrNode **dvr, bool *nonTrace) {
+static void sinkListsOf(int first, int end, BlsNode **bls, DvrNode **dvr, bool *nonTrace) {
   bool combined = runMode.solver == MfSolver::Cvode;
   *nonTrace = !combined && first == 0 && simCounts.nonTrace > 0 && end == simCounts.nonTrace;
   *bls = combined ? cssLists.blsAll : *nonTrace ? cssLists.blsNonTrace : cssLists.blsTrace;
@@ -252,7 +252,7 @@ static void setupContaminantMatrix(const RunControl *rc, int first, int end) {
   BlsNode *bls;
   DvrNode *dvr;
   bool nonTrace;
-  sinkListsOf(rc, first, end, &bls, &dvr, &nonTrace);
+  sinkListsOf(first, end, &bls, &dvr, &nonTrace);
   const RcSolver &s = combined ? rc->mfCvode : nonTrace ? rc->mfNonTrace : rc->mfTrace;
   MfMat *m = combined || nonTrace ? &mfnMat : &mftMat;
   *m = MfMat();
@@ -262,7 +262,7 @@ static void setupContaminantMatrix(const RunControl *rc, int first, int end) {
 }
 /* After the systems: the schedule states, and the operation tables of the run's mode (once
  * per run, also without contaminants). */
-static void attachSystems(const RunControl *rc) {
+static void attachSystems(void) {
   mf_attach(mfnMade && runMode.solver == MfSolver::Default ? &mfnMat : nullptr, mftMade ? &mftMat : nullptr,
             mfnMade && runMode.solver == MfSolver::Cvode ? &mfnMat : nullptr);
   sched_init();
@@ -276,15 +276,15 @@ static void freeMatrices(void) {
   if (afMat) af_mat_free(afMat);
 }
 /* A balancing set-up that stopped with an ERROR is a failed run; its report stays. */
-static void runDuctBalance(RunControl *rc) {
+static void runDuctBalance(void) {
   if (duct_balance(&bldgPool) != 0) finish(2);
 }
-static void runBuildingFlowTest(RunControl *rc) { sim_bldg_flow(); }
-static void runPressurizationTest(RunControl *rc) { sim_bldg_pres(); }
-static int runRestart(RunControl *rc) { return sim_init_restart(); }   // 1: no usable record
-static void runSteadyInit(RunControl *rc, int steady) { sim_init_steady(steady); }
+static void runBuildingFlowTest(void) { sim_bldg_flow(); }
+static void runPressurizationTest(void) { sim_bldg_pres(); }
+static int runRestart(void) { return sim_init_restart(); }   // 1: no usable record
+static void runSteadyInit(int steady) { sim_init_steady(steady); }
 /* The restart file, the zone files and the CVODE, cyclic or transient loop. */
-static void runTransientPhase(RunControl *rc) { sim_transient_phase(); }
+static void runTransientPhase(void) { sim_transient_phase(); }
 static void freeNetwork(void) {
   freeMatrices();
   mf_free_run();
@@ -346,12 +346,12 @@ static void dispatch(RunControl *rc) {
   xlog_printf("Run mode: %s\n", sim_run_mode_text(rc, steady));
   xlog_flush();
   switch (runMode.af) {
-    case AfMode::DuctBalance: runDuctBalance(rc); return;
-    case AfMode::BuildingFlowTest: runBuildingFlowTest(rc); return;
-    case AfMode::PressurizationTest: runPressurizationTest(rc); return;
+    case AfMode::DuctBalance: runDuctBalance(); return;
+    case AfMode::BuildingFlowTest: runBuildingFlowTest(); return;
+    case AfMode::PressurizationTest: runPressurizationTest(); return;
     default: break;
   }
-  if (rc->restart == 0 || runRestart(rc) != 0) runSteadyInit(rc, steady);
+  if (rc->restart == 0 || runRestart() != 0) runSteadyInit(steady);
   logNonZero("%8d calls to FillAf()\n", runStats.fillAf);
   logNonZero("%8d calls to luf_sky_s()\n", solverStats.lufSkyS);
   logNonZero("%8d calls to sa_pcg()\n", solverStats.saPcg);
@@ -361,7 +361,7 @@ static void dispatch(RunControl *rc) {
   int k = runMode.solver == MfSolver::Cvode ? (rc->cvode == 0 ? 2 : 3) : runMode.solver == MfSolver::ShortStep ? 1 : 0;
   xlog_printf("\nSolving mass transport system with %s solver \n\n", solverNames[k]);
   sim_check_stop();
-  runTransientPhase(rc);
+  runTransientPhase();
 }
 
 /* Block size of "mb-block" (zones, paths, junctions, duct segments) for the project file:
@@ -398,8 +398,8 @@ int run_sim(void) {
   sim_set_clock(rc, &simClock);
   // Only the transient and cyclic loops step and list by these; a steady run uses neither.
   if (!simClock.steady) sim_check_steps(rc->t_step, rc->t_list);
-  openControlValueFiles(rc);
-  prepareNetwork(rc);
+  openControlValueFiles();
+  prepareNetwork();
   applyModeAdjustments(rc);
 
   prj_free_sim_lists();
@@ -433,7 +433,7 @@ int run_sim(void) {
     errorReport(NOTE, __FILE__, __LINE__, "Input test completed", "");
     finish(0);
   }
-  firstControlStep(rc);
+  firstControlStep();
   if (rc->cfd > 0) cfd_couple_init();
   run_phase_enter(RUN_PHASE_WRITE);
   openResultFiles(rc);
@@ -499,7 +499,7 @@ static void contaminantSystem(const RunControl *rc, const char *heading, const c
   BlsNode *bls;
   DvrNode *dvr;
   bool nonTrace;
-  sinkListsOf(rc, first, end, &bls, &dvr, &nonTrace);
+  sinkListsOf(first, end, &bls, &dvr, &nonTrace);
   mat_list_eqns(title, bls, dvr, first, end);
 }
 
@@ -524,7 +524,7 @@ void mat_init(void) {
         contaminantSystem(rc, "\nTrace Species Mass Transfer Equations:\n", "Trace contaminants", nonTrace, nctm);
     }
   }
-  attachSystems(rc);
+  attachSystems();
   xlog_flush();
 
   int nodes = simCounts.airflowNodes;

@@ -32,7 +32,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
       "$WINE64" wineboot --init >/dev/null 2>&1
       "$WINESERVER" -w 2>/dev/null || true
     fi
-  ) 9>"$WINEPREFIX.lock"
+  ) 9>"$WINEPREFIX.init.lock"
 fi
 
 case ${1:-} in

@@ -16,8 +16,10 @@ CC=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posi
 [ -n "$CC" ] || skip "no mingw-w64 C compiler for the helper"
 
 # A prefix of its own: Wine's desktop process belongs to a prefix's server and stays bound
-# to the display it first saw, so this test's server starts and ends with its display.
-export WINEPREFIX=${NV_DIALOG_PREFIX:-$HOME/.cache/norvel/wineprefix-dialog}
+# to the display it first saw, so this test's server starts and ends with its display. The
+# run holds it, so that a run beside it (another build folder) is not ended with it.
+. "$HERE/../../scripts/wine-prefix-lock.sh"
+take_wine_prefix "${NV_DIALOG_PREFIX:-$HOME/.cache/norvel/wineprefix-dialog}"
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -38,7 +40,7 @@ trap cleanup EXIT
 cd "$WORK" || exit 1
 
 "$CC" -O1 -o clicker.exe "$HERE/dialog-clicker.c" -luser32 || { echo "FAIL: helper not built"; exit 1; }
-"$HERE/../../scripts/wine-run.sh" clicker.exe >/dev/null 2>&1  # creates the prefix when missing
+"$HERE/../../scripts/wine-run.sh" clicker.exe >/dev/null 2>&1 9>&-  # creates the prefix when missing
 "$WINESERVER" -k 2>/dev/null  # no server left from a run without this display
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
@@ -53,9 +55,9 @@ fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 # session NAME PROJECT MODE: the engine with -d and the helper side by side; sets ST.
 session() {
   local name=$1 project=$2 mode=$3
-  timeout 120 "$WINE64" "$ENGINE" -d "$project" </dev/null >"$name.out" 2>"$name.err" &
+  timeout 120 "$WINE64" "$ENGINE" -d "$project" </dev/null >"$name.out" 2>"$name.err" 9>&- &
   local engine=$!
-  timeout 100 "$WINE64" clicker.exe "NORVELX3 - $project.prj" 60 "$mode" >"$name.clicks" 2>&1
+  timeout 100 "$WINE64" clicker.exe "NORVELX3 - $project.prj" 60 "$mode" >"$name.clicks" 2>&1 9>&-
   local clicker=$?
   wait "$engine"
   ST=$?

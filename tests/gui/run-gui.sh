@@ -19,18 +19,9 @@ WINESERVER=$(dirname "$WINE64")/wineserver
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo wineserver)
 
 # A prefix of its own beside the caller's (a wine server stays bound to the display it
-# first saw); made with neither Mono nor Gecko, in code page 1252 ("m²"). Each run of this
-# script holds its prefix for its whole length: the wine server it ends at the end (and the
-# one it finds at the start) would take every program of another run in the same prefix
-# with it. A second run at the same time (another checkout or build folder) takes the next
-# free prefix of a few, made on first use.
-BASE=${NV_GUI_PREFIX:-${WINEPREFIX:-$HOME/.cache/norvel/wineprefix}-gui}
-for n in "" -2 -3 -4 -5 -6 -7 -8 wait; do
-  [ "$n" = wait ] && { n=""; exec 9>"$BASE.lock"; flock 9; break; }
-  exec 9>"$BASE$n.lock"
-  flock -n 9 && break
-done
-export WINEPREFIX=$BASE$n
+# first saw); made with neither Mono nor Gecko, in code page 1252 ("m²"), held for the run.
+. "$HERE/../../scripts/wine-prefix-lock.sh"
+take_wine_prefix "${NV_GUI_PREFIX:-${WINEPREFIX:-$HOME/.cache/norvel/wineprefix}-gui}"
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="

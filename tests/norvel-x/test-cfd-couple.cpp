@@ -1,6 +1,7 @@
 // Tests of the CFD zone coupling: set-up flags and refusals, the hand-over of the network's
 // state (outnorvel), the CFD openings made from it (incfd), the passes and their convergence
-// tests, the link pressure hook, the contaminant sources and the line reader. The CFD model is
+// tests, the boundary values the passes write into the links (pressure feedback and
+// contaminant sources, as the network reads them) and the line reader. The CFD model is
 // a fake behind cfdModel: each run reads the opening blocks through incfd and answers with
 // the flows and pressures a case asks for.
 #include <gtest/gtest.h>
@@ -10,12 +11,14 @@
 #include <functional>
 #include <string>
 
+#include "af-density.h"
 #include "af-net.h"
 #include "cfd-couple.h"
 #include "cfd-exchange.h"
 #include "cfd-input.h"
 #include "cfd-openings.h"
 #include "cfd-place.h"
+#include "mf-system.h"
 #include "shell-env.h"
 #include "prj-afe.h"
 #include "prj-read.h"
@@ -709,7 +712,19 @@ TEST(CfdPasses, ContaminantPassesUntilTheInletsAgree) {
   EXPECT_NE(out.find("Contaminant coupling converge at iteration 2"), std::string::npos) << out;
 }
 
-/* ---- link pressure and contaminant hooks ----------------------------------------------- */
+/* ---- boundary values in the links ------------------------------------------------------ */
+
+/* The coupling's boundary values written, then link L's stack terms as the densities take them. */
+void cfdLinkTerms(AfLink *L, double *to, double *from) {
+  cfd_couple_write_links();
+  for (int i = 0; i < afCfdBoundaryCount; i++)
+    if (afCfdBoundaries[i].link == L && afCfdBoundaries[i].zone) af_link_cfd_boundary(L, &afCfdBoundaries[i], to, from);
+}
+/* The coupling's boundary values written, then the CFD zone's outflow added to rhs. */
+void cfdOutflow(const IdxVec<double> &rhs, int s0, int s1) {
+  cfd_couple_write_links();
+  mf_add_cfd_outflow(rhs, s0, s1);
+}
 
 TEST(CfdPathDp, ReplacedStackTermAndOwnElement) {
   Coupled c(3);
@@ -729,7 +744,7 @@ TEST(CfdPathDp, ReplacedStackTermAndOwnElement) {
   cfdInp.GRAV = g;
   CouplingPath *p = c.path("out1");
   double to = 7.0, from = 8.0;
-  cfd_path_dp(&c.out, &to, &from);
+  cfdLinkTerms(&c.out, &to, &from);
   // The room is the from-node: its side becomes p_ref - (p_local - (z_amb + dh_other) g RHO).
   EXPECT_NEAR(from, 1.5 - (5.0 - (0.0 + 1.5) * g * 1.25), 1e-9);
   EXPECT_EQ(to, 7.0);
@@ -760,7 +775,7 @@ TEST(CfdPathDp, MassFlowOpeningTakesNoFeedback) {
   testing::internal::GetCapturedStdout();
   const uint32_t flags = c.room.flags;
   double to = 7.0, from = 8.0;
-  cfd_path_dp(&c.out, &to, &from);
+  cfdLinkTerms(&c.out, &to, &from);
   EXPECT_EQ(to, 7.0);
   EXPECT_EQ(from, 8.0);
   EXPECT_EQ(c.out.mult, 1.0);
@@ -791,7 +806,7 @@ TEST(CfdPathDp, LinkDpIsLocalPressureAgainstBoundaryPressure) {
     for (AfLink *L : {&c.out, &c.in}) {
       CouplingPath *p = c.path(L == &c.out ? "out1" : "in1");
       double to = L->ht * L->to->rho * ge, from = L->hf * L->from->rho * ge;
-      cfd_path_dp(L, &to, &from);
+      cfdLinkTerms(L, &to, &from);
       double dP = L->from->P - L->to->P + (L->windP ? *L->windP : 0.0) + (to - from);
       double want = L->from == &c.room ? p->p_local_cfd - p->p_bc : p->p_bc - p->p_local_cfd;
       EXPECT_NEAR(dP, want, 1e-12) << p->cfd_id << " wind " << wind;
@@ -812,19 +827,19 @@ TEST(CfdCtmBc, CfdOutflowIsASourceOfTheNeighbour) {
   // The CFD flow runs back into the hall through in1: a source of 0.02 x C kg/s there;
   // out1 leads outdoors and adds nothing.
   in->cfd_reversed = 1;
-  EXPECT_EQ(cfd_ctm_bc(rhs, 1, 0, 2), 1);
+  cfdOutflow(rhs, 0, 2);
   EXPECT_NEAR(rhs[c.eqHall[0]], 0.02 * 2e-3, 1e-12);
   EXPECT_NEAR(rhs[c.eqHall[1]], 0.02 * 1e-3, 1e-12);
   EXPECT_EQ(rhs[c.eqAmb[0]], 0.0);
   // only the species of the system being assembled
   rhs[c.eqHall[0]] = rhs[c.eqHall[1]] = 0.0;
-  cfd_ctm_bc(rhs, 1, 1, 2);
+  cfdOutflow(rhs, 1, 2);
   EXPECT_EQ(rhs[c.eqHall[0]], 0.0);
   EXPECT_NEAR(rhs[c.eqHall[1]], 0.02 * 1e-3, 1e-12);
   // Into the CFD zone: nothing.
   rhs[c.eqHall[1]] = 0.0;
   in->cfd_reversed = 0;
-  cfd_ctm_bc(rhs, 1, 0, 2);
+  cfdOutflow(rhs, 0, 2);
   EXPECT_EQ(rhs[c.eqHall[0]] + rhs[c.eqHall[1]], 0.0);
   rhs = free_v(rhs, "rhs");
 }
