@@ -23,8 +23,9 @@ int math_error_report(int kind, const char *name, double arg, double result) {
   static const char *const texts[] = {"argument domain error", "argument singularity", "overflow range error", nullptr,
                                       "total loss of significance", "partial loss of significance"};
   if (kind < MATH_DOMAIN || kind > MATH_PLOSS || !texts[kind - 1]) return 0;
-  // Wine's runtime calls exp(-inf), whose result is 0, an overflow.
-  if (kind == MATH_OVERFLOW && std::isfinite(result)) return 0;
+  // A NaN argument began earlier: the finite checks where it was computed name it. Wine's
+  // runtime calls exp(-inf), whose result is 0, an overflow.
+  if (std::isnan(arg) || (kind == MATH_OVERFLOW && std::isfinite(result))) return 0;
   char piece[160];
   snprintf(piece, sizeof piece, ": %s( %g )", name ? name : "?", arg);
   errorReport(kind == MATH_PLOSS ? ERROR_SEV : FATAL, __FILE__, __LINE__, texts[kind - 1], piece, "");

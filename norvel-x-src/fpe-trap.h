@@ -24,7 +24,8 @@ enum MathErrKind { MATH_DOMAIN = 1, MATH_SING, MATH_OVERFLOW, MATH_UNDERFLOW, MA
 /* The report of a math-library error of the function name at its first argument arg:
  * "argument domain error: log( -1 )" and the like, FATAL for a domain error, a pole, an
  * overflow or a total loss of significance, ERROR for a partial loss; an underflow or an
- * unknown kind is not reported, nor an overflow whose result (the library's value) is finite.
+ * unknown kind is not reported, nor an error at a NaN argument (the NaN came from elsewhere and
+ * is left to the finite checks), nor an overflow whose result (the library's value) is finite.
  * Returns 0 when it returns (the library's result stands). */
 int math_error_report(int kind, const char *name, double arg, double result);
 

@@ -234,6 +234,8 @@ TEST(FloatingPoint, MathErrorReportsByKind) {
   };
   // An "overflow" with a finite result (exp(-inf) under wine) is none.
   EXPECT_EQ(math_error_report(MATH_OVERFLOW, "exp", -HUGE_VAL, 0.0), 0);
+  // Nor is a domain error at a NaN argument: the check where the NaN arose names it.
+  EXPECT_EQ(math_error_report(MATH_DOMAIN, "pow", std::nan(""), std::nan("")), 0);
   for (const Case &c : cases) {
     ReportCapture r;
     if (std::string(c.shown).rfind("FATAL", 0) == 0) EXPECT_THROW(math_error_report(c.kind, "acos", 2.0, HUGE_VAL), NvFatalExit);
