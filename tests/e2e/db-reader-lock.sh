@@ -47,13 +47,9 @@ EOF
 run_held() {
   rm -f gate && mkfifo gate
   "$ENGINE" "$1.prj" -c <gate >"$1.out" 2>"$1.err" &
-  local pid=$! waited=0
+  local pid=$!
   exec 3>gate
-  until grep -q "Press any key to start transient simulation now" "$1.err" 2>/dev/null; do
-    sleep 0.2
-    waited=$((waited + 1))
-    if [ "$waited" -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then fail "$1: never reached its prompt"; break; fi
-  done
+  wait_for_prompt "$pid" "$1.err" "$1"
   [ -e "$1.sqlite3" ] || fail "$1: no database open at the prompt"
   hold "$1" "$2" "$3"
   waited=0

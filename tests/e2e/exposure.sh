@@ -130,12 +130,7 @@ if [ ${#RUNNER[@]} -eq 0 ]; then
   "$ENGINE" stopped.prj -c <gate >stopped.out 2>stopped.err &
   pid=$!
   exec 3>gate
-  waited=0
-  until grep -q "Press any key to start transient simulation now" stopped.err 2>/dev/null; do
-    sleep 0.2
-    waited=$((waited + 1))
-    if [ "$waited" -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then fail "stopped: never reached its prompt"; break; fi
-  done
+  wait_for_prompt "$pid" stopped.err "stopped"
   kill -s INT "$pid"
   wait "$pid"
   st=$?

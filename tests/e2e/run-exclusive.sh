@@ -25,12 +25,7 @@ mkfifo gate
 "${RUNNER[@]}" "$ENGINE" p.prj -c <gate >a.out 2>a.err &
 A=$!
 exec 3>gate   # holds the pipe open: A waits at its prompt until a line comes
-waited=0
-until grep -q "Press any key to start transient simulation now" a.err 2>/dev/null; do
-  sleep 0.2
-  waited=$((waited + 1))
-  if [ "$waited" -gt 600 ] || ! kill -0 "$A" 2>/dev/null; then fail "run A never reached its prompt"; break; fi
-done
+wait_for_prompt "$A" a.err "run A"
 cp p.sim.tmp a.sim.before 2>/dev/null || fail "run A has no SIM file open"
 cp p.xlog a.xlog.before
 for b in run test; do

@@ -28,12 +28,7 @@ for sig in INT TERM HUP; do
   "$ENGINE" "$name.prj" -c <gate >"$name.out" 2>"$name.err" &
   pid=$!
   exec 3>gate
-  waited=0
-  until grep -q "Press any key to start transient simulation now" "$name.err" 2>/dev/null; do
-    sleep 0.2
-    waited=$((waited + 1))
-    if [ "$waited" -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then fail "$name: never reached its prompt"; break; fi
-  done
+  wait_for_prompt "$pid" "$name.err" "$name"
   [ -e "$name.sim.tmp" ] || fail "$name: no SIM file open before the signal"
   kill -s "$sig" "$pid"
   wait "$pid"
@@ -53,12 +48,7 @@ rm -f gate && mkfifo gate
 "$ENGINE" killed.prj -c <gate >killed.out 2>killed.err &
 pid=$!
 exec 3>gate
-waited=0
-until grep -q "Press any key to start transient simulation now" killed.err 2>/dev/null; do
-  sleep 0.2
-  waited=$((waited + 1))
-  if [ "$waited" -gt 600 ] || ! kill -0 "$pid" 2>/dev/null; then fail "killed: never reached its prompt"; break; fi
-done
+wait_for_prompt "$pid" killed.err "killed"
 kill -s KILL "$pid"
 wait "$pid" 2>/dev/null
 exec 3>&-

@@ -71,6 +71,17 @@ lf_reports() {
 }
 
 # expect_text NAME WHAT GOT WANT: fails unless GOT is WANT.
+# wait_for_prompt PID ERRFILE WHAT: waits (up to two minutes) until the engine of PID, started
+# with -c, stands at its start prompt; a FAIL naming WHAT when it ends or never gets there.
+wait_for_prompt() {
+  local waited=0
+  until grep -q "Press any key to start transient simulation now" "$2" 2>/dev/null; do
+    sleep 0.2
+    waited=$((waited + 1))
+    if [ "$waited" -gt 600 ] || ! kill -0 "$1" 2>/dev/null; then fail "$3: never reached its prompt"; return 1; fi
+  done
+}
+
 expect_text() { [ "$3" = "$4" ] || fail "$1: $2 is '$3', expected '$4'"; }
 
 # steady_init_ran NAME: fails (and returns 1) unless NAME.xlog shows the steady

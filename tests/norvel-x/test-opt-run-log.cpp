@@ -248,28 +248,26 @@ TEST(FloatingPoint, MathErrorReportsByKind) {
  * ends the run with status 2; the POSIX one has no hook and returns NaN or inf for the finite
  * checks. The FATAL leaves from inside the runtime's frames, so on Windows the case runs in a
  * child process with the real exit instead of the tests' throwing hook. */
+#ifdef _WIN32
+/* In the child: the real exit, the hook, then f(x) through the runtime. */
+static void callAfterInstall(double (*f)(double), double x) {
+  errExitHook = nullptr;
+  errMsgHook = nullptr;
+  fpe_install();
+  (void)f(x);
+  std::exit(0);
+}
+#endif
+
 TEST(FloatingPoint, MathLibraryErrorsAfterInstall) {
   volatile double zero = 0.0, minusOne = -1.0;
 #ifdef _WIN32
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        errExitHook = nullptr;
-        errMsgHook = nullptr;
-        fpe_install();
-        (void)std::sqrt(minusOne);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(2), "FATAL argument domain error: sqrt. -1 .");
-  EXPECT_EXIT(
-      {
-        errExitHook = nullptr;
-        errMsgHook = nullptr;
-        fpe_install();
-        (void)std::log(zero);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(2), "FATAL .*: log. 0 .");  // a pole: the kind varies by runtime
+  EXPECT_EXIT(callAfterInstall([](double x) { return std::sqrt(x); }, minusOne), ::testing::ExitedWithCode(2),
+              "FATAL argument domain error: sqrt. -1 .");
+  // A pole: the kind varies by runtime.
+  EXPECT_EXIT(callAfterInstall([](double x) { return std::log(x); }, zero), ::testing::ExitedWithCode(2),
+              "FATAL .*: log. 0 .");
 #else
   fpe_install();
   EXPECT_TRUE(std::isnan(std::sqrt(minusOne)));
