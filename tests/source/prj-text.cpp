@@ -60,6 +60,13 @@ void startEditorSession(const std::string &folderName) {
   ResetProject();
 }
 
+void endEditorSession() {
+  FreeProjectData();
+  FreeSketchArrays();
+  SketchView.rows = 58;
+  SketchView.cols = 66;
+}
+
 int readProjectText(const std::string &name, const std::string &text) {
   useScratchAsUserData();
   std::string path = writeScratchFile(name, text);

@@ -21,6 +21,8 @@ int saveProjectAs(const std::string &name, std::string *written);
  * folderName (made), the sketch is the new-project 58 x 66 with its arrays, and the
  * project is reset to its defaults. */
 void startEditorSession(const std::string &folderName);
+/* Its end: the project and the sketch arrays freed, the sketch size back to 58 x 66. */
+void endEditorSession();
 /* The section of a project text from its count line ("<n> ! words:") through its -999. */
 std::string sectionOf(const std::string &text, const std::string &words);
 

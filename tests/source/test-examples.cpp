@@ -47,12 +47,7 @@ protected:
   void SetUp() override {
     startEditorSession("examples-user");
   }
-  void TearDown() override {
-    FreeProjectData();
-    FreeSketchArrays();
-    SketchView.rows = 58;
-    SketchView.cols = 66;
-  }
+  void TearDown() override { endEditorSession(); }
   /* Opens the example as the editor's Open does, with nothing reported before. */
   bool open(const fs::path &p) {
     ResetProject();

@@ -53,12 +53,7 @@ class ItemLinks : public ::testing::Test {
 protected:
   ReportCapture capture;
   void SetUp() override { startEditorSession("item-links-user"); }
-  void TearDown() override {
-    FreeProjectData();
-    FreeSketchArrays();
-    SketchView.rows = 58;
-    SketchView.cols = 66;
-  }
+  void TearDown() override { endEditorSession(); }
   bool open(const fs::path &p) {
     ResetProject();
     return ReadProjectFile(p.string().c_str()) == 1;
