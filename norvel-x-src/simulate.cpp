@@ -457,16 +457,16 @@ int run_sim(void) {
   if (MemReport("Final") != 0) MemList();
 
   run_phase_enter(RUN_PHASE_NONE);
-  if (Dialog) sim_dialog_done();
-  // A run that lost a result it was asked for keeps the others but is no success.
-  int status = 0;
-  if (const char *lost = run_result_lost_path()) {
+  // A run that lost a result it was asked for keeps the others but is no success, in the
+  // dialog too.
+  const char *lost = run_result_lost_path();
+  int status = lost ? 2 : 0;
+  if (lost)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
                 ", which could not be written whole and was removed", "");
-    status = 2;
-  } else {
+  else
     xlog_printf("Simulation completed successfully.\n");
-  }
+  if (Dialog) sim_dialog_done(status);
   if (xlog) fclose(xlog);
   xlog = nullptr;
   return status;

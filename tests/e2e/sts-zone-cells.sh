@@ -4,6 +4,10 @@
 # "Corridor" with its axis from (0, 5, 0) to (20, 5, 0), L = 20 m) with a cell length of
 # 1e-5 m needs L / dx = 2,000,000 cells: exit 2, an ERROR naming the zone and both counts
 # ("needs 2000000 cells; at most 999999"), the preparation's FATAL, and no SIM file.
+# The same for a one-dimensional duct: the run control's cell length of 1e-5 m gives duct 2
+# (20 m) int(L / celldx + 0.9) = 2,000,000 cells (duct 1, 0.5 m, 50,000): an ERROR naming
+# the duct and the counts, exit 2, no SIM file, where the duct used to pass its inflow
+# straight through without a word.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -18,5 +22,14 @@ grep -q "1-D C-D zone 1 (Corridor): an axis of L=20.000 m in cells of dx=1e-05 m
 grep -q "N=1" fine.xlog && fail "fine: the zone was made one cell"
 [ ! -e fine.sim ] || fail "fine: a SIM file was left"
 
+sed 's/^\(     1        1       1\)     1.00e+00 \(   0     0\)$/\1     1.00e-05 \2/' \
+  "$HERE/../../examples/corridor-duct.prj" >duct.prj
+grep -q '^     1        1       1     1.00e-05    0     0$' duct.prj || fail "fixture: the duct cell length not set"
+run_fatal duct "1-D ducts that need too many cells"
+grep -q "1-D duct 2: a length of L=20.000 m in cells of celldx=1e-05 m needs 2000000 cells; at most 999999" \
+  duct.xlog || fail "duct: no ERROR naming the duct and the counts"
+grep -q "1-D duct 1:" duct.xlog && fail "duct: the 0.5 m duct (50000 cells) was refused"
+[ ! -e duct.sim ] || fail "duct: a SIM file was left"
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "sts-zone-cells: a one-dimensional zone of a million cells or more is refused by name"
+echo "sts-zone-cells: a one-dimensional zone or duct of a million cells or more is refused by name"
