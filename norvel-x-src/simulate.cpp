@@ -83,6 +83,7 @@ int sim_read_project(const char *path) {
 /* The project could not be opened or was refused: its old results must not be taken for
  * this run's, and the editor must see a failure. */
 [[noreturn]] static void projectRefused() {
+  if (nx_claim_run_files() != 0) finish(2);
   bldgPool = bldgPool ? blk_free(bldgPool, "mb-block") : nullptr;
   simPool = simPool ? blk_free(simPool, "ms-block") : nullptr;
   int n = run_results_remove_stale(_pdrive, _pdir, _prjname);
@@ -391,6 +392,7 @@ int run_sim(void) {
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);
   run_refuse_input_clash(rc);
+  if (nx_claim_run_files() != 0) finish(2);
   if (run_mode_check(rc, _file_name) > 0)
     errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");
   run_phase_enter(RUN_PHASE_PREPARE);
