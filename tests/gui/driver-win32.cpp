@@ -84,8 +84,6 @@ std::vector<std::string> words(const std::string &line) {
     }
     // "\n" in a scenario stands for a line break of the text shown.
     for (size_t k; (k = t.find("\\n")) != std::string::npos;) t.replace(k, 2, "\n");
-    // "\t" stands for a tab (the column break of a list row with tab stops).
-    for (size_t k; (k = t.find("\\t")) != std::string::npos;) t.replace(k, 2, "\t");
     // "$DATA" stands for the data folder the script made for this run (NV_DATA).
     if (t.compare(0, 5, "$DATA") == 0) {
       const char *data = getenv("NV_DATA");
@@ -475,9 +473,11 @@ bool rowSelected(HWND c, int row) {
 }
 
 /* Runs of spaces count as one, and none at either end: padded columns are compared by
- * what they show. */
-std::string squeezed(const std::string &s) {
-  std::string out;
+ * what they show. In a row a scenario gives, "\t" stands for a tab (the column break of a
+ * list with tab stops; only there, since paths hold "\t" too). */
+std::string squeezed(const std::string &given) {
+  std::string s = given, out;
+  for (size_t k; (k = s.find("\\t")) != std::string::npos;) s.replace(k, 2, "\t");
   for (char ch : s) {
     if (ch == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\t')) continue;
     if (ch == '\t' && !out.empty() && out.back() == ' ') out.pop_back();
