@@ -14,6 +14,7 @@
 #include "fpe-trap.h"
 #include "error-trap.h"
 #include "msg-box.h"
+#include "prj-file-util.h"
 #include "run-files.h"
 #include "run-log.h"
 #include "test-support.h"
@@ -67,7 +68,7 @@ TEST(RunLog, FallsBackToNumberedNamesWhileHeld) {
 /* The lines written while the log is held reach the file only when it is placed; a name the
  * run's inputs have is passed over. */
 std::string skipped;
-int skipHouseLog(const char *path) { return skipped == path; }
+int skipHouseLog(const char *path) { return !skipped.empty() && sameFile(skipped.c_str(), path); }
 
 TEST(RunLog, HeldLinesGoIntoTheFileWhenPlaced) {
   Scratch s("runlog-place");
