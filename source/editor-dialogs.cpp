@@ -89,5 +89,8 @@ const DialogUse DialogUses[] = {
     {DLG_LIBRARY, 1800, 15},               {DLG_LIBRARY, 1816, 2},
     {DLG_LIBRARY, 1819, 3},                {DLG_LIBRARY, 1823, 1},
     {DLG_LIBRARY, 1830, 3},                {DLG_LIBRARY, 1873, 1},
-    {DLG_LIBRARY, 1355, 1},                {DLG_LIBRARY, 1, 2}};
+    {DLG_LIBRARY, 1355, 1},                {DLG_LIBRARY, 1, 2},
+    {DLG_FIND, IDC_FIND_KIND, 1},          {DLG_FIND, IDC_FIND_BY_NUMBER, 2},
+    {DLG_FIND, IDC_FIND_NUMBER, 3},        {DLG_FIND, IDC_FIND_NAME, 1},
+    {DLG_FIND, IDC_FIND_GO, 1},            {DLG_FIND, 2, 1}};
 const int DialogUseCount = (int)(sizeof DialogUses / sizeof DialogUses[0]);

@@ -148,6 +148,8 @@ void InstallLibraryManager(HWND main);
 /* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
  * dialog's way to a clicked problem's cell (check-dialog-win32). */
 void InstallCheckCommands(void);
+/* Find (command 204, the modeless dialog 255) and its rebuild on a project change. */
+void InstallFindCommands(void);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);

@@ -215,6 +215,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallDeleteDialogs(w);
   InstallLibraryManager(w);
   InstallCheckCommands();
+  InstallFindCommands();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
