@@ -150,6 +150,10 @@ void InstallLibraryManager(HWND main);
 void InstallCheckCommands(void);
 /* Find (command 204, the modeless dialog 255) and its rebuild on a project change. */
 void InstallFindCommands(void);
+/* Save SketchPad to .BMP (4074), Shift Drawing (40002) and the Sketch Navigator (4165). */
+void InstallSketchWholeTools(void);
+/* Project Options (4053): the "Project Configuration Properties" sheet. */
+void InstallProjectOptions(void);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);
