@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 #include <cstdio>
+#include <initializer_list>
 
 #include "UNITS.h"
 #include "editor-commands.h"
@@ -64,6 +65,12 @@ void readSize(HWND d, int id) {
   showTotals(d);
 }
 
+void readScale(HWND d) {
+  RealEdit e = {GetDlgItem(d, IDC_PRJ_SCALE), &sheet.work.scale, sheet.work.us, UNIT_LENGTH};
+  fReadRealField(&e, 0.0f, NO_LIMIT, NO_LIMIT);
+  showTotals(d);
+}
+
 void initUnits(HWND d) {
   const ProjectOptions &o = sheet.work;
   CheckRadioButton(d, IDC_PRJ_SI, IDC_PRJ_SI + 1, IDC_PRJ_SI + o.ud);
@@ -107,11 +114,7 @@ void command(HWND d, int page, int id, int code) {
     if (code == EN_KILLFOCUS) readSize(d, id);
     break;
   case IDC_PRJ_SCALE:
-    if (code == EN_KILLFOCUS) {
-      RealEdit e = {GetDlgItem(d, id), &o.scale, o.us, UNIT_LENGTH};
-      fReadRealField(&e, 0.0f, NO_LIMIT, NO_LIMIT);
-      showTotals(d);
-    }
+    if (code == EN_KILLFOCUS) readScale(d);
     break;
   case IDC_PRJ_SCALE_UNIT:
     if (code == CBN_SELCHANGE) {
@@ -125,9 +128,19 @@ void command(HWND d, int page, int id, int code) {
   }
 }
 
-/* Leaving a page: the field in hand is read; the origin must lie on the grid. */
+/* Every field of the page, as when each loses the focus. */
+void readPage(HWND d, int page) {
+  if (page == DLG_PRJ_UNITS) {
+    readTemperature(d);
+    return;
+  }
+  for (int id : {IDC_PRJ_WIDTH, IDC_PRJ_HEIGHT, IDC_PRJ_ORG_COL, IDC_PRJ_ORG_ROW}) readSize(d, id);
+  readScale(d);
+}
+
+/* Leaving a page: its fields are read; the origin must lie on the grid. */
 int leavePage(HWND d, int page) {
-  SetFocus(GetParent(d));
+  readPage(d, page);
   if (page != DLG_PRJ_SKETCH) return 1;
   const char *off = OriginOffGrid(sheet.work);
   if (!off) return 1;
@@ -151,7 +164,7 @@ INT_PTR pageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp, int page) {
       return TRUE;
     }
     if (h->code == PSN_APPLY) {
-      SetFocus(GetParent(d));
+      readPage(d, page);
       if (!sheet.applied) ApplyProjectOptions(sheet.work, AskYesNo);
       sheet.applied = 1;
       SetWindowLongPtrA(d, DWLP_MSGRESULT, PSNRET_NOERROR);
