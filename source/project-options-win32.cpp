@@ -5,7 +5,6 @@
 
 #include <commctrl.h>
 #include <cstdio>
-#include <initializer_list>
 
 #include "UNITS.h"
 #include "editor-commands.h"
@@ -128,19 +127,10 @@ void command(HWND d, int page, int id, int code) {
   }
 }
 
-/* Every field of the page, as when each loses the focus. */
-void readPage(HWND d, int page) {
-  if (page == DLG_PRJ_UNITS) {
-    readTemperature(d);
-    return;
-  }
-  for (int id : {IDC_PRJ_WIDTH, IDC_PRJ_HEIGHT, IDC_PRJ_ORG_COL, IDC_PRJ_ORG_ROW}) readSize(d, id);
-  readScale(d);
-}
-
-/* Leaving a page: its fields are read; the origin must lie on the grid. */
+/* Leaving a page: the field being typed in is read (it loses the focus); the origin must
+ * lie on the grid. */
 int leavePage(HWND d, int page) {
-  readPage(d, page);
+  SetFocus(GetParent(d));
   if (page != DLG_PRJ_SKETCH) return 1;
   const char *off = OriginOffGrid(sheet.work);
   if (!off) return 1;
@@ -164,7 +154,7 @@ INT_PTR pageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp, int page) {
       return TRUE;
     }
     if (h->code == PSN_APPLY) {
-      readPage(d, page);
+      SetFocus(GetParent(d));
       if (!sheet.applied) ApplyProjectOptions(sheet.work, AskYesNo);
       sheet.applied = 1;
       SetWindowLongPtrA(d, DWLP_MSGRESULT, PSNRET_NOERROR);

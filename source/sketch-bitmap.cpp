@@ -56,8 +56,8 @@ void ComposeSketchBitmap(const SketchLook &look, int size, const BitmapHeader &h
   std::vector<uint32_t> band((size_t)h.width * (size_t)bandRows * (size_t)size);
   for (int top = 0; top < SketchGrid.rows; top += bandRows) {
     const int n = std::min(bandRows, SketchGrid.rows - top);
-    std::fill(band.begin(), band.end(), 0u);
     PixelBuffer buf = {band.data(), h.width, n * size, h.width};
+    SketchPaintBackground(buf, look);
     PaintGridRange(buf, look, size, n, SketchGrid.cols, top, 0);
     for (int y = 0; y < n * size; y++) {
       const int64_t fileRow = (int64_t)h.height - 1 - ((int64_t)top * size + y);  // bottom-up

@@ -194,6 +194,7 @@ void navigatorPaint(HWND d) {
   if (w > 0 && h > 0) {
     std::vector<uint32_t> px((size_t)w * h);
     PixelBuffer buf = {px.data(), w, h, w};
+    SketchPaintBackground(buf, CurrentSketchLook());
     PaintGridRange(buf, CurrentSketchLook(), 1, h, w, nav.view.top, nav.view.left);
     BITMAPINFO bi = {};
     bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};

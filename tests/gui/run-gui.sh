@@ -292,7 +292,8 @@ else fail "clipboard: the engine's input test refuses the saved file: $(tail -n 
 
 # Find, Project Options and Save SketchPad to .BMP on the example house: the wider grid is
 # saved and accepted by the engine; the bitmap of 100 x 58 cells at cell size 8 is 800 x
-# 464 pixels, 16 bits, 1600 bytes a row (file 14 + 40 + 4P + 1600 x 464, P = 0 at 24 bits).
+# 464 pixels, 16 bits, 1600 bytes a row (file 14 + 40 + 4P + 1600 x 464, P = 1 on wine's
+# 32-bit screen, 0 on a 24-bit one).
 mkdir -p "$DATA/tools"
 cp "$HERE/../../examples/house.prj" "$DATA/tools/house.prj"
 run find-tools find-tools.scn "$WORK/appdata-find-tools" no "$(winpath "$DATA/tools/house.prj")"
@@ -306,11 +307,14 @@ if [ -n "$PY" ] && "$PY" - "$DATA/house.bmp" <<'PYEOF'; then ok; else fail "find
 import struct, sys
 b = open(sys.argv[1], "rb").read()
 size, off = struct.unpack_from("<IxxxxI", b, 2)
-hsize, w, h, planes, bits, comp = struct.unpack_from("<IiiHHI", b, 14)
-assert b[:2] == b"BM" and size == len(b) == 742454 and off == 54, (size, len(b), off)
+hsize, w, h, planes, bits, comp, image, xres, yres, used = struct.unpack_from("<IiiHHIIiiI", b, 14)
+assert used in (0, 1), used
+assert b[:2] == b"BM" and size == len(b) == 14 + 40 + 4 * used + 1600 * 464 and off == 54 + 4 * used, (size, len(b), off)
 assert (hsize, w, h, planes, bits, comp) == (40, 800, 464, 1, 16, 0)
-px = set(struct.unpack_from("<%dH" % (800 * 464), b, off))
-assert len(px) > 3, px  # background, walls, icons
+import collections
+px = collections.Counter(struct.unpack_from("<%dH" % (800 * 464), b, off))
+# The painted view in 5-5-5: the white background most, black walls and the blue ducts.
+assert px.most_common(1)[0][0] == 0x7FFF and px[0] > 0 and px[0x1F] > 0, px.most_common(4)
 PYEOF
 
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a

@@ -83,7 +83,9 @@ TEST(SketchBitmap, FileHoldsEveryHeaderFieldLittleEndianAndThePaintedRowsBottomU
   // The painter's pixels, converted to 5-5-5, row 0 of the grid last in the file.
   std::vector<uint32_t> px(528 * 464);
   PixelBuffer buf = {px.data(), 528, 464, 528};
+  SketchPaintBackground(buf, look);
   PaintWholeGrid(buf, look, 8);
+  EXPECT_EQ(px[20 * 528 + 300], colorPixel(look.pal.slot[PAL_BACKGROUND]));
   const size_t pixel0 = 58;
   for (int y : {0, 9, 12, 463})
     for (int x : {0, 9, 12, 527}) {
