@@ -1,0 +1,86 @@
+// chart-model: the editor's own small charts: series of x/y points, two axes with titles,
+// ranges and log scales, and their layout (axis ranges, tick steps and labels, the plot
+// rectangle and the mapping of values to pixels). Drawing is chart-paint's; showing a
+// chart in a dialog control is chart-view-win32's. Any data lays out: holes, NaN and
+// infinities are skipped, and a range with no usable value falls back to a fixed one.
+#ifndef NORVEL_CHART_MODEL_H
+#define NORVEL_CHART_MODEL_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/* A sample without a value (either coordinate) is a hole: the line breaks there. */
+constexpr double CHART_HOLE = 1e308;
+
+enum ChartLine { CHART_NO_LINE = 0, CHART_SOLID = 1, CHART_DASHED = 2 };
+enum ChartMarker { CHART_NO_MARKER = 0, CHART_SQUARE = 1, CHART_DOT = 2, CHART_CROSS = 3 };
+
+struct ChartSeries {
+  std::vector<double> x, y;  // one per sample; a series shorter in one uses the shorter count
+  uint32_t color = 0x0000FF;  // 0x00RRGGBB
+  int line = CHART_SOLID, lineWidth = 1;  // [pixels]
+  int marker = CHART_NO_MARKER, markerSize = 5;  // [pixels]
+  std::string label;  // shown in the legend when not empty
+};
+
+struct ChartAxis {
+  std::string title;
+  bool log = false;       // base-10 scale; values <= 0 are then skipped
+  bool exponent = false;  // tick labels as "1.00e-06"
+  bool fixedMin = false, fixedMax = false;
+  double min = 0, max = 0;  // used when fixed
+};
+
+struct Chart {
+  std::vector<ChartSeries> series;
+  ChartAxis x, y;
+  std::string header;  // one line above the plot
+  bool grid = true;
+  uint32_t gridColor = 0xBEBEBE, background = 0xFFFFFF, foreground = 0x000000;
+};
+
+/* An axis as laid out: the shown range [lo, hi] (in log10 of the value on a log axis),
+ * the ticks in the same space and their labels. lo < hi always. */
+struct AxisLayout {
+  bool log = false;
+  double lo = 0, hi = 1;
+  double step = 0.1;
+  std::vector<double> ticks;
+  std::vector<std::string> labels;
+};
+
+struct ChartLayout {
+  int left = 0, top = 0, right = 0, bottom = 0;  // the plot rectangle [pixels], right and bottom inclusive
+  AxisLayout x, y;
+};
+
+/* A sample value the axis can show: finite, not a hole, positive on a log axis. */
+bool ChartValueUsable(double v, bool log);
+
+/* The smallest of 1, 2 or 5 times a power of ten that is at least range / maxTicks
+ * (0 when range is not positive and finite). */
+double ChartNiceStep(double range, int maxTicks);
+
+/* Lays out one axis over the usable data values [dataMin, dataMax] (dataMin > dataMax when
+ * there are none): fixed ends as asked, else the data widened to whole steps; a single value
+ * is widened around itself. At most about maxTicks ticks. */
+AxisLayout LayoutChartAxis(const ChartAxis &axis, double dataMin, double dataMax, int maxTicks);
+
+/* The usable x or y range of every series (over samples usable in both coordinates).
+ * Returns 0 when there is none. */
+int ChartDataRange(const Chart &chart, bool yAxis, double *lo, double *hi);
+
+/* The whole layout of a chart drawn in width x height pixels with 8-pixel text. */
+ChartLayout LayoutChart(const Chart &chart, int width, int height);
+
+/* The pixel of a value on an axis laid out between pixels p0 (at lo) and p1 (at hi), as a
+ * double (off the plot for values outside the range; clamped to +-1e6 so it always
+ * converts to int). */
+double ChartToPixel(const AxisLayout &axis, double v, int p0, int p1);
+
+/* A tick label: the value in as few digits as the step needs ("%g"-like), or in exponent
+ * form; minus zero shows as 0. */
+std::string ChartTickLabel(double value, double step, bool exponent);
+
+#endif
