@@ -17,9 +17,8 @@
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "time-convert.h"
+#include "values-file.h"
 #include "vertical-path.h"
-
-int (*CdvfNameMissing)(int discrete, const char *name);
 
 namespace {
 
@@ -60,6 +59,16 @@ const char *undefinedControl(int k) {
   if (k == 185 || k == 186) return "Error: Undefined control node.";
   if (k == 187) return "Error: Undefined super control node.";
   return nullptr;
+}
+
+/* A node of kind cvf or dvf whose value name its file's header lacks. */
+const char *valueNodeMissing(const ControlNode *n) {
+  enum { CT_CVF = 3, CT_DVF = 4 };
+  if (!n || (n->kind != CT_CVF && n->kind != CT_DVF) || !n->data) return nullptr;
+  const char *name = static_cast<const CtrlCdv *>(n->data)->name;
+  if (n->kind == CT_CVF)
+    return CdvfNameMissing(&ProjectCvfHeader, name) ? "Error: Undefined CVF control node." : nullptr;
+  return CdvfNameMissing(&ProjectDvfHeader, name) ? "Error: Undefined DVF control node." : nullptr;
 }
 
 }  // namespace
@@ -153,6 +162,8 @@ int CheckLevel(void) {
       if (l >= 181 && l <= 187 && s.ctrls(r, c) == 0) {
         if (const char *t = undefinedControl(l)) AddCheckError(lev, r, c, t);
         error = 1;
+      } else if (l == 185) {
+        if (const char *t = valueNodeMissing(listed(CtLst, s.ctrls(r, c)))) AddCheckError(lev, r, c, t), error = 1;
       }
     }
   return error;
@@ -259,7 +270,7 @@ int CheckCdvfNames(void) {
     bool none = strcmp(file, "null") == 0 || file[0] == '\0';
     for (const CdvfItem &it : items) {
       if (it.cdvf != discrete + 1) continue;
-      bool missing = !none && CdvfNameMissing && CdvfNameMissing(discrete, it.name);
+      bool missing = !none && CdvfNameMissing(discrete ? &ProjectDvfHeader : &ProjectCvfHeader, it.name);
       if (!none && !missing) continue;
       char t[160];
       if (none) snprintf(t, sizeof t, "Error: %s uses %s name but no %s file is set for the project.", it.what, ext, ext);

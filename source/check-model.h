@@ -12,8 +12,8 @@ int CheckLevel(void);
  * unlinked ones are listed at their icons on the highest level holding any, which is left
  * current. Nonzero when anything is unlinked. */
 int CheckConnectivity(void);
-/* Items with a continuous or discrete value name: the value file must be set (and hold the
- * name when its names are known). Nonzero on errors. */
+/* Items with a continuous or discrete value name: the value file must be set and its
+ * header (values-file) hold the name. Nonzero on errors. */
 int CheckCdvfNames(void);
 /* One-dimensional zones: axis and cell lengths, and every item placed in one lies within
  * its axis. 1 when acceptable, 0 at the first error. */
@@ -22,9 +22,5 @@ int Check1DZones(void);
  * below: one that goes down needs one below that goes up, and the reverse. Nonzero when
  * not; a problem entry while the building check runs, else a WARNING box. */
 int CheckJunctionLinks(int row, int col);
-
-/* The names a value file holds, for CheckCdvfNames; null (no names known): every name is
- * taken as present. The window side or a test installs it. */
-extern int (*CdvfNameMissing)(int discrete, const char *name);
 
 #endif
