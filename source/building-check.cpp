@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "cfd-check.h"
 #include "check-dialog.h"
 #include "check-model.h"
 #include "find-item.h"
@@ -131,12 +132,6 @@ static int renumberModel(int mode) {
   return result;
 }
 
-/* A warning in the list at the icon of the item (the result stays). */
-static void warnAt(int32_t nr, int kind, const char *text) {
-  FoundItem *f = FindItemByNumber(nr, kind);
-  AddCheckError(f ? f->level : nullptr, f ? f->row : 0, f ? f->col : 0, text);
-}
-
 enum { CSE_DRS = 7, ZONE_CFD = 0x20, MF_CYCLIC = 3, MAX_CFD_CONTAMINANTS = 5 };
 
 /* Every terminal's direction code (the flow from its duct into it) from the duct cells
@@ -171,14 +166,14 @@ static int checkModel(int result) {
   for (int32_t i = 1; i <= CssLst.count; i++) {
     SourceSink *x = CssLst.vec[i];
     if (x && x->elem && x->elem->kind == CSE_DRS && x->zone && x->zone != &AmbientZone && x->zone->Vol == 0.0f)
-      warnAt(x->zone->nr, FIND_ZONE,
+      AddCheckErrorAt(x->zone->nr, FIND_ZONE,
              "Warning - A deposition rate source is located in a zone with zero volume.  This will prevent any "
              "deposition from occurring.");
   }
   if (rc.tsdens == 0)
     for (int32_t i = 1; i <= ZnLst.count; i++)
       if (Zone *z = ZnLst.vec[i]; z && z->sched && z->sched->utyp == 5) {
-        warnAt(z->nr, FIND_ZONE,
+        AddCheckErrorAt(z->nr, FIND_ZONE,
                "Warning - A zone uses a temperature schedule.  The vary density flag should be set in the simulation "
                "parameters.");
         break;
@@ -199,6 +194,13 @@ static int checkModel(int result) {
         ShowMessage(WARNING, "No more than 5 contaminants are allowed in a coupled CFD simulation.", "");
         result = 1;
       }
+    }
+    result |= CheckCfdModel();
+    if (result == 0 && rc.cfd >= 2) result = CheckCfdPaths();
+    for (int32_t i = 1; result == 0 && i <= ZnLst.count; i++) {
+      Zone *z = ZnLst.vec[i];
+      char path[PRJ_PATHLEN * 2];
+      if (z && (z->f & ZONE_CFD) && (Cpl0FilePath(z->cfdName, path, sizeof path) || ReadCpl0File(path))) result = 1;
     }
   }
   return result;

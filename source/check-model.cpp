@@ -26,14 +26,6 @@ template <class T> T *listed(PrjList<T> &l, int32_t n) {
   return l.vec && n >= 1 && n <= l.vec.hi ? l.vec[n] : nullptr;
 }
 
-/* A problem at the icon of item nr of a Find kind; without an icon the entry has no cell
- * (level null), so the list still shows it. */
-void atItem(int32_t nr, int kind, const char *text) {
-  FoundItem *f = FindItemByNumber(nr, kind);
-  if (f) AddCheckError(f->level, f->row, f->col, text);
-  else AddCheckError(nullptr, 0, 0, text);
-}
-
 bool mfTransient(void) { return PrjRunControl.sim_mf > 1 && PrjRunControl.mf_solver != 0; }
 
 const char *undefinedIcon(int layerSketch, int k) {
@@ -72,6 +64,12 @@ const char *valueNodeMissing(const ControlNode *n) {
 }
 
 }  // namespace
+
+void AddCheckErrorAt(int32_t nr, int kind, const char *text) {
+  FoundItem *f = FindItemByNumber(nr, kind);
+  if (f) AddCheckError(f->level, f->row, f->col, text);
+  else AddCheckError(nullptr, 0, 0, text);
+}
 
 int CheckJunctionLinks(int row, int col) {
   const CellSet &s = SketchGrid.cur, &b = SketchGrid.below;
@@ -275,7 +273,7 @@ int CheckCdvfNames(void) {
       char t[160];
       if (none) snprintf(t, sizeof t, "Error: %s uses %s name but no %s file is set for the project.", it.what, ext, ext);
       else snprintf(t, sizeof t, "Error: %s uses %s name but it is not found in the %s file.", it.what, ext, ext);
-      atItem(it.nr, it.kind, t);
+      AddCheckErrorAt(it.nr, it.kind, t);
       result = 1;
     }
   }
@@ -303,7 +301,7 @@ bool pointFails(int32_t nr, int kind, const char *who, const char *what, const Z
   if (!oneD(z) || Axis(z).holds(x, y, h)) return false;
   char t[200];
   snprintf(t, sizeof t, "%s %d %s", who, (int)nr, what);
-  atItem(nr, kind, t);
+  AddCheckErrorAt(nr, kind, t);
   return true;
 }
 
@@ -318,22 +316,22 @@ int Check1DZones(void) {
     if (L < 0.01f) {
       snprintf(t, sizeof t, "%s %d %s %g %s", "Error: Zone ", (int)z->nr, "1D axis length (", (double)L,
                " m) must be greater than 0.01 m.");
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
       return 0;
     }
     if (L < 1.0f) {
       snprintf(t, sizeof t, "%s %d %s %g %s", "Warning; Zone ", (int)z->nr, "1D axis length (", (double)L,
                " m) is less than 1.0 m.");
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
     }
     if (z->celldx < 0.01f) {
       snprintf(t, sizeof t, "%s %d %s%g %s", "Warning: Zone ", (int)z->nr, "1D cell length (", (double)z->celldx,
                " m) is less than 0.01 m.");
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
     }
     if (z->Dax < 0.0f) {
       snprintf(t, sizeof t, "%s %d %s", "Error: Zone ", (int)z->nr, " axial diffusion coef. must be greater than 0.0.");
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
       return 0;
     }
   }
@@ -371,7 +369,7 @@ int Check1DZones(void) {
                secToTime(o->time[k]), "Level:", z->level ? z->level->name : "", "Zone:", z->name,
                "\n Location not within extent of 1D zone axis.");
       // The point's place on the drawing is its zone: the message stands at the zone's icon.
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
       return 0;
     }
   }

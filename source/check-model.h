@@ -5,6 +5,12 @@
 #ifndef NORVEL_CHECK_MODEL_H
 #define NORVEL_CHECK_MODEL_H
 
+#include <cstdint>
+
+/* A problem at the icon of item nr of a Find kind (find-item); without an icon the entry
+ * has no cell (level null), so the list still shows it. */
+void AddCheckErrorAt(int32_t nr, int kind, const char *text);
+
 /* The current level: zone fill, undefined zones and icons, zero volumes, items in the
  * ambient, paths between levels and walls, junctions between levels. Nonzero on errors. */
 int CheckLevel(void);
