@@ -1,7 +1,7 @@
 // building-check: BuildingCheck and the program-wide list of located problems. Mode 0
-// re-ties and renumbers the model before every save; the full check of mode 1 is not built
-// yet and passes. Owns the problem list, its free list and the check flag; the dialog that
-// shows the list is the platform's (check-dialog).
+// re-ties and renumbers the model before every save; mode 1 is the full check before a
+// run. Owns the problem list, its free list and the check flag; the dialog that shows the
+// list is the platform's (check-dialog).
 #include "building-check.h"
 
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "prj-read.h"
 #include "project-pack.h"
 #include "levels.h"
+#include "pld-list.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "run-control-modes.h"
@@ -156,7 +157,8 @@ static void terminalDirections(void) {
 }
 
 /* Mode 1 after the renumbering: the network's tie to the ambient, the control order, the
- * one-dimensional zones, the warnings and the value names, the CFD limits. */
+ * one-dimensional zones, the warnings and the value names, the CFD coupling, the WPC file's
+ * locations. */
 static int checkModel(int result) {
   const RunControl &rc = PrjRunControl;
   if (result == 0 && CheckConnectivity()) result = 1;
@@ -203,6 +205,7 @@ static int checkModel(int result) {
       if (z && (z->f & ZONE_CFD) && (Cpl0FilePath(z->cfdName, path, sizeof path) || ReadCpl0File(path))) result = 1;
     }
   }
+  if ((rc.wp || rc.mf) && CheckWpcFile()) result = 1;
   return result;
 }
 
