@@ -9,6 +9,7 @@
 #include "cfd-check.h"
 #include "check-dialog.h"
 #include "check-model.h"
+#include "ctrl-links.h"
 #include "find-item.h"
 #include "error-trap.h"
 #include "editor-services.h"
@@ -106,7 +107,8 @@ template <class F> static void eachLevelUp(bool fresh, F visit) {
   StoreLevelIcons(Levels.current);
 }
 
-/* Mode 0: every item tied again to the drawing, the lists dense and numbered from it,
+/* Mode 0: every item tied again to the drawing (mode 1 checks each level first, and the
+ * control nodes' inputs after), the lists dense and numbered from it,
  * every level's icons rebuilt from its renumbered cells (duct pieces carry their
  * segment's new number), the WPC marks, the evaluation order of the super elements that
  * ask for it, then the control nodes. */
@@ -118,6 +120,7 @@ static int renumberModel(int mode) {
       if (mode == 1 && CheckLevel()) result = 1;
       RelinkLevelItems();
     });
+  if (mode == 1 && CtLst.count > 0 && CheckControlInputs()) result = 1;
   RenumberZones();
   RenumberItems();
   if (haveCells()) eachLevelUp(true, [] {});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "building-check.h"
+#include "ctrl-links.h"
 #include "error-trap.h"
 #include "find-item.h"
 #include "levels.h"
@@ -164,6 +165,10 @@ int CheckLevel(void) {
         if (const char *t = valueNodeMissing(listed(CtLst, s.ctrls(r, c)))) AddCheckError(lev, r, c, t), error = 1;
       }
     }
+  if (error) return error;
+  for (int r = rows - 2; r >= 1; r--)
+    for (int c = cols - 1; c >= 1; c--)
+      if (s.links(r, c) && CheckActuatorLink(r, c)) error = 1;
   return error;
 }
 

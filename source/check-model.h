@@ -12,7 +12,8 @@
 void AddCheckErrorAt(int32_t nr, int kind, const char *text);
 
 /* The current level: zone fill, undefined zones and icons, zero volumes, items in the
- * ambient, paths between levels and walls, junctions between levels. Nonzero on errors. */
+ * ambient, paths between levels and walls, junctions between levels; when all those pass,
+ * the control cells (ctrl-links CheckActuatorLink). Nonzero on errors. */
 int CheckLevel(void);
 /* Zones and junctions reached from the ambient only through variable flow links; the
  * unlinked ones are listed at their icons on the highest level holding any, which is left
