@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "chart-view-win32.h"
 #include "editor-commands.h"
 #include "editor-core-hooks.h"
 #include "editor-dialogs.h"
@@ -221,6 +222,7 @@ static void registerClasses(HINSTANCE instance) {
   wc.lpszClassName = "tooltip";
   RegisterClassA(&wc);
   RegisterChartClasses(instance);
+  RegisterChartControl(instance);
 }
 
 int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "chart-view-win32.h"
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-keys.h"
@@ -220,6 +221,39 @@ void screenshot(HWND w, const std::string &name, bool clientOnly = false) {
   std::string path = drv.shots + "\\" + name;
   if (pngWrite(path.c_str(), width, height, rgb.data())) fail("cannot write %s", path.c_str());
   note("screenshot %s %dx%d", name.c_str(), width, height);
+}
+
+/* A framed window owned by the main window holding one chart control (id 1448) with a
+ * particle filter's curve over log diameters: points as squares, a line through them, a
+ * dashed series with a hole, axis titles and a legend. It becomes the dialog in use. */
+void showChartSample() {
+  HWND host = CreateWindowExA(0, "Static", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 60, 60, 500, 340, drv.main,
+                              nullptr, EditorWindows.instance, nullptr);
+  RECT r;
+  GetClientRect(host, &r);
+  CreateWindowExA(0, "OlectraChart2D", "", WS_CHILD | WS_VISIBLE, 8, 8, r.right - 16, r.bottom - 16, host,
+                  (HMENU)(INT_PTR)1448, EditorWindows.instance, nullptr);
+  Chart c;
+  c.x.title = "Particle Mean Diameter [um]";
+  c.y.title = "Filtration Efficiency";
+  c.x.log = c.x.exponent = true;
+  ChartSeries points, line, dashed;
+  points.x = line.x = {0.01, 0.1, 1, 10};
+  points.y = line.y = {0.1, 0.1, 0.9, 0.9};
+  points.line = CHART_NO_LINE;
+  points.marker = CHART_SQUARE;
+  points.label = "points";
+  line.color = 0x0000FF;
+  line.label = "line";
+  dashed.x = {0.003, 0.03, 0.3, 3, 30};
+  dashed.y = {0.2, 0.3, CHART_HOLE, 0.5, 0.6};
+  dashed.color = 0xFF0000;
+  dashed.line = CHART_DASHED;
+  dashed.lineWidth = 2;
+  dashed.label = "hole at 0.3";
+  c.series = {points, line, dashed};
+  if (!ShowChart(host, 1448, c)) fail("the chart control did not take the chart");
+  drv.dialog = host;
 }
 
 /* ---- Built-in checks ---- */
@@ -1041,6 +1075,10 @@ bool stepDone(const std::vector<std::string> &w) {
     if (sketch) target = EditorWindows.sketch;
     if (!target) fail("nothing to photograph");
     screenshot(target, w[1], sketch);
+    return true;
+  }
+  if (v == "chart-sample") {  // a window showing a sample chart through the chart control
+    showChartSample();
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);

@@ -328,5 +328,22 @@ for sc in sketch-keys sketch-esc sketch-draw sketch-delete sketch-drag; do run $
 if [ -s "$SHOTS/sketch-draw.txt" ] && grep -q "^status 0: " "$SHOTS/sketch-draw.txt"; then ok
 else fail "sketch-draw: no dump of the cell arrays"; fi
 
+# The chart control shows what the portable chart painter drew: its blue and red series.
+run chart-sample chart-sample.scn "$WORK/appdata-chart"
+if [ -n "$PY" ] && "$PY" - "$SHOTS/chart-sample.png" <<'PYEOF'; then ok; else fail "chart-sample: no blue and red series in the screenshot"; fi
+import struct, sys, zlib
+b = open(sys.argv[1], "rb").read()
+w, h = struct.unpack(">II", b[16:24])
+data, pos = b"", 8
+while pos < len(b):
+    n, kind = struct.unpack(">I4s", b[pos:pos + 8])
+    if kind == b"IDAT": data += b[pos + 8:pos + 8 + n]
+    pos += 12 + n
+raw = zlib.decompress(data)
+rows = [raw[y * (3 * w + 1) + 1:(y + 1) * (3 * w + 1)] for y in range(h)]
+count = lambda rgb: sum(r[i:i + 3] == rgb for r in rows for i in range(0, 3 * w, 3))
+assert count(b"\x00\x00\xff") > 200 and count(b"\xff\x00\x00") > 100, (count(b"\x00\x00\xff"), count(b"\xff\x00\x00"))
+PYEOF
+
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]
