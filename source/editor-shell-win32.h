@@ -154,6 +154,10 @@ void InstallFindCommands(void);
 void InstallSketchWholeTools(void);
 /* Project Options (4053): the "Project Configuration Properties" sheet. */
 void InstallProjectOptions(void);
+/* Find & Replace (command 205, the modeless dialog 254); the duct balance import lists its
+ * records with AddSearchItem (find-replace) and shows them with ShowSearchList. */
+void InstallFindReplace(void);
+void ShowSearchList(HWND dialog, int kind);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);
