@@ -423,16 +423,7 @@ INT_PTR CALLBACK FindReplaceDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 int cmdFindReplace(void *, int, int) {
-  if (EditorWindows.findReplace) {
-    SetActiveWindow(EditorWindows.findReplace);
-    return 0;
-  }
-  HWND d = CreateDialogParamA(EditorWindows.instance, MAKEINTRESOURCEA(DLG_FIND_REPLACE), EditorWindows.main,
-                              FindReplaceDlgProc, 0);
-  if (!d) return 0;
-  EditorWindows.findReplace = d;
-  EditorDialogOpened(DLG_FIND_REPLACE, d);
-  ShowWindow(d, SW_SHOW);
+  fOpenToolDialog(&EditorWindows.findReplace, DLG_FIND_REPLACE, FindReplaceDlgProc, SW_SHOW);
   return 0;
 }
 

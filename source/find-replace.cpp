@@ -227,7 +227,23 @@ const float NoLimit = -999.0f;
 
 bool ambientPath(const FlowPath *p) { return p->from == &AmbientZone || p->to == &AmbientZone; }
 
-SimpleAhs *ahsOfPath(const FlowPath *p) { return p->ahs; }
+bool ahsTest(const void *rec, const char *t, int16_t) {
+  const SimpleAhs *a = static_cast<const FlowPath *>(rec)->ahs;
+  return a && contains(a->head.name, t);
+}
+
+/* A return (supply) point given the system of that name: its to-zone (from-zone) becomes
+ * the system's return (supply) zone. */
+bool moveToAhs(FlowPath *p, const char *name, int supply) {
+  for (int32_t i = 1; i <= AhsLst.count; i++)
+    if (SimpleAhs *a = ListedItem(AhsLst, i))
+      if (strcmp(a->head.name, name) == 0) {
+        p->ahs = a;
+        if (Zone *z = ListedItem(ZnLst, supply ? a->zs : a->zr)) (supply ? p->from : p->to) = z;
+        return true;
+      }
+  return false;
+}
 
 const FrProperty Table[] = {
     // AHS: the outdoor-air path ps#, the recirculation path pr#, the zones zr# and zs#.
@@ -249,32 +265,12 @@ const FrProperty Table[] = {
      [](const void *rec) { return ListedItem(ZnLst, REC(SimpleAhs)->zs) != nullptr; }},
 
     // AHS return and supply points: the path's AHS; a new AHS moves the point's zone.
-    {FR_AHS_RETURN, "AHS", 1, 1, 0, L_AHS,
-     [](const void *rec, const char *t, int16_t) { SimpleAhs *a = ahsOfPath(REC(FlowPath)); return a && contains(a->head.name, t); },
-     [](void *rec, const char *t, int16_t) {
-       for (int32_t i = 1; i <= AhsLst.count; i++)
-         if (SimpleAhs *a = ListedItem(AhsLst, i))
-           if (strcmp(a->head.name, t) == 0) {
-             MREC(FlowPath)->ahs = a;
-             if (Zone *z = ListedItem(ZnLst, a->zr)) MREC(FlowPath)->to = z;
-             return true;
-           }
-       return false;
-     }, 0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS_RETURN, "AHS", 1, 1, 0, L_AHS, ahsTest, [](void *rec, const char *t, int16_t) { return moveToAhs(MREC(FlowPath), t, 0); },
+     0, 0, 0, nullptr, nullptr, nullptr},
     PATH_COMMON(FR_AHS_RETURN),
     NUM_ROW(FR_AHS_RETURN, "Flow Rate", 1, FlowPath, Fahs, UNIT_MASS_FLOW, 0.0f, NoLimit),
-    {FR_AHS_SUPPLY, "AHS", 1, 1, 0, L_AHS,
-     [](const void *rec, const char *t, int16_t) { SimpleAhs *a = ahsOfPath(REC(FlowPath)); return a && contains(a->head.name, t); },
-     [](void *rec, const char *t, int16_t) {
-       for (int32_t i = 1; i <= AhsLst.count; i++)
-         if (SimpleAhs *a = ListedItem(AhsLst, i))
-           if (strcmp(a->head.name, t) == 0) {
-             MREC(FlowPath)->ahs = a;
-             if (Zone *z = ListedItem(ZnLst, a->zs)) MREC(FlowPath)->from = z;
-             return true;
-           }
-       return false;
-     }, 0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS_SUPPLY, "AHS", 1, 1, 0, L_AHS, ahsTest, [](void *rec, const char *t, int16_t) { return moveToAhs(MREC(FlowPath), t, 1); },
+     0, 0, 0, nullptr, nullptr, nullptr},
     PATH_COMMON(FR_AHS_SUPPLY),
     NUM_ROW(FR_AHS_SUPPLY, "Flow Rate", 1, FlowPath, Fahs, UNIT_MASS_FLOW, 0.0f, NoLimit),
 
