@@ -227,6 +227,22 @@ const float NoLimit = -999.0f;
 
 bool ambientPath(const FlowPath *p) { return p->from == &AmbientZone || p->to == &AmbientZone; }
 
+/* A system's own paths and zones: 0 outdoor air (ps#), 1 recirculation (pr#); 0 return
+ * zone (zr#), 1 supply zone (zs#). */
+FlowPath *ahsPath(const void *rec, int recirculation) {
+  const SimpleAhs *a = static_cast<const SimpleAhs *>(rec);
+  return ListedItem(PthLst, recirculation ? a->pr : a->ps);
+}
+Zone *ahsZone(const void *rec, int supply) {
+  const SimpleAhs *a = static_cast<const SimpleAhs *>(rec);
+  return ListedItem(ZnLst, supply ? a->zs : a->zr);
+}
+
+/* Terminal type 3: its cell lies in the ambient. */
+bool ambientTerminal(const Junction *j) { return j->t == 3; }
+/* Source/sink elements with an initial concentration: kinds 4 ("bls") and 8 ("dvr"). */
+bool hasInitialConcentration(const SourceSink *x) { return x->elem && (x->elem->kind == 4 || x->elem->kind == 8); }
+
 bool ahsTest(const void *rec, const char *t, int16_t) {
   const SimpleAhs *a = static_cast<const FlowPath *>(rec)->ahs;
   return a && contains(a->head.name, t);
@@ -251,6 +267,40 @@ const FrProperty Table[] = {
      [](void *rec, const char *, int16_t c) { return MREC(SimpleAhs)->clr = c, true; }, 0, 0, 0, nullptr, nullptr, nullptr},
     {FR_AHS, "Name", 1, 0, 0, L_NONE, [](const void *rec, const char *t, int16_t) { return contains(REC(SimpleAhs)->head.name, t); },
      nullptr, 0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS, "C/DVF control", 1, 1, 0, L_CDVF,
+     [](const void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 0); return p && cdvfTest(p->cdvf, t); },
+     [](void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 0); return p ? (p->cdvf = cdvfValue(t), true) : false; },
+     0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS, "C/DVF Node Name", 1, 1, 0, L_NODE,
+     [](const void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 0); return p && nodeTest(p->cdvfName, t); },
+     [](void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 0); return p ? (nodeSet(p->cdvfName, t), true) : false; },
+     0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS, "Kin Rxn - Ret", 1, 1, 0, L_REACTIONS,
+     [](const void *rec, const char *t, int16_t) { Zone *z = ahsZone(rec, 0); return z && refTest(head(z->reaction), t); },
+     [](void *rec, const char *t, int16_t) {
+       Zone *z = ahsZone(rec, 0);
+       return z ? (z->reaction = refValue<KineticReaction>(KnrLst.sorted, t), true) : false;
+     }, 0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS, "Kin Rxn - Sup", 1, 1, 0, L_REACTIONS,
+     [](const void *rec, const char *t, int16_t) { Zone *z = ahsZone(rec, 1); return z && refTest(head(z->reaction), t); },
+     [](void *rec, const char *t, int16_t) {
+       Zone *z = ahsZone(rec, 1);
+       return z ? (z->reaction = refValue<KineticReaction>(KnrLst.sorted, t), true) : false;
+     }, 0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS, "OA Filter", 1, 1, 0, L_FILTERS,
+     [](const void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 0); return p && filterTest(p->filter, t); },
+     [](void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 0); return p ? (p->filter = SetFilterElement(p->filter, t), true) : false; },
+     0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS, "RA Filter", 1, 1, 0, L_FILTERS,
+     [](const void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 1); return p && filterTest(p->filter, t); },
+     [](void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 1); return p ? (p->filter = SetFilterElement(p->filter, t), true) : false; },
+     0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_AHS, "Schedule", 1, 1, 0, L_FRACTIONAL,
+     [](const void *rec, const char *t, int16_t) { FlowPath *p = ahsPath(rec, 1); return p && refTest(head(p->sched), t); },
+     [](void *rec, const char *t, int16_t) {
+       FlowPath *p = ahsPath(rec, 1);
+       return p ? (p->sched = refValue<WeekSchedule>(WshLst.sorted, t), true) : false;
+     }, 0, 0, 0, nullptr, nullptr, nullptr},
     {FR_AHS, "Min OA", 1, 1, 0, L_NONE, nullptr, nullptr, UNIT_MASS_FLOW, 0.0f, NoLimit,
      [](const void *rec) { FlowPath *p = ListedItem(PthLst, REC(SimpleAhs)->pr); return p ? p->Fahs : 0.0f; },
      [](void *rec, float v) { FlowPath *p = ListedItem(PthLst, MREC(SimpleAhs)->pr); return p ? (p->Fahs = v, true) : false; },
@@ -357,9 +407,7 @@ const FrProperty Table[] = {
        return e && strcmp(AfeKindKeywords[e->kind], "dct_dwc") == 0;
      }},
 
-    // Occupants.
-    {FR_OCCUPANT, "Color", 1, 1, 1, L_NONE, [](const void *rec, const char *, int16_t c) { return REC(Exposure)->u == c; },
-     [](void *rec, const char *, int16_t c) { return MREC(Exposure)->u = c, true; }, 0, 0, 0, nullptr, nullptr, nullptr},
+    // Occupants: the exposure record holds no colour of its own, so only the multiplier.
     NUM_ROW(FR_OCCUPANT, "Multiplier", 1, Exposure, mult, UNIT_MASS, 1.0f, NoLimit),
 
     // Source/sinks; a burst element needs a schedule.
@@ -377,6 +425,10 @@ const FrProperty Table[] = {
        const SourceSinkElement *e = REC(SourceSink)->elem;
        return e && e->spcs && contains(e->spcs->head.name, t);
      }, nullptr, 0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_SOURCE, "Initial Concentration", 1, 1, 0, L_NONE, nullptr, nullptr, UNIT_DIMENSIONLESS, 0.0f, NoLimit,
+     [](const void *rec) { return REC(SourceSink)->CC0; },
+     [](void *rec, float v) { return hasInitialConcentration(MREC(SourceSink)) ? (MREC(SourceSink)->CC0 = v, true) : false; },
+     [](const void *rec) { return hasInitialConcentration(REC(SourceSink)); }},
     NUM_ROW(FR_SOURCE, "Multiplier", 1, SourceSink, mult, UNIT_DIMENSIONLESS, 0.0f, NoLimit),
 
     // Terminals.
@@ -387,6 +439,44 @@ const FrProperty Table[] = {
     CDVF_ROWS(FR_TERMINAL, Junction), COLOUR_ROW(FR_TERMINAL, Junction, clr),
     FILTER_ROW(FR_TERMINAL, "Filter", Junction, term.filter),
     REF_ROW(FR_TERMINAL, "Schedule", Junction, sched, WeekSchedule, L_ALL_SCHEDULES, WshLst.sorted),
+    {FR_TERMINAL, "WP Option", 1, 1, 0, L_WP_OPTION,
+     [](const void *rec, const char *t, int16_t) {
+       const Junction *j = REC(Junction);
+       if (strcmp(t, "none") == 0) return j->f == 0;
+       if (strcmp(t, "constant") == 0) return j->f != 0 && !j->term.wpf;
+       if (strcmp(t, "variable") == 0) return j->f != 0 && j->term.wpf != nullptr;
+       return false;
+     },
+     [](void *rec, const char *, int16_t) {
+       Junction *j = MREC(Junction);
+       j->f = (int16_t)(j->f & ~0x01);
+       j->term.wPmod = j->term.wPset = 0.0f;
+       j->term.wpf = nullptr;
+       return true;
+     }, 0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_TERMINAL, "WP Profile", 1, 1, 0, L_WP_PROFILES,
+     [](const void *rec, const char *t, int16_t) { return refTest(head(REC(Junction)->term.wpf), t); },
+     [](void *rec, const char *t, int16_t) {
+       Junction *j = MREC(Junction);
+       j->term.wPset = 0.0f;
+       WindProfile *w = ambientTerminal(j) ? refValue<WindProfile>(WpfLst.sorted, t) : nullptr;
+       j->term.wpf = w;
+       if (w) j->f = (int16_t)(j->f | 0x01);
+       else j->term.wPmod = 0.0f, j->f = (int16_t)(j->f & ~0x01);
+       return true;
+     }, 0, 0, 0, nullptr, nullptr, nullptr},
+    {FR_TERMINAL, "WP Constant Value", 1, 1, 0, L_NONE, nullptr, nullptr, UNIT_PRESSURE, NoLimit, NoLimit,
+     [](const void *rec) { return REC(Junction)->term.wPset; },
+     [](void *rec, float v) {
+       Junction *j = MREC(Junction);
+       if (!ambientTerminal(j)) return false;
+       j->f = (int16_t)(j->f | 0x01);
+       return j->term.wPset = v, true;
+     }, nullptr},
+    {FR_TERMINAL, "WS Modifier", 1, 1, 0, L_NONE, nullptr, nullptr, UNIT_DIMENSIONLESS, NoLimit, NoLimit,
+     [](const void *rec) { return REC(Junction)->term.wPmod; },
+     [](void *rec, float v) { return ambientTerminal(MREC(Junction)) ? (MREC(Junction)->term.wPmod = v, true) : false; },
+     nullptr},
     NUM_ROW(FR_TERMINAL, "Azimuth Angle", 1, Junction, term.wazm, UNIT_DIMENSIONLESS, 0.0f, 360.0f),
     NUM_ROW(FR_TERMINAL, "Balance Loss Coef", 1, Junction, term.Cb, UNIT_DIMENSIONLESS, NoLimit, NoLimit),
     NUM_ROW(FR_TERMINAL, "Design Flow Rate", 1, Junction, term.Qd, UNIT_MASS_FLOW, NoLimit, NoLimit),
@@ -741,8 +831,7 @@ int FrItemPanel(int kind, int32_t nr, const FrProperty *rangeProperty, int searc
       line(values, size, v);
       line(units, size, UnitName(p.unitKind, unit));
     } else if (p.colour) {
-      const int16_t c = p.kind == FR_OCCUPANT ? REC(Exposure)->u : -1;
-      int16_t colour = c;
+      int16_t colour = -1;
       for (int16_t k = -1; k < 140 && p.test; k++)
         if (p.test(rec, "", k)) {
           colour = k;

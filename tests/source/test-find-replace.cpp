@@ -117,6 +117,10 @@ TEST_F(FrTest, EachRuleFindsItsRecords) {
       {FR_AHS_SUPPLY, "AHS", "SysB", -1, {9}},
       {FR_AHS_RETURN, "AHS", "Sys", -1, {8}},
       {FR_CONTROL, "Type", "Limit", -1, {}},
+      {FR_AHS, "Kin Rxn - Ret", "<none>", -1, {1, 2}},    // through the system's zones
+      {FR_AHS, "Schedule", "Week", -1, {}},
+      {FR_TERMINAL, "WP Option", "none", -1, {2}},
+      {FR_DUCT, "Element", "Dwc", -1, {1}},
       {FR_NOTE, "Contents", "network", -1, {1}},
   };
   for (const auto &c : cases) EXPECT_EQ(find(c.kind, c.property, c.text, c.colour), c.want) << c.property << " " << c.text;
