@@ -5,13 +5,10 @@
 // byte, the same run with a new factorisation at every step.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "module-state.h"
-#include "prj-types.h"
-#include "shell-env.h"
-#include "simulate.h"
+#include "run-in-process.h"
 #include "solv-se.h"
 #include "solver-stats.h"
 #include "test-support.h"
@@ -34,30 +31,15 @@ struct RunCounts {
   int factorised;   // of them, the ones that factorised
 };
 
-/* Runs the project text in this process as the shell would, in its own scratch folder. */
+/* Runs the project text in this process in its own scratch folder; keep: sasnKeepFactors. */
 RunCounts runProject(const std::string &name, const std::string &text, int keep) {
-  namespace fs = std::filesystem;
   std::string dir = testCaseFileName("factor-", "") + "/";
   makeScratchFolder(dir);
   writeScratchFile(dir + name + ".prj", text);
-  nx_reset_options();
-  std::string path = testScratchPath(dir + name);
-  EXPECT_EQ(nx_set_project(path.c_str()), 0);
-  fs::path was = fs::current_path();
-  fs::current_path(testScratchPath(dir));
   sasnKeepFactors = keep;
-  int status = 0;
-  try {
-    run_sim();
-  } catch (const NvFatalExit &e) {
-    status = e.status;
-    free_sim();
-  }
+  std::string sim = run_in_process(dir, name);
   sasnKeepFactors = 1;
-  fs::current_path(was);
-  simRc = nullptr;
-  EXPECT_EQ(status, 0) << name;
-  RunCounts r{readFileBytes(path + ".sim"), solverStats.lufSkyN, solverStats.lufSkyN - solverStats.factorsKept};
+  RunCounts r{sim, solverStats.lufSkyN, solverStats.lufSkyN - solverStats.factorsKept};
   run_modules_reset();
   return r;
 }
