@@ -215,6 +215,9 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallDeleteDialogs(w);
   InstallLibraryManager(w);
   InstallCheckCommands();
+  InstallFindCommands();
+  InstallSketchWholeTools();
+  InstallProjectOptions();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
