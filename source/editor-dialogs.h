@@ -5,7 +5,8 @@
 #define NORVEL_EDITOR_DIALOGS_H
 
 enum DialogKind { K_LABEL, K_LABELR, K_EDIT, K_BUTTON, K_DEFBUTTON, K_RADIO, K_CHECK, K_COMBO,
-                  K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON, K_MEMO, K_LIST, K_LISTVIEW, K_MULTILIST };
+                  K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON, K_MEMO, K_LIST, K_LISTVIEW, K_MULTILIST,
+                  K_TABMULTILIST };
 
 struct DialogControl {
   int dialog;
@@ -52,7 +53,11 @@ enum {
   IDC_DEL_B_COL = 2224, IDC_DEL_MAX_ROW = 2262, IDC_DEL_MAX_COL = 2261,
   DLG_DELETE_OPTIONS = 296, IDC_DEL_BOX0 = 2960, IDC_DEL_ALL_ICONS = 2971, IDC_DEL_LEVELS = 1271,
   IDC_DEL_ALL_LEVELS = 2972,
-  DLG_LIBRARY = 220   // its control ids: library-manager.h
+  DLG_LIBRARY = 220,  // its control ids: library-manager.h
+  // the model dialogs (their control ids: schedule-dialogs.h, occupancy-dialog.h,
+  // species-dialogs.h, reaction-dialog.h)
+  DLG_DAY = 160, DLG_WEEK = 161, DLG_OCC = 288, DLG_SPECIES_LIST = 142, DLG_SPECIES_PROPS = 144,
+  DLG_KNR = 205
 };
 
 /* What each procedure addresses: a first id and a count of consecutive ids. */
