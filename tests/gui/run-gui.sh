@@ -161,6 +161,9 @@ sed 's/^  1   0.000   3.000 0 0 0 Ground/  1   0.000   3.000 1 0 0 Ground\n14 70
 sed 's/^  1   0.000   3.000 0 0 0 Ground/  1   0.000   3.000 1 0 0 Ground\n154 5 5 9/' "$SMALL" >"$DATA/badicons.prj"
 run new new.scn "$WORK/appdata-new"
 run levels levels.scn "$WORK/appdata-levels"
+# The driver's own field and list steps (typed values read as the focus leaves, rows chosen
+# by their text and checked) on the Level Data dialog.
+run driver-fields driver-fields.scn "$WORK/appdata-driver-fields"
 run delete-coords delete-coords.scn "$WORK/appdata-delete-coords"
 run tools tools.scn "$WORK/appdata-tools"
 run open-readonly open-readonly.scn "$WORK/appdata-readonly"
