@@ -6,7 +6,7 @@
 
 enum DialogKind { K_LABEL, K_LABELR, K_EDIT, K_BUTTON, K_DEFBUTTON, K_RADIO, K_CHECK, K_COMBO,
                   K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON, K_MEMO, K_LIST, K_LISTVIEW, K_MULTILIST,
-                  K_TABMULTILIST };
+                  K_TABLIST, K_TABMULTILIST };
 
 struct DialogControl {
   int dialog;

@@ -6,6 +6,7 @@
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
+#include "item-callbacks.h"
 #include "item-dialogs.h"
 #include "library-manager.h"
 #include "occupancy-dialog.h"

@@ -22,10 +22,6 @@ int AskItemQuestion(const char *question);
  * name back in the field when refused. */
 int TakeCheckedName(void *dialog, int nameId, const NamedList *list, const char *oldName, char *out);
 
-/* The launchers of schedules, species, occupancy schedules and reaction sets become the
- * Data and Library Manager's New and Edit of their data types. */
-void InstallItemCallbacks(void);
-
 /* Dialog ids of the model dialogs. */
 enum {
   DLG_DAY_SCHEDULE = 160, DLG_WEEK_SCHEDULE = 161, DLG_PROJECT_SPECIES = 142, DLG_SPECIES = 144,

@@ -12,6 +12,7 @@
 #include "CUTILS.h"
 #include "UNITS.h"
 #include "editor-services.h"
+#include "item-callbacks.h"
 #include "item-dialog-fixture.h"
 #include "library-data.h"
 #include "library-manager.h"
@@ -359,6 +360,20 @@ TEST_F(ScheduleDialogs, WeekNeedsEveryDayTypeToSaveOrChartAndReplacesSeveralAtOn
   EXPECT_EQ(script.ran, (std::vector<int>{DLG_DAY_SCHEDULE, DLG_WEEK_SCHEDULE, DLG_DAY_SCHEDULE}));
   EXPECT_EQ(ShowDaySchedGraph(nullptr, nullptr), 0);
   EXPECT_EQ(WeekSchedGraphOpen(), 0);
+}
+
+TEST_F(ScheduleDialogs, TheManagersNewAndEditOpenTheseDialogs) {
+  InstallItemCallbacks();
+  struct Case {
+    int type, dialog;
+  } cases[] = {{LIB_DAY_SCHEDULES, DLG_DAY_SCHEDULE}, {LIB_WEEK_SCHEDULES, DLG_WEEK_SCHEDULE},
+               {LIB_OCCUPANCY_SCHEDULES, DLG_OCCUPANCY}, {LIB_SPECIES, DLG_SPECIES}, {LIB_REACTIONS, DLG_REACTIONS}};
+  for (const Case &c : cases) {
+    script.ran.clear();
+    EXPECT_EQ(LibraryItemDialogs[c.type].NewItem(nullptr), nullptr);   // cancelled
+    EXPECT_EQ(script.ran, std::vector<int>{c.dialog}) << c.type;
+  }
+  for (LibraryCallbacks &c : LibraryItemDialogs) c = LibraryCallbacks{};
 }
 
 /* ---- occupancy schedules ---------------------------------------------------------------- */
