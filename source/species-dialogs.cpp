@@ -46,14 +46,17 @@ struct ProjectSpeciesState {
   Species *current;
 } prj;
 
-std::vector<Species *> selectedSpecies(void *d) {
+/* The species of the selected lines of either list (a contaminant line's name without its
+ * " <non-trace>" suffix). */
+std::vector<Species *> selectedSpecies(void *d, int listId = IDC_SPC_LIST) {
   std::vector<Species *> out;
-  FieldHandle list = dlgItem(d, IDC_SPC_LIST);
+  FieldHandle list = dlgItem(d, listId);
   int picked[1024];
   int n = listSelections(list, picked, 1024);
   for (int k = 0; k < n; k++) {
     char name[TEXT_LIST_CHARS];
     listText(list, picked[k], name, sizeof name);
+    if (char *suffix = strstr(name, " <non-trace>")) *suffix = '\0';
     if (NamedRecord *r = LookupElement(SpcsLst.sorted.first, name)) out.push_back(reinterpret_cast<Species *>(r));
   }
   return out;
@@ -101,15 +104,7 @@ void deleteSelected(void *d) {
 }
 
 void setUse(void *d, int listId, int16_t use) {
-  FieldHandle list = dlgItem(d, listId);
-  int picked[1024];
-  int n = listSelections(list, picked, 1024);
-  for (int k = 0; k < n; k++) {
-    char name[TEXT_LIST_CHARS];
-    listText(list, picked[k], name, sizeof name);
-    if (char *suffix = strstr(name, " <non-trace>")) *suffix = '\0';
-    if (NamedRecord *r = LookupElement(SpcsLst.sorted.first, name)) reinterpret_cast<Species *>(r)->s = use;
-  }
+  for (Species *sp : selectedSpecies(d, listId)) sp->s = use;
   ShowContaminantSummary(d);
   fieldEnable(dlgItem(d, IDC_SPC_REMOVE_CTM), 0);
 }
@@ -251,11 +246,7 @@ void SpeciesDlgSelection(void *d, int listId) {
 
 void SpeciesDlgCommand(void *d, int id) {
   switch (id) {
-  case IDC_SPC_ADD_CTM:
-    for (Species *sp : selectedSpecies(d)) sp->s = 1;
-    ShowContaminantSummary(d);
-    fieldEnable(dlgItem(d, IDC_SPC_REMOVE_CTM), 0);
-    break;
+  case IDC_SPC_ADD_CTM: setUse(d, IDC_SPC_LIST, 1); break;
   case IDC_SPC_REMOVE_CTM: setUse(d, IDC_SPC_CTM_LIST, 0); break;
   case IDC_SPC_NEW: {
     Species *sp = NewSpecies(d);

@@ -110,6 +110,29 @@ TEST_F(SpeciesDialogs, TheContaminantSetDecidesWhetherTheDialogMayClose) {
   }
 }
 
+TEST_F(SpeciesDialogs, RemoveAndAddContaminantsByTheirLines) {
+  ASSERT_EQ(readProjectText("use.prj", speciesProject({{"A", 1, "28", "0.5"}, {"B", 1, "32", "0.5"}})), 0);
+  ReportCapture messages;
+  script.then(DLG_PROJECT_SPECIES, [&](PlainDialog &d) {
+    EXPECT_EQ(d.enabled(IDC_SPC_REMOVE_CTM), 0);
+    d.pick(IDC_SPC_CTM_LIST, "A <non-trace>");
+    SpeciesDlgSelection(&d, IDC_SPC_CTM_LIST);
+    EXPECT_EQ(d.enabled(IDC_SPC_REMOVE_CTM), 1);
+    SpeciesDlgCommand(&d, IDC_SPC_REMOVE_CTM);
+    EXPECT_EQ(d.entries(IDC_SPC_CTM_LIST), std::vector<std::string>{"B <non-trace>"});
+    EXPECT_EQ(d.text(IDC_SPC_NONTRACE), "1");
+    EXPECT_EQ(SpeciesDlgClose(&d), 0);   // one non-trace contaminant
+    EXPECT_TRUE(messages.contains("More than one non-trace contaminants required.")) << messages.all;
+    d[IDC_SPC_LIST].multi = {1, 0};
+    SpeciesDlgSelection(&d, IDC_SPC_LIST);
+    SpeciesDlgCommand(&d, IDC_SPC_ADD_CTM);
+    EXPECT_EQ(d.text(IDC_SPC_COUNT), "2");
+    return SpeciesDlgClose(&d);
+  });
+  RunContaminantsCommand(nullptr);
+  EXPECT_EQ(nctm, 2);
+}
+
 TEST_F(SpeciesDialogs, AConcentrationUnitFollowsTheSpeciesToItsNewUnitKind) {
   ASSERT_EQ(readProjectText("units.prj", speciesProject({{"CO2", 0, "44.01", "0"}})), 0);
   int kind = ConcUnitKind(species("CO2"));
