@@ -5,6 +5,8 @@
 #ifndef NORVEL_TEST_ITEM_DIALOG_FIXTURE_H
 #define NORVEL_TEST_ITEM_DIALOG_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -61,6 +63,7 @@ struct DialogScript {
     };
   }
   ~DialogScript() {
+    for (auto &q : steps) EXPECT_TRUE(q.second.empty()) << "dialog " << q.first << " never ran its steps";
     fieldOps = FieldOps{};
     listOps = ListOps{};
     dialogItem = nullptr;

@@ -163,17 +163,29 @@ TEST_F(SpeciesDialogs, AConcentrationUnitFollowsTheSpeciesToItsNewUnitKind) {
 }
 
 TEST_F(SpeciesDialogs, DeleteFollowsEveryKindOfReference) {
-  // F only in a filter's initial loading; S by a source element; R by a reaction; U unused.
+  // F only in a filter's initial loading; S by a source element; R by a reaction; X by the
+  // sensor of a control super element; U unused.
   std::string text = speciesProject(
-      {{"F", 0, "1", "0"}, {"R", 0, "1", "0"}, {"S", 0, "1", "0"}, {"U", 0, "1", "0"}},
+      {{"F", 0, "1", "0"}, {"R", 0, "1", "0"}, {"S", 0, "1", "0"}, {"U", 0, "1", "0"}, {"X", 0, "1", "0"}},
       {{"filter elements", "1 ! filter elements:\n1 pf0 0.1 0.02 50 0 0 FltPf0\nparticle filter\n 3 0\n"
                            " 1e-07 0.1\n 1e-06 0.5\n 1e-05 0.9\n-999\n"},
        {"filters", "1 ! filters:\n  1   1   1\n   0.2 1\n   F 0.001\n-999\n"},
        {"kinetic reactions", "1 ! kinetic reactions:\n1 1 Rx\nr\n R R 0.001\n-999\n"},
        {"source/sink elements", "1 ! source/sink elements:\n1 S ccf SrcCcf\nc\n 1e-06 0 0 0\n-999\n"}});
   ASSERT_EQ(readProjectText("refs.prj", text), 0);
+  CtrlSns sensor = {};
+  sensor.spcs = species("X");
+  ControlNode node = {};
+  node.kind = CTRL_SNS;
+  node.data = &sensor;
+  ControlSuperElement se = {};
+  snprintf(se.head.name, NAMELEN, "SE");
+  se.nn = 1;
+  se.nodes = alc_v<ControlNode *>(1, 2, "nodes");
+  se.nodes[1] = &node;
+  SELst.sorted = NamedList{&se.head, &se.head, nullptr};
   script.then(DLG_PROJECT_SPECIES, [&](PlainDialog &d) {
-    for (const char *name : {"F", "R", "S", "U"}) {
+    for (const char *name : {"F", "R", "S", "U", "X"}) {
       SCOPED_TRACE(name);
       d[IDC_SPC_LIST].multi.assign((size_t)d[IDC_SPC_LIST].count, 0);
       d[IDC_SPC_LIST].selected = d.pick(IDC_SPC_LIST, name);
@@ -182,13 +194,15 @@ TEST_F(SpeciesDialogs, DeleteFollowsEveryKindOfReference) {
     }
     // Several selected, one of them referenced.
     d[IDC_SPC_LIST].selected = -1;
-    d[IDC_SPC_LIST].multi = {1, 0, 0, 1};
+    d[IDC_SPC_LIST].multi = {1, 0, 0, 1, 0};
     SpeciesDlgSelection(&d, IDC_SPC_LIST);
     EXPECT_EQ(d.enabled(IDC_SPC_DELETE), 0);
     EXPECT_EQ(d.enabled(IDC_SPC_EDIT), 0);
     return SpeciesDlgClose(&d);
   });
   RunContaminantsCommand(nullptr);
+  SELst.sorted = NamedList{};
+  se.nodes = free_v(se.nodes, "nodes");
 }
 
 TEST_F(SpeciesDialogs, ADeletedContaminantsRecordTakenByANewSpeciesStartsItsTablesAgain) {
