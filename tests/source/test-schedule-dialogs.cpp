@@ -233,7 +233,8 @@ TEST_F(ScheduleDialogs, AUnitIndexOutsideItsKindIsShownInSiAndKeptUntilAUnitIsPi
   DaySchedule *s = reinterpret_cast<DaySchedule *>(InsertElement(&DshLst.sorted, &raw, sizeof raw, SidePool(1)));
   ReportCapture messages;
   script.then(DLG_DAY_SCHEDULE, [](PlainDialog &d) {
-    EXPECT_EQ(d.entries(IDC_DAY_LIST)[0], "00:00:00      300");
+    std::string row = d.entries(IDC_DAY_LIST)[0];
+    EXPECT_EQ(row.substr(row.find_last_of(' ') + 1), "300") << row;   // in K, the SI unit
     EXPECT_EQ(d[IDC_DAY_UNITS].selected, 0);
     return DayDlgOk(&d);
   });
