@@ -308,12 +308,16 @@ picture example-house "$EXAMPLE" zones,ducts,paths house-ground.png
 if tr -d '\r' <"$DATA/house.prj" | cmp -s "$EXAMPLE" -; then ok
 else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.prj" | diff "$EXAMPLE" - | head -6)"; fi
 
-# The building check's problem list and its way to the cell; the icon clipboard: a path
+# The building check's problem list and its way to the cell (a drawing and a control layer);
+# the icon clipboard: a path
 # copied into two walls and saved, the file with four paths that the engine's input test
 # accepts.
 cp "$HERE/../fixtures/check/fan-only.prj" "$DATA/fan-only.prj"
 run check check.scn "$WORK/appdata-check" no "$(winpath "$DATA/fan-only.prj")"
 if [ -s "$SHOTS/check-problem.png" ]; then ok; else fail "check: no screenshot of the highlighted cell"; fi
+cp "$HERE/../fixtures/check/ctrl-links.prj" "$DATA/ctrl-links.prj"
+run check-controls check-controls.scn "$WORK/appdata-check-controls" no "$(winpath "$DATA/ctrl-links.prj")"
+if [ -s "$SHOTS/check-actuator.png" ]; then ok; else fail "check-controls: no screenshot of the highlighted arrow"; fi
 cp "$HERE/../../examples/fan-schedule.prj" "$DATA/clipboard.prj"
 run clipboard clipboard.scn "$WORK/appdata-clipboard" no "$(winpath "$DATA/clipboard.prj")"
 if [ "$(tr -d '\r' <"$DATA/clipboard.prj" | awk '/! flow paths:/ {print $1}')" = 4 ]; then ok
