@@ -19,15 +19,10 @@ enum { ZONE_CFD = 0x20, PATH_AHS_POINT = 0x08, CSE_CCF = 0 };
 
 bool cfdZone(const Zone *z) { return z && (z->f & ZONE_CFD); }
 
-template <class T, class F> void eachItem(PrjList<T> &l, F f) {
-  for (int32_t i = 1; i <= l.count && l.vec; i++)
-    if (T *x = l.vec[i]) f(x);
-}
-
 /* Exactly this id on an item of the list other than own. */
 template <class T> int idUsed(PrjList<T> &l, const char *id, int32_t own) {
   int used = 0;
-  eachItem(l, [&](T *x) {
+  EachListedItem(l, [&](T *x) {
     if (x->nr != own && strcmp(x->cfdName, id) == 0) used = 1;
   });
   return used;
@@ -41,23 +36,23 @@ int CfdIdUsedBySource(const char *id, int32_t own) { return idUsed(CssLst, id, o
 
 int CheckCfdModel(void) {
   int listed = 0;
-  eachItem(PthLst, [&](FlowPath *p) {
+  EachListedItem(PthLst, [&](FlowPath *p) {
     if (cfdZone(p->from) && cfdZone(p->to))
       AddCheckErrorAt(p->nr, FIND_PATH,
                       "Error: Adjacent CFD Zones are not allowed.  Two adjacent CFD zones are connected by this path."),
           listed = 1;
   });
   if (listed) return 1;
-  eachItem(JctLst, [&](Junction *j) {
+  EachListedItem(JctLst, [&](Junction *j) {
     if (cfdZone(j->zone)) AddCheckErrorAt(j->nr, FIND_JUNCTION, "Error: Ducts are not allowed in CFD zones."), listed = 1;
   });
   if (listed) return 1;
-  eachItem(PthLst, [&](FlowPath *p) {
+  EachListedItem(PthLst, [&](FlowPath *p) {
     if ((cfdZone(p->from) || cfdZone(p->to)) && !p->cfdName[0])
       AddCheckErrorAt(p->nr, FIND_PATH, "Error: Path connected to a CFD zone does not have an ID."), listed = 1;
   });
   if (listed) return 1;
-  eachItem(CssLst, [&](SourceSink *x) {
+  EachListedItem(CssLst, [&](SourceSink *x) {
     if (!cfdZone(x->zone)) return;
     if (!x->cfdName[0])
       AddCheckErrorAt(x->nr, FIND_SOURCE, "Error: A Source/Sink inside of a CFD zone does not have a CFD ID."), listed = 1;
@@ -90,7 +85,7 @@ int CheckCfdPathElement(FlowPath *path, int32_t number, int mark) {
 
 int CheckCfdPaths(void) {
   int refused = 0;
-  eachItem(PthLst, [&](FlowPath *p) {
+  EachListedItem(PthLst, [&](FlowPath *p) {
     if (p->cfdName[0] && CheckCfdPathElement(p, p->nr, 1)) refused = 1;
   });
   return refused;
@@ -117,7 +112,7 @@ int readIds(PrjList<T> &list, const char *path, const char *format, int mode, in
     }
     token[NAMELEN - 1] = '\0';  // an id holds at most 15 characters
     int found = 0;
-    eachItem(list, [&](T *x) {
+    EachListedItem(list, [&](T *x) {
       if (strcmp(x->cfdName, token) == 0) found = 1;
     });
     if (!found) {

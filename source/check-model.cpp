@@ -250,20 +250,15 @@ struct CdvfItem {
   int32_t nr;
 };
 
-template <class T, class F> void eachItem(PrjList<T> &l, F f) {
-  for (int32_t i = 1; i <= l.count; i++)
-    if (T *x = listed(l, i)) f(x);
-}
-
 }  // namespace
 
 int CheckCdvfNames(void) {
   std::vector<CdvfItem> items;
-  eachItem(ZnLst, [&](Zone *z) { items.push_back({"Zone", FIND_ZONE, z->cdvf, z->cdvfName, z->nr}); });
-  eachItem(PthLst, [&](FlowPath *p) { items.push_back({"Path", FIND_PATH, p->cdvf, p->cdvfName, p->nr}); });
-  eachItem(CssLst, [&](SourceSink *x) { items.push_back({"Source/Sink", FIND_SOURCE, x->cdvf, x->cdvfName, x->nr}); });
-  eachItem(DctLst, [&](DuctSegment *d) { items.push_back({"Duct", FIND_DUCT, d->cdvf, d->cdvfName, d->nr}); });
-  eachItem(JctLst, [&](Junction *j) {
+  EachListedItem(ZnLst, [&](Zone *z) { items.push_back({"Zone", FIND_ZONE, z->cdvf, z->cdvfName, z->nr}); });
+  EachListedItem(PthLst, [&](FlowPath *p) { items.push_back({"Path", FIND_PATH, p->cdvf, p->cdvfName, p->nr}); });
+  EachListedItem(CssLst, [&](SourceSink *x) { items.push_back({"Source/Sink", FIND_SOURCE, x->cdvf, x->cdvfName, x->nr}); });
+  EachListedItem(DctLst, [&](DuctSegment *d) { items.push_back({"Duct", FIND_DUCT, d->cdvf, d->cdvfName, d->nr}); });
+  EachListedItem(JctLst, [&](Junction *j) {
     items.push_back({"Junction/Terminal", FIND_JUNCTION, j->cdvf, j->cdvfName, j->nr});
   });
   int result = 0;

@@ -5,6 +5,7 @@
 
 #include "building-check.h"
 #include "error-trap.h"
+#include "find-item.h"
 #include "levels.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
@@ -17,8 +18,6 @@ enum {
   NODE_ICON = 185, PHANTOM_ICON = 186, SUPER_ICON = 187, SE_HAS_SENSORS = 0x02,
   SNS_ZONE = 1, SNS_PATH = 2, SNS_JUNCTION = 3, SNS_DUCT = 4, SNS_EXPOSURE = 5, SNS_TERMINAL = 6
 };
-
-template <class T> T *listed(PrjList<T> &l, int32_t n) { return l.vec && n >= 1 && n <= l.vec.hi ? l.vec[n] : nullptr; }
 
 bool inGrid(int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols; }
 
@@ -55,7 +54,7 @@ bool sensesCell(const ControlNode *s, int r, int c, int sr, int sc) {
   if (k == IK_AMBIENT) return d->type == SNS_ZONE && d->item == -1;
   if (IconHas(k, ICON_PATH) && k != IK_AHS) return d->type == SNS_PATH && d->item == n;
   if (k == IK_AHS) {
-    const SimpleAhs *a = listed(AhsLst, n);
+    const SimpleAhs *a = ListedItem(AhsLst, n);
     return d->type == SNS_PATH && a && d->item == a->pr;
   }
   if (k == IK_OCCUPANT) return d->type == SNS_EXPOSURE && d->item == n;
@@ -75,14 +74,14 @@ bool controllable(int k, int dk) {
 }  // namespace
 
 int SetNodeInput(int32_t target, int32_t source, int eastWest) {
-  ControlNode *t = listed(CtLst, target);
+  ControlNode *t = ListedItem(CtLst, target);
   if (!t) return 0;
   if (source == 0) {
     if (t->n == 2 && !eastWest) t->c2 = 0, t->pc2 = nullptr;
     else if (t->n == 1 || t->n == 2) t->c1 = 0, t->pc1 = nullptr;
     return 0;
   }
-  ControlNode *src = outputOf(listed(CtLst, source));
+  ControlNode *src = outputOf(ListedItem(CtLst, source));
   if (!src) return 0;
   if (t->n == 1) {
     if (feed(t->c1, t->pc1, src, "Input signal already defined. Try running a building check to correct this.\n"))
@@ -105,7 +104,7 @@ int CheckActuatorLink(int row, int col) {
     int r = row + (l == ARROW_UP ? -1 : l == ARROW_DOWN ? 1 : 0), c = col + (l == ARROW_RIGHT ? 1 : l == ARROW_LEFT ? -1 : 0);
     int tl = inGrid(r, c) ? g.links(r, c) : 0;
     if (tl >= NODE_ICON && tl <= SUPER_ICON) {
-      ControlNode *n = listed(CtLst, g.ctrls(r, c));
+      ControlNode *n = ListedItem(CtLst, g.ctrls(r, c));
       // Sum, average and the like take any number of arrows.
       if (n && n->n > 2) return 0;
       if (n) return SetNodeInput(n->nr, g.ctrls(row, col), l == ARROW_RIGHT || l == ARROW_LEFT);
@@ -117,17 +116,17 @@ int CheckActuatorLink(int row, int col) {
   }
   if (l >= SENSOR_FIRST && l <= SENSOR_LAST) {
     int r = row + (l == 181 ? -1 : l == 183 ? 1 : 0), c = col + (l == 182 ? 1 : l == 184 ? -1 : 0);
-    if (sensesCell(listed(CtLst, g.ctrls(row, col)), r, c, row, col)) return 0;
+    if (sensesCell(ListedItem(CtLst, g.ctrls(row, col)), r, c, row, col)) return 0;
     // Not silent: a check that fails must say where.
     AddCheckError(lev, row, col, "Error: The sensor does not sense the item next to it.");
     return 1;
   }
   if (l == SUPER_ICON) {
-    ControlNode *n = listed(CtLst, g.ctrls(row, col));
+    ControlNode *n = ListedItem(CtLst, g.ctrls(row, col));
     const CtrlSup *d = n && n->kind == CTRL_SUP ? static_cast<const CtrlSup *>(n->data) : nullptr;
     int32_t z = g.zones(row, col);
     if (!d || !d->se || !(d->se->f & SE_HAS_SENSORS) || !(z >= 1 || z == -1)) return 0;
-    Zone *zone = z == -1 ? &AmbientZone : listed(ZnLst, z);
+    Zone *zone = z == -1 ? &AmbientZone : ListedItem(ZnLst, z);
     for (int32_t k = 1; zone && d->sub && k <= d->sub.hi; k++) {
       ControlNode *s = d->sub[k];
       if (!s || s->kind != CTRL_SNS || !s->data) continue;
@@ -145,7 +144,7 @@ int CheckControlInputs(void) {
   for (Level *lev = LevFirst; lev; lev = lev->next)
     for (const SketchIcon *ic = lev->icons; ic; ic = ic->next) {
       if ((ic->kind != NODE_ICON && ic->kind != SUPER_ICON) || ic->nr <= 0) continue;
-      ControlNode *n = listed(CtLst, ic->nr);
+      ControlNode *n = ListedItem(CtLst, ic->nr);
       if (!n || n->n > 2) continue;
       int set = (n->c1 != 0) + (n->c2 != 0);
       if (n->n != set) {

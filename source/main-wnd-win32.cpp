@@ -220,6 +220,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallFindCommands();
   InstallSketchWholeTools();
   InstallProjectOptions();
+  InstallFindReplace();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.

@@ -37,11 +37,6 @@ bool inWpcFile(float x, float y, float z) {
   return false;
 }
 
-template <class T, class F> void eachItem(PrjList<T> &l, F f) {
-  for (int32_t i = 1; i <= l.count && l.vec; i++)
-    if (T *x = l.vec[i]) f(x);
-}
-
 }  // namespace
 
 int PLDpath(PLDloc *out, const FlowPath *p) {
@@ -93,11 +88,11 @@ int PLDterm(int build) {
     if (log && PrjEcho)
       fprintf(log, "  %3d : %s %d at (%f %f %f)\n", unique, kindWord(q->kind), (int)q->item, q->X, q->Y, q->Z);
   };
-  eachItem(PthLst, [&](FlowPath *p) {
+  EachListedItem(PthLst, [&](FlowPath *p) {
     PLDloc at;
     if (PLDpath(&at, p) == 0) place(at);
   });
-  eachItem(JctLst, [&](Junction *j) {
+  EachListedItem(JctLst, [&](Junction *j) {
     if (!(j->f & WPC_BITS)) return;
     if (j->zone != &AmbientZone) {
       errorReportf(ERROR_SEV, __FILE__, __LINE__, "Bad WPC terminal: terminal %d does not lie in the ambient", (int)j->nr);
@@ -178,23 +173,23 @@ int ListWpcMisses(void) {
 }
 
 void CheckWpcLocations(void) {
-  eachItem(PthLst, [](FlowPath *p) {
+  EachListedItem(PthLst, [](FlowPath *p) {
     PLDloc at;
     if (exteriorPath(p) && PLDpath(&at, p) == 0 && !inWpcFile(at.X, at.Y, at.Z))
       AddCheckErrorAt(p->nr, FIND_PATH, "Error: Path location (absolute coordinates) not found in the WPC file.");
   });
-  eachItem(JctLst, [](Junction *j) {
+  EachListedItem(JctLst, [](Junction *j) {
     if (j->t == TERMINAL_EXTERIOR && !inWpcFile(j->X, j->Y, terminalZ(j)))
       AddCheckErrorAt(j->nr, FIND_JUNCTION, "Error: Terminal location (absolute coordinates) not found in the WPC file.");
   });
 }
 
 void CheckWpcCoords(void) {
-  eachItem(PthLst, [](FlowPath *p) {
+  EachListedItem(PthLst, [](FlowPath *p) {
     if (exteriorPath(p) && p->X == 0.0f && p->Y == 0.0f)
       AddCheckErrorAt(p->nr, FIND_PATH, "Error: X, Y coordinates of exterior path must be non-zero when using a WPC file.");
   });
-  eachItem(JctLst, [](Junction *j) {
+  EachListedItem(JctLst, [](Junction *j) {
     if (j->t == TERMINAL_EXTERIOR && j->X == 0.0f && j->Y == 0.0f)
       AddCheckErrorAt(j->nr, FIND_JUNCTION,
                       "Error: X, Y coordinates of exterior duct terminal must be non-zero when using a WPC file.");

@@ -352,6 +352,15 @@ px = collections.Counter(struct.unpack_from("<%dH" % (800 * 464), b, off))
 assert px.most_common(1)[0][0] == 0x7FFF and px[0] > 0 and px[0x1F] > 0, px.most_common(4)
 PYEOF
 
+# Find & Replace: the Ground level's wall cracks take the schedule WeekHalf; the saved file
+# passes the engine's input test with exactly paths 13, 15 and 19 scheduled.
+cp "$HERE/../fixtures/find-replace.prj" "$DATA/tools/find-replace.prj"
+run find-replace find-replace.scn "$WORK/appdata-find-replace" no "$(winpath "$DATA/tools/find-replace.prj")"
+if [ -s "$SHOTS/find-replace.png" ] &&
+   [ "$(tr -d '\r' <"$DATA/replaced.prj" | awk '/! flow paths:/,/^-999/' | awk 'NR > 1 && $1 ~ /^[0-9]+$/ && $9 != 0 {print $1}' | tr '\n' ' ')" = "13 15 19 " ] &&
+   (cd "$DATA" && "$WINE64" "$ENGINE" -t replaced.prj </dev/null >"$WORK/find-replace/engine.txt" 2>&1 9>&-); then ok
+else fail "find-replace: replaced.prj does not schedule exactly paths 13, 15 and 19 or fails the input test"; fi
+
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
 # box over two levels; each checks the current level's arrays as it goes and leaves a dump.
