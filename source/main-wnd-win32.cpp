@@ -215,10 +215,12 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
   InstallLibraryManager(w);
+  InstallItemDialogs(w);
   InstallCheckCommands();
   InstallFindCommands();
   InstallSketchWholeTools();
   InstallProjectOptions();
+  InstallFindReplace();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.

@@ -10,6 +10,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "find-dialog.h"
+#include "find-replace.h"
 #include "icon-clipboard.h"
 #include "levels.h"
 #include "notes.h"
@@ -160,6 +161,7 @@ void InitProjectDefaults(void) {
 void FreeProjectData(void) {
   FreeCheckProblems();
   ResetFindDialog(1);  // the found icons went with the pool
+  FreeSearchList();
   ClearIconClipboard();  // what it holds points into the freed pool
   FreeProjectValueHeaders();
   ForgetLevels();
@@ -327,6 +329,7 @@ int OpenProjectFile(const char *path) {
   prjFreeDataSet(k.data);
   FreeCheckProblems();
   ResetFindDialog(1);
+  FreeSearchList();
   ClearIconClipboard();
   ResetNoteFreeList();
   return finishRead(path, 1);
