@@ -17,6 +17,7 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
+#include "values-file.h"
 
 const char FrKindNames[FR_KINDS][16] = {"AHS",         "AHS Return", "AHS Supply", "Airflow Path",
                                         "Control Node", "Duct Junction", "Duct Segment", "Occupant",
@@ -122,10 +123,16 @@ void addSchedules(int utyp, AddFn add, void *ctx) {
     if (utyp < 0 || reinterpret_cast<WeekSchedule *>(r)->utyp == utyp) add(r->name, ctx);
 }
 
+typedef const CdvfHeader *HeaderPair[2];
+
 void listValues(int list, int side, AddFn add, void *ctx) {
   switch (list) {
   case L_CDVF: add(None, ctx), add("CVF", ctx), add("DVF", ctx); break;
-  case L_NODE: add(None, ctx); break;  // the value files' names come with the C/DVF dialogs
+  case L_NODE:
+    add(None, ctx);
+    for (const CdvfHeader *h : HeaderPair{&ProjectCvfHeader, &ProjectDvfHeader})
+      for (int32_t k = 0; h->names && k < h->count; k++) add(h->names[k], ctx);
+    break;
   case L_TRUTH: add("True", ctx), add("False", ctx); break;
   case L_FRACTIONAL: addSchedules(UNIT_DIMENSIONLESS, add, ctx); break;
   case L_TEMPERATURE: addSchedules(UNIT_TEMPERATURE, add, ctx); break;

@@ -17,6 +17,7 @@
 #include "prj-text.h"
 #include "sketch-grid.h"
 #include "test-support.h"
+#include "values-file.h"
 
 namespace {
 
@@ -303,6 +304,26 @@ TEST_F(FrTest, EachKindsPanelShowsItsOwnLines) {
       {FR_NOTE, 1, {"Number: 1", "Note: a small network", "Color: Default Color"}},
   };
   for (const auto &c : cases) EXPECT_EQ(panelRows(c.kind, c.nr), c.rows) << FrKindNames[c.kind];
+}
+
+void collect(const char *text, void *list) { static_cast<std::vector<std::string> *>(list)->push_back(text); }
+
+TEST_F(FrTest, NodeNamesAreTheValueFilesHeaderNames) {
+  snprintf(PrjRunControl.cvfFile, sizeof PrjRunControl.cvfFile, "%s", fixturePath("ctrl-ramp.cvf").c_str());
+  snprintf(PrjRunControl.dvfFile, sizeof PrjRunControl.dvfFile, "%s", fixturePath("ctrl-events.dvf").c_str());
+  ReadProjectValueHeaders();
+  std::vector<std::string> offered;
+  for (int side = 0; side < 2; side++)
+    FrPropertyValues(FrPropertyNamed(FR_PATH, "C/DVF Node Name"), side, collect, &offered);
+  // The CVF file's names, then the DVF file's, in file order, on both sides.
+  const std::vector<std::string> once = {"<none>", "Ramp", "ramp", "Fan", "Damper"};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(offered, twice);
+  FreeProjectValueHeaders();
+  offered.clear();
+  FrPropertyValues(FrPropertyNamed(FR_ZONE, "C/DVF Node Name"), 0, collect, &offered);
+  EXPECT_EQ(offered, std::vector<std::string>{"<none>"});
 }
 
 TEST_F(FrTest, ANodeNameIsCutTo15Characters) {
