@@ -70,12 +70,22 @@ static void listNotifyW(FieldHandle l) {
   HWND w = (HWND)l;
   SendMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), LBN_SELCHANGE), (LPARAM)w);
 }
+static int listSelectionsW(FieldHandle l, int *out, int max) {
+  if (!isMultiList(l)) {
+    int one = listSelectionW(l);
+    if (one < 0 || max < 1) return 0;
+    out[0] = one;
+    return 1;
+  }
+  LRESULT n = SendMessageA((HWND)l, LB_GETSELITEMS, (WPARAM)max, (LPARAM)out);
+  return n < 0 ? 0 : (int)n;
+}
 static FieldHandle dialogItemW(void *dialog, int id) { return GetDlgItem((HWND)dialog, id); }
 
 void InstallFieldOps(void) {
   fieldOps = FieldOps{editLength, editGet, editSet, editEnable};
   listOps = ListOps{listResetW, listAddW, listSelectW, listAddSelectionW, listSelectionW, listFindPrefixW, listTextW,
-                    listNotifyW};
+                    listNotifyW, listSelectionsW};
   dialogItem = dialogItemW;
 }
 
