@@ -5,7 +5,7 @@
 #define NORVEL_EDITOR_DIALOGS_H
 
 enum DialogKind { K_LABEL, K_LABELR, K_EDIT, K_BUTTON, K_DEFBUTTON, K_RADIO, K_CHECK, K_COMBO,
-                  K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON, K_MEMO, K_LIST, K_LISTVIEW, K_MULTILIST };
+                  K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON, K_MEMO, K_LIST, K_LISTVIEW, K_MULTILIST, K_TABLIST };
 
 struct DialogControl {
   int dialog;
@@ -52,8 +52,18 @@ enum {
   IDC_DEL_B_COL = 2224, IDC_DEL_MAX_ROW = 2262, IDC_DEL_MAX_COL = 2261,
   DLG_DELETE_OPTIONS = 296, IDC_DEL_BOX0 = 2960, IDC_DEL_ALL_ICONS = 2971, IDC_DEL_LEVELS = 1271,
   IDC_DEL_ALL_LEVELS = 2972,
-  DLG_LIBRARY = 220   // its control ids: library-manager.h
+  DLG_LIBRARY = 220,  // its control ids: library-manager.h
+  DLG_AFE_CHOOSER = 116   // the airflow element dialogs' ids: afe-dialogs.h, afe-super.h
 };
+
+/* The tab stops (dialog units) of the lists with columns (K_TABLIST). */
+struct ListTabStop {
+  int dialog, id, count;
+  int stops[4];
+};
+extern const ListTabStop ListTabStops[];
+extern const int ListTabStopCount;
+const ListTabStop *FindListTabStops(int dialog, int id);
 
 /* What each procedure addresses: a first id and a count of consecutive ids. */
 struct DialogUse {

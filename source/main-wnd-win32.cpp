@@ -214,6 +214,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
   InstallLibraryManager(w);
+  InstallAfeDialogs();
   InstallCheckCommands();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
