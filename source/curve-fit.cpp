@@ -76,3 +76,8 @@ double PolyEval(double x, const double *a, int degree) {
   for (int k = degree - 1; k >= 0; k--) y = y * x + a[k];
   return y;
 }
+
+int CheckFittedCurve(const char *title, int n, const CsfPoint *pts, int mode, int *flags, const char **messages) {
+  if (mode < 1 || mode > 3) return 0;
+  return CSFchk(title, n, pts, mode, flags, messages);
+}

@@ -14,6 +14,7 @@
 #include "afe-super.h"
 #include "heap.h"
 #include "levels.h"
+#include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "project-life.h"
@@ -24,26 +25,8 @@
 
 namespace {
 
-struct Dialog {
-  std::map<int, TextList> items;
-  Dialog() {
-    fieldOps = fieldTextOps;
-    listOps = listTextOps;
-    dialogItem = [](void *d, int id) -> FieldHandle { return &static_cast<Dialog *>(d)->items[id]; };
-  }
-  ~Dialog() {
-    fieldOps = FieldOps{};
-    listOps = ListOps{};
-    dialogItem = nullptr;
-  }
-  std::string text(int id) { return items[id].field.text; }
-  std::vector<std::string> rows(int id) {
-    std::vector<std::string> v;
-    for (int i = 0; i < items[id].count; i++) v.push_back(items[id].entries[i]);
-    return v;
-  }
-  void choose(int id, int row) { listSelect(&items[id], row); }
-};
+/* A row chosen in a list or combo (the notice is the test's own call). */
+void choose(Dialog &d, int id, int row) { listSelect(d.h(id), row); }
 using Rows = std::vector<std::string>;
 
 /* Three elements in name order: an orifice, a crack and a super element. */
@@ -96,7 +79,7 @@ TEST(SuperDialog, ChainEditing) {
     EXPECT_TRUE(r.contains("A super air flow element requires at least 2 sub elements.")) << r.all;
   }
   // Beta at 1.5 m, schedulable: the mark leaves every other line; then ft for all lines.
-  dlg.choose(IDC_SUP_AVAILABLE, 1);
+  choose(dlg, IDC_SUP_AVAILABLE, 1);
   SuperAvailableChosen(&dlg, &s);
   fieldSet(&dlg.items[IDC_SUP_ELEVATION], "1.5");
   SuperFieldLeft(&dlg, &s, IDC_SUP_ELEVATION);
@@ -108,16 +91,16 @@ TEST(SuperDialog, ChainEditing) {
   EXPECT_EQ(dlg.rows(IDC_SUP_LIST)[1], "4.9213\tN\tN\tBeta");
   EXPECT_FLOAT_EQ(scratch.first->next->value, 1.5f);
   // The first line chosen: its element, flags and elevation come back; Replace puts Beta there.
-  dlg.choose(IDC_SUP_LIST, 0);
+  choose(dlg, IDC_SUP_LIST, 0);
   SuperLineChosen(&dlg, &s);
   EXPECT_EQ(s.available, &x.e[0]);
   EXPECT_EQ(dlg.items[IDC_SUP_SCHEDULABLE].field.checked, 0);
-  dlg.choose(IDC_SUP_AVAILABLE, 1);
+  choose(dlg, IDC_SUP_AVAILABLE, 1);
   SuperAvailableChosen(&dlg, &s);
   SuperCommand(&dlg, &s, IDC_SUP_REPLACE);
   EXPECT_EQ(dlg.rows(IDC_SUP_LIST)[0], "0\tN\tN\tBeta");
   // Delete with nothing chosen removes the first line.
-  dlg.choose(IDC_SUP_LIST, -1);
+  choose(dlg, IDC_SUP_LIST, -1);
   SuperCommand(&dlg, &s, IDC_SUP_DELETE);
   EXPECT_EQ(dlg.rows(IDC_SUP_LIST).size(), 2u);
   EXPECT_EQ(SuperOk(&dlg, &s), 1);

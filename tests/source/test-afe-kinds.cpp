@@ -19,32 +19,18 @@
 #include "editor-services.h"
 #include "heap.h"
 #include "library-manager.h"
+#include "plain-dialog.h"
 #include "prj-read.h"
 #include "test-support.h"
 #include "wutils.h"
 
 namespace {
 
-/* A dialog of plain controls, as the list-fill tests build it. */
-struct Dialog {
-  std::map<int, TextList> items;
-  Dialog() {
-    fieldOps = fieldTextOps;
-    listOps = listTextOps;
-    dialogItem = [](void *d, int id) -> FieldHandle { return &static_cast<Dialog *>(d)->items[id]; };
-  }
-  ~Dialog() {
-    fieldOps = FieldOps{};
-    listOps = ListOps{};
-    dialogItem = nullptr;
-  }
-  std::string text(int id) { return items[id].field.text; }
-  /* Typed into a field, which then loses the focus. */
-  void type(AfeDialogState *s, int id, const char *text) {
-    fieldSet(&items[id], text);
-    AfeDialogFieldLeft(this, s, id);
-  }
-};
+/* Typed into a field of a model dialog, which then loses the focus. */
+void type(Dialog &d, AfeDialogState *s, int id, const char *text) {
+  fieldSet(d.h(id), text);
+  AfeDialogFieldLeft(&d, s, id);
+}
 
 /* An element of a kind with its default block, and the dialog state on it. */
 struct Element {
@@ -90,10 +76,10 @@ TEST(AfeDerive, DefaultsAndTypedValuesGiveTheHandWorkedCoefficients) {
   const Case cases[] = {
       // turb = 0.6 sqrt2 0.01; lam from the transition flow 30 mu A / D at the orifice law
       {"orifice defaults", AFE_PLR_ORFC, nullptr, {{AFE_TURB, 8.48528e-3}, {AFE_LAM, 2.7082e-5}}},
-      {"orifice of 0.02 m2", AFE_PLR_ORFC, [&](Element &x) { dlg.type(&x.s, IDC_ORF_AREA, "0.02"); },
+      {"orifice of 0.02 m2", AFE_PLR_ORFC, [&](Element &x) { type(dlg, &x.s, IDC_ORF_AREA, "0.02"); },
        {{AFE_ORF_DIA, 0.159577}, {AFE_TURB, 0.0169706}, {AFE_LAM, 7.6597e-5}}},
       // 5e-4 m2 0.6 sqrt2 10^(0.5 - 0.65)
-      {"leakage 5 cm2", AFE_PLR_LEAK1, [&](Element &x) { dlg.type(&x.s, IDC_LEAK_VALUE, "5"); },
+      {"leakage 5 cm2", AFE_PLR_LEAK1, [&](Element &x) { type(dlg, &x.s, IDC_LEAK_VALUE, "5"); },
        {{AFE_LEAK_ITEM, 5e-4}, {AFE_TURB, 3.00356e-4}}},
       // n = 0.5 + 0.5 e^-1; turb = 0.0092^n 2 sqrt(1.2041) 0.0097
       {"crack 2 mm", AFE_PLR_CRACK, nullptr, {{AFE_EXPT, 0.683940}, {AFE_TURB, 8.6196e-4}}},
@@ -141,7 +127,7 @@ TEST(AfeDerive, RefusedModelsKeepTheDialogOpenAndChangeNothing) {
     SCOPED_TRACE(c.box);
     Element x(c.kind);
     AfeDialogOpen(&dlg, &x.s);
-    if (c.field) dlg.type(&x.s, c.field, c.text);
+    if (c.field) type(dlg, &x.s, c.field, c.text);
     const AfeData before = x.d;
     ReportCapture r;
     EXPECT_EQ(x.ok(dlg), 0);
@@ -153,7 +139,7 @@ TEST(AfeDerive, RefusedModelsKeepTheDialogOpenAndChangeNothing) {
   // neither coefficient is stored.
   Element q(AFE_QFR_TEST2);
   AfeDialogOpen(&dlg, &q.s);
-  dlg.type(&q.s, 1014, "0");
+  type(dlg, &q.s, 1014, "0");
   ASSERT_EQ(q.d.v[AFE_QT2_F1], 0.0f);
   ReportCapture r;
   EXPECT_EQ(q.ok(dlg), 0);
@@ -170,7 +156,7 @@ TEST(AfeDialogs, FieldsAndUnits) {
   AfeDialogOpen(&dlg, &o.s);
   EXPECT_EQ(dlg.text(IDC_ORF_AREA), "0.01");
   EXPECT_EQ(dlg.items[IDC_AFE_SMALL].field.checked, 1);
-  dlg.type(&o.s, IDC_ORF_DIA, "0.2");
+  type(dlg, &o.s, IDC_ORF_DIA, "0.2");
   EXPECT_EQ(dlg.text(IDC_ORF_AREA), "0.0314159");
   AfeDialogUnitChosen(&dlg, &o.s, IDC_ORF_AREA_UNITS, 1);
   EXPECT_EQ(o.d.s[AFE_ORF_UAREA], 1);
@@ -180,7 +166,7 @@ TEST(AfeDialogs, FieldsAndUnits) {
   // A value under the least: refused with the bound in the field's unit, the old value back.
   {
     ReportCapture r;
-    dlg.type(&o.s, 1191, "0.4");
+    type(dlg, &o.s, 1191, "0.4");
     EXPECT_TRUE(r.contains("Value must not be less than 0.5")) << r.all;
     EXPECT_EQ(o.d.v[AFE_EXPT], 0.5f);
   }
@@ -206,7 +192,7 @@ TEST(AfeDialogs, FieldsAndUnits) {
   Element sh(AFE_PLR_SHAFT);
   AfeDialogOpen(&dlg, &sh.s);
   ReportCapture r;
-  dlg.type(&sh.s, 1215, "3");
+  type(dlg, &sh.s, 1215, "3");
   EXPECT_TRUE(r.contains("Value must not be less than 3.1187")) << r.all;
 }
 
@@ -216,7 +202,7 @@ TEST(AfeDialogs, UnitIndexOutsideItsKindShowsSiWithoutErrors) {
   o.d.s[AFE_ORF_UAREA] = 300;   // any 16-bit value in a file
   ReportCapture r;
   AfeDialogOpen(&dlg, &o.s);
-  dlg.type(&o.s, IDC_ORF_AREA, "0.03");
+  type(dlg, &o.s, IDC_ORF_AREA, "0.03");
   EXPECT_EQ(r.count("ERROR"), 0) << r.all;
   EXPECT_TRUE(near(o.d.v[AFE_ORF_AREA], 0.03));
   EXPECT_EQ(dlg.items[IDC_ORF_AREA_UNITS].selected, 0);
@@ -271,6 +257,21 @@ TEST(CurveFit, GaussSolveAndPolynomials) {
   float sx[5] = {3, 1, 2, 1, 0}, sy[5] = {30, 10, 20, 11, 0};
   SortDataPoints(5, sx, sy);
   EXPECT_EQ(std::vector<float>(sy, sy + 5), (std::vector<float>{0, 10, 11, 20, 30}));
+}
+
+TEST(CurveFit, ShapeCheckModes) {
+  // Points on one rising line: mode 1 accepts it; a flat line is "y' = 0" on every
+  // segment; a mode outside 1..3 checks nothing in the editor.
+  CsfPoint rising[4] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, flat[4] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
+  ASSERT_EQ(CSFfit(4, rising), 0);
+  ASSERT_EQ(CSFfit(4, flat), 0);
+  EXPECT_EQ(CheckFittedCurve("rising", 4, rising, 1, nullptr, nullptr), 0);
+  int flags[3] = {};
+  const char *messages[3] = {};
+  EXPECT_EQ(CheckFittedCurve("flat", 4, flat, 1, flags, messages), 1);
+  EXPECT_EQ(flags[2], 1);
+  EXPECT_STREQ(messages[0], "y' = 0");
+  EXPECT_EQ(CheckFittedCurve("flat", 4, flat, 4, nullptr, nullptr), 0);
 }
 
 TEST(AfeChooser, EveryPreselectionLandsOnAnEnabledRadio) {
