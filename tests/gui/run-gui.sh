@@ -288,6 +288,7 @@ else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.
 mkdir -p "$DATA/afe"
 cp "$EXAMPLE" "$DATA/afe/house.prj"
 run afe-dialogs afe-dialogs.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+run afe-dialogs-more afe-dialogs-more.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
 run afe-elements afe-elements.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
 SAVED=$DATA/afe/afe-saved.prj
 if (cd "$DATA/afe" && "$WINE64" "$ENGINE" afe-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
