@@ -10,7 +10,6 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"
-#include "run-lock.h"
 #include "shell-env.h"
 #include "string-util.h"
 
@@ -95,6 +94,12 @@ int run_files_clash(const std::vector<RunFileName> &inputs, const std::vector<Ru
   return -1;
 }
 
+int run_file_is_input(const RunControl *rc, const char *path) {
+  for (const RunFileName &in : run_input_files(rc))
+    if (sameFile(in.path.c_str(), path)) return 1;
+  return 0;
+}
+
 void run_refuse_input_clash(const RunControl *rc) {
   run_results_leave_alone(0);
   std::vector<RunFileName> in = run_input_files(rc), out = run_output_files(rc);
@@ -102,7 +107,10 @@ void run_refuse_input_clash(const RunControl *rc) {
   if (i < 0) return;
   // Whatever finish removes or lets go of must not take the input with it.
   run_results_leave_alone(1);
-  if (out[(size_t)o].what == "lock") run_lock_abandon();
+  bool logIsInput = false;
+  for (const RunFileName &f : out)
+    if (f.what == "run log" && run_file_is_input(rc, f.path.c_str())) logIsInput = true;
+  nx_refuse_run_files(logIsInput);
   errorReportf(FATAL, __FILE__, __LINE__,
                "The %s file %s is also the %s file %s of this run, which would overwrite or remove it: nothing "
                "was run; rename the input file",

@@ -28,8 +28,12 @@ std::vector<RunFileName> run_output_files(const RunControl *rc);
  * index of that output. */
 int run_files_clash(const std::vector<RunFileName> &inputs, const std::vector<RunFileName> &outputs, int *out);
 
+/* 1 when path is, by file identity, one of the run's inputs. */
+int run_file_is_input(const RunControl *rc, const char *path);
+
 /* FATAL naming both files when an input of the run is one of its outputs; the run's
- * result files and lock file are then left as they are. */
+ * result files are then left as they are, the lock is not taken, and the log file is
+ * written only when it is not such an input. */
 void run_refuse_input_clash(const RunControl *rc);
 
 #endif

@@ -90,6 +90,12 @@ const DialogUse DialogUses[] = {
     {DLG_LIBRARY, 1819, 3},                {DLG_LIBRARY, 1823, 1},
     {DLG_LIBRARY, 1830, 3},                {DLG_LIBRARY, 1873, 1},
     {DLG_LIBRARY, 1355, 1},                {DLG_LIBRARY, 1, 2},
+    {DLG_FIND, IDC_FIND_KIND, 1},          {DLG_FIND, IDC_FIND_BY_NUMBER, 2},
+    {DLG_FIND, IDC_FIND_NUMBER, 3},        {DLG_FIND, IDC_FIND_NAME, 1},
+    {DLG_FIND, IDC_FIND_GO, 1},            {DLG_FIND, 2, 1},
+    {DLG_PRJ_UNITS, IDC_PRJ_SI, 13},       {DLG_PRJ_SKETCH, IDC_PRJ_WIDTH, 11},
+    {DLG_SHIFT, IDC_SHIFT_TOP, 4},         {DLG_SHIFT, IDC_SHIFT_H, 2},
+    {DLG_SHIFT, 1, 2},
     // the airflow element chooser, model dialogs and super element
     {124, 1, 2}, {124, 1159, 1}, {124, 1161, 1}, {124, 1189, 1}, {124, 1191, 1}, {124, 1364, 2},
     {125, 1, 2}, {125, 1159, 1}, {125, 1161, 1}, {125, 1189, 1}, {125, 1191, 1}, {125, 1364, 2},

@@ -150,6 +150,12 @@ void InstallAfeDialogs(void);
 /* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
  * dialog's way to a clicked problem's cell (check-dialog-win32). */
 void InstallCheckCommands(void);
+/* Find (command 204, the modeless dialog 255) and its rebuild on a project change. */
+void InstallFindCommands(void);
+/* Save SketchPad to .BMP (4074), Shift Drawing (40002) and the Sketch Navigator (4165). */
+void InstallSketchWholeTools(void);
+/* Project Options (4053): the "Project Configuration Properties" sheet. */
+void InstallProjectOptions(void);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);

@@ -20,6 +20,11 @@ struct FoundItem {
   Level *level;
 };
 
+/* Record nr of a project list, null when the slot is beyond the list or empty. */
+template <class T> T *ListedItem(const PrjList<T> &l, int32_t nr) {
+  return l.vec && nr >= 1 && nr <= l.count && nr <= l.vec.hi ? l.vec[nr] : nullptr;
+}
+
 /* The Find list of the last search (head: the last icon found). */
 extern FoundItem *FindList;
 

@@ -216,6 +216,9 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallLibraryManager(w);
   InstallAfeDialogs();
   InstallCheckCommands();
+  InstallFindCommands();
+  InstallSketchWholeTools();
+  InstallProjectOptions();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.

@@ -9,6 +9,7 @@
 #include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "find-dialog.h"
 #include "icon-clipboard.h"
 #include "levels.h"
 #include "notes.h"
@@ -157,6 +158,7 @@ void InitProjectDefaults(void) {
 
 void FreeProjectData(void) {
   FreeCheckProblems();
+  ResetFindDialog(1);  // the found icons went with the pool
   ClearIconClipboard();  // what it holds points into the freed pool
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
@@ -321,6 +323,7 @@ int OpenProjectFile(const char *path) {
   // Read: the project that was open goes now, with what pointed into its records.
   prjFreeDataSet(k.data);
   FreeCheckProblems();
+  ResetFindDialog(1);
   ClearIconClipboard();
   ResetNoteFreeList();
   return finishRead(path, 1);

@@ -640,7 +640,8 @@ void checkUnexpected(const std::string &verb) {
   for (const char *v : waiting)
     if (verb == v) return;
   HWND d = openDialog();
-  if (d && d != drv.dialog) {
+  // A property sheet is the open dialog while a step talks to one of its pages.
+  if (d && d != drv.dialog && !(drv.dialog && GetParent(drv.dialog) == d)) {
     if (isMessageBox(d)) fail("unexpected box \"%s\": %s", windowText(d).c_str(), boxText(d).c_str());
     fail("unexpected dialog \"%s\"", windowText(d).c_str());
   }

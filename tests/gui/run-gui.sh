@@ -317,6 +317,33 @@ else fail "clipboard: the saved file does not hold four paths"; fi
 if (cd "$DATA" && "$WINE64" "$ENGINE" -t clipboard.prj </dev/null >"$WORK/clipboard/engine.txt" 2>&1 9>&-); then ok
 else fail "clipboard: the engine's input test refuses the saved file: $(tail -n 3 "$WORK/clipboard/engine.txt")"; fi
 
+# Find, Project Options and Save SketchPad to .BMP on the example house: the wider grid is
+# saved and accepted by the engine; the bitmap of 100 x 58 cells at cell size 8 is 800 x
+# 464 pixels, 16 bits, 1600 bytes a row (file 14 + 40 + 4P + 1600 x 464, P = 1 on wine's
+# 32-bit screen, 0 on a 24-bit one).
+mkdir -p "$DATA/tools"
+cp "$HERE/../../examples/house.prj" "$DATA/tools/house.prj"
+run find-tools find-tools.scn "$WORK/appdata-find-tools" no "$(winpath "$DATA/tools/house.prj")"
+for shot in find-zone options-wide; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "find-tools: no screenshot $shot.png"; fi
+done
+if [ "$(tr -d '\r' <"$DATA/wide.prj" | sed -n 4p | awk '{print $1, $2}')" = "58 100" ] &&
+   (cd "$DATA" && "$WINE64" "$ENGINE" -t wide.prj </dev/null >"$WORK/find-tools/engine.txt" 2>&1 9>&-); then ok
+else fail "find-tools: wide.prj is not 58 x 100 or fails the input test: $(tail -n 3 "$WORK/find-tools/engine.txt" 2>/dev/null)"; fi
+if [ -n "$PY" ] && "$PY" - "$DATA/house.bmp" <<'PYEOF'; then ok; else fail "find-tools: house.bmp is not the 800 x 464 16-bit image of the sketch"; fi
+import struct, sys
+b = open(sys.argv[1], "rb").read()
+size, off = struct.unpack_from("<IxxxxI", b, 2)
+hsize, w, h, planes, bits, comp, image, xres, yres, used = struct.unpack_from("<IiiHHIIiiI", b, 14)
+assert used in (0, 1), used
+assert b[:2] == b"BM" and size == len(b) == 14 + 40 + 4 * used + 1600 * 464 and off == 54 + 4 * used, (size, len(b), off)
+assert (hsize, w, h, planes, bits, comp) == (40, 800, 464, 1, 16, 0)
+import collections
+px = collections.Counter(struct.unpack_from("<%dH" % (800 * 464), b, off))
+# The painted view in 5-5-5: the white background most, black walls and the blue ducts.
+assert px.most_common(1)[0][0] == 0x7FFF and px[0] > 0 and px[0x1F] > 0, px.most_common(4)
+PYEOF
+
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
 # box over two levels; each checks the current level's arrays as it goes and leaves a dump.
