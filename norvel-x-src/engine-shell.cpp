@@ -266,6 +266,7 @@ void finish(int status) {
   if (!reentered) {
     // A run that ends before its inputs were checked (a project that cannot be read, a stop)
     // takes its log and lock now; a refused one never does.
+    if (shell.claim == CLAIM_PENDING) run_refuse_read_input_clash(ERROR_SEV);
     if (claimRunFiles(WARNING) != 0 && status < 2) status = 2;
     if (xlog) {
       fprintf(xlog, "NorvelX finish(%1d)\n", status);

@@ -83,6 +83,7 @@ int sim_read_project(const char *path) {
 /* The project could not be opened or was refused: its old results must not be taken for
  * this run's, and the editor must see a failure. */
 [[noreturn]] static void projectRefused() {
+  run_refuse_read_input_clash(FATAL);
   if (nx_claim_run_files() != 0) finish(2);
   bldgPool = bldgPool ? blk_free(bldgPool, "mb-block") : nullptr;
   simPool = simPool ? blk_free(simPool, "ms-block") : nullptr;

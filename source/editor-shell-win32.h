@@ -114,6 +114,17 @@ void InstallFieldOps(void);
  * a sub-item); 1 on success, 0 after a warning or a refusal. */
 int fInsertListViewColumn(HWND list, int column, int percent, const char *title);
 int fInsertListViewItem(HWND list, int item, int subItem, int mode, const char *text);
+/* A tool dialog made once: brought forward when open, else created modeless over the main
+ * window, its handle kept in *slot and shown with show. */
+void fOpenToolDialog(HWND *slot, int id, DLGPROC proc, int show);
+/* A property sheet of count pages (dialog id, tab title, procedure) with the program icon,
+ * no Apply button and the callback; PropertySheet's result. */
+struct SheetPage {
+  int id;
+  const char *title;
+  DLGPROC proc;
+};
+INT_PTR fPropertySheet(HWND owner, const char *caption, const SheetPage *pages, int count, PFNPROPSHEETCALLBACK callback);
 /* Two flashes of the caption, 100 ms each; nothing for a null window. */
 void fFlashWindow(HWND w);
 
@@ -156,6 +167,10 @@ void InstallFindCommands(void);
 void InstallSketchWholeTools(void);
 /* Project Options (4053): the "Project Configuration Properties" sheet. */
 void InstallProjectOptions(void);
+/* Find & Replace (command 205, the modeless dialog 254); the duct balance import lists its
+ * records with AddSearchItem (find-replace) and shows them with ShowSearchList. */
+void InstallFindReplace(void);
+void ShowSearchList(HWND dialog, int kind);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);

@@ -160,15 +160,7 @@ void reinitOpenDialog(void) {
 }
 
 int cmdFind(void *, int, int) {
-  if (EditorWindows.find) {
-    SetActiveWindow(EditorWindows.find);
-    return 0;
-  }
-  HWND d = CreateDialogParamA(EditorWindows.instance, MAKEINTRESOURCEA(DLG_FIND), EditorWindows.main, FindDlgProc, 0);
-  if (!d) return 0;
-  EditorWindows.find = d;
-  EditorDialogOpened(DLG_FIND, d);
-  ShowWindow(d, SW_SHOW);
+  fOpenToolDialog(&EditorWindows.find, DLG_FIND, FindDlgProc, SW_SHOW);
   return 0;
 }
 

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "check-model.h"
 #include "levels.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
+#include "values-file.h"
 
 const char FindKindNames[FIND_KIND_COUNT][16] = {"AHS",        "Airflow Path", "Control Node", "Duct Junction",
                                                  "Duct Segment", "Occupant",   "Source/Sink",  "Undefined",
@@ -47,11 +47,12 @@ bool neverUndefined(int k) {
   return k == 0 || k == 7 || kindIn(k, 11, 22) || k == 145 || k == 146 || k == 151 || kindIn(k, 177, 180);
 }
 
-/* A control value node whose value name its file lacks (only when the names are known). */
+/* A control value node whose value name its file's header lacks. */
 bool valueNameMissing(int32_t nr) {
   ControlNode *n = ListedItem(CtLst, nr);
-  if (!n || (n->kind != CTRL_KIND_CVF && n->kind != CTRL_KIND_DVF) || !n->data || !CdvfNameMissing) return false;
-  return CdvfNameMissing(n->kind == CTRL_KIND_DVF, static_cast<const CtrlCdv *>(n->data)->name) != 0;
+  if (!n || (n->kind != CTRL_KIND_CVF && n->kind != CTRL_KIND_DVF) || !n->data) return false;
+  const CdvfHeader *h = n->kind == CTRL_KIND_DVF ? &ProjectDvfHeader : &ProjectCvfHeader;
+  return CdvfNameMissing(h, static_cast<const CtrlCdv *>(n->data)->name) != 0;
 }
 
 void undefinedOnCurrent(Level *lev) {

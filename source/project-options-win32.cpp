@@ -178,35 +178,12 @@ int CALLBACK sheetCallback(HWND s, UINT msg, LPARAM) {
 }
 
 int ProjectOptionsSheet(HWND main) {
-  PROPSHEETPAGEA psp[2] = {};
-  const struct {
-    int id;
-    const char *title;
-    DLGPROC proc;
-  } pages[] = {{DLG_PRJ_UNITS, "Units", unitsPage}, {DLG_PRJ_SKETCH, "SketchPad Dimensions", sketchPage}};
-  for (int i = 0; i < 2; i++) {
-    psp[i].dwSize = sizeof psp[i];
-    psp[i].dwFlags = PSP_USETITLE;
-    psp[i].hInstance = EditorWindows.instance;
-    psp[i].pszTemplate = MAKEINTRESOURCEA(pages[i].id);
-    psp[i].pfnDlgProc = pages[i].proc;
-    psp[i].pszTitle = pages[i].title;
-  }
-  PROPSHEETHEADERA h = {};
-  h.dwSize = sizeof h;
-  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK | PSH_USEICONID;
-  h.hwndParent = main;
-  h.hInstance = EditorWindows.instance;
-  h.pszIcon = MAKEINTRESOURCEA(115);
-  h.pszCaption = "Project Configuration Properties";
-  h.nPages = 2;
-  h.ppsp = psp;
-  h.pfnCallback = sheetCallback;
+  static const SheetPage pages[] = {{DLG_PRJ_UNITS, "Units", unitsPage}, {DLG_PRJ_SKETCH, "SketchPad Dimensions", sketchPage}};
   sheet.work = ProjectOptionsOfProject();
   sheet.maxRow = sheet.work.orgRow;
   sheet.maxCol = sheet.work.orgCol;
   sheet.applied = 0;
-  return PropertySheetA(&h) > 0 && sheet.applied;
+  return fPropertySheet(main, "Project Configuration Properties", pages, 2, sheetCallback) > 0 && sheet.applied;
 }
 
 int cmdProjectOptions(void *window, int, int) {

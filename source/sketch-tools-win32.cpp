@@ -271,16 +271,7 @@ INT_PTR CALLBACK SketchNavigatorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) 
 }
 
 int cmdNavigator(void *, int, int) {
-  if (EditorWindows.navigator) {
-    SetActiveWindow(EditorWindows.navigator);
-    return 0;
-  }
-  HWND d = CreateDialogParamA(EditorWindows.instance, MAKEINTRESOURCEA(DLG_NAVIGATOR), EditorWindows.main,
-                              SketchNavigatorDlgProc, 0);
-  if (!d) return 0;
-  EditorWindows.navigator = d;
-  EditorDialogOpened(DLG_NAVIGATOR, d);
-  ShowWindow(d, SW_SHOWNOACTIVATE);
+  fOpenToolDialog(&EditorWindows.navigator, DLG_NAVIGATOR, SketchNavigatorDlgProc, SW_SHOWNOACTIVATE);
   return 0;
 }
 

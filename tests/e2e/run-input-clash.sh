@@ -14,6 +14,8 @@
 #   mr_B.cex, a CVF named like the CFD zone's ".cmo" output, and the CFD zone's ".UCD"
 #   schedules linked to the project's ".csm".
 # The FATAL goes into the run log, except when the input is the log: then no log is made.
+# A project cut short (a reading error) is checked as far as it was read before the failed
+# run removes its project's stale results.
 # Last, a coupled project named model.cpr (its coupling restart records ".cpr") is refused
 # as its own output, as every other result name is.
 # Under a runner (the Windows build) only the rows marked w run: the lock and the log go
@@ -69,6 +71,20 @@ mr|mf-room.prj|no continuous values file|mr_B.cex||
 cr|cfd-couple-room.prj|no continuous values file|cr_room.cmo||
 cr|cfd-couple-room.prj|-|cr_room.UCD|cr.csm|
 TABLE
+
+# A project that cannot be read whole (cut after its run control) still names its weather
+# file model.sim: the failed run removes the project's stale results, and the input among
+# them is refused instead (an ERROR at the run's end), left whole.
+rm -rf case && mkdir case && cd case || exit 1
+sed 's/^null ! no weather file$/model.sim ! no weather file/' "$HERE/steady-one-zone-fan.prj" | head -n 70 >model.prj
+printf 'an input that must survive\n' >model.sim
+"${RUNNER[@]}" "$ENGINE" model.prj </dev/null >cut.out 2>cut.err
+st=$?
+[ "$st" = 2 ] || fail "cut project: exit status $st, expected 2"
+grep -q "The weather file model.sim is also the result file .*model.sim of this run" cut.err ||
+  fail "cut project: no message naming the input: $(head -c 300 cut.err)"
+[ "$(cat model.sim 2>/dev/null)" = "an input that must survive" ] || fail "cut project: its weather file was removed"
+cd .. || exit 1
 
 # A project named like its coupling restart records.
 cp "$HERE/cfd-couple-room.prj" model.cpr

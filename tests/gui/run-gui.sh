@@ -304,12 +304,16 @@ if [ -n "$PRJTOOL" ]; then
   else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
 fi
 
-# The building check's problem list and its way to the cell; the icon clipboard: a path
+# The building check's problem list and its way to the cell (a drawing and a control layer);
+# the icon clipboard: a path
 # copied into two walls and saved, the file with four paths that the engine's input test
 # accepts.
 cp "$HERE/../fixtures/check/fan-only.prj" "$DATA/fan-only.prj"
 run check check.scn "$WORK/appdata-check" no "$(winpath "$DATA/fan-only.prj")"
 if [ -s "$SHOTS/check-problem.png" ]; then ok; else fail "check: no screenshot of the highlighted cell"; fi
+cp "$HERE/../fixtures/check/ctrl-links.prj" "$DATA/ctrl-links.prj"
+run check-controls check-controls.scn "$WORK/appdata-check-controls" no "$(winpath "$DATA/ctrl-links.prj")"
+if [ -s "$SHOTS/check-actuator.png" ]; then ok; else fail "check-controls: no screenshot of the highlighted arrow"; fi
 cp "$HERE/../../examples/fan-schedule.prj" "$DATA/clipboard.prj"
 run clipboard clipboard.scn "$WORK/appdata-clipboard" no "$(winpath "$DATA/clipboard.prj")"
 if [ "$(tr -d '\r' <"$DATA/clipboard.prj" | awk '/! flow paths:/ {print $1}')" = 4 ]; then ok
@@ -343,6 +347,15 @@ px = collections.Counter(struct.unpack_from("<%dH" % (800 * 464), b, off))
 # The painted view in 5-5-5: the white background most, black walls and the blue ducts.
 assert px.most_common(1)[0][0] == 0x7FFF and px[0] > 0 and px[0x1F] > 0, px.most_common(4)
 PYEOF
+
+# Find & Replace: the Ground level's wall cracks take the schedule WeekHalf; the saved file
+# passes the engine's input test with exactly paths 13, 15 and 19 scheduled.
+cp "$HERE/../fixtures/find-replace.prj" "$DATA/tools/find-replace.prj"
+run find-replace find-replace.scn "$WORK/appdata-find-replace" no "$(winpath "$DATA/tools/find-replace.prj")"
+if [ -s "$SHOTS/find-replace.png" ] &&
+   [ "$(tr -d '\r' <"$DATA/replaced.prj" | awk '/! flow paths:/,/^-999/' | awk 'NR > 1 && $1 ~ /^[0-9]+$/ && $9 != 0 {print $1}' | tr '\n' ' ')" = "13 15 19 " ] &&
+   (cd "$DATA" && "$WINE64" "$ENGINE" -t replaced.prj </dev/null >"$WORK/find-replace/engine.txt" 2>&1 9>&-); then ok
+else fail "find-replace: replaced.prj does not schedule exactly paths 13, 15 and 19 or fails the input test"; fi
 
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
