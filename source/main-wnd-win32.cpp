@@ -215,6 +215,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
   InstallLibraryManager(w);
+  InstallItemDialogs(w);
   InstallAfeDialogs();
   InstallCheckCommands();
   InstallFindCommands();

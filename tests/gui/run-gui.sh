@@ -226,6 +226,37 @@ if [ -n "$LIBTOOL" ]; then
   else fail "library: saved.LB3 does not read back as written ($got)"; fi
 fi
 
+# Species, schedules, an occupancy schedule and a reaction set made in a project of one zone
+# and a path: the saved file passes the engine's input test, holds each as made (species in contaminant
+# order, the day schedule's four points, twelve day references, the pair, the occupancy
+# points) and is saved again byte for byte by the editor's reader and writer.
+cp "$HERE/../fixtures/shell-one-zone.prj" "$DATA/one-zone.prj"
+run schedules-species schedules-species.scn "$WORK/appdata-schedules-species" no "$(winpath "$DATA/one-zone.prj")"
+ITEMS=$DATA/items.prj
+"$WINE64" "$ENGINE" "$(winpath "$ITEMS")" -t </dev/null >"$WORK/schedules-species/input-test.txt" 2>&1 9>&-
+if grep -q "Input test completed" "$WORK/schedules-species/input-test.txt"; then ok
+else fail "schedules-species: items.prj fails the input test: $(tail -n 3 "$WORK/schedules-species/input-test.txt")"; fi
+section() { tr -d '\r' <"$ITEMS" | awk -v w="$1" 'index($0, w) { on = 1 } on { print } on && /^-999/ { exit }' | grep -v '^!'; }
+want_section() {  # want_section NAME WORDS EXPECTED: the section's lines, squeezed, joined by |
+  local got
+  got=$(section "$2" | tr -s ' ' | sed 's/^ //; s/ $//' | tr '\n' '|')
+  if [ "$got" = "$3" ]; then ok; else fail "schedules-species: $1 section is '$got'"; fi
+}
+want_section species "! species:" "2 ! species:|1 1 0 44.0100 0.0000e+00 0.0000e+00 0.0000e+00 2.0000e-05 0.0000e+00 1.0000e+03 0.0000e+00 0 0 0 0 0 CO2||2 1 0 146.0600 0.0000e+00 0.0000e+00 0.0000e+00 2.0000e-05 0.0000e+00 1.0000e+03 0.0000e+00 0 0 0 0 0 SF6||-999|"
+want_section day "! day-schedules:" "1 ! day-schedules:|1 4 0 1 0 Office||00:00:00 1|08:00:00 0.5|18:00:00 0.2|24:00:00 1|-999|"
+want_section week "! week-schedules:" "1 ! week-schedules:|1 1 0 OfficeWk||1 1 1 1 1 1 1 1 1 1 1 1|-999|"
+want_section reaction "! kinetic reactions:" "1 ! kinetic reactions:|1 1 Decay||SF6 CO2 0.0001|-999|"
+want_section occupancy "! occupancy schedules:" "1 ! occupancy schedules:|1 3 0 Away||00:00:00 0 0.000 0.000 0.000|08:00:00 -1 0.000 0.000 0.000|24:00:00 -1 0.000 0.000 0.000|-999|"
+ROUNDTRIP=$(dirname "${LIBTOOL:-$ENGINE}")/prj-roundtrip.exe
+if [ -x "$ROUNDTRIP" ]; then
+  "$WINE64" "$ROUNDTRIP" "$(winpath "$ITEMS")" "$(winpath "$DATA/items-again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$ITEMS" "$DATA/items-again.prj"; then ok
+  else fail "schedules-species: items.prj saved again differs: $(diff "$ITEMS" "$DATA/items-again.prj" | head -4)"; fi
+fi
+for shot in species-properties project-species day-schedule week-schedule kinetic-reactions occupancy-schedule; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "schedules-species: no screenshot $shot.png"; fi
+done
+
 # Ten ERRORs and "Terminate program" answered Yes: status 1, after the clean-up that writes
 # the recent projects file back whole (the file as found had three lines).
 awk '/^  1   0.000   3.000 0 0 0 Ground/ { print "  1   0.000   3.000 9 0 0 Ground"

@@ -348,7 +348,7 @@ TEST(ListFills, InitialConcentrationOfTheSelectedLine) {
     Dialog d;
     ReportCapture reports;
     fFillSpeciesList(d.h(IDC_CONC_LIST), ctm.order.data(), 2);
-    snprintf(d[IDC_CONC_LIST].entries[1], TEXT_LIST_CHARS, "%s", c.line1);
+    d[IDC_CONC_LIST].entries[1] = c.line1;
     d[IDC_CONC_LIST].selected = c.selected;
     EXPECT_EQ(fShowInitialConc(&d, cc0), c.result);
     if (c.selected == 1 && !c.warning[0]) {
