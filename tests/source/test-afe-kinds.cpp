@@ -182,7 +182,7 @@ TEST(AfeDialogs, FieldsAndUnits) {
   EXPECT_EQ(l.d.v[AFE_LEAK_ITEM], 0.0f);
   EXPECT_EQ(dlg.items[IDC_LEAK_LENGTH].field.checked, 1);
   EXPECT_EQ(dlg.items[IDC_LEAK_ITEM].field.checked, 0);
-  EXPECT_STREQ(dlg.items[IDC_LEAK_UNITS].entries[dlg.items[IDC_LEAK_UNITS].selected], UnitName(UNIT_PER_LENGTH, 2));
+  EXPECT_EQ(dlg.rows(IDC_LEAK_UNITS)[(size_t)dlg.items[IDC_LEAK_UNITS].selected], UnitName(UNIT_PER_LENGTH, 2));
   // Two-way kinds: the two-way icons.
   Element d(AFE_DOR_DOOR);
   AfeDialogOpen(&dlg, &d.s);
