@@ -273,7 +273,7 @@ int blockSource(const char *blockName, int *species, double *rate) {
 }
 
 // Each coupling warning is given once per run: a transient run couples at every time step.
-int iterationLimitWarned = 0, passLimitWarned = 0, restartWarned = 0;
+int iterationLimitWarned = 0, passLimitWarned = 0;
 
 /* How far network and CFD disagree: S = sum over the coupling paths of |m_net - m_cfd|,
  * D = sum of |m_net| over the inlets, kg/s. */
@@ -356,7 +356,7 @@ void zoneFromMonitor(int zero) {
 void cfd_couple_init(void) {
   RunControl *rc = simRc;
   cfd_couple_free();
-  iterationLimitWarned = passLimitWarned = restartWarned = 0;
+  iterationLimitWarned = passLimitWarned = 0;
   const int cfd = rc ? rc->cfd : 0;
   cpl.cpl_method = cfd;
   if (cfd <= 0) {
@@ -554,18 +554,17 @@ static int airflowPass(void) {
   cpl.cpl_converged = cpl.cpl_ctm_mode == MfMode::None && !cpl.cfd_af_steady ? 0 : 1;
   // A restart takes its CFD fields and its pressure openings' boundaries from the ".var" and
   // ".cpr" files of an earlier run without iterating; files from another coupling set-up (a
-  // method-2 run, whose openings were all mass-flow ones) leave the zone out of balance.
-  if (ran && cpl.cpl_restart && !restartWarned) {
+  // method-2 run, whose openings were all mass-flow ones) leave the zone out of balance, and
+  // such results are refused before the ".var" file is rewritten.
+  if (ran && cpl.cpl_restart) {
     double S, D;
     flowMismatch(S, D);
-    if (!(D > 0.0 && S / D <= cpl.cpl_tolerance)) {
-      restartWarned = 1;
-      errorReportf(WARNING, __FILE__, __LINE__,
+    if (!(D > 0.0 && S / D <= cpl.cpl_tolerance))
+      errorReportf(FATAL, __FILE__, __LINE__,
                    "The restarted coupling's CFD zone disagrees with the network: network and CFD flows differ by "
-                   "%.3g of the inlet flow (cfdcnvg %g); its \".var\" and \".cpr\" files may come from another "
-                   "coupling set-up",
+                   "%.3g of the inlet flow (cfdcnvg %g); its \".var\" and \".cpr\" files come from another "
+                   "coupling set-up: run without restart (var 0) to make them anew",
                    D > 0.0 ? S / D : 1.0, cpl.cpl_tolerance);
-    }
   }
   if (cfdModel.monitorVar) cfdModel.monitorVar();
   resultTable();

@@ -20,8 +20,10 @@
 #include "fpe-trap.h"
 #include "msg-box.h"
 #include "opt-parse.h"
+#include "run-clash.h"
 #include "run-files.h"
 #include "run-lock.h"
+#include "run-state.h"
 #include "sim-dialog.h"
 #include "simulate.h"
 #include "stop-signal.h"
@@ -86,35 +88,80 @@ static void connectBridge(const char *address) { bridge_ConnectToServer(address)
 
 static void finishHook(int status) { finish(status); }
 
+/* The run's claim on its files: the log file and the lock are taken only once the run's
+ * inputs are known to be none of them. */
+enum ClaimState {
+  CLAIM_NONE,      // not armed (the run driver called without nx_main: tests)
+  CLAIM_PENDING,   // the log's lines are held and the lock not yet taken
+  CLAIM_DONE,      // log placed and lock taken (or tried)
+  CLAIM_REFUSED    // an input is one of the run's outputs: neither is taken, nothing removed
+};
+
 /* The shell's own state across one invocation. The finish guard is the process's: it is
  * never reset, a second finish in the same process waits for the first. */
 struct ShellState {
   int resultsHeldElsewhere;      // another engine holds this project's result set: its files
                                  // are not this run's to remove (set at each hold of the lock)
+  ClaimState claim;
   std::mutex finishLock;
   std::atomic<bool> finishing;
   std::thread::id finishThread;
 };
-static ShellState shell{0, {}, {false}, {}};
+static ShellState shell{0, CLAIM_NONE, {}, {false}, {}};
 
 /* The project's lock file: drive + folder + name + ".lock", beside its results. */
 static int lockPath(char *out, int size) { return PathMerge(out, size, _pdrive, _pdir, _prjname, ".lock"); }
 
 /* The run holds its project's result set until it ends; a second engine on the same
- * project stops before it opens, removes or writes any of them. */
-static void holdResultSet(void) {
+ * project stops before it opens, removes or writes any of them (a FATAL, or only a WARNING
+ * when the run is ending already). */
+static void holdResultSet(int severity) {
   shell.resultsHeldElsewhere = 0;
   char path[PRJ_PATH];
   if (lockPath(path, (int)sizeof path) < 0) return;
   int st = run_lock_acquire(path);
   if (st == RUN_LOCK_BUSY) {
     shell.resultsHeldElsewhere = 1;
-    errorReport(FATAL, __FILE__, __LINE__, "Another run of this project is in progress (", path,
+    errorReport(severity, __FILE__, __LINE__, "Another run of this project is in progress (", path,
                 " is held); its result files are left alone", "");
   }
   if (st == RUN_LOCK_FAILED)
     errorReport(WARNING, __FILE__, __LINE__, "Could not create the lock file ", path,
                 "; a second run of this project would not be refused", "");
+}
+
+/* Every run, the input test too, writes its log beside the project. */
+static void logNotCreated(const char *path, int e) {
+  fprintf(stderr, "Could not create the run log %s (nor a numbered one beside it)%s%s; the project's folder must "
+          "be writable\n", path, e ? ": " : "", e ? strerror(e) : "");
+  fflush(stderr);
+}
+
+static int isRunInput(const char *path) { return run_file_is_input(simRc, path); }
+
+/* The held lines into the log file (never onto an input); on failure says so. */
+static int placeLog(void) {
+  errno = 0;
+  if (run_log_place(isRunInput) == 0) return 0;
+  logNotCreated(run_log_wanted(), errno);
+  return -1;
+}
+
+static int claimRunFiles(int lockSeverity) {
+  if (shell.claim != CLAIM_PENDING) return 0;
+  shell.claim = CLAIM_DONE;
+  if (placeLog() != 0) return -1;
+  holdResultSet(lockSeverity);
+  return 0;
+}
+
+int nx_claim_run_files(void) { return claimRunFiles(FATAL); }
+
+void nx_refuse_run_files(int logIsInput) {
+  if (shell.claim != CLAIM_PENDING) return;
+  shell.claim = CLAIM_REFUSED;
+  // The refusal goes into the log when the log is not the input; the lock is never taken.
+  if (!logIsInput) placeLog();
 }
 
 /* A project that is one of its own output files would be emptied or removed by its run. */
@@ -157,15 +204,18 @@ int nx_main(int argc, char **argv) {
     fprintf(stderr, "The run log's path does not fit: %s%s%s.xlog\n", _pdrive, _pdir, _prjname);
     return 2;
   }
-  errno = 0;
-  xlog = open_out_file(wanted, xlogPath, sizeof xlogPath);
-  if (!xlog) {
-    // Every run, the input test too, writes its log beside the project: a folder that cannot
-    // take it ends the run before anything else is done.
-    int e = errno;
-    fprintf(stderr, "Could not create the run log %s (nor a numbered one beside it)%s%s; the project's folder must "
-            "be writable\n", wanted, e ? ": " : "", e ? strerror(e) : "");
-    return 2;
+  // The log file and the lock wait until the project has been read and none of its inputs
+  // is one of them (nx_claim_run_files); its lines are held meanwhile. Without a stream to
+  // hold them the log is opened at once.
+  shell.claim = CLAIM_PENDING;
+  if (run_log_hold(wanted) != 0) {
+    shell.claim = CLAIM_NONE;
+    errno = 0;
+    xlog = open_out_file(wanted, xlogPath, sizeof xlogPath);
+    if (!xlog) {
+      logNotCreated(wanted, errno);
+      return 2;
+    }
   }
 
   errLogFile = &xlog;
@@ -175,7 +225,7 @@ int nx_main(int argc, char **argv) {
   stop_signal_install();
 
   writeLogHeader(program, projectArg, argsText);
-  holdResultSet();
+  if (shell.claim == CLAIM_NONE) holdResultSet(FATAL);
 
   if (bridgeAddress) connectBridge(bridgeAddress);
 
@@ -214,12 +264,17 @@ void finish(int status) {
   }
 
   if (!reentered) {
+    // A run that ends before its inputs were checked (a project that cannot be read, a stop)
+    // takes its log and lock now; a refused one never does.
+    if (shell.claim == CLAIM_PENDING) run_refuse_read_input_clash(ERROR_SEV);
+    if (claimRunFiles(WARNING) != 0 && status < 2) status = 2;
     if (xlog) {
       fprintf(xlog, "NorvelX finish(%1d)\n", status);
       fflush(xlog);
     }
     run_results_close_all(1);
-    if (!shell.resultsHeldElsewhere) run_results_remove_unfinished(_pdrive, _pdir, _prjname);
+    if (!shell.resultsHeldElsewhere && shell.claim != CLAIM_REFUSED && !run_log_held())
+      run_results_remove_unfinished(_pdrive, _pdir, _prjname);
     run_inputs_close_all();
     run_lock_release();
     if (bridgeTerminateHook) bridgeTerminateHook();

@@ -10,7 +10,6 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"
-#include "run-lock.h"
 #include "shell-env.h"
 #include "string-util.h"
 
@@ -64,7 +63,7 @@ std::vector<RunFileName> run_input_files(const RunControl *rc) {
   return in;
 }
 
-std::vector<RunFileName> run_output_files(const RunControl *rc) {
+std::vector<RunFileName> run_output_files(const RunControl *rc, bool species) {
   std::vector<RunFileName> out;
   const std::string project = _prjname;
   for (int i = 0; runResultExtensions[i]; i++) add(out, "result", projectPath(project, runResultExtensions[i]));
@@ -73,7 +72,7 @@ std::vector<RunFileName> run_output_files(const RunControl *rc) {
   add(out, "lock", projectPath(project, ".lock"));
   add(out, "run log", projectPath(project, ".xlog"));
   if (xlogPath[0]) add(out, "run log", xlogPath);
-  for (int k = 0; k < nctm && Ctm; k++) {
+  for (int k = 0; species && k < nctm && Ctm; k++) {
     char name[64];
     cex_detail_name(k, name, (int)sizeof name);
     add(out, "CEX", projectPath(project + "_" + name, ".cex"));
@@ -95,17 +94,41 @@ int run_files_clash(const std::vector<RunFileName> &inputs, const std::vector<Ru
   return -1;
 }
 
-void run_refuse_input_clash(const RunControl *rc) {
+int run_file_is_input(const RunControl *rc, const char *path) {
+  for (const RunFileName &in : run_input_files(rc))
+    if (sameFile(in.path.c_str(), path)) return 1;
+  return 0;
+}
+
+/* The clash check at the given severity (FATAL ends the run; at the run's end an ERROR);
+ * 1 on a clash, after which the log is written only when it is not the input, the lock
+ * is never taken and no result file is removed. */
+static int refuseClash(const RunControl *rc, bool species, int severity) {
   run_results_leave_alone(0);
-  std::vector<RunFileName> in = run_input_files(rc), out = run_output_files(rc);
+  std::vector<RunFileName> in = run_input_files(rc), out = run_output_files(rc, species);
   int o = -1, i = run_files_clash(in, out, &o);
-  if (i < 0) return;
+  if (i < 0) return 0;
   // Whatever finish removes or lets go of must not take the input with it.
   run_results_leave_alone(1);
-  if (out[(size_t)o].what == "lock") run_lock_abandon();
-  errorReportf(FATAL, __FILE__, __LINE__,
+  bool logIsInput = false;
+  for (const RunFileName &f : out)
+    if (f.what == "run log" && run_file_is_input(rc, f.path.c_str())) logIsInput = true;
+  nx_refuse_run_files(logIsInput);
+  errorReportf(severity, __FILE__, __LINE__,
                "The %s file %s is also the %s file %s of this run, which would overwrite or remove it: nothing "
                "was run; rename the input file",
                in[(size_t)i].what.c_str(), in[(size_t)i].path.c_str(), out[(size_t)o].what.c_str(),
                out[(size_t)o].path.c_str());
+  return 1;
+}
+
+void run_refuse_input_clash(const RunControl *rc) { refuseClash(rc, true, FATAL); }
+
+int run_refuse_read_input_clash(int severity) {
+  // As far as the project was read: its run control's files. The CFD zones and the species,
+  // whose lists may be cut short, are left out; the files an unread run removes are named
+  // after the project alone.
+  RunControl partial = PrjRunControl;
+  partial.cfd = 0;
+  return refuseClash(&partial, false, severity);
 }

@@ -21,15 +21,24 @@ struct RunFileName {
 std::vector<RunFileName> run_input_files(const RunControl *rc);
 /* Every path the run may write or remove: the project's result files, the restart file and
  * its temporary, the SIM file's temporary, the lock, the run log, the coupling restart
- * ".cpr", the per-contaminant CEX files and each CFD zone's outputs. */
-std::vector<RunFileName> run_output_files(const RunControl *rc);
+ * ".cpr", the per-contaminant CEX files (species) and each CFD zone's outputs. */
+std::vector<RunFileName> run_output_files(const RunControl *rc, bool species = true);
 
 /* The first input that is also an output (by device and file number), or -1; *out is the
  * index of that output. */
 int run_files_clash(const std::vector<RunFileName> &inputs, const std::vector<RunFileName> &outputs, int *out);
 
+/* 1 when path is, by file identity, one of the run's inputs. */
+int run_file_is_input(const RunControl *rc, const char *path);
+
 /* FATAL naming both files when an input of the run is one of its outputs; the run's
- * result files and lock file are then left as they are. */
+ * result files are then left as they are, the lock is not taken, and the log file is
+ * written only when it is not such an input. */
 void run_refuse_input_clash(const RunControl *rc);
+/* The same for a run that ends before its project was read whole (a reading error, a
+ * project that cannot be opened): the inputs its run control named so far against the
+ * files such a run removes, before it removes them. FATAL, or at finish ERROR; 1 on a
+ * clash. */
+int run_refuse_read_input_clash(int severity);
 
 #endif

@@ -46,9 +46,3 @@ void run_lock_release(void) {
   close(lockFd);
   lockFd = -1;
 }
-
-void run_lock_abandon(void) {
-  if (lockFd < 0) return;
-  close(lockFd);
-  lockFd = -1;
-}

@@ -27,5 +27,3 @@ void run_lock_release(void) {
   CloseHandle(lockHandle);
   lockHandle = INVALID_HANDLE_VALUE;
 }
-
-void run_lock_abandon(void) { run_lock_release(); }

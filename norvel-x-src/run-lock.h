@@ -15,8 +15,5 @@ int run_lock_held(void);
 /* Removes the lock file and lets go; nothing when not held. The process end lets go too,
  * leaving the file behind for the next run to take. */
 void run_lock_release(void);
-/* Lets go without removing the file: the lock file turned out to be one of the run's
- * inputs (POSIX; on Windows the file was opened to go at its close and goes). */
-void run_lock_abandon(void);
 
 #endif

@@ -1,5 +1,6 @@
 // run-log-posix: exclusive opening of an output file with an advisory flock. The lock is
 // taken before the file is truncated, so a file that another engine writes is left whole.
+// The held log's lines wait in a nameless temporary file.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,3 +20,5 @@ FILE *open_exclusive_write(const char *path) {
   if (!f) close(fd);
   return f;
 }
+
+FILE *open_temp_stream(void) { return tmpfile(); }

@@ -1,7 +1,33 @@
 // run-log-win32: exclusive opening of an output file through the share mode: other
-// writers are denied, readers allowed. The share check comes before the truncation.
+// writers are denied, readers allowed. The share check comes before the truncation. The held
+// log's lines wait in a temporary file that goes at its close.
+#include <fcntl.h>
+#include <io.h>
 #include <share.h>
+#include <windows.h>
 
 #include "run-log.h"
 
 FILE *open_exclusive_write(const char *path) { return _fsopen(path, "w", _SH_DENYWR); }
+
+/* In the user's temporary folder (the C library's tmpfile would use the drive's root), gone
+ * when closed, also when the process ends without closing it. */
+FILE *open_temp_stream(void) {
+  char dir[MAX_PATH + 1], path[MAX_PATH + 1];
+  DWORD n = GetTempPathA(sizeof dir, dir);
+  if (n == 0 || n > sizeof dir || !GetTempFileNameA(dir, "nvx", 0, path)) return nullptr;
+  HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DeleteFileA(path);
+    return nullptr;
+  }
+  int fd = _open_osfhandle((intptr_t)h, _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  FILE *f = _fdopen(fd, "w+b");
+  if (!f) _close(fd);
+  return f;
+}

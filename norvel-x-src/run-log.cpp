@@ -20,20 +20,54 @@ static void keepName(char *usedPath, int usedSize, const char *path) {
   snprintf(usedPath, (size_t)usedSize, "%s", path);
 }
 
-FILE *open_out_file(const char *path, char *usedPath, int usedSize) {
+FILE *open_out_file(const char *path, char *usedPath, int usedSize, int (*skip)(const char *path)) {
   char drive[PART], folder[PART], name[PART], ext[PART], full[PART];
   keepName(usedPath, usedSize, "");
   if (!path || pathsplit(path, drive, PART, folder, PART, name, PART, ext, PART) != 0) return nullptr;
   if (PathMerge(full, PART, drive, folder, name, ext) < 0) return nullptr;
-  FILE *f = open_exclusive_write(full);
+  FILE *f = skip && skip(full) ? nullptr : open_exclusive_write(full);
   for (int i = 1; !f && i <= NUMBERED_NAMES; i++) {
     char numbered[PART + 8];
     snprintf(numbered, sizeof numbered, "%s-%d", name, i);
     if (PathMerge(full, PART, drive, folder, numbered, ext) < 0) return nullptr;
-    f = open_exclusive_write(full);
+    if (!(skip && skip(full))) f = open_exclusive_write(full);
   }
   if (f) keepName(usedPath, usedSize, full);
   return f;
+}
+
+/* ---- the held log ------------------------------------------------------------------ */
+
+static FILE *heldLog = nullptr;   // xlog while the lines are held
+static char heldPath[RUN_LOG_PATH];
+
+int run_log_hold(const char *path) {
+  FILE *f = open_temp_stream();
+  if (!f) return -1;
+  heldLog = xlog = f;
+  snprintf(heldPath, sizeof heldPath, "%s", path ? path : "");
+  return 0;
+}
+
+int run_log_held(void) { return heldLog && xlog == heldLog; }
+
+const char *run_log_wanted(void) { return heldPath; }
+
+int run_log_place(int (*skip)(const char *path)) {
+  if (!run_log_held()) return 0;
+  FILE *f = open_out_file(heldPath, xlogPath, sizeof xlogPath, skip);
+  if (!f) return -1;
+  // Written through the log's own (text) stream, so that its line ends are the log's.
+  char buf[8192];
+  size_t n;
+  fflush(heldLog);
+  rewind(heldLog);
+  while ((n = fread(buf, 1, sizeof buf, heldLog)) > 0) fwrite(buf, 1, n, f);
+  fclose(heldLog);
+  heldLog = nullptr;
+  xlog = f;
+  fflush(xlog);
+  return 0;
 }
 
 void xlog_printf(const char *format, ...) {

@@ -16,7 +16,27 @@ int xlog_path(const char *drive, const char *folder, const char *name, char *out
  * is held by another writer, tries name-1 .. name-20 (same folder and extension) in turn.
  * Returns the first stream opened, or null; the name actually used goes to usedPath
  * (usedSize bytes) when that is not null. */
-FILE *open_out_file(const char *path, char *usedPath = nullptr, int usedSize = 0);
+FILE *open_out_file(const char *path, char *usedPath = nullptr, int usedSize = 0,
+                    int (*skip)(const char *path) = nullptr);
+/* skip, when given, passes over a name for which it returns non-zero (an input of the run
+ * must never be emptied as its log). */
+
+/* The run log's lines are held back until the run's inputs are known: a run log opened at
+ * the start would empty an input file that has the log's name before the run could see it.
+ * run_log_hold makes xlog a temporary stream for the lines (0; -1 when none can be made, xlog
+ * untouched); run_log_place opens the log file at path (open_out_file with skip) and moves
+ * the held lines into it, xlog then being the file (0; -1 when it cannot be created: xlog
+ * stays the held stream, whose lines go at its close). */
+int run_log_hold(const char *path);
+int run_log_place(int (*skip)(const char *path));
+/* 1 while the lines are held (run_log_hold done, run_log_place not yet done). */
+int run_log_held(void);
+/* The path run_log_hold was given. */
+const char *run_log_wanted(void);
+
+/* Platform side: a temporary stream for reading and writing (binary) that leaves no file
+ * behind, or null. */
+FILE *open_temp_stream(void);
 
 /* Platform side: opens path for writing with other writers shut out, truncating it only
  * once it is held, so that a file in use by another engine is never emptied. Null when the

@@ -52,6 +52,14 @@ int nx_set_project(const char *arg);
  * the unfinished result files, closes the inputs, tells a started bridge, waits for a key
  * (plain console run on a terminal with a non-zero status only), closes the log. */
 [[noreturn]] void finish(int status);
+/* The run's inputs are none of its outputs (or the run ends before they are known): the
+ * held log lines go into the log file and the project's lock is taken (a FATAL when another
+ * run holds it). Once per run, nothing outside nx_main; -1 when the log file cannot be
+ * created (said on standard error). */
+int nx_claim_run_files(void);
+/* An input of the run is one of its outputs: the lock is never taken and nothing removed;
+ * the log file is opened only when it is not itself that input. */
+void nx_refuse_run_files(int logIsInput);
 /* What ends the process at the end of finish (tests make it throw); null: exit. */
 extern void (*finishExitHook)(int status);
 /* Installed by the co-simulation bridge: tells a connected and started controller that the

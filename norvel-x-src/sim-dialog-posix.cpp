@@ -13,5 +13,5 @@ int sim_dialog_run(void) {
 }
 
 void sim_dialog_prepared(const SimDlgSettings *s) {}
-void sim_dialog_done(void) {}
+void sim_dialog_done(int status) {}
 void SimRunDlgShowTime(int day, int time, int dayCount, int step) {}

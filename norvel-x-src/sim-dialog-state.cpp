@@ -83,6 +83,7 @@ void simdlg_init(SimDlg *d, const char *prjName, const char *prjExt) {
   simAssumeConvergence = 0;
   d->phase = SIMDLG_PREPARING;
   d->cyclic = 0;
+  d->status = 0;
   if (d->worker.start(d->worker.ctx) != 0) {
     // Without a worker there is nothing to start: only Close is left.
     d->ui.setText(d->ui.ctx, IDC_SIM_STATUS, "The simulation could not be started");
@@ -146,12 +147,15 @@ static void onClose(SimDlg *d) {
     case SIMDLG_STOPPING:
     case SIMDLG_CLOSED:
       return;
-    default:
+    default: {
       // Nothing is simulated before Start and everything is kept after Done: the
-      // process may end normally.
+      // process may end normally, with the status of the run that ended (a run that lost
+      // a result file is no success).
+      int status = d->phase == SIMDLG_DONE ? d->status : 0;
       d->phase = SIMDLG_CLOSED;
-      d->ui.end(d->ui.ctx, 0);
+      d->ui.end(d->ui.ctx, status);
       return;
+    }
   }
 }
 
@@ -178,8 +182,9 @@ void simdlg_command(SimDlg *d, int id, int checked) {
   }
 }
 
-void simdlg_done(SimDlg *d) {
-  d->ui.setText(d->ui.ctx, IDC_SIM_STATUS, "Done.");
+void simdlg_done(SimDlg *d, int status) {
+  d->status = status;
+  d->ui.setText(d->ui.ctx, IDC_SIM_STATUS, status == 0 ? "Done." : "Done, without a result file: see the run log");
   d->ui.beep(d->ui.ctx);
   d->ui.enable(d->ui.ctx, IDC_SIM_START, 0);
   d->ui.setDefault(d->ui.ctx, IDC_SIM_STOP, 0);

@@ -66,6 +66,7 @@ struct SimDlg {
   SimDlgWorker worker;
   SimDlgPhase phase;
   int cyclic;  // the prepared run is cyclic: the check box is for cyclic runs only
+  int status;  // the ended run's process status, which Close after Done passes on
 };
 
 /* Dialog opened: title, buttons, flags cleared, worker started. */
@@ -75,7 +76,8 @@ void simdlg_prepared(SimDlg *d, const SimDlgSettings *s);
 /* A button: IDC_SIM_CLOSE (also the window's close box and Escape), IDC_SIM_START,
  * IDC_SIM_STOP, or IDC_SIM_ASSUME with its check state. */
 void simdlg_command(SimDlg *d, int id, int checked);
-/* The worker's last message (the run ended normally). */
-void simdlg_done(SimDlg *d);
+/* The worker's last message: the run ended, with status 0, or 2 when it lost a result
+ * file it was asked for; Close then ends the process with that status. */
+void simdlg_done(SimDlg *d, int status);
 
 #endif

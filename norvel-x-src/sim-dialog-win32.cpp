@@ -80,7 +80,7 @@ INT_PTR CALLBACK SimRunDlgProc(HWND wnd, UINT msg, WPARAM wparam, LPARAM lparam)
       simdlg_prepared(&simDlg, reinterpret_cast<const SimDlgSettings *>(lparam));
       return TRUE;
     case WM_SIM_DONE:
-      simdlg_done(&simDlg);
+      simdlg_done(&simDlg, (int)wparam);
       return TRUE;
     case WM_COMMAND: {
       int id = LOWORD(wparam);
@@ -116,7 +116,7 @@ void sim_dialog_prepared(const SimDlgSettings *s) {
   gate_wait(startGate);
 }
 
-void sim_dialog_done(void) { SendMessageA(simDlgWnd, WM_SIM_DONE, 0, 0); }
+void sim_dialog_done(int status) { SendMessageA(simDlgWnd, WM_SIM_DONE, (WPARAM)status, 0); }
 
 void SimRunDlgShowTime(int day, int time, int dayCount, int step) {
   char text[16];

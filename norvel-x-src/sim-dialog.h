@@ -16,8 +16,9 @@ int sim_dialog_run(void);
 /* Worker side, dialog mode only. After preparation: shows the settings and waits until
  * Start is pressed (a Close meanwhile ends the process). */
 void sim_dialog_prepared(const SimDlgSettings *s);
-/* The run ended normally: "Done.". */
-void sim_dialog_done(void);
+/* The run ended with status (0, or 2 when a result file was lost): "Done."; a Close then
+ * ends the process with that status. */
+void sim_dialog_done(int status);
 /* The clock fields: date, time of day, day count and step number. */
 void SimRunDlgShowTime(int day, int time, int dayCount, int step);
 

@@ -83,6 +83,8 @@ int sim_read_project(const char *path) {
 /* The project could not be opened or was refused: its old results must not be taken for
  * this run's, and the editor must see a failure. */
 [[noreturn]] static void projectRefused() {
+  run_refuse_read_input_clash(FATAL);
+  if (nx_claim_run_files() != 0) finish(2);
   bldgPool = bldgPool ? blk_free(bldgPool, "mb-block") : nullptr;
   simPool = simPool ? blk_free(simPool, "ms-block") : nullptr;
   int n = run_results_remove_stale(_pdrive, _pdir, _prjname);
@@ -394,6 +396,7 @@ int run_sim(void) {
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);
   run_refuse_input_clash(rc);
+  if (nx_claim_run_files() != 0) finish(2);
   if (run_mode_check(rc, _file_name) > 0)
     errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");
   run_phase_enter(RUN_PHASE_PREPARE);
@@ -461,16 +464,16 @@ int run_sim(void) {
   if (MemReport("Final") != 0) MemList();
 
   run_phase_enter(RUN_PHASE_NONE);
-  if (Dialog) sim_dialog_done();
-  // A run that lost a result it was asked for keeps the others but is no success.
-  int status = 0;
-  if (const char *lost = run_result_lost_path()) {
+  // A run that lost a result it was asked for keeps the others but is no success, in the
+  // dialog too.
+  const char *lost = run_result_lost_path();
+  int status = lost ? 2 : 0;
+  if (lost)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
                 ", which could not be written whole and was removed", "");
-    status = 2;
-  } else {
+  else
     xlog_printf("Simulation completed successfully.\n");
-  }
+  if (Dialog) sim_dialog_done(status);
   if (xlog) fclose(xlog);
   xlog = nullptr;
   return status;

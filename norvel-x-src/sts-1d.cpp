@@ -259,7 +259,17 @@ int sts_duct_cells_setup(void) {
     LagData *g = d->lag;
     g->first = g->last = nullptr;
     g->mode = 0;
-    g->N = celldx > 0.0f && g->L / celldx < 1e6 ? (int)(g->L / celldx + 0.9f) : 0;
+    // A column of a million cells or more is not made; without a word the duct would pass
+    // its inflow straight through while the run reports success.
+    double wanted = celldx > 0.0f ? std::floor((double)g->L / celldx + 0.9) : 0.0;
+    if (wanted >= STS_MAX_ZONE_CELLS) {
+      errorReportf(ERROR_SEV, __FILE__, __LINE__,
+                   "1-D duct %d: a length of L=%.3f m in cells of celldx=%g m needs %.0f cells; at most %d cells can "
+                   "be made (a larger cell length)",
+                   d->nr, (double)g->L, (double)celldx, wanted, STS_MAX_ZONE_CELLS - 1);
+      bad++;
+    }
+    g->N = celldx > 0.0f && wanted < STS_MAX_ZONE_CELLS ? (int)(g->L / celldx + 0.9f) : 0;
     if (g->N <= 0 || nctm <= 0) {
       g->N = 0;
       continue;
@@ -287,6 +297,7 @@ int sts_duct_cells_setup(void) {
     total += R;
     if (g->N > lagLargest) lagLargest = g->N;
   }
+  if (bad) errorReport(FATAL, __FILE__, __LINE__, "1-D ducts that need too many cells", "");
   if (lagLargest > 0) {
     lagPtr = alc_v<LagCell *>(0, lagLargest + 2, "lagptr");
     lagValuesSize = (size_t)(lagLargest + 2) * nctm;

@@ -44,6 +44,8 @@ ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run comm
 #   command-line        paths and the ".prj"/".xlog" name rules, the console prompt, the
 #                       numbered run log while another process holds the log (share modes)
 #   run-exclusive       the project's lock file (opened with no sharing) against a second run
+#   run-input-clash     an input named like the lock file (deleted at its close) or the run
+#                       log (held in a temporary file until the inputs are checked) is refused
 #   upgrade-chain       prj-upgrade's work and backup files, replacing a file (MoveFileEx)
 #   results-out-of-range, results-pending, db-fatal
 #                       result files removed or never left behind after a FATAL; warnings
@@ -66,7 +68,7 @@ ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run comm
 #                       binary fields, the ".ret" report cut and rewritten) and their removal
 # run-stop-signal (POSIX signals) and input-endless (/dev/zero) skip under wine. A new
 # script runs natively; add it here when it goes through a platform layer.
-WIN_E2E=(command-line run-exclusive results-out-of-range results-pending db-fatal results-dump
+WIN_E2E=(command-line run-exclusive run-input-clash results-out-of-range results-pending db-fatal results-dump
   db-steady mf-cvode-inputs bridge-run dialog-smoke time-restart time-weather time-yearend mf-ctm
   ctrl-value-files ctrl-kinds summary-ahs bldg-pres steady-every-kind cfd-couple-room)
 

@@ -1,13 +1,15 @@
 // building-check: BuildingCheck and the program-wide list of located problems. Mode 0
-// re-ties and renumbers the model before every save; the full check of mode 1 is not built
-// yet and passes. Owns the problem list, its free list and the check flag; the dialog that
-// shows the list is the platform's (check-dialog).
+// re-ties and renumbers the model before every save; mode 1 is the full check before a
+// run. Owns the problem list, its free list and the check flag; the dialog that shows the
+// list is the platform's (check-dialog).
 #include "building-check.h"
 
 #include <cstring>
 
+#include "cfd-check.h"
 #include "check-dialog.h"
 #include "check-model.h"
+#include "ctrl-links.h"
 #include "find-item.h"
 #include "error-trap.h"
 #include "editor-services.h"
@@ -15,6 +17,7 @@
 #include "prj-read.h"
 #include "project-pack.h"
 #include "levels.h"
+#include "pld-list.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "run-control-modes.h"
@@ -104,7 +107,8 @@ template <class F> static void eachLevelUp(bool fresh, F visit) {
   StoreLevelIcons(Levels.current);
 }
 
-/* Mode 0: every item tied again to the drawing, the lists dense and numbered from it,
+/* Mode 0: every item tied again to the drawing (mode 1 checks each level first, and the
+ * control nodes' inputs after), the lists dense and numbered from it,
  * every level's icons rebuilt from its renumbered cells (duct pieces carry their
  * segment's new number), the WPC marks, the evaluation order of the super elements that
  * ask for it, then the control nodes. */
@@ -116,6 +120,7 @@ static int renumberModel(int mode) {
       if (mode == 1 && CheckLevel()) result = 1;
       RelinkLevelItems();
     });
+  if (mode == 1 && CtLst.count > 0 && CheckControlInputs()) result = 1;
   RenumberZones();
   RenumberItems();
   if (haveCells()) eachLevelUp(true, [] {});
@@ -129,12 +134,6 @@ static int renumberModel(int mode) {
   PlacedItemsModified = 0;
   if (haveCells() && was) loadCurrent(was);
   return result;
-}
-
-/* A warning in the list at the icon of the item (the result stays). */
-static void warnAt(int32_t nr, int kind, const char *text) {
-  FoundItem *f = FindItemByNumber(nr, kind);
-  AddCheckError(f ? f->level : nullptr, f ? f->row : 0, f ? f->col : 0, text);
 }
 
 enum { CSE_DRS = 7, ZONE_CFD = 0x20, MF_CYCLIC = 3, MAX_CFD_CONTAMINANTS = 5 };
@@ -161,7 +160,8 @@ static void terminalDirections(void) {
 }
 
 /* Mode 1 after the renumbering: the network's tie to the ambient, the control order, the
- * one-dimensional zones, the warnings and the value names, the CFD limits. */
+ * one-dimensional zones, the warnings and the value names, the CFD coupling, the WPC file's
+ * locations. */
 static int checkModel(int result) {
   const RunControl &rc = PrjRunControl;
   if (result == 0 && CheckConnectivity()) result = 1;
@@ -171,14 +171,14 @@ static int checkModel(int result) {
   for (int32_t i = 1; i <= CssLst.count; i++) {
     SourceSink *x = CssLst.vec[i];
     if (x && x->elem && x->elem->kind == CSE_DRS && x->zone && x->zone != &AmbientZone && x->zone->Vol == 0.0f)
-      warnAt(x->zone->nr, FIND_ZONE,
+      AddCheckErrorAt(x->zone->nr, FIND_ZONE,
              "Warning - A deposition rate source is located in a zone with zero volume.  This will prevent any "
              "deposition from occurring.");
   }
   if (rc.tsdens == 0)
     for (int32_t i = 1; i <= ZnLst.count; i++)
       if (Zone *z = ZnLst.vec[i]; z && z->sched && z->sched->utyp == 5) {
-        warnAt(z->nr, FIND_ZONE,
+        AddCheckErrorAt(z->nr, FIND_ZONE,
                "Warning - A zone uses a temperature schedule.  The vary density flag should be set in the simulation "
                "parameters.");
         break;
@@ -200,7 +200,15 @@ static int checkModel(int result) {
         result = 1;
       }
     }
+    result |= CheckCfdModel();
+    if (result == 0 && rc.cfd >= 2) result = CheckCfdPaths();
+    for (int32_t i = 1; result == 0 && i <= ZnLst.count; i++) {
+      Zone *z = ZnLst.vec[i];
+      char path[PRJ_PATHLEN * 2];
+      if (z && (z->f & ZONE_CFD) && (Cpl0FilePath(z->cfdName, path, sizeof path) || ReadCpl0File(path))) result = 1;
+    }
   }
+  if ((rc.wp || rc.mf) && CheckWpcFile()) result = 1;
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "building-check.h"
+#include "ctrl-links.h"
 #include "error-trap.h"
 #include "find-item.h"
 #include "levels.h"
@@ -17,22 +18,13 @@
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "time-convert.h"
+#include "values-file.h"
 #include "vertical-path.h"
-
-int (*CdvfNameMissing)(int discrete, const char *name);
 
 namespace {
 
 template <class T> T *listed(PrjList<T> &l, int32_t n) {
   return l.vec && n >= 1 && n <= l.vec.hi ? l.vec[n] : nullptr;
-}
-
-/* A problem at the icon of item nr of a Find kind; without an icon the entry has no cell
- * (level null), so the list still shows it. */
-void atItem(int32_t nr, int kind, const char *text) {
-  FoundItem *f = FindItemByNumber(nr, kind);
-  if (f) AddCheckError(f->level, f->row, f->col, text);
-  else AddCheckError(nullptr, 0, 0, text);
 }
 
 bool mfTransient(void) { return PrjRunControl.sim_mf > 1 && PrjRunControl.mf_solver != 0; }
@@ -62,7 +54,23 @@ const char *undefinedControl(int k) {
   return nullptr;
 }
 
+/* A node of kind cvf or dvf whose value name its file's header lacks. */
+const char *valueNodeMissing(const ControlNode *n) {
+  enum { CT_CVF = 3, CT_DVF = 4 };
+  if (!n || (n->kind != CT_CVF && n->kind != CT_DVF) || !n->data) return nullptr;
+  const char *name = static_cast<const CtrlCdv *>(n->data)->name;
+  if (n->kind == CT_CVF)
+    return CdvfNameMissing(&ProjectCvfHeader, name) ? "Error: Undefined CVF control node." : nullptr;
+  return CdvfNameMissing(&ProjectDvfHeader, name) ? "Error: Undefined DVF control node." : nullptr;
+}
+
 }  // namespace
+
+void AddCheckErrorAt(int32_t nr, int kind, const char *text) {
+  FoundItem *f = FindItemByNumber(nr, kind);
+  if (f) AddCheckError(f->level, f->row, f->col, text);
+  else AddCheckError(nullptr, 0, 0, text);
+}
 
 int CheckJunctionLinks(int row, int col) {
   const CellSet &s = SketchGrid.cur, &b = SketchGrid.below;
@@ -153,8 +161,14 @@ int CheckLevel(void) {
       if (l >= 181 && l <= 187 && s.ctrls(r, c) == 0) {
         if (const char *t = undefinedControl(l)) AddCheckError(lev, r, c, t);
         error = 1;
+      } else if (l == 185) {
+        if (const char *t = valueNodeMissing(listed(CtLst, s.ctrls(r, c)))) AddCheckError(lev, r, c, t), error = 1;
       }
     }
+  if (error) return error;
+  for (int r = rows - 2; r >= 1; r--)
+    for (int c = cols - 1; c >= 1; c--)
+      if (s.links(r, c) && CheckActuatorLink(r, c)) error = 1;
   return error;
 }
 
@@ -236,20 +250,15 @@ struct CdvfItem {
   int32_t nr;
 };
 
-template <class T, class F> void eachItem(PrjList<T> &l, F f) {
-  for (int32_t i = 1; i <= l.count; i++)
-    if (T *x = listed(l, i)) f(x);
-}
-
 }  // namespace
 
 int CheckCdvfNames(void) {
   std::vector<CdvfItem> items;
-  eachItem(ZnLst, [&](Zone *z) { items.push_back({"Zone", FIND_ZONE, z->cdvf, z->cdvfName, z->nr}); });
-  eachItem(PthLst, [&](FlowPath *p) { items.push_back({"Path", FIND_PATH, p->cdvf, p->cdvfName, p->nr}); });
-  eachItem(CssLst, [&](SourceSink *x) { items.push_back({"Source/Sink", FIND_SOURCE, x->cdvf, x->cdvfName, x->nr}); });
-  eachItem(DctLst, [&](DuctSegment *d) { items.push_back({"Duct", FIND_DUCT, d->cdvf, d->cdvfName, d->nr}); });
-  eachItem(JctLst, [&](Junction *j) {
+  EachListedItem(ZnLst, [&](Zone *z) { items.push_back({"Zone", FIND_ZONE, z->cdvf, z->cdvfName, z->nr}); });
+  EachListedItem(PthLst, [&](FlowPath *p) { items.push_back({"Path", FIND_PATH, p->cdvf, p->cdvfName, p->nr}); });
+  EachListedItem(CssLst, [&](SourceSink *x) { items.push_back({"Source/Sink", FIND_SOURCE, x->cdvf, x->cdvfName, x->nr}); });
+  EachListedItem(DctLst, [&](DuctSegment *d) { items.push_back({"Duct", FIND_DUCT, d->cdvf, d->cdvfName, d->nr}); });
+  EachListedItem(JctLst, [&](Junction *j) {
     items.push_back({"Junction/Terminal", FIND_JUNCTION, j->cdvf, j->cdvfName, j->nr});
   });
   int result = 0;
@@ -259,12 +268,12 @@ int CheckCdvfNames(void) {
     bool none = strcmp(file, "null") == 0 || file[0] == '\0';
     for (const CdvfItem &it : items) {
       if (it.cdvf != discrete + 1) continue;
-      bool missing = !none && CdvfNameMissing && CdvfNameMissing(discrete, it.name);
+      bool missing = !none && CdvfNameMissing(discrete ? &ProjectDvfHeader : &ProjectCvfHeader, it.name);
       if (!none && !missing) continue;
       char t[160];
       if (none) snprintf(t, sizeof t, "Error: %s uses %s name but no %s file is set for the project.", it.what, ext, ext);
       else snprintf(t, sizeof t, "Error: %s uses %s name but it is not found in the %s file.", it.what, ext, ext);
-      atItem(it.nr, it.kind, t);
+      AddCheckErrorAt(it.nr, it.kind, t);
       result = 1;
     }
   }
@@ -292,7 +301,7 @@ bool pointFails(int32_t nr, int kind, const char *who, const char *what, const Z
   if (!oneD(z) || Axis(z).holds(x, y, h)) return false;
   char t[200];
   snprintf(t, sizeof t, "%s %d %s", who, (int)nr, what);
-  atItem(nr, kind, t);
+  AddCheckErrorAt(nr, kind, t);
   return true;
 }
 
@@ -307,22 +316,22 @@ int Check1DZones(void) {
     if (L < 0.01f) {
       snprintf(t, sizeof t, "%s %d %s %g %s", "Error: Zone ", (int)z->nr, "1D axis length (", (double)L,
                " m) must be greater than 0.01 m.");
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
       return 0;
     }
     if (L < 1.0f) {
       snprintf(t, sizeof t, "%s %d %s %g %s", "Warning; Zone ", (int)z->nr, "1D axis length (", (double)L,
                " m) is less than 1.0 m.");
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
     }
     if (z->celldx < 0.01f) {
       snprintf(t, sizeof t, "%s %d %s%g %s", "Warning: Zone ", (int)z->nr, "1D cell length (", (double)z->celldx,
                " m) is less than 0.01 m.");
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
     }
     if (z->Dax < 0.0f) {
       snprintf(t, sizeof t, "%s %d %s", "Error: Zone ", (int)z->nr, " axial diffusion coef. must be greater than 0.0.");
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
       return 0;
     }
   }
@@ -360,7 +369,7 @@ int Check1DZones(void) {
                secToTime(o->time[k]), "Level:", z->level ? z->level->name : "", "Zone:", z->name,
                "\n Location not within extent of 1D zone axis.");
       // The point's place on the drawing is its zone: the message stands at the zone's icon.
-      atItem(z->nr, FIND_ZONE, t);
+      AddCheckErrorAt(z->nr, FIND_ZONE, t);
       return 0;
     }
   }

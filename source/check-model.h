@@ -5,15 +5,22 @@
 #ifndef NORVEL_CHECK_MODEL_H
 #define NORVEL_CHECK_MODEL_H
 
+#include <cstdint>
+
+/* A problem at the icon of item nr of a Find kind (find-item); without an icon the entry
+ * has no cell (level null), so the list still shows it. */
+void AddCheckErrorAt(int32_t nr, int kind, const char *text);
+
 /* The current level: zone fill, undefined zones and icons, zero volumes, items in the
- * ambient, paths between levels and walls, junctions between levels. Nonzero on errors. */
+ * ambient, paths between levels and walls, junctions between levels; when all those pass,
+ * the control cells (ctrl-links CheckActuatorLink). Nonzero on errors. */
 int CheckLevel(void);
 /* Zones and junctions reached from the ambient only through variable flow links; the
  * unlinked ones are listed at their icons on the highest level holding any, which is left
  * current. Nonzero when anything is unlinked. */
 int CheckConnectivity(void);
-/* Items with a continuous or discrete value name: the value file must be set (and hold the
- * name when its names are known). Nonzero on errors. */
+/* Items with a continuous or discrete value name: the value file must be set and its
+ * header (values-file) hold the name. Nonzero on errors. */
 int CheckCdvfNames(void);
 /* One-dimensional zones: axis and cell lengths, and every item placed in one lies within
  * its axis. 1 when acceptable, 0 at the first error. */
@@ -22,9 +29,5 @@ int Check1DZones(void);
  * below: one that goes down needs one below that goes up, and the reverse. Nonzero when
  * not; a problem entry while the building check runs, else a WARNING box. */
 int CheckJunctionLinks(int row, int col);
-
-/* The names a value file holds, for CheckCdvfNames; null (no names known): every name is
- * taken as present. The window side or a test installs it. */
-extern int (*CdvfNameMissing)(int discrete, const char *name);
 
 #endif

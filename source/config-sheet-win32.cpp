@@ -270,31 +270,9 @@ int CALLBACK sheetCallback(HWND sheet, UINT msg, LPARAM) {
 }  // namespace
 
 int ProgramOptionsSheet(HWND main) {
-  static const struct {
-    int id;
-    const char *title;
-    DLGPROC proc;
-  } pages[] = {{343, "Default Units", page343},   {344, "SketchPad Display", page344}, {345, "Cell/Icon Size", page345},
-               {346, "Colors", page346},          {347, "Results Display", page347}};
-  PROPSHEETPAGEA psp[5] = {};
-  for (int i = 0; i < 5; i++) {
-    psp[i].dwSize = sizeof psp[i];
-    psp[i].dwFlags = PSP_USETITLE;
-    psp[i].hInstance = EditorWindows.instance;
-    psp[i].pszTemplate = MAKEINTRESOURCEA(pages[i].id);
-    psp[i].pfnDlgProc = pages[i].proc;
-    psp[i].pszTitle = pages[i].title;
-  }
-  PROPSHEETHEADERA h = {};
-  h.dwSize = sizeof h;
-  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK | PSH_USEICONID;
-  h.hwndParent = main;
-  h.hInstance = EditorWindows.instance;
-  h.pszIcon = MAKEINTRESOURCEA(115);
-  h.pszCaption = "Program Configuration Properties";
-  h.nPages = 5;
-  h.ppsp = psp;
-  h.pfnCallback = sheetCallback;
+  static const SheetPage pages[] = {{343, "Default Units", page343},   {344, "SketchPad Display", page344},
+                                    {345, "Cell/Icon Size", page345}, {346, "Colors", page346},
+                                    {347, "Results Display", page347}};
   work = progConfig;
-  return PropertySheetA(&h) > 0;
+  return fPropertySheet(main, "Program Configuration Properties", pages, 5, sheetCallback) > 0;
 }

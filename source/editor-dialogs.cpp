@@ -89,5 +89,21 @@ const DialogUse DialogUses[] = {
     {DLG_LIBRARY, 1800, 15},               {DLG_LIBRARY, 1816, 2},
     {DLG_LIBRARY, 1819, 3},                {DLG_LIBRARY, 1823, 1},
     {DLG_LIBRARY, 1830, 3},                {DLG_LIBRARY, 1873, 1},
-    {DLG_LIBRARY, 1355, 1},                {DLG_LIBRARY, 1, 2}};
+    {DLG_LIBRARY, 1355, 1},                {DLG_LIBRARY, 1, 2},
+    {DLG_FIND, IDC_FIND_KIND, 1},          {DLG_FIND, IDC_FIND_BY_NUMBER, 2},
+    {DLG_FIND, IDC_FIND_NUMBER, 3},        {DLG_FIND, IDC_FIND_NAME, 1},
+    {DLG_FIND, IDC_FIND_GO, 1},            {DLG_FIND, 2, 1},
+    {DLG_PRJ_UNITS, IDC_PRJ_SI, 13},       {DLG_PRJ_SKETCH, IDC_PRJ_WIDTH, 11},
+    {DLG_SHIFT, IDC_SHIFT_TOP, 4},         {DLG_SHIFT, IDC_SHIFT_H, 2},
+    {DLG_SHIFT, 1, 2},
+    {DLG_FIND_REPLACE, 1970, 1},           {DLG_FIND_REPLACE, 2009, 1},
+    {DLG_FIND_REPLACE, 1995, 2},           {DLG_FIND_REPLACE, 1225, 2},
+    {DLG_FIND_REPLACE, 2200, 2},           {DLG_FIND_REPLACE, 2011, 1},
+    {DLG_FIND_REPLACE, 1997, 1},           {DLG_FIND_REPLACE, 2001, 1},
+    {DLG_FIND_REPLACE, 2006, 3},           {DLG_FIND_REPLACE, 1998, 3},
+    {DLG_FIND_REPLACE, 1989, 2},           {DLG_FIND_REPLACE, 1963, 1},
+    {DLG_FIND_REPLACE, 1223, 1},           {DLG_FIND_REPLACE, 1271, 1},
+    {DLG_FIND_REPLACE, 2014, 2},           {DLG_FIND_REPLACE, 2010, 1},
+    {DLG_FIND_REPLACE, 2004, 2},           {DLG_FIND_REPLACE, 2002, 2},
+    {DLG_FIND_REPLACE, 1420, 1},           {DLG_FIND_REPLACE, 2, 1}};
 const int DialogUseCount = (int)(sizeof DialogUses / sizeof DialogUses[0]);

@@ -114,6 +114,17 @@ void InstallFieldOps(void);
  * a sub-item); 1 on success, 0 after a warning or a refusal. */
 int fInsertListViewColumn(HWND list, int column, int percent, const char *title);
 int fInsertListViewItem(HWND list, int item, int subItem, int mode, const char *text);
+/* A tool dialog made once: brought forward when open, else created modeless over the main
+ * window, its handle kept in *slot and shown with show. */
+void fOpenToolDialog(HWND *slot, int id, DLGPROC proc, int show);
+/* A property sheet of count pages (dialog id, tab title, procedure) with the program icon,
+ * no Apply button and the callback; PropertySheet's result. */
+struct SheetPage {
+  int id;
+  const char *title;
+  DLGPROC proc;
+};
+INT_PTR fPropertySheet(HWND owner, const char *caption, const SheetPage *pages, int count, PFNPROPSHEETCALLBACK callback);
 /* Two flashes of the caption, 100 ms each; nothing for a null window. */
 void fFlashWindow(HWND w);
 
@@ -148,6 +159,16 @@ void InstallLibraryManager(HWND main);
 /* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
  * dialog's way to a clicked problem's cell (check-dialog-win32). */
 void InstallCheckCommands(void);
+/* Find (command 204, the modeless dialog 255) and its rebuild on a project change. */
+void InstallFindCommands(void);
+/* Save SketchPad to .BMP (4074), Shift Drawing (40002) and the Sketch Navigator (4165). */
+void InstallSketchWholeTools(void);
+/* Project Options (4053): the "Project Configuration Properties" sheet. */
+void InstallProjectOptions(void);
+/* Find & Replace (command 205, the modeless dialog 254); the duct balance import lists its
+ * records with AddSearchItem (find-replace) and shows them with ShowSearchList. */
+void InstallFindReplace(void);
+void ShowSearchList(HWND dialog, int kind);
 
 /* Program configuration sheet. */
 int ProgramOptionsSheet(HWND main);

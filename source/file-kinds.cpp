@@ -25,7 +25,7 @@ const FileKind OpenKinds[17] = {
 const char *const OpenKindKeywords[18] = {"PRJ", "WTH", "CTM", "LB0", "LB1", "LB2",  "LB3", "LB4", "LB5",
                                           "TXT", "CVF", "DVF", "WPC", "EWC", "EXE", "PRJL", "BMP", ""};
 
-const SaveKind SaveKinds[11] = {
+const SaveKind SaveKinds[12] = {
     {"PRJ", F("Project Files (*.PRJ)", "*.prj"), "prj", 2},
     {"TXT", F("Text Files (*.TXT)", "*.txt"), "txt", 1},
     {"WPC", F("WPC Files (*.WPC)", "*.wpc"), "wpc", 1},
@@ -36,7 +36,8 @@ const SaveKind SaveKinds[11] = {
     {"LB2", F("Wind Profile Library Files (*.LB2)", "*.lb2"), "lb2", 0},
     {"LB3", F("Path Element Library Files (*.LB3)", "*.lb3"), "lb3", 0},
     {"LB4", F("Duct Element Library Files (*.LB4)", "*.lb4"), "lb4", 0},
-    {"LB5", F("Controls Library Files (*.LB5)", "*.lb5"), "lb5", 0}};
+    {"LB5", F("Controls Library Files (*.LB5)", "*.lb5"), "lb5", 0},
+    {"BMP", F("Bitmap Files (*.BMP)", "*.bmp") F("All Files (*.*)", "*.*"), "bmp", 0}};
 #undef F
 
 const SaveKind *FindSaveKind(const char *keyword) {

@@ -18,7 +18,7 @@ struct SaveKind {
   const char *keyword, *filter, *extension;
   int proposal;
 };
-extern const SaveKind SaveKinds[11];
+extern const SaveKind SaveKinds[12];
 const SaveKind *FindSaveKind(const char *keyword);
 
 #endif

@@ -12,10 +12,6 @@ enum { PATH_AHS_PATHS = 0x10 | 0x20 | 0x40, ZONE_AHS = 0x08, ICON_AHS = 130 };
 
 static bool kindIn(int k, int lo, int hi) { return k >= lo && k <= hi; }
 
-template <class T> static T *listItem(const PrjList<T> &l, int32_t nr) {
-  return l.vec && nr >= 1 && nr <= l.count && nr <= l.vec.hi ? l.vec[nr] : nullptr;
-}
-
 /* 1 when the icon stands for item nr of the kind (table of the Find kinds). */
 static bool standsFor(const SketchIcon *ic, int32_t nr, int kind) {
   int k = ic->kind;
@@ -28,7 +24,7 @@ static bool standsFor(const SketchIcon *ic, int32_t nr, int kind) {
     if (k != 160 && k != 161 && k != 164) return false;
     // A junction icon stands for the duct segment its junction leads to.
     for (int32_t i = 1; i <= JctLst.count; i++) {
-      Junction *j = listItem(JctLst, i);
+      Junction *j = ListedItem(JctLst, i);
       if (j && j->nr == ic->nr) return j->dct && j->dct->nr == nr;
     }
     return false;
@@ -41,15 +37,15 @@ static bool standsFor(const SketchIcon *ic, int32_t nr, int kind) {
     if (ic->nr == nr) return true;
     if (k != 187 || nr <= ic->nr) return false;
     // A super node stands for its sub-nodes, the nodes numbered after it.
-    ControlNode *n = listItem(CtLst, ic->nr);
+    ControlNode *n = ListedItem(CtLst, ic->nr);
     const CtrlSup *d = n && n->kind == CTRL_SUP ? static_cast<const CtrlSup *>(n->data) : nullptr;
     return d && d->se && nr <= ic->nr + d->se->nn;
   }
   case FIND_ZONE: {
     if ((k == 5 || k == 6) && ic->nr == nr) return true;
     if (k != ICON_AHS) return false;
-    Zone *z = listItem(ZnLst, nr);
-    SimpleAhs *a = listItem(AhsLst, ic->nr);
+    Zone *z = ListedItem(ZnLst, nr);
+    SimpleAhs *a = ListedItem(AhsLst, ic->nr);
     return z && (z->f & ZONE_AHS) && a && (a->zr == nr || a->zs == nr);
   }
   }
@@ -76,13 +72,13 @@ static FoundItem *firstIcon(int32_t nr, int kind) {
 FoundItem *FindItemByNumber(int32_t nr, int kind) {
   switch (kind) {
   case FIND_PATH: {
-    FlowPath *p = listItem(PthLst, nr);
+    FlowPath *p = ListedItem(PthLst, nr);
     if (!p) return nullptr;
     if (!(p->f & PATH_AHS_PATHS)) return firstIcon(nr, FIND_PATH);
     // A system's own paths have no icon: its AHS icon stands for them.
     int32_t ahs = 0;
     for (int32_t i = 1; i <= AhsLst.count && !ahs; i++) {
-      SimpleAhs *a = listItem(AhsLst, i);
+      SimpleAhs *a = ListedItem(AhsLst, i);
       if (a && (a->pr == nr || a->px == nr || a->ps == nr)) ahs = i;
     }
     return firstIcon(ahs, FIND_AHS);

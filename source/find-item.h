@@ -20,6 +20,16 @@ struct FoundItem {
   Level *level;
 };
 
+/* Record nr of a project list, null when the slot is beyond the list or empty. */
+template <class T> T *ListedItem(const PrjList<T> &l, int32_t nr) {
+  return l.vec && nr >= 1 && nr <= l.count && nr <= l.vec.hi ? l.vec[nr] : nullptr;
+}
+/* visit(record) for every record of a project list in number order, empty slots skipped. */
+template <class T, class F> void EachListedItem(const PrjList<T> &l, F visit) {
+  for (int32_t i = 1; i <= l.count; i++)
+    if (T *x = ListedItem(l, i)) visit(x);
+}
+
 /* The Find list of the last search (head: the last icon found). */
 extern FoundItem *FindList;
 

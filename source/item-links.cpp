@@ -102,6 +102,15 @@ Junction *SetDuctIcon(int32_t n, int row, int col) {
   return to ? to : from;
 }
 
+/* The first segment with an end at junction j. */
+static DuctSegment *endingAt(const Junction *j) {
+  for (int32_t i = 1; i <= DctLst.count; i++) {
+    DuctSegment *d = listed(DctLst, i);
+    if (d && (d->from == j || d->to == j)) return d;
+  }
+  return nullptr;
+}
+
 void RelinkJunction(int32_t n, int row, int col) {
   Junction *j = listed(JctLst, n);
   const CellSet &s = SketchGrid.cur;
@@ -121,16 +130,28 @@ void RelinkJunction(int32_t n, int row, int col) {
     j->term.wazm = -1.0f;
     if (j->t == 3) j->t = 1;
   }
-  if (!j->dct) return;
-  if (DuctBetweenLevels(j->dct)) {
-    SetDuctIcon(j->dct->nr, row, col);
-  } else if (j->dct->from != j && j->dct->to != j) {
-    // A terminal's segment along its line (tied from the segment's own icon before) must
-    // end at it: a pasted terminal still names the source level's segment.
-    j->dct = nullptr;
-    for (int32_t i = 1; i <= DctLst.count && !j->dct; i++) {
-      DuctSegment *d = listed(DctLst, i);
-      if (d && (d->from == j || d->to == j)) j->dct = d;
+  if (j->dct) {
+    if (DuctBetweenLevels(j->dct)) {
+      SetDuctIcon(j->dct->nr, row, col);
+    } else if (j->dct->from != j && j->dct->to != j) {
+      // A terminal's segment along its line (tied from the segment's own icon before) must
+      // end at it: a pasted terminal still names the source level's segment.
+      j->dct = endingAt(j);
     }
   }
+  if (j->t) {
+    // The terminal's duct area is its duct's flow area (its own segment, else the first one
+    // that ends at it), so it follows a duct that was moved, pasted or changed.
+    const DuctSegment *d = j->dct ? j->dct : endingAt(j);
+    float area = d ? DuctFlowArea(d) : 0.0f;
+    j->term.Ad = area > 0.0f ? area : 0.0314f;  // m2, the default terminal
+  }
+}
+
+float DuctFlowArea(const DuctSegment *d) {
+  const FlowElement *e = d->elem;
+  if (!e || e->kind < AFE_DCT_DWC || e->kind > AFE_DCT_PSQ || !e->data) return 0.0f;
+  if (e->kind == AFE_DCT_PLR) return afeData(e)->v[AFE_DPLR_AREA];
+  const DuctTrailer *t = afeDuctTrailer(e);
+  return t ? t->area : 0.0f;
 }

@@ -43,7 +43,11 @@ bool DuctBetweenLevels(const DuctSegment *d);
 
 /* Junction or terminal n standing at (row, col): its zone from the cell (a terminal in the
  * ambient is type 3, in a zone type 1 without wind settings), its downward segment tied
- * again; a segment along the line that does not end at it is replaced by one that does. */
+ * again; a segment along the line that does not end at it is replaced by one that does; a
+ * terminal's duct area from its duct (0.0314 m2 without one). */
 void RelinkJunction(int32_t n, int row, int col);
+/* A segment's flow area (m2) by its duct element: the orifice area of dct_plr, else the
+ * duct shape's area; 0 without a duct element. */
+float DuctFlowArea(const DuctSegment *d);
 
 #endif

@@ -8,6 +8,7 @@
 #include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "find-dialog.h"
 #include "icon-clipboard.h"
 #include "item-links.h"
 #include "placed-lists.h"
@@ -224,6 +225,8 @@ int DeleteLevel(void) {
   FreeLevelIcons(l->icons);
   l->icons = nullptr;
   if (CheckErrorsDropLevel) CheckErrorsDropLevel(l);
+  // The Find tools hold level pointers of their last search; this record is reused.
+  ResetFindDialog(0);
   // A pending move from this level has nowhere to come from.
   if (IconClipboard.cut && IconClipboard.level == l) ClearIconClipboard();
   if (Levels.copied == l) Levels.copied = nullptr;

@@ -19,6 +19,7 @@
 #include "recent-projects.h"
 #include "show-message.h"
 #include "string-util.h"
+#include "wpc-read.h"
 #include "wutils.h"
 
 static HBITMAP traceBitmap = nullptr;
@@ -215,6 +216,10 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallDeleteDialogs(w);
   InstallLibraryManager(w);
   InstallCheckCommands();
+  InstallFindCommands();
+  InstallSketchWholeTools();
+  InstallProjectOptions();
+  InstallFindReplace();
   InstallModeCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
@@ -266,7 +271,8 @@ static int fileExists(const char *path) { return GetFileAttributesA(path) != INV
 
 /* Every mark and grey state of the main menu, decided by menu-state each time it opens. */
 static void applyMenuState(HMENU menu) {
-  MenuFacts facts{EditorWindows.resultsDisplay != nullptr, EditorWindows.navigator != nullptr, 0, fileExists};
+  MenuFacts facts{EditorWindows.resultsDisplay != nullptr, EditorWindows.navigator != nullptr, WpcDataLoaded(),
+                  fileExists};
   for (const MenuItemState &i : MainMenuRules(facts)) {
     if (i.enabled >= 0) EnableMenuItem(menu, (UINT)i.id, MF_BYCOMMAND | (i.enabled ? MF_ENABLED : MF_GRAYED));
     if (i.checked >= 0) CheckMenuItem(menu, (UINT)i.id, MF_BYCOMMAND | (i.checked ? MF_CHECKED : MF_UNCHECKED));

@@ -12,7 +12,7 @@
 struct MenuFacts {
   int resultsDisplayOpen;  // the Results Display window
   int navigatorOpen;       // the Sketch Navigator
-  int wpcRecords;          // WPC records loaded (0: none)
+  int wpcRecords;          // WPC data loaded (0: none; wpc-read WpcDataLoaded)
   int (*fileExists)(const char *path);
 };
 

@@ -9,6 +9,8 @@
 #include "building-check.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "find-dialog.h"
+#include "find-replace.h"
 #include "icon-clipboard.h"
 #include "levels.h"
 #include "notes.h"
@@ -19,6 +21,7 @@
 #include "recent-projects.h"
 #include "sketch-grid.h"
 #include "startup-paths.h"
+#include "values-file.h"
 #include "run-control-modes.h"
 
 int (*IconListCheck)(void) = CheckIconList;
@@ -157,7 +160,10 @@ void InitProjectDefaults(void) {
 
 void FreeProjectData(void) {
   FreeCheckProblems();
+  ResetFindDialog(1);  // the found icons went with the pool
+  FreeSearchList();
   ClearIconClipboard();  // what it holds points into the freed pool
+  FreeProjectValueHeaders();
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
@@ -250,6 +256,7 @@ static int finishRead(const char *path, int read) {
   if (read) {
     if (CtLst.count > 0) linkControls();
     fixPathIcons();
+    ReadProjectValueHeaders();
   }
   freePrjLists();
   if (read) {
@@ -321,6 +328,8 @@ int OpenProjectFile(const char *path) {
   // Read: the project that was open goes now, with what pointed into its records.
   prjFreeDataSet(k.data);
   FreeCheckProblems();
+  ResetFindDialog(1);
+  FreeSearchList();
   ClearIconClipboard();
   ResetNoteFreeList();
   return finishRead(path, 1);
@@ -378,4 +387,12 @@ void ProjectOpened(int readOnly) {
 int RecentEntryPath(const char *entry, const char *workDrive, const char *workFolder, char *path, size_t size) {
   char folder[600];
   return ProjectArgumentPath(entry, workDrive, workFolder, path, size, folder, sizeof folder);
+}
+
+int ProjectInputPath(const char *name, char *out, size_t size) {
+  if (FILE *f = fopen(name, "rb")) {
+    fclose(f);
+    return snprintf(out, size, "%s", name) < (int)size ? 0 : 1;
+  }
+  return snprintf(out, size, "%s%s%s", ProjectDrive, ProjectFolder, name) < (int)size ? 0 : 1;
 }

@@ -58,5 +58,9 @@ void ProjectOpened(int readOnly);
 /* The project path of a recent entry: without drive on the working drive, a relative
  * folder counted from the working folder (as the command line). 0 when it fits. */
 int RecentEntryPath(const char *entry, const char *workDrive, const char *workFolder, char *path, size_t size);
+/* The path under which an input file the run control names (values, WPC) is opened: the
+ * name as it stands when such a file exists, else the name in the project's folder. 0 when
+ * it fits out (size bytes). */
+int ProjectInputPath(const char *name, char *out, size_t size);
 
 #endif

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# cfd-couple-restart: a coupled restart (var 1) says when its CFD zone disagrees with the
-# network.
+# cfd-couple-restart: a coupled restart (var 1) whose CFD zone disagrees with the network is
+# refused.
 #   $1 the engine, $2 this folder.
 #
 # examples/cfd-room.prj (a 27 m3 room as the CFD zone: a supply fan brings F = 0.01 kg/s in,
@@ -12,8 +12,10 @@
 #     agree (sum |m_net - m_cfd| = 0), status 0 and no WARNING;
 #   - exhaust asking for a pressure boundary: the restart makes it a pressure outlet at the
 #     ".cpr" pressure beside fields solved without it; the exhaust then carries almost nothing
-#     (a few 1e-6 kg/s) against the fan's 0.01 kg/s in. The run still ends (status 0), with the
-#     WARNING that network and CFD flows differ by about 1 of the inlet flow, far above cfdcnvg.
+#     (a few 1e-6 kg/s) against the fan's 0.01 kg/s in: network and CFD flows differ by about 1
+#     of the inlet flow, far above cfdcnvg. The run ends with status 2 and the FATAL saying so,
+#     without the success line; the ".var" and ".cpr" files it was given are left as they were
+#     and no ".cmo" is left.
 set -u
 ENGINE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 HERE=$(cd "$2" && pwd)
@@ -39,7 +41,7 @@ base = replace(base, '0 ! contaminants:\n0 ! species:\n', '1 ! contaminants:\n  
                '0.0000e+00 0 0 0 0 0 T\ntracer\n')
 base = replace(base, '0 ! initial zone concentrations:\n', '1 ! initial zone concentrations:\n   1 0\n')
 cfd_line = '   1  1.00e-02    0    0   10'
-warning = re.compile(r"WARNING The restarted coupling's CFD zone disagrees with the network: network and CFD flows "
+fatal = re.compile(r"FATAL The restarted coupling's CFD zone disagrees with the network: network and CFD flows "
                      r"differ by (\S+) of the inlet flow \(cfdcnvg 0\.01\)")
 for kind, pressure in (('1 0 1', False), ('1 1 1', True)):
     what = 'exhaust of boundary kind %s' % ('pressure' if pressure else 'mass flow')
@@ -49,15 +51,21 @@ for kind, pressure in (('1 0 1', False), ('1 1 1', True)):
     st, out = run_engine(engine, runner, 'cfd-room')
     c.true('%s: method-2 run, exit status 0 (%d)' % (what, st), st == 0 and os.path.exists('cfd-room.cpr'))
     open('cfd-room.prj', 'w').write(replace(prj, cfd_line, '   3  1.00e-02    1    0   10'))
+    kept = {f: open(f, 'rb').read() for f in ('cfd-room.cpr', 'cfd-room_room.var')}
     st, out = run_engine(engine, runner, 'cfd-room')
-    c.true('%s: restart, exit status 0 (%d)' % (what, st), st == 0 and 'Simulation completed successfully.' in out)
-    m = warning.search(out)
+    m = fatal.search(out)
     if pressure:
-        c.true('%s: the disagreement WARNING' % what, m is not None)
+        c.true('%s: restart refused, exit status 2 (%d)' % (what, st),
+               st == 2 and 'Simulation completed successfully.' not in out)
+        c.true('%s: the disagreement FATAL' % what, m is not None)
         if m:
             c.near('%s: share of the inlet flow' % what, float(m.group(1)), 1.0, 0.01)
+        for f, data in kept.items():
+            c.true('%s: %s left as it was' % (what, f), os.path.exists(f) and open(f, 'rb').read() == data)
+        c.true('%s: no .cmo left' % what, not os.path.exists('cfd-room_room.cmo'))
     else:
-        c.true('%s: no WARNING' % what, m is None and 'WARNING' not in out)
+        c.true('%s: restart, exit status 0 (%d)' % (what, st), st == 0 and 'Simulation completed successfully.' in out)
+        c.true('%s: no FATAL or WARNING' % what, m is None and 'WARNING' not in out)
     for f in os.listdir('.'):
         os.remove(f)
 c.done()

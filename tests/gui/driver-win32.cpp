@@ -1,8 +1,9 @@
 // driver-win32: the GUI test driver linked into NORVELW3-driver.exe (never into
 // NORVELW3.exe). It plays a scenario file (NV_SCENARIO) from a UI-thread timer, so it
 // keeps running inside modal loops: commands, keys through SendInput, expected message
-// boxes and dialogs, fields and buttons, menu/toolbar/status-bar checks and PNG
-// screenshots (NV_SHOTS). Every step must be met within its time; a step not met, or a
+// boxes and dialogs, fields and buttons, values typed as a user types them (read when the
+// focus leaves), list, combo and list view rows chosen by their text and checked,
+// menu/toolbar/status-bar checks and PNG screenshots (NV_SHOTS). Every step must be met within its time; a step not met, or a
 // box or dialog nobody expected, ends the run with FAIL and the transcript (NV_TRANSCRIPT).
 #include "editor-shell-win32.h"
 
@@ -402,6 +403,171 @@ void expectCells(const std::vector<std::string> &w) {
   if (!same) fail("%s from %d,%d is %s", l.name, row, col, got.c_str());
 }
 
+/* ---- Lists: list boxes, combo boxes and list views alike, by the control's class ---- */
+enum ListKind { LIST_NONE, LIST_BOX, LIST_COMBO, LIST_VIEW };
+
+ListKind listKind(HWND c) {
+  char cls[64] = "";
+  GetClassNameA(c, cls, sizeof cls);
+  if (_stricmp(cls, "ListBox") == 0) return LIST_BOX;
+  if (_stricmp(cls, "ComboBox") == 0) return LIST_COMBO;
+  if (_stricmp(cls, WC_LISTVIEWA) == 0) return LIST_VIEW;
+  return LIST_NONE;
+}
+
+HWND listControl(const std::string &id) {
+  HWND c = drv.dialog ? GetDlgItem(drv.dialog, num(id)) : nullptr;
+  if (!c || listKind(c) == LIST_NONE) fail("no list, combo box or list view %s in the dialog in use", id.c_str());
+  return c;
+}
+
+int rowCount(HWND c) {
+  switch (listKind(c)) {
+    case LIST_BOX: return (int)SendMessageA(c, LB_GETCOUNT, 0, 0);
+    case LIST_COMBO: return (int)SendMessageA(c, CB_GETCOUNT, 0, 0);
+    case LIST_VIEW: return (int)SendMessageA(c, LVM_GETITEMCOUNT, 0, 0);
+    default: return 0;
+  }
+}
+
+/* A row's text; a list view's columns joined by tabs. */
+std::string rowText(HWND c, int row) {
+  char text[600] = "";
+  switch (listKind(c)) {
+    case LIST_BOX:
+      if (SendMessageA(c, LB_GETTEXTLEN, (WPARAM)row, 0) < (LRESULT)sizeof text) SendMessageA(c, LB_GETTEXT, (WPARAM)row, (LPARAM)text);
+      return text;
+    case LIST_COMBO:
+      if (SendMessageA(c, CB_GETLBTEXTLEN, (WPARAM)row, 0) < (LRESULT)sizeof text) SendMessageA(c, CB_GETLBTEXT, (WPARAM)row, (LPARAM)text);
+      return text;
+    case LIST_VIEW: {
+      HWND header = (HWND)SendMessageA(c, LVM_GETHEADER, 0, 0);
+      int columns = header ? (int)SendMessageA(header, HDM_GETITEMCOUNT, 0, 0) : 1;
+      std::string row_;
+      for (int k = 0; k < (columns > 0 ? columns : 1); k++) {
+        LVITEMA item = {};
+        item.iSubItem = k;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        text[0] = '\0';
+        SendMessageA(c, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)&item);
+        row_ += (k ? "\t" : "") + std::string(text);
+      }
+      return row_;
+    }
+    default: return "";
+  }
+}
+
+bool rowSelected(HWND c, int row) {
+  switch (listKind(c)) {
+    case LIST_BOX: {
+      const LONG style = GetWindowLongA(c, GWL_STYLE);
+      if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) return SendMessageA(c, LB_GETSEL, (WPARAM)row, 0) > 0;
+      return SendMessageA(c, LB_GETCURSEL, 0, 0) == row;
+    }
+    case LIST_COMBO: return SendMessageA(c, CB_GETCURSEL, 0, 0) == row;
+    case LIST_VIEW: return SendMessageA(c, LVM_GETITEMSTATE, (WPARAM)row, LVIS_SELECTED) != 0;
+    default: return false;
+  }
+}
+
+/* Runs of spaces count as one, and none at either end: padded columns are compared by
+ * what they show. In a row a scenario gives, "\t" stands for a tab (the column break of a
+ * list with tab stops; only there, since paths hold "\t" too). */
+std::string squeezed(const std::string &given) {
+  std::string s = given, out;
+  for (size_t k; (k = s.find("\\t")) != std::string::npos;) s.replace(k, 2, "\t");
+  for (char ch : s) {
+    if (ch == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\t')) continue;
+    if (ch == '\t' && !out.empty() && out.back() == ' ') out.pop_back();
+    out += ch;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+/* The row showing the text, whole or as its first column; -1 none. */
+int findRow(HWND c, const std::string &want) {
+  const std::string w = squeezed(want);
+  for (int r = 0, n = rowCount(c); r < n; r++) {
+    const std::string got = squeezed(rowText(c, r));
+    if (got == w || (got.compare(0, w.size(), w) == 0 && got.size() > w.size() && got[w.size()] == '\t')) return r;
+  }
+  return -1;
+}
+
+/* choose <id> <text> [<text> ...]: the rows selected as a click does, with the notice the
+ * owner gets (a list view sends its own item change notices). More than one text: a
+ * multiple-selection list box or a list view. */
+void chooseRows(const std::vector<std::string> &w) {
+  HWND c = listControl(w[1]);
+  const ListKind kind = listKind(c);
+  const bool multi = kind == LIST_VIEW || (kind == LIST_BOX && (GetWindowLongA(c, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)));
+  if (w.size() > 3 && !multi) fail("list %s takes one selection", w[1].c_str());
+  std::vector<int> rows;
+  for (size_t k = 2; k < w.size(); k++) {
+    int r = findRow(c, w[k]);
+    if (r < 0) fail("list %s has no row \"%s\"", w[1].c_str(), w[k].c_str());
+    rows.push_back(r);
+  }
+  const int id = GetDlgCtrlID(c);
+  HWND owner = GetParent(c);
+  if (kind == LIST_COMBO) {
+    SendMessageA(c, CB_SETCURSEL, (WPARAM)rows[0], 0);
+    PostMessageA(owner, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)c);
+  } else if (kind == LIST_BOX) {
+    if (multi) {
+      SendMessageA(c, LB_SETSEL, FALSE, (LPARAM)-1);
+      for (int r : rows) SendMessageA(c, LB_SETSEL, TRUE, (LPARAM)r);
+    } else {
+      SendMessageA(c, LB_SETCURSEL, (WPARAM)rows[0], 0);
+    }
+    PostMessageA(owner, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)c);
+  } else {
+    LVITEMA none = {};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(c, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
+    for (int r : rows) {
+      LVITEMA on = {};
+      on.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      on.state = LVIS_SELECTED | (r == rows[0] ? LVIS_FOCUSED : 0);
+      SendMessageA(c, LVM_SETITEMSTATE, (WPARAM)r, (LPARAM)&on);
+    }
+  }
+  note("chose %zu row(s) of %s", rows.size(), w[1].c_str());
+}
+
+/* expect-rows <id> <row> ...: every row of the list, in order (spaces squeezed, "\t" a
+ * column break); expect-selected <id> [<row> ...]: the selected rows. */
+void expectRows(const std::vector<std::string> &w, bool selectedOnly) {
+  HWND c = listControl(w[1]);
+  std::vector<std::string> got;
+  for (int r = 0, n = rowCount(c); r < n; r++)
+    if (!selectedOnly || rowSelected(c, r)) got.push_back(squeezed(rowText(c, r)));
+  bool same = got.size() == w.size() - 2;
+  for (size_t k = 0; same && k < got.size(); k++) same = got[k] == squeezed(w[k + 2]);
+  if (same) return;
+  std::string all;
+  for (const std::string &g : got) all += " \"" + g + "\"";
+  fail("list %s %s %zu:%s", w[1].c_str(), selectedOnly ? "selects" : "holds", got.size(), all.c_str());
+}
+
+/* enter <id> <text>: what a user does to type a value: the field takes the focus, its text
+ * is replaced keystroke by keystroke, and the focus moves on to the next control, so the
+ * dialog's kill-focus read runs. Everything is posted, in order: a box the read opens is
+ * answered by the next steps. */
+void enterText(const std::vector<std::string> &w) {
+  HWND c = drv.dialog ? GetDlgItem(drv.dialog, num(w[1])) : nullptr;
+  if (!c) fail("no control %s", w[1].c_str());
+  if (!IsWindowEnabled(c)) fail("control %s is disabled", w[1].c_str());
+  PostMessageA(drv.dialog, WM_NEXTDLGCTL, (WPARAM)c, TRUE);
+  PostMessageA(c, EM_SETSEL, 0, -1);
+  PostMessageA(c, WM_CLEAR, 0, 0);
+  for (char ch : w[2]) PostMessageA(c, WM_CHAR, (WPARAM)(unsigned char)ch, 1);
+  PostMessageA(drv.dialog, WM_NEXTDLGCTL, 0, FALSE);
+}
+
 /* ---- The step machine ---- */
 bool stepDone(const std::vector<std::string> &w);
 
@@ -425,7 +591,7 @@ HWND openedDialog(int id) {
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
-                                     "sketch-jump", "resize", "show-window", "list-click"};
+                                     "sketch-jump", "resize", "show-window", "list-click", "enter", "choose"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -474,7 +640,8 @@ void checkUnexpected(const std::string &verb) {
   for (const char *v : waiting)
     if (verb == v) return;
   HWND d = openDialog();
-  if (d && d != drv.dialog) {
+  // A property sheet is the open dialog while a step talks to one of its pages.
+  if (d && d != drv.dialog && !(drv.dialog && GetParent(drv.dialog) == d)) {
     if (isMessageBox(d)) fail("unexpected box \"%s\": %s", windowText(d).c_str(), boxText(d).c_str());
     fail("unexpected dialog \"%s\"", windowText(d).c_str());
   }
@@ -815,6 +982,10 @@ bool stepDone(const std::vector<std::string> &w) {
     return true;
   }
   if (v == "expect-cells") return expectCells(w), true;
+  if (v == "enter") return enterText(w), true;
+  if (v == "choose") return chooseRows(w), true;
+  if (v == "expect-rows") return expectRows(w, false), true;
+  if (v == "expect-selected") return expectRows(w, true), true;
   if (v == "dump-cells") return dumpCells(w[1]), true;
   if (v == "check-menu") return checkMenuBar(), true;
   if (v == "check-tooltips") return checkTooltips(), true;

@@ -14,6 +14,7 @@
 #include "fpe-trap.h"
 #include "error-trap.h"
 #include "msg-box.h"
+#include "prj-file-util.h"
 #include "run-files.h"
 #include "run-log.h"
 #include "test-support.h"
@@ -62,6 +63,38 @@ TEST(RunLog, FallsBackToNumberedNamesWhileHeld) {
   EXPECT_EQ(std::string(used), s.path("house.xlog"));
   fclose(again);
   EXPECT_EQ(readTextFile(s.path("house.xlog")), "");
+}
+
+/* The lines written while the log is held reach the file only when it is placed; a name the
+ * run's inputs have is passed over. */
+std::string skipped;
+int skipHouseLog(const char *path) { return !skipped.empty() && sameFile(skipped.c_str(), path); }
+
+TEST(RunLog, HeldLinesGoIntoTheFileWhenPlaced) {
+  Scratch s("runlog-place");
+  for (const char *f : {"house.xlog", "house-1.xlog"}) remove(s.path(f).c_str());
+  FILE *input = fopen(s.path("house.xlog").c_str(), "w");
+  ASSERT_NE(input, nullptr);
+  fputs("an input named like the log\n", input);
+  fclose(input);
+  for (int skip = 1; skip >= 0; skip--) {
+    skipped = skip ? s.path("house.xlog") : "";
+    FILE *before = xlog;
+    ASSERT_EQ(run_log_hold(s.path("house.xlog").c_str()), 0);
+    EXPECT_EQ(run_log_held(), 1);
+    xlog_printf("header %d\n", skip);
+    ASSERT_EQ(run_log_place(skipHouseLog), 0);
+    if (skip) EXPECT_EQ(readTextFile(s.path("house.xlog")), "an input named like the log\n");
+    EXPECT_EQ(run_log_held(), 0);
+    xlog_printf("after\n");
+    fclose(xlog);
+    xlog = before;
+    const char *used = skip ? "house-1.xlog" : "house.xlog";
+    EXPECT_EQ(std::string(xlogPath), s.path(used));
+    EXPECT_EQ(readTextFile(s.path(used)), "header " + std::to_string(skip) + "\nafter\n");
+  }
+  EXPECT_EQ(readTextFile(s.path("house.xlog")), "header 0\nafter\n");
+  xlogPath[0] = '\0';
 }
 
 TEST(RunLog, UnwritableFolderGivesNull) {

@@ -206,23 +206,31 @@ TEST(SimDialogState, CloseWhileRunningIsAStop) {
   simQuitFlag = 0;
 }
 
-TEST(SimDialogState, CloseBeforeStartAndAfterDoneEndWithStatus0) {
-  for (int afterDone = 0; afterDone < 2; afterDone++) {
+TEST(SimDialogState, CloseEndsWithTheStatusOfTheEndedRun) {
+  // Close before Start: nothing run, status 0. Close after Done: the run's own status, 0 for
+  // a complete run and 2 for one that lost a result file it was asked for.
+  const struct {
+    int started, runStatus, ended;
+    const char *text;
+  } cases[] = {{0, 0, 0, nullptr},
+               {1, 0, 0, "Done."},
+               {1, 2, 2, "Done, without a result file: see the run log"}};
+  for (const auto &c : cases) {
     FakeUi ui;
     SimDlg d = makeDialog(&ui);
     simdlg_init(&d, "house", ".prj");
     SimDlgSettings s = transientRun();
     simdlg_prepared(&d, &s);
-    if (afterDone) {
+    if (c.started) {
       simdlg_command(&d, IDC_SIM_START, 0);
-      simdlg_done(&d);
-      EXPECT_EQ(ui.text[IDC_SIM_STATUS], "Done.");
+      simdlg_done(&d, c.runStatus);
+      EXPECT_EQ(ui.text[IDC_SIM_STATUS], c.text);
       EXPECT_EQ(ui.enabled[IDC_SIM_CLOSE], 1);
       EXPECT_EQ(ui.focus, IDC_SIM_CLOSE);
     }
     simdlg_command(&d, IDC_SIM_CLOSE, 0);
-    EXPECT_EQ(ui.ended, 0);
-    EXPECT_EQ(ui.releases, afterDone);
+    EXPECT_EQ(ui.ended, c.ended) << "run status " << c.runStatus;
+    EXPECT_EQ(ui.releases, c.started);
   }
 }
 

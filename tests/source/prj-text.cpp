@@ -83,3 +83,26 @@ int saveProjectAs(const std::string &name, std::string *written) {
   *written = readTextFile(path);   // text mode: CR LF on Windows
   return status;
 }
+
+std::string levels(const std::vector<std::vector<Icon>> &perLevel) {
+  std::string s = std::to_string(perLevel.size()) + " ! levels plus icon data:\n! #  refHt   delHt  ni  u  name\n";
+  int n = 0;
+  for (const auto &icons : perLevel) {
+    ++n;
+    s += std::to_string(n) + " " + std::to_string(3 * (n - 1)) + " 3 " + std::to_string(icons.size()) +
+         " 0 0 L" + std::to_string(n) + "\n!icn col row  #\n";
+    for (const Icon &i : icons)
+      s += " " + std::to_string(i.kind) + " " + std::to_string(i.col) + " " + std::to_string(i.row) + " " +
+           std::to_string(i.nr) + "\n";
+  }
+  return s + "-999\n";
+}
+
+std::string zones(const std::vector<std::pair<std::string, int>> &named, int flags) {
+  std::string s = std::to_string(named.size()) + " ! zones:\n";
+  int n = 0;
+  for (const auto &z : named)
+    s += std::to_string(++n) + " " + std::to_string(flags) + " 0 0 0 " + std::to_string(z.second) +
+         " 0 50 293.15 0 " + z.first + " -1 0 0 0 0 0 0 0\n";
+  return s + "-999\n";
+}

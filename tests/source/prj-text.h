@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 /* small.prj with every section named in sections (its words, as "zones" or "levels plus
  * icon data") replaced by the given text, which holds the whole section: count line
@@ -25,5 +27,15 @@ void startEditorSession(const std::string &folderName);
 void endEditorSession();
 /* The section of a project text from its count line ("<n> ! words:") through its -999. */
 std::string sectionOf(const std::string &text, const std::string &words);
+
+/* A levels section: each level a list of icons (kind, column, row, number), levels 3 m
+ * high named L1, L2, ... */
+struct Icon {
+  int kind, col, row, nr;
+};
+std::string levels(const std::vector<std::vector<Icon>> &perLevel);
+/* A zones section of plain zones (flags f) named as given, on the given levels; no
+ * contaminants. */
+std::string zones(const std::vector<std::pair<std::string, int>> &named, int flags = 3);
 
 #endif

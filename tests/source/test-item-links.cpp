@@ -150,4 +150,16 @@ TEST_F(ItemLinks, EachLevelPastedOnANewTopLevelIsTiedToItsOwnZonesAndJunctions) 
   }
 }
 
+TEST_F(ItemLinks, ATerminalsDuctAreaFollowsItsDuctAtTheRelink) {
+  // corridor-duct's two terminals end ducts of the elements 2 (dct_cmf) and 1 (dct_dwc), both
+  // of 0.2 m diameter: pi 0.1^2 = 0.0314159 m2, whatever the terminals held before.
+  ASSERT_TRUE(open(fs::path(NV_EXAMPLES) / "corridor-duct.prj"));
+  JctLst.vec[1]->term.Ad = 0.5f;
+  JctLst.vec[3]->term.Ad = 0.0f;
+  ASSERT_EQ(BuildingCheck(0), 0);
+  EXPECT_FLOAT_EQ(JctLst.vec[1]->term.Ad, 0.0314159f);
+  EXPECT_FLOAT_EQ(JctLst.vec[3]->term.Ad, 0.0314159f);
+  EXPECT_FLOAT_EQ(JctLst.vec[2]->term.Ad, 0.0f);  // a junction has no duct area of its own
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // cell's layers and the clipboard (a zone cell: Cut on, Copy grey; a junction: Copy only; a
 // cut zone greys Paste on another level; results mode greys Paste and the drawing tools),
 // the result files by what is on disk each time, the level buttons, and the wind pressure
-// source reset when its file is not named.
+// source reset when its file is not named or its WPC data is not loaded.
 #include <set>
 #include <string>
 
@@ -102,6 +102,24 @@ TEST_F(MenuState, AWeatherSourceWithoutAWeatherFileFallsBackToUserSet) {
   EXPECT_EQ(MenuItemOf(items, 4121).enabled, 0);
   EXPECT_EQ(MenuItemOf(items, 4122).checked, 1);
   EXPECT_EQ(MenuItemOf(items, 4121).checked, 0);
+}
+
+TEST_F(MenuState, TheWpcSourceNeedsLoadedWpcDataAndItsFile) {
+  snprintf(PrjRunControl.wpcFile, sizeof PrjRunControl.wpcFile, "%s", "w.wpc");
+  filesOnDisk.insert("w.wpc");
+  WindPressureSource = WIND_WPC_FILE;
+  facts.wpcRecords = 1;
+  std::vector<MenuItemState> items = MainMenuRules(facts);
+  EXPECT_EQ(MenuItemOf(items, 4120).enabled, 1);
+  EXPECT_EQ(MenuItemOf(items, 4120).checked, 1);
+  filesOnDisk.clear();  // the file went: grey, and the source falls back to user set
+  items = MainMenuRules(facts);
+  EXPECT_EQ(MenuItemOf(items, 4120).enabled, 0);
+  EXPECT_EQ(WindPressureSource, WIND_USER_SET);
+  filesOnDisk.insert("w.wpc");
+  facts.wpcRecords = 0;  // nothing loaded
+  EXPECT_EQ(MenuItemOf(MainMenuRules(facts), 4120).enabled, 0);
+  snprintf(PrjRunControl.wpcFile, sizeof PrjRunControl.wpcFile, "%s", "null");
 }
 
 }  // namespace

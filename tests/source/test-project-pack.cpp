@@ -17,34 +17,6 @@
 
 namespace {
 
-/* A levels section: each level a list of icons (kind, column, row, number). */
-struct Icon {
-  int kind, col, row, nr;
-};
-std::string levels(const std::vector<std::vector<Icon>> &perLevel) {
-  std::string s = std::to_string(perLevel.size()) + " ! levels plus icon data:\n! #  refHt   delHt  ni  u  name\n";
-  int n = 0;
-  for (const auto &icons : perLevel) {
-    ++n;
-    s += std::to_string(n) + " " + std::to_string(3 * (n - 1)) + " 3 " + std::to_string(icons.size()) +
-         " 0 0 L" + std::to_string(n) + "\n!icn col row  #\n";
-    for (const Icon &i : icons)
-      s += " " + std::to_string(i.kind) + " " + std::to_string(i.col) + " " + std::to_string(i.row) + " " +
-           std::to_string(i.nr) + "\n";
-  }
-  return s + "-999\n";
-}
-
-/* A zones section of plain zones (flags f) named as given, on the given levels; no contaminants. */
-std::string zones(const std::vector<std::pair<std::string, int>> &named, int flags = 3) {
-  std::string s = std::to_string(named.size()) + " ! zones:\n";
-  int n = 0;
-  for (const auto &z : named)
-    s += std::to_string(++n) + " " + std::to_string(flags) + " 0 0 0 " + std::to_string(z.second) +
-         " 0 50 293.15 0 " + z.first + " -1 0 0 0 0 0 0 0\n";
-  return s + "-999\n";
-}
-
 const std::map<std::string, std::string> noContaminants = {
     {"contaminants", "0 ! contaminants:\n0 ! species:\n-999\n"},
     {"initial zone concentrations", "0 ! initial zone concentrations:\n-999\n"},

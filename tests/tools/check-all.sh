@@ -12,6 +12,11 @@ if [ -n "${NV_RUNNER:-}" ]; then
   if command -v "$NV_RUNNER" >/dev/null 2>&1; then RUNNER=("$NV_RUNNER"); else RUNNER=("$TREE/scripts/wine-run.sh"); fi
 fi
 fail=0
+# The fixtures run from a copy: a check may write beside its project (the ".pld" of the WPC
+# step), and the source tree stays read only.
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cp -r "$TREE/tests/fixtures/check" "$WORK/"
 run() { "${RUNNER[@]}" "$TOOL" "$1" 2>/dev/null | tr -d '\r'; }
 for prj in "$TREE"/examples/*.prj; do
   out=$(run "$prj")
@@ -19,7 +24,7 @@ for prj in "$TREE"/examples/*.prj; do
     echo "FAIL $(basename "$prj"): expected a passing check, got:"; echo "$out"; fail=1
   fi
 done
-for prj in "$TREE"/tests/fixtures/check/*.prj; do
+for prj in "$WORK"/check/*.prj; do
   want="${prj%.prj}.expected"
   out=$(run "$prj")
   if [ "$out" != "$(cat "$want")" ]; then

@@ -1,0 +1,70 @@
+// Tests of cfd-check: the coupling file of a CFD zone against the project's CFD ids, and the
+// CFD flags a path takes from its element.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cfd-check.h"
+#include "editor-services.h"
+#include "prj-read.h"
+#include "prj-text.h"
+#include "test-support.h"
+
+namespace {
+
+struct CfdCheck : ::testing::Test {
+  void SetUp() override {
+    startEditorSession("cfd-check");
+    // The example's CFD zone "room" meets two paths with the ids "supply" and "exhaust".
+    ASSERT_EQ(readProjectText("cfd-room.prj", readTextFile(std::string(NV_EXAMPLES) + "/cfd-room.prj")), 0);
+  }
+  void TearDown() override { endEditorSession(); }
+};
+
+TEST_F(CfdCheck, Cpl0FileNamesOnlyIdsOfTheProject) {
+  char path[1024];
+  ASSERT_EQ(Cpl0FilePath("room", path, sizeof path), 0);
+  EXPECT_NE(std::string(path).find("cfd-room_room.cpl0"), std::string::npos) << path;
+  struct Case {
+    const char *text, *says;  // says: empty when valid
+  } cases[] = {
+      {"CPL0file NorvelW 3.0\n2\nsupply ! in\nexhaust extra\n0\n", ""},
+      {"CPL0file NorvelW 3.0 ! nothing coupled\n0\n0\n", ""},
+      {"CPL0file NorvelW 2.0\n0\n0\n", "Invalid header in the CPL0 file: "},
+      {"CPL0file NorvelW 3.0\n2\nsupply\nSupply\n0\n", "Path CFD ID (Supply) from:\n"},
+      {"CPL0file NorvelW 3.0\n1\nexhaust\n1\nsupply\n", "Source/Sink CFD ID (supply) from:\n"},
+      {"CPL0file NorvelW 3.0\nmany\n", "Bad id count in the CPL0 file "},
+      {"CPL0file NorvelW 3.0\n3\nsupply\nexhaust\n", "ends in its ids"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    writeFileBytes(path, c.text);
+    ReportCapture reports;
+    EXPECT_EQ(ReadCpl0File(path), c.says[0] ? 1 : 0);
+    if (c.says[0]) {
+      EXPECT_TRUE(reports.contains(c.says)) << reports.all;
+      EXPECT_TRUE(reports.contains("cfd-room_room.cpl0")) << reports.all;
+    } else {
+      EXPECT_EQ(reports.all, "");
+    }
+  }
+  ReportCapture reports;
+  EXPECT_EQ(ReadCpl0File((std::string(path) + "-gone").c_str()), 1);
+  EXPECT_TRUE(reports.contains("Unable to open the CPL0 file: ")) << reports.all;
+}
+
+TEST_F(CfdCheck, PathFlagsFollowTheElementAndIdsAreUniquePerList) {
+  FlowPath *fan = PthLst.vec[1], *orifice = PthLst.vec[2];
+  fan->cfdData[0] = fan->cfdData[1] = 7;
+  orifice->cfdData[0] = orifice->cfdData[1] = 7;
+  EXPECT_EQ(CheckCfdPaths(), 0);
+  EXPECT_EQ(fan->cfdData[0] + fan->cfdData[1], 0);          // fan_cmf: cleared
+  EXPECT_EQ(orifice->cfdData[0] + orifice->cfdData[1], 2);  // plr_orfc: both set
+  EXPECT_EQ(CfdIdUsedByPath("supply", 2), 1);
+  EXPECT_EQ(CfdIdUsedByPath("supply", 1), 0);  // its own
+  EXPECT_EQ(CfdIdUsedByZone("supply", 0), 0);  // each list on its own
+  EXPECT_EQ(CfdIdUsedByZone("room", 0), 1);
+  EXPECT_EQ(CfdIdUsedBySource("room", 0), 0);
+}
+
+}  // namespace
