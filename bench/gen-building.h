@@ -20,6 +20,11 @@ struct BuildingPlan {
   int species = 0;     // trace species, none outdoors or indoors at the start
   int oneDimCells = 0; // above 0: short time step transport, every room a one-dimensional
                        // zone of this many cells along its height (needs species)
+  int simMf = -1;      // contaminant run (0 none .. 3 cyclic); -1: 2 with oneDimCells, else 0
+  int mfSlae = 1;      // trace solver: 0 skyline, 1 BiCG, 2 SOR
+  double gamma = 1.0;  // trace solver's implicit weight (0.5 trapezoid)
+  int days = 1;        // transient runs: from Jan15 00:00 for this many days (at most 16)
+  int seedEvery = 0;   // above 0: every this many-th room starts at 1e-5 kg/kg of each species
 };
 
 /* Zones of a plan: the rooms and the shaft. */
@@ -47,16 +52,17 @@ inline int gen_building(FILE *f, const BuildingPlan &s) {
   fprintf(f, "!   slae rs aflmaxi aflcnvg aflinit Tadj\n");
   fprintf(f, " %6d   1 %6d   1e-06 %6d    1\n", s.afslae, 1000, s.linearStart);
   fprintf(f, "!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n");
-  fprintf(f, "    %d             30  1.00e-04  1.00e-15 1.250         0 ! (cyclic)\n", s.oneDimCells > 0 ? 2 : 0);
+  fprintf(f, "    %d             30  1.00e-04  1.00e-15 1.250         0 ! (cyclic)\n",
+          s.simMf >= 0 ? s.simMf : s.oneDimCells > 0 ? 2 : 0);
   fprintf(f, "          0   1  100  1.00e-04  1.00e-15 1.100 0.000   0 ! (non-trace)\n");
-  fprintf(f, "          1   1  100  1.00e-04  1.00e-15 1.100 1.000   0 ! (trace)\n");
+  fprintf(f, "          %d   1  100  1.00e-04  1.00e-15 1.100 %5.3f   0 ! (trace)\n", s.mfSlae, s.gamma);
   fprintf(f, "          1   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)\n");
   fprintf(f, "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     %d        %d       0     1.00e-01    0     0\n",
           s.oneDimCells > 0 ? 1 : 0, s.oneDimCells > 0 ? 1 : 0);
   fprintf(f, "!cvode    rcnvg     acnvg    dtmax\n   0     1.00e-06  1.00e-13   0.00\n");
   fprintf(f, "!tsdens relax tsmaxi cnvgSS densZP stackD dodMdt\n   0    0.75     2     0      0      0      0\n");
   fprintf(f, "!date_st time_st  date_0 time_0   date_1 time_1    t_step   t_list   t_scrn\n");
-  fprintf(f, " Jan15 08:00:00  Jan15 00:00:00  Jan16 00:00:00  00:05:00 01:00:00 01:00:00\n");
+  fprintf(f, " Jan15 08:00:00  Jan15 00:00:00  Jan%02d 00:00:00  00:05:00 01:00:00 01:00:00\n", 15 + s.days);
   fprintf(f, "!restart  date  time\n    0    Jan01 00:00:00\n");
   fprintf(f, "!list doDlg pfsave zfsave zcsave\n   0     0      %d      %d      0\n", s.save, s.save);
   fprintf(f, "!vol ach -bw cbw exp -bw age -bw\n  0   0   0   0   0   0   0   0\n");
@@ -100,7 +106,8 @@ inline int gen_building(FILE *f, const BuildingPlan &s) {
   fprintf(f, "%d ! initial zone concentrations:\n", (rooms + 1) * s.species);
   for (int z = 1; s.species > 0 && z <= rooms + 1; z++) {
     fprintf(f, "%4d", z);
-    for (int k = 0; k < s.species; k++) fprintf(f, " 0.0");
+    bool seeded = s.seedEvery > 0 && z % s.seedEvery == 0 && z <= rooms;
+    for (int k = 0; k < s.species; k++) fprintf(f, seeded ? " 1e-05" : " 0.0");
     fprintf(f, "\n");
   }
   fprintf(f, "-999\n");

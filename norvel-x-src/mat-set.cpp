@@ -211,6 +211,8 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
                   float gamma, int slae, int maxi, float relcnvg, float abscnvg, float relax, FILE *log) {
   (void)tag;
   int ns = s1 - s0;
+  mf->pathPos.clear();
+  mf->pathIja = nullptr;
   mf->s0 = s0;
   mf->s1 = s1;
   int vz = 0, vj = 0, cz = 0;
@@ -316,6 +318,8 @@ void mf_mat_free(MfMat *mf) {
   mf->K = free_v(mf->K, "mfmem-K");
   mf->A = free_v(mf->A, "mfmem-A");
   mf->ija = free_v(mf->ija, "mfmem-ija");
+  mf->pathPos = std::vector<int>();
+  mf->pathIja = nullptr;
 }
 
 static const char *storeSpecies(const CssStore *st) {

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include <vector>
+
 #include "heap.h"
 #include "run-mode.h"
 #include "solv-se.h"
@@ -81,6 +83,13 @@ struct MfMat {
   IdxVec<double> b, M, x, ic;  // "mfmem-b", "mfmem-M", "mfmem-x", "mfmem-ic"
   SasnSolver solver;
   int s0, s1;       // species range s0 <= k < s1
+  // Where each link's flow terms go in K, found at the first assembly after the set-up (as
+  // the airflow system keeps offDiag): per link, per direction (from -> to, then to ->
+  // from) and species, the entry (downstream, upstream). Outside the counted heap so the run
+  // log's memory lines do not move.
+  std::vector<int> pathPos;
+  const int *pathIja;   // the structure and species range pathPos was found for
+  int pathS0, pathS1;
 };
 
 /* Numbers the species equations of the nodes in species range [s0, s1) and the sink stores'

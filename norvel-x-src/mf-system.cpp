@@ -101,33 +101,57 @@ void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode 
 
 /* ---- assembly ------------------------------------------------------------------------ */
 
+/* The position in K of the entry (row, col): the diagonal's own index, else the search of
+ * the row; 0 when the structure has no such entry. */
+static int entryAt(const IdxVec<int> &ija, int row, int col) { return row == col ? row : sa_find(ija, row, col); }
+
+static void findPathPositions(MfMat *mf, int s0, int s1) {
+  mf->pathPos.clear();
+  for (AfLink *L = afLinkList; L; L = L->next) {
+    const int *a = L->from->speciesEqn, *b = L->to->speciesEqn;
+    for (int k = s0; k < s1; k++) mf->pathPos.push_back(a && b ? entryAt(mf->ija, b[k], a[k]) : 0);
+    for (int k = s0; k < s1; k++) mf->pathPos.push_back(a && b ? entryAt(mf->ija, a[k], b[k]) : 0);
+  }
+  mf->pathIja = mf->ija.data;
+  mf->pathS0 = s0;
+  mf->pathS1 = s1;
+}
+
 /* One flow F (kg/s, > 0) from node up to node down through a filter of penetrations P;
  * Cup: the upstream side's mass fractions (the node's, or the outdoor values of an envelope
- * opening). */
-static void flowTerms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, double F,
-                      const AfNode *up, const AfNode *down, const double *Cup, const float *P, int s0, int s1) {
+ * opening); pos: the entries (down, up) of species s0.. in K. */
+static void flowTerms(MfMat *mf, double F, const AfNode *up, const AfNode *down, const double *Cup, const float *P,
+                      const int *pos, int s0, int s1) {
+  const IdxVec<double> &K = mf->K, &e = mf->e;
   bool upVar = up->flags & AFN_VARC, downVar = down->flags & AFN_VARC;
   for (int k = s0; k < s1; k++) {
     double pk = P ? P[k] : 1.0;
     int i = up->speciesEqn[k], j = down->speciesEqn[k];
     if (upVar) {
       K[i] -= F;
-      if (downVar) mf_add_at(K, ija, j, i, pk * F);
+      if (downVar) {
+        int p = pos[k - s0];
+        if (p > 0) K[p] += pk * F;
+        else mf_add_at(K, mf->ija, j, i, pk * F);   // reports the missing entry
+      }
     } else if (downVar) {
       e[j] += pk * Cup[k] * F;
     }
   }
 }
 
-void mf_path_terms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, int s0, int s1) {
-  for (AfLink *L = afLinkList; L; L = L->next) {
+void mf_path_terms(MfMat *mf, int s0, int s1) {
+  if (mf->pathIja != mf->ija.data || mf->pathS0 != s0 || mf->pathS1 != s1) findPathPositions(mf, s0, s1);
+  const int ns = s1 - s0;
+  const int *pos = mf->pathPos.data();
+  for (AfLink *L = afLinkList; L; L = L->next, pos += 2 * ns) {
     const float *P = flt_penetration(L);   // once per link and assembly
     const double flows[2] = {L->F0, L->F1};
     for (double F : flows) {
       if (F > 0.0)
-        flowTerms(K, ija, e, F, L->from, L->to, L->MfFrom ? L->MfFrom : L->from->Mf, P, s0, s1);
+        flowTerms(mf, F, L->from, L->to, L->MfFrom ? L->MfFrom : L->from->Mf, P, pos, s0, s1);
       else if (F < 0.0)
-        flowTerms(K, ija, e, -F, L->to, L->from, L->MfTo ? L->MfTo : L->to->Mf, P, s0, s1);
+        flowTerms(mf, -F, L->to, L->from, L->MfTo ? L->MfTo : L->to->Mf, P, pos + ns, s0, s1);
     }
   }
 }
@@ -169,7 +193,7 @@ int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
   for (int i = 1; i <= mf->N; i++) mf->e[i] = 0.0;
   if (set.sources || set.bls || set.dvr || set.occ) css_assemble(mf->K, mf->ija, mf->e, set, dt);
   reactionTerms(mf, s0, s1);
-  mf_path_terms(mf->K, mf->ija, mf->e, s0, s1);
+  mf_path_terms(mf, s0, s1);
   // e is built afresh at every assembly, so every fill is a first fill of the right side.
   mf_add_cfd_outflow(mf->e, s0, s1);
   return 1;

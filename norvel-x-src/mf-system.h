@@ -51,8 +51,9 @@ int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt);
 /* The CFD zone's outflow into its neighbours as sources (kg/s) of species s0..s1-1, from the
  * boundary values the coupling wrote into its links (part of mf_assemble). */
 void mf_add_cfd_outflow(const IdxVec<double> &rhs, int s0, int s1);
-/* The links' transport terms (part of mf_assemble). */
-void mf_path_terms(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, int s0, int s1);
+/* The links' transport terms of species s0..s1-1 (part of mf_assemble), at the entries of
+ * K found once after the set-up. */
+void mf_path_terms(MfMat *mf, int s0, int s1);
 /* A and b of one step: (M - theta dt K_new) x_new = M x_old + (1 - theta) dt (K_old x_old
  * + e_old) + theta dt e_new, with identity rows for fixed nodes and steady rows for nodes
  * without air mass. first: the first pass of the step (the later passes reuse ic); dt: the

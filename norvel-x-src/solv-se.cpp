@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "error-trap.h"
+#include "solver-stats.h"
 #include "string-util.h"
 
 /* ---------------------------------------------------------------- airflow system */
@@ -141,6 +142,7 @@ static int sky_prepare(SasnSolver *s) {
   sky_fill_n(&s->skyline, s->m, s->ija, s->values);
   return luf_sky_n(&s->skyline);
 }
+static void sky_keep(SasnSolver *) { solverStats.lufSkyN++; }
 static int sky_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
   sasn_known_to_rhs(s, b, x);
   lus_sky_n(&s->skyline, x);
@@ -155,6 +157,7 @@ static void bcg_release(SasnSolver *s) {
   if (s->work.data) s->work = free_v(s->work, "sasn-bcg");
 }
 static int bcg_prepare(SasnSolver *s) { return 0; }
+static void no_keep(SasnSolver *) {}
 /* Twelve attempts, each from the last (clipped) iterate with a tolerance 32 times
  * tighter than the one before. */
 static int bcg_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
@@ -203,6 +206,7 @@ static int dense_prepare(SasnSolver *s) {
   }
   return luf_ge(s->dense, m);
 }
+static void dense_keep(SasnSolver *) { solverStats.lufGe++; }
 static int dense_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
   sasn_known_to_rhs(s, b, x);
   lus_ge(s->dense, x, s->m);
@@ -214,13 +218,14 @@ struct SasnMethodOps {
   void (*alloc)(SasnSolver *s, FILE *log);
   void (*release)(SasnSolver *s);
   int (*prepare)(SasnSolver *s);
+  void (*keep)(SasnSolver *s);   // counts a set-up that keeps the last preparation
   int (*solve)(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x);
 };
 static const SasnMethodOps SasnMethodTable[] = {
-    {sky_alloc, sky_release, sky_prepare, sky_solve},
-    {bcg_alloc, bcg_release, bcg_prepare, bcg_solve},
-    {sor_alloc, sor_release, sor_prepare, sor_solve},
-    {dense_alloc, dense_release, dense_prepare, dense_solve},
+    {sky_alloc, sky_release, sky_prepare, sky_keep, sky_solve},
+    {bcg_alloc, bcg_release, bcg_prepare, no_keep, bcg_solve},
+    {sor_alloc, sor_release, sor_prepare, no_keep, sor_solve},
+    {dense_alloc, dense_release, dense_prepare, dense_keep, dense_solve},
 };
 enum { SASN_METHODS = (int)(sizeof SasnMethodTable / sizeof SasnMethodTable[0]) };
 
@@ -237,6 +242,7 @@ void sasn_free(SasnSolver *s) {
   const SasnMethodOps *ops = sasn_ops(s);
   if (ops) ops->release(s);
   s->method = SASN_NONE;
+  s->prepared = std::vector<double>();
 }
 
 void sasn_setup(SasnSolver *s, int N, int m, int length, const IdxVec<int> &ija, int method, int maxi,
@@ -252,15 +258,34 @@ void sasn_setup(SasnSolver *s, int N, int m, int length, const IdxVec<int> &ija,
   s->abscnvg = abscnvg;
   s->relax = relax;
   s->values = IdxVec<double>();
+  s->prepared.clear();
+  s->preparedNearZero = 0;
   const SasnMethodOps *ops = sasn_ops(s);
   if (ops) ops->alloc(s, log);
+}
+
+int sasnKeepFactors = 1;
+
+/* 1 when values[1..length] are bit for bit the ones last prepared (-0.0 and 0.0, or two
+ * NaNs, differ or match by their bits, never by comparison). */
+static bool sameAsPrepared(const SasnSolver *s, const IdxVec<double> &values) {
+  size_t n = (size_t)s->length;
+  return s->prepared.size() == n && std::memcmp(s->prepared.data(), values.at(1), n * sizeof(double)) == 0;
 }
 
 int slae_setup_n(SasnSolver *s, const IdxVec<double> &values) {
   if (s->m <= 0) return 0;
   s->values = values;
   const SasnMethodOps *ops = sasn_ops(s);
-  return ops ? ops->prepare(s) : 0;
+  if (!ops) return 0;
+  if (sasnKeepFactors && !s->preparedNearZero && sameAsPrepared(s, values)) {
+    ops->keep(s);
+    solverStats.factorsKept++;
+    return 0;
+  }
+  s->preparedNearZero = ops->prepare(s);
+  s->prepared.assign(values.at(1), values.at(1) + s->length);
+  return s->preparedNearZero;
 }
 
 int slae_solve_n(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {

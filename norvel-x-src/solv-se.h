@@ -4,6 +4,8 @@
 #ifndef NORVEL_SOLV_SE_H
 #define NORVEL_SOLV_SE_H
 
+#include <vector>
+
 #include "heap.h"
 #include "sky-mat.h"
 #include "sparse-mat-slv-nonsym.h"
@@ -43,6 +45,11 @@ struct SasnSolver {
   SkyMat skyline;
   IdxVec<double> work;    // "sasn-bcg" (6N) or "sasn-sor" (m)
   IdxMat<double> dense;   // "sasn-aa" (m by m)
+  // The values the method was last prepared with (1..length at [0..length-1]) and that
+  // preparation's near-zero report: a step whose matrix is bit-identical keeps the factor.
+  // Outside the counted heap so the run log's memory lines do not move.
+  std::vector<double> prepared;
+  int preparedNearZero;
 };
 
 /* 1 when slae names an airflow method (0 skyline, 1 PCG, 2 dense). */
@@ -58,11 +65,16 @@ void af_slae_describe(const AfSlae *af, FILE *log);
 /* Solves the airflow system for b into x; the PCG iteration count or 0. */
 int slae_solve_s(AfSlae *af);
 
+/* 0: every set-up prepares anew (tests compare the results of both ways); default 1. */
+extern int sasnKeepFactors;
+
 void sasn_reset(SasnSolver *s);
 void sasn_setup(SasnSolver *s, int N, int m, int length, const IdxVec<int> &ija, int method, int maxi,
                 float relcnvg, float abscnvg, float relax, FILE *log);
 void sasn_free(SasnSolver *s);
-/* Prepares the solve for the current values; 1 after a near-zero pivot, else 0. */
+/* Prepares the solve for the current values; 1 after a near-zero pivot, else 0. Values
+ * bit-identical to the last prepared ones keep that preparation (a factor is not redone),
+ * except after a near-zero pivot, whose report each preparation repeats. */
 int slae_setup_n(SasnSolver *s, const IdxVec<double> &values);
 /* Solves (b may be changed); 0, 1 when the biconjugate gradients failed twelve times, -1
  * for a method outside 0..3. */

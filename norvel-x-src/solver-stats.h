@@ -18,6 +18,10 @@ struct SolverStats {
   int saBcgIter;   // sa_bcg() iterations
   int saSor;       // calls to sa_sor()
   int saSorIter;   // sa_sor() iterations
+  // Contaminant set-ups whose matrix was bit-identical to the last one, so the factor was
+  // kept. Not printed: "calls to luf_sky_n()" and "calls to luf_ge()" count every set-up,
+  // kept or not, as the run log and the SIM file's counters always have.
+  int factorsKept;
 };
 
 extern SolverStats solverStats;

@@ -1,19 +1,9 @@
-// vec-kernels: the unrolled inner loops of the linear solvers (axpy, dot, sum of squares,
-// element-wise product). Four elements per pass, then the remainder one by one.
+// vec-kernels: the unrolled inner loops of the linear solvers that are not inline in the
+// header (axpy1, sum of squares, element-wise product). Four elements per pass, then the
+// remainder one by one.
 #include "vec-kernels.h"
 
 #include <cassert>
-
-void vec_axpy(int n, const double *x, double *y, double a) {
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    y[i] += a * x[i];
-    y[i + 1] += a * x[i + 1];
-    y[i + 2] += a * x[i + 2];
-    y[i + 3] += a * x[i + 3];
-  }
-  for (; i < n; i++) y[i] += a * x[i];
-}
 
 void vec_axpy1(int n, const IdxVec<double> &x, const IdxVec<double> &y, double a) {
   if (n <= 0) return;
@@ -28,21 +18,6 @@ void vec_axpy1(int n, const IdxVec<double> &x, const IdxVec<double> &y, double a
     ys[i + 3] = a * ys[i + 3] + xs[i + 3];
   }
   for (; i < n; i++) ys[i] = a * ys[i] + xs[i];
-}
-
-double vec_dot(int n, const double *x, const double *y) {
-  // Four partial sums summed pairwise; the remainder joins the total last.
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    s0 += x[i] * y[i];
-    s1 += x[i + 1] * y[i + 1];
-    s2 += x[i + 2] * y[i + 2];
-    s3 += x[i + 3] * y[i + 3];
-  }
-  double s = (s0 + s1) + (s2 + s3);
-  for (; i < n; i++) s += x[i] * y[i];
-  return s;
 }
 
 double vec_sumsq(int n, const IdxVec<double> &x) {

@@ -15,13 +15,36 @@
  * n <= 0 touches nothing and gives sums of 0. Loops handle four elements per pass. */
 
 /* y[i] += a * x[i], i = 0..n-1. */
-void vec_axpy(int n, const double *x, double *y, double a);
+inline void vec_axpy(int n, const double *x, double *y, double a) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    y[i] += a * x[i];
+    y[i + 1] += a * x[i + 1];
+    y[i + 2] += a * x[i + 2];
+    y[i + 3] += a * x[i + 3];
+  }
+  for (; i < n; i++) y[i] += a * x[i];
+}
 
 /* y[i] = a * y[i] + x[i], i = 1..n (a = 0 copies x into y). */
 void vec_axpy1(int n, const IdxVec<double> &x, const IdxVec<double> &y, double a);
 
-/* Sum of x[i] * y[i], i = 0..n-1. */
-double vec_dot(int n, const double *x, const double *y);
+/* Sum of x[i] * y[i], i = 0..n-1. Inline, as is vec_axpy: the skyline's rows are mostly
+ * short, and a call per row cost more than the row's work. */
+inline double vec_dot(int n, const double *x, const double *y) {
+  // Four partial sums summed pairwise; the remainder joins the total last.
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += x[i] * y[i];
+    s1 += x[i + 1] * y[i + 1];
+    s2 += x[i + 2] * y[i + 2];
+    s3 += x[i + 3] * y[i + 3];
+  }
+  double s = (s0 + s1) + (s2 + s3);
+  for (; i < n; i++) s += x[i] * y[i];
+  return s;
+}
 
 /* Sum of x[i]^2, i = 1..n. */
 double vec_sumsq(int n, const IdxVec<double> &x);

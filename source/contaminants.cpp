@@ -11,6 +11,15 @@
 #include "show-message.h"
 
 static IdxVec<Species *> tmpList;   // "ctm": 0..capacity-1
+// A contaminant's record was deleted since the last rebuild: the array's addresses no
+// longer tell whether it changed.
+static bool contaminantRemoved;
+int32_t ContaminantsRebuilt;
+
+void ContaminantRemoved(const Species *sp) {
+  for (int32_t k = 0; Ctm && k < nctm; k++)
+    if (Ctm[k] == sp) contaminantRemoved = true;
+}
 
 static bool isWater(const Species *sp) { return strcmp(sp->head.name, "H2O") == 0; }
 
@@ -92,6 +101,8 @@ int RebuildContaminants(void) {
   if (order.empty()) {
     if (Ctm) Ctm = free_v(Ctm, "Ctm");
     if (CBlock) CBlock = blk_free(CBlock, "cblock");
+    if (nctm) ContaminantsRebuilt++;
+    contaminantRemoved = false;
     AmbientZone.CC0 = nullptr;
     for (int32_t i = 1; i <= ZnLst.count; i++)
       if (ZnLst.vec[i]) ZnLst.vec[i]->CC0 = nullptr;
@@ -105,7 +116,7 @@ int RebuildContaminants(void) {
   for (size_t k = 0; k < order.size(); k++)
     if (isWater(order[k])) CtmH2O = (int32_t)k;
   int32_t total = (int32_t)order.size();
-  if (total == nctm) {
+  if (total == nctm && !contaminantRemoved) {
     bool same = true;
     for (int32_t k = 0; k < nctm; k++)
       if (Ctm[k] != order[(size_t)k]) same = false;
@@ -120,6 +131,8 @@ int RebuildContaminants(void) {
     nctm = total;
   }
   for (int32_t k = 0; k < nctm; k++) Ctm[k] = order[(size_t)k];
+  contaminantRemoved = false;
+  ContaminantsRebuilt++;
   // New columns: every table starts again from the defaults.
   if (CBlock) CBlock = blk_free(CBlock, "cblock");
   size_t need = sizeof(BlockHeader) + ((sizeof(float) * (size_t)nctm + 7) & ~(size_t)7);

@@ -20,6 +20,12 @@ IdxVec<Species *> ListContaminants(int32_t *total, int32_t *nonTrace, RealSum *s
 /* Rebuilds Ctm from the species; when the set or the order changed, every zone, junction
  * and exposure gets new tables of the defaults. 0 done, 1 refused (WARNING box). */
 int RebuildContaminants(void);
+/* A species leaves the project's list (its record goes to the free list and may come back
+ * as another species): when it is one of the contaminants, the next rebuild makes new
+ * tables whatever record then stands in its place. */
+void ContaminantRemoved(const Species *sp);
+/* Counts the rebuilds that made new tables (a changed contaminant array). */
+extern int32_t ContaminantsRebuilt;
 /* 1 when the item's non-trace initial fractions (without "H2O") do not sum to 1 within
  * 0.01; the sum in *sum either way. */
 int CheckNonTraceSum(const float *cc0, float *sum);

@@ -6,7 +6,7 @@
 
 enum DialogKind { K_LABEL, K_LABELR, K_EDIT, K_BUTTON, K_DEFBUTTON, K_RADIO, K_CHECK, K_COMBO,
                   K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON, K_MEMO, K_LIST, K_LISTVIEW, K_MULTILIST,
-                  K_COMBOEDIT, K_COMBOSORT, K_PANEL };
+                  K_COMBOEDIT, K_COMBOSORT, K_PANEL, K_TABLIST, K_TABMULTILIST };
 
 struct DialogControl {
   int dialog;
@@ -71,8 +71,22 @@ enum {
   IDC_FR_LIST = 1271, IDC_FR_NAMES = 2014, IDC_FR_VALUES = 2010, IDC_FR_UNIT_TEXTS = 2015,
   IDC_FR_USE_REPLACE_TEXT = 2004, IDC_FR_REPLACE_PROPERTY = 2002, IDC_FR_REPLACE_VALUE = 1226,
   IDC_FR_REPLACE_COLOUR = 2201, IDC_FR_USE_REPLACE_NUMBER = 2005, IDC_FR_REPLACE_NUMERIC = 2003,
-  IDC_FR_REPLACE_FIELD = 2008, IDC_FR_REPLACE_UNITS = 2007, IDC_FR_REPLACE_ALL = 1420
+  IDC_FR_REPLACE_FIELD = 2008, IDC_FR_REPLACE_UNITS = 2007, IDC_FR_REPLACE_ALL = 1420,
+  // the model dialogs (their control ids: schedule-dialogs.h, occupancy-dialog.h,
+  // species-dialogs.h, reaction-dialog.h)
+  DLG_DAY = 160, DLG_WEEK = 161, DLG_OCC = 288, DLG_SPECIES_LIST = 142, DLG_SPECIES_PROPS = 144,
+  DLG_KNR = 205,
+  DLG_AFE_CHOOSER = 116   // the airflow element dialogs' ids: afe-dialogs.h, afe-super.h
 };
+
+/* The tab stops (dialog units) of the lists with columns (K_TABLIST). */
+struct ListTabStop {
+  int dialog, id, count;
+  int stops[4];
+};
+extern const ListTabStop ListTabStops[];
+extern const int ListTabStopCount;
+const ListTabStop *FindListTabStops(int dialog, int id);
 
 /* What each procedure addresses: a first id and a count of consecutive ids. */
 struct DialogUse {

@@ -6,7 +6,7 @@
 
 #include "Utils.h"
 
-FieldOps fieldOps = {nullptr, nullptr, nullptr, nullptr};
+FieldOps fieldOps = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 static int textLength(FieldHandle f) { return (int)strlen(static_cast<TextField *>(f)->text); }
 static void textGet(FieldHandle f, char *buf, int size) {
@@ -16,7 +16,9 @@ static void textSet(FieldHandle f, const char *text) {
   snprintf(static_cast<TextField *>(f)->text, sizeof static_cast<TextField *>(f)->text, "%s", text);
 }
 static void textEnable(FieldHandle f, int on) { static_cast<TextField *>(f)->enabled = on; }
-const FieldOps fieldTextOps = {textLength, textGet, textSet, textEnable};
+static void textCheck(FieldHandle f, int on) { static_cast<TextField *>(f)->checked = on; }
+static int textChecked(FieldHandle f) { return static_cast<TextField *>(f)->checked; }
+const FieldOps fieldTextOps = {textLength, textGet, textSet, textEnable, textCheck, textChecked};
 
 int fieldLength(FieldHandle f) { return fieldOps.length ? fieldOps.length(f) : 0; }
 void fieldGet(FieldHandle f, char *buf, int size) {
@@ -29,6 +31,10 @@ void fieldSet(FieldHandle f, const char *text) {
 void fieldEnable(FieldHandle f, int on) {
   if (fieldOps.enable) fieldOps.enable(f, on);
 }
+void fieldCheck(FieldHandle f, int on) {
+  if (fieldOps.check && f) fieldOps.check(f, on);
+}
+int fieldChecked(FieldHandle f) { return fieldOps.checked && f ? fieldOps.checked(f) : 0; }
 
 ListOps listOps = {};
 DialogItemFn dialogItem = nullptr;
@@ -40,11 +46,14 @@ static void tlReset(FieldHandle l) {
   TextList *t = asList(l);
   t->count = 0;
   t->selected = -1;
-  memset(t->multi, 0, sizeof t->multi);
+  t->entries.clear();
+  t->multi.clear();
 }
 static void tlAdd(FieldHandle l, const char *text) {
   TextList *t = asList(l);
-  if (t->count < TEXT_LIST_ENTRIES) snprintf(t->entries[t->count++], TEXT_LIST_CHARS, "%s", text);
+  t->entries.emplace_back(text, strnlen(text, TEXT_LIST_CHARS - 1));
+  t->multi.push_back(0);
+  t->count = (int)t->entries.size();
 }
 static void tlSelect(FieldHandle l, int index) {
   TextList *t = asList(l);
@@ -66,17 +75,25 @@ static int tlFindPrefix(FieldHandle l, const char *text) {
   size_t n = strlen(text);
   for (int i = 0; i < t->count; i++) {
     char head[TEXT_LIST_CHARS];
-    snprintf(head, sizeof head, "%.*s", (int)n, t->entries[i]);
+    snprintf(head, sizeof head, "%.*s", (int)n, t->entries[i].c_str());
     if (strlen(head) == n && EqualNoCase(head, text)) return i;
   }
   return -1;
 }
 static void tlText(FieldHandle l, int index, char *buf, int size) {
   TextList *t = asList(l);
-  snprintf(buf, (size_t)size, "%s", index >= 0 && index < t->count ? t->entries[index] : "");
+  snprintf(buf, (size_t)size, "%s", index >= 0 && index < t->count ? t->entries[index].c_str() : "");
 }
 static void tlNotify(FieldHandle l) { asList(l)->notified++; }
-const ListOps listTextOps = {tlReset, tlAdd, tlSelect, tlAddSelection, tlSelection, tlFindPrefix, tlText, tlNotify};
+static int tlSelections(FieldHandle l, int *out, int max) {
+  TextList *t = asList(l);
+  int n = 0;
+  for (int i = 0; i < t->count && n < max; i++)
+    if (t->multi[i] || i == t->selected) out[n++] = i;
+  return n;
+}
+const ListOps listTextOps = {tlReset, tlAdd, tlSelect, tlAddSelection, tlSelection, tlFindPrefix, tlText, tlNotify,
+                             tlSelections};
 
 void listReset(FieldHandle l) {
   if (listOps.reset) listOps.reset(l);
@@ -99,3 +116,4 @@ void listText(FieldHandle l, int index, char *buf, int size) {
 void listNotifyChange(FieldHandle l) {
   if (listOps.notifyChange) listOps.notifyChange(l);
 }
+int listSelections(FieldHandle l, int *out, int max) { return listOps.selections ? listOps.selections(l, out, max) : 0; }

@@ -5,6 +5,9 @@
 #ifndef NORVEL_FIELD_IO_H
 #define NORVEL_FIELD_IO_H
 
+#include <string>
+#include <vector>
+
 typedef void *FieldHandle;  // an edit control (HWND on Windows)
 
 struct FieldOps {
@@ -12,6 +15,8 @@ struct FieldOps {
   void (*get)(FieldHandle f, char *buf, int size);        // text, cut to size - 1
   void (*set)(FieldHandle f, const char *text);
   void (*enable)(FieldHandle f, int on);
+  void (*check)(FieldHandle f, int on);   // a check box or radio button
+  int (*checked)(FieldHandle f);
 };
 
 /* The table in force (null members: nothing happens, empty text). */
@@ -22,6 +27,7 @@ extern FieldOps fieldOps;
 struct TextField {
   char text[256];
   int enabled;
+  int checked;   // as a check box or radio button
 };
 extern const FieldOps fieldTextOps;
 
@@ -36,18 +42,20 @@ struct ListOps {
   int (*findPrefix)(FieldHandle l, const char *text);  // first entry beginning with text, case ignored; -1
   void (*text)(FieldHandle l, int index, char *buf, int size);  // an entry, cut to size - 1
   void (*notifyChange)(FieldHandle l);             // the parent gets the selection-change notice
+  int (*selections)(FieldHandle l, int *out, int max);  // a multiple-selection list's, ascending; count
 };
 extern ListOps listOps;
 
-enum { TEXT_LIST_ENTRIES = 48, TEXT_LIST_CHARS = 96 };
+enum { TEXT_LIST_CHARS = 96 };
 /* A list over plain buffers. Its field comes first, so a TextList's address also works as
- * a TextField (enable, the combo's edit text). Entries past TEXT_LIST_ENTRIES are dropped. */
+ * a TextField (enable, the combo's edit text). It holds every entry added (a day schedule's
+ * hundreds of points among them), each cut to TEXT_LIST_CHARS - 1 characters. */
 struct TextList {
   TextField field;
-  char entries[TEXT_LIST_ENTRIES][TEXT_LIST_CHARS];
+  std::vector<std::string> entries;
   int count;
   int selected;                               // -1 none
-  unsigned char multi[TEXT_LIST_ENTRIES];     // multiple selection
+  std::vector<unsigned char> multi;           // multiple selection, one flag per entry
   int notified;                               // selection-change notices sent
 };
 extern const ListOps listTextOps;
@@ -61,6 +69,8 @@ int fieldLength(FieldHandle f);
 void fieldGet(FieldHandle f, char *buf, int size);
 void fieldSet(FieldHandle f, const char *text);
 void fieldEnable(FieldHandle f, int on);
+void fieldCheck(FieldHandle f, int on);
+int fieldChecked(FieldHandle f);
 
 void listReset(FieldHandle l);
 void listAdd(FieldHandle l, const char *text);
@@ -70,5 +80,6 @@ int listSelection(FieldHandle l);
 int listFindPrefix(FieldHandle l, const char *text);
 void listText(FieldHandle l, int index, char *buf, int size);
 void listNotifyChange(FieldHandle l);
+int listSelections(FieldHandle l, int *out, int max);
 
 #endif

@@ -862,6 +862,11 @@ void CountReferences(int type) {
       for (OccGeneration *g = x->gens; g; g = g->next) use(g->spcs);
     });
     eachControlNode(SELst.sorted, true, countSensorSpecies);
+    // The initial loadings of filters name species too; the writer names them.
+    eachSlot(FltLst, [](Filter *f) {
+      for (FltLoad *l = f->loads; l; l = l->next)
+        for (FltSpcLoad *p = l->spcs; p; p = p->next) use(p->spcs);
+    });
     break;
   case LIB_WEEK_SCHEDULES:
     eachSlot(PthLst, [](FlowPath *p) { use(p->sched); });

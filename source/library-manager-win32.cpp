@@ -84,6 +84,10 @@ static INT_PTR CALLBACK LibraryManagerDlgProc(HWND d, UINT msg, WPARAM wp, LPARA
   return FALSE;
 }
 
+INT_PTR RunLibraryManager(HWND owner) {
+  return EditorDialogBox(DLG_LIBRARY_MANAGER, owner, LibraryManagerDlgProc, 0);
+}
+
 /* The Data menu: data type and value type of each command. */
 struct DataCommand {
   int id, type, valueType;
@@ -101,7 +105,7 @@ static int cmdDataManager(void *window, int id, int) {
     int unit = c.valueType == 5 ? 2 + PrjRunControl.ud : 0;
     SetLibraryDataType(c.type, c.valueType, unit, nullptr);
     HideFloatingStatus();
-    EditorDialogBox(DLG_LIBRARY_MANAGER, static_cast<HWND>(window), LibraryManagerDlgProc, 0);
+    RunLibraryManager(static_cast<HWND>(window));
     ShowFloatingStatus();
     SetProjectTitle(EditorWindows.main);
   }

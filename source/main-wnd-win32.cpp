@@ -215,6 +215,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSketchTools(w);
   InstallDeleteDialogs(w);
   InstallLibraryManager(w);
+  InstallItemDialogs(w);
+  InstallAfeDialogs();
   InstallCheckCommands();
   InstallFindCommands();
   InstallSketchWholeTools();

@@ -70,12 +70,25 @@ static void listNotifyW(FieldHandle l) {
   HWND w = (HWND)l;
   SendMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), LBN_SELCHANGE), (LPARAM)w);
 }
+static int listSelectionsW(FieldHandle l, int *out, int max) {
+  if (!isMultiList(l)) {
+    int one = listSelectionW(l);
+    if (one < 0 || max < 1) return 0;
+    out[0] = one;
+    return 1;
+  }
+  LRESULT n = SendMessageA((HWND)l, LB_GETSELITEMS, (WPARAM)max, (LPARAM)out);
+  return n < 0 ? 0 : (int)n;
+}
 static FieldHandle dialogItemW(void *dialog, int id) { return GetDlgItem((HWND)dialog, id); }
 
+static void buttonCheck(FieldHandle f, int on) { SendMessageA((HWND)f, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+static int buttonChecked(FieldHandle f) { return SendMessageA((HWND)f, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
 void InstallFieldOps(void) {
-  fieldOps = FieldOps{editLength, editGet, editSet, editEnable};
+  fieldOps = FieldOps{editLength, editGet, editSet, editEnable, buttonCheck, buttonChecked};
   listOps = ListOps{listResetW, listAddW, listSelectW, listAddSelectionW, listSelectionW, listFindPrefixW, listTextW,
-                    listNotifyW};
+                    listNotifyW, listSelectionsW};
   dialogItem = dialogItemW;
 }
 

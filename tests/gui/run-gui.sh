@@ -5,11 +5,13 @@
 # and this script checks the files the editor leaves there (log, configuration). PNG
 # screenshots land in $NV_GUI_SHOTS (default: the work folder, kept with NV_KEEP=1).
 #   $1 NORVELW3-driver.exe   $2 NORVELX3.exe   $3 this folder   [$4 lib-roundtrip.exe]
+#   [$5 prj-roundtrip.exe]
 set -u
 DRIVER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 HERE=$(cd "$3" && pwd)
 LIBTOOL=${4:-}
+PRJTOOL=${5:-}
 skip() { echo "gui: skipped: $*"; exit 0; }
 command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb"
 WINE64=$(command -v wine64 || true)
@@ -224,6 +226,37 @@ if [ -n "$LIBTOOL" ]; then
   else fail "library: saved.LB3 does not read back as written ($got)"; fi
 fi
 
+# Species, schedules, an occupancy schedule and a reaction set made in a project of one zone
+# and a path: the saved file passes the engine's input test, holds each as made (species in contaminant
+# order, the day schedule's four points, twelve day references, the pair, the occupancy
+# points) and is saved again byte for byte by the editor's reader and writer.
+cp "$HERE/../fixtures/shell-one-zone.prj" "$DATA/one-zone.prj"
+run schedules-species schedules-species.scn "$WORK/appdata-schedules-species" no "$(winpath "$DATA/one-zone.prj")"
+ITEMS=$DATA/items.prj
+"$WINE64" "$ENGINE" "$(winpath "$ITEMS")" -t </dev/null >"$WORK/schedules-species/input-test.txt" 2>&1 9>&-
+if grep -q "Input test completed" "$WORK/schedules-species/input-test.txt"; then ok
+else fail "schedules-species: items.prj fails the input test: $(tail -n 3 "$WORK/schedules-species/input-test.txt")"; fi
+section() { tr -d '\r' <"$ITEMS" | awk -v w="$1" 'index($0, w) { on = 1 } on { print } on && /^-999/ { exit }' | grep -v '^!'; }
+want_section() {  # want_section NAME WORDS EXPECTED: the section's lines, squeezed, joined by |
+  local got
+  got=$(section "$2" | tr -s ' ' | sed 's/^ //; s/ $//' | tr '\n' '|')
+  if [ "$got" = "$3" ]; then ok; else fail "schedules-species: $1 section is '$got'"; fi
+}
+want_section species "! species:" "2 ! species:|1 1 0 44.0100 0.0000e+00 0.0000e+00 0.0000e+00 2.0000e-05 0.0000e+00 1.0000e+03 0.0000e+00 0 0 0 0 0 CO2||2 1 0 146.0600 0.0000e+00 0.0000e+00 0.0000e+00 2.0000e-05 0.0000e+00 1.0000e+03 0.0000e+00 0 0 0 0 0 SF6||-999|"
+want_section day "! day-schedules:" "1 ! day-schedules:|1 4 0 1 0 Office||00:00:00 1|08:00:00 0.5|18:00:00 0.2|24:00:00 1|-999|"
+want_section week "! week-schedules:" "1 ! week-schedules:|1 1 0 OfficeWk||1 1 1 1 1 1 1 1 1 1 1 1|-999|"
+want_section reaction "! kinetic reactions:" "1 ! kinetic reactions:|1 1 Decay||SF6 CO2 0.0001|-999|"
+want_section occupancy "! occupancy schedules:" "1 ! occupancy schedules:|1 3 0 Away||00:00:00 0 0.000 0.000 0.000|08:00:00 -1 0.000 0.000 0.000|24:00:00 -1 0.000 0.000 0.000|-999|"
+ROUNDTRIP=$(dirname "${LIBTOOL:-$ENGINE}")/prj-roundtrip.exe
+if [ -x "$ROUNDTRIP" ]; then
+  "$WINE64" "$ROUNDTRIP" "$(winpath "$ITEMS")" "$(winpath "$DATA/items-again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$ITEMS" "$DATA/items-again.prj"; then ok
+  else fail "schedules-species: items.prj saved again differs: $(diff "$ITEMS" "$DATA/items-again.prj" | head -4)"; fi
+fi
+for shot in species-properties project-species day-schedule week-schedule kinetic-reactions occupancy-schedule; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "schedules-species: no screenshot $shot.png"; fi
+done
+
 # Ten ERRORs and "Terminate program" answered Yes: status 1, after the clean-up that writes
 # the recent projects file back whole (the file as found had three lines).
 awk '/^  1   0.000   3.000 0 0 0 Ground/ { print "  1   0.000   3.000 9 0 0 Ground"
@@ -276,6 +309,31 @@ done
 picture example-house "$EXAMPLE" zones,ducts,paths house-ground.png
 if tr -d '\r' <"$DATA/house.prj" | cmp -s "$EXAMPLE" -; then ok
 else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.prj" | diff "$EXAMPLE" - | head -6)"; fi
+
+# Airflow elements made and edited from the Data menu in the example house: the saved file
+# passes the engine's input test, holds the derived values worked out by hand (orifice of
+# 0.02 m2: D 0.159577 m, turbulent coefficient 0.6 sqrt2 A; 2-point test data 4/10 Pa,
+# 0.019/0.029 kg/s: n = ln(29/19)/ln(10/4); quadratic crack: a = 12 mu d/(rho W^3 L),
+# b = 3.5/(2 rho W^2 L^2)), WallCrack with the large-opening icon 25, and reads back as
+# written.
+mkdir -p "$DATA/afe"
+cp "$EXAMPLE" "$DATA/afe/house.prj"
+run afe-dialogs afe-dialogs.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+run afe-dialogs-more afe-dialogs-more.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+run afe-elements afe-elements.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+SAVED=$DATA/afe/afe-saved.prj
+if (cd "$DATA/afe" && "$WINE64" "$ENGINE" afe-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "afe-elements: the engine's input test refuses afe-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! flow elements:/,/^-999/')
+for want in "^ 7.65973e-05 0.0169706 0.5 0.02 0.159577 0.6 30 0 0$" "^ 6.35906e-05 0.00913228 0.461488 4 0.019 10 0.029 0 0 0 0$" \
+    "^ 565.645 90835.5 2 0.002 0.05 2 0 4 2$" "^[0-9]* 25 plr_orfc WallCrack$" "^[0-9]* 23 sup_afe Super2$"; do
+  grep -q "$want" <<<"$records" || fail "afe-elements: afe-saved.prj has no record line /$want/"
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/afe/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/afe/again.prj"; then ok
+  else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
+fi
 
 # The building check's problem list and its way to the cell (a drawing and a control layer);
 # the icon clipboard: a path

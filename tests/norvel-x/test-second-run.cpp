@@ -12,6 +12,7 @@
 #include "module-state.h"
 #include "prj-types.h"
 #include "simulate.h"
+#include "run-in-process.h"
 #include "test-support.h"
 
 namespace {
@@ -66,30 +67,7 @@ const Project weather = {"weather", weatherProject};
 const Project wpc = {"wpc", wpcProject};
 const Project ctm = {"ctm", ctmProject};
 
-/* Runs the project in this process as the engine's shell would, in the project's folder
- * (the inputs are named relative to it, as when the engine is started there), and returns
- * its SIM file. */
-std::string runProject(const std::string &dir, const Project &p) {
-  namespace fs = std::filesystem;
-  nx_reset_options();
-  std::string path = testScratchPath(dir + p.name);
-  EXPECT_EQ(nx_set_project(path.c_str()), 0);
-  std::string sim = path + ".sim";
-  remove(sim.c_str());
-  fs::path was = fs::current_path();
-  fs::current_path(testScratchPath(dir));
-  int status = 0;
-  try {
-    run_sim();
-  } catch (const NvFatalExit &e) {
-    status = e.status;
-    free_sim();
-  }
-  fs::current_path(was);
-  simRc = nullptr;
-  EXPECT_EQ(status, 0) << p.name;
-  return readFileBytes(sim);
-}
+std::string runProject(const std::string &dir, const Project &p) { return run_in_process(dir, p.name); }
 
 struct Order {
   const Project *later;     // run first (fresh), then after `between`

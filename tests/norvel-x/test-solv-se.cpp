@@ -240,3 +240,57 @@ TEST(SasnSetup, SkylineSizesAreListed) {
   fclose(log);
   sasn_free(&sv);
 }
+
+/* A set-up with values bit-identical to the last prepared ones keeps the factor (counted as a
+ * set-up all the same); any changed bit, -0.0 for 0.0 included, prepares anew; the solutions
+ * match a fresh solver's bit for bit either way. */
+TEST(SlaeSetupN, UnchangedValuesKeepTheFactor) {
+  for (int method = 0; method <= 3; method++) {
+    SCOPED_TRACE(method);
+    const int N = 30, known = 3, m = N - known;
+    SasnRig rig(contaminant_system(N, known, 14), method, m, 1e-10f);
+    // The system as filled before every set-up (the BiCG scales its copy in place).
+    std::vector<double> vals = rig.values, b0 = rig.b, x0 = rig.x;
+    solver_stats_reset();
+    auto solveWith = [&](SasnRig &r) {
+      r.values = vals;
+      r.b = b0;
+      r.x = x0;
+      EXPECT_EQ(r.solve(), 0);
+      return r.x;
+    };
+    std::vector<double> first = solveWith(rig);
+    EXPECT_EQ(solveWith(rig), first);
+    EXPECT_EQ(solverStats.factorsKept, 1);
+    int setups = method == SASN_SKYLINE ? solverStats.lufSkyN : method == SASN_DENSE ? solverStats.lufGe : 2;
+    EXPECT_EQ(setups, 2);
+    // One off-diagonal changed: the next set-up prepares anew and solves the new system.
+    const size_t off = (size_t)N + 1;   // first stored off-diagonal (ija[N + 1] = N + 2)
+    vals[off] *= 0.5;
+    std::vector<double> changed = solveWith(rig);
+    EXPECT_EQ(solverStats.factorsKept, 1);
+    SasnRig fresh(contaminant_system(N, known, 14), method, m, 1e-10f);
+    EXPECT_EQ(solveWith(fresh), changed);
+    // A zero's sign is a changed bit.
+    vals[off] = 0.0;
+    solveWith(rig);
+    vals[off] = -0.0;
+    solveWith(rig);
+    EXPECT_EQ(solverStats.factorsKept, 1);
+  }
+}
+
+/* After a near-zero pivot every set-up repeats its report, even on unchanged values. */
+TEST(SlaeSetupN, NearZeroPivotIsReportedAtEverySetUp) {
+  TestSystem s = test_random_system(4, 0, false, 11);
+  s.at(2, 2) = 1e-9;
+  test_finish(s);
+  SasnRig rig(s, SASN_SKYLINE, 4, 1e-8f);
+  solver_stats_reset();
+  for (int k = 1; k <= 2; k++) {
+    ReportCapture cap;
+    EXPECT_EQ(slae_setup_n(&rig.sv, idx_view(rig.values)), 1);
+    EXPECT_TRUE(cap.contains("ERROR Near zero on the diagonal, eqn 2")) << cap.all;
+  }
+  EXPECT_EQ(solverStats.factorsKept, 0);
+}

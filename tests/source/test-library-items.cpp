@@ -173,8 +173,9 @@ TEST_F(LibraryItemsTest, ProjectReferenceCountsOfEveryType) {
     int32_t count;
   } cases[] = {
       // species: 10 source/sink elements, 2 reaction terms, the cef and gf0 filters, the
-      // occupant's generation and the sensor
-      {LIB_SPECIES, "CO2", 16}, {LIB_SPECIES, "H2O", 3}, {LIB_SPECIES, "PM10", 3},
+      // occupant's generation, the sensor and the filters' initial loadings (CO2 in filter 1,
+      // H2O in filter 2)
+      {LIB_SPECIES, "CO2", 17}, {LIB_SPECIES, "H2O", 4}, {LIB_SPECIES, "PM10", 3},
       // paths, zones, junctions, source/sinks, the generation and the schedule node
       {LIB_WEEK_SCHEDULES, "WeekOn", 6}, {LIB_WEEK_SCHEDULES, "WeekMix", 1},
       {LIB_WIND_PROFILES, "WallLin", 2}, {LIB_WIND_PROFILES, "WallTrig", 0},

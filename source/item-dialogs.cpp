@@ -1,0 +1,27 @@
+// item-dialogs: the dialog runner and the name check the model dialogs share.
+#include "item-dialogs.h"
+
+#include <cstdio>
+
+#include "CUTILS.h"
+#include "field-io.h"
+
+ItemDialogRunner RunItemDialog;
+int (*ItemQuestion)(const char *question);
+
+int AskItemQuestion(const char *question) { return ItemQuestion ? ItemQuestion(question) : 0; }
+
+int RunModelDialog(int id, void *owner, void *param) { return RunItemDialog ? RunItemDialog(id, owner, param) : 0; }
+
+int TakeCheckedName(void *dialog, int nameId, const NamedList *list, const char *oldName, char *out) {
+  FieldHandle f = dlgItem(dialog, nameId);
+  char name[64];
+  fieldGet(f, name, sizeof name);
+  if (CheckElementName(list ? list->first : nullptr, name, oldName)) {
+    fieldSet(f, oldName);
+    return 1;
+  }
+  snprintf(out, NAMELEN, "%.15s", name);   // CheckElementName refused anything longer
+  return 0;
+}
+

@@ -1,0 +1,96 @@
+// test-mf-factor-reuse: whole runs in this process count the contaminant factorisations. A
+// run whose contaminant matrix never changes factorises once; a schedule that changes a
+// sink's coefficient at 12:00 adds exactly one; a transient airflow run refactorises when a
+// fan switches and its flows change, and only then. Each run's SIM file matches, byte for
+// byte, the same run with a new factorisation at every step.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "module-state.h"
+#include "run-in-process.h"
+#include "solv-se.h"
+#include "solver-stats.h"
+#include "test-support.h"
+
+namespace {
+
+const std::string e2e = std::string(NV_FIXTURES) + "/../e2e/";
+
+/* text with the first occurrence of from replaced by to (which must be there). */
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct RunCounts {
+  std::string sim;
+  int setups;       // skyline set-ups ("calls to luf_sky_n()")
+  int factorised;   // of them, the ones that factorised
+};
+
+/* Runs the project text in this process in its own scratch folder; keep: sasnKeepFactors. */
+RunCounts runProject(const std::string &name, const std::string &text, int keep) {
+  std::string dir = testCaseFileName("factor-", "") + "/";
+  makeScratchFolder(dir);
+  writeScratchFile(dir + name + ".prj", text);
+  sasnKeepFactors = keep;
+  std::string sim = run_in_process(dir, name);
+  sasnKeepFactors = 1;
+  RunCounts r{sim, solverStats.lufSkyN, solverStats.lufSkyN - solverStats.factorsKept};
+  run_modules_reset();
+  return r;
+}
+
+struct ReuseCase {
+  const char *name;
+  std::string (*project)();
+  int factorised;   // -1: more than one and fewer than the set-ups
+};
+
+/* mf-room: a fan-driven room, steady airflow, three trace species by the skyline. */
+std::string steadyRoom() { return readFileBytes(e2e + "mf-room.prj"); }
+
+/* The room of time-cyclic as a transient run by the skyline, its source also a sink of
+ * R0 = 0.005 kg/s that the schedule switches on at 12:00. */
+std::string scheduledSink() {
+  std::string p = readFileBytes(e2e + "time-cyclic.prj");
+  p = replaced(p, "    3             30  1.00e-06", "    2             30  1.00e-06");
+  p = replaced(p, "          1   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace",
+               "          0   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace");
+  p = replaced(p, "  1    4    0    1    0 Work\nsource on from 08:00 to 17:00 (steps)\n 00:00:00 0\n 08:00:00 1\n"
+                  " 17:00:00 0\n 24:00:00 0\n",
+               "  1    3    0    1    0 Work\non from 12:00\n 00:00:00 0\n 12:00:00 1\n 24:00:00 1\n");
+  return replaced(p, " 1e-06 0 0 0\n", " 1e-06 0.005 0 0\n");
+}
+
+/* ctrl-fan-switch: transient airflow, a fan switched by the room's concentration, the trace
+ * species by the skyline. */
+std::string fanSwitch() { return readFileBytes(e2e + "ctrl-fan-switch.prj"); }
+
+class FactorReuse : public ::testing::TestWithParam<ReuseCase> {};
+
+TEST_P(FactorReuse, FactorisesOnlyWhenTheMatrixChangesWithTheSameResults) {
+  const ReuseCase &c = GetParam();
+  RunCounts kept = runProject(c.name, c.project(), 1);
+  RunCounts every = runProject(c.name, c.project(), 0);
+  ASSERT_FALSE(kept.sim.empty());
+  EXPECT_TRUE(kept.sim == every.sim) << "SIM files differ";
+  EXPECT_EQ(every.factorised, every.setups);
+  EXPECT_EQ(kept.setups, every.setups);
+  if (c.factorised > 0) {
+    EXPECT_EQ(kept.factorised, c.factorised);
+  } else {
+    EXPECT_GT(kept.factorised, 1);
+    EXPECT_LT(kept.factorised, kept.setups);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FactorReuse,
+                         ::testing::Values(ReuseCase{"steady", steadyRoom, 1}, ReuseCase{"sched", scheduledSink, 2},
+                                           ReuseCase{"fans", fanSwitch, -1}),
+                         [](const ::testing::TestParamInfo<ReuseCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
