@@ -48,7 +48,7 @@ struct Building {
     simClock._dayofy = simClock.endDay = 15;
     simClock._stepEndTime = 28800;
     simClock.endTime = 86400;
-    simClock.listStep = 3600;
+    runPlan.listStep = 3600;
     prj_prepare();
     RunControl &rc = PrjRunControl;
     rc.pfq = rc.zfq = rc.zcq = 1;

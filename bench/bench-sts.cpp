@@ -16,12 +16,11 @@ void BM_ShortStep(benchmark::State &state) {
   run_af_failures_reset();
   b.solve();
   for (AfNode *n = afNodeList; n; n = n->next) n->mass = n->rho * n->volume;
-  simClock.stepF = 1.0f;
-  simClock._time_step = 1;
+  runPlan.step = 1;
   sts_setup();
-  solve_STS();   // the first step: anything made once is made
+  solve_STS(1.0f);   // the first step: anything made once is made
   int64_t before = heapBytesAllocated - heapBytesFreed;
-  for (auto _ : state) solve_STS();
+  for (auto _ : state) solve_STS(1.0f);
   state.counters["heap_change_B"] = (double)(heapBytesAllocated - heapBytesFreed - before);
   int total = 0;
   for (Cdzn *z = stsCdznList; z; z = z->next) total += z->N;

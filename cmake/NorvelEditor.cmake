@@ -34,5 +34,6 @@ add_dependencies(norvel_w_driver norvel_w)
 # more than the default ten minutes on a slow two-core machine).
 add_test(NAME gui-editor COMMAND bash ${CMAKE_SOURCE_DIR}/tests/gui/run-gui.sh
   $<TARGET_FILE:norvel_w_driver> $<TARGET_FILE:norvel_x> ${CMAKE_SOURCE_DIR}/tests/gui
-  $<$<TARGET_EXISTS:lib-roundtrip>:$<TARGET_FILE:lib-roundtrip>>)
+  $<$<TARGET_EXISTS:lib-roundtrip>:$<TARGET_FILE:lib-roundtrip>>
+  $<$<TARGET_EXISTS:prj-roundtrip>:$<TARGET_FILE:prj-roundtrip>>)
 set_tests_properties(gui-editor PROPERTIES ENVIRONMENT "NV_RUNNER=wine64" TIMEOUT 1200)

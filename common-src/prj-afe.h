@@ -68,7 +68,34 @@ enum {
   AFE_PL2_DH = 3,                                              // dor_pl2: dH is value 4
   AFE_FAN_FLOW = 0,                                            // fan_cmf/cvf, dct_cmf/cvf
   /* dct_dwc: three derived values ahead of the file's (roughness, loss value) */
-  AFE_DWC_DH = 0, AFE_DWC_AREA = 1, AFE_DWC_RELRGH = 2, AFE_DWC_RGH = 3, AFE_DWC_V2 = 4
+  AFE_DWC_DH = 0, AFE_DWC_AREA = 1, AFE_DWC_RELRGH = 2, AFE_DWC_RGH = 3, AFE_DWC_V2 = 4,
+  /* the editor's description values of the other kinds, in file order */
+  AFE_LEAK_CD = 3, AFE_LEAK_DP = 4, AFE_LEAK_ITEM = 5, AFE_LEAK_LEN = 6, AFE_LEAK_AREA = 7,  // plr_leak1-3
+  AFE_CONN_AREA = 3, AFE_CONN_COEF = 4,                        // plr_conn
+  AFE_T1_DP = 3, AFE_T1_F = 4,                                 // plr_test1
+  AFE_T2_DP1 = 3, AFE_T2_F1 = 4, AFE_T2_DP2 = 5, AFE_T2_F2 = 6, // plr_test2
+  AFE_CRK_LEN = 3, AFE_CRK_WID = 4,                            // plr_crack
+  AFE_STAIR_DIST = 3, AFE_STAIR_AREA = 4, AFE_STAIR_PEOPLE = 5, // plr_stair
+  AFE_SHAFT_DIST = 3, AFE_SHAFT_AREA = 4, AFE_SHAFT_PERIM = 5, AFE_SHAFT_RGH = 6,  // plr_shaft
+  AFE_QCRK_LEN = 2, AFE_QCRK_WID = 3, AFE_QCRK_DEPTH = 4,      // qfr_crack
+  AFE_QT2_DP1 = 2, AFE_QT2_F1 = 3, AFE_QT2_DP2 = 4, AFE_QT2_F2 = 5,  // qfr_test2
+  AFE_DOOR_RES = 3                                             // dor_door: a value no dialog edits
+};
+/* Where the kinds keep their 16-bit values (unit indices and switches) in AfeData.s. */
+enum {
+  AFE_ORF_UAREA = 0, AFE_ORF_UDIA = 1,
+  AFE_LEAK_UITEM = 0, AFE_LEAK_ULEN = 1, AFE_LEAK_UAREA = 2, AFE_LEAK_UDP = 3,
+  AFE_CONN_UAREA = 0,
+  AFE_T1_UDP = 0, AFE_T1_UF = 1,
+  AFE_T2_UDP1 = 0, AFE_T2_UF1 = 1, AFE_T2_UDP2 = 2, AFE_T2_UF2 = 3,  // plr_test2 and qfr_test2
+  AFE_CRK_ULEN = 0, AFE_CRK_UWID = 1,
+  AFE_STAIR_TREADS = 0, AFE_STAIR_UAREA = 1, AFE_STAIR_UDIST = 2,  // treads: 1 open, 0 closed
+  AFE_SHAFT_UAREA = 0, AFE_SHAFT_UDIST = 1, AFE_SHAFT_UPERIM = 2, AFE_SHAFT_URGH = 3,
+  AFE_SRV_UQ = 0, AFE_SRV_UP = 1,
+  AFE_QCRK_BENDS = 0, AFE_QCRK_ULEN = 1, AFE_QCRK_UWID = 2, AFE_QCRK_UDEPTH = 3,
+  AFE_DOOR_URES = 0, AFE_DOOR_UHT = 1, AFE_DOOR_UWD = 2,
+  AFE_PL2_UHT = 0, AFE_PL2_UWD = 1,
+  AFE_FAN_UFLOW = 0
 };
 
 /* Layout of the AfeData kinds, one row per kind, driving both the reader and the writer:

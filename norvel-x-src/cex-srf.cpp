@@ -184,7 +184,7 @@ void cex_detail_close(int remove) {
 }
 
 void cex_step(int32_t t) {
-  if (simClock.listStep <= 0 || t % simClock.listStep != 0) return;
+  if (runPlan.listStep <= 0 || t % runPlan.listStep != 0) return;
   char date[24], time[24];
   snprintf(date, sizeof date, "%s", dayToMmdd(simClock._dayofy));
   snprintf(time, sizeof time, "%s", secToTime(t));

@@ -74,11 +74,11 @@ template <class F> void eachPath(F f) {
 
 int startTimeOfDay(void) {
   if (!simRc) return simClock.stepStart;
-  return simClock.steady ? simRc->time_st : simRc->time_0;
+  return runPlan.steady ? simRc->time_st : simRc->time_0;
 }
 int startDay(void) {
   if (!simRc) return simClock._dayofy;
-  return simClock.steady ? simRc->date_st : simRc->date_0;
+  return runPlan.steady ? simRc->date_st : simRc->date_0;
 }
 bool enginePastStart(void) {
   return !(simClock._dayofy == startDay() && simClock._stepEndTime == startTimeOfDay());
@@ -265,7 +265,7 @@ int blockSource(const char *blockName, int *species, double *rate) {
       if (!best || ss->nr < best->ss->nr) best = c;
     }
   if (!best) return 0;
-  css_model(best, simClock.steady ? 0.0f : simClock.stepF);   // a steady run stores nothing
+  css_model(best, runPlan.steady ? 0.0f : (float)runPlan.step);   // a steady run stores nothing
   const CssState *st = css_state(best);
   *species = st->species + 1;
   *rate = st->G;
@@ -291,7 +291,7 @@ void flowMismatch(double &S, double &D) {
 void runCfd(void) {
   cfdClock.start = startTimeOfDay();
   cfdClock.now = simClock._stepEndTime;
-  cfdClock.step = simClock._time_step;
+  cfdClock.step = runPlan.step;
   if (!cfdModel.run || cfdModel.run(1) != 0) fatal("Error during CFD run");
   if (!iterationLimitWarned && cfdRun.cfd_maxit > 0 && cfdRun.cfd_niter >= cfdRun.cfd_maxit &&
       cfdRes.ratio > cfdInp.FLOWTOL) {
@@ -459,8 +459,8 @@ void cfd_couple_init(void) {
   cfdHooks.incfd = incfd;
   cfdFlowHooks.outcfd = [](int) { outcfd(); };
   cfdHooks.blockSource = blockSource;
-  cfdHooks.timeStep = simClock._time_step;
-  cfdHooks.listStep = simClock.listStep;
+  cfdHooks.timeStep = runPlan.step;
+  cfdHooks.listStep = runPlan.listStep;
   cfdHooks.endTime = simClock.endTime;
   cfd_couple_write_links();
 }
@@ -524,7 +524,7 @@ static int airflowPass(void) {
   }
 
   if (cfdModel.openTecplot) cfdModel.openTecplot(cfdPath(".dat").c_str());
-  cfdHooks.timeStep = simClock._time_step;
+  cfdHooks.timeStep = runPlan.step;
 
   if (cpl.cpl_converged || m == 1 || m == 2) {
     if (cpl.cpl_ctm_mode != MfMode::None) cpl.cpl_ctm_pending = 1;

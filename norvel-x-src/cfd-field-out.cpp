@@ -282,7 +282,7 @@ void writeHeader(CfdBinWriter &w) {
   w.i32(simClock._stepEndTime);
   w.i32(simClock.endDay);
   w.i32(simClock.endTime);
-  w.i32(simClock.listStep);
+  w.i32(runPlan.listStep);
   w.f64(s.XLEN), w.f64(s.YLEN), w.f64(s.ZLEN);
   w.i32(s.NCELLX), w.i32(s.NCELLY), w.i32(s.NCELLZ);
   const int counts[3] = {s.NXSLICE, s.NYSLICE, s.NZSLICE};

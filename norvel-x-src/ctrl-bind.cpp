@@ -27,8 +27,8 @@ enum { CTRL_KIND_LAST = 51, CTRL_LOG = 5 };
 static int occupancyOn = 0;
 
 int ctrl_occupancy_wanted(void) { return occupancyOn; }
-void ctrl_occupancy_step(int dayType, int32_t t) {
-  if (occupancyOn) ctrl_zone_occupancy(dayType, t);
+void ctrl_occupancy_step(int dayType, int32_t t, float dt) {
+  if (occupancyOn) ctrl_zone_occupancy(dayType, t, dt);
 }
 
 void ctrl_state_free(void) {

@@ -40,9 +40,9 @@ int ctrl_sequence(void);
 /* Releases the state records and the lists. */
 void ctrl_state_free(void);
 /* An occupancy sensor is bound (preparation): ctrl_occupancy_step computes the zones'
- * occupancy each step; without one it does nothing. */
+ * occupancy over each step of dt seconds; without one it does nothing. */
 int ctrl_occupancy_wanted(void);
-void ctrl_occupancy_step(int dayType, int32_t t);
+void ctrl_occupancy_step(int dayType, int32_t t, float dt);
 
 /* Columns of a value file: names and current values (filled by the value-file reader). */
 struct VfColumns {

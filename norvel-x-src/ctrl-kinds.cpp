@@ -48,10 +48,12 @@ template <class T> static T *kindData(const CtrlSim *s) {
   return d;
 }
 
-static float stepDt(void) { return simClock.stepF; }
+// The length of the step the evaluation under way belongs to (s), ctrl_eval's argument.
+static float evalStep = 0.0f;
+static float stepDt(void) { return evalStep; }
 static float stepEnd(void) { return (float)simClock._stepEndTime; }
 static int atListingTime(void) {
-  return simClock.listStep > 0 && simClock._stepEndTime % simClock.listStep == 0;
+  return runPlan.listStep > 0 && simClock._stepEndTime % runPlan.listStep == 0;
 }
 
 void ctrl_kinds_init(int n) {
@@ -587,12 +589,13 @@ const CtrlHandler CtrlHandlerTable[CTRL_ENGINE_KINDS] = {
     ctrlListInterval,  // 51 ars
 };
 
-void ctrl_eval(CtrlSim *s) {
+void ctrl_eval(CtrlSim *s, float dt) {
   int kind = s->node ? s->node->kind : -1;
   if (kind < 0 || kind >= CTRL_ENGINE_KINDS || !CtrlHandlerTable[kind]) {
     errorReport(FATAL, __FILE__, __LINE__, "Invalid control type: ", fmtInt(kind), "");
     return;
   }
+  evalStep = dt;
   CtrlHandlerTable[kind](s);
   if (!std::isfinite(s->out)) ctrlFatal("Result is not a finite number; control: ", s);
 }

@@ -57,10 +57,10 @@ extern IdxVec<CtrlState> CtrlStateLst;   // 1..highest node number seen
 void ctrl_kinds_init(int n);
 /* Frees the state records and the running-average rings. */
 void ctrl_kinds_free(void);
-/* Runs the node's handler; a kind outside the table or an empty slot is FATAL
+/* Runs the node's handler for a step of dt seconds; a kind outside the table or an empty slot is FATAL
  * "Invalid control type: ", and an output that is not a finite number is FATAL
  * "Result is not a finite number; control: " with the node number (no NaN ever leaves a node). */
-void ctrl_eval(CtrlSim *s);
+void ctrl_eval(CtrlSim *s, float dt);
 
 
 #endif

@@ -23,8 +23,8 @@ enum { CTRL_LOG_HEADER = 32, CTRL_LOG_UNITS = 16 };   // fields of a report node
 
 static FILE *ctrlLog = nullptr;
 
-void ctrl_eval_chain(CtrlSim *head) {
-  for (CtrlSim *s = head; s; s = s->next) ctrl_eval(s);
+void ctrl_eval_chain(CtrlSim *head, float dt) {
+  for (CtrlSim *s = head; s; s = s->next) ctrl_eval(s, dt);
 }
 
 static int logNodeCount(void) { return CtrlLogs ? CtrlLogs.count() : 0; }
@@ -37,9 +37,9 @@ void ctrl_write_log_line(void) {
   fputc('\n', ctrlLog);
 }
 
-void ctrl_step(uint8_t logFlag) {
-  ctrl_eval_chain(ctrlChain);
-  if (logFlag && ctrlLog && simClock.listStep > 0 && simClock._stepEndTime % simClock.listStep == 0)
+void ctrl_step(uint8_t logFlag, float dt) {
+  ctrl_eval_chain(ctrlChain, dt);
+  if (logFlag && ctrlLog && runPlan.listStep > 0 && simClock._stepEndTime % runPlan.listStep == 0)
     ctrl_write_log_line();
 }
 
@@ -47,7 +47,7 @@ int ctrl_log_path(char *out, int size) { return PathMerge(out, size, _pdrive, _p
 
 int ctrl_log_is_open(void) { return ctrlLog != nullptr; }
 
-static void ctrlLogResultClose(int remove) { ctrl_close_log((uint8_t)remove); }
+static void ctrlLogResultClose(int remove) { ctrl_close_log((uint8_t)remove, runStats.lastStep); }
 
 /* A report node's text as far as its field holds it; one that fills the whole field (no
  * terminator inside) is refused with an ERROR and written cut to the field. */
@@ -88,11 +88,11 @@ void ctrl_open_log(void) {
   fputc('\n', ctrlLog);
 }
 
-void ctrl_close_log(uint8_t remove) {
+void ctrl_close_log(uint8_t remove, float dt) {
   run_result_unregister(RESULT_CTRL_LOG);
   if (!remove) {
     if (!ctrlLog) return;
-    ctrl_eval_chain(ctrlChain);
+    ctrl_eval_chain(ctrlChain, dt);
     ctrl_write_log_line();
     fclose(ctrlLog);
     ctrlLog = nullptr;
@@ -150,9 +150,8 @@ int ctrl_uses_value_file(int kind) {
 
 /* ---- zone occupancy for the occupancy sensors ------------------------------------------ */
 
-void ctrl_zone_occupancy(int dayType, int32_t t) {
+void ctrl_zone_occupancy(int dayType, int32_t t, float dt) {
   for (AfNode *n = afNodeList; n; n = n->next) n->occupancy = 0.0f;
-  float dt = simClock.stepF;
   if (!(dt > 0.0f) || dayType < 0 || dayType > 11 || !CtrlOccExposures) return;
   float end = t > 0 ? (float)t : dt;
   for (int i = CtrlOccExposures.lo; i <= CtrlOccExposures.hi; i++) {

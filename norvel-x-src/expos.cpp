@@ -85,9 +85,8 @@ static void placeValues(AfNode *n, const OccupancySchedule *os, int p, const dou
   }
 }
 
-void expos_dose_step(Exposure *x, int i) {
+void expos_dose_step(Exposure *x, int i, float dt) {
   int nc = nctm;
-  float dt = simClock.stepF;
   for (int k = 0; k < nc && x->expos; k++) x->expos[k] = 0.0f;
   ex.wStep[i] = 0.0;
   const OccupancySchedule *os = schedDayType >= 0 && schedDayType < 12 ? x->osch[schedDayType] : nullptr;
@@ -118,9 +117,9 @@ void expos_dose_step(Exposure *x, int i) {
   ex.wDay[i] += w;
 }
 
-void expos_dose_all(void) {
+void expos_dose_all(float dt) {
   for (int i = 1; i <= ex.n; i++)
-    if (ex.list[i]) expos_dose_step(ex.list[i], i);
+    if (ex.list[i]) expos_dose_step(ex.list[i], i, dt);
 }
 
 /* ---- the EBW file -------------------------------------------------------------------------- */
@@ -161,9 +160,9 @@ void expos_close_ebw(int remove) {
   ex.run = free_m(ex.run, "exp_run");
 }
 
-void expos_write_step(int32_t t) {
+void expos_write_step(int32_t t, float dt) {
   if (!ex.f.f) return;
-  if (ex.exp && simClock.listStep > 0 && t % simClock.listStep == 0) {
+  if (ex.exp && runPlan.listStep > 0 && t % runPlan.listStep == 0) {
     char date[16];
     snprintf(date, sizeof date, "%s", dayToMmdd(simClock._dayofy));
     for (int k = 0; k < nctm; k++) {
@@ -173,7 +172,6 @@ void expos_write_step(int32_t t) {
     }
   }
   if (!ex.expBW) return;
-  float dt = simClock.stepF;
   for (int i = 1; i <= ex.n; i++) {
     if (ex.daySamples == 0 && ex.runSamples == 0) {
       ex.wDay[i] = ex.wStep[i];

@@ -16,12 +16,13 @@ void expos_prepare(void);
  * species exist (FATAL "Could not open EBW file; is it already open?"), registered with the
  * run's result files; else removes an old one. */
 void expos_open_or_remove(const RunControl *rc);
-/* The exposure values and the occupied time of the step just taken (every exposure). */
-void expos_dose_all(void);
-void expos_dose_step(Exposure *x, int number);
-/* After each time step at time of day t (s, 86400 at midnight): step lines at listing times
- * ("exp") and the samples of the statistics ("exp -bw"). */
-void expos_write_step(int32_t t);
+/* The exposure values and the occupied time of the step of dt seconds just taken (every
+ * exposure). */
+void expos_dose_all(float dt);
+void expos_dose_step(Exposure *x, int number, float dt);
+/* After each time step of dt seconds at time of day t (s, 86400 at midnight): step lines at
+ * listing times ("exp") and the samples of the statistics ("exp -bw"). */
+void expos_write_step(int32_t t, float dt);
 /* The day lines of the day that ends, folded into the run; the run's final lines. */
 void expos_write_day(void);
 void expos_write_final(void);

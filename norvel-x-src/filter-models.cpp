@@ -83,7 +83,7 @@ void flt_uv1(FilterData *fd, AfLink *link) {
     TU = TU < 0.0 ? 0.0 : TU > 1.0 ? 1.0 : TU;
     double age = 1.0;
     if (u->ageModel > 0) {
-      double te = css_elapsed(simClock.runStartDay, simClock.runStartTime);   // s since the run's start
+      double te = css_elapsed(runPlan.startDay, runPlan.startTime);   // s since the run's start
       if (te >= 1.0) {
         age = (u->K0 + u->K1 * log(te / 3600.0)) / 100.0;
         if (age < 0.0) age = 0.1;

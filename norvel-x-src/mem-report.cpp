@@ -2,15 +2,28 @@
 // three-dimensional and ragged array shapes built on the counted heap.
 #include "mem-report.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
 #include "error-trap.h"
 
+// Bytes freed before the current run's report began (mem_report_restart).
+static int64_t reportBase = 0;
+
+void mem_report_restart(void) { reportBase = heapBytesFreed; }
+
 int64_t MemReport(const char *stage) {
   if (heapBytesAllocated < heapBytesFreed)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Freed more than allocated", "");
-  return heapCounterLine(stage ? stage : "");
+  int64_t net = heapBytesAllocated - heapBytesFreed;
+  FILE *log = errLogStream();
+  if (log) {
+    fprintf(log, "%s: %" PRId64 " bytes allocated, %" PRId64 " freed, %" PRId64 " net\n", stage ? stage : "",
+            heapBytesAllocated - reportBase, heapBytesFreed - reportBase, net);
+    fflush(log);
+  }
+  return net;
 }
 
 void MemList() {

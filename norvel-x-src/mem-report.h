@@ -9,8 +9,12 @@
 #include "heap.h"
 
 /* Logs "stage: A bytes allocated, F freed, N net" (after an ERROR "Freed more than
- * allocated" when the counters say so) and returns the net bytes. */
+ * allocated" when the counters say so) and returns the net bytes. A and F count from the
+ * last mem_report_restart. */
 int64_t MemReport(const char *stage);
+/* The lines of the next run count from here, as in a fresh process: what the runs before
+ * freed is left out of both figures (what they still hold stays allocated). */
+void mem_report_restart(void);
 /* Logs that allocations are not tracked one by one (the leak note after a non-zero "Final"). */
 void MemList();
 

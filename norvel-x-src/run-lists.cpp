@@ -19,7 +19,6 @@ int dshInUseCount = 0, wshInUseCount = 0;
 CssLists cssLists;
 OccLists occLists;
 int prepDayType = 0;
-int afTransient = 0;
 
 enum { CSE_BLS = 4, CSE_DVR = 8 };
 
@@ -282,7 +281,6 @@ static void pressurizationAdjust(void) {
 int prep_run_mode(void) {
   RunControl *rc = prepRc();
   AfMode af = run_mode_decode(rc).af;
-  afTransient = af == AfMode::Transient;
   if (af == AfMode::Steady) rc->achBW = rc->age = rc->ageBW = 0;
   int test = run_mode_decode(rc).afTest;
   if (test) {
@@ -305,6 +303,5 @@ int prep_run_mode(void) {
     rc->zcsave = rc->cbw = rc->exp = rc->expBW = rc->rzf = rc->rzm = rc->rz1 = 0;
     rc->csm = rc->srf = rc->zcq = rc->bcx = rc->dcx = 0;
   }
-  run_mode_set(rc);
   return test;
 }

@@ -102,7 +102,6 @@ AfNode *const *occ_sched_nodes(const OccupancySchedule *os);
 /* ---- run state ---- */
 
 extern int prepDayType;    // day type of the steady weather
-extern int afTransient;    // transient airflow (sim_af 1)
 
 /* ---- the steps, in their order in prj_prepare ---- */
 
@@ -128,8 +127,9 @@ void prep_schedule_lists(void);
 void prep_css_lists(void);
 /* Steps 5 and 6: occupant generation multipliers, occupancy schedules and exposures. */
 void prep_occupant_lists(MultBinder bind);
-/* Steps 7 and 8: adjustments of the run control and the network to the run type. Returns 1
- * for a test or balancing run, which runs without the bridge (its builder turns it off). */
+/* Steps 7 and 8: the run control's numbers and outputs and the network adjusted to the run
+ * mode the plan settled (runMode). Returns 1 for a test or balancing run, which runs without
+ * the bridge (its builder turns it off). */
 int prep_run_mode(void);
 /* Releases every list and vector above. */
 void run_lists_free(void);

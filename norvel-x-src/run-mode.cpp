@@ -14,6 +14,7 @@ RunMode run_mode_decode_numbers(int sim_af, int sim_mf, int mf_solver) {
   m.afTest = m.af == AfMode::DuctBalance || m.af == AfMode::BuildingFlowTest || m.af == AfMode::PressurizationTest;
   m.mf = mf_mode_of(sim_mf);
   m.solver = mf_solver_of(mf_solver);
+  m.afTransient = m.af == AfMode::Transient;
   m.mfTransient = m.mf == MfMode::Transient || m.mf == MfMode::Cyclic;
   m.steady = m.afTest || (m.af == AfMode::Steady && !m.mfTransient);
   m.shortStep = m.mf != MfMode::None && m.solver == MfSolver::ShortStep;
@@ -26,7 +27,18 @@ RunMode run_mode_decode(const RunControl *rc) {
   return run_mode_decode_numbers(rc->sim_af, rc->sim_mf, rc->mf_solver);
 }
 
-void run_mode_set(const RunControl *rc) { runMode = run_mode_decode(rc); }
+RunMode run_mode_settle(const RunControl *rc, int contaminants) {
+  RunMode m = run_mode_decode(rc);
+  MfMode mf = m.mf;
+  MfSolver solver = m.solver;
+  if (m.afTest) {
+    mf = m.af == AfMode::BuildingFlowTest ? MfMode::Steady : MfMode::None;
+    solver = MfSolver::Default;
+  }
+  if (contaminants <= 0) mf = MfMode::None;
+  if (mf == MfMode::None) solver = MfSolver::Default;
+  return run_mode_decode_numbers(mode_number(m.af), mode_number(mf), mode_number(solver));
+}
 
 int run_mode_check(const RunControl *rc, const char *prjFile) {
   struct Number {

@@ -1,6 +1,7 @@
 // run-state: the run-wide state's storage; the driver resets it, the modules read it.
 #include "run-state.h"
 
+RunPlan runPlan;
 SimClock simClock;
 RunStats runStats;
 SimCounts simCounts;

@@ -11,26 +11,33 @@
 
 struct RunControl;
 
-/* The simulation clock as the driver starts it. */
-struct SimClock {
-  int _dayofy;            // current day of the year 1..365
-  int32_t _stepEndTime;   // time of day at the end of the current step (s)
-  int32_t stepStart;      // time of day the run starts at (s)
-  int endDay;             // last day of the run
-  int32_t endTime;        // time of day the run ends at (s)
-  int32_t _time_step;     // s
-  float stepF;            // _time_step as a float (s)
-  float stepRecip;        // 1 / _time_step (1/s)
+/* The run plan beside the run mode (runMode): what the run control fixes for the whole run,
+ * settled once by the driver before the network is prepared. The loops step by its step;
+ * each per-step model gets the length of its step as an argument (the CVODE loop's steps
+ * are its own). */
+struct RunPlan {
+  int32_t step;           // time step of the transient and cyclic loops, CVODE's first (s)
   int32_t listStep;       // listing step (s)
   int32_t screenStep;     // screen step (s)
   int steady;             // one set of results at the start date and time
-  int runStartDay;        // the simulation's start: day of the year and time of day (s), as
-  int32_t runStartTime;   // the source and filter models count their ages from it
+  int startDay;           // the simulation's start: day of the year and time of day (s), as
+  int32_t startTime;      // the source and filter models count their ages from it
+};
+extern RunPlan runPlan;
+
+/* The simulation clock: where the run is. */
+struct SimClock {
+  int _dayofy;            // current day of the year 1..365
+  int32_t _stepEndTime;   // time of day at the end of the current step (s)
+  int32_t stepStart;      // time of day the current step starts at (s)
+  int endDay;             // last day of the run
+  int32_t endTime;        // time of day the run ends at (s)
 };
 extern SimClock simClock;
 
 /* Counters of the run printed by rangeDWC beside the linear solvers' ones (solver-stats). */
 struct RunStats {
+  float lastStep;         // length of the run's last step (s); the plan's step until one is taken
   int timeSteps, stepIterations;
   int solveAf, fillAf;
   int solveHt, solveMfn, solveMft, solveSts;

@@ -97,7 +97,7 @@ static void controlledTemperatures(void) {
   }
 }
 
-void sim_step_controls(int32_t t, int output) {
+void sim_step_controls(int32_t t, float dt, int output) {
   int d = simCal.dayType - 1;
   if (simCal.dst) {
     t += 3600;
@@ -107,8 +107,8 @@ void sim_step_controls(int32_t t, int output) {
     }
   }
   if (simMfOps->schedules) simMfOps->schedules(d, t);
-  ctrl_step((uint8_t)(output ? 1 : 0));   // an empty control network does nothing
-  if (simMfOps->occupancy) simMfOps->occupancy(d, t);
+  ctrl_step((uint8_t)(output ? 1 : 0), dt);   // an empty control network does nothing
+  if (simMfOps->occupancy) simMfOps->occupancy(d, t, dt);
   controlledTemperatures();
 }
 

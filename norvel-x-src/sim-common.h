@@ -15,7 +15,7 @@ struct SimMfOps {
   int (*traceSteady)(void);      // fill (and for sim_mf 1 solve, returning 1) the trace system
   void (*steadyResults)(void);   // other result writers of a steady run (database, SRF, ACH, AGE)
   void (*schedules)(int dayType, int32_t t);  // schedules start their day and are evaluated at t
-  void (*occupancy)(int dayType, int32_t t);  // exposures: zones' occupancy
+  void (*occupancy)(int dayType, int32_t t, float dt);  // exposures: zones' occupancy over the step
   void (*endOfDay)(void);        // end-of-day outputs other than the SIM day summary
   int (*restartRead)(void);      // restart record: 0 restored, 1 not used
 };
@@ -27,7 +27,7 @@ extern const SimMfOps *simMfOps;
  * record after. */
 void sim_next_day(int output);
 /* Schedules, controls, occupancy and controlled node temperatures at time of day t (s). */
-void sim_step_controls(int32_t t, int output);
+void sim_step_controls(int32_t t, float dt, int output);
 /* Steady initialisation; steady set: the run's one set of results is written. */
 void sim_init_steady(int steady);
 /* 0 when the run starts from the restart file, 1 when not. */

@@ -437,11 +437,11 @@ void extremes_update(void) {
 
 /* ---- step output driver ------------------------------------------------------------- */
 
-void sim_output_step(int32_t t) {
-  int listing = simClock.listStep > 0 && t % simClock.listStep == 0;
+void sim_output_step(int32_t t, float dt) {
+  int listing = runPlan.listStep > 0 && t % runPlan.listStep == 0;
   if (listing) writeSim_stepTime(t);
   extremes_update();
   summary_after_step(t, listing);   // SRF at listing steps; ACH, CBW, AGE samples every step
-  expos_write_step(t);              // EBW step lines and samples
+  expos_write_step(t, dt);          // EBW step lines and samples
   if (simStepOutputHook) simStepOutputHook(t, listing);
 }

@@ -61,7 +61,7 @@ extern DayAmbientExtremes dayAmbient;
 
 /* Per-step output of the transient loop at step end time t (s): the listing-step records,
  * then the extremes and the per-step summaries. */
-void sim_output_step(int32_t t);
+void sim_output_step(int32_t t, float dt);
 /* Result writers of other modules that run with the SIM step records (database, zone
  * files, SRF, summary files); null when absent. listing is 1 on listing steps. */
 extern void (*simStepOutputHook)(int32_t t, int listing);

@@ -167,9 +167,9 @@ static void keepPrevious(void) {
 
 /* Every open time-series input to the step end, CTM, WTH, WPC, CVF, DVF in that order; each
  * warns when its entries are closer than the step. */
-static void stepInputs(void) {
+static void stepInputs(int32_t dt) {
   int day = simClock._dayofy;
-  int32_t end = simClock._stepEndTime, dt = simClock._time_step;
+  int32_t end = simClock._stepEndTime;
   if (ctm_is_open()) ctm_step(day, end, dt);
   if (wth_is_open()) {
     wth_step(day, end, dt);
@@ -179,8 +179,9 @@ static void stepInputs(void) {
   if (cvf_is_open() || dvf_is_open()) ctrl_vf_step(day, end, dt);
 }
 
-/* The airflow (transient) and the non-trace species, iterated while the densities move. */
-static void densityLoop(const RunControl *rc) {
+/* The airflow (transient) and the non-trace species of a step of dt seconds, iterated while
+ * the densities move. */
+static void densityLoop(const RunControl *rc, float dt) {
   int limit = rc->tsmaxi > 1 ? rc->tsmaxi : 1;
   for (;;) {
     int it = 0;
@@ -189,28 +190,28 @@ static void densityLoop(const RunControl *rc) {
       it++;
       runStats.stepIterations++;
       converged = true;
-      if (afTransient) {
+      if (runMode.afTransient) {
         af_density();
-        if (afMat) sim_solve_af(afMat, simClock.stepRecip);
+        if (afMat) sim_solve_af(afMat, 1.0f / dt);
       }
       if (mfNonTrace) {
-        solve_Mfn(mfNonTrace, it == 1, simClock.stepF);
+        solve_Mfn(mfNonTrace, it == 1, dt);
         if (rc->tsdens && it == 1) converged = false;
       }
-      if (rc->tsdens && afTransient && converged) converged = dens_converged();
+      if (rc->tsdens && runMode.afTransient && converged) converged = dens_converged();
     } while (!converged && it < limit);
     if (!converged) errorReport(ERROR_SEV, __FILE__, __LINE__, "Too many density iterations", "");
     af_gage_pressure();
-    if (!(cpl.cpl_active && afTransient && cfd_couple_af())) break;
+    if (!(cpl.cpl_active && runMode.afTransient && cfd_couple_af())) break;
   }
 }
 
-void sim_density_loop(void) { densityLoop(simRc); }
+void sim_density_loop(float dt) { densityLoop(simRc, dt); }
 
-static void traceSystem(const RunControl *rc) {
+static void traceSystem(const RunControl *rc, float dt) {
   if (!mfTrace) return;
   if (!cpl.cpl_active) {
-    solve_Mft(mfTrace, 1, simClock.stepF);
+    solve_Mft(mfTrace, 1, dt);
     return;
   }
   if (!cfd_engine_trace_on()) return;
@@ -218,31 +219,32 @@ static void traceSystem(const RunControl *rc) {
   int again;
   do {
     if (cpl.cpl_ctm_pending) cfd_zone_conc(0);
-    solve_Mft(mfTrace, cpl.cpl_ctm_iter == 0, simClock.stepF);
+    solve_Mft(mfTrace, cpl.cpl_ctm_iter == 0, dt);
     again = cfd_couple_ctm();
   } while (again);
 }
 
 void sim_step(int output) {
   const RunControl *rc = simRc;
+  const float dt = (float)runPlan.step;
   keepPrevious();
-  stepInputs();
+  stepInputs(runPlan.step);
   if (listLevel() > 0 && xlog) fflush(xlog);
-  sim_step_controls(simClock._stepEndTime, output);
+  sim_step_controls(simClock._stepEndTime, dt, output);
   af_wind_pressure();
 
   if (simLoopOps->stsStep) {
-    simLoopOps->stsStep();
+    simLoopOps->stsStep(dt);
   } else {
-    if (mfNonTrace) mf_net_sources(simClock.stepF);
-    densityLoop(rc);
-    traceSystem(rc);
-    if (runMode.mf != MfMode::None) mf_step_end(simClock.stepF);  // source totals, filter loadings
+    if (mfNonTrace) mf_net_sources(dt);
+    densityLoop(rc, dt);
+    traceSystem(rc, dt);
+    if (runMode.mf != MfMode::None) mf_step_end(dt);  // source totals, filter loadings
   }
   // After either transport step: the occupants' dose, the envelope and exchange rows.
-  if (exposures() && simLoopOps->doseStep) simLoopOps->doseStep();
+  if (exposures() && simLoopOps->doseStep) simLoopOps->doseStep(dt);
   if (runMode.mf != MfMode::None) {
-    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep();
+    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep(dt);
     if ((rc->bcx || rc->dcx) && simLoopOps->cexRow) simLoopOps->cexRow(simClock._stepEndTime);
   }
 }
@@ -251,7 +253,7 @@ void sim_step(int output) {
 
 static void startChecks(int32_t t0) {
   if (t0 == 0) return;
-  int32_t list = simClock.listStep, screen = simClock.screenStep;
+  int32_t list = runPlan.listStep, screen = runPlan.screenStep;
   if (!(list > 0 && (list % t0 == 0 || t0 % list == 0)))
     errorReport(FATAL, __FILE__, __LINE__, "Start time must be a multiple of the listing time step", "");
   if (!(screen > 0 && (screen % t0 == 0 || t0 % screen == 0)))
@@ -261,7 +263,7 @@ static void startChecks(int32_t t0) {
 /* A step that could not end on the day's end would step past 24:00: the start and end times
  * must lie on the step grid. */
 static void gridChecks(void) {
-  int32_t dt = simClock._time_step;
+  int32_t dt = runPlan.step;
   if (dt <= 0 || 86400 % dt != 0)
     errorReportf(FATAL, __FILE__, __LINE__, "Time step must be positive and divide 86400 s evenly: %d s", (int)dt);
   if (simClock._stepEndTime % dt != 0 || simClock.endTime % dt != 0)
@@ -274,7 +276,7 @@ static void screenLine(int dayCount) {
   if (listLevel() > 1)
     xlog_printf(" DATE: %s   time: %s   day: %3d   step: %d\n", dayToDate(simClock._dayofy), secToTime(simClock._stepEndTime),
          dayCount, step);
-  if (simClock.screenStep > 0 && simClock._stepEndTime % simClock.screenStep == 0) {
+  if (runPlan.screenStep > 0 && simClock._stepEndTime % runPlan.screenStep == 0) {
     if (Dialog) {
       SimRunDlgShowTime(simClock._dayofy, simClock._stepEndTime, dayCount, step);
     } else {
@@ -306,13 +308,13 @@ void sim_transient(int output) {
       dayCount++;
     }
     runStats.timeSteps++;
-    simClock._stepEndTime += simClock._time_step;
+    simClock._stepEndTime += runPlan.step;
     screenLine(dayCount);
     sim_step(output);
     if (bridgeStarted() && simLoopOps->bridgeExchange) simLoopOps->bridgeExchange();
     if (output) {
       RunPhaseScope writing(RUN_PHASE_WRITE);
-      sim_output_step(simClock._stepEndTime);
+      sim_output_step(simClock._stepEndTime, (float)runPlan.step);
     }
     if (_Mfmax) track_max_conc();
     if (simClock._dayofy == simClock.endDay && simClock._stepEndTime >= simClock.endTime) break;
@@ -430,8 +432,8 @@ int sim_restart_read(void) {
   if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
     // The terms of the saved state as the step after it sees them (a burst source
     // counts the step it releases in).
-    if (mfNonTrace) mf_steady_fill_n(mfNonTrace, simClock.stepF);
-    if (mfTrace) mf_steady_fill_t(mfTrace, simClock.stepF);
+    if (mfNonTrace) mf_steady_fill_n(mfNonTrace, (float)runPlan.step);
+    if (mfTrace) mf_steady_fill_t(mfTrace, (float)runPlan.step);
   }
   // Derived from the restored state: densities and the gage pressures the results show.
   af_density();

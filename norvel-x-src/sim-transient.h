@@ -12,11 +12,11 @@
 struct SimLoopOps {
   int (*bridgeState)(void);       // 0 no bridge, 1 lost or ending, 2 connected and started
   void (*bridgeExchange)(void);   // the step's exchange with the controller
-  void (*stsStep)(void);          // short time step method: transport, gage pressures, dose,
+  void (*stsStep)(float dt);      // short time step method: transport, gage pressures, dose,
                                   // filter and envelope steps and the CEX row of the step
   int (*exposureCount)(void);     // occupant exposures of the run
-  void (*doseStep)(void);         // each exposure's dose for the step
-  void (*envelopeStep)(void);     // contaminant exchange through the envelope (CEX)
+  void (*doseStep)(float dt);     // each exposure's dose for the step of dt seconds
+  void (*envelopeStep)(float dt); // contaminant exchange through the envelope (CEX)
   void (*cexRow)(int32_t t);      // a CEX row at step end time t (s)
   void (*dayLines)(void);         // ACH, CBW, AGE day lines and the day's exposure statistics
   void (*runFinals)(void);        // final ACH, CBW, AGE and exposure statistics
@@ -54,7 +54,7 @@ void sim_end_day(void);
 void sim_end_run(void);
 /* The airflow (transient) and the default solver's non-trace species, iterated while the
  * densities move, as one step of the loop does it (the CVODE loop runs it too). */
-void sim_density_loop(void);
+void sim_density_loop(float dt);
 /* Raises _Mfmax to the current node mass fractions. */
 void track_max_conc(void);
 /* The ideal gas test of the density loop: |rho R T - p| <= 10 afrcnvg rho R T at every

@@ -115,17 +115,24 @@ void sim_check_steps(int32_t t_step, int32_t t_list) {
                  (int)t_list, (int)t_step);
 }
 
-void sim_set_clock(RunControl *rc, SimClock *c) {
-  c->_time_step = rc->t_step;
-  c->listStep = rc->t_list;
-  c->screenStep = rc->t_scrn;
-  if (run_mode_decode(rc).afTest) rc->sim_mf = 0;
-  run_mode_set(rc);
-  c->steady = runMode.steady;
-  if (c->steady) {
+void sim_plan_run(RunControl *rc, RunPlan *plan, SimClock *c) {
+  // A steady run: the test modes, and steady airflow unless the run control asks for
+  // transient or cyclic contaminants (even a project without any then steps its days).
+  const RunMode asRead = run_mode_decode(rc);
+  plan->steady = asRead.afTest || (asRead.af == AfMode::Steady && !asRead.mfTransient);
+  plan->step = rc->t_step;
+  plan->listStep = rc->t_list;
+  plan->screenStep = rc->t_scrn;
+  plan->startDay = plan->steady ? rc->date_st : rc->date_0;
+  plan->startTime = plan->steady ? rc->time_st : rc->time_0;
+  runMode = run_mode_settle(rc, nctm);
+  // The numbers themselves keep the run control's until preparation has read them (its
+  // lists follow the solver asked for) and adjusted them to this mode (prep_run_mode).
+  if (asRead.afTest) rc->sim_mf = 0;
+  if (plan->steady) {
     c->_dayofy = c->endDay = rc->date_st;
     c->_stepEndTime = c->stepStart = c->endTime = rc->time_st;
-  } else if (runMode.mf == MfMode::Cyclic) {
+  } else if (asRead.mf == MfMode::Cyclic) {
     c->_dayofy = c->endDay = rc->date_st;
     c->stepStart = 0;
     c->endTime = 86400;
@@ -139,10 +146,6 @@ void sim_set_clock(RunControl *rc, SimClock *c) {
     // up to this end, and need not hold the day after the run.
     sim_run_end(c->_dayofy, &c->endDay, &c->endTime);
   }
-  c->runStartDay = c->steady ? rc->date_st : rc->date_0;
-  c->runStartTime = c->steady ? rc->time_st : rc->time_0;
-  c->stepF = (float)rc->t_step;
-  c->stepRecip = rc->t_step > 0 ? 1.0f / (float)rc->t_step : 0.0f;
 }
 
 const char *sim_run_mode_text(const RunControl *rc, int steady) {
@@ -199,7 +202,7 @@ static void readFirstInputs(RunControl *rc) {
   int32_t t = simClock._stepEndTime;
   if (cvf_is_open() || dvf_is_open()) ctrl_vf_start(day, t);
   bool bridge = bridge_state() == BRIDGE_CONNECTED;
-  if (afTransient && rc->wp == 0 && !bridge && named(rc->wthFile)) {
+  if (runMode.afTransient && rc->wp == 0 && !bridge && named(rc->wthFile)) {
     wth_open(day, last, 1);
     wth_read_step(day, t, 1);
   }
@@ -217,7 +220,7 @@ static void readFirstInputs(RunControl *rc) {
 /* The start day's calendar, then schedules and controls at the start time. */
 static void firstControlStep(void) {
   sim_calendar_start();
-  sim_step_controls(simClock._stepEndTime, 0);
+  sim_step_controls(simClock._stepEndTime, (float)runPlan.step, 0);
 }
 
 /* Each result file opened when its switches ask for it, else an old one removed. */
@@ -226,7 +229,7 @@ static void openResultFiles(RunControl *rc) {
   writeSim_open_or_remove(rc);
   step_results_open(rc);
   if (CtrlLogs && CtrlLogs.count() > 0 && rc->log) ctrl_open_log();
-  else ctrl_close_log(1);
+  else ctrl_close_log(1, 0.0f);
   summary_files_open();   // ACH, CBW, AGE, SRF, CEX; an old CSM removed
   expos_open_or_remove(rc);   // EBW, and the exposures' dose in the loops
   extremes_reset();
@@ -344,7 +347,7 @@ static void logNonZero(const char *format, int value) {
 }
 
 static void dispatch(RunControl *rc) {
-  int steady = simClock.steady;
+  int steady = runPlan.steady;
   xlog_printf("Run mode: %s\n", sim_run_mode_text(rc, steady));
   xlog_flush();
   switch (runMode.af) {
@@ -398,9 +401,10 @@ int run_sim(void) {
     errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");
   run_phase_enter(RUN_PHASE_PREPARE);
 
-  sim_set_clock(rc, &simClock);
+  sim_plan_run(rc, &runPlan, &simClock);
+  runStats.lastStep = (float)runPlan.step;
   // Only the transient and cyclic loops step and list by these; a steady run uses neither.
-  if (!simClock.steady) sim_check_steps(rc->t_step, rc->t_list);
+  if (!runPlan.steady) sim_check_steps(rc->t_step, rc->t_list);
   openControlValueFiles();
   prepareNetwork();
   applyModeAdjustments(rc);
@@ -449,7 +453,7 @@ int run_sim(void) {
   // A stop asked while no loop was polling still ends as a stop: the results are not
   // complete and must not be kept.
   sim_check_stop();
-  ctrl_close_log(0);   // its last line before the registry closes it
+  ctrl_close_log(0, runStats.lastStep);   // its last line before the registry closes it
   run_results_close_all(0);
   run_inputs_close_all();
 
@@ -639,5 +643,5 @@ void rangeDWC(void) {
   xlog_flush();   // the sink stores' tables go to the stream directly
   mf_list_final_stores(xlog);   // before free_sim: the solver lists die with the network
   xlog_flush();
-  if (afTransient) extremes_print(xlog);
+  if (runMode.afTransient) extremes_print(xlog);
 }

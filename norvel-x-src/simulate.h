@@ -25,9 +25,11 @@ extern int (*simProjectReader)(const char *path, RunControl **rc);
 /* FATAL unless the time step is positive and divides the day and the listing step is a
  * positive multiple of it: a run must never start on steps it cannot keep. */
 void sim_check_steps(int32_t t_step, int32_t t_list);
-/* Sets the clock from the run control (the steady, cyclic or transient start), and
- * sim_mf to 0 for the test and balancing modes. */
-void sim_set_clock(RunControl *rc, SimClock *clock);
+/* The run plan, settled once from the run control and the project's contaminant count: the
+ * run mode (runMode; preparation brings the numbers of rc to it, sim_mf 0 here for the test
+ * modes), the plan's step, listing and screen steps and start, and the clock at the steady,
+ * cyclic or transient start. */
+void sim_plan_run(RunControl *rc, RunPlan *plan, SimClock *clock);
 /* The run mode chosen for the dispatch, as the log names it. */
 const char *sim_run_mode_text(const RunControl *rc, int steady);
 /* A stop asked by the user (dialog Stop or Close) ends the run: finish(1). */

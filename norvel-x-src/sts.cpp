@@ -38,7 +38,6 @@ static IdxVec<StsDuct *> ductOrder;     // 0..D-1: ducts in flow order ("dctOrde
 static IdxVec<StsDuct *> ductWait;      // 0..D-1: ducts still to be ordered
 static int ductCount = 0, cellTotal = 0;
 
-static float stepLength(void) { return simClock.stepF; }
 static int logLevel(void) { return simRc ? simRc->list : 0; }
 static bool oneDimDucts(void) { return simRc && simRc->sim_1dd; }
 static bool junctionTemps(void) { return simRc && simRc->sim_vjt; }
@@ -612,15 +611,14 @@ static void negativeCheck(void) {
 
 /* ---- the step ------------------------------------------------------------------------------ */
 
-void solve_STS(void) {
-  float dt = stepLength();
+void solve_STS(float dt) {
   runStats.solveSts++;
   clearStep();
   if (cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all)
     css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
-  if (afTransient && afResolveFlag) {
+  if (runMode.afTransient && afResolveFlag) {
     af_density();
-    if (afMat) sim_solve_af(afMat, simClock.stepRecip);
+    if (afMat) sim_solve_af(afMat, 1.0f / dt);
     if (simRc && simRc->wpctrig) afResolveFlag = 0;
   }
   stabilityCheck(dt);
@@ -654,9 +652,9 @@ void solve_STS(void) {
   }
 }
 
-void sts_step(void) {
-  solve_STS();
+void sts_step(float dt) {
+  solve_STS(dt);
   af_gage_pressure();
-  if (runMode.mf != MfMode::None) flt_summary_step(simClock.stepF);
+  if (runMode.mf != MfMode::None) flt_summary_step(dt);
 }
 

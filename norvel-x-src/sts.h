@@ -29,11 +29,11 @@ void sts_forget_records(void);
 /* Set-up before the first step: junctions, duct columns, zone storage, cells of the links,
  * sources, sensors and occupants; the log lines. */
 void sts_setup(void);
-/* One step of length simClock.stepF. */
-void solve_STS(void);
+/* One step of dt seconds. */
+void solve_STS(float dt);
 /* The loop's step of the short time step method: transport, gage pressures and the filter
  * accounting (the loop adds the dose and the envelope rows, as after its own step). */
-void sts_step(void);
+void sts_step(float dt);
 /* Releases what sts_setup allocated. */
 void sts_free(void);
 

@@ -87,7 +87,7 @@ void bw_reduce(const BoxWhisker *c, double W, double *avg, double *dev) {
 }
 
 static const RunControl *rcOf(void) { return simRc; }
-static int listingTime(int32_t t) { return simClock.listStep > 0 && t % simClock.listStep == 0; }
+static int listingTime(int32_t t) { return runPlan.listStep > 0 && t % runPlan.listStep == 0; }
 static const char *startDate(void) { return dayToMmdd(rcOf() ? rcOf()->date_0 : 1); }
 static const char *endDate(void) { return dayToMmdd(rcOf() ? rcOf()->date_1 : 1); }
 
@@ -590,7 +590,7 @@ void cbw_write_final(void) {
 
 /* ---- the run's calls ------------------------------------------------------------------ */
 
-void summary_envelope_step(void) { env_exchange_step(simClock.stepF); }
+void summary_envelope_step(float dt) { env_exchange_step(dt); }
 
 void summary_files_open(void) {
   const RunControl *rc = rcOf();

@@ -62,8 +62,8 @@ void age_free(void);
  * the start; the steps after each time step; the day's and the run's end. */
 void summary_files_open(void);
 void summary_after_step(int32_t t, int listing);
-/* The step's contaminant exchange through the envelope (CEX, CSM). */
-void summary_envelope_step(void);
+/* The contaminant exchange through the envelope (CEX, CSM) of a step of dt seconds. */
+void summary_envelope_step(float dt);
 void summary_day_lines(void);
 void summary_run_finals(void);
 /* The steady run's one set: SRF row, ACH step and final, AGE step and final. */

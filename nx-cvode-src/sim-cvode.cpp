@@ -64,6 +64,7 @@ struct CvodeRun {
   CvodeLinSys ls = CvodeLinSys();
   CvodeLsHandles h = CvodeLsHandles();
   char errText[480] = "";    // CVODE's first error of the current call
+  float step = 0.0f;         // length of the last step taken (s); the plan's step before the first
 
   CvodeRun() = default;
   CvodeRun(const CvodeRun &) = delete;
@@ -95,7 +96,7 @@ int cvode_rhs(realtype, N_Vector y, N_Vector ydot, void *user) {
     MfMat *mf = r->mf;
     IdxVec<double> q = view(y, r->N), dq = view(ydot, r->N);
     cvode_state_to_mf(mf, r->set, q);
-    mf_assemble(mf, r->set, mf->s0, mf->s1, simClock.stepF);
+    mf_assemble(mf, r->set, mf->s0, mf->s1, r->step);
     sa_matvec(mf->K, mf->ija, mf->x, dq, r->N);
     for (int i = 1; i <= r->N; i++) dq[i] += mf->e[i];
     cvode_fix_known(mf, dq);
@@ -157,18 +158,18 @@ int32_t inputsAt(int day, int32_t t0) {
  * the second after t0, so a change at t0 holds for the step), wind, airflow. controls 0 at the
  * run's start, where the driver has just evaluated them for this very time. Returns the
  * seconds to the next input entry or schedule point (0: none). */
-int32_t stepStartAt(int32_t t0, int output, bool controls, bool species) {
+int32_t stepStartAt(const CvodeRun &r, int32_t t0, int output, bool controls, bool species) {
   const RunControl *rc = simRc;
   simClock._stepEndTime = t0;
   int32_t next = inputsAt(simClock._dayofy, t0);
-  if (controls) sim_step_controls(t0 + 1, output);
+  if (controls) sim_step_controls(t0 + 1, r.step, output);
   int32_t s = sched_step(t0 + 1, simCal.dayType, simCal.weekday, simCal.dst);
   if (s > 0 && (next == 0 || s < next)) next = s;
-  if (afTransient) {
+  if (runMode.afTransient) {
     af_wind_pressure();
     if (rc->dodMdt)
       for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
-    sim_density_loop();
+    sim_density_loop(r.step);
   }
   return next;
 }
@@ -208,7 +209,7 @@ void afterStep(float dt, int output, bool species) {
   if (species) css_accumulate(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
   if (run_mode_decode(rc).mf != MfMode::None) {
     flt_summary_step(dt);
-    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep();
+    if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep(dt);
   }
   if (output) extremes_update();
   if (_Mfmax) track_max_conc();
@@ -243,6 +244,7 @@ void simulate_cvode(int output) {
   cvodeRunStats = CvodeRunStats();
   cvodeCallbackFailure = nullptr;
   CvodeRun r;
+  r.step = (float)runPlan.step;
   r.mf = mfCombined;
   r.set = CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all};
   bool species = nctm > 0 && r.mf && r.mf->N > 0;
@@ -251,7 +253,7 @@ void simulate_cvode(int output) {
   if (cvode_exclusions(r.mf)) errorReport(FATAL, __FILE__, __LINE__, "Please try another transport solver", "");
   xlog_printf("Solving mass transport system with vode/%s solver\n", rc->cvode == 1 ? "Adams-Moulton" : "BDF");
   int32_t t0 = simClock._stepEndTime;
-  int32_t listStep = simClock.listStep, screenStep = simClock.screenStep;
+  int32_t listStep = runPlan.listStep, screenStep = runPlan.screenStep;
   if (t0 != 0 && !(listStep > 0 && (listStep % t0 == 0 || t0 % listStep == 0)))
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Start time should be a multiple of the listing time step", "");
   if (listStep <= 0) listStep = 86400;
@@ -318,7 +320,7 @@ void simulate_cvode(int output) {
       if (d > 0 && d < w) w = d;
     };
     simClock.stepStart = t0;
-    cut(stepStartAt(t0, output, controls, species));
+    cut(stepStartAt(r, t0, output, controls, species));
     controls = true;
     if (simClock._dayofy == simClock.endDay) cut(simClock.endTime - t0);
     if (listStops) cut(nextList - t0);
@@ -327,7 +329,7 @@ void simulate_cvode(int output) {
 
     bool advanced = false;   // the segment's start has been prepared above
     while (t0 < stop) {
-      if (advanced) stepStartAt(t0, output, true, species);
+      if (advanced) stepStartAt(r, t0, output, true, species);
       int32_t now;
       if (r.mem) {
         realtype tret = t0;
@@ -352,9 +354,8 @@ void simulate_cvode(int output) {
       advanced = now != t0;
       if (advanced) {
         int32_t dt = now - t0;
-        simClock._time_step = dt;
-        simClock.stepF = (float)dt;
-        simClock.stepRecip = 1.0f / (float)dt;
+        r.step = (float)dt;
+        runStats.lastStep = r.step;
         simClock._stepEndTime = now;
         afterStep((float)dt, output, species);
       }

@@ -477,6 +477,9 @@ int CheckUnitIndex(int kind, int index) {
 }
 
 int UnitCount(int kind) { return CheckUnitKind(kind) ? 0 : kindTable[kind].count; }
+int ShownUnitIndex(int kind, int index) {
+  return kind >= 1 && kind <= UNIT_KINDS && index > 0 && index < kindTable[kind].count ? index : 0;
+}
 
 const char *UnitName(int kind, int index) {
   return CheckUnitIndex(kind, index) ? "" : nameLists().names[kind][index];

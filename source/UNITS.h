@@ -43,6 +43,9 @@ int CheckUnitIndex(int kind, int index);
 
 /* Number of units of kind 1..36; another kind is a counted ERROR and 0. */
 int UnitCount(int kind);
+/* The unit a stored index shows: the index when the kind has it, else 0 (SI), silently
+ * (a file may hold any 16-bit value; the index changes only when the user picks a unit). */
+int ShownUnitIndex(int kind, int index);
 /* Display name (Windows-1252) and plain-text (ASCII) name; a bad pair is a counted ERROR
  * and gives "". */
 const char *UnitName(int kind, int index);

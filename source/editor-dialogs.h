@@ -75,8 +75,18 @@ enum {
   // the model dialogs (their control ids: schedule-dialogs.h, occupancy-dialog.h,
   // species-dialogs.h, reaction-dialog.h)
   DLG_DAY = 160, DLG_WEEK = 161, DLG_OCC = 288, DLG_SPECIES_LIST = 142, DLG_SPECIES_PROPS = 144,
-  DLG_KNR = 205
+  DLG_KNR = 205,
+  DLG_AFE_CHOOSER = 116   // the airflow element dialogs' ids: afe-dialogs.h, afe-super.h
 };
+
+/* The tab stops (dialog units) of the lists with columns (K_TABLIST). */
+struct ListTabStop {
+  int dialog, id, count;
+  int stops[4];
+};
+extern const ListTabStop ListTabStops[];
+extern const int ListTabStopCount;
+const ListTabStop *FindListTabStops(int dialog, int id);
 
 /* What each procedure addresses: a first id and a count of consecutive ids. */
 struct DialogUse {

@@ -159,6 +159,8 @@ void InstallLibraryManager(HWND main);
 INT_PTR RunLibraryManager(HWND owner);
 /* The model dialogs (schedules, species, reaction sets) and the Contaminants command. */
 void InstallItemDialogs(HWND main);
+/* The airflow element dialogs, and their New and Edit in the Data and Library Manager. */
+void InstallAfeDialogs(void);
 /* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
  * dialog's way to a clicked problem's cell (check-dialog-win32). */
 void InstallCheckCommands(void);

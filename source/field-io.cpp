@@ -6,7 +6,7 @@
 
 #include "Utils.h"
 
-FieldOps fieldOps = {nullptr, nullptr, nullptr, nullptr};
+FieldOps fieldOps = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 static int textLength(FieldHandle f) { return (int)strlen(static_cast<TextField *>(f)->text); }
 static void textGet(FieldHandle f, char *buf, int size) {
@@ -16,7 +16,9 @@ static void textSet(FieldHandle f, const char *text) {
   snprintf(static_cast<TextField *>(f)->text, sizeof static_cast<TextField *>(f)->text, "%s", text);
 }
 static void textEnable(FieldHandle f, int on) { static_cast<TextField *>(f)->enabled = on; }
-const FieldOps fieldTextOps = {textLength, textGet, textSet, textEnable};
+static void textCheck(FieldHandle f, int on) { static_cast<TextField *>(f)->checked = on; }
+static int textChecked(FieldHandle f) { return static_cast<TextField *>(f)->checked; }
+const FieldOps fieldTextOps = {textLength, textGet, textSet, textEnable, textCheck, textChecked};
 
 int fieldLength(FieldHandle f) { return fieldOps.length ? fieldOps.length(f) : 0; }
 void fieldGet(FieldHandle f, char *buf, int size) {
@@ -29,6 +31,10 @@ void fieldSet(FieldHandle f, const char *text) {
 void fieldEnable(FieldHandle f, int on) {
   if (fieldOps.enable) fieldOps.enable(f, on);
 }
+void fieldCheck(FieldHandle f, int on) {
+  if (fieldOps.check && f) fieldOps.check(f, on);
+}
+int fieldChecked(FieldHandle f) { return fieldOps.checked && f ? fieldOps.checked(f) : 0; }
 
 ListOps listOps = {};
 DialogItemFn dialogItem = nullptr;

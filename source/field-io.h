@@ -15,6 +15,8 @@ struct FieldOps {
   void (*get)(FieldHandle f, char *buf, int size);        // text, cut to size - 1
   void (*set)(FieldHandle f, const char *text);
   void (*enable)(FieldHandle f, int on);
+  void (*check)(FieldHandle f, int on);   // a check box or radio button
+  int (*checked)(FieldHandle f);
 };
 
 /* The table in force (null members: nothing happens, empty text). */
@@ -25,6 +27,7 @@ extern FieldOps fieldOps;
 struct TextField {
   char text[256];
   int enabled;
+  int checked;   // as a check box or radio button
 };
 extern const FieldOps fieldTextOps;
 
@@ -66,6 +69,8 @@ int fieldLength(FieldHandle f);
 void fieldGet(FieldHandle f, char *buf, int size);
 void fieldSet(FieldHandle f, const char *text);
 void fieldEnable(FieldHandle f, int on);
+void fieldCheck(FieldHandle f, int on);
+int fieldChecked(FieldHandle f);
 
 void listReset(FieldHandle l);
 void listAdd(FieldHandle l, const char *text);

@@ -155,6 +155,10 @@ INT_PTR CALLBACK FindDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
+void fillOpenDialog(int kind) {
+  if (EditorWindows.find) fillFindNames(EditorWindows.find, kind);
+}
+
 void reinitOpenDialog(void) {
   if (EditorWindows.find) SendMessageA(EditorWindows.find, WM_INITDIALOG, 0, 0);
 }
@@ -168,5 +172,6 @@ int cmdFind(void *, int, int) {
 
 void InstallFindCommands(void) {
   FindDialogReinit = reinitOpenDialog;
+  FindDialogFillNames = fillOpenDialog;
   SetCommandService(204, cmdFind);
 }

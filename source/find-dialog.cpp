@@ -17,6 +17,7 @@ const char FindKindNames[FIND_KIND_COUNT][16] = {"AHS",        "Airflow Path", "
 
 FindStateT FindState = {0, FIND_BY_NUMBER, 1, 0, 1, nullptr};
 void (*FindDialogReinit)(void);
+void (*FindDialogFillNames)(int kind);
 
 namespace {
 
@@ -176,4 +177,8 @@ void ResetFindDialog(int reinit) {
   FindState.current = nullptr;
   FindState.searchNeeded = 1;
   if (reinit && FindDialogReinit) FindDialogReinit();
+}
+
+void FillFindNames(void) {
+  if (FindDialogFillNames) FindDialogFillNames(FindState.kind);
 }

@@ -48,5 +48,9 @@ FoundItem *NextFoundItem(void);
  * (FindDialogReinit, installed by the window side; null in the tests). */
 void ResetFindDialog(int reinit);
 extern void (*FindDialogReinit)(void);
+/* The open dialog's name list and number range refilled for the kind it shows
+ * (FindDialogFillNames, installed by the window side; null in the tests). */
+void FillFindNames(void);
+extern void (*FindDialogFillNames)(int kind);
 
 #endif

@@ -17,6 +17,7 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
+#include "values-file.h"
 
 const char FrKindNames[FR_KINDS][16] = {"AHS",         "AHS Return", "AHS Supply", "Airflow Path",
                                         "Control Node", "Duct Junction", "Duct Segment", "Occupant",
@@ -122,10 +123,16 @@ void addSchedules(int utyp, AddFn add, void *ctx) {
     if (utyp < 0 || reinterpret_cast<WeekSchedule *>(r)->utyp == utyp) add(r->name, ctx);
 }
 
+typedef const CdvfHeader *HeaderPair[2];
+
 void listValues(int list, int side, AddFn add, void *ctx) {
   switch (list) {
   case L_CDVF: add(None, ctx), add("CVF", ctx), add("DVF", ctx); break;
-  case L_NODE: add(None, ctx); break;  // the value files' names come with the C/DVF dialogs
+  case L_NODE:
+    add(None, ctx);
+    for (const CdvfHeader *h : HeaderPair{&ProjectCvfHeader, &ProjectDvfHeader})
+      for (int32_t k = 0; h->names && k < h->count; k++) add(h->names[k], ctx);
+    break;
   case L_TRUTH: add("True", ctx), add("False", ctx); break;
   case L_FRACTIONAL: addSchedules(UNIT_DIMENSIONLESS, add, ctx); break;
   case L_TEMPERATURE: addSchedules(UNIT_TEMPERATURE, add, ctx); break;
@@ -784,24 +791,159 @@ void line(char *out, size_t size, const char *text) {
   snprintf(out + used, size - used, "%s\n", text);
 }
 
+/* A panel line's text: null shows "None". */
+typedef const char *(*PanelText)(const void *rec, char *buf, size_t n);
 
-const char *referenceName(const FrProperty &p, const void *rec) {
-  // The panel shows what the find test would match: the first value of the list that matches.
-  static char shown[96];
-  shown[0] = '\0';
-  struct Ctx {
-    const FrProperty *p;
-    const void *rec;
-  } ctx = {&p, rec};
-  listValues(p.list, 0,
-             [](const char *t, void *v) {
-               Ctx *c = static_cast<Ctx *>(v);
-               if (!shown[0] && c->p->test && c->p->test(c->rec, t, -1) && (c->p->list != L_CDVF || t[0] != '<'))
-                 snprintf(shown, sizeof shown, "%s", t);
-             },
-             &ctx);
-  return shown;
+struct PanelLine {
+  int kind;
+  const char *label;
+  const char *property;  // a numeric property: its value and unit
+  PanelText text;        // else this text; neither: the item's number
+  HasFn shown;           // null: always shown
+  uint8_t cut13;         // names cut to 13 characters
+  const char *unit;      // the unit column of a text line
+};
+
+const char *nameOf(const void *r) { return r ? head(r)->name : nullptr; }
+const char *filterName(const Filter *f) { return f && f->elem ? f->elem->head.name : nullptr; }
+const char *colourName(int16_t c) { return colorIndexValid(c) ? ColorTable[c].name : "Default Color"; }
+const char *cdvfName(int16_t type) { return type == 1 ? "CVF" : type == 2 ? "DVF" : "None"; }
+const char *nodeName(const char *name) { return name[0] ? name : nullptr; }
+const char *truth(bool set) { return set ? "True" : "False"; }
+template <class T> const char *wpOption(const T *r, const void *wpf) {
+  return r->f == 0 ? "None" : wpf ? "Variable" : "Constant";
 }
+
+/* The lines shared by records with the usual fields. */
+template <class T> const char *schedText(const void *rec, char *, size_t) { return nameOf(REC(T)->sched); }
+template <class T> const char *cdvfText(const void *rec, char *, size_t) { return cdvfName(REC(T)->cdvf); }
+template <class T> const char *nodeText(const void *rec, char *, size_t) { return nodeName(REC(T)->cdvfName); }
+template <class T> const char *colourText(const void *rec, char *, size_t) { return colourName(REC(T)->clr); }
+#define TAIL_LINES(K, T)                                                                                         \
+  {K, "C/DVF control:", nullptr, cdvfText<T>, nullptr, 0, ""},                                                   \
+      {K, "C/DVF node name:", nullptr, nodeText<T>, nullptr, 0, ""},                                             \
+      {K, "Color:", nullptr, colourText<T>, nullptr, 0, ""}
+#define NUMBER_LINE(K) {K, "Number:", nullptr, nullptr, nullptr, 0, ""}
+#define NUM_LINE(K, LABEL, PROPERTY) {K, LABEL, PROPERTY, nullptr, nullptr, 0, ""}
+#define TEXT_LINE(K, LABEL, ...) {K, LABEL, nullptr, __VA_ARGS__, nullptr, 0, ""}
+#define POINT_LINES(K)                                                                                           \
+  NUMBER_LINE(K), TEXT_LINE(K, "Air Handling System:", [](const void *rec, char *, size_t) { return nameOf(REC(FlowPath)->ahs); }), \
+      TEXT_LINE(K, "Filter:", [](const void *rec, char *, size_t) { return filterName(REC(FlowPath)->filter); }),  \
+      NUM_LINE(K, "Flow Rate:", "Flow Rate"), TEXT_LINE(K, "Schedule:", schedText<FlowPath>), TAIL_LINES(K, FlowPath)
+
+const PanelLine Panel[] = {
+    // AHS: the recirculation path's schedule, flow and filter; the outdoor-air path's
+    // filter and C/DVF; the return and supply zones' reactions and volumes.
+    TEXT_LINE(FR_AHS, "Name:", [](const void *rec, char *, size_t) { return (const char *)REC(SimpleAhs)->head.name; }),
+    NUMBER_LINE(FR_AHS),
+    TEXT_LINE(FR_AHS, "OA Schedule:", [](const void *rec, char *, size_t) { FlowPath *p = ahsPath(rec, 1); return p ? nameOf(p->sched) : nullptr; }),
+    NUM_LINE(FR_AHS, "Min Outdoor Air:", "Min OA"),
+    TEXT_LINE(FR_AHS, "Return Filter:", [](const void *rec, char *, size_t) { FlowPath *p = ahsPath(rec, 1); return p ? filterName(p->filter) : nullptr; }),
+    {FR_AHS, "Return KR:", nullptr, [](const void *rec, char *, size_t) { Zone *z = ahsZone(rec, 0); return z ? nameOf(z->reaction) : nullptr; }, nullptr, 1, ""},
+    NUM_LINE(FR_AHS, "Return Volume:", "System Vol - Ret"),
+    {FR_AHS, "Supply Filter:", nullptr, [](const void *rec, char *, size_t) { FlowPath *p = ahsPath(rec, 0); return p ? filterName(p->filter) : nullptr; }, nullptr, 1, ""},
+    {FR_AHS, "Supply KR:", nullptr, [](const void *rec, char *, size_t) { Zone *z = ahsZone(rec, 1); return z ? nameOf(z->reaction) : nullptr; }, nullptr, 1, ""},
+    NUM_LINE(FR_AHS, "Supply Volume:", "System Vol - Sup"),
+    TEXT_LINE(FR_AHS, "C/DVF control:", [](const void *rec, char *, size_t) { FlowPath *p = ahsPath(rec, 0); return cdvfName(p ? p->cdvf : 0); }),
+    TEXT_LINE(FR_AHS, "C/DVF node name:", [](const void *rec, char *, size_t) { FlowPath *p = ahsPath(rec, 0); return p ? nodeName(p->cdvfName) : nullptr; }),
+    TEXT_LINE(FR_AHS, "Color:", colourText<SimpleAhs>),
+
+    POINT_LINES(FR_AHS_RETURN),
+    POINT_LINES(FR_AHS_SUPPLY),
+
+    NUMBER_LINE(FR_PATH),
+    TEXT_LINE(FR_PATH, "Airflow Element:", [](const void *rec, char *, size_t) { return nameOf(REC(FlowPath)->elem); }),
+    NUM_LINE(FR_PATH, "Relative Elevation:", "Relative Elevation"),
+    TEXT_LINE(FR_PATH, "Filter:", [](const void *rec, char *, size_t) { return filterName(REC(FlowPath)->filter); }),
+    NUM_LINE(FR_PATH, "Multiplier:", "Multiplier"),
+    TEXT_LINE(FR_PATH, "Schedule:", schedText<FlowPath>),
+    TEXT_LINE(FR_PATH, "WP Option:", [](const void *rec, char *, size_t) { return wpOption(REC(FlowPath), REC(FlowPath)->wpf); }),
+    NUM_LINE(FR_PATH, "Const WP:", "WP Constant Value"),
+    NUM_LINE(FR_PATH, "WS modifier:", "WS Modifier"),
+    NUM_LINE(FR_PATH, "Azimuth angle:", "Azimuth Angle"),
+    TEXT_LINE(FR_PATH, "WP Profile:", [](const void *rec, char *, size_t) { return nameOf(REC(FlowPath)->wpf); }),
+    TAIL_LINES(FR_PATH, FlowPath),
+
+    {FR_CONTROL, "Name:", nullptr, [](const void *rec, char *, size_t) { return (const char *)REC(ControlNode)->name; }, nullptr, 1, ""},
+    NUMBER_LINE(FR_CONTROL),
+    TEXT_LINE(FR_CONTROL, "# of Phantoms:", [](const void *rec, char *b, size_t n) { return snprintf(b, n, "%d", (int)REC(ControlNode)->nIcons), (const char *)b; }),
+    TEXT_LINE(FR_CONTROL, "Type:", [](const void *rec, char *, size_t) {
+      const int k = REC(ControlNode)->kind;
+      return k == 0 ? "Phantom or Sensor" : controlKindName(k);
+    }),
+
+    NUMBER_LINE(FR_JUNCTION),
+    TEXT_LINE(FR_JUNCTION, "Type:", [](const void *rec, char *, size_t) { return REC(Junction)->t ? "Terminal" : "Junction"; }),
+    NUM_LINE(FR_JUNCTION, "Relative Elevation:", "Relative Elevation"),
+    NUM_LINE(FR_JUNCTION, "Temperature:", "Temperature"),
+    TEXT_LINE(FR_JUNCTION, "Schedule:", schedText<Junction>),
+    TAIL_LINES(FR_JUNCTION, Junction),
+
+    NUMBER_LINE(FR_DUCT),
+    TEXT_LINE(FR_DUCT, "Airflow Element:", [](const void *rec, char *, size_t) { return nameOf(REC(DuctSegment)->elem); }),
+    TEXT_LINE(FR_DUCT, "Filter:", [](const void *rec, char *, size_t) { return filterName(REC(DuctSegment)->filter); }),
+    NUM_LINE(FR_DUCT, "Length:", "Length"),
+    NUM_LINE(FR_DUCT, "Loss Coefficient:", "Loss Coefficient"),  // only "dct_dwc" segments (the property's own test)
+    TEXT_LINE(FR_DUCT, "Schedule:", schedText<DuctSegment>),
+    TAIL_LINES(FR_DUCT, DuctSegment),
+
+    NUMBER_LINE(FR_OCCUPANT),
+    TEXT_LINE(FR_OCCUPANT, "Description:", [](const void *rec, char *, size_t) { return (const char *)REC(Exposure)->desc; }),
+    NUM_LINE(FR_OCCUPANT, "Multiplier:", "Multiplier"),
+    TEXT_LINE(FR_OCCUPANT, "Color:", [](const void *, char *, size_t) { return colourName(-1); }),  // an exposure has none
+
+    NUMBER_LINE(FR_SOURCE),
+    NUM_LINE(FR_SOURCE, "Multiplier:", "Multiplier"),
+    TEXT_LINE(FR_SOURCE, "Schedule:", schedText<SourceSink>),
+    TEXT_LINE(FR_SOURCE, "Source Element:", [](const void *rec, char *, size_t) { return nameOf(REC(SourceSink)->elem); }),
+    TEXT_LINE(FR_SOURCE, "Species:", [](const void *rec, char *, size_t) {
+      const SourceSinkElement *e = REC(SourceSink)->elem;
+      return e ? nameOf(e->spcs) : nullptr;
+    }),
+    // A "bls" element's initial concentration is a mass fraction, a "dvr" element's a
+    // surface density.
+    {FR_SOURCE, "Initial Concentration:", nullptr, [](const void *rec, char *b, size_t n) { return snprintf(b, n, "%g", (double)REC(SourceSink)->CC0), (const char *)b; },
+     [](const void *rec) { return REC(SourceSink)->elem && REC(SourceSink)->elem->kind == 4; }, 0, "kg/kg"},
+    {FR_SOURCE, "Initial Concentration:", nullptr, [](const void *rec, char *b, size_t n) { return snprintf(b, n, "%g", (double)REC(SourceSink)->CC0), (const char *)b; },
+     [](const void *rec) { return REC(SourceSink)->elem && REC(SourceSink)->elem->kind == 8; }, 0, "kg/m\xb2"},
+    TAIL_LINES(FR_SOURCE, SourceSink),
+
+    NUMBER_LINE(FR_TERMINAL),
+    TEXT_LINE(FR_TERMINAL, "Balanced:", [](const void *rec, char *, size_t) { return truth(REC(Junction)->term.balance == 1); }),
+    NUM_LINE(FR_TERMINAL, "Relative Elevation:", "Relative Elevation"),
+    NUM_LINE(FR_TERMINAL, "Temperature:", "Temperature"),
+    NUM_LINE(FR_TERMINAL, "Balance Loss Coef:", "Balance Loss Coef"),
+    NUM_LINE(FR_TERMINAL, "Design Flow Rate:", "Design Flow Rate"),
+    NUM_LINE(FR_TERMINAL, "Duct Area:", "Duct Area"),
+    NUM_LINE(FR_TERMINAL, "Free Face Area:", "Free Face Area"),
+    NUM_LINE(FR_TERMINAL, "Terminal Loss Coef:", "Terminal Loss Coef"),
+    TEXT_LINE(FR_TERMINAL, "Schedule:", schedText<Junction>),
+    TEXT_LINE(FR_TERMINAL, "WP Option:", [](const void *rec, char *, size_t) { return wpOption(REC(Junction), REC(Junction)->term.wpf); }),
+    NUM_LINE(FR_TERMINAL, "Const WP:", "WP Constant Value"),
+    NUM_LINE(FR_TERMINAL, "WS modifier:", "WS Modifier"),
+    NUM_LINE(FR_TERMINAL, "Azimuth angle:", "Azimuth Angle"),
+    TEXT_LINE(FR_TERMINAL, "WP Profile:", [](const void *rec, char *, size_t) { return nameOf(REC(Junction)->term.wpf); }),
+    TAIL_LINES(FR_TERMINAL, Junction),
+
+    TEXT_LINE(FR_ZONE, "Name:", [](const void *rec, char *, size_t) { return (const char *)REC(Zone)->name; }),
+    NUMBER_LINE(FR_ZONE),
+    TEXT_LINE(FR_ZONE, "Level #:", [](const void *rec, char *b, size_t n) {
+      const Level *l = REC(Zone)->level;
+      return l ? (snprintf(b, n, "%d", (int)l->nr), (const char *)b) : nullptr;
+    }),
+    TEXT_LINE(FR_ZONE, "Level Name:", [](const void *rec, char *, size_t) { const Level *l = REC(Zone)->level; return l ? (const char *)l->name : nullptr; }),
+    TEXT_LINE(FR_ZONE, "Is 1D Zone:", [](const void *rec, char *, size_t) { return truth(REC(Zone)->axs > 0); }),
+    NUM_LINE(FR_ZONE, "Floor Area:", "Floor Area"),
+    TEXT_LINE(FR_ZONE, "Kinetic Reaction:", [](const void *rec, char *, size_t) { return nameOf(REC(Zone)->reaction); }),
+    TEXT_LINE(FR_ZONE, "Schedule:", schedText<Zone>),
+    NUM_LINE(FR_ZONE, "Temperature:", "Temperature"),
+    NUM_LINE(FR_ZONE, "Volume:", "Volume"),
+    TAIL_LINES(FR_ZONE, Zone),
+
+    NUMBER_LINE(FR_NOTE),
+    TEXT_LINE(FR_NOTE, "Note:", [](const void *rec, char *, size_t) { return (const char *)REC(Note)->text; }),
+    TEXT_LINE(FR_NOTE, "Color:", colourText<Note>),
+};
 
 }  // namespace
 
@@ -810,45 +952,25 @@ int FrItemPanel(int kind, int32_t nr, const FrProperty *rangeProperty, int searc
   names[0] = values[0] = units[0] = '\0';
   const void *rec = FrRecordOf(kind, nr);
   if (!rec) return 0;
-  char v[96];
-  line(names, size, "Number:");
-  snprintf(v, sizeof v, "%d", (int)nr);
-  line(values, size, v);
-  line(units, size, "");
-  for (const FrProperty &p : Table) {
-    if (p.kind != kind || !p.find) continue;
-    char label[48];
-    snprintf(label, sizeof label, "%s:", p.name);
-    line(names, size, label);
-    if (p.unitKind) {
-      if (p.has && !p.has(rec)) {
-        line(values, size, "");
-        line(units, size, "");
-        continue;
-      }
-      const int unit = &p == rangeProperty ? searchUnit : 0;
-      snprintf(v, sizeof v, "%g", (double)ConvertUnits(p.get(rec), unit, p.unitKind, unit));
-      line(values, size, v);
-      line(units, size, UnitName(p.unitKind, unit));
-    } else if (p.colour) {
-      int16_t colour = -1;
-      for (int16_t k = -1; k < 140 && p.test; k++)
-        if (p.test(rec, "", k)) {
-          colour = k;
-          break;
-        }
-      line(values, size, colorIndexValid(colour) ? ColorTable[colour].name : "Default Color");
-      line(units, size, "");
-    } else if (!p.replace && (kind == FR_ZONE || kind == FR_AHS || kind == FR_NOTE) && p.list != L_SPECIES) {
-      // The texts found by "contains": the record's own name or note.
-      line(values, size, kind == FR_ZONE ? REC(Zone)->name : kind == FR_AHS ? REC(SimpleAhs)->head.name : REC(Note)->text);
-      line(units, size, "");
+  for (const PanelLine &l : Panel) {
+    if (l.kind != kind || (l.shown && !l.shown(rec))) continue;
+    char v[96], buf[96];
+    const char *unit = l.unit;
+    if (l.property) {
+      const FrProperty *p = FrPropertyNamed(kind, l.property);
+      if (!p || (p->has && !p->has(rec))) continue;  // a value the record does not have
+      const int u = p == rangeProperty ? searchUnit : 0;
+      snprintf(v, sizeof v, "%g", (double)ConvertUnits(p->get(rec), u, p->unitKind, u));
+      unit = UnitName(p->unitKind, u);
+    } else if (l.text) {
+      const char *t = l.text(rec, buf, sizeof buf);
+      snprintf(v, sizeof v, l.cut13 ? "%.13s" : "%s", t ? t : "None");
     } else {
-      const char *shown = referenceName(p, rec);
-      const bool none = !shown[0] || isNone(shown);
-      line(values, size, none ? (p.list == L_NONE || p.list == L_PLAIN_ZONES || p.list == L_NOTES ? "" : "None") : shown);
-      line(units, size, "");
+      snprintf(v, sizeof v, "%d", (int)nr);
     }
+    line(names, size, l.label);
+    line(values, size, v);
+    line(units, size, unit);
   }
   return 1;
 }

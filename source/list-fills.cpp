@@ -196,7 +196,7 @@ int fChangeUnits(void *dialog, UnitsCombo *u, int newIndex) {
   char text[32];
   unitValueText(*u->value, u->unitKind, newIndex, text, sizeof text);
   if (unitError != UNIT_OK) {
-    listSelect(dlgItem(dialog, u->comboId), *u->unitIndex);
+    listSelect(dlgItem(dialog, u->comboId), ShownUnitIndex(u->unitKind, *u->unitIndex));
     return 0;
   }
   *u->unitIndex = (int16_t)newIndex;
@@ -206,6 +206,7 @@ int fChangeUnits(void *dialog, UnitsCombo *u, int newIndex) {
 
 void fShowValueUnits(void *dialog, double value, int kind, int index, int valueId, int labelId) {
   char text[32];
+  index = ShownUnitIndex(kind, index);
   if (valueId) fieldSet(dlgItem(dialog, valueId), unitValueText(value, kind, index, text, sizeof text));
   if (labelId) fieldSet(dlgItem(dialog, labelId), UnitName(kind, index));
 }

@@ -216,6 +216,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallDeleteDialogs(w);
   InstallLibraryManager(w);
   InstallItemDialogs(w);
+  InstallAfeDialogs();
   InstallCheckCommands();
   InstallFindCommands();
   InstallSketchWholeTools();

@@ -9,6 +9,7 @@
 #include "draw-tools.h"
 #include "editor-commands.h"
 #include "editor-services.h"
+#include "find-dialog.h"
 #include "levels.h"
 #include "prj-read.h"
 #include "program-config.h"
@@ -221,6 +222,8 @@ int clickDialog(const DoubleClickPlan &p, int row, int col) {
   const bool edit = clickItems[p.action].edit < 0 ? p.number >= 1 : clickItems[p.action].edit != 0;
   const ItemAt at = {row, col, p.kind, p.number};
   const int answer = edit ? EditItem(kind, dialogParent(), at) : DefineItem(kind, dialogParent(), at);
+  // A new item raises its kind's count: the open Find dialog's number range follows.
+  if (!edit && answer != itemOps[kind].cancelled) FillFindNames();
   if (p.action == DC_CREATE_NODE || (p.action == DC_MODIFY_NODE && answer == 35)) controlNodeAnswer(answer, row, col);
   return answer;
 }

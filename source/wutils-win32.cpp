@@ -82,8 +82,11 @@ static int listSelectionsW(FieldHandle l, int *out, int max) {
 }
 static FieldHandle dialogItemW(void *dialog, int id) { return GetDlgItem((HWND)dialog, id); }
 
+static void buttonCheck(FieldHandle f, int on) { SendMessageA((HWND)f, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+static int buttonChecked(FieldHandle f) { return SendMessageA((HWND)f, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
 void InstallFieldOps(void) {
-  fieldOps = FieldOps{editLength, editGet, editSet, editEnable};
+  fieldOps = FieldOps{editLength, editGet, editSet, editEnable, buttonCheck, buttonChecked};
   listOps = ListOps{listResetW, listAddW, listSelectW, listAddSelectionW, listSelectionW, listFindPrefixW, listTextW,
                     listNotifyW, listSelectionsW};
   dialogItem = dialogItemW;

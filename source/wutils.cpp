@@ -42,21 +42,22 @@ static void writeShownReal(RealEdit *b, float display) { fieldSet(b->field, fmtF
 
 int fReadRealField(RealEdit *b, float min, float max, float marker) {
   float stored = *b->value;
+  const int16_t unit = (int16_t)ShownUnitIndex(b->unitKind, b->unitIndex);
   char text[FIELD_MAX_CHARS + 1];
   float parsed;
   if (!fetchField(b->field, text, TOO_MANY_DIGITS)) {
     if (strToFloat(text, &parsed)) {
       quotedWarning("Not a valid number: ", text);
     } else {
-      float si = ConvertUnits(parsed, 0, b->unitKind, b->unitIndex);
+      float si = ConvertUnits(parsed, 0, b->unitKind, unit);
       char msg[96];
       if (min != marker && si < min) {
         snprintf(msg, sizeof msg, "Value must not be less than %g %s",
-                 (double)ConvertUnits(min, 1, b->unitKind, b->unitIndex), UnitTextName(b->unitKind, b->unitIndex));
+                 (double)ConvertUnits(min, 1, b->unitKind, unit), UnitTextName(b->unitKind, unit));
         ShowMessage(WARNING, msg, "");
       } else if (max != marker && si > max) {
         snprintf(msg, sizeof msg, "Value must not be greater than %g %s",
-                 (double)ConvertUnits(max, 1, b->unitKind, b->unitIndex), UnitTextName(b->unitKind, b->unitIndex));
+                 (double)ConvertUnits(max, 1, b->unitKind, unit), UnitTextName(b->unitKind, unit));
         ShowMessage(WARNING, msg, "");
       } else {
         *b->value = si;
@@ -65,7 +66,7 @@ int fReadRealField(RealEdit *b, float min, float max, float marker) {
       }
     }
   }
-  writeShownReal(b, ConvertUnits(stored, 1, b->unitKind, b->unitIndex));
+  writeShownReal(b, ConvertUnits(stored, 1, b->unitKind, unit));
   return 0;
 }
 
@@ -167,7 +168,7 @@ int fReadTimeField(TimeEdit *b, int32_t earliest, int32_t latest, int part) {
 }
 
 void fShowRealField(RealEdit *b, const float *value) {
-  fieldSet(b->field, fFormatReal(ConvertUnits(*value, 1, b->unitKind, b->unitIndex), 6));
+  fieldSet(b->field, fFormatReal(ConvertUnits(*value, 1, b->unitKind, ShownUnitIndex(b->unitKind, b->unitIndex)), 6));
   fieldEnable(b->field, 1);
 }
 void fShowShortField(ShortEdit *b, const int16_t *value) {

@@ -5,11 +5,13 @@
 # and this script checks the files the editor leaves there (log, configuration). PNG
 # screenshots land in $NV_GUI_SHOTS (default: the work folder, kept with NV_KEEP=1).
 #   $1 NORVELW3-driver.exe   $2 NORVELX3.exe   $3 this folder   [$4 lib-roundtrip.exe]
+#   [$5 prj-roundtrip.exe]
 set -u
 DRIVER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 HERE=$(cd "$3" && pwd)
 LIBTOOL=${4:-}
+PRJTOOL=${5:-}
 skip() { echo "gui: skipped: $*"; exit 0; }
 command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb"
 WINE64=$(command -v wine64 || true)
@@ -307,6 +309,31 @@ done
 picture example-house "$EXAMPLE" zones,ducts,paths house-ground.png
 if tr -d '\r' <"$DATA/house.prj" | cmp -s "$EXAMPLE" -; then ok
 else fail "example-house: the saved example differs: $(tr -d '\r' <"$DATA/house.prj" | diff "$EXAMPLE" - | head -6)"; fi
+
+# Airflow elements made and edited from the Data menu in the example house: the saved file
+# passes the engine's input test, holds the derived values worked out by hand (orifice of
+# 0.02 m2: D 0.159577 m, turbulent coefficient 0.6 sqrt2 A; 2-point test data 4/10 Pa,
+# 0.019/0.029 kg/s: n = ln(29/19)/ln(10/4); quadratic crack: a = 12 mu d/(rho W^3 L),
+# b = 3.5/(2 rho W^2 L^2)), WallCrack with the large-opening icon 25, and reads back as
+# written.
+mkdir -p "$DATA/afe"
+cp "$EXAMPLE" "$DATA/afe/house.prj"
+run afe-dialogs afe-dialogs.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+run afe-dialogs-more afe-dialogs-more.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+run afe-elements afe-elements.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+SAVED=$DATA/afe/afe-saved.prj
+if (cd "$DATA/afe" && "$WINE64" "$ENGINE" afe-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "afe-elements: the engine's input test refuses afe-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! flow elements:/,/^-999/')
+for want in "^ 7.65973e-05 0.0169706 0.5 0.02 0.159577 0.6 30 0 0$" "^ 6.35906e-05 0.00913228 0.461488 4 0.019 10 0.029 0 0 0 0$" \
+    "^ 565.645 90835.5 2 0.002 0.05 2 0 4 2$" "^[0-9]* 25 plr_orfc WallCrack$" "^[0-9]* 23 sup_afe Super2$"; do
+  grep -q "$want" <<<"$records" || fail "afe-elements: afe-saved.prj has no record line /$want/"
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/afe/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/afe/again.prj"; then ok
+  else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
+fi
 
 # The building check's problem list and its way to the cell (a drawing and a control layer);
 # the icon clipboard: a path

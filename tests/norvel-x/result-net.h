@@ -40,8 +40,8 @@ struct ResultNet {
     simClock._stepEndTime = simClock.stepStart = 3600;
     simClock.endDay = 33;
     simClock.endTime = 0;   // 00:00 of day 33: the run ends at 24:00 of day 32
-    simClock._time_step = 600;
-    simClock.listStep = 3600;
+    runPlan.step = 600;
+    runPlan.listStep = 3600;
     simCal = SimCalendar{3, 3, 0};
     for (AfNode *n = afNodeList; n; n = n->next)
       if (n != afAmbient) zone = n;

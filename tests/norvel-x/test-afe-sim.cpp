@@ -769,7 +769,6 @@ TEST(FillAf, StorageTermOfAVolumeNode) {
   EXPECT_NEAR(t.z1.sumAbsF, 0.01 + dMdt, 1e-9);
   double storage = 50.0 / (10.0 * 287.055 * 293.15);   // V / (dt R T), kg/Pa
   EXPECT_NEAR(t.sa[1], storage, 1e-7 * storage);
-  simClock.stepRecip = 0.0f;
 }
 
 TEST(FillAf, ZoneJoinedOnlyByFansIsIsolatedOnce) {

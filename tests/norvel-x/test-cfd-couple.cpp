@@ -167,8 +167,8 @@ struct Coupled {
     simRc = &rc;
     runMode = run_mode_decode_numbers(rc.sim_af, rc.sim_mf, 0);
     simClock = SimClock();
-    simClock.steady = transient ? 0 : 1;
-    simClock._time_step = 300;
+    runPlan.steady = transient ? 0 : 1;
+    runPlan.step = 300;
   }
   ~Coupled() {
     cfd_couple_free();

@@ -65,7 +65,7 @@ struct FieldCase {
     simClock._stepEndTime = 3600;
     simClock.endDay = 33;
     simClock.endTime = 7200;
-    simClock.listStep = 600;
+    runPlan.listStep = 600;
   }
   ~FieldCase() {
     cfd_dat_close();

@@ -210,18 +210,15 @@ TEST(CtrlBind, OccupancySensorGetsTheZonesOccupancy) {
   sp.p.control(0, 1, sp.p.sensor(1, 5, 1));
   sp.p.prepare();
   ASSERT_TRUE(ctrl_occupancy_wanted());
-  float savedStep = simClock.stepF;
-  simClock.stepF = 600.0f;
   struct { int32_t t; float zone; } steps[] = {{600, 0.0f}, {1800, 1.0f}, {2400, 2.0f}, {3600, 2.0f},
                                                 {4200, 1.0f}, {4800, 0.0f}, {0, 0.0f}};
   for (const auto &c : steps) {
     zoneNode()->occupancy = afAmbient->occupancy = 7.0f;   // stale values must go
-    ctrl_occupancy_step(4, c.t);
+    ctrl_occupancy_step(4, c.t, 600.0f);
     EXPECT_FLOAT_EQ(zoneNode()->occupancy, c.zone) << "t " << c.t;
     EXPECT_FLOAT_EQ(afAmbient->occupancy, 0.0f) << "t " << c.t;
     EXPECT_FLOAT_EQ(*CtrlSimLst[1].in1, c.zone) << "t " << c.t;
   }
-  simClock.stepF = savedStep;
   OshLst.vec = free_v(OshLst.vec, "OshLst");
   OshLst.count = 0;
 }
@@ -233,7 +230,7 @@ TEST(CtrlBind, NoOccupancyWithoutItsSensor) {
   sp.p.prepare();
   EXPECT_FALSE(ctrl_occupancy_wanted());
   zoneNode()->occupancy = 7.0f;
-  ctrl_occupancy_step(4, 600);
+  ctrl_occupancy_step(4, 600, 600.0f);
   EXPECT_FLOAT_EQ(zoneNode()->occupancy, 7.0f) << "the step leaves the zones alone";
 }
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The length of the step the cases take (s), as the loop hands it to each step.
+float stepLength = 0.0f;
+
 /* One node with two free inputs x and y. */
 struct OneNode {
   ControlNode node{};
@@ -33,7 +36,7 @@ struct OneNode {
   float eval(float xv, float yv = 0.0f) {
     x = xv;
     y = yv;
-    ctrl_eval(&sim);
+    ctrl_eval(&sim, stepLength);
     return sim.out;
   }
 };
@@ -46,17 +49,15 @@ protected:
     ctrl_kinds_free();
     simClock._dayofy = 1;
     simClock._stepEndTime = 0;
-    simClock._time_step = 60;
-    simClock.stepF = 60.0f;
-    simClock.listStep = 3600;
+    stepLength = 60.0f;
+    runPlan.listStep = 3600;
   }
   void TearDown() override {
     ctrl_kinds_free();
     simClock = saved;
   }
   void advance(int32_t dt) {
-    simClock._time_step = dt;
-    simClock.stepF = (float)dt;
+    stepLength = (float)dt;
     simClock._stepEndTime += dt;
   }
 };
@@ -152,7 +153,7 @@ TEST_F(CtrlKinds, RunningAverageHoldsSpanOverStep) {
   // 1800 s over 600 s steps holds 3 samples; the first input only starts the node.
   CtrlRav rav{1800};
   OneNode n(CTRL_KIND_RAV, &rav);
-  simClock.stepF = 600.0f;
+  stepLength = 600.0f;
   drive(n, {{5, 0, 0}, {1, 0, 1}, {2, 0, 1.5f}, {3, 0, 2}, {4, 0, 3}, {8, 0, 5}}, 1e-6f, "rav");
 }
 
@@ -168,7 +169,7 @@ TEST_F(CtrlKinds, ExponentialDelayWeightsTheChangeStep) {
   float expect = out + (1.0f - out) * f60;     // later steps use the factor in full
   EXPECT_NEAR(n.eval(1.0f), expect, 1e-6f);
   // The step doubles: the lag continues with exp(-120/600), not the factor of 60 s.
-  simClock.stepF = 120.0f;
+  stepLength = 120.0f;
   float before = n.sim.out;
   EXPECT_NEAR(n.eval(1.0f), before + (1.0f - before) * (1.0f - std::exp(-0.2f)), 1e-6f);
   // Falling uses the fall time constant: 300 s at 120 s.
@@ -191,7 +192,7 @@ TEST_F(CtrlKinds, SensorOffsetGainAndLag) {
   EXPECT_EQ(lag.eval(10.0f), 10.0f);   // the first evaluation takes the value as it is
   float out = lag.eval(20.0f);
   EXPECT_NEAR(out, (10.0f - 20.0f) * std::exp(-0.1f) + 20.0f, 1e-5f);
-  simClock.stepF = 30.0f;   // the decay must follow the new step
+  stepLength = 30.0f;   // the decay must follow the new step
   float next = lag.eval(20.0f);
   EXPECT_NEAR(next, (out - 20.0f) * std::exp(-0.05f) + 20.0f, 1e-5f);
 }

@@ -59,16 +59,15 @@ protected:
     WshValue = alc_v<float>(1, 1, "WshValue");
     simClock._dayofy = 1;
     simClock._stepEndTime = 0;
-    simClock._time_step = 600;
-    simClock.stepF = 600.0f;
-    simClock.listStep = 3600;
+    runPlan.step = 600;
+    runPlan.listStep = 3600;
     dir = makeScratchFolder(testCaseFileName("ctrl-", ""));
     snprintf(_pdir, PRJ_PART, "%s/", dir.c_str());
     snprintf(_prjname, PRJ_PART, "%s", "house");
     _pdrive[0] = '\0';
   }
   void TearDown() override {
-    ctrl_close_log(1);
+    ctrl_close_log(1, 600.0f);
     ctrl_state_free();
     ctrl_kinds_free();
     CtLst.vec = free_v(CtLst.vec, "CtLst");
@@ -124,8 +123,8 @@ protected:
     return s.str();
   }
   void step() {
-    simClock._stepEndTime += simClock._time_step;
-    ctrl_step(1);
+    simClock._stepEndTime += runPlan.step;
+    ctrl_step(1, 600.0f);
   }
 };
 
@@ -135,7 +134,7 @@ TEST_F(CtrlNet, NodeAfterItsInputSeesThisStep) {
   add(2, 2, 0, 0, value(0.25f));   // 1: set 0.25, evaluated second
   add(15, 1, 1);                   // 2: inv of node 1, evaluated first
   bind();
-  ctrl_step(0);
+  ctrl_step(0, 600.0f);
   // The set value is placed at preparation, so the inverter has it at its first evaluation.
   EXPECT_FLOAT_EQ(out(2), 0.75f);
 }
@@ -165,7 +164,7 @@ TEST_F(CtrlNet, LogWritesHeadersListingLinesAndALastLine) {
   EXPECT_EQ(ctrl_needs_list_steps(), 1);
   for (int k = 0; k < 12; k++) step();   // 600 s steps to 02:00: lines at 01:00 and 02:00
   simClock._stepEndTime += 600;          // the run ends off a listing time
-  ctrl_close_log(0);
+  ctrl_close_log(0, 600.0f);
   EXPECT_FALSE(run_result_is_open(RESULT_CTRL_LOG));
   EXPECT_EQ(slurp(logPath()),
             "!\t \t \tFan speed\tDamper\n"
@@ -181,10 +180,10 @@ TEST_F(CtrlNet, LinesOnlyWithTheFlagAtListingTimes) {
   bind();
   ctrl_open_log();
   simClock._stepEndTime = 3600;
-  ctrl_step(0);   // a listing time, but a day of a cyclic run that writes nothing
+  ctrl_step(0, 600.0f);   // a listing time, but a day of a cyclic run that writes nothing
   simClock._stepEndTime = 4200;
-  ctrl_step(1);   // not a listing time
-  ctrl_close_log(0);
+  ctrl_step(1, 600.0f);   // not a listing time
+  ctrl_close_log(0, 600.0f);
   EXPECT_EQ(slurp(logPath()), "!\t \t \th\n!Date\tTime\t[s]\tu\n1/1\t01:10:00\t4200\t1.000000e+00\n");
 }
 
@@ -203,7 +202,7 @@ TEST_F(CtrlNet, UnfinishedRunRemovesTheLog) {
   FILE *stale = fopen(logPath().c_str(), "w");
   ASSERT_NE(stale, nullptr);
   fclose(stale);
-  ctrl_close_log(1);
+  ctrl_close_log(1, 600.0f);
   f = fopen(logPath().c_str(), "r");
   EXPECT_EQ(f, nullptr);
   if (f) fclose(f);
@@ -218,7 +217,7 @@ TEST_F(CtrlNet, OverlongReportTextsAreRefusedAndCut) {
   bind();
   ReportCapture reports;
   ctrl_open_log();
-  ctrl_close_log(0);
+  ctrl_close_log(0, 600.0f);
   EXPECT_EQ(reports.count("ERROR"), 2) << reports.all;
   EXPECT_TRUE(reports.contains("Control log header too long; control: 2")) << reports.all;
   std::string text = slurp(logPath());

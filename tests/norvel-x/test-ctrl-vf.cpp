@@ -98,7 +98,7 @@ TEST_F(CtrlVf, CvfInterpolatesAtTheStepEnd) {
     ReportCapture reports;
     cvf_step(1, 900 * (k + 1), 900);
     EXPECT_EQ(reports.count("WARNING"), 0) << reports.all;
-    ctrl_step(0);
+    ctrl_step(0, (float)runPlan.step);
     EXPECT_FLOAT_EQ(CtrlSimLst[1].out, ramp[k]) << "step " << k;
     EXPECT_FLOAT_EQ(CtrlSimLst[2].out, 5.0f);
   }

@@ -153,7 +153,6 @@ TEST(AfMatSetup, UnknownLinearSolverIsFatal) {
  * profile keeps the list order. */
 TEST(AfMatSetup, RenumberingIsTriedForTransientAirflowOnly) {
   double pressures[2][6];
-  simClock.stepRecip = 0.0f;   // no storage: both set-ups solve the same steady network
   for (int transient : {0, 1}) {
     PrepProject p;
     p.rc.afrs = 1;

@@ -25,21 +25,30 @@ static std::string counterLine(const char *stage, int64_t a, int64_t f) {
   return buf;
 }
 
-TEST(MemReport, LogsTheBalanceAndReturnsTheNet) {
+// The figures count from the last restart (a run's start), as a fresh process would: what an
+// earlier run allocated and freed is in neither.
+TEST(MemReport, LogsTheBalanceSinceTheRestartAndReturnsTheNet) {
   LogCapture log;
+  IdxVec<double> earlier = alc_v<double>(1, 40, "earlier");
+  IdxVec<double> kept = alc_v<double>(1, 3, "kept");
+  free_v(earlier, "earlier");
+  mem_report_restart();
+  const int64_t base = heapBytesFreed;
   IdxVec<double> v = alc_v<double>(1, 25, "v");
   int64_t a = heapBytesAllocated, f = heapBytesFreed;
   EXPECT_EQ(MemReport("Read PRJ "), a - f);
   free_v(v, "v");
-  EXPECT_EQ(log.text(), counterLine("Read PRJ ", a, f));
+  free_v(kept, "kept");
+  EXPECT_EQ(log.text(), counterLine("Read PRJ ", a - base, f - base));
 }
 
 TEST(MemReport, FreedMoreThanAllocatedIsAnErrorBeforeTheLine) {
   ReportCapture cap;
   LogCapture log;
+  mem_report_restart();
   int64_t savedFreed = heapBytesFreed;
   heapBytesFreed = heapBytesAllocated + 10;
-  int64_t a = heapBytesAllocated;
+  int64_t a = heapBytesAllocated - savedFreed;
   int64_t net = MemReport("Final");
   heapBytesFreed = savedFreed;
   EXPECT_EQ(net, -10);

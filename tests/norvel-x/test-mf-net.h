@@ -27,8 +27,8 @@
 inline void setRunClock(int day, int time, int startDay, int startTime) {
   simClock._dayofy = day;
   simClock._stepEndTime = time;
-  simClock.runStartDay = startDay;
-  simClock.runStartTime = startTime;
+  runPlan.startDay = startDay;
+  runPlan.startTime = startTime;
 }
 
 struct MfTestNet {

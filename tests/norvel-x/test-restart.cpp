@@ -366,7 +366,7 @@ TEST_P(RecordFit, RecordOfTheChosenDateIsTheInitialState) {
   rst_close(0);
   t.zone->Mf[0] = 1e-3;
   if (c.cyclic) {
-    sim_set_clock(&g.rc, &simClock);
+    sim_plan_run(&g.rc, &runPlan, &simClock);
   } else {
     g.clock(c.startDay, c.startTime, c.startDay, 86400, 600);
   }
@@ -466,7 +466,7 @@ TEST(RestartEnd, SteadyRunsWriteNoFile) {
   LoopGuard g;
   g.rc.sim_af = 0;
   g.rc.sim_mf = 1;
-  run_mode_set(&g.rc);   // as the driver does once the numbers are settled
+  runMode = run_mode_decode(&g.rc);   // as the driver's plan settles it
   std::string path = transientTempPath("nv-restart-steady.rst");
   remove(path.c_str());
   rstPathOverride = path.c_str();

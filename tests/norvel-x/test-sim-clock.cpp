@@ -73,12 +73,12 @@ TEST(StepControls, ControlledTemperatureBelow200KIsRefused) {
   simCal = SimCalendar{2, 2, 0};
   {
     ReportCapture cap;
-    sim_step_controls(3600, 0);
+    sim_step_controls(3600, (float)runPlan.step, 0);
     EXPECT_TRUE(cap.contains("Control attempting to set temperature of zone 1 to 150 K.")) << cap.all;
     EXPECT_EQ(n->T, 293.15f);
   }
   value = 300.0f;
-  sim_step_controls(3600, 0);
+  sim_step_controls(3600, (float)runPlan.step, 0);
   EXPECT_EQ(n->T, 300.0);
   n->tempSource = nullptr;
   simRc = saved;
@@ -111,7 +111,7 @@ TEST(StepControls, ControlledTemperatureOfEveryNodeKind) {
     n->R = 287.055;
   }
   ASSERT_EQ(kinds[0] * kinds[1] * kinds[2], 1) << "one zone, one junction, one terminal";
-  sim_step_controls(3600, 0);
+  sim_step_controls(3600, (float)runPlan.step, 0);
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (n == afAmbient) continue;
     EXPECT_EQ(n->T, 300.0) << "kind " << n->kind;
@@ -120,7 +120,7 @@ TEST(StepControls, ControlledTemperatureOfEveryNodeKind) {
   value = 150.0f;
   {
     ReportCapture cap;
-    sim_step_controls(3600, 0);
+    sim_step_controls(3600, (float)runPlan.step, 0);
     EXPECT_EQ(cap.count("ERROR"), 2) << cap.all;
     EXPECT_TRUE(cap.contains("Control attempting to set temperature of zone 1 to 150 K.")) << cap.all;
     EXPECT_TRUE(cap.contains("Control attempting to set temperature of junction 1 to 150 K.")) << cap.all;
@@ -148,11 +148,11 @@ TEST(StepControls, DaylightSavingShiftsTheSchedulesAnHour) {
   };
   simMfOps = &ops;
   simCal = SimCalendar{3, 3, 1};
-  sim_step_controls(84600, 0);   // 23:30
+  sim_step_controls(84600, (float)runPlan.step, 0);   // 23:30
   EXPECT_EQ(seenTime, 1800);
   EXPECT_EQ(seenDay, 3) << "the next weekday, counted from 0";
   simCal.dst = 0;
-  sim_step_controls(84600, 0);
+  sim_step_controls(84600, (float)runPlan.step, 0);
   EXPECT_EQ(seenTime, 84600);
   EXPECT_EQ(seenDay, 2);
   simMfOps = saved;
@@ -220,9 +220,7 @@ struct SteadyNet {
     simRc = &p.rc;
     simClock = SimClock{};
     simClock._dayofy = 100;
-    simClock._time_step = 600;
-    simClock.stepF = 600.0f;
-    simClock.stepRecip = 1.0f / 600.0f;
+    runPlan.step = 600;
     run_af_failures_reset();
     af_mat_setup(&p.rc, nullptr);
   }
@@ -252,20 +250,8 @@ TEST(SteadyInit, SolvesWithoutStorageAndKeepsTheClock) {
   // solves would move its pressure off the steady answer below.
   afZoneNodes[1]->flags |= AFN_STORE;
   afZoneNodes[1]->mass0 = 0.0;
-  static float seenRecip = -1.0f;
-  const SimMfOps *saved = simMfOps;
-  SimMfOps ops = *saved;
-  ops.traceSteady = []() {
-    seenRecip = simClock.stepRecip;
-    return 0;
-  };
-  simMfOps = &ops;
   ReportCapture cap;
   sim_init_steady(0);
-  simMfOps = saved;
-  EXPECT_FLOAT_EQ(seenRecip, 1.0f / 600.0f) << "the steady solves take their step as an argument";
-  EXPECT_FLOAT_EQ(simClock.stepRecip, 1.0f / 600.0f);
-  EXPECT_EQ(simClock.stepF, 600.0f);
   EXPECT_EQ(cap.count("WARNING"), 0) << cap.all;
   EXPECT_FALSE(cap.contains("steady-state flows"));   // cnvgSS 0 never reports
   // 0.1 kg/s = 0.01 sqrt(rho) P^0.65 at rho = Pb / (R T)

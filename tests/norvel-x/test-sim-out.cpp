@@ -89,8 +89,8 @@ struct SteadyRun {
     simClock = SimClock{};
     simClock._dayofy = simClock.endDay = 32;
     simClock._stepEndTime = simClock.endTime = simClock.stepStart = 43200;
-    simClock._time_step = 300;
-    simClock.listStep = 3600;
+    runPlan.step = 300;
+    runPlan.listStep = 3600;
     simCal.dayType = 3;
     runStats = RunStats{};
     solver_stats_reset();

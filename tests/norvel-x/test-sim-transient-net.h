@@ -12,6 +12,7 @@
 #include "mf-system.h"
 #include "prj-types.h"
 #include "restart.h"
+#include "run-mode.h"
 #include "run-files.h"
 #include "run-lists.h"
 #include "sim-calendar.h"
@@ -40,7 +41,7 @@ struct LoopGuard {
   int (*savedAsk)(const char *) = simPollAsk;
   void (*savedHook)(int32_t, int) = simStepOutputHook;
   void (*savedExit)(int) = finishExitHook;
-  int savedDialog = Dialog, savedConsole = Console, savedAfT = afTransient;
+  int savedDialog = Dialog, savedConsole = Console, savedAfT = runMode.afTransient;
   AfSimSettings savedAfSim = afSim;
 
   LoopGuard() {
@@ -63,7 +64,7 @@ struct LoopGuard {
     finishExitHook = [](int status) { throw NvFatalExit{status}; };
     Dialog = 0;
     Console = 0;
-    afTransient = 0;
+    runMode.afTransient = 0;
     afSim.Pb = 101325.0;
     afSim.grav = 9.80665f;
     runStats = RunStats();
@@ -77,7 +78,9 @@ struct LoopGuard {
     rc.time_1 = t1;
     rc.t_step = dt;
     rc.t_list = list;
-    sim_set_clock(&rc, &simClock);
+    sim_plan_run(&rc, &runPlan, &simClock);
+    // The networks of these tests get their species after the clock: the mode of a run with them.
+    runMode = run_mode_settle(&rc, 1);
   }
   ~LoopGuard() {
     run_results_close_all(1);
@@ -94,7 +97,7 @@ struct LoopGuard {
     finishExitHook = savedExit;
     Dialog = savedDialog;
     Console = savedConsole;
-    afTransient = savedAfT;
+    runMode.afTransient = savedAfT;
     afSim = savedAfSim;
     rstPathOverride = nullptr;
   }

@@ -107,7 +107,7 @@ TEST_P(StartTime, MustDivideOrBeDividedByTheListingStep) {
   const StartCase c = GetParam();
   LoopGuard g;
   g.clock(1, c.t0, 1, 86400, 300, c.list);
-  simClock.screenStep = c.screen;
+  runPlan.screenStep = c.screen;
   ReportCapture cap;
   if (c.fatal) {
     EXPECT_THROW(sim_transient(0), NvFatalExit);
@@ -292,7 +292,7 @@ TEST_P(DensityIterations, RunTwiceAtLeastWithTsdensAndReportTheLimit) {
   g.rc.tsdens = (int16_t)c.tsdens;
   g.rc.tsmaxi = (int16_t)c.tsmaxi;
   g.rc.afrcnvg = c.afrcnvg;
-  afTransient = 1;
+  runMode.afTransient = 1;
   MfTestNet net;
   AfNode *zone = net.addNonTraceAirZone();
   net.build(0, 2, 1.0f);
@@ -328,7 +328,7 @@ TEST(Cyclic, ConvergedSecondDayGivesTwoDaysWithoutOutputAndOneWith) {
   LoopGuard g;
   g.rc.sim_mf = 3;
   g.rc.date_st = 100;
-  sim_set_clock(&g.rc, &simClock);
+  sim_plan_run(&g.rc, &runPlan, &simClock);
   TracerNet t(60.0, 60.0 / 3600.0, 0.0, 1.0f, 1e-6, -1.0);
   _Mftst = alc_m<float>(1, 2, 0, 0, "_Mftst");
   t.initialFill();
@@ -346,7 +346,7 @@ TEST(Cyclic, NeverConvergingStopsAfterAYearWithAWarning) {
   g.rc.date_st = 1;
   g.rc.t_step = 3600;
   g.rc.mfCyclic.relcnvg = -1.0f;   // no change is ever small enough
-  sim_set_clock(&g.rc, &simClock);
+  sim_plan_run(&g.rc, &runPlan, &simClock);
   TracerNet t(60.0, 60.0 / 3600.0, 0.0, 1.0f, 1e-6, -1.0);
   _Mftst = alc_m<float>(1, 2, 0, 0, "_Mftst");
   t.initialFill();
@@ -372,7 +372,7 @@ TEST(Cyclic, AssumeConvergenceEndsTheRepetitionAfterThatDay) {
   g.rc.date_st = 1;
   g.rc.t_step = 3600;
   g.rc.mfCyclic.relcnvg = -1.0f;
-  sim_set_clock(&g.rc, &simClock);
+  sim_plan_run(&g.rc, &runPlan, &simClock);
   TracerNet t(60.0, 60.0 / 3600.0, 0.0, 1.0f, 1e-6, -1.0);
   _Mftst = alc_m<float>(1, 2, 0, 0, "_Mftst");
   t.initialFill();

@@ -10,8 +10,10 @@
 #include "cfd-couple.h"
 #include "shell-env.h"
 #include "error-trap.h"
+#include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"
+#include "run-mode.h"
 #include "simulate.h"
 #include "test-support.h"
 #include "cfd-state.h"
@@ -133,18 +135,23 @@ TEST(DriverChecks, TimeStepsMustFitTheDay) {
 
 TEST(DriverClock, StartOfSteadyCyclicAndTransientRuns) {
   struct Case {
-    int sim_af, sim_mf;
+    int sim_af, sim_mf, species;
     int day, stepEnd, start, endDay, endTime, steady, mfAfter;
   } cases[] = {
       // date_st 100 at 12:00; date_0 10 at 06:00 to date_1 20 at 18:00
-      {0, 0, 100, 43200, 43200, 100, 43200, 1, 0},
-      {0, 1, 100, 43200, 43200, 100, 43200, 1, 1},
-      {3, 2, 100, 43200, 43200, 100, 43200, 1, 0},  // test modes never carry contaminants
-      {0, 3, 100, 0, 0, 100, 86400, 0, 3},           // cyclic: one whole day
-      {1, 0, 10, 21600, 21600, 20, 64800, 0, 0},
-      {0, 2, 10, 21600, 21600, 20, 64800, 0, 2},
+      {0, 0, 1, 100, 43200, 43200, 100, 43200, 1, 0},
+      {0, 1, 1, 100, 43200, 43200, 100, 43200, 1, 1},
+      {3, 2, 1, 100, 43200, 43200, 100, 43200, 1, 1},  // the building airflow test: its one trace, steady
+      {4, 2, 1, 100, 43200, 43200, 100, 43200, 1, 0},  // the other test modes carry no contaminants
+      {0, 3, 1, 100, 0, 0, 100, 86400, 0, 3},           // cyclic: one whole day
+      {1, 0, 1, 10, 21600, 21600, 20, 64800, 0, 0},
+      {0, 2, 1, 10, 21600, 21600, 20, 64800, 0, 2},
+      // Without species no contaminants are simulated, but the run still steps its days.
+      {0, 2, 0, 10, 21600, 21600, 20, 64800, 0, 0},
   };
+  const int savedNctm = nctm;
   for (auto &c : cases) {
+    nctm = c.species;
     RunControl rc;
     memset(&rc, 0, sizeof rc);
     rc.sim_af = (int16_t)c.sim_af;
@@ -160,18 +167,23 @@ TEST(DriverClock, StartOfSteadyCyclicAndTransientRuns) {
     rc.t_scrn = 900;
     SimClock clock;
     memset(&clock, 0, sizeof clock);
-    sim_set_clock(&rc, &clock);
-    SCOPED_TRACE(std::to_string(c.sim_af) + "/" + std::to_string(c.sim_mf));
+    RunPlan plan = RunPlan();
+    sim_plan_run(&rc, &plan, &clock);
+    SCOPED_TRACE(std::to_string(c.sim_af) + "/" + std::to_string(c.sim_mf) + "/" + std::to_string(c.species));
     EXPECT_EQ(clock._dayofy, c.day);
     EXPECT_EQ(clock._stepEndTime, c.stepEnd);
     EXPECT_EQ(clock.stepStart, c.start);
     EXPECT_EQ(clock.endDay, c.endDay);
     EXPECT_EQ(clock.endTime, c.endTime);
-    EXPECT_EQ(clock.steady, c.steady);
-    EXPECT_EQ(rc.sim_mf, c.mfAfter);
-    EXPECT_EQ(clock._time_step, 300);
-    EXPECT_FLOAT_EQ(clock.stepRecip, 1.0f / 300.0f);
+    EXPECT_EQ(plan.steady, c.steady);
+    EXPECT_EQ(mode_number(runMode.mf), c.mfAfter);
+    // Preparation reads the numbers as asked (the test modes' sim_mf 0) and then settles them.
+    EXPECT_EQ(rc.sim_mf, c.sim_af >= 2 ? 0 : c.sim_mf);
+    EXPECT_EQ(plan.step, 300);
+    EXPECT_EQ(plan.startDay, c.steady ? 100 : 10);
   }
+  nctm = savedNctm;
+  runMode = RunMode();
 }
 
 TEST(DriverClock, AnEndAtMidnightIsTheLastDaysEnd) {
@@ -190,7 +202,8 @@ TEST(DriverClock, AnEndAtMidnightIsTheLastDaysEnd) {
     rc.t_step = 300;
     SimClock clock;
     memset(&clock, 0, sizeof clock);
-    sim_set_clock(&rc, &clock);
+    RunPlan plan = RunPlan();
+    sim_plan_run(&rc, &plan, &clock);
     SCOPED_TRACE(std::to_string(c.date0) + " to " + std::to_string(c.date1));
     EXPECT_EQ(clock.endDay, c.endDay);
     EXPECT_EQ(clock.endTime, c.endTime);

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The length of the step the cases take (s), as the loop hands it to each step.
+float stepLength = 0.0f;
+
 TEST(Sts, TridiagonalSolveMatchesAKnownSolution) {
   // 4 x 4: diagonal 4, off-diagonals -1; x = (1, 2, 3, 4) gives b = (2, 4, 6, 13).
   TdRow A[4];
@@ -55,8 +58,8 @@ struct StsNet {
   void prepare(float dt) {
     p.prepare();
     simRc = &p.rc;
-    simClock.stepF = dt;
-    simClock._time_step = (int32_t)dt;
+    stepLength = dt;
+    runPlan.step = (int32_t)dt;
     simClock._stepEndTime = (int32_t)dt;
     log = tmpfile();
     xlog = log;
@@ -102,7 +105,7 @@ TEST(Sts, JunctionMixesTwoDuctsAndAChainPassesItsUpstreamValue) {
   flow(afDuctLinks[3], 0.4);   // listed first: the order must come from the flows
   flow(afDuctLinks[1], 0.1);
   flow(afDuctLinks[2], 0.3);
-  solve_STS();
+  solve_STS(stepLength);
   double mix = (0.1 * 1e-4 + 0.3 * 3e-4) / 0.4;
   EXPECT_NEAR(afJctNodes[3]->Mf[0], mix, 1e-15);
   EXPECT_NEAR(afJctNodes[4]->Mf[0], mix, 1e-15);   // the chain's end in the same step
@@ -124,7 +127,7 @@ TEST(Sts, ResultThatIsNotFiniteIsFatalNamingNodeSpeciesAndTime) {
   flow(afPathLinks[1], 0.1);
   flow(afPathLinks[2], 0.1);
   ReportCapture r;
-  EXPECT_THROW(solve_STS(), NvFatalExit);
+  EXPECT_THROW(solve_STS(stepLength), NvFatalExit);
   EXPECT_TRUE(r.contains("FATAL Solution is not finite: mass fraction of A in node " + std::to_string(zn->nr) + " = "))
       << r.all;
   EXPECT_TRUE(r.contains(" on Feb01 00:01:00")) << r.all;
@@ -157,7 +160,7 @@ TEST(Sts, LoopIsBrokenAtTheWeakestLinkWithoutCountingItsFlowTwice) {
   flow(afDuctLinks[3], 0.2);
   flow(afDuctLinks[4], 0.8);
   flow(afTermLinks[4], 0.8);     // terminal 4 into the zone
-  solve_STS();
+  solve_STS(stepLength);
   // The zone is updated first: 0.8 kg/s out, 0.8 kg/s of junction 4's 0 in:
   // Cz = M C0 / (M + dt F) = 120 x 5e-4 / 168. Junction 2 is finished when duct 3 (the
   // weakest link) is in: (0.8 Cz + 0.2 x 1e-4) / 1.0; its inflow is 1.0 kg/s, not 1.2.
@@ -187,7 +190,7 @@ TEST(Sts, LeakCarriesTheJunctionsMassFractionsIntoTheZone) {
   leak->from->mass = 0.0;
   flow(leak, 0.01);
   flow(afPathLinks[1], -0.01);   // out to the ambient
-  solve_STS();
+  solve_STS(stepLength);
   // C = dt F Cj / (M + dt F)
   EXPECT_NEAR(zn->Mf[0], 10.0 * 0.01 * 2e-3 / (12.0 + 0.1), 1e-15);
 }
@@ -207,7 +210,7 @@ TEST(Sts, JunctionTemperatureIsTheHeatCapacityWeightedMean) {
   afJctNodes[2]->T = 280.0, afJctNodes[2]->cp = 1100.0f;
   flow(afDuctLinks[1], 0.1);
   flow(afDuctLinks[2], 0.3);
-  solve_STS();
+  solve_STS(stepLength);
   double want = (0.1 * 1000 * 300 + 0.3 * 1100 * 280) / (0.1 * 1000 + 0.3 * 1100);
   EXPECT_NEAR(afJctNodes[3]->T, want, 1e-9);
 }
@@ -265,7 +268,7 @@ TEST(Sts, OneDimZoneOfManyCellsIsServedByThePreparationPool) {
   EXPECT_EQ(zn->cdzn->cells[1998].next, &zn->cdzn->cells[1999]);
   // Flushed with clean air: the mean falls as C0 (1 - F dt / M) while the front is inside.
   c.flush(zn);
-  solve_STS();
+  solve_STS(stepLength);
   EXPECT_NEAR(zn->Mf[0], 1e-3 * (1 - 0.024 * 10.0 / 24.0), 1e-9);
 }
 
@@ -297,10 +300,10 @@ TEST(Sts, OneDimZoneFlushedEndToEndIsAPlugFlow) {
   AfNode *zn = afZoneNodes[1];
   c.flush(zn);
   for (int s = 1; s <= 10; s++) {
-    solve_STS();
+    solve_STS(stepLength);
     EXPECT_NEAR(zn->Mf[0], 1e-3 * (1 - 0.024 * 10.0 * s / 24.0), 1e-9) << "step " << s;
   }
-  for (int s = 11; s <= 400; s++) solve_STS();
+  for (int s = 11; s <= 400; s++) solve_STS(stepLength);
   EXPECT_LT(zn->Mf[0], 1e-6);
   EXPECT_EQ(runStats.cdzSim, 400);
 }
@@ -352,21 +355,21 @@ TEST(Sts, DuctColumnCarriesAFrontAndReturnsToTheFixedGridWithItsMass) {
   double F = 2.5 * 1.2 * 0.0314;
   flow(afDuctLinks[1], F);
   afZoneNodes[1]->sumAbsF = 0.0;
-  solve_STS();
+  solve_STS(stepLength);
   EXPECT_EQ(d.duct()->lag->mode, 1);
   EXPECT_LT(to->Mf[0], 1e-9);   // the front is 2.5 m in
-  for (int s = 2; s <= 3; s++) solve_STS();
+  for (int s = 2; s <= 3; s++) solve_STS(stepLength);
   EXPECT_LT(to->Mf[0], 1e-5);   // 7.5 m in, spread over about sqrt(2 D t) = 1 m
-  for (int s = 4; s <= 6; s++) solve_STS();
+  for (int s = 4; s <= 6; s++) solve_STS(stepLength);
   EXPECT_GT(to->Mf[0], 0.98e-3);   // arrived after 4 s
-  for (int s = 7; s <= 16; s++) solve_STS();
+  for (int s = 7; s <= 16; s++) solve_STS(stepLength);
   EXPECT_NEAR(to->Mf[0], 1e-3, 1e-9);   // the column is all outdoor air
   EXPECT_GT(runStats.ductsLagrangian, 0);
   // The flow falls to a tenth of a cell per step: resampled onto the fixed grid, mass kept.
   double before = 10.0 * 1e-3;
   flow(afDuctLinks[1], F / 25);
   from->Mf[0] = 1e-3;
-  solve_STS();
+  solve_STS(stepLength);
   EXPECT_EQ(d.duct()->lag->mode, 0);
   EXPECT_GT(runStats.ductsEulerian, 0);
   EXPECT_NEAR(d.mass(), before, 1e-9 * before);

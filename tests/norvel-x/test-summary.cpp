@@ -191,7 +191,7 @@ TEST(AchFile, TwoWaySecondFlowIsPathAndAnImbalanceWarns) {
   simRc = &p.rc;
   SimClock savedClock = simClock;
   simClock._dayofy = 1;
-  simClock.listStep = 3600;
+  runPlan.listStep = 3600;
   std::string dir = makeScratchFolder("ach");
   snprintf(_pdir, sizeof _pdir, "%s/", dir.c_str());
   snprintf(_prjname, sizeof _prjname, "%s", "room");

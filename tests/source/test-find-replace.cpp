@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "color-table.h"
 #include "find-replace.h"
 #include "find-item.h"
 #include "levels.h"
+#include "placed-lists.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "sketch-grid.h"
 #include "test-support.h"
+#include "values-file.h"
 
 namespace {
 
@@ -245,6 +248,129 @@ TEST_F(FrTest, PanelTextsAreBoundedAndMissingItemsGiveNone) {
   FreeZone(2);
   EXPECT_EQ(FrItemPanel(FR_ZONE, 2, nullptr, 0, names, values, units, sizeof names), 0);
   EXPECT_STREQ(FrMissingWarning(FR_ZONE), "This zone is no longer in the project.");
+}
+
+/* The panel's lines of an item as "label value unit" rows. */
+std::vector<std::string> panelRows(int kind, int32_t nr) {
+  char names[1024], values[1024], units[1024];
+  std::vector<std::string> rows;
+  if (!FrItemPanel(kind, nr, nullptr, 0, names, values, units, sizeof names)) return rows;
+  std::string n = names, v = values, u = units;
+  for (size_t a = 0, b = 0, c = 0; a < n.size() && b < v.size() && c < u.size();) {
+    const size_t ea = n.find('\n', a), eb = v.find('\n', b), ec = u.find('\n', c);
+    std::string row = n.substr(a, ea - a) + " " + v.substr(b, eb - b);
+    if (ec > c) row += " " + u.substr(c, ec - c);
+    rows.push_back(row);
+    a = ea + 1, b = eb + 1, c = ec + 1;
+  }
+  return rows;
+}
+
+TEST_F(FrTest, EachKindsPanelShowsItsOwnLines) {
+  // The outdoor-air path of SysA gets a filter whose element name runs past 13 characters.
+  find(FR_AHS, "Name", "SysA");
+  ReplaceItems(FR_AHS, {FrPropertyNamed(FR_AHS, "OA Filter"), "FltSup", -1, nullptr, 0}, warn);
+  FilterElement *sup = PthLst.vec[5]->filter->elem;
+  snprintf(sup->head.name, sizeof sup->head.name, "FltSupplyLong1");
+  const std::string ahsColour = std::string("Color: ") + ColorTable[0].name;
+  const struct {
+    int kind;
+    int32_t nr;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {FR_AHS, 1, {"Name: SysA", "Number: 1", "OA Schedule: None", "Min Outdoor Air: 0.1 kg/s",
+                   "Return Filter: None", "Return KR: None", "Return Volume: 30 m\xb3", "Supply Filter: FltSupplyLong",
+                   "Supply KR: None", "Supply Volume: 30 m\xb3", "C/DVF control: None", "C/DVF node name: None",
+                   ahsColour}},
+      {FR_AHS_SUPPLY, 7, {"Number: 7", "Air Handling System: SysA", "Filter: None", "Flow Rate: 0.1 kg/s",
+                          "Schedule: None", "C/DVF control: None", "C/DVF node name: None", "Color: Default Color"}},
+      {FR_PATH, 1, {"Number: 1", "Airflow Element: Orifice", "Relative Elevation: 1.5 m", "Filter: None",
+                    "Multiplier: 1", "Schedule: None", "WP Option: Constant", "Const WP: 0 Pa", "WS modifier: 0",
+                    "Azimuth angle: 90", "WP Profile: None", "C/DVF control: None", "C/DVF node name: None",
+                    "Color: Default Color"}},
+      {FR_JUNCTION, 1, {"Number: 1", "Type: Junction", "Relative Elevation: 2.8 m", "Temperature: 293.15 K",
+                        "Schedule: None", "C/DVF control: None", "C/DVF node name: None", "Color: Default Color"}},
+      // A "dct_dwc" segment shows its loss coefficient.
+      {FR_DUCT, 1, {"Number: 1", "Airflow Element: DuctDwc", "Filter: None", "Length: 5 m", "Loss Coefficient: 0.5",
+                    "Schedule: None", "C/DVF control: None", "C/DVF node name: None", "Color: Default Color"}},
+      {FR_TERMINAL, 2, {"Number: 2", "Balanced: True", "Relative Elevation: 2.8 m", "Temperature: 293.15 K",
+                        "Balance Loss Coef: 0.5", "Design Flow Rate: 0.05 kg/s", "Duct Area: 0.0314 m\xb2",
+                        "Free Face Area: 0.02 m\xb2", "Terminal Loss Coef: 1", "Schedule: None", "WP Option: None",
+                        "Const WP: 0 Pa", "WS modifier: 0", "Azimuth angle: 0", "WP Profile: None",
+                        "C/DVF control: None", "C/DVF node name: None", "Color: Default Color"}},
+      {FR_ZONE, 2, {"Name: Office", "Number: 2", "Level #: 1", "Level Name: L1", "Is 1D Zone: False",
+                    "Floor Area: 20 m\xb2", "Kinetic Reaction: None", "Schedule: None", "Temperature: 293.15 K",
+                    "Volume: 60 m\xb3", "C/DVF control: None", "C/DVF node name: None",
+                    std::string("Color: ") + ColorTable[16].name}},
+      {FR_NOTE, 1, {"Number: 1", "Note: a small network", "Color: Default Color"}},
+  };
+  for (const auto &c : cases) EXPECT_EQ(panelRows(c.kind, c.nr), c.rows) << FrKindNames[c.kind];
+}
+
+TEST_F(FrTest, ControlAndSourcePanelsShowTheirKindsLines) {
+  ControlNode node = {};
+  snprintf(node.name, sizeof node.name, "%s", "SupplyFanCtrl99");  // 15 characters
+  node.nIcons = 2;
+  const int32_t sensor = AddPlacedCopy(CtLst, &node, "CtLst", "ctrl_nd");
+  node.kind = 27;
+  const int32_t limit = AddPlacedCopy(CtLst, &node, "CtLst", "ctrl_nd");
+  // An initial concentration is a mass fraction for a "bls" element (kind 4), a surface
+  // density for a "dvr" one (kind 8); other elements have none.
+  SourceSinkElement bls = {}, dvr = {}, plain = {};
+  snprintf(bls.head.name, sizeof bls.head.name, "Bls");
+  bls.kind = 4, dvr.kind = 8, plain.kind = 0;
+  snprintf(dvr.head.name, sizeof dvr.head.name, "Dvr");
+  snprintf(plain.head.name, sizeof plain.head.name, "Plain");
+  SourceSink x = {};
+  x.mult = 2, x.CC0 = 0.25f, x.clr = -1;
+  x.elem = &bls;
+  const int32_t first = AddPlacedCopy(CssLst, &x, "CssLst", "css");
+  x.elem = &dvr;
+  const int32_t second = AddPlacedCopy(CssLst, &x, "CssLst", "css");
+  x.elem = &plain;
+  const int32_t third = AddPlacedCopy(CssLst, &x, "CssLst", "css");
+  auto source = [](int32_t nr, const char *element, std::vector<std::string> concentration) {
+    std::vector<std::string> rows = {"Number: " + std::to_string(nr), "Multiplier: 2", "Schedule: None",
+                                     std::string("Source Element: ") + element, "Species: None"};
+    rows.insert(rows.end(), concentration.begin(), concentration.end());
+    for (const char *r : {"C/DVF control: None", "C/DVF node name: None", "Color: Default Color"}) rows.push_back(r);
+    return rows;
+  };
+  const struct {
+    int kind;
+    int32_t nr;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {FR_CONTROL, sensor, {"Name: SupplyFanCtrl", "Number: " + std::to_string(sensor), "# of Phantoms: 2",
+                            "Type: Phantom or Sensor"}},
+      {FR_CONTROL, limit, {"Name: SupplyFanCtrl", "Number: " + std::to_string(limit), "# of Phantoms: 2",
+                           "Type: Lower Limit Switch"}},
+      {FR_SOURCE, first, source(first, "Bls", {"Initial Concentration: 0.25 kg/kg"})},
+      {FR_SOURCE, second, source(second, "Dvr", {"Initial Concentration: 0.25 kg/m\xb2"})},
+      {FR_SOURCE, third, source(third, "Plain", {})},
+  };
+  for (const auto &c : cases) EXPECT_EQ(panelRows(c.kind, c.nr), c.rows) << FrKindNames[c.kind] << " " << c.nr;
+  for (int32_t nr : {first, second, third}) CssLst.vec[nr]->elem = nullptr;  // the elements are this test's
+}
+
+void collect(const char *text, void *list) { static_cast<std::vector<std::string> *>(list)->push_back(text); }
+
+TEST_F(FrTest, NodeNamesAreTheValueFilesHeaderNames) {
+  snprintf(PrjRunControl.cvfFile, sizeof PrjRunControl.cvfFile, "%s", fixturePath("ctrl-ramp.cvf").c_str());
+  snprintf(PrjRunControl.dvfFile, sizeof PrjRunControl.dvfFile, "%s", fixturePath("ctrl-events.dvf").c_str());
+  ReadProjectValueHeaders();
+  std::vector<std::string> offered;
+  for (int side = 0; side < 2; side++)
+    FrPropertyValues(FrPropertyNamed(FR_PATH, "C/DVF Node Name"), side, collect, &offered);
+  // The CVF file's names, then the DVF file's, in file order, on both sides.
+  const std::vector<std::string> once = {"<none>", "Ramp", "ramp", "Fan", "Damper"};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(offered, twice);
+  FreeProjectValueHeaders();
+  offered.clear();
+  FrPropertyValues(FrPropertyNamed(FR_ZONE, "C/DVF Node Name"), 0, collect, &offered);
+  EXPECT_EQ(offered, std::vector<std::string>{"<none>"});
 }
 
 TEST_F(FrTest, ANodeNameIsCutTo15Characters) {

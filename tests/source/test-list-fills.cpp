@@ -10,30 +10,13 @@
 
 #include "UNITS.h"
 #include "list-fills.h"
+#include "plain-dialog.h"
 #include "prj-read.h"
 #include "test-support.h"
 #include "wutils.h"
 
 namespace {
 
-/* A dialog of plain controls: every item id asked for gets its own TextList (which also
- * serves as a TextField); the field and list tables are installed while it lives. */
-struct Dialog {
-  std::map<int, TextList> items;
-  static Dialog *current;
-  Dialog() {
-    fieldOps = fieldTextOps;
-    listOps = listTextOps;
-    dialogItem = [](void *d, int id) -> FieldHandle { return &static_cast<Dialog *>(d)->items[id]; };
-  }
-  ~Dialog() {
-    fieldOps = FieldOps{};
-    listOps = ListOps{};
-    dialogItem = nullptr;
-  }
-  TextList &operator[](int id) { return items[id]; }
-  FieldHandle h(int id) { return &items[id]; }
-};
 
 std::vector<std::string> entries(const TextList &l) {
   std::vector<std::string> v;

@@ -11,6 +11,7 @@
 #include "draw-tools.h"
 #include "editor-commands.h"
 #include "editor-services.h"
+#include "find-dialog.h"
 #include "levels.h"
 #include "prj-read.h"
 #include "program-config.h"
@@ -18,6 +19,7 @@
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-input.h"
+#include "sketch-items.h"
 #include "sketch-port.h"
 #include "test-support.h"
 
@@ -492,6 +494,30 @@ TEST_F(Input, DoubleClickOnAnEmptyRoomPlacesTheUndefinedZoneFirst) {
   EXPECT_EQ(beeps, 1);
   g().sketch(1, 5) = 0;
   EXPECT_EQ(PlanDoubleClick().action, DC_NONE);
+}
+
+TEST_F(Input, ANewItemRefillsTheOpenFindDialog) {
+  static std::vector<int> fills;
+  static int answer;
+  fills.clear();
+  FindDialogFillNames = [](int kind) { fills.push_back(kind); };
+  const ItemOps saved = itemOps[ITEM_ZONE];
+  itemOps[ITEM_ZONE].define = [](void *, const ItemAt &) { return answer; };
+  itemOps[ITEM_ZONE].edit = [](void *, const ItemAt &) { return 1; };
+  FindState.kind = FIND_ZONE;
+  room(2, 2, 8, 10);
+  cursor(5, 5);
+  answer = 0;  // cancelled: nothing new
+  SketchDoubleClick();
+  EXPECT_TRUE(fills.empty());
+  answer = 1;
+  SketchDoubleClick();
+  EXPECT_EQ(fills, std::vector<int>{FIND_ZONE});
+  g().zones(5, 5) = 3;  // editing a defined zone adds nothing
+  SketchDoubleClick();
+  EXPECT_EQ(fills.size(), 1u);
+  itemOps[ITEM_ZONE] = saved;
+  FindDialogFillNames = nullptr;
 }
 
 TEST_F(Input, PhantomTakesItsZoneFromTheLevelBelow) {
