@@ -13,6 +13,7 @@
 #include "find-replace.h"
 #include "find-item.h"
 #include "levels.h"
+#include "placed-lists.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "sketch-grid.h"
@@ -304,6 +305,52 @@ TEST_F(FrTest, EachKindsPanelShowsItsOwnLines) {
       {FR_NOTE, 1, {"Number: 1", "Note: a small network", "Color: Default Color"}},
   };
   for (const auto &c : cases) EXPECT_EQ(panelRows(c.kind, c.nr), c.rows) << FrKindNames[c.kind];
+}
+
+TEST_F(FrTest, ControlAndSourcePanelsShowTheirKindsLines) {
+  ControlNode node = {};
+  snprintf(node.name, sizeof node.name, "%s", "SupplyFanCtrl99");  // 15 characters
+  node.nIcons = 2;
+  const int32_t sensor = AddPlacedCopy(CtLst, &node, "CtLst", "ctrl_nd");
+  node.kind = 27;
+  const int32_t limit = AddPlacedCopy(CtLst, &node, "CtLst", "ctrl_nd");
+  // An initial concentration is a mass fraction for a "bls" element (kind 4), a surface
+  // density for a "dvr" one (kind 8); other elements have none.
+  SourceSinkElement bls = {}, dvr = {}, plain = {};
+  snprintf(bls.head.name, sizeof bls.head.name, "Bls");
+  bls.kind = 4, dvr.kind = 8, plain.kind = 0;
+  snprintf(dvr.head.name, sizeof dvr.head.name, "Dvr");
+  snprintf(plain.head.name, sizeof plain.head.name, "Plain");
+  SourceSink x = {};
+  x.mult = 2, x.CC0 = 0.25f, x.clr = -1;
+  x.elem = &bls;
+  const int32_t first = AddPlacedCopy(CssLst, &x, "CssLst", "css");
+  x.elem = &dvr;
+  const int32_t second = AddPlacedCopy(CssLst, &x, "CssLst", "css");
+  x.elem = &plain;
+  const int32_t third = AddPlacedCopy(CssLst, &x, "CssLst", "css");
+  auto source = [](int32_t nr, const char *element, std::vector<std::string> concentration) {
+    std::vector<std::string> rows = {"Number: " + std::to_string(nr), "Multiplier: 2", "Schedule: None",
+                                     std::string("Source Element: ") + element, "Species: None"};
+    rows.insert(rows.end(), concentration.begin(), concentration.end());
+    for (const char *r : {"C/DVF control: None", "C/DVF node name: None", "Color: Default Color"}) rows.push_back(r);
+    return rows;
+  };
+  const struct {
+    int kind;
+    int32_t nr;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {FR_CONTROL, sensor, {"Name: SupplyFanCtrl", "Number: " + std::to_string(sensor), "# of Phantoms: 2",
+                            "Type: Phantom or Sensor"}},
+      {FR_CONTROL, limit, {"Name: SupplyFanCtrl", "Number: " + std::to_string(limit), "# of Phantoms: 2",
+                           "Type: Lower Limit Switch"}},
+      {FR_SOURCE, first, source(first, "Bls", {"Initial Concentration: 0.25 kg/kg"})},
+      {FR_SOURCE, second, source(second, "Dvr", {"Initial Concentration: 0.25 kg/m\xb2"})},
+      {FR_SOURCE, third, source(third, "Plain", {})},
+  };
+  for (const auto &c : cases) EXPECT_EQ(panelRows(c.kind, c.nr), c.rows) << FrKindNames[c.kind] << " " << c.nr;
+  for (int32_t nr : {first, second, third}) CssLst.vec[nr]->elem = nullptr;  // the elements are this test's
 }
 
 void collect(const char *text, void *list) { static_cast<std::vector<std::string> *>(list)->push_back(text); }
