@@ -292,6 +292,12 @@ void runCfd(void) {
   cfdClock.start = startTimeOfDay();
   cfdClock.now = simClock._stepEndTime;
   cfdClock.step = runPlan.step;
+  cfdClock.day = simClock._dayofy;
+  cfdClock.endDay = simClock.endDay;
+  cfdClock.endTime = simClock.endTime;
+  cfdClock.listStep = runPlan.listStep;
+  cfdClock.af = runMode.af;
+  cfdClock.mf = runMode.mf;
   if (!cfdModel.run || cfdModel.run(1) != 0) fatal("Error during CFD run");
   if (!iterationLimitWarned && cfdRun.cfd_maxit > 0 && cfdRun.cfd_niter >= cfdRun.cfd_maxit &&
       cfdRes.ratio > cfdInp.FLOWTOL) {

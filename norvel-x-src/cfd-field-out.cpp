@@ -11,14 +11,13 @@
 
 #include "cfd-bc.h"
 #include "cfd-ctm.h"
+#include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-log.h"
 #include "cfd-openings.h"
 #include "cfd-outfile.h"
 #include "cfd-store.h"
 #include "error-trap.h"
-#include "run-mode.h"
-#include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
 
@@ -108,7 +107,7 @@ void prepareFields(void) {
 /* The CFD time truncated to seconds as a time of day: a coupled run of several days labels
  * its frames by the clock, as the monitoring lines do. Steady runs show 0. */
 int32_t frameTime(void) {
-  if (runMode.af == AfMode::Steady && (runMode.mf == MfMode::None || runMode.mf == MfMode::Steady)) return 0;
+  if (cfdClock.af == AfMode::Steady && (cfdClock.mf == MfMode::None || cfdClock.mf == MfMode::Steady)) return 0;
   long t = (long)cpl.cpl_time;
   t %= 86400;
   if (t < 0) t += 86400;
@@ -278,11 +277,11 @@ namespace {
 
 void writeHeader(CfdBinWriter &w) {
   const CfdInput &s = cfdInp;
-  w.i32(simClock._dayofy);
-  w.i32(simClock._stepEndTime);
-  w.i32(simClock.endDay);
-  w.i32(simClock.endTime);
-  w.i32(runPlan.listStep);
+  w.i32(cfdClock.day);
+  w.i32((int32_t)cfdClock.now);
+  w.i32(cfdClock.endDay);
+  w.i32(cfdClock.endTime);
+  w.i32(cfdClock.listStep);
   w.f64(s.XLEN), w.f64(s.YLEN), w.f64(s.ZLEN);
   w.i32(s.NCELLX), w.i32(s.NCELLY), w.i32(s.NCELLZ);
   const int counts[3] = {s.NXSLICE, s.NYSLICE, s.NZSLICE};
@@ -363,15 +362,16 @@ void cfd_write_out(void) {
     for (int m = 0; m < EXTREMES; m++) out.seen[m] = false;
     writeHeader(w);
   }
-  w.i32(simClock._dayofy);
-  w.i32(simClock._stepEndTime);
+  w.i32(cfdClock.day);
+  w.i32((int32_t)cfdClock.now);
   const CfdInput &s = cfdInp;
   for (int j = 2; j <= cfdf.NJ - 1; j++)
     for (int i = 2; i <= cfdf.NI - 1; i++)
       for (int k = 2; k <= cfdf.NK - 1; k++)
         if (onSlice(s.XSLCF, s.NXSLICE, i) || onSlice(s.YSLCF, s.NYSLICE, j) || onSlice(s.ZSLCF, s.NZSLICE, k))
           writeCell(w, i, j, k);
-  const bool goesOn = (runMode.af == AfMode::Transient || runMode.mfTransient) && cpl.cpl_time != cfdInp.CTMENDT;
+  const bool goesOn = (cfdClock.af == AfMode::Transient || cfdClock.mf == MfMode::Transient || cfdClock.mf == MfMode::Cyclic) &&
+                      cpl.cpl_time != cfdInp.CTMENDT;
   if (!goesOn) writeTrailer(w);
   w.flush();
   if (goesOn) {

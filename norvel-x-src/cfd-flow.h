@@ -10,12 +10,19 @@
 #include <cstdio>
 
 #include "mem-report.h"
+#include "run-control-modes.h"
 
 /* The engine's clock as the CFD model sees it, s: the start time of day of the run, the
- * engine's current time and its time step (the coupling time step). All 0 in a standalone
- * steady run. */
+ * engine's current time and its time step (the coupling time step); the day of the year now,
+ * the run's last day and end time of day (s), its listing step (s) and its airflow and
+ * contaminant modes, as the field output labels its frames. The coupling fills it before each
+ * run of the model; all 0 (steady, no contaminants) in a standalone run. */
 struct CfdClock {
   double start, now, step;
+  int day, endDay;
+  int32_t endTime, listStep;
+  AfMode af;
+  MfMode mf;
 };
 extern CfdClock cfdClock;
 

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "cfd-log.h"
 #include "cfd-openings.h"
 #include "cfd-store.h"
 #include "cfd-text.h"
 #include "cfd-ucd.h"
 #include "error-trap.h"
 #include "mem-pages.h"
-#include "run-log.h"
 
 CfdInput cfdInp;
 CfdObjects cfdObj;
@@ -536,17 +536,17 @@ void coordinates(int N, double len, const IdxVec<double> &D, const IdxVec<double
 }
 
 void logAreas(void) {
-  xlog_printf("AREX = dYdZ\n");
+  cfd_note("AREX = dYdZ\n");
   for (int k = 2; k <= cfdf.NK - 1; k++)
-    for (int j = 2; j <= cfdf.NJ - 1; j++) xlog_printf("%g\t", cfdf.AREX(j, k));
-  xlog_printf("\nAREY = dXdZ\n");
+    for (int j = 2; j <= cfdf.NJ - 1; j++) cfd_note("%g\t", cfdf.AREX(j, k));
+  cfd_note("\nAREY = dXdZ\n");
   for (int k = 2; k <= cfdf.NK - 1; k++)
-    for (int i = 2; i <= cfdf.NI - 1; i++) xlog_printf("%g\t", cfdf.AREY(i, k));
-  xlog_printf("\nAREZ = dXdY\n");
+    for (int i = 2; i <= cfdf.NI - 1; i++) cfd_note("%g\t", cfdf.AREY(i, k));
+  cfd_note("\nAREZ = dXdY\n");
   for (int j = 2; j <= cfdf.NJ - 1; j++)
-    for (int i = 2; i <= cfdf.NI - 1; i++) xlog_printf("%g\t", cfdf.AREZ(i, j));
-  xlog_printf("\n\n");
-  xlog_flush();
+    for (int i = 2; i <= cfdf.NI - 1; i++) cfd_note("%g\t", cfdf.AREZ(i, j));
+  cfd_note("\n\n");
+  cfd_note_flush();
 }
 
 template <class T> void remakeVec(IdxVec<T> &v, int n, const char *name) {
@@ -705,7 +705,7 @@ void cfd_setup(const CfdCase &c) {
 }
 
 int input(int mode, FILE *f, const char *path) {
-  xlog_printf("===== input() =====\n");
+  cfd_note("===== input() =====\n");
   std::string schedules(path);   // the UCD file: same name, extension ".UCD"
   size_t dot = schedules.find_last_of('.'), sep = schedules.find_last_of("/\\");
   if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) schedules.erase(dot);

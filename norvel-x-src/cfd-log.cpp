@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 
+#include "error-trap.h"
+
 static FILE *balFile = nullptr;
 
 int cfd_log_open(const char *path) {
@@ -31,4 +33,17 @@ void cfd_print(const char *format, ...) {
   vfprintf(stdout, format, args);
   va_end(args);
   fflush(stdout);
+}
+
+void cfd_note(const char *format, ...) {
+  FILE *log = errLogStream();
+  if (!log) return;
+  va_list args;
+  va_start(args, format);
+  vfprintf(log, format, args);
+  va_end(args);
+}
+
+void cfd_note_flush(void) {
+  if (FILE *log = errLogStream()) fflush(log);
 }

@@ -11,7 +11,6 @@
 #include "cfd-openings.h"
 #include "cfd-outfile.h"
 #include "cfd-store.h"
-#include "run-log.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ void openings(CfdOpeningSet &s, const char *head, const char *logHead) {
       if (s.PTYPE[n] == CFD_OPEN_PRESSURE) put("  %-16.6lf", s.PB[n]);
       put("\n\n");
     }
-    xlog_printf(logHead, s.NM.row(n), s.A[n]);
+    cfd_note(logHead, s.NM.row(n), s.A[n]);
   }
 }
 
@@ -103,8 +102,8 @@ void cfd_write_ret(void) {
   }
   openings(cfdInlets, "Inlet#%-2ld: %s", "CFD Inlet %s %g\n");
   openings(cfdOutlets, "Outlet#%-2ld: %s", "CFD Outlet %s %g\n");
-  xlog_printf("\n");
-  xlog_flush();
+  cfd_note("\n");
+  cfd_note_flush();
   if (retFile) {
     put("\n\n");
     for (long long n = s.RETJ1; n <= s.RETJ2 && s.RETJSTEP > 0; n += s.RETJSTEP) {

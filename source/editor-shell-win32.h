@@ -103,6 +103,8 @@ void fShowCursorPosition(void);
 /* Window utilities. */
 void fCenterDialog(HWND dialog, HWND owner);
 void fPlaceBesideSketch(HWND dialog);
+/* A combo box refilled with fixed names of 16 characters, `selected` chosen. */
+void fFillNameCombo(HWND combo, const char (*names)[16], int count, int selected);
 void fFitMainWindow(HWND main);
 void fCloseModelessWindows(void);
 int fSetCellSize(int step, int size);

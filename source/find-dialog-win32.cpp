@@ -66,10 +66,7 @@ void applyKind(HWND d, int kind) {
 
 void onInit(HWND d) {
   fPlaceBesideSketch(d);
-  HWND kinds = GetDlgItem(d, IDC_FIND_KIND);
-  SendMessageA(kinds, CB_RESETCONTENT, 0, 0);
-  for (const char *name : FindKindNames) SendMessageA(kinds, CB_ADDSTRING, 0, (LPARAM)name);
-  SendMessageA(kinds, CB_SETCURSEL, FindState.kind, 0);
+  fFillNameCombo(GetDlgItem(d, IDC_FIND_KIND), FindKindNames, FIND_KIND_COUNT, FindState.kind);
   applyKind(d, FindState.kind);
   checkMethod(d, FindState.method);
   FindState.searchNeeded = 1;

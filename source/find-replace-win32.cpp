@@ -332,10 +332,7 @@ void selectKind(HWND d) {
 
 void onInit(HWND d) {
   fPlaceBesideSketch(d);
-  HWND kinds = item(d, IDC_FR_KIND);
-  SendMessageA(kinds, CB_RESETCONTENT, 0, 0);
-  for (const char *name : FrKindNames) SendMessageA(kinds, CB_ADDSTRING, 0, (LPARAM)name);
-  SendMessageA(kinds, CB_SETCURSEL, fr.kind, 0);
+  fFillNameCombo(item(d, IDC_FR_KIND), FrKindNames, FR_KINDS, fr.kind);
   fr.useProperty = fr.useRange = fr.replaceText = fr.replaceNumber = fr.replaceAllowed = false;
   fillPropertyCombos(d);
   CheckRadioButton(d, IDC_FR_RANGE, IDC_FR_AT_MOST, fr.comparisonButton);

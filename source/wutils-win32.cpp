@@ -137,6 +137,12 @@ void fPlaceBesideSketch(HWND dialog) {
   SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
+void fFillNameCombo(HWND combo, const char (*names)[16], int count, int selected) {
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < count; i++) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)names[i]);
+  SendMessageA(combo, CB_SETCURSEL, selected, 0);
+}
+
 void fFitMainWindow(HWND main) {
   RECT r;
   GetWindowRect(main, &r);

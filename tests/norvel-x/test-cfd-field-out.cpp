@@ -12,14 +12,13 @@
 
 #include "cfd-ctm.h"
 #include "cfd-field-out.h"
+#include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-openings.h"
 #include "cfd-place.h"
 #include "cfd-ret.h"
 #include "cfd-store.h"
 #include "le-pack.h"
-#include "run-mode.h"
-#include "run-state.h"
 #include "test-cfd-grid.h"
 #include "test-cfd-text.h"
 #include "test-support.h"
@@ -36,7 +35,6 @@ struct FieldCase {
     cfd_state_reset();
     cfd_ctm_reset();
     cfd_ret_close();
-    runMode = RunMode();
     cpl.cpl_nctm = species;
     cpl.cpl_species_on[0] = species > 0;
     std::string dir = makeScratchFolder(testCaseFileName("field", ""));
@@ -61,11 +59,12 @@ struct FieldCase {
       cfdf.VIS(i, j, k) = 1.8e-5;
       if (cfdf.C[1]) cfdf.C[1](i, j, k) = 0.001 * i;
     });
-    simClock._dayofy = 32;
-    simClock._stepEndTime = 3600;
-    simClock.endDay = 33;
-    simClock.endTime = 7200;
-    runPlan.listStep = 600;
+    cfdClock = CfdClock();
+    cfdClock.day = 32;
+    cfdClock.now = 3600;
+    cfdClock.endDay = 33;
+    cfdClock.endTime = 7200;
+    cfdClock.listStep = 600;
   }
   ~FieldCase() {
     cfd_dat_close();
@@ -73,7 +72,7 @@ struct FieldCase {
     cfd_ret_close();
     cfd_free();
     cfd_state_reset();
-    runMode = RunMode();
+    cfdClock = CfdClock();
   }
   static std::string path(const char *ext) { return std::string(cpl.cfd_dir) + cpl.cfd_base_name + ext; }
 };
@@ -218,7 +217,7 @@ TEST(CfdFieldOut, GeometryOfAnInletOnEachFace) {
 // A coupled run past one day labels its frame with the time of day.
 TEST(CfdFieldOut, TitleOfAFrameAfterOneDay) {
   FieldCase g(channelOpenings(), {}, 0);
-  runMode.af = AfMode::Transient;
+  cfdClock.af = AfMode::Transient;
   cpl.cpl_time = 86400.0 + 3600.0;
   cfdInp.CTMENDT = 2 * 86400.0;
   FILE *dat = cfd_dat_open(FieldCase::path(".dat").c_str());
@@ -353,13 +352,13 @@ TEST(CfdFieldOut, OutFileOfASteadyRun) {
 TEST(CfdFieldOut, OutFileOfATransientRunWithoutSlices) {
   FieldCase g({}, {}, 0, 0);
   setSlices({}, {}, {});
-  runMode.af = AfMode::Transient;
+  cfdClock.af = AfMode::Transient;
   cfdInp.CTMENDT = 7200.0;
   cpl.cpl_time = 3600.0;
   cfd_write_out();
   cfd_write_out();
   cpl.cpl_time = 7200.0;
-  simClock._stepEndTime = 7200;
+  cfdClock.now = 7200;
   cfd_write_out();
   OutReader r(FieldCase::path(".out"));
   expectHeader(r, {}, {}, {}, 0, 0);

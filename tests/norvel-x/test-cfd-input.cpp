@@ -138,14 +138,10 @@ TEST(CfdInput, FalseTimeStepsOfALaterRunAreIgnored) {
 // The face-area tables reach the run log at the first call of the process only.
 TEST(CfdInput, AreaTablesLoggedOnce) {
   Teardown t;
-  std::string logPath = testScratchPath("areas.xlog");
-  FILE *saved = xlog;
-  xlog = fopen(logPath.c_str(), "w");
+  LogCapture log;
   readCase(fixtureWith("", ""));
   readCase(fixtureWith("", ""));
-  fclose(xlog);
-  xlog = saved;
-  std::string text = readTextFile(logPath);
+  std::string text = log.text();
   size_t first = text.find("AREX = dYdZ");
   EXPECT_EQ(text.find("AREX = dYdZ", first == std::string::npos ? 0 : first + 1), std::string::npos);
   EXPECT_NE(text.find("===== input() ====="), text.rfind("===== input() ====="));

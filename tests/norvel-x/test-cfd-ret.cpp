@@ -103,17 +103,17 @@ std::string expectedReport(int lastJ) {
 
 TEST(CfdRet, ReportThenTheRunsBalance) {
   RetCase g;
-  std::string logPath = testScratchPath(testCaseFileName("ret", ".xlog"));
-  FILE *saved = xlog;
-  xlog = fopen(logPath.c_str(), "w");
-  cfd_ctm_report();
-  const std::string balance = cfd_ret_balances();
-  EXPECT_EQ(readTextFile(g.path), balance) << "the balance is in the file at once";
-  cfd_write_ret();
-  fclose(xlog);
-  xlog = saved;
-  EXPECT_EQ(readTextFile(g.path), expectedReport(3) + balance);
-  EXPECT_EQ(readTextFile(logPath), cfdTestFmt("CFD Inlet %s %g\nCFD Outlet %s %g\n\n", "supply", 14.0, "exhaust", 14.0));
+  std::string logged, balance;
+  {
+    LogCapture log;
+    cfd_ctm_report();
+    balance = cfd_ret_balances();
+    EXPECT_EQ(readTextFile(g.path), balance) << "the balance is in the file at once";
+    cfd_write_ret();
+    EXPECT_EQ(readTextFile(g.path), expectedReport(3) + balance);
+    logged = log.text();
+  }
+  EXPECT_EQ(logged, cfdTestFmt("CFD Inlet %s %g\nCFD Outlet %s %g\n\n", "supply", 14.0, "exhaust", 14.0));
 
   // The next run: one slice, its own balance at another time; nothing of the first remains.
   cfdInp.RETJ2 = 2;

@@ -46,10 +46,12 @@ REFUSED="
 1.0:e2e/air-damper 1.0:e2e/mf-series 1.0:fixtures/small 1.0:e2e/ctrl-memory   # srv_tkb, dvr
 1.0:e2e/couple-shaft 1.0:e2e/mf-nontrace 1.0:e2e/mf-recirc 1.0:e2e/steady-every-kind   # the check
 1.0:e2e/summary-rooms 1.0:examples/house
+2.1:fixtures/find-replace 2.0:fixtures/find-replace 1.0:fixtures/find-replace   # the house with a schedule
 "
 # "version:folder/name" written and read back but not compared, and why.
 NOCOMPARE="
 3.0:examples/house 2.4c:examples/house     # densZP without tsdens: 3.0 ties the two together
+3.0:fixtures/find-replace 2.4c:fixtures/find-replace   # the house with a schedule: densZP as above
 3.0:e2e/ctrl-value-files 2.4c:e2e/ctrl-value-files   # tsmaxi 1: 3.0 iterates at least twice
 3.0:examples/tracer-cvode 2.4c:examples/tracer-cvode # the CVODE solver (mf_solver 2)
 2.4c:e2e/cfd-couple-room                   # a CFD zone: 2.4c has no cfd field
