@@ -10,6 +10,7 @@
 #include "Utils.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "item-dialogs.h"
 #include "list-fills.h"
 #include "show-message.h"
 #include "wutils.h"
@@ -296,12 +297,8 @@ void AfeDialogClicked(void *dialog, AfeDialogState *s, int id) {
 
 int AfeDialogOk(void *dialog, AfeDialogState *s) {
   FlowElement *e = s->ctx.elem;
-  char name[NAMELEN + 32] = "";
-  fieldGet(dlgItem(dialog, IDC_AFE_NAME), name, sizeof name);
-  if (CheckElementName(s->ctx.list ? s->ctx.list->first : nullptr, name, s->oldName)) {
-    fieldSet(dlgItem(dialog, IDC_AFE_NAME), s->oldName);
-    return 0;
-  }
+  char name[NAMELEN];
+  if (TakeCheckedName(dialog, IDC_AFE_NAME, s->ctx.list, s->oldName, name)) return 0;
   AfeData before = *dataOf(s);
   int severity;
   if (const char *refusal = AfeDerive(e->kind, dataOf(s), &severity)) {

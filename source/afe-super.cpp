@@ -10,6 +10,7 @@
 #include "afe-model-text.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "item-dialogs.h"
 #include "heap.h"
 #include "library-manager.h"
 #include "list-fills.h"
@@ -215,12 +216,8 @@ void SuperCommand(void *dialog, SuperDialogState *s, int id) {
 
 int SuperOk(void *dialog, SuperDialogState *s) {
   FlowElement *e = s->ctx.elem;
-  char name[NAMELEN + 32] = "";
-  fieldGet(dlgItem(dialog, IDC_SUP_NAME), name, sizeof name);
-  if (CheckElementName(listFirst(s), name, s->oldName)) {
-    fieldSet(dlgItem(dialog, IDC_SUP_NAME), s->oldName);
-    return 0;
-  }
+  char name[NAMELEN];
+  if (TakeCheckedName(dialog, IDC_SUP_NAME, s->ctx.list, s->oldName, name)) return 0;
   snprintf(e->head.name, NAMELEN, "%s", name);
   if (chainLength(chainOf(s)) < 2) {
     ShowMessage(ERROR_SEV, "A super air flow element requires at least 2 sub elements.", "");

@@ -21,7 +21,7 @@ void limitText(HWND d, int id, int chars) { SendDlgItemMessageA(d, id, EM_LIMITT
 /* Moves the focus off the field being edited, so that its reader runs first. */
 void takeFocus(HWND d, int to) { SetFocus(to ? GetDlgItem(d, to) : d); }
 
-/* The fixed-pitch font of the column lists, made once per dialog. */
+/* The fixed-pitch font of the column lists, made once per dialog and deleted with its window. */
 struct ListFont {
   HFONT font;
   void attach(HWND d, int id) {
@@ -149,17 +149,12 @@ INT_PTR CALLBACK OccupancyScheduleDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp
     } else if (id == IDC_OCC_DELETE) OccDlgDelete(d);
     else if (id == IDOK) {
       takeFocus(d, 0);
-      if (OccDlgOk(d)) {
-        occupancyFont.release();
-        EndDialog(d, 1);
-      }
-    } else if (id == IDCANCEL) {
-      occupancyFont.release();
-      EndDialog(d, 0);
-    }
+      if (OccDlgOk(d)) EndDialog(d, 1);
+    } else if (id == IDCANCEL) EndDialog(d, 0);
     return TRUE;
   }
   case WM_HELP: EditorHelpContext(d, HELP_TOPIC_OCCUPANCY); return TRUE;
+  case WM_DESTROY: occupancyFont.release(); return FALSE;
   }
   return FALSE;
 }
@@ -230,17 +225,12 @@ INT_PTR CALLBACK KineticReactionDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) 
     else if (id == IDC_KNR_ADD || id == IDC_KNR_REPLACE || id == IDC_KNR_DELETE) ReactionDlgCommand(d, id);
     else if (id == IDOK) {
       takeFocus(d, 0);
-      if (ReactionDlgOk(d)) {
-        reactionFont.release();
-        EndDialog(d, 1);
-      }
-    } else if (id == IDCANCEL) {
-      reactionFont.release();
-      EndDialog(d, 2);
-    }
+      if (ReactionDlgOk(d)) EndDialog(d, 1);
+    } else if (id == IDCANCEL) EndDialog(d, 2);
     return TRUE;
   }
   case WM_HELP: EditorHelpContext(d, HELP_TOPIC_REACTIONS); return TRUE;
+  case WM_DESTROY: reactionFont.release(); return FALSE;
   }
   return FALSE;
 }

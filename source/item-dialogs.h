@@ -17,7 +17,8 @@ int RunModelDialog(int id, void *owner, void *param);
 extern int (*ItemQuestion)(const char *question);
 int AskItemQuestion(const char *question);
 
-/* The name in the name field (item nameId) checked with CheckElementName against list
+/* The name in the name field (item nameId) of any item dialog (the airflow element
+ * dialogs' too) checked with CheckElementName against list
  * (the record's own old name allowed): 0 and the name in out when accepted; 1 with the old
  * name back in the field when refused. */
 int TakeCheckedName(void *dialog, int nameId, const NamedList *list, const char *oldName, char *out);

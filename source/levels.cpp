@@ -423,18 +423,22 @@ void ScaleZoneVolumes(Level *level, float factor) {
 
 /* ---- completion ---- */
 
-void RenumberLevels(void) {
-  int n = 0;
-  for (Level *l = LevFirst; l; l = l->next) {
-    l->nr = ++n;
-    if (l->prev) l->refHt = l->prev->refHt + l->prev->delHt;
-  }
+int32_t IndexLevels(void) {
+  int32_t n = 0;
+  for (Level *l = LevFirst; l; l = l->next) l->nr = ++n;
+  if (LevLst.vec) LevLst.vec = free_v(LevLst.vec, "LevLst");
   LevLst.count = n;
-  LevLst.vec = free_v(LevLst.vec, "LevLst");
   if (n > 0) {
     LevLst.vec = alc_v<Level *>(1, n, "LevLst");
     for (Level *l = LevFirst; l; l = l->next) LevLst.vec[l->nr] = l;
   }
+  return n;
+}
+
+void RenumberLevels(void) {
+  for (Level *l = LevFirst; l; l = l->next)
+    if (l->prev) l->refHt = l->prev->refHt + l->prev->delHt;
+  IndexLevels();
 }
 
 void CompleteLevelChange(void) {

@@ -42,6 +42,8 @@ void ScaleZoneVolumes(Level *level, float factor);
 /* Numbers 1..n from the bottom, elevations of the levels above the bottom from the level
  * below, the index vector rebuilt. */
 void RenumberLevels(void);
+/* Numbers the levels from the bottom and rebuilds `LevLst`'s index by number; the count. */
+int32_t IndexLevels(void);
 /* The "full" completion of a level command: renumber, relink, units of a default-named
  * level, list-changed flag. */
 void CompleteLevelChange(void);

@@ -16,7 +16,6 @@
 #include "prj-read.h"
 #include "schedule-dialogs.h"
 #include "show-message.h"
-#include "sketch-status.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "wutils.h"
@@ -38,7 +37,7 @@ struct OccState {
 } occ;
 
 OccupancySchedule &rec(void) { return occ.edit->rec; }
-int lengthUnit(void) { return StatusUnitIndex(UNIT_LENGTH, rec().u); }
+int lengthUnit(void) { return ShownUnitIndex(UNIT_LENGTH, rec().u); }
 float shown(float m) { return ConvertUnits(m, 1, UNIT_LENGTH, lengthUnit()); }
 
 const char *zoneName(const Zone *z) { return !z ? "null" : z == &AmbientZone ? "ambt" : z->name; }
@@ -401,7 +400,7 @@ OccGeneration *ShowGenerationItem(void *page, const Species *contaminant, UnitsC
   unitSpecies = g->spcs;
   rate->value = &g->rate;
   rate->unitIndex = &g->u;
-  int unit = StatusUnitIndex(UNIT_SOURCE_STRENGTH, g->u);
+  int unit = ShownUnitIndex(UNIT_SOURCE_STRENGTH, g->u);
   fieldSet(dlgItem(page, IDC_GEN_RATE), fFormatReal(ConvertUnits(g->rate, 1, UNIT_SOURCE_STRENGTH, unit), 6));
   fFillUnitsCombo(units, UNIT_SOURCE_STRENGTH, UnitNameList(UNIT_SOURCE_STRENGTH), UnitName(UNIT_SOURCE_STRENGTH, unit));
   for (int id : {IDC_GEN_SCHEDULE, IDC_GEN_NEW_SCHEDULE, IDC_GEN_LIBRARY}) fieldEnable(dlgItem(page, id), 1);

@@ -10,6 +10,7 @@
 #include "UNITS.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "levels.h"
 #include "prj-afe.h"
 #include "project-pack.h"
 #include "project-writer-util.h"
@@ -883,14 +884,7 @@ static void writeFile10(FILE *f) {
   }
   end10(f, "sketch data:");
 
-  int32_t nlev = 0;
-  for (Level *lev = LevFirst; lev; lev = lev->next) lev->nr = ++nlev;
-  if (LevLst.vec) LevLst.vec = free_v(LevLst.vec, "LevLst");
-  LevLst.count = nlev;
-  if (nlev > 0) {
-    LevLst.vec = alc_v<Level *>(1, nlev, "LevLst");
-    for (Level *lev = LevFirst; lev; lev = lev->next) LevLst.vec[lev->nr] = lev;
-  }
+  int32_t nlev = IndexLevels();
   fprintf(f, "%d\n", nlev);
   for (Level *lev = LevFirst; lev; lev = lev->next) {
     int32_t ni = 0;

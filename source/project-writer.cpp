@@ -9,6 +9,7 @@
 
 #include "editor-services.h"
 #include "error-trap.h"
+#include "levels.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "project-pack.h"
@@ -558,14 +559,7 @@ int WriteSuperElements(NamedRecord *first, FILE *f) {
 /* ---- levels ---------------------------------------------------------------------------------- */
 
 int32_t WriteLevelsAs(FILE *f, int16_t unitMax, int32_t ambientNr) {
-  int32_t n = 0;
-  for (Level *lev = LevFirst; lev; lev = lev->next) lev->nr = ++n;
-  if (LevLst.vec) LevLst.vec = free_v(LevLst.vec, "LevLst");
-  LevLst.count = n;
-  if (n > 0) {
-    LevLst.vec = alc_v<Level *>(1, n, "LevLst");
-    for (Level *lev = LevFirst; lev; lev = lev->next) LevLst.vec[lev->nr] = lev;
-  }
+  int32_t n = IndexLevels();
   countLine(f, n, "levels plus icon data");
   fprintf(f, "! #  refHt   delHt  ni  u  name\n");
   for (Level *lev = LevFirst; lev; lev = lev->next) {

@@ -19,7 +19,6 @@
 #include "list-fills.h"
 #include "schedule-charts.h"
 #include "show-message.h"
-#include "sketch-status.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "wutils.h"
@@ -31,7 +30,7 @@ BlockPool **sidePool(void) { return SidePool(!UseLibraryLists); }
 
 /* The unit a value of kind is shown in: the stored index, or SI when it lies outside the
  * kind (a damaged file); dimensionless values have one unit. */
-int shownUnit(int kind, int index) { return kind == UNIT_DIMENSIONLESS ? 0 : StatusUnitIndex(kind, index); }
+int shownUnit(int kind, int index) { return kind == UNIT_DIMENSIONLESS ? 0 : ShownUnitIndex(kind, index); }
 
 void fillUnitsCombo(FieldHandle combo, int kind, int index) {
   if (kind == UNIT_DIMENSIONLESS || CheckUnitKind(kind)) {

@@ -26,12 +26,10 @@
 
 /* ---- units ---- */
 
-int StatusUnitIndex(int kind, int index) { return index >= 0 && index < UnitCount(kind) ? index : 0; }
-
 namespace {
 
-double shown(double si, int kind, int index) { return ConvertUnits(si, 1, kind, StatusUnitIndex(kind, index)); }
-const char *unit(int kind, int index) { return UnitName(kind, StatusUnitIndex(kind, index)); }
+double shown(double si, int kind, int index) { return ConvertUnits(si, 1, kind, ShownUnitIndex(kind, index)); }
+const char *unit(int kind, int index) { return UnitName(kind, ShownUnitIndex(kind, index)); }
 
 const RunControl &rc() { return PrjRunControl; }
 
@@ -705,7 +703,7 @@ char *FormatPressureDiff(char *buf, int code, double dP) {
 }
 
 char *FormatFixedFlow(char *buf, int digits, double flow) {
-  int uf = StatusUnitIndex(UNIT_MASS_FLOW, PrjRunControl.uf);
+  int uf = ShownUnitIndex(UNIT_MASS_FLOW, PrjRunControl.uf);
   int k = uf == 0 ? 3 : uf == 1 ? 1 : uf == 2 ? 2 : uf == 3 || uf == 5 ? 4 : 0;
   snprintf(buf, 64, "%*.*f", digits + k + 2, k + 1, shown(fabs(flow), UNIT_MASS_FLOW, uf));
   return buf;

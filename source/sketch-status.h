@@ -33,8 +33,4 @@ int SketchStatusText(char *out);
  * bar part 0 and the popup; without a port nowhere). */
 void BuildSketchStatusText(void);
 
-/* The unit index to show a value of unit kind in: index when the kind has such a unit,
- * else 0 (SI), so that a bad index read from a file never raises a report per cursor move. */
-int StatusUnitIndex(int kind, int index);
-
 #endif

@@ -21,7 +21,6 @@
 #include "library-manager.h"
 #include "list-fills.h"
 #include "prj-read.h"
-#include "sketch-status.h"
 #include "show-message.h"
 #include "wutils.h"
 
@@ -35,7 +34,7 @@ const char *value6(double v) { return fFormatReal(v, 6); }
 double inUnit(const Species *sp, double si, int kind, int index) {
   const Species *previous = unitSpecies;
   unitSpecies = sp;
-  double v = ConvertUnits(si, 1, kind, StatusUnitIndex(kind, index));
+  double v = ConvertUnits(si, 1, kind, ShownUnitIndex(kind, index));
   unitSpecies = previous;
   return v;
 }
@@ -135,7 +134,7 @@ int kindOf(const UnitField &f) { return f.kind ? f.kind : ConcUnitKind(&spc()); 
 
 void showUnitField(void *d, const UnitField &f) {
   Species &s = spc();
-  int kind = kindOf(f), index = StatusUnitIndex(kind, s.u[f.slot]);
+  int kind = kindOf(f), index = ShownUnitIndex(kind, s.u[f.slot]);
   unitSpecies = &s;
   fFillUnitsCombo(dlgItem(d, f.combo), kind, UnitNameList(kind), UnitName(kind, index));
   fieldSet(dlgItem(d, f.edit), value6(ConvertUnits(*unitValue(s, f.slot), 1, kind, index)));
@@ -192,7 +191,7 @@ void ShowSpeciesProperties(void *d, Species *sp) {
       continue;
     }
     int kind = f.kind < 0 ? ConcUnitKind(sp) : f.kind;
-    int index = f.slot >= 0 ? StatusUnitIndex(kind, sp->u[f.slot]) : 0;
+    int index = f.slot >= 0 ? ShownUnitIndex(kind, sp->u[f.slot]) : 0;
     fieldSet(dlgItem(d, f.id), value6(kind ? inUnit(sp, sp->*f.field, kind, index) : sp->*f.field));
     if (f.unitId) fieldSet(dlgItem(d, f.unitId), UnitName(kind, index));
   }
@@ -315,14 +314,14 @@ void SpeciesPropsFieldLeft(void *d, int id) {
     fReadRealField(&e, 0.0f, NO_LIMIT, NO_LIMIT);
   } else {
     int kind = kindOf(*unitField);
-    RealEdit e = {dlgItem(d, id), unitValue(s, unitField->slot), (int16_t)StatusUnitIndex(kind, s.u[unitField->slot]),
+    RealEdit e = {dlgItem(d, id), unitValue(s, unitField->slot), (int16_t)ShownUnitIndex(kind, s.u[unitField->slot]),
                   (int16_t)kind};
     fReadRealField(&e, 0.0f, NO_LIMIT, NO_LIMIT);
   }
   if (id != IDC_SP_MOLWT && id != IDC_SP_DIAM && id != IDC_SP_DENS && id != IDC_SP_DECAY) return;
   int newKind = ConcUnitKind(&s);
   if (newKind == oldKind) return;
-  int index = MapConcUnit(oldKind, newKind, StatusUnitIndex(oldKind, s.u[0]));
+  int index = MapConcUnit(oldKind, newKind, ShownUnitIndex(oldKind, s.u[0]));
   s.u[0] = (int16_t)(index < UnitCount(newKind) ? index : 0);
   showUnitField(d, UnitFields[0]);
 }
@@ -340,7 +339,7 @@ void SpeciesPropsUnits(void *d, int comboId) {
     if (sel < 0) return;
     unitSpecies = &s;
     int kind = kindOf(f);
-    int16_t unit = (int16_t)StatusUnitIndex(kind, s.u[f.slot]);
+    int16_t unit = (int16_t)ShownUnitIndex(kind, s.u[f.slot]);
     UnitsCombo u = {(uint16_t)f.combo, (uint16_t)f.edit, (int16_t)kind, unitValue(s, f.slot), &unit};
     fChangeUnits(d, &u, sel);
     if (unit == sel) s.u[f.slot] = unit;
@@ -364,7 +363,7 @@ int SpeciesPropsOk(void *d, int *focus) {
     return 0;
   }
   snprintf(s.head.name, NAMELEN, "%.15s", name);
-  int kind = ConcUnitKind(&s), index = StatusUnitIndex(kind, s.u[0]);
+  int kind = ConcUnitKind(&s), index = ShownUnitIndex(kind, s.u[0]);
   unitSpecies = &s;
   float factor = ConvertUnits(1.0, 1, kind, index);
   if (unitError != UNIT_OK) {

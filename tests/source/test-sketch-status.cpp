@@ -351,8 +351,8 @@ TEST_F(Status, UnitIndexOutsideItsKindShowsSiWithoutReport) {
   char b[64];
   EXPECT_STREQ(FormatPressureDiff(b, 2, 3.0), " >     3 Pa");
   EXPECT_EQ(capture.count("ERROR"), 0) << capture.all;
-  EXPECT_EQ(StatusUnitIndex(UNIT_LENGTH, 2), 2);
-  EXPECT_EQ(StatusUnitIndex(UNIT_LENGTH, 7), 0);
+  EXPECT_EQ(ShownUnitIndex(UNIT_LENGTH, 2), 2);
+  EXPECT_EQ(ShownUnitIndex(UNIT_LENGTH, 7), 0);
 }
 
 TEST_F(Status, DrawingSizeWhileDrawing) {
