@@ -178,7 +178,7 @@ for b in $BUILDS; do
       # The fuzz build is a CMake build (NORVEL_FUZZ), which takes ccache itself.
       if FUZZ_OUT="$ROOT/build/fuzz" CXX_FUZZ=clang++ bash "$ROOT/tests/fuzz/run.sh" "${NORVEL_FUZZ_SECONDS:-10}" \
           >"$ROOT/build/fuzz.log" 2>&1; then
-        SUMMARY+=("fuzz: 7 reader targets and the bridge, no crash ($((SECONDS - t0)) s)")
+        SUMMARY+=("fuzz: 9 reader targets and the bridge, no crash ($((SECONDS - t0)) s)")
       else
         tail -n 20 "$ROOT/build/fuzz.log"
         SUMMARY+=("fuzz: FAILED (log: build/fuzz.log)")

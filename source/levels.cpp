@@ -18,6 +18,7 @@
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-items.h"
+#include "zones.h"
 
 LevelState Levels;
 int (*LevelAsk)(const char *question);
@@ -130,7 +131,6 @@ template <class T> static T *takeSlot(PrjList<T> &l, int32_t n) {
   return r;
 }
 
-void FreeZone(int32_t n) { takeSlot(ZnLst, n); }
 void FreePath(int32_t n) { takeSlot(PthLst, n); }
 void FreeSourceSink(int32_t n) { takeSlot(CssLst, n); }
 void FreeDuct(int32_t n) { takeSlot(DctLst, n); }
@@ -320,10 +320,9 @@ void PasteLevel(Level *source) {
         } else if (k == IK_ZONE) {
           if (Zone *z = slot(ZnLst, n)) {
             Zone copy = *z;
-            copy.level = Levels.current;
             copy.ctrl = nullptr;
             copy.CC0 = CopyConcentrations(z->CC0);
-            s.paths(r, c) = s.zones(r, c) = AddPlacedCopy(ZnLst, &copy, "ZnLst", "zone");
+            s.paths(r, c) = s.zones(r, c) = AddZone(&copy);
           }
         } else if (k == IK_NOTE) {
           if (Note *t = slot(NtLst, n)) s.paths(r, c) = AddNote(t);

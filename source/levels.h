@@ -63,8 +63,8 @@ int ReplaceLevelData(Level *level, const char *name, float elevation, float heig
 /* The status bar's level line: " Level <name>: <number> of <top number>". */
 void LevelStatusText(char *out, int size);
 
-/* Release of placed items (their list slots emptied; records stay in the project pool). */
-void FreeZone(int32_t n);
+/* Release of placed items (their list slots emptied; records stay in the project pool).
+ * Zones: FreeZone (zones). */
 void FreePath(int32_t n);
 void FreeSourceSink(int32_t n);
 void FreeDuct(int32_t n);

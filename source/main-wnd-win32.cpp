@@ -19,6 +19,7 @@
 #include "recent-projects.h"
 #include "show-message.h"
 #include "string-util.h"
+#include "wind-pressures.h"
 #include "wpc-read.h"
 #include "wutils.h"
 
@@ -223,6 +224,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallProjectOptions();
   InstallFindReplace();
   InstallModeCommands();
+  InstallWindPressures();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};

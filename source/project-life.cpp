@@ -22,6 +22,7 @@
 #include "sketch-grid.h"
 #include "startup-paths.h"
 #include "values-file.h"
+#include "zones.h"
 #include "run-control-modes.h"
 
 int (*IconListCheck)(void) = CheckIconList;
@@ -167,6 +168,7 @@ void FreeProjectData(void) {
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
+  InitZoneList();
 }
 
 void ProjectExitCleanup(void) {

@@ -30,6 +30,8 @@ struct TimeResult {
 struct WindRecord {
   float ws, wd;         // m/s, degrees (weather file)
   float Pb, density;    // Pa, kg/m3 (WPC file)
+  int day;              // of the year
+  int32_t time;         // s of the day
 };
 
 /* Which link of an item a result belongs to. */

@@ -7,11 +7,12 @@
 #include "icon-clipboard.h"
 #include "show-message.h"
 #include "sketch-services.h"
+#include "zones.h"
 
 // Each row: name, deleting, clipKind, cancelled; then define, edit, remove, countRefs, relink.
 ItemOps itemOps[ITEM_KIND_COUNT] = {
     /* ITEM_ZONE */ {"Zone", nullptr, CLIP_ZONE, 0,
-        nullptr, nullptr, DeleteZoneIcon, nullptr, RelinkZone},
+        NewZone, EditZone, DeleteZoneIcon, nullptr, RelinkZone},
     /* ITEM_PATH */ {"Airflow path", nullptr, CLIP_PATH, 0,
         nullptr, nullptr, DeletePathIcon, nullptr, RelinkPath},
     /* ITEM_SUPPLY_RETURN */ {"Supply and return point", nullptr, CLIP_PATH, 0,

@@ -2,6 +2,7 @@
 #include "sketch-paint.h"
 
 #include "UNITS.h"
+#include "display-modes.h"
 #include "draw-tools.h"
 #include "levels.h"
 #include "prj-read.h"
@@ -9,6 +10,7 @@
 #include "sketch-glyphs.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
+#include "wind-pressures.h"
 
 /* ---- Item records behind the icons ---- */
 
@@ -310,6 +312,10 @@ void SketchPaintLayers(PixelBuffer &buf, const SketchLook &look, const SketchFra
       fDrawIconGlyph(IK_DUCT_LINE_H, ink, buf, (vc + k) * s, vr * s, s);
     }
   }
+
+  if (SketchMode == MODE_WIND)
+    DrawWindPressures(buf, WindDrawArea{s, f.topRow, f.leftCol, f.visRows, f.visCols,
+                                        colorPixel(look.pal.slot[PAL_PRESSURE_RESULTS])});
 
   int ring[8][2];
   const int n = highlightRingCells(f.level, f.topRow, f.leftCol, ring);

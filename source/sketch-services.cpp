@@ -18,6 +18,7 @@
 #include "sketch-icons.h"
 #include "sketch-items.h"
 #include "sketch-port.h"
+#include "zones.h"
 
 #include <cstring>
 
@@ -143,9 +144,7 @@ int DeleteZoneIcon(int ask) {
       if (!SketchAskYesNo(q)) return 1;
     }
     if (SketchGrid.cur.sketch(r, c) == IK_ZONE) {
-      const Zone *z = ZnLst.vec && n <= ZnLst.vec.hi ? ZnLst.vec[n] : nullptr;
-      if (z && (z->f & 0x20) && CfdZoneCount > 0) CfdZoneCount--;  // the CFD zone may be chosen anew
-      FreeZone(n);
+      FreeZone(n);  // a CFD zone leaves the count: the CFD zone may be chosen anew
     }
     if (phantoms > 0) phantomsAbove(n, 1);
   }

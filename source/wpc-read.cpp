@@ -15,6 +15,7 @@
 #include "pld-list.h"
 #include "prj-read.h"
 #include "project-life.h"
+#include "time-convert.h"
 
 WpcData Wpc;
 static BlockHeader *wpcPool;
@@ -24,12 +25,20 @@ bool SameWpcPlace(float x1, float y1, float z1, float x2, float y2, float z2) {
   return std::fabs(x1 - x2) < tol && std::fabs(y1 - y2) < tol && std::fabs(z1 - z2) < tol;
 }
 
-int WpcDataLoaded(void) { return Wpc.first || Wpc.records > 0; }
+int WpcDataLoaded(void) { return Wpc.first || !Wpc.data.empty(); }
 
 static void forget(void) {
   if (wpcPool) wpcPool = blk_free(wpcPool, "wpc-block");
-  memset(&Wpc, 0, sizeof Wpc);
+  Wpc.version[0] = '\0';
+  Wpc.locations = Wpc.species = Wpc.fourth = 0;
+  Wpc.first = nullptr;
+  Wpc.records = 0;
+  std::vector<WpcDataRecord>().swap(Wpc.data);
+  Wpc.current = 0;
+  Wpc.scale = 0.0f;
 }
+
+const WpcDataRecord *CurrentWpcRecord(void) { return Wpc.current < Wpc.data.size() ? &Wpc.data[Wpc.current] : nullptr; }
 
 /* An ERROR at the stream's line; the file closed and what was read forgotten. */
 static int bad(const char *what) {
@@ -37,6 +46,15 @@ static int bad(const char *what) {
   nxtClose();
   forget();
   return -1;
+}
+
+/* Size of the stream's file in bytes. */
+static int64_t fileBytes(void) {
+  long here = nxtTell();
+  if (here < 0 || nxtSeek(0, SEEK_END)) return 0;
+  long size = nxtTell();
+  nxtSeek(here, SEEK_SET);
+  return size < 0 ? 0 : (int64_t)size;
 }
 
 /* The header from its first line through the dates; 0 when read. */
@@ -56,12 +74,19 @@ static int readHeader(RunControl *settings) {
   snprintf(Wpc.version, sizeof Wpc.version, "%s", c);
   char description[256] = "";
   if (!nxtItem(description, 3, sizeof description)) return bad("WPC file ends in its header");
-  snprintf(settings->wpcDesc, sizeof settings->wpcDesc, "%s", description);
+  // At most 72 characters, cut with its terminating zero.
+  const int room = (int)sizeof settings->wpcDesc - 1 < 72 ? (int)sizeof settings->wpcDesc - 1 : 72;
+  snprintf(settings->wpcDesc, sizeof settings->wpcDesc, "%.*s", room, description);
   int errorsBefore = errCount;
   int32_t locations = readInt(1), species = readInt(0), pressures = readInt(0), fourth = readInt(0);
   int start = readMonthDay(0), end = readMonthDay(0);
   if (errCount != errorsBefore || start < 1 || end < 1) return bad("Bad counts or dates in the WPC file header");
   if (locations < 0 || species < 0) return bad("Negative count in the WPC file header");
+  // Every location takes a line of five numbers and every species name two characters at
+  // least: counts the file cannot hold are refused before anything is made for them.
+  const int64_t bytes = fileBytes();
+  if ((int64_t)locations * 10 > bytes || (int64_t)species * 2 > bytes)
+    return bad("WPC file header counts more than the file holds");
   Wpc.locations = locations;
   Wpc.species = species;
   Wpc.fourth = fourth;
@@ -131,6 +156,66 @@ static int readLocations(void) {
   return 0;
 }
 
+/* One number token; false at the end of data or for a token that is no finite number. */
+static bool number(char *token, size_t size, int mode, double *out) {
+  token[0] = '\0';
+  nxtItem(token, mode, (int)size);
+  if (!token[0]) return false;
+  char *end = nullptr;
+  double v = strtod(token, &end);
+  if (end == token || *end || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+/* The time records up to the end date's 24:00:00; 0 read, -1 bad (the data forgotten). */
+static int readRecords(const RunControl *settings) {
+  const bool pressures = PrjRunControl.wp != 0, species = PrjRunControl.mf != 0;
+  const bool absolute = strcmp(Wpc.version, "2.1") == 0;
+  std::vector<float> heights;
+  for (const WPCloc *w = Wpc.first; w; w = w->next) heights.push_back(w->Z);
+  for (;;) {
+    char token[256] = "";
+    nxtItem(token, 1, sizeof token);
+    if (!token[0]) return bad("WPC file ends before its last record");
+    WpcDataRecord r{};
+    if (mmddToDay(token, &r.day)) return bad("Error in WPC file date value");
+    nxtItem(token, 0, sizeof token);
+    if (timeToSec(token, &r.time)) return bad("Error in WPC file time value");
+    // As the engine reads it: barometric pressure, density and the pressures only in a file
+    // with pressures; the mass fractions one line per species.
+    if (pressures) {
+      double pbar = 0.0, density = 0.0;
+      if (!number(token, sizeof token, 0, &pbar) || !number(token, sizeof token, 0, &density))
+        return bad("Bad barometric pressure or density in the WPC file");
+      r.Pbar = (float)pbar;
+      r.density = (float)density;
+      if (density > 10.0 || density < 0.1) return bad("Check WPC air density value");
+      r.pressure.resize((size_t)Wpc.locations);
+      for (int32_t j = 0; j < Wpc.locations; j++) {
+        double p = 0.0;
+        if (!number(token, sizeof token, j == 0 ? 1 : 0, &p)) return bad("Bad or missing pressure in the WPC file");
+        if (absolute) p = density * 9.8055 * heights[(size_t)j] + (p - pbar);
+        r.pressure[(size_t)j] = (float)p;
+        if ((float)p > Wpc.scale) Wpc.scale = (float)p;
+      }
+    }
+    if (species) {
+      for (int32_t k = 0; k < Wpc.species; k++)
+        for (int32_t j = 0; j < Wpc.locations; j++) {
+          double c = 0.0;
+          if (!number(token, sizeof token, j == 0 ? 1 : 0, &c)) return bad("Bad or missing concentration in the WPC file");
+        }
+    }
+    const bool last = r.day == settings->dEnd && r.time == 86400;
+    Wpc.data.push_back(std::move(r));
+    Wpc.records++;
+    if (last) break;
+  }
+  Wpc.current = 0;
+  return 0;
+}
+
 int ReadWpcFile(RunControl *settings, int mode) {
   forget();
   if (mode == WPC_FREE) return 0;
@@ -138,9 +223,13 @@ int ReadWpcFile(RunControl *settings, int mode) {
   if (ProjectInputPath(settings->wpcFile, path, sizeof path) || nxtOpen(path, __FILE__, __LINE__)) return -1;
   int status = readHeader(settings);
   if (status != 0) return status;  // the stream is closed
-  if (mode == WPC_LOCATIONS) {
+  if (mode >= WPC_LOCATIONS) {
     status = readLocations();
     if (status < 0) return status;  // closed by bad()
+  }
+  if (mode == WPC_DATA && status == 0) {
+    status = readRecords(settings);
+    if (status < 0) return status;
   }
   nxtClose();
   return status;

@@ -5,7 +5,7 @@
 # and runs each for a while, seeded with the readers' test fixtures (the project reader also
 # with the e2e and example projects).
 # The project reader has a target per build: prj (engine) and prj-ed (editor).
-#   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed bridge cfd var]
+#   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed weather-ed wpc-ed bridge cfd var]
 # FUZZ_OUT sets the build folder (default build-fuzz in the tree), CXX_FUZZ and CC_FUZZ the
 # compilers (clang++, clang), FUZZ_JOBS the build jobs (all cores). Needs clang++ with its
 # libFuzzer runtime (Debian: clang, libclang-rt-dev) and the engine's libraries (sqlite3, SUNDIALS CVODE). Exit status
@@ -17,7 +17,7 @@ OUT=${FUZZ_OUT:-$ROOT/build-fuzz}
 SECS=${1:-20}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(weather ctm wpc prj prj-ed bridge cfd var)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(weather ctm wpc prj prj-ed weather-ed wpc-ed bridge cfd var)
 CXX=${CXX_FUZZ:-clang++}
 JOBS=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
@@ -42,7 +42,7 @@ ninja -C "$OUT" -j "$JOBS" $(printf 'fuzz-%s ' "${TARGETS[@]}") >"$OUT/build.log
 status=0
 for t in "${TARGETS[@]}"; do
   exe="$OUT/tests/fuzz/fuzz-$t"
-  case $t in weather) ext=wth ;; prj-ed) ext=prj ;; cfd) ext=CFD ;; *) ext=$t ;; esac
+  case $t in weather | weather-ed) ext=wth ;; wpc-ed) ext=wpc ;; prj-ed) ext=prj ;; cfd) ext=CFD ;; *) ext=$t ;; esac
   corpus="$OUT/corpus-$t"
   mkdir -p "$corpus"
   cp "$ROOT"/tests/fixtures/*."$ext" "$corpus"/ 2>/dev/null || true

@@ -13,6 +13,7 @@
 #include "find-replace.h"
 #include "find-item.h"
 #include "levels.h"
+#include "zones.h"
 #include "placed-lists.h"
 #include "prj-read.h"
 #include "prj-text.h"

@@ -46,6 +46,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
   EXPECT_TRUE(reports.contains("Drawing ducts is not available in this build.")) << reports.all;
 
   record(SpcsLst, "SpcsLst");  // an exposure's dialog needs a species
+  for (int k = 0; k < 3; k++) record(ZnLst, "ZnLst");  // zone 3 exists: its sheet is missing
   viewFlags.controlLinks = 1;
   const struct {
     int sketch, duct, link, zone;
