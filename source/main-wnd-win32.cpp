@@ -218,6 +218,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallLibraryManager(w);
   InstallItemDialogs(w);
   InstallAfeDialogs();
+  InstallFilterDialogs();
   InstallCheckCommands();
   InstallFindCommands();
   InstallSketchWholeTools();
