@@ -23,6 +23,7 @@
 #include "sketch-grid.h"
 #include "startup-paths.h"
 #include "values-file.h"
+#include "wind-pressures.h"
 #include "zones.h"
 #include "run-control-modes.h"
 
@@ -171,6 +172,7 @@ void FreeProjectData(void) {
   ResetNoteFreeList();
   InitFilterList();
   InitZoneList();
+  FreeWpcData();
 }
 
 void ProjectExitCleanup(void) {
@@ -337,6 +339,8 @@ int OpenProjectFile(const char *path) {
   ClearIconClipboard();
   ResetNoteFreeList();
   InitFilterList();
+  InitZoneList();
+  FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
   return finishRead(path, 1);
 }
 
