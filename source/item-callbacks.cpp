@@ -7,6 +7,7 @@
 #include "reaction-dialog.h"
 #include "schedule-dialogs.h"
 #include "species-dialogs.h"
+#include "wind-profile.h"
 
 /* The manager's callbacks take and give plain record heads. */
 template <class T, T *(*New)(void *)> static NamedRecord *newItem(void *owner) {
@@ -26,4 +27,6 @@ void InstallItemCallbacks(void) {
                                                  editItem<OccupancySchedule, EditOccupancySchedule>, nullptr, nullptr};
   LibraryItemDialogs[LIB_REACTIONS] = {newItem<KineticReaction, NewKineticReaction>,
                                        editItem<KineticReaction, EditKineticReaction>, nullptr, nullptr};
+  LibraryItemDialogs[LIB_WIND_PROFILES] = {newItem<WindProfile, NewWindProfile>,
+                                           editItem<WindProfile, EditWindProfile>, nullptr, nullptr};
 }

@@ -13,6 +13,8 @@
 #include "reaction-dialog.h"
 #include "schedule-dialogs.h"
 #include "species-dialogs.h"
+#include "wind-profile.h"
+#include "wind-profile-win32.h"
 
 namespace {
 
@@ -226,6 +228,7 @@ int runDialog(int id, void *owner, void *param) {
   case DLG_PROJECT_SPECIES: proc = ProjectSpeciesDlgProc; break;
   case DLG_SPECIES: proc = SpeciesPropertiesDlgProc; break;
   case DLG_REACTIONS: proc = KineticReactionDlgProc; break;
+  case DLG_WIND_PROFILE: proc = WindProfileDlgProc; break;
   case DLG_LIBRARY_MANAGER: return (int)RunLibraryManager(static_cast<HWND>(owner));
   default: return 0;
   }

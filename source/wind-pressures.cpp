@@ -25,7 +25,7 @@
 #include "sketch-port.h"
 #include "sketch-status.h"
 #include "weather-read.h"
-#include "wind-fit.h"
+#include "wind-profile.h"
 #include "wpc-read.h"
 
 WindScales windScales = {0.0, 0.001f, 0.001f};
@@ -59,30 +59,6 @@ FILE *logFile() { return errLogStream(); }
 double windDirection() {
   if (WindPressureSource == WIND_WEATHER_FILE && Weather.count) return Weather.rec[Weather.current].v[3];
   return PrjRunControl.wptWeather.Wd;
-}
-
-/* Linear interpolation in the profile's points; outside them the nearest point. */
-double linearCp(const WindProfile *w, double a) {
-  const int n = std::min<int>(w->npts, WPF_MAXPTS);
-  if (n < 1) return 0.0;
-  if (n == 1 || a <= w->azm[0]) return w->coef[0];
-  for (int i = 0; i + 1 < n; i++) {
-    const double a0 = w->azm[i], a1 = w->azm[i + 1];
-    if (a > a1) continue;
-    if (a1 == a0) return w->coef[i];
-    return (w->coef[i + 1] * (a - a0) + w->coef[i] * (a1 - a)) / (a1 - a0);
-  }
-  return w->coef[n - 1];
-}
-
-/* The spline rows {x, y, b, c, d}; outside the rows the first or last interval. */
-double splineCp(const WindProfile *w, double a) {
-  const int n = std::min<int>(w->npts, WPF_MAXPTS);
-  int i = 0;
-  while (i + 2 < n && a > w->a[i + 1][0]) i++;
-  const float *r = w->a[i];
-  const double t = a - r[0];
-  return ((r[4] * t + r[3]) * t + r[2]) * t + r[1];
 }
 
 /* The WPC locations by place: a location lies in the hash cell of its coordinates
@@ -256,13 +232,7 @@ float WindPressureAt(int flags, const WindProfile *w, float wPmod, float wPset, 
   a = std::fmod(a, 360.0);
   if (a < 0.0) a += 360.0;
   if (a >= 360.0) a -= 360.0;
-  double cp;
-  if (w->type == 2 && w->a && w->npts >= 2)
-    cp = splineCp(w, a);
-  else if (w->type == 3 && w->cp)
-    cp = WpfHarmonicValue(a, w->cp);
-  else
-    cp = linearCp(w, a);  // fit 1, and fit 0 or missing fit data as the reader reads them back
+  const double cp = WindProfileCp(w, a);
   return (float)(wPmod * dynP * cp);
 }
 
