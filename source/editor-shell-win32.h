@@ -207,6 +207,8 @@ void InstallProjectOptions(void);
 /* Find & Replace (command 205, the modeless dialog 254); the duct balance import lists its
  * records with AddSearchItem (find-replace) and shows them with ShowSearchList. */
 void InstallFindReplace(void);
+/* Command 4029 (F7): the "Weather and Wind Parameters" sheet (weather-sheet-win32). */
+void InstallWeatherSheet(void);
 void ShowSearchList(HWND dialog, int kind);
 
 /* Program configuration sheet. */
