@@ -209,6 +209,8 @@ void InstallProjectOptions(void);
 void InstallFindReplace(void);
 /* Command 4029 (F7): the "Weather and Wind Parameters" sheet (weather-sheet-win32). */
 void InstallWeatherSheet(void);
+/* The "Zone Properties" sheet as the one NewZone and EditZone open (zone-sheet-win32). */
+void InstallZoneSheet(void);
 void ShowSearchList(HWND dialog, int kind);
 
 /* Program configuration sheet. */
