@@ -13,7 +13,7 @@
 #include "editor-core-hooks.h"
 #include "editor-services.h"
 #include "find-replace.h"
-#include "gen-building.h"
+#include "bench-editor-building.h"
 #include "levels.h"
 #include "prj-read.h"
 #include "sketch-bitmap.h"
@@ -23,25 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Building {
-  std::string dir;
-  Building() {
-    dir = (fs::temp_directory_path() / "nv-bench-find").string();
-    fs::create_directories(dir);
-    std::string path = dir + "/building.prj";
-    FILE *f = fopen(path.c_str(), "w");
-    gen_building(f, BuildingPlan{100, 100, 0, 0, 0});
-    fclose(f);
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
-    editor_core_hooks_install();
-    if (readPrjFile(path.c_str()) || linkControls()) fprintf(stderr, "read failed\n");
-  }
-  ~Building() {
-    FreeSearchList();
-    resetPrjData();
-    fs::remove_all(dir);
-  }
+/* The generated building; what the benchmark made of it goes first. */
+struct Building : EditorBuilding {
+  Building() : EditorBuilding("nv-bench-find") {}
+  ~Building() { FreeSearchList(); }
 };
 
 FrCriteria everyPath() {

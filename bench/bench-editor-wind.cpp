@@ -11,7 +11,7 @@
 #include "display-modes.h"
 #include "editor-core-hooks.h"
 #include "editor-services.h"
-#include "gen-building.h"
+#include "bench-editor-building.h"
 #include "pld-list.h"
 #include "prj-read.h"
 #include "time-convert.h"
@@ -23,25 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Building {
-  std::string dir;
-  Building() {
-    dir = (fs::temp_directory_path() / "nv-bench-wind").string();
-    fs::create_directories(dir);
-    std::string path = dir + "/building.prj";
-    FILE *f = fopen(path.c_str(), "w");
-    gen_building(f, BuildingPlan{100, 100, 0, 0, 0});
-    fclose(f);
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
-    editor_core_hooks_install();
-    if (readPrjFile(path.c_str()) || linkControls()) fprintf(stderr, "read failed\n");
-  }
-  ~Building() {
-    FreeWpcData();
-    resetPrjData();
-    fs::remove_all(dir);
-  }
+/* The generated building; what the benchmark made of it goes first. */
+struct Building : EditorBuilding {
+  Building() : EditorBuilding("nv-bench-wind") {}
+  ~Building() { FreeWpcData(); }
 };
 
 void BM_ComputeWindPressuresWpcStep(benchmark::State &state) {
@@ -61,7 +46,7 @@ void BM_ComputeWindPressuresWpcStep(benchmark::State &state) {
     PLDloc at;
     if (PthLst.vec[i] && !PLDpath(&at, PthLst.vec[i])) fprintf(f, "%d %g %g %g 0\n", ++j, at.X, at.Y, at.Z);
   }
-  for (; j < locations;) fprintf(f, "%d -1 -1 %d 0\n", ++j, j);
+  for (; j < locations; j++) fprintf(f, "%d -1 -1 %d 0\n", j + 1, j + 1);  // places no path has
   for (int r = 0; r < 2; r++) {
     fprintf(f, "1/1 %s 101325 1.2\n", r ? "24:00:00" : "00:00:00");
     for (int k = 0; k < locations; k++) fprintf(f, "%g ", 0.01 * (k % 700) - 3.0);

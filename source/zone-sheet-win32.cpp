@@ -6,6 +6,7 @@
 
 #include "color-table.h"
 #include "editor-dialogs.h"
+#include "editor-services.h"
 #include "editor-shell-win32.h"
 #include "program-config.h"
 #include "prop-sheet.h"

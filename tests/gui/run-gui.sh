@@ -335,6 +335,25 @@ if [ -n "$PRJTOOL" ]; then
   else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
 fi
 
+# Zones, weather and wind pressure profiles (zones.scn): the saved house passes the engine's
+# input test, holds the new zone (35 m3), the wall height of 12 m, and the profile "Facade" of
+# five points (four and the closing one) with fit 3, and reads back as written.
+mkdir -p "$DATA/zones"
+cp "$EXAMPLE" "$DATA/zones/house.prj"
+run zones zones.scn "$WORK/appdata-zones" no "$(winpath "$DATA/zones/house.prj")"
+ZSAVED=$DATA/zones/zones-saved.prj
+if (cd "$DATA/zones" && "$WINE64" "$ENGINE" zones-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "zones: the engine's input test refuses zones-saved.prj"; fi
+zrecords=$(tr -d '\r' <"$ZSAVED" 2>/dev/null)
+grep -q " 35 293.15 0 Galley " <<<"$zrecords" || fail "zones: no zone line for Galley with 35 m3"
+grep -q "^[0-9]* 5 3 Facade$" <<<"$zrecords" || fail "zones: no profile Facade of 5 points with fit 3"
+grep -q " 12.00 0 0.600 0.280$" <<<"$zrecords" || fail "zones: no wall height of 12 m"
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$ZSAVED")" "$(winpath "$DATA/zones/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$ZSAVED" "$DATA/zones/again.prj"; then ok
+  else fail "zones: zones-saved.prj does not read back as written: $(diff "$ZSAVED" "$DATA/zones/again.prj" | head -4)"; fi
+fi
+
 # The building check's problem list and its way to the cell (a drawing and a control layer);
 # the icon clipboard: a path
 # copied into two walls and saved, the file with four paths that the engine's input test
