@@ -163,6 +163,8 @@ INT_PTR RunLibraryManager(HWND owner);
 void InstallItemDialogs(HWND main);
 /* The airflow element dialogs, and their New and Edit in the Data and Library Manager. */
 void InstallAfeDialogs(void);
+/* The source/sink element dialogs (cse-dialogs-win32): after InstallItemDialogs. */
+void InstallCseDialogs(void);
 /* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
  * dialog's way to a clicked problem's cell (check-dialog-win32). */
 void InstallCheckCommands(void);
