@@ -218,6 +218,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallItemDialogs(w);
   InstallAfeDialogs();
   InstallCseDialogs();
+  InstallFilterDialogs();
   InstallCheckCommands();
   InstallFindCommands();
   InstallSketchWholeTools();
