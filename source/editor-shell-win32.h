@@ -225,4 +225,9 @@ void BuildSketchStatusText(void);
 void PublishSketchStatus(const char *text, int somethingToShow);
 /* Sizes and places the popup for its text. */
 void FitFloatingStatus(HWND popup);
+/* The control node, sensor and values file dialogs in the model dialog runner (installed
+ * after InstallItemDialogs, whose runner takes the other ids), and the values file commands
+ * 4077 and 4078 (ctrl-dialogs-win32). */
+void InstallCtrlDialogs(void);
+
 #endif
