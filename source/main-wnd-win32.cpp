@@ -217,6 +217,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallLibraryManager(w);
   InstallItemDialogs(w);
   InstallAfeDialogs();
+  InstallCseDialogs();
   InstallFilterDialogs();
   InstallCheckCommands();
   InstallFindCommands();

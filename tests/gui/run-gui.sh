@@ -361,6 +361,31 @@ if [ -n "$PRJTOOL" ]; then
   else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
 fi
 
+# Source/sink elements made from the Data menu in a project with the species CO2 and PM:
+# the saved file passes the engine's input test and holds 36 mg/h = 1e-08 kg/s (unit 29
+# "mg/h"), the power law's coefficient a = Ep (tp / 1 h)^b = 10 * 2^0.5 mg/h = 3.92837e-09
+# kg/s with b 0.5 and tp 7200 s (units "mg/h" and "h"), and the super element of the two
+# (numbered by name: Both 1, Ccf36 2, PowerLaw 3); it reads back as written.
+mkdir -p "$DATA/cse"
+cp "$HERE/cse-species.prj" "$DATA/cse/cse-species.prj"
+run cse-elements cse-elements.scn "$WORK/appdata-cse" no "$(winpath "$DATA/cse/cse-species.prj")"
+SAVED=$DATA/cse/cse-saved.prj
+if (cd "$DATA/cse" && "$WINE64" "$ENGINE" cse-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "cse-elements: the engine's input test refuses cse-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! source\/sink elements:/,/^-999/')
+for want in "^3 ! source/sink elements:" "^1 null sup Both$" "^2 CO2 ccf Ccf36$" "^ 1e-08 0 29 0$" \
+    "^3 CO2 plm PowerLaw$" "^ 3.92837e-09 0.5 7200 29 2$" "^ 2 3$"; do
+  grep -q "$want" <<<"$records" || fail "cse-elements: cse-saved.prj has no record line /$want/"
+done
+for shot in chooser 137 139 138 140 141 219 271 257 326 297 298 300; do
+  if [ -s "$SHOTS/cse-$shot.png" ]; then ok; else fail "cse-elements: no screenshot cse-$shot.png"; fi
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/cse/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/cse/again.prj"; then ok
+  else fail "cse-elements: cse-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/cse/again.prj" | head -4)"; fi
+fi
+
 # The building check's problem list and its way to the cell (a drawing and a control layer);
 # the icon clipboard: a path
 # copied into two walls and saved, the file with four paths that the engine's input test
