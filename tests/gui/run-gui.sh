@@ -261,7 +261,7 @@ done
 # room of ctrl-dialogs.prj, saved as ctrl-saved.prj. The node lines hold what was typed: the
 # constant 2.5; the sensor gain 2 and 60 s (flags 3); the report the offset of degrees
 # Celsius, 273.15, its units' flag 1, the header RoomT and the units "°C" (byte B0, C).
-cp "$HERE/../fixtures/check/ctrl-dialogs.prj" "$DATA/ctrl-dialogs.prj"
+cp "$HERE/../fixtures/ctrl/ctrl-dialogs.prj" "$DATA/ctrl-dialogs.prj"
 cp "$HERE/../fixtures/ctrl-ramp.cvf" "$DATA/ramp.cvf"
 run ctrl-dialogs ctrl-dialogs.scn "$WORK/appdata-ctrl-dialogs" no "$(winpath "$DATA/ctrl-dialogs.prj")"
 CTRL=$DATA/ctrl-saved.prj
