@@ -19,7 +19,10 @@
 
 #include "chart-view-win32.h"
 #include "display-modes.h"
+#include "ctrl-node-dialogs.h"
 #include "editor-commands.h"
+#include "editor-services.h"
+#include "prj-read.h"
 #include "editor-keys.h"
 #include "png-write.h"
 #include "draw-tools.h"
@@ -709,6 +712,16 @@ bool filterStep(const std::vector<std::string> &w) {
   return false;
 }
 
+/* ---- Editing a node without the node operations (a test-only road to the node dialogs):
+ * the dialog runs from the message loop, as a command's would, so the steps that follow
+ * drive it; its edits go into the node's own record and mark the project modified. */
+void editNodeLater(int32_t nr) {
+  later([nr] {
+    ControlNode *n = nr >= 1 && nr <= CtLst.count ? CtLst.vec[nr] : nullptr;
+    if (n && EditControlNodeData(n, false, drv.main)) ProjectModified = 1;
+  });
+}
+
 /* ---- The step machine ---- */
 bool stepDone(const std::vector<std::string> &w);
 
@@ -733,7 +746,7 @@ bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
                                      "sketch-jump", "resize", "show-window", "list-click", "enter", "choose",
-                                     "filter-new", "filter-edit", "filter-sheet"};
+                                     "edit-node", "filter-new", "filter-edit", "filter-sheet"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -1188,6 +1201,10 @@ bool stepDone(const std::vector<std::string> &w) {
   if (filterStep(w)) return true;
   if (v == "chart-sample") {  // a window showing a sample chart through the chart control
     showChartSample();
+    return true;
+  }
+  if (v == "edit-node") {  // edit-node <nr>: the data dialog of building node nr (test only)
+    editNodeLater(num(w[1]));
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);

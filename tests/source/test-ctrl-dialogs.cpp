@@ -15,6 +15,7 @@
 #include "item-dialog-fixture.h"
 #include "library-data.h"
 #include "library-manager.h"
+#include "placed-lists.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "schedule-dialogs.h"
@@ -362,6 +363,43 @@ TEST_F(CtrlDialogs, ScheduledValueNeedsAWeekScheduleOfItsUnit) {
   ASSERT_NE(sch.sch, nullptr);
   EXPECT_STREQ(sch.sch->head.name, "Warm");
   EXPECT_TRUE(reports.contains("This control must have a schedule associated with it.")) << reports.all;
+}
+
+TEST_F(CtrlDialogs, PhantomOffersNamedNodesAndMovesTheCounts) {
+  const struct {
+    int kind;
+    const char *name;
+  } made[] = {{2, "A"}, {2, "<none>"}, {35, "S"}, {19, "B"}};
+  for (const auto &m : made) {
+    ControlNode n = node(m.kind, (void *)nullptr);
+    snprintf(n.name, sizeof n.name, "%s", m.name);
+    AddPlacedCopy(CtLst, &n, "CtLst", "ctrl");
+  }
+  ControlNode *a = CtLst.vec[1], *b = CtLst.vec[4];
+  script.then(DLG_CTRL_PHANTOM, [&](PlainDialog &d) {
+    EXPECT_EQ(d.entries(IDC_CN_PHANTOM), (std::vector<std::string>{"A", "B"}));
+    d.pick(IDC_CN_PHANTOM, "B");
+    CtrlDlgSelection(&d, IDC_CN_PHANTOM);
+    EXPECT_EQ(d.text(IDC_CN_PHANTOM_KIND), "Add two inputs");
+    return CtrlDlgOk(&d);
+  });
+  EXPECT_EQ(ChoosePhantomNode(nullptr), 4);
+  EXPECT_EQ(b->nIcons, 0);  // a building phantom's count is its icon's, counted by its caller
+  // A super phantom bound to A: opening leaves the counts, a new choice moves one.
+  ControlNode ph = node(49, (void *)nullptr);
+  ph.pc1 = a;
+  a->nIcons = 1;
+  script.then(DLG_CTRL_PHANTOM, [&](PlainDialog &d) {
+    EXPECT_EQ(a->nIcons, 1);
+    d.pick(IDC_CN_PHANTOM, "B");
+    CtrlDlgSelection(&d, IDC_CN_PHANTOM);
+    return CtrlDlgOk(&d);
+  });
+  ASSERT_TRUE(EditControlNodeData(&ph, false));
+  EXPECT_EQ(a->nIcons, 0);
+  EXPECT_EQ(b->nIcons, 1);
+  EXPECT_EQ(ph.pc1, b);
+  EXPECT_EQ(ph.c1, 4);
 }
 
 /* ---- sensors at their sensor positions ---- */
