@@ -149,9 +149,9 @@ bool takeWord(char *word, size_t size, const char *dflt, const char *what) {
     snprintf(word, size, "%s", dflt);
     return true;
   }
-  if (strchr(word, ' ')) return ShowMessage(ERROR_SEV, "Blanks not permitted in ", what, "") && false;
-  if (strchr(word, ',')) return ShowMessage(ERROR_SEV, "Commas not permitted in ", what, "") && false;
-  return true;
+  const char *fault = strchr(word, ' ') ? "Blanks not permitted in " : strchr(word, ',') ? "Commas not permitted in " : nullptr;
+  if (fault) ShowMessage(ERROR_SEV, fault, what, "");
+  return !fault;
 }
 
 /* ---- the scheduled value (227) ---- */
@@ -300,10 +300,10 @@ void openPhantom(void *d) {
 }
 
 bool plainNameCheck(char *name, const ControlNode *) {
-  if (name[0] && strchr(name, ' ')) return ShowMessage(WARNING, "Blanks not permitted in name", "") && false;
-  if (name[0] && strchr(name, ',')) return ShowMessage(WARNING, "Commas not permitted in name", "") && false;
-  if (!name[0]) snprintf(name, NAMELEN, "%s", "<none>");
-  return true;
+  const char *fault = strchr(name, ' ') ? "Blanks not permitted in name" : strchr(name, ',') ? "Commas not permitted in name" : nullptr;
+  if (fault) ShowMessage(WARNING, fault, "");
+  else if (!name[0]) snprintf(name, NAMELEN, "%s", "<none>");
+  return !fault;
 }
 
 bool hasNameField(void) { return dialog() != DLG_CTRL_PHANTOM; }
@@ -563,6 +563,8 @@ bool EditControlNodeData(ControlNode *node, bool, void *parent) {
   CtrlNodeEdit e = {node, id, 0};
   return RunModelDialog(id, parent, &e) == 1;
 }
+
+bool RunControlNodeDialog(void *parent, ControlNode *node, bool isNew) { return EditControlNodeData(node, isNew, parent); }
 
 int32_t ChoosePhantomNode(void *parent) {
   CtrlNodeEdit e = {nullptr, DLG_CTRL_PHANTOM, 0};

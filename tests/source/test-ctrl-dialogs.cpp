@@ -15,6 +15,7 @@
 #include "item-dialog-fixture.h"
 #include "library-data.h"
 #include "library-manager.h"
+#include "placed-lists.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "schedule-dialogs.h"
@@ -364,6 +365,43 @@ TEST_F(CtrlDialogs, ScheduledValueNeedsAWeekScheduleOfItsUnit) {
   EXPECT_TRUE(reports.contains("This control must have a schedule associated with it.")) << reports.all;
 }
 
+TEST_F(CtrlDialogs, PhantomOffersNamedNodesAndMovesTheCounts) {
+  const struct {
+    int kind;
+    const char *name;
+  } made[] = {{2, "A"}, {2, "<none>"}, {35, "S"}, {19, "B"}};
+  for (const auto &m : made) {
+    ControlNode n = node(m.kind, (void *)nullptr);
+    snprintf(n.name, sizeof n.name, "%s", m.name);
+    AddPlacedCopy(CtLst, &n, "CtLst", "ctrl");
+  }
+  ControlNode *a = CtLst.vec[1], *b = CtLst.vec[4];
+  script.then(DLG_CTRL_PHANTOM, [&](PlainDialog &d) {
+    EXPECT_EQ(d.entries(IDC_CN_PHANTOM), (std::vector<std::string>{"A", "B"}));
+    d.pick(IDC_CN_PHANTOM, "B");
+    CtrlDlgSelection(&d, IDC_CN_PHANTOM);
+    EXPECT_EQ(d.text(IDC_CN_PHANTOM_KIND), "Add two inputs");
+    return CtrlDlgOk(&d);
+  });
+  EXPECT_EQ(ChoosePhantomNode(nullptr), 4);
+  EXPECT_EQ(b->nIcons, 0);  // a building phantom's count is its icon's, counted by its caller
+  // A super phantom bound to A: opening leaves the counts, a new choice moves one.
+  ControlNode ph = node(49, (void *)nullptr);
+  ph.pc1 = a;
+  a->nIcons = 1;
+  script.then(DLG_CTRL_PHANTOM, [&](PlainDialog &d) {
+    EXPECT_EQ(a->nIcons, 1);
+    d.pick(IDC_CN_PHANTOM, "B");
+    CtrlDlgSelection(&d, IDC_CN_PHANTOM);
+    return CtrlDlgOk(&d);
+  });
+  ASSERT_TRUE(EditControlNodeData(&ph, false));
+  EXPECT_EQ(a->nIcons, 0);
+  EXPECT_EQ(b->nIcons, 1);
+  EXPECT_EQ(ph.pc1, b);
+  EXPECT_EQ(ph.c1, 4);
+}
+
 /* ---- sensors at their sensor positions ---- */
 
 struct Sensors : CtrlDialogs {
@@ -440,6 +478,15 @@ TEST_F(Sensors, NothingBesideSensesTheZoneItStandsIn) {
   });
   EXPECT_EQ(DefineSensor(nullptr, 10, 10), 0);
   EXPECT_EQ(CtLst.count, 0);
+  // Inside a defined zone: that zone, with its location fields.
+  place(15, 15, 181, 0, 0, 2);
+  script.then(DLG_ZONE_SENSOR, [](PlainDialog &d) {
+    EXPECT_EQ(d.enabled(IDC_SNS_GAGE), 1);
+    EXPECT_EQ(d.enabled(IDC_SNS_X), 1);
+    return SensorOk(&d);
+  });
+  ASSERT_EQ(DefineSensor(nullptr, 15, 15), 1);
+  EXPECT_EQ(static_cast<const CtrlSns *>(CtLst.vec[1]->data)->target, ZnLst.vec[2]);
   // Inside an undefined zone: refused before any dialog.
   place(20, 20, 181, 0, 0, -2);
   EXPECT_EQ(DefineSensor(nullptr, 20, 20), 0);
@@ -452,7 +499,7 @@ TEST_F(Sensors, NothingBesideSensesTheZoneItStandsIn) {
   script.then(DLG_ZONE_SENSOR, [](PlainDialog &) { return 0; });
   EXPECT_EQ(DefineSensor(nullptr, 40, 40), 0);
   EXPECT_TRUE(reports.contains(" Icon is not at a sensor")) << reports.all;
-  EXPECT_EQ(script.ran, (std::vector<int>{DLG_ZONE_SENSOR, DLG_ZONE_SENSOR}));
+  EXPECT_EQ(script.ran, (std::vector<int>{DLG_ZONE_SENSOR, DLG_ZONE_SENSOR, DLG_ZONE_SENSOR}));
 }
 
 TEST_F(Sensors, TerminalSensorAsksItsTypeOnlyWhenNew) {
