@@ -10,6 +10,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "find-dialog.h"
+#include "filter-list.h"
 #include "find-replace.h"
 #include "icon-clipboard.h"
 #include "levels.h"
@@ -155,6 +156,7 @@ void InitProjectDefaults(void) {
   ForgetLevels();
   ResetLevelIcons();
   ResetNoteFreeList();
+  InitFilterList();
   CtmH2O = -1;
 }
 
@@ -167,6 +169,7 @@ void FreeProjectData(void) {
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
+  InitFilterList();
 }
 
 void ProjectExitCleanup(void) {
