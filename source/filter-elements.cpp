@@ -174,18 +174,30 @@ void FlteEditData(void *dialog, FilterElementDialog *s) {
   e->data = FilterBlockFromWork(w, SidePool(!UseLibraryLists));
 }
 
-int FlteOk(void *dialog, FilterElementDialog *s) {
-  FilterElement *e = s->ctx->elem;
+namespace {
+
+/* OK of dialogs 263 and 287: the name checked against the list and taken (a refused one
+ * is put back), then the refusal (null none) as a WARNING, else the description on one
+ * line and the project marked. 1 when the dialog ends. */
+int takeElement(void *dialog, int nameId, FilterDialogContext *ctx, const char *oldName, const char *refusal) {
+  FilterElement *e = ctx->elem;
   char name[NAMELEN];
-  if (TakeCheckedName(dialog, IDC_FLTE_NAME, s->ctx->list, s->oldName, name)) return 0;
+  if (TakeCheckedName(dialog, nameId, ctx->list, oldName, name)) return 0;
   snprintf(e->head.name, NAMELEN, "%s", name);
-  if (!e->data) {
-    ShowMessage(WARNING, "Filter element must have data defined.", "");
+  if (refusal) {
+    ShowMessage(WARNING, refusal, "");
     return 0;
   }
   FlattenLines(e->head.desc);
   ProjectModified = 1;
   return 1;
+}
+
+}  // namespace
+
+int FlteOk(void *dialog, FilterElementDialog *s) {
+  return takeElement(dialog, IDC_FLTE_NAME, s->ctx, s->oldName,
+                     s->ctx->elem->data ? nullptr : "Filter element must have data defined.");
 }
 
 /* ---- 287 ---- */
@@ -365,17 +377,8 @@ void SpfCommand(void *dialog, SuperFilterDialog *s, int id) {
 }
 
 int SpfOk(void *dialog, SuperFilterDialog *s) {
-  FilterElement *e = s->ctx->elem;
-  char name[NAMELEN];
-  if (TakeCheckedName(dialog, IDC_SPF_NAME, s->ctx->list, s->oldName, name)) return 0;
-  snprintf(e->head.name, NAMELEN, "%s", name);
-  if (chainLength(chainOf(s)) < 2) {
-    ShowMessage(WARNING, "A super filter element requires at least 2 sub elements.", "");
-    return 0;
-  }
-  FlattenLines(e->head.desc);
-  ProjectModified = 1;
-  return 1;
+  return takeElement(dialog, IDC_SPF_NAME, s->ctx, s->oldName,
+                     chainLength(chainOf(s)) < 2 ? "A super filter element requires at least 2 sub elements." : nullptr);
 }
 
 /* ---- New and Edit ---- */

@@ -469,6 +469,24 @@ TEST_F(FilterProject, ElementsEditedWithoutChangesAreSavedUnchanged) {
     EXPECT_EQ(EditFilterElement(nullptr, e, &ok), 0) << name;
     EXPECT_EQ(ok, 1) << name;
   }
+  // New data confirmed in its dialog, then 263 cancelled: the stored element keeps its block.
+  FilterElement *gas = elementNamed("Gas");
+  const void *block = gas->data;
+  script.then(DLG_FLT_ELEMENT, [](PlainDialog &d) {
+    FlteEditData(&d, open263);
+    EXPECT_NE(open263->ctx->elem->data, nullptr);
+    return 2;
+  });
+  script.then(DLG_FLT_GF0, [](PlainDialog &d) {
+    fieldSet(&d[IDC_GF0_BTHRU], "0.5");
+    Gf0FieldLeft(&d, openData, IDC_GF0_BTHRU);
+    return Gf0Ok(&d, openData);
+  });
+  int ok = 1;
+  EXPECT_EQ(EditFilterElement(nullptr, gas, &ok), 0);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(gas->data, block);
+  EXPECT_FLOAT_EQ(static_cast<const FltGf0 *>(block)->bthru[0], 0.05f);
   std::string after;
   ASSERT_EQ(saveProjectAs("filters-1.prj", &after), 0);
   const std::string section = sectionOf(after, "filter elements");
