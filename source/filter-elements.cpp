@@ -10,6 +10,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "filter-data.h"
+#include "filter-dialog.h"
 #include "filter-list.h"
 #include "heap.h"
 #include "item-dialogs.h"
@@ -21,17 +22,15 @@
 #include "wutils.h"
 
 const FilterKind FilterKinds[FLT_KINDS] = {
-    {"cef", "Constant Efficiency Filtration", "Constant Efficiency", "Filter Element: Constant Efficiency", DLG_FLT_CEF},
-    {"pf0", "Simple Particle Filtration", "Simple Particle", "Filter Element: Simple Particle", DLG_FLT_PF0},
-    {"gf0", "Simple Gaseous Filtration", "Simple Gaseous", "Filter Element: Simple Gaseous", DLG_FLT_GF0},
-    {"uv1", "Penn State UVGI", "Penn State UVGI", "Filter Element: Penn State UVGI", DLG_FLT_UV1},
-    {"spf", "Super Element", "Super Filter Element", "Super Filter Element", DLG_FLT_SUPER},
+    {"cef", "Constant Efficiency Filtration", "Filter Element: Constant Efficiency", DLG_FLT_CEF},
+    {"pf0", "Simple Particle Filtration", "Filter Element: Simple Particle", DLG_FLT_PF0},
+    {"gf0", "Simple Gaseous Filtration", "Filter Element: Simple Gaseous", DLG_FLT_GF0},
+    {"uv1", "Penn State UVGI", "Filter Element: Penn State UVGI", DLG_FLT_UV1},
+    {"spf", "Super Element", "Super Filter Element", DLG_FLT_SUPER},
 };
 
 int FltChooserRemembered = 0;
 int FltMakingSubElement = 0;
-
-const char *FilterTypeText(int kind) { return kind >= 0 && kind < FLT_KINDS ? FilterKinds[kind].type : ""; }
 
 void FilterSideContext(FilterDialogContext *ctx, FilterElement *elem) {
   ctx->elem = elem;
@@ -267,7 +266,7 @@ void FillSubFilterList(void *dialog, const FltSpf *d, int select) {
   int n = 0;
   for (const FltSubLink *l = d->first; l; l = l->next, n++) {
     char row[TEXT_LIST_CHARS];
-    snprintf(row, sizeof row, "%16s  %s", l->elem ? l->elem->head.name : "", l->elem ? FilterTypeText(l->elem->kind) : "");
+    snprintf(row, sizeof row, "%16s  %s", l->elem ? l->elem->head.name : "", l->elem ? FilterKindText(l->elem->kind) : "");
     listAdd(list, row);
   }
   listSelect(list, n ? (select >= 0 && select < n ? select : 0) : -1);
@@ -315,7 +314,7 @@ void SpfAvailableChosen(void *dialog, SuperFilterDialog *s) {
     s->available = reinterpret_cast<FilterElement *>(LookupElement(const_cast<NamedRecord *>(listFirst(s)), name));
   }
   fieldEnable(item(dialog, IDC_SPF_EDIT), s->available != nullptr);
-  fieldSet(item(dialog, IDC_SPF_TYPE), s->available ? FilterTypeText(s->available->kind) : "");
+  fieldSet(item(dialog, IDC_SPF_TYPE), s->available ? FilterKindText(s->available->kind) : "");
   fieldSet(item(dialog, IDC_SPF_AVAIL_DESC), s->available ? s->available->head.desc : "");
 }
 
@@ -442,7 +441,7 @@ int EditFilterElement(void *owner, FilterElement *stored, int *ok) {
   if (ok) *ok = 1;
   const int moved = ReplaceElement(ctx.list, &stored->head, &copy, sizeof copy);
   // The project's filters of a super element follow its new chain.
-  if (!UseLibraryLists && stored->kind == FLT_SPF) FitFilterLoads(stored);
+  if (!UseLibraryLists && stored->kind == FLT_SPF) FitFiltersOfElement(stored);
   return moved;
 }
 

@@ -1,5 +1,5 @@
 // filter-elements: the editor's filter elements: the kind table (keyword, chooser button,
-// type text, caption, data dialog), the kind chooser (264), the element dialog (263), the
+// caption, data dialog), the kind chooser (264), the element dialog (263), the
 // super filter element dialog (287), and the New and Edit operations that run them for the
 // project or the library. An edited super element's chain is carried to the loading lists
 // of the project's filters of that element. Dialogs run through RunModelDialog; their
@@ -30,14 +30,11 @@ enum {
 
 struct FilterKind {
   const char *keyword;   // as FilterKindKeywords
-  const char *chooser;   // the chooser's radio text
-  const char *type;      // the type text
+  const char *chooser;   // the chooser's radio text (the type text: FilterKindText)
   const char *caption;   // dialog 263's caption
   int16_t dialog;        // the data dialog (287 for the super element)
 };
 extern const FilterKind FilterKinds[FLT_KINDS];
-/* The type text of a kind ("" outside 0..4). */
-const char *FilterTypeText(int kind);
 
 /* What the three element dialogs work on: the record (a copy), the list that holds or
  * will hold it, and the contaminants of the matching side (the project's contaminant

@@ -10,10 +10,10 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "find-dialog.h"
-#include "filter-list.h"
 #include "find-replace.h"
 #include "icon-clipboard.h"
 #include "levels.h"
+#include "filter-list.h"
 #include "notes.h"
 #include "nxt-stream.h"
 #include "prj-read.h"
@@ -156,7 +156,6 @@ void InitProjectDefaults(void) {
   ForgetLevels();
   ResetLevelIcons();
   ResetNoteFreeList();
-  InitFilterList();
   CtmH2O = -1;
 }
 
@@ -335,6 +334,7 @@ int OpenProjectFile(const char *path) {
   FreeSearchList();
   ClearIconClipboard();
   ResetNoteFreeList();
+  InitFilterList();
   return finishRead(path, 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -535,9 +536,8 @@ TEST_F(FilterProject, ASuperElementsNewChainReachesItsFilters) {
   EXPECT_EQ(f1->loads, kept[0]);
   EXPECT_EQ(f1->loads->next, kept[1]);
   EXPECT_FLOAT_EQ(f2->loads->next->relLoad, 0.5f);
-  // Moving Ultra to the front: every node changes its sub-element. The first filter's new
-  // nodes are carved, its three old ones freed; the second's new nodes are those three,
-  // and its own old ones are freed: three more on the free list, each once.
+  // Moving Ultra to the front: every node changes its sub-element; the two filters hold
+  // three new nodes each, none shared, with loading 0.
   script.then(DLG_FLT_SUPER, [](PlainDialog &d) {
     listSelect(&d[IDC_SPF_LIST], 2);
     SpfRowChosen(&d, open287);
@@ -546,11 +546,18 @@ TEST_F(FilterProject, ASuperElementsNewChainReachesItsFilters) {
     EXPECT_EQ(d.entries(IDC_SPF_LIST)[0], "           Ultra  Penn State UVGI");
     return SpfOk(&d, open287);
   });
-  const int freeBefore = CountFreeFilterLoadings();
   EditFilterElement(nullptr, pair, &ok);
-  EXPECT_EQ(CountFreeFilterLoadings(), freeBefore + 3);
-  EXPECT_EQ(f1->loads->elem, uv);
-  EXPECT_FLOAT_EQ(f1->loads->relLoad, 0.0f);
+  std::set<FltLoad *> nodes;
+  for (Filter *f : {f1, f2}) {
+    std::vector<FilterElement *> chain;
+    for (FltLoad *l = f->loads; l; l = l->next) {
+      nodes.insert(l);
+      chain.push_back(l->elem);
+      EXPECT_FLOAT_EQ(l->relLoad, 0.0f);
+    }
+    EXPECT_EQ(chain, (std::vector<FilterElement *>{uv, elementNamed("Const"), elementNamed("Gas")}));
+  }
+  EXPECT_EQ(nodes.size(), 6u);
   // The saved project passes the reader with its filters.
   std::string saved;
   ASSERT_EQ(saveProjectAs("chain-saved.prj", &saved), 0);
