@@ -7,7 +7,6 @@
 #include "editor-shell-win32.h"
 #include "filter-data.h"
 #include "filter-elements.h"
-#include "list-font-win32.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "filter-dialogs-win32.h"
 #include "item-callbacks.h"
 #include "item-dialogs.h"
-#include "list-font-win32.h"
 #include "library-manager.h"
 #include "occupancy-dialog.h"
 #include "reaction-dialog.h"
