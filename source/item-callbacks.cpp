@@ -2,6 +2,7 @@
 // New and Edit of their data types.
 #include "item-callbacks.h"
 
+#include "filter-elements.h"
 #include "library-manager.h"
 #include "occupancy-dialog.h"
 #include "reaction-dialog.h"
@@ -29,4 +30,6 @@ void InstallItemCallbacks(void) {
                                        editItem<KineticReaction, EditKineticReaction>, nullptr, nullptr};
   LibraryItemDialogs[LIB_WIND_PROFILES] = {newItem<WindProfile, NewWindProfile>,
                                            editItem<WindProfile, EditWindProfile>, nullptr, nullptr};
+  LibraryItemDialogs[LIB_FILTER_ELEMENTS].NewItem = FilterNewItem;
+  LibraryItemDialogs[LIB_FILTER_ELEMENTS].EditItem = FilterEditItem;
 }
