@@ -11,6 +11,8 @@
 #include "CUTILS.h"
 #include "Utils.h"
 #include "curve-fit.h"
+#include "fan-curve.h"
+#include "spline-data.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
@@ -343,16 +345,31 @@ int newPed(FlowElement *copy, NamedList *list, void *parent) {
 }
 int editPed(FlowElement *copy, NamedList *list, void *parent) { return runModel(parent, copy, list) == 1; }
 
-/* Fans and curve fits: their dialogs come later; nothing changes meanwhile. */
-int notAvailable(FlowElement *copy, NamedList *, void *) {
-  ShowMessage(NOTE, AfeKindHandlers[copy->kind].caption, " is not available in this build.", "");
-  return 0;
+/* The performance curve fan: its FanData defaults, dialog 189, and on OK the block in the
+ * side's pool. */
+int newFan(FlowElement *copy, NamedList *list, void *parent) {
+  FanData block;
+  FanDefaults(&block, 0);
+  copy->data = &block;
+  copy->dataSize = (int32_t)sizeof block;
+  if (runModel(parent, copy, list) != 1) {
+    copy->data = nullptr;
+    return 0;
+  }
+  void *stored = blk_alc(sidePool(), sizeof block, AfeKindHandlers[copy->kind].tag);
+  memcpy(stored, &block, sizeof block);
+  copy->data = stored;
+  return 1;
 }
+
+/* The spline kinds pass their kind to the shared handlers. */
+template <int K> int newSpline(FlowElement *copy, NamedList *list, void *parent) { return NewSplineElement(copy, list, parent, K); }
+template <int K> int editSpline(FlowElement *copy, NamedList *list, void *parent) { return EditSplineElement(copy, list, parent, K); }
 
 }  // namespace
 
 #define PED(kw, tag, dialog, caption) {kw, tag, (int32_t)sizeof(AfeData), newPed, editPed, dialog, caption}
-#define LATER(kw, tag, size, dialog, caption) {kw, tag, (int32_t)(size), notAvailable, notAvailable, dialog, caption}
+#define SPLINE(kw, K) {kw, "csf", (int32_t)sizeof(SplineData), newSpline<K>, editSpline<K>, 279, "Cubic Spline Fit AFE Data"}
 const AfeKindHandler AfeKindHandlers[AFE_SUP_AFE + 1] = {
     PED("plr_orfc", "orfc", 127, "Powerlaw Model: Orifice"),
     PED("plr_leak1", "leak", 128, "Powerlaw Model: Leakage Area"),
@@ -375,17 +392,17 @@ const AfeKindHandler AfeKindHandlers[AFE_SUP_AFE + 1] = {
     PED("qfr_test2", "test2", 183, "Quadratic Model: Test Data (2 points)"),
     PED("dor_door", "door", 184, "Two-way Model: Single-opening"),
     PED("dor_pl2", "pl2", 185, "Two-way Model: Two-openings"),
-    LATER("fan_cmf", "cmf", sizeof(AfeData), 188, "Constant Mass Flow Fan Model"),
-    LATER("fan_cvf", "cvf", sizeof(AfeData), 190, "Constant Volume Flow Fan Model"),
-    LATER("fan_fan", "fan", sizeof(AfeFanData), 189, "Cubic Polynomial Fan Model"),
-    LATER("csf_fsp", "csf", sizeof(AfeCsfData), 279, "Cubic Spline Fit AFE Data"),
-    LATER("csf_qsp", "csf", sizeof(AfeCsfData), 279, "Cubic Spline Fit AFE Data"),
-    LATER("csf_psf", "csf", sizeof(AfeCsfData), 279, "Cubic Spline Fit AFE Data"),
-    LATER("csf_psq", "csf", sizeof(AfeCsfData), 279, "Cubic Spline Fit AFE Data"),
+    PED("fan_cmf", "cmf", 188, "Constant Mass Flow Fan Model"),
+    PED("fan_cvf", "cvf", 190, "Constant Volume Flow Fan Model"),
+    {"fan_fan", "fan", (int32_t)sizeof(FanData), newFan, editPed, 189, "Cubic Polynomial Fan Model"},
+    SPLINE("csf_fsp", AFE_CSF_FSP),
+    SPLINE("csf_qsp", AFE_CSF_QSP),
+    SPLINE("csf_psf", AFE_CSF_PSF),
+    SPLINE("csf_psq", AFE_CSF_PSQ),
     {"sup_afe", "pse", (int32_t)sizeof(AfeSupData), nullptr, nullptr, 286, "Super Airflow Element"},
 };
 #undef PED
-#undef LATER
+#undef SPLINE
 
 /* ---- New and Edit ---- */
 
