@@ -634,4 +634,60 @@ TEST(DuctSheet, CurveAndShapeKeptInEitherOrder) {
   }
 }
 
+
+TEST(DuctSheet, DefaultsOfEveryKind) {
+  for (int ud : {0, 1}) {
+    PrjRunControl.ud = (int16_t)ud;
+    PrjRunControl.uf = 2;
+    for (int kind = AFE_DCT_DWC; kind <= AFE_DCT_PSQ; kind++) {
+      const DuctKindPage *k = DuctKindPageOf(kind);
+      ASSERT_NE(k, nullptr);
+      std::vector<unsigned char> block((size_t)k->size, 0xCD);
+      DuctDefaults(kind, block.data());
+      FlowElement e = {};
+      e.kind = (int16_t)kind, e.data = block.data();
+      const DuctShape *t = afeDuctTrailer(&e);
+      EXPECT_EQ(t->Dh, 0.2f) << kind;
+      EXPECT_EQ(t->leakDp, ud ? 248.84f : 1.0f) << kind;
+      EXPECT_EQ(t->diaUnit, ud ? 3 : 4) << kind;
+      EXPECT_EQ(t->areaUnit, ud ? 3 : 2) << kind;
+      EXPECT_EQ(t->leakSystem, ud) << kind;
+      const AfeData *d = afeData(&e);
+      switch (kind) {
+        case AFE_DCT_DWC:
+          EXPECT_EQ(d->v[AFE_DWC_RGH], 0.00009f);
+          EXPECT_EQ(d->s[0], ud ? 3 : 4);
+          EXPECT_TRUE(near(d->v[AFE_DWC_RELRGH], 0.00045));
+          break;
+        case AFE_DCT_PLR:
+          EXPECT_EQ(d->v[AFE_DPLR_AREA], 0.01f);
+          EXPECT_EQ(d->v[AFE_DPLR_DIA], 0.112838f);
+          EXPECT_EQ(d->v[5], 0.6f);
+          EXPECT_EQ(d->s[0], ud);
+          break;
+        case AFE_DCT_CMF: EXPECT_EQ(d->s[AFE_FAN_UFLOW], 2); break;
+        case AFE_DCT_CVF: EXPECT_EQ(d->s[AFE_FAN_UFLOW], ud); break;
+        case AFE_DCT_BDQ: EXPECT_EQ(d->v[AFE_BD_TURBM], 0.0001f); break;
+        case AFE_DCT_FAN:
+          EXPECT_EQ(afeFan(&e)->off, 0.1f);
+          EXPECT_EQ(afeFan(&e)->ptu[FAN_PT_FLOW][0], 2);
+          EXPECT_EQ(afeFan(&e)->ptu[FAN_PT_FLOW][1], 0);
+          EXPECT_EQ(afeFan(&e)->eqAreaUnit, ud);
+          break;
+        case AFE_DCT_PSQ: EXPECT_EQ(afeCsf(&e)->npts, 0); break;
+        default: break;
+      }
+    }
+  }
+  PrjRunControl.ud = 0;
+  PrjRunControl.uf = 0;
+  // The chooser: a preselected element's radio, else the last choice.
+  FlowElement pre = {};
+  pre.kind = AFE_DCT_PSF;
+  EXPECT_EQ(DuctChooserOpen(&pre), 1396);
+  EXPECT_EQ(DuctChooserOk(1390), AFE_DCT_CMF);
+  EXPECT_EQ(DuctChooserOpen(nullptr), 1390);
+  DuctChooserRemembered = 0;
+}
+
 }  // namespace
