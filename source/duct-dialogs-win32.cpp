@@ -24,19 +24,8 @@ template <class T> T *takeState(HWND d, LPARAM lp) {
 int comboIndex(HWND d, int id) { return (int)SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0); }
 int listIndex(HWND d, int id) { return (int)SendDlgItemMessageA(d, id, LB_GETCURSEL, 0, 0); }
 
-/* The fixed-pitch font of the point lists, one per dialog, deleted with it. */
-void fixedFont(HWND d, int id) {
-  HDC dc = GetDC(d);
-  const int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(d, dc);
-  HFONT f = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
-  SetPropA(d, "NorvelListFont", f);
-  SendDlgItemMessageA(d, id, WM_SETFONT, (WPARAM)f, TRUE);
-}
-void dropFont(HWND d) {
-  if (HANDLE f = RemovePropA(d, "NorvelListFont")) DeleteObject(f);
-}
+/* The fixed-pitch fonts of the point lists (one dialog of each at a time). */
+ListFont fanListFont = {}, splineListFont = {};
 
 /* ---- 189 ---- */
 
@@ -80,7 +69,7 @@ INT_PTR CALLBACK FanPerformanceDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG:
       s = takeState<FanPointsState>(d, lp);
       fCenterDialog(d, GetParent(d));
-      fixedFont(d, IDC_FP_LIST);
+      fanListFont.attach(d, IDC_FP_LIST);
       FanPointsOpen(d, s);
       return TRUE;
     case WM_COMMAND: {
@@ -104,7 +93,7 @@ INT_PTR CALLBACK FanPerformanceDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case WM_HELP: EditorHelpContext(d, HELP_FAN_POINTS); return TRUE;
-    case WM_DESTROY: dropFont(d); break;
+    case WM_DESTROY: fanListFont.release(); break;
   }
   return FALSE;
 }
@@ -120,7 +109,7 @@ INT_PTR CALLBACK SplineDataDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowTextA(d, SplineFormOf(s->kind)->caption);
       SendDlgItemMessageA(d, IDC_AFE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
       SendDlgItemMessageA(d, IDC_AFE_DESC, EM_LIMITTEXT, 70, 0);
-      fixedFont(d, IDC_SP_LIST);
+      splineListFont.attach(d, IDC_SP_LIST);
       SplineDataOpen(d, s);
       return TRUE;
     case WM_COMMAND: {
@@ -143,7 +132,7 @@ INT_PTR CALLBACK SplineDataDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case WM_HELP: EditorHelpContext(d, HELP_SPLINE); return TRUE;
-    case WM_DESTROY: dropFont(d); break;
+    case WM_DESTROY: splineListFont.release(); break;
   }
   return FALSE;
 }

@@ -1,6 +1,7 @@
 // duct-sheet-win32: the sheet "Duct Airflow Element Properties": the kind's model page and
-// page 168 on the editor's property sheet frame. The pages forward their notices to the
-// rules of duct-elements and duct-shape; one sheet is open at a time.
+// page 168 on the editor's property sheet frame (which marks the sheet changed on every
+// command and answers F1 with the rows' topics). The pages forward their notices to the
+// rules of duct-elements and duct-shape.
 #include "afe-dialogs.h"
 #include "duct-elements.h"
 #include "duct-shape.h"
@@ -10,7 +11,11 @@ namespace {
 
 /* The sheet is told to the test driver under the Duct Elements command. */
 enum { DUCT_SHEET_ID = 4020 };
-DuctSheet *openSheet = nullptr;
+
+DuctSheet *sheetOf(HWND page) {
+  const SheetPage *row = SheetPageOf(page);
+  return row ? static_cast<DuctSheet *>(row->record) : nullptr;
+}
 
 int comboIndex(HWND d, int id) { return (int)SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0); }
 
@@ -21,19 +26,16 @@ INT_PTR answer(HWND d, LONG_PTR result) {
 }
 
 INT_PTR CALLBACK DuctModelPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  DuctSheet *s = openSheet;
+  DuctSheet *s = sheetOf(d);
   if (!s) return FALSE;
   switch (msg) {
     case WM_INITDIALOG:
       SendDlgItemMessageA(d, IDC_AFE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
       SendDlgItemMessageA(d, IDC_AFE_DESC, EM_LIMITTEXT, 70, 0);
       DuctModelPageOpen(d, s);
-      EditorDialogOpened(DUCT_SHEET_ID, GetParent(d));
-      EditorDialogOpened(DuctKindPageOf(s->elem->kind)->page, d);
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wp), code = HIWORD(wp);
-      PropSheet_Changed(GetParent(d), d);
       if (code == EN_KILLFOCUS) DuctModelFieldLeft(d, s, id);
       else if (code == CBN_SELCHANGE) DuctModelUnitChosen(d, s, id, comboIndex(d, id));
       else if (code == BN_CLICKED) DuctModelClicked(d, s, id, GetParent(d));
@@ -51,24 +53,19 @@ INT_PTR CALLBACK DuctModelPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     }
-    case WM_HELP:
-      if (const DuctKindPage *k = DuctKindPageOf(s->elem->kind)) EditorHelpContext(d, k->help);
-      return TRUE;
   }
   return FALSE;
 }
 
 INT_PTR CALLBACK DuctShapePageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  DuctSheet *s = openSheet;
+  DuctSheet *s = sheetOf(d);
   if (!s) return FALSE;
   switch (msg) {
     case WM_INITDIALOG:
       DuctShapePageOpen(d, s->shape);
-      EditorDialogOpened(DLG_DUCT_SHAPE, d);
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wp), code = HIWORD(wp);
-      PropSheet_Changed(GetParent(d), d);
       if (code == EN_KILLFOCUS) DuctShapeFieldLeft(d, s->shape, id);
       else if (code == CBN_SELCHANGE) DuctShapeUnitChosen(d, s->shape, id, comboIndex(d, id));
       else if (code == BN_CLICKED) DuctShapeClicked(d, s->shape, id);
@@ -86,22 +83,16 @@ INT_PTR CALLBACK DuctShapePageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     }
-    case WM_HELP: EditorHelpContext(d, HELP_DUCT_SHAPE); return TRUE;
   }
   return FALSE;
 }
-
-int CALLBACK sheetCallback(HWND, UINT, LPARAM) { return 0; }
 
 }  // namespace
 
 int RunDuctElementSheet(void *parent, DuctSheet *sheet) {
   const DuctKindPage *k = DuctKindPageOf(sheet->elem->kind);
   if (!k) return 0;
-  const SheetPage pages[] = {{k->page, k->title, DuctModelPageProc}, {DLG_DUCT_SHAPE, "Shape, Size and Leakage", DuctShapePageProc}};
-  DuctSheet *outer = openSheet;
-  openSheet = sheet;
-  const INT_PTR r = fPropertySheet(static_cast<HWND>(parent), "Duct Airflow Element Properties", pages, 2, sheetCallback);
-  openSheet = outer;
-  return r > 0;
+  const SheetPage pages[] = {{k->page, k->title, DuctModelPageProc, sheet, nullptr, k->help},
+                             {DLG_DUCT_SHAPE, "Shape, Size and Leakage", DuctShapePageProc, sheet, nullptr, HELP_DUCT_SHAPE}};
+  return RunPropertySheet(static_cast<HWND>(parent), DUCT_SHEET_ID, "Duct Airflow Element Properties", pages, 2);
 }

@@ -217,12 +217,14 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallLibraryManager(w);
   InstallItemDialogs(w);
   InstallAfeDialogs();
+  InstallFilterDialogs();
   InstallCheckCommands();
   InstallFindCommands();
   InstallSketchWholeTools();
   InstallProjectOptions();
   InstallFindReplace();
   InstallModeCommands();
+  InstallCtrlDialogs();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
