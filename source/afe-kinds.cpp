@@ -327,11 +327,11 @@ int runModel(void *parent, FlowElement *copy, NamedList *list) {
   return afeDialogPorts.modelDialog ? afeDialogPorts.modelDialog(parent, AfeKindHandlers[copy->kind].dialog, &ctx) : 2;
 }
 
-/* New: the defaults on the stack, the dialog, and on OK the block in the side's pool.
- * (A library element's data in the project pool would go with the next project.) */
-int newPed(FlowElement *copy, NamedList *list, void *parent) {
-  AfeData block;
-  AfeDefaults(copy->kind, &block, &copy->icon);
+/* New: the defaults in a block on the stack, the dialog, and on OK the block in the side's
+ * pool. (A library element's data in the project pool would go with the next project.) */
+template <class Block> int newBlock(FlowElement *copy, NamedList *list, void *parent, void (*defaults)(FlowElement *, Block *)) {
+  Block block;
+  defaults(copy, &block);
   copy->data = &block;
   copy->dataSize = (int32_t)sizeof block;
   if (runModel(parent, copy, list) != 1) {
@@ -342,25 +342,15 @@ int newPed(FlowElement *copy, NamedList *list, void *parent) {
   memcpy(stored, &block, sizeof block);
   copy->data = stored;
   return 1;
+}
+int newPed(FlowElement *copy, NamedList *list, void *parent) {
+  return newBlock<AfeData>(copy, list, parent, [](FlowElement *c, AfeData *b) { AfeDefaults(c->kind, b, &c->icon); });
+}
+/* The performance curve fan: its FanData defaults and dialog 189. */
+int newFan(FlowElement *copy, NamedList *list, void *parent) {
+  return newBlock<FanData>(copy, list, parent, [](FlowElement *, FanData *b) { FanDefaults(b, 0); });
 }
 int editPed(FlowElement *copy, NamedList *list, void *parent) { return runModel(parent, copy, list) == 1; }
-
-/* The performance curve fan: its FanData defaults, dialog 189, and on OK the block in the
- * side's pool. */
-int newFan(FlowElement *copy, NamedList *list, void *parent) {
-  FanData block;
-  FanDefaults(&block, 0);
-  copy->data = &block;
-  copy->dataSize = (int32_t)sizeof block;
-  if (runModel(parent, copy, list) != 1) {
-    copy->data = nullptr;
-    return 0;
-  }
-  void *stored = blk_alc(sidePool(), sizeof block, AfeKindHandlers[copy->kind].tag);
-  memcpy(stored, &block, sizeof block);
-  copy->data = stored;
-  return 1;
-}
 
 /* The spline kinds pass their kind to the shared handlers. */
 template <int K> int newSpline(FlowElement *copy, NamedList *list, void *parent) { return NewSplineElement(copy, list, parent, K); }

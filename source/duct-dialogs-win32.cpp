@@ -27,115 +27,83 @@ int listIndex(HWND d, int id) { return (int)SendDlgItemMessageA(d, id, LB_GETCUR
 /* The fixed-pitch fonts of the point lists (one dialog of each at a time). */
 ListFont fanListFont = {}, splineListFont = {};
 
-/* ---- 189 ---- */
+/* ---- 189, 191 and 279: edit fields and units, and for 191 and 279 a point list and a chart ---- */
 
-INT_PTR CALLBACK FanCurveDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  FanDialogState *s = stateOf<FanDialogState>(d);
+/* What a point dialog does with its notices. */
+template <class S> struct PointDialog {
+  int listId, help;
+  ListFont *font;   // the list's, null without a list
+  void (*open)(void *dialog, S *s);
+  int (*ok)(void *dialog, S *s);
+  void (*cancel)(S *s);   // null: nothing to put back
+  int cancelResult;
+  void (*fieldLeft)(void *dialog, S *s, int id);
+  void (*unitChosen)(void *dialog, S *s, int comboId, int index);
+  void (*listChosen)(void *dialog, S *s, int index);   // null without a list
+  void (*command)(void *dialog, S *s, int id);
+};
+
+template <class S, const PointDialog<S> &P> INT_PTR CALLBACK PointDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  S *s = stateOf<S>(d);
   switch (msg) {
     case WM_INITDIALOG:
-      s = takeState<FanDialogState>(d, lp);
+      s = takeState<S>(d, lp);
       fCenterDialog(d, GetParent(d));
-      SendDlgItemMessageA(d, IDC_AFE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
-      SendDlgItemMessageA(d, IDC_AFE_DESC, EM_LIMITTEXT, 70, 0);
-      FanCurveOpen(d, s);
+      if (P.font) P.font->attach(d, P.listId);
+      P.open(d, s);
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if (!s) break;
       if (id == IDOK) {
         SetFocus(d);
-        if (FanCurveOk(d, s)) EndDialog(d, 1);
+        if (P.ok(d, s)) EndDialog(d, 1);
       } else if (id == IDCANCEL) {
-        EndDialog(d, 2);
+        if (P.cancel) P.cancel(s);
+        EndDialog(d, P.cancelResult);
       } else if (code == EN_KILLFOCUS) {
-        FanCurveFieldLeft(d, s, id);
+        P.fieldLeft(d, s, id);
       } else if (code == CBN_SELCHANGE) {
-        FanCurveUnitChosen(d, s, id, comboIndex(d, id));
+        P.unitChosen(d, s, id, comboIndex(d, id));
+      } else if (P.listChosen && id == P.listId && code == LBN_SELCHANGE) {
+        P.listChosen(d, s, listIndex(d, id));
       } else if (code == BN_CLICKED) {
-        FanCurveClicked(d, s, id);
+        P.command(d, s, id);
       }
       return TRUE;
     }
-    case WM_HELP: EditorHelpContext(d, HELP_FAN_CURVE); return TRUE;
+    case WM_HELP: EditorHelpContext(d, P.help); return TRUE;
+    case WM_DESTROY:
+      if (P.font) P.font->release();
+      break;
   }
   return FALSE;
 }
 
-/* ---- 191 ---- */
-
-INT_PTR CALLBACK FanPerformanceDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  FanPointsState *s = stateOf<FanPointsState>(d);
-  switch (msg) {
-    case WM_INITDIALOG:
-      s = takeState<FanPointsState>(d, lp);
-      fCenterDialog(d, GetParent(d));
-      fanListFont.attach(d, IDC_FP_LIST);
-      FanPointsOpen(d, s);
-      return TRUE;
-    case WM_COMMAND: {
-      const int id = LOWORD(wp), code = HIWORD(wp);
-      if (!s) break;
-      if (id == IDOK) {
-        SetFocus(d);
-        if (FanPointsOk(d, s)) EndDialog(d, 1);
-      } else if (id == IDCANCEL) {
-        FanPointsCancel(s);
-        EndDialog(d, 0);
-      } else if (code == EN_KILLFOCUS) {
-        FanPointsFieldLeft(d, s, id);
-      } else if (code == CBN_SELCHANGE) {
-        FanPointsUnitChosen(d, s, id, comboIndex(d, id));
-      } else if (id == IDC_FP_LIST && code == LBN_SELCHANGE) {
-        FanPointsListChosen(d, s, listIndex(d, id));
-      } else if (code == BN_CLICKED) {
-        FanPointsCommand(d, s, id);
-      }
-      return TRUE;
-    }
-    case WM_HELP: EditorHelpContext(d, HELP_FAN_POINTS); return TRUE;
-    case WM_DESTROY: fanListFont.release(); break;
-  }
-  return FALSE;
+void limitNameAndDescription(HWND d) {
+  SendDlgItemMessageA(d, IDC_AFE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
+  SendDlgItemMessageA(d, IDC_AFE_DESC, EM_LIMITTEXT, 70, 0);
+}
+/* 279's caption follows the kind. */
+void openSpline(void *dialog, SplineDialogState *s) {
+  SetWindowTextA(static_cast<HWND>(dialog), SplineFormOf(s->kind)->caption);
+  limitNameAndDescription(static_cast<HWND>(dialog));
+  SplineDataOpen(dialog, s);
+}
+void openFanCurve(void *dialog, FanDialogState *s) {
+  limitNameAndDescription(static_cast<HWND>(dialog));
+  FanCurveOpen(dialog, s);
 }
 
-/* ---- 279 ---- */
-
-INT_PTR CALLBACK SplineDataDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  SplineDialogState *s = stateOf<SplineDialogState>(d);
-  switch (msg) {
-    case WM_INITDIALOG:
-      s = takeState<SplineDialogState>(d, lp);
-      fCenterDialog(d, GetParent(d));
-      SetWindowTextA(d, SplineFormOf(s->kind)->caption);
-      SendDlgItemMessageA(d, IDC_AFE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
-      SendDlgItemMessageA(d, IDC_AFE_DESC, EM_LIMITTEXT, 70, 0);
-      splineListFont.attach(d, IDC_SP_LIST);
-      SplineDataOpen(d, s);
-      return TRUE;
-    case WM_COMMAND: {
-      const int id = LOWORD(wp), code = HIWORD(wp);
-      if (!s) break;
-      if (id == IDOK) {
-        SetFocus(d);
-        if (SplineDataOk(d, s)) EndDialog(d, 1);
-      } else if (id == IDCANCEL) {
-        EndDialog(d, 0);
-      } else if (code == EN_KILLFOCUS) {
-        SplineFieldLeft(d, s, id);
-      } else if (code == CBN_SELCHANGE) {
-        SplineUnitChosen(d, s, id, comboIndex(d, id));
-      } else if (id == IDC_SP_LIST && code == LBN_SELCHANGE) {
-        SplineListChosen(d, s, listIndex(d, id));
-      } else if (code == BN_CLICKED) {
-        SplineCommand(d, s, id);
-      }
-      return TRUE;
-    }
-    case WM_HELP: EditorHelpContext(d, HELP_SPLINE); return TRUE;
-    case WM_DESTROY: splineListFont.release(); break;
-  }
-  return FALSE;
-}
+const PointDialog<FanPointsState> fanPointsDialog = {
+    IDC_FP_LIST,     HELP_FAN_POINTS,     &fanListFont,        FanPointsOpen,      FanPointsOk,     FanPointsCancel, 0,
+    FanPointsFieldLeft, FanPointsUnitChosen, FanPointsListChosen, FanPointsCommand};
+const PointDialog<FanDialogState> fanCurveDialog = {
+    0,               HELP_FAN_CURVE,      nullptr,             openFanCurve,       FanCurveOk,      nullptr,         2,
+    FanCurveFieldLeft, FanCurveUnitChosen, nullptr,           FanCurveClicked};
+const PointDialog<SplineDialogState> splineDialog = {
+    IDC_SP_LIST,     HELP_SPLINE,         &splineListFont,     openSpline,         SplineDataOk,    nullptr,         0,
+    SplineFieldLeft, SplineUnitChosen,    SplineListChosen,    SplineCommand};
 
 /* ---- 164 ---- */
 
@@ -166,7 +134,7 @@ INT_PTR CALLBACK DuctElementModelsDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp
 int runFanPoints(void *parent, FanData *fan) {
   FanPointsState s = {};
   s.fan = fan;
-  return (int)EditorDialogBox(DLG_FAN_POINTS, static_cast<HWND>(parent), FanPerformanceDlgProc, (LPARAM)&s);
+  return (int)EditorDialogBox(DLG_FAN_POINTS, static_cast<HWND>(parent), PointDlgProc<FanPointsState, fanPointsDialog>, (LPARAM)&s);
 }
 
 void showChart(void *dialog, int controlId, const Chart &chart) { ShowChart(static_cast<HWND>(dialog), controlId, chart); }
@@ -182,12 +150,12 @@ int RunFanOrSplineDialog(void *parent, int dialogId, AfeDialogContext *ctx) {
   if (dialogId == DLG_FAN_CURVE) {
     FanDialogState s = {};
     s.ctx = *ctx;
-    return (int)EditorDialogBox(dialogId, static_cast<HWND>(parent), FanCurveDlgProc, (LPARAM)&s);
+    return (int)EditorDialogBox(dialogId, static_cast<HWND>(parent), PointDlgProc<FanDialogState, fanCurveDialog>, (LPARAM)&s);
   }
   SplineDialogState s = {};
   s.ctx = *ctx;
   s.kind = SplineDialogKind();
-  return (int)EditorDialogBox(DLG_SPLINE, static_cast<HWND>(parent), SplineDataDlgProc, (LPARAM)&s);
+  return (int)EditorDialogBox(DLG_SPLINE, static_cast<HWND>(parent), PointDlgProc<SplineDialogState, splineDialog>, (LPARAM)&s);
 }
 
 int RunDuctElementSheet(void *parent, DuctSheet *sheet);

@@ -25,30 +25,40 @@ INT_PTR answer(HWND d, LONG_PTR result) {
   return TRUE;
 }
 
-INT_PTR CALLBACK DuctModelPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+/* What a page does with its notices. */
+struct PageOps {
+  void (*open)(void *page, DuctSheet *s);
+  void (*fieldLeft)(void *page, DuctSheet *s, int id);
+  void (*unitChosen)(void *page, DuctSheet *s, int comboId, int index);
+  void (*clicked)(void *page, DuctSheet *s, int id, void *owner);
+  int (*leave)(void *page, DuctSheet *s);   // 1: the page may be left
+  void (*apply)(void *page, DuctSheet *s);
+};
+
+template <const PageOps &P> INT_PTR CALLBACK DuctPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   DuctSheet *s = sheetOf(d);
   if (!s) return FALSE;
   switch (msg) {
     case WM_INITDIALOG:
       SendDlgItemMessageA(d, IDC_AFE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
       SendDlgItemMessageA(d, IDC_AFE_DESC, EM_LIMITTEXT, 70, 0);
-      DuctModelPageOpen(d, s);
+      P.open(d, s);
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wp), code = HIWORD(wp);
-      if (code == EN_KILLFOCUS) DuctModelFieldLeft(d, s, id);
-      else if (code == CBN_SELCHANGE) DuctModelUnitChosen(d, s, id, comboIndex(d, id));
-      else if (code == BN_CLICKED) DuctModelClicked(d, s, id, GetParent(d));
+      if (code == EN_KILLFOCUS) P.fieldLeft(d, s, id);
+      else if (code == CBN_SELCHANGE) P.unitChosen(d, s, id, comboIndex(d, id));
+      else if (code == BN_CLICKED) P.clicked(d, s, id, GetParent(d));
       return TRUE;
     }
     case WM_NOTIFY: {
       const NMHDR *h = reinterpret_cast<const NMHDR *>(lp);
       if (h->code == (UINT)PSN_KILLACTIVE) {
-        SetFocus(d);
-        return answer(d, DuctModelLeave(d, s) ? FALSE : TRUE);
+        SetFocus(d);   // the field being edited is read first
+        return answer(d, P.leave(d, s) ? FALSE : TRUE);
       }
       if (h->code == (UINT)PSN_APPLY) {
-        DuctModelApply(d, s);
+        P.apply(d, s);
         return answer(d, PSNRET_NOERROR);
       }
       break;
@@ -57,42 +67,23 @@ INT_PTR CALLBACK DuctModelPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-INT_PTR CALLBACK DuctShapePageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  DuctSheet *s = sheetOf(d);
-  if (!s) return FALSE;
-  switch (msg) {
-    case WM_INITDIALOG:
-      DuctShapePageOpen(d, s->shape);
-      return TRUE;
-    case WM_COMMAND: {
-      const int id = LOWORD(wp), code = HIWORD(wp);
-      if (code == EN_KILLFOCUS) DuctShapeFieldLeft(d, s->shape, id);
-      else if (code == CBN_SELCHANGE) DuctShapeUnitChosen(d, s->shape, id, comboIndex(d, id));
-      else if (code == BN_CLICKED) DuctShapeClicked(d, s->shape, id);
-      return TRUE;
-    }
-    case WM_NOTIFY: {
-      const NMHDR *h = reinterpret_cast<const NMHDR *>(lp);
-      if (h->code == (UINT)PSN_KILLACTIVE) {
-        SetFocus(d);   // the field being edited is read; nothing here refuses
-        return answer(d, FALSE);
-      }
-      if (h->code == (UINT)PSN_APPLY) {
-        DuctShapeApply(d, s);
-        return answer(d, PSNRET_NOERROR);
-      }
-      break;
-    }
-  }
-  return FALSE;
-}
+const PageOps modelPage = {DuctModelPageOpen, DuctModelFieldLeft, DuctModelUnitChosen, DuctModelClicked, DuctModelLeave,
+                           DuctModelApply};
+/* Page 168 works on the sheet's shape block; nothing on it refuses leaving. */
+const PageOps shapePage = {
+    [](void *page, DuctSheet *s) { DuctShapePageOpen(page, s->shape); },
+    [](void *page, DuctSheet *s, int id) { DuctShapeFieldLeft(page, s->shape, id); },
+    [](void *page, DuctSheet *s, int combo, int index) { DuctShapeUnitChosen(page, s->shape, combo, index); },
+    [](void *page, DuctSheet *s, int id, void *) { DuctShapeClicked(page, s->shape, id); },
+    [](void *, DuctSheet *) { return 1; },
+    DuctShapeApply};
 
 }  // namespace
 
 int RunDuctElementSheet(void *parent, DuctSheet *sheet) {
   const DuctKindPage *k = DuctKindPageOf(sheet->elem->kind);
   if (!k) return 0;
-  const SheetPage pages[] = {{k->page, k->title, DuctModelPageProc, sheet, nullptr, k->help},
-                             {DLG_DUCT_SHAPE, "Shape, Size and Leakage", DuctShapePageProc, sheet, nullptr, HELP_DUCT_SHAPE}};
+  const SheetPage pages[] = {{k->page, k->title, DuctPageProc<modelPage>, sheet, nullptr, k->help},
+                             {DLG_DUCT_SHAPE, "Shape, Size and Leakage", DuctPageProc<shapePage>, sheet, nullptr, HELP_DUCT_SHAPE}};
   return RunPropertySheet(static_cast<HWND>(parent), DUCT_SHEET_ID, "Duct Airflow Element Properties", pages, 2);
 }

@@ -372,6 +372,7 @@ fi
 # keeps its four points; the constant mass flow fan 0.15 kg/s. It reads back as written.
 mkdir -p "$DATA/duct"
 cp "$EXAMPLE" "$DATA/duct/house.prj"
+run duct-pages duct-pages.scn "$WORK/appdata-duct" no "$(winpath "$DATA/duct/house.prj")"
 run duct-elements duct-elements.scn "$WORK/appdata-duct" no "$(winpath "$DATA/duct/house.prj")"
 SAVED=$DATA/duct/duct-saved.prj
 if (cd "$DATA/duct" && "$WINE64" "$ENGINE" duct-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
