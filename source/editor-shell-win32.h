@@ -189,6 +189,8 @@ INT_PTR RunLibraryManager(HWND owner);
 void InstallItemDialogs(HWND main);
 /* The airflow element dialogs, and their New and Edit in the Data and Library Manager. */
 void InstallAfeDialogs(void);
+/* The source/sink element dialogs (cse-dialogs-win32): after InstallItemDialogs. */
+void InstallCseDialogs(void);
 /* Dialog 262 for the filter launchers (filter-dialog-win32). */
 void InstallFilterDialogs(void);
 /* The shared Schedule and Filter pages (sheet-pages): a sheet's row gives the page's
@@ -225,7 +227,7 @@ void PublishSketchStatus(const char *text, int somethingToShow);
 void FitFloatingStatus(HWND popup);
 /* The control node, sensor and values file dialogs in the model dialog runner (installed
  * after InstallItemDialogs, whose runner takes the other ids), and the values file commands
- * 4077 and 4078 (ctrl-dialogs-win32). */
-void InstallCtrlDialogs(void);
+ * 4077 and 4078 (ctrl-node-dialogs-win32). */
+void InstallCtrlNodeDialogs(void);
 
 #endif
