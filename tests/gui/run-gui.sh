@@ -524,5 +524,28 @@ if [ -n "$PRJTOOL" ]; then
   else fail "filters: filters-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filters/again.prj" | head -4)"; fi
 fi
 
+# Filter elements made from the Data menu in a project with a gas and particles: the saved
+# file passes the engine's input test, holds the elements as entered (the particle curve's
+# four points in m, CO2 at 0.5, the super element of the two in that order) and reads back
+# as written.
+mkdir -p "$DATA/filter-elements"
+cp "$HERE/../fixtures/filters/two-species.prj" "$DATA/filter-elements/two-species.prj"
+run filter-elements filter-elements.scn "$WORK/appdata-filter-elements" no "$(winpath "$DATA/filter-elements/two-species.prj")"
+SAVED=$DATA/filter-elements/flt-saved.prj
+if (cd "$DATA/filter-elements" && "$WINE64" "$ENGINE" flt-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "filter-elements: the engine's input test refuses flt-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! filter elements:/,/^-999/')
+want_records="3 ! filter elements:|1 cef 1 0.1 100 0 0 CO2half||  1|  CO2 0.5|2 spf 1 0.1 100 0 0 Pair||2| 1 3|3 pf0 1 0.1 100 0 0 Particles|four points, flat ends| 4 6|  1e-08 0.1|  1e-07 0.1|  1e-06 0.9|  1e-05 0.9|-999"
+if [ "$(tr '\n' '|' <<<"$records" | sed 's/|$//')" = "$want_records" ]; then ok
+else fail "filter-elements: flt-saved.prj holds other filter elements: $(tr '\n' '|' <<<"$records")"; fi
+for shot in flt-264 flt-263 flt-270 flt-266 flt-287 flt-273 flt-114; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "filter-elements: no screenshot $shot.png"; fi
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/filter-elements/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/filter-elements/again.prj"; then ok
+  else fail "filter-elements: flt-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filter-elements/again.prj" | head -4)"; fi
+fi
+
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]
