@@ -227,15 +227,15 @@ static int cnv24DuctSegments(FILE *out) {
 
 static int body24(FILE *out) {
   static const CnvSection sections[] = {
-      {cnv24RunControl, 1},  {cnvCopy, 0},                                           // species
-      {cnv24Levels, 1},      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, // .. reactions
-      {cnv24FilterElements, 1}, {cnv24Filters, 1},                                   //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},          // s/s el. ..
-      {cnvCopy, 0},                                                                  // .. AHS
-      {cnv24Zones, 1},       {cnvCopy, 0}, {cnvCopy, 0},                             // zone CC, paths
-      {cnv24Junctions, 1},   {cnvCopy, 0},                                           // jct CC
-      {cnv24DuctSegments, 1},                                                        //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}};                       // s/s .. notes
+      {cnv24RunControl, 1, 0},     cnvCopied(CNV_SPECIES),       {cnv24Levels, 1, 0},
+      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
+      cnvCopied(CNV_REACTIONS),    {cnv24FilterElements, 1, 0},  {cnv24Filters, 1, 0},
+      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
+      cnvCopied(CNV_SUPER_ELEMENTS), cnvCopied(CNV_CONTROLS),    cnvCopied(CNV_AHS),
+      {cnv24Zones, 1, 0},          cnvCopied(CNV_ZONE_CC),       cnvCopied(CNV_PATHS),
+      {cnv24Junctions, 1, 0},      cnvCopied(CNV_JCT_CC),        {cnv24DuctSegments, 1, 0},
+      cnvCopied(CNV_SRC_SINKS),    cnvCopied(CNV_OCCUPANCY),     cnvCopied(CNV_EXPOSURES),
+      cnvCopied(CNV_NOTES)};
   return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
 }
 

@@ -10,9 +10,9 @@
 
 int cnv32RunControl(FILE *out) {
   // Through the values under "!rzf rzm rz1 csm srf log".
-  for (int i = 0; i < 45; i++) copyLine(out);
+  if (cnvCopyLayout(out, "run control", CNV_RUN31_HEAD)) return 1;
   fprintf(out, "!bcx dcx pfq zfq zcq\n%3d %3d %3d %3d %3d\n", 0, 0, 0, 0, 0);
-  for (int i = 0; i < 8; i++) copyLine(out);
+  if (cnvCopyLayout(out, "run control", CNV_RUN_EXTRA "/" CNV_RUN_TAIL)) return 1;
   cnvEnd(out);
   return 0;
 }
@@ -215,14 +215,15 @@ int cnv32Exposures(FILE *out) {
 
 static int body32(FILE *out) {
   static const CnvSection sections[] = {
-      {cnv32RunControl, 1}, {cnv32Species, 1},                                    //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       // levels ..
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       // .. flow elem.
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},                                   // .. simple AHS
-      {cnv32Zones, 1},       {cnvCopy, 0},          {cnv32FlowPaths, 1},          //
-      {cnv32Junctions, 1},   {cnvCopy, 0},          {cnv32DuctSegments, 1},       //
-      {cnv32SourceSinks, 1}, {cnvCopy, 0},          {cnv32Exposures, 1},          //
-      {cnvCopy, 0}};
+      {cnv32RunControl, 1, 0},     {cnv32Species, 1, 0},         cnvCopied(CNV_LEVELS),
+      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
+      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTER_ELEMENTS), cnvCopied(CNV_FILTERS),
+      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
+      cnvCopied(CNV_SUPER_ELEMENTS), cnvCopied(CNV_CONTROLS),    cnvCopied(CNV_AHS),
+      {cnv32Zones, 1, 0},          cnvCopied(CNV_ZONE_CC),       {cnv32FlowPaths, 1, 0},
+      {cnv32Junctions, 1, 0},      cnvCopied(CNV_JCT_CC),        {cnv32DuctSegments, 1, 0},
+      {cnv32SourceSinks, 1, 0},    cnvCopied(CNV_OCCUPANCY),     {cnv32Exposures, 1, 0},
+      cnvCopied(CNV_NOTES)};
   return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
 }
 

@@ -8,11 +8,10 @@
 #include "prj-read-util.h"
 
 int cnv34RunControl(FILE *out) {
-  // The 47 lines through the values of the five output switches are the same in 3.4.
-  for (int i = 0; i < 47; i++) copyLine(out);
+  // The lines through the values of the five output switches are the same in 3.4.
+  if (cnvCopyLayout(out, "run control", CNV_RUN31_HEAD "/iiiii")) return 1;
   fprintf(out, "!dens   grav\n %6.4f %6.4f\n", 1.2041f, 9.8055f);   // kg/m3, m/s2
-  copyLine(out);
-  copyLine(out);
+  if (cnvCopyLayout(out, "run control", CNV_RUN_EXTRA)) return 1;
   // 3.3 kept density and gravity as the first two rvals; those are dropped with the count.
   // A single value is kept with its count.
   int16_t n = readShort(RD_LINE_START);
@@ -43,13 +42,18 @@ int cnv34RunControl(FILE *out) {
 }
 
 static int body34(FILE *out) {
-  cnv34RunControl(out);
-  // Every section after the run control is the same in 3.4, each led by its count; this
-  // step writes them all even after an error (the step fails at the end all the same). The
-  // contaminants section holds a second count (the species) even with no contaminants.
-  copyCountedSection(out, 0);
-  for (int i = 1; i < 24; i++) copyCountedSection(out, 1);
-  return 0;
+  // Every section after the run control is the same in 3.4.
+  static const CnvSection sections[] = {
+      {cnv34RunControl, 1, 0},     cnvCopied(CNV_SPECIES),       cnvCopied(CNV_LEVELS),
+      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
+      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTER_ELEMENTS), cnvCopied(CNV_FILTERS),
+      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
+      cnvCopied(CNV_SUPER_ELEMENTS), cnvCopied(CNV_CONTROLS),    cnvCopied(CNV_AHS),
+      cnvCopied(CNV_ZONES),        cnvCopied(CNV_ZONE_CC),       cnvCopied(CNV_PATHS),
+      cnvCopied(CNV_JUNCTIONS),    cnvCopied(CNV_JCT_CC),        cnvCopied(CNV_DUCTS),
+      cnvCopied(CNV_SRC_SINKS),    cnvCopied(CNV_OCCUPANCY),     cnvCopied(CNV_EXPOSURES),
+      cnvCopied(CNV_NOTES)};
+  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
 }
 
 int convertC33toC34(const char *in, const char *out) {
