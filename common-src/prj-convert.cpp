@@ -277,6 +277,37 @@ const char *cnvDate(int day) { return ringCopy(dayToDate(day >= 1 && day <= 365 
 
 const char *cnvMonthDay(int day) { return ringCopy(dayToMmdd(day >= 1 && day <= 365 ? day : 1)); }
 
+/* ---- copying lines as they stand -------------------------------------------------------- */
+
+/* One line into buf (size 4096) without its line end; 0 at end of file with nothing read.
+ * A line that does not fit is FATAL "Buffer overflow: " (an internal limit of the
+ * converters, which write what they read). */
+static int copyReadLine(char *buf, int size) {
+  buf[0] = '\0';
+  if (!nxtIsOpen()) return 0;
+  char *r = nxtItem(buf, 4, size);
+  if (r) return 1;
+  return buf[0] != '\0';
+}
+
+void copySection(FILE *out) {
+  char buf[RD_BUFLEN];
+  // nxtItem's line mode first finishes the line the stream stands in.
+  while (copyReadLine(buf, sizeof buf)) {
+    fprintf(out, "%s\n", buf);
+    if (strncmp(buf, "-999", 4) == 0) return;
+  }
+  // A section without its end line took the sections after it: the copy is not the file.
+  errorReport(ERROR_SEV, __FILE__, __LINE__, "Section without its end line -999 before the end of the file",
+              prjWhere(), "");
+}
+
+void copyLine(FILE *out) {
+  char buf[RD_BUFLEN];
+  copyReadLine(buf, sizeof buf);
+  fprintf(out, "%s\n", buf);
+}
+
 /* ---- run control lines the steps from 2.0 to 3.0 share ---------------------------------------- */
 
 static void weatherLine(FILE *out, const char *tail) {

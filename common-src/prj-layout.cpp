@@ -288,7 +288,10 @@ int nextLine(Copy &c, bool description) {
 /* The next line of a record: 0, or 1 after an ERROR (the section ended before it). */
 int recordLine(Copy &c, bool description) {
   int r = nextLine(c, description);
-  if (r == 2) return fault(c, "the section ends before the record does, at its end line", "");
+  if (r == 2)
+    return fault(c, c.record > 0 ? "the section ends before the record does, at its end line"
+                                  : "the section ends early, at its end line",
+                 "");
   return r;
 }
 
@@ -493,6 +496,14 @@ int copyChecked(FILE *out, const SectionLayout *layout) {
 
 }  // namespace
 
+/* A section without a layout in the table is never copied unchecked. */
+static int noLayout(int section, int version) {
+  errorReportf(ERROR_SEV, __FILE__, __LINE__, "No record layout of section %d in version %s", section,
+               version >= 0 && version < PRJ_VERSION_COUNT ? PrjVersionTable[version] : "?");
+  skipSection();
+  return 1;
+}
+
 int cnvLayoutVersion = -1;
 
 /* A layout of lines named like a section (whose kind table it takes). */
@@ -521,10 +532,7 @@ int cnvCheckValues(const char *line, const char *name, const char *layout) {
 
 int cnvCopyRecords(FILE *out, int section, int version, int32_t count, int dropComments) {
   const SectionLayout *layout = findLayout(section, version);
-  if (!layout) {
-    copySection(out);
-    return 0;
-  }
+  if (!layout) return noLayout(section, version);
   Copy c;
   startCopy(c, out, layout);
   c.dropComments = dropComments != 0;
@@ -541,10 +549,7 @@ int cnvHasLayout(int section, int version) { return findLayout(section, version)
 
 int cnvCopySection(FILE *out, int section) {
   const SectionLayout *layout = findLayout(section, cnvLayoutVersion);
-  if (!layout) {
-    copySection(out);
-    return 0;
-  }
+  if (!layout) return noLayout(section, cnvLayoutVersion);
   return copyChecked(out, layout);
 }
 

@@ -171,8 +171,8 @@ extern int cnvLayoutVersion;
  * each record's values checked against the section's layout in cnvLayoutVersion (counts,
  * record numbers, the values of each line, integers and numbers where they belong, the
  * kinds, the end line). A fault is an ERROR naming the section, the record and the line;
- * the rest of the section is skipped (1). 0 when copied. A section of no known layout is
- * copied up to its end line only (copySection). */
+ * the rest of the section is skipped (1). 0 when copied. A section the table holds no
+ * layout of is an ERROR, never copied unchecked. */
 int cnvCopySection(FILE *out, int section);
 /* 1 when the table holds the layout of section in version. */
 int cnvHasLayout(int section, int version);
@@ -206,6 +206,13 @@ template <int (*Convert)(FILE *)> int cnvSection(FILE *out) {
 }
 /* copySection in the shape of a section converter (the library upgrade's sections). */
 int cnvCopy(FILE *out);
+/* Lines copied as they stand. copySection copies up to and including the line beginning
+ * "-999" (CR LF written as LF; a file that ends first is an ERROR with the line); like every
+ * line read of the stream, a line of 4096 or more characters is FATAL, so a step scans its
+ * input first (prjScanFile) to refuse such a file with an ERROR. copyLine copies the line
+ * after the one the stream stands in. */
+void copySection(FILE *out);
+void copyLine(FILE *out);
 
 /* End of a rewritten section: the old end token, read at line start (ERROR "PRJ read
  * error; see LOG file" unless it is -999), then "-999" written. */
