@@ -280,16 +280,18 @@ static int cnv23OccupancySchedules(FILE *out) {
 }
 
 static int body23(FILE *out) {
-  static const CnvSection sections[] = {
-      cnvCopied(CNV_RUN),          cnvCopied(CNV_SPECIES),       cnvCopied(CNV_LEVELS),
-      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
-      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTER_ELEMENTS), cnvCopied(CNV_FILTERS),
-      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
-      {cnv23SuperElements, 1, 0},  {cnvNodes0, 1, 0},            cnvCopied(CNV_AHS),
-      {cnv23Zones, 1, 0},          cnvCopied(CNV_ZONE_CC),       cnvCopied(CNV_PATHS),
-      {cnv23JunctionsAndDucts, 1, 0}, {cnv23SourceSinks, 1, 0},  {cnv23OccupancySchedules, 1, 0},
-      cnvCopied(CNV_EXPOSURES),    cnvCopied(CNV_NOTES)};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied (the junction converter writes the junction
+  // concentrations and the duct segments too).
+  static const CnvConverter converters[] = {
+      {CNV_SUPER_ELEMENTS, cnv23SuperElements},
+      {CNV_CONTROLS, cnvNodes0},
+      {CNV_ZONES, cnv23Zones},
+      {CNV_JUNCTIONS, cnv23JunctionsAndDucts},
+      {CNV_JCT_CC, cnvWritten},
+      {CNV_DUCTS, cnvWritten},
+      {CNV_SRC_SINKS, cnv23SourceSinks},
+      {CNV_OCCUPANCY, cnv23OccupancySchedules}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC22toC23(const char *in, const char *out) {

@@ -226,17 +226,16 @@ static int cnv24DuctSegments(FILE *out) {
 }
 
 static int body24(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnv24RunControl, 1, 0},     cnvCopied(CNV_SPECIES),       {cnv24Levels, 1, 0},
-      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
-      cnvCopied(CNV_REACTIONS),    {cnv24FilterElements, 1, 0},  {cnv24Filters, 1, 0},
-      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
-      cnvCopied(CNV_SUPER_ELEMENTS), cnvCopied(CNV_CONTROLS),    cnvCopied(CNV_AHS),
-      {cnv24Zones, 1, 0},          cnvCopied(CNV_ZONE_CC),       cnvCopied(CNV_PATHS),
-      {cnv24Junctions, 1, 0},      cnvCopied(CNV_JCT_CC),        {cnv24DuctSegments, 1, 0},
-      cnvCopied(CNV_SRC_SINKS),    cnvCopied(CNV_OCCUPANCY),     cnvCopied(CNV_EXPOSURES),
-      cnvCopied(CNV_NOTES)};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv24RunControl},
+      {CNV_LEVELS, cnv24Levels},
+      {CNV_FILTER_ELEMENTS, cnv24FilterElements},
+      {CNV_FILTERS, cnv24Filters},
+      {CNV_ZONES, cnv24Zones},
+      {CNV_JUNCTIONS, cnv24Junctions},
+      {CNV_DUCTS, cnv24DuctSegments}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC23toC24(const char *in, const char *out) {

@@ -322,17 +322,15 @@ int cnv30SourceSinks(FILE *out) {
 }
 
 static int body30(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnv30RunControl, 1, 0},     {cnv30Species, 1, 0},         cnvCopied(CNV_LEVELS),
-      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
-      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTER_ELEMENTS), cnvCopied(CNV_FILTERS),
-      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
-      cnvCopied(CNV_SUPER_ELEMENTS), {cnv30ControlNodes, 1, 0},  cnvCopied(CNV_AHS),
-      {cnv30Zones, 1, 0},          cnvCopied(CNV_ZONE_CC),       {cnv30FlowPaths, 1, 0},
-      cnvCopied(CNV_JUNCTIONS),    cnvCopied(CNV_JCT_CC),        cnvCopied(CNV_DUCTS),
-      {cnv30SourceSinks, 1, 0},    cnvCopied(CNV_OCCUPANCY),     cnvCopied(CNV_EXPOSURES),
-      cnvCopied(CNV_NOTES)};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv30RunControl},
+      {CNV_SPECIES, cnv30Species},
+      {CNV_CONTROLS, cnv30ControlNodes},
+      {CNV_ZONES, cnv30Zones},
+      {CNV_PATHS, cnv30FlowPaths},
+      {CNV_SRC_SINKS, cnv30SourceSinks}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC24toC30(const char *in, const char *out) {

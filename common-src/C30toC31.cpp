@@ -205,17 +205,12 @@ static int flowElements31(FILE *out) { return cnv31FlowElements(out, 0); }
 static int ductElements31(FILE *out) { return cnv31FlowElements(out, 1); }
 
 static int body31(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnv31RunControl, 1, 0},     cnvCopied(CNV_SPECIES),       cnvCopied(CNV_LEVELS),
-      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
-      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTER_ELEMENTS), cnvCopied(CNV_FILTERS),
-      cnvCopied(CNV_SS_ELEMENTS),  {flowElements31, 1, 0},       {ductElements31, 1, 0},
-      cnvCopied(CNV_SUPER_ELEMENTS), cnvCopied(CNV_CONTROLS),    cnvCopied(CNV_AHS),
-      cnvCopied(CNV_ZONES),        cnvCopied(CNV_ZONE_CC),       cnvCopied(CNV_PATHS),
-      cnvCopied(CNV_JUNCTIONS),    cnvCopied(CNV_JCT_CC),        cnvCopied(CNV_DUCTS),
-      cnvCopied(CNV_SRC_SINKS),    cnvCopied(CNV_OCCUPANCY),     cnvCopied(CNV_EXPOSURES),
-      cnvCopied(CNV_NOTES)};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv31RunControl},
+      {CNV_FLOW_ELEMENTS, flowElements31},
+      {CNV_DUCT_ELEMENTS, ductElements31}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC30toC31(const char *in, const char *out) {

@@ -214,17 +214,17 @@ int cnv32Exposures(FILE *out) {
 }
 
 static int body32(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnv32RunControl, 1, 0},     {cnv32Species, 1, 0},         cnvCopied(CNV_LEVELS),
-      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
-      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTER_ELEMENTS), cnvCopied(CNV_FILTERS),
-      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
-      cnvCopied(CNV_SUPER_ELEMENTS), cnvCopied(CNV_CONTROLS),    cnvCopied(CNV_AHS),
-      {cnv32Zones, 1, 0},          cnvCopied(CNV_ZONE_CC),       {cnv32FlowPaths, 1, 0},
-      {cnv32Junctions, 1, 0},      cnvCopied(CNV_JCT_CC),        {cnv32DuctSegments, 1, 0},
-      {cnv32SourceSinks, 1, 0},    cnvCopied(CNV_OCCUPANCY),     {cnv32Exposures, 1, 0},
-      cnvCopied(CNV_NOTES)};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv32RunControl},
+      {CNV_SPECIES, cnv32Species},
+      {CNV_ZONES, cnv32Zones},
+      {CNV_PATHS, cnv32FlowPaths},
+      {CNV_JUNCTIONS, cnv32Junctions},
+      {CNV_DUCTS, cnv32DuctSegments},
+      {CNV_SRC_SINKS, cnv32SourceSinks},
+      {CNV_EXPOSURES, cnv32Exposures}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC31toC32(const char *in, const char *out) {

@@ -116,17 +116,14 @@ static int cnv33Notes(FILE *out) {
 }
 
 static int body33(FILE *out) {
-  static const CnvSection sections[] = {
-      cnvCopied(CNV_RUN),          cnvCopied(CNV_SPECIES),       cnvCopied(CNV_LEVELS),
-      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
-      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTER_ELEMENTS), cnvCopied(CNV_FILTERS),
-      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
-      cnvCopied(CNV_SUPER_ELEMENTS), cnvCopied(CNV_CONTROLS),
-      {cnv33Ahs, 1, 0},            cnvCopied(CNV_ZONES),         cnvCopied(CNV_ZONE_CC),
-      {cnv33FlowPaths, 1, 0},      cnvCopied(CNV_JUNCTIONS),     cnvCopied(CNV_JCT_CC),
-      cnvCopied(CNV_DUCTS),        {cnv33SourceSinks, 1, 0},     cnvCopied(CNV_OCCUPANCY),
-      {cnv33Exposures, 1, 0},      {cnv33Notes, 0, 0}};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_AHS, cnv33Ahs},
+      {CNV_PATHS, cnv33FlowPaths},
+      {CNV_SRC_SINKS, cnv33SourceSinks},
+      {CNV_EXPOSURES, cnv33Exposures},
+      {CNV_NOTES, cnv33Notes}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC32toC33(const char *in, const char *out) {

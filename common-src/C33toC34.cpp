@@ -42,18 +42,10 @@ int cnv34RunControl(FILE *out) {
 }
 
 static int body34(FILE *out) {
-  // Every section after the run control is the same in 3.4.
-  static const CnvSection sections[] = {
-      {cnv34RunControl, 1, 0},     cnvCopied(CNV_SPECIES),       cnvCopied(CNV_LEVELS),
-      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
-      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTER_ELEMENTS), cnvCopied(CNV_FILTERS),
-      cnvCopied(CNV_SS_ELEMENTS),  cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS),
-      cnvCopied(CNV_SUPER_ELEMENTS), cnvCopied(CNV_CONTROLS),    cnvCopied(CNV_AHS),
-      cnvCopied(CNV_ZONES),        cnvCopied(CNV_ZONE_CC),       cnvCopied(CNV_PATHS),
-      cnvCopied(CNV_JUNCTIONS),    cnvCopied(CNV_JCT_CC),        cnvCopied(CNV_DUCTS),
-      cnvCopied(CNV_SRC_SINKS),    cnvCopied(CNV_OCCUPANCY),     cnvCopied(CNV_EXPOSURES),
-      cnvCopied(CNV_NOTES)};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is the same in 3.4.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv34RunControl}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC33toC34(const char *in, const char *out) {

@@ -126,6 +126,22 @@ int cnvSections(FILE *out, const CnvSection *sections, int count) {
   return 0;
 }
 
+int cnvWritten(FILE *) { return 0; }
+
+int cnvStepSections(FILE *out, const CnvConverter *converters, int count) {
+  for (int section = CNV_RUN; section <= CNV_NOTES; section++) {
+    int (*convert)(FILE *) = nullptr;
+    for (int i = 0; i < count; i++)
+      if (converters[i].section == section) convert = converters[i].convert;
+    if (convert)
+      convert(out);
+    else
+      cnvCopySection(out, section);
+    if (cnvErrors()) return 1;
+  }
+  return 0;
+}
+
 int cnvCopy(FILE *out) {
   copySection(out);
   return 0;

@@ -82,12 +82,12 @@ const char *const AfeData[AFE_FILE_KINDS] = {
     CURVE_LINES "/" DUCT_TRAILER, CURVE_LINES "/" DUCT_TRAILER,   // dct_fsp, dct_qsp
     CURVE_LINES "/" DUCT_TRAILER, CURVE_LINES "/" DUCT_TRAILER};  // dct_psf, dct_psq
 
-const char *const FilterData[] = {"c/[wf]", "ci/[ff]", "c/[wfc/[ff]]", "ffffifffffffii", "cI"};
+const char *const FilterData[] = {"c/[wf]", "ci/[ff]", "c/[wfc/[ff]]", "ffffifffffffii", "c/I"};
 
 /* Source/sink element data: the kind's numbers, then its integers (CseKindTable), on one
  * line; the super element its count and sub-element numbers. */
 const char *const CseData[CSE_KINDS] = {"ffii", "ffi", "ffii", "ffii", "ffffiii", "fi", "ffii",
-                                        "fi",   "ffffiiii", "cI", "fffii", "fffii", "ff", "ffff"};
+                                        "fi",   "ffffiiii", "c/I", "fffii", "fffii", "ff", "ffff"};
 
 /* Control node data by kind (no line for the kinds that have no data). */
 const char *const CtrlData[CTRL_KINDS] = {

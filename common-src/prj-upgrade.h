@@ -162,6 +162,18 @@ constexpr CnvSection cnvCopied(CnvSectionKind section) { return CnvSection{nullp
  * ran, 1 when the step stopped. */
 int cnvSections(FILE *out, const CnvSection *sections, int count);
 
+/* A section a step converts: converters of the sections in file order, for a file that has
+ * every section (2.2 and later). */
+struct CnvConverter {
+  int section;
+  int (*convert)(FILE *out);
+};
+/* The sections of such a file in order: each given one converted (cnvWritten: the converter
+ * of an earlier section wrote it), every other copied and checked (cnvCopySection); the step
+ * stops at the first section that counted an ERROR. 0 when all ran, 1 when the step stopped. */
+int cnvStepSections(FILE *out, const CnvConverter *converters, int count);
+int cnvWritten(FILE *out);
+
 /* ---- the record layouts of each version (prj-layout) ------------------------------------ */
 
 /* Version index (PrjVersionTable) of the file the step reads; the frame sets it from the

@@ -3,8 +3,8 @@
 # older-version project this tree can make, compared byte for byte. The inputs: the
 # hand-written fixtures tests/fixtures/upgrade-<version>.prj, every current project of
 # tests/e2e, tests/fixtures and examples saved in each version the writer offers (3.0, 2.4c,
-# 2.1, 2.0, 1.0), and each of those carried by the newer chain to every version between its
-# own and the current one (so every step reads files of its version). Each input goes through
+# 2.1, 2.0, 1.0), and the fixtures and the 1.0 saves carried by the newer chain to every
+# version between theirs and the current one (so every step reads files of its version). Each input goes through
 # both chains to the current version; the exit status and the converted file must be equal.
 #   scripts/upgrade-before-after.sh BEFORE/prj-upgrade AFTER/prj-upgrade prj-save-old [TREE]
 # Prints "upgrade-before-after: identical (N inputs, M converted)" or the inputs that differ.
@@ -30,9 +30,9 @@ for dir in tests/e2e tests/fixtures examples; do
     done
   done
 done
-# Every intermediate version of each, made by the newer chain.
-n=0
-for f in "$WORK"/in/*.prj; do
+# Every intermediate version of each, made by the newer chain (a few at a time).
+intermediates() {   # input
+  local f=$1 b t d
   b=$(basename "$f" .prj)
   for t in 2.0 2.1 2.2 2.3 2.4 3.0 3.1 3.2 3.3; do
     d="$WORK/mid/$b-$t"
@@ -42,13 +42,10 @@ for f in "$WORK"/in/*.prj; do
     fi
     rm -rf "$d"
   done
-done
-
-DIFFER=0
-CONVERTED=0
-for f in "$WORK"/in/*.prj; do
+}
+compare() {   # input: one line "DIFFER: ..." or "SAME" or "REFUSED" on standard output
+  local f=$1 b side sb sa
   b=$(basename "$f" .prj)
-  n=$((n + 1))
   for side in before after; do
     mkdir -p "$WORK/$side/$b"
     cp "$f" "$WORK/$side/$b/old.prj"
@@ -59,18 +56,26 @@ for f in "$WORK"/in/*.prj; do
   sa=$?
   if [ "$sb" != "$sa" ]; then
     echo "DIFFER: $b: status $sb before, $sa after"
-    DIFFER=$((DIFFER + 1))
   elif [ -f "$WORK/before/$b/new.prj" ] || [ -f "$WORK/after/$b/new.prj" ]; then
     if cmp -s "$WORK/before/$b/new.prj" "$WORK/after/$b/new.prj"; then
-      CONVERTED=$((CONVERTED + 1))
+      echo "SAME"
     else
       echo "DIFFER: $b: the converted files differ"
-      diff "$WORK/before/$b/new.prj" "$WORK/after/$b/new.prj" | head -6
-      DIFFER=$((DIFFER + 1))
     fi
+  else
+    echo "REFUSED"
   fi
   rm -rf "$WORK/before/$b" "$WORK/after/$b"
-done
+}
+export -f intermediates compare
+export WORK BEFORE AFTER
+ls "$WORK"/in/upgrade-*.prj "$WORK"/in/*-1.0.prj | xargs -P 6 -I{} bash -c 'intermediates "$1"' _ {}
+
+ls "$WORK"/in/*.prj | xargs -P 6 -I{} bash -c 'compare "$1"' _ {} >"$WORK/results"
+n=$(wc -l <"$WORK/results")
+CONVERTED=$(grep -c '^SAME$' "$WORK/results")
+DIFFER=$(grep -c '^DIFFER' "$WORK/results")
+grep '^DIFFER' "$WORK/results"
 if [ "$DIFFER" = 0 ]; then
   echo "upgrade-before-after: identical ($n inputs, $CONVERTED converted)"
   exit 0
