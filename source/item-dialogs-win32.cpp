@@ -6,6 +6,7 @@
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
+#include "filter-dialogs-win32.h"
 #include "item-callbacks.h"
 #include "item-dialogs.h"
 #include "library-manager.h"
@@ -21,24 +22,6 @@ void limitText(HWND d, int id, int chars) { SendDlgItemMessageA(d, id, EM_LIMITT
 /* Moves the focus off the field being edited, so that its reader runs first. */
 void takeFocus(HWND d, int to) { SetFocus(to ? GetDlgItem(d, to) : d); }
 
-/* The fixed-pitch font of the column lists, made once per dialog and deleted with its window. */
-struct ListFont {
-  HFONT font;
-  void attach(HWND d, int id) {
-    if (!font) {
-      HDC dc = GetDC(d);
-      int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
-      ReleaseDC(d, dc);
-      font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
-    }
-    SendDlgItemMessageA(d, id, WM_SETFONT, (WPARAM)font, TRUE);
-  }
-  void release() {
-    if (font) DeleteObject(font);
-    font = nullptr;
-  }
-};
 ListFont occupancyFont, reactionFont;
 
 int timePart(int id, int hourId) { return id - hourId + 1; }
@@ -245,7 +228,9 @@ int runDialog(int id, void *owner, void *param) {
   case DLG_SPECIES: proc = SpeciesPropertiesDlgProc; break;
   case DLG_REACTIONS: proc = KineticReactionDlgProc; break;
   case DLG_LIBRARY_MANAGER: return (int)RunLibraryManager(static_cast<HWND>(owner));
-  default: return 0;
+  default:
+    if (int r; RunFilterDialog(id, owner, param, &r)) return r;
+    return 0;
   }
   return (int)EditorDialogBox(id, static_cast<HWND>(owner), proc, (LPARAM)param);
 }

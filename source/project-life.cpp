@@ -13,6 +13,7 @@
 #include "find-replace.h"
 #include "icon-clipboard.h"
 #include "levels.h"
+#include "filter-list.h"
 #include "notes.h"
 #include "nxt-stream.h"
 #include "prj-read.h"
@@ -167,6 +168,7 @@ void FreeProjectData(void) {
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
+  InitFilterList();
 }
 
 void ProjectExitCleanup(void) {
@@ -332,6 +334,7 @@ int OpenProjectFile(const char *path) {
   FreeSearchList();
   ClearIconClipboard();
   ResetNoteFreeList();
+  InitFilterList();
   return finishRead(path, 1);
 }
 

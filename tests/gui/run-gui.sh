@@ -257,6 +257,32 @@ for shot in species-properties project-species day-schedule week-schedule kineti
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "schedules-species: no screenshot $shot.png"; fi
 done
 
+# The control dialogs: values file 246, zone sensor 236, constant 228 and report 231 on the
+# room of ctrl-dialogs.prj, saved as ctrl-saved.prj. The node lines hold what was typed: the
+# constant 2.5; the sensor gain 2 and 60 s (flags 3); the report the offset of degrees
+# Celsius, 273.15, its units' flag 1, the header RoomT and the units "°C" (byte B0, C).
+cp "$HERE/../fixtures/ctrl/ctrl-dialogs.prj" "$DATA/ctrl-dialogs.prj"
+cp "$HERE/../fixtures/ctrl-ramp.cvf" "$DATA/ramp.cvf"
+run ctrl-dialogs ctrl-dialogs.scn "$WORK/appdata-ctrl-dialogs" no "$(winpath "$DATA/ctrl-dialogs.prj")"
+CTRL=$DATA/ctrl-saved.prj
+(cd "$DATA" && "$WINE64" "$ENGINE" ctrl-saved.prj -t </dev/null >"$WORK/ctrl-dialogs/input-test.txt" 2>&1 9>&-)
+if grep -q "Input test completed" "$WORK/ctrl-dialogs/input-test.txt"; then ok
+else fail "ctrl-dialogs: ctrl-saved.prj fails the input test: $(tail -n 3 "$WORK/ctrl-dialogs/input-test.txt")"; fi
+got=$(tr -d '\r' <"$CTRL" 2>/dev/null | awk '/! control nodes:/ { on = 1; next } on && /^-999/ { exit } on && !/^!/' |
+      tr -s ' ' | sed 's/^ //; s/ $//' | tr '\n' '|')
+want=$(printf '1 set 1 0 0 0 0 Const|constant|2.5|2 sns 2 3 0 0 0 <none>|zone sensor|0 2 60 0 1 1 1 0.000 0.000 0.000 0 none|3 log 3 1 1 2 0 Report|report of the sensor|273.15 1 1 RoomT \260C|')
+if [ "$got" = "$want" ]; then ok; else fail "ctrl-dialogs: control nodes are '$got'"; fi
+if tr -d '\r' <"$CTRL" | grep -q "ramp.cvf ! continuous values file"; then ok
+else fail "ctrl-dialogs: the CVF chosen is not saved: $(tr -d '\r' <"$CTRL" | sed -n 12p)"; fi
+if [ -x "$ROUNDTRIP" ]; then
+  "$WINE64" "$ROUNDTRIP" "$(winpath "$CTRL")" "$(winpath "$DATA/ctrl-again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$CTRL" "$DATA/ctrl-again.prj"; then ok
+  else fail "ctrl-dialogs: ctrl-saved.prj saved again differs: $(diff "$CTRL" "$DATA/ctrl-again.prj" | head -4)"; fi
+fi
+for shot in values-file zone-sensor constant-node report-node; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ctrl-dialogs: no screenshot $shot.png"; fi
+done
+
 # Ten ERRORs and "Terminate program" answered Yes: status 1, after the clean-up that writes
 # the recent projects file back whole (the file as found had three lines).
 awk '/^  1   0.000   3.000 0 0 0 Ground/ { print "  1   0.000   3.000 9 0 0 Ground"
@@ -335,6 +361,31 @@ if [ -n "$PRJTOOL" ]; then
   else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
 fi
 
+# Source/sink elements made from the Data menu in a project with the species CO2 and PM:
+# the saved file passes the engine's input test and holds 36 mg/h = 1e-08 kg/s (unit 29
+# "mg/h"), the power law's coefficient a = Ep (tp / 1 h)^b = 10 * 2^0.5 mg/h = 3.92837e-09
+# kg/s with b 0.5 and tp 7200 s (units "mg/h" and "h"), and the super element of the two
+# (numbered by name: Both 1, Ccf36 2, PowerLaw 3); it reads back as written.
+mkdir -p "$DATA/cse"
+cp "$HERE/cse-species.prj" "$DATA/cse/cse-species.prj"
+run cse-elements cse-elements.scn "$WORK/appdata-cse" no "$(winpath "$DATA/cse/cse-species.prj")"
+SAVED=$DATA/cse/cse-saved.prj
+if (cd "$DATA/cse" && "$WINE64" "$ENGINE" cse-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "cse-elements: the engine's input test refuses cse-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! source\/sink elements:/,/^-999/')
+for want in "^3 ! source/sink elements:" "^1 null sup Both$" "^2 CO2 ccf Ccf36$" "^ 1e-08 0 29 0$" \
+    "^3 CO2 plm PowerLaw$" "^ 3.92837e-09 0.5 7200 29 2$" "^ 2 3$"; do
+  grep -q "$want" <<<"$records" || fail "cse-elements: cse-saved.prj has no record line /$want/"
+done
+for shot in chooser 137 139 138 140 141 219 271 257 326 297 298 300; do
+  if [ -s "$SHOTS/cse-$shot.png" ]; then ok; else fail "cse-elements: no screenshot cse-$shot.png"; fi
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/cse/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/cse/again.prj"; then ok
+  else fail "cse-elements: cse-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/cse/again.prj" | head -4)"; fi
+fi
+
 # The building check's problem list and its way to the cell (a drawing and a control layer);
 # the icon clipboard: a path
 # copied into two walls and saved, the file with four paths that the engine's input test
@@ -411,6 +462,57 @@ rows = [raw[y * (3 * w + 1) + 1:(y + 1) * (3 * w + 1)] for y in range(h)]
 count = lambda rgb: sum(r[i:i + 3] == rgb for r in rows for i in range(0, 3 * w, 3))
 assert count(b"\x00\x00\xff") > 200 and count(b"\xff\x00\x00") > 100, (count(b"\x00\x00\xff"), count(b"\xff\x00\x00"))
 PYEOF
+
+# Filters through the driver's launcher steps, on the small fixture given a constant
+# efficiency element for CO2, a particle element, a super element of both and a filter of
+# each: the saved file passes the engine's input test, holds the new filter of the super
+# element (renumbered 3, two loadings 0), and reads back as written.
+mkdir -p "$DATA/filters"
+python3 - "$HERE/../fixtures/small.prj" "$DATA/filters/filters.prj" <<'PYEOF'
+import sys
+text = open(sys.argv[1]).read()
+text = text.replace("0 ! filter elements:\n-999\n0 ! filters:\n-999\n",
+    "3 ! filter elements:\n1 cef 0.1 0.02 50 0 0 FltCef\nconstant efficiency\n  1\n  CO2 0.5\n"
+    "2 pf0 0.1 0.02 50 0 0 FltPf0\nparticle filter\n 3 0\n 1e-07 0.1\n 1e-06 0.5\n 1e-05 0.9\n"
+    "3 spf 0.1 0.02 50 0 0 FltSup\nsuper filter of the two before\n2\n 1 2\n-999\n"
+    "2 ! filters:\n  1   1   1\n   0.2 1\n   CO2 0.001\n  2   3   2\n   0.1 0\n   0.3 0\n-999\n")
+assert "FltSup" in text
+open(sys.argv[2], "w").write(text)
+PYEOF
+run filters filters.scn "$WORK/appdata-filters" no "$(winpath "$DATA/filters/filters.prj")"
+SAVED=$DATA/filters/filters-saved.prj
+if (cd "$DATA/filters" && "$WINE64" "$ENGINE" filters-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "filters: the engine's input test refuses filters-saved.prj"; fi
+if [ "$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! filters:/,/^-999/' | tr -s ' ' | tr '\n' '|')" = "3 ! filters:| 1 1 1| 0.2 1| CO2 0.001| 2 3 2| 0.1 0| 0.3 0| 3 3 2| 0 0| 0 0|-999|" ]; then ok
+else fail "filters: filters-saved.prj's filters: $(tr -d '\r' <"$SAVED" | awk '/! filters:/,/^-999/' | tr '\n' '|')"; fi
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/filters/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/filters/again.prj"; then ok
+  else fail "filters: filters-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filters/again.prj" | head -4)"; fi
+fi
+
+# Filter elements made from the Data menu in a project with a gas and particles: the saved
+# file passes the engine's input test, holds the elements as entered (the particle curve's
+# four points in m, CO2 at 0.5, the super element of the two in that order) and reads back
+# as written.
+mkdir -p "$DATA/filter-elements"
+cp "$HERE/../fixtures/filters/two-species.prj" "$DATA/filter-elements/two-species.prj"
+run filter-elements filter-elements.scn "$WORK/appdata-filter-elements" no "$(winpath "$DATA/filter-elements/two-species.prj")"
+SAVED=$DATA/filter-elements/flt-saved.prj
+if (cd "$DATA/filter-elements" && "$WINE64" "$ENGINE" flt-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "filter-elements: the engine's input test refuses flt-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! filter elements:/,/^-999/')
+want_records="3 ! filter elements:|1 cef 1 0.1 100 0 0 CO2half||  1|  CO2 0.5|2 spf 1 0.1 100 0 0 Pair||2| 1 3|3 pf0 1 0.1 100 0 0 Particles|four points, flat ends| 4 6|  1e-08 0.1|  1e-07 0.1|  1e-06 0.9|  1e-05 0.9|-999"
+if [ "$(tr '\n' '|' <<<"$records" | sed 's/|$//')" = "$want_records" ]; then ok
+else fail "filter-elements: flt-saved.prj holds other filter elements: $(tr '\n' '|' <<<"$records")"; fi
+for shot in flt-264 flt-263 flt-270 flt-266 flt-287 flt-273 flt-114; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "filter-elements: no screenshot $shot.png"; fi
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/filter-elements/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/filter-elements/again.prj"; then ok
+  else fail "filter-elements: flt-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filter-elements/again.prj" | head -4)"; fi
+fi
 
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]
