@@ -219,7 +219,6 @@ INT_PTR pageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp, int page) {
   switch (msg) {
     case WM_INITDIALOG:
       initPage(d, page);
-      EditorDialogOpened(page, d);
       return TRUE;
     case WM_COMMAND: command(d, page, LOWORD(wp), HIWORD(wp)); return TRUE;
     case WM_CTLCOLORSTATIC: {
@@ -258,21 +257,15 @@ PAGE_PROC(344)
 PAGE_PROC(345)
 PAGE_PROC(346)
 PAGE_PROC(347)
-
-int CALLBACK sheetCallback(HWND sheet, UINT msg, LPARAM) {
-  if (msg == PSCB_INITIALIZED) {
-    work = progConfig;
-    cellPageOpened = 0;
-    EditorDialogOpened(40003, sheet);
-  }
-  return 0;
-}
 }  // namespace
 
 int ProgramOptionsSheet(HWND main) {
-  static const SheetPage pages[] = {{343, "Default Units", page343},   {344, "SketchPad Display", page344},
-                                    {345, "Cell/Icon Size", page345}, {346, "Colors", page346},
-                                    {347, "Results Display", page347}};
+  const SheetPage pages[] = {{343, "Default Units", page343, &work, nullptr, 0},
+                             {344, "SketchPad Display", page344, &work, nullptr, 0},
+                             {345, "Cell/Icon Size", page345, &work, nullptr, 0},
+                             {346, "Colors", page346, &work, nullptr, 0},
+                             {347, "Results Display", page347, &work, nullptr, 0}};
   work = progConfig;
-  return fPropertySheet(main, "Program Configuration Properties", pages, 5, sheetCallback) > 0;
+  cellPageOpened = 0;
+  return RunPropertySheet(main, 40003, "Program Configuration Properties", pages, 5);
 }

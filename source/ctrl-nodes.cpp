@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ctrl-links.h"
+#include "ctrl-node-dialogs.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-read.h"
@@ -78,9 +79,13 @@ enum { KIND_INT = 13, KIND_SUM = 23, KIND_MIN = 26, KIND_LOG = 5, KIND_SENSOR_BU
 
 int CtrlEditMode;
 int CtrlNodeDialogOpen;
+static bool nodeDataDialog(void *parent, ControlNode *node, bool isNew) { return EditControlNodeData(node, isNew, parent); }
+
 int (*CtrlChooserDialog)(void *parent, int arrows);
-bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew);
-int32_t (*CtrlPhantomDialog)(void *parent);
+bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew) = nodeDataDialog;
+int32_t (*CtrlPhantomDialog)(void *parent) = ChoosePhantomNode;
+// The node dialogs check names by this module's rules.
+[[maybe_unused]] static const bool nameRules = (CtrlNodeNameCheck = CheckCtrlNodeName, true);
 
 static ControlNode *buildingFree, *subNodeFree, *copyFree;
 CtrlList CtrlCurrent = {&CtLst.vec, &CtLst.count, 512, &buildingFree};

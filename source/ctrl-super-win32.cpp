@@ -1,6 +1,8 @@
-// ctrl-super-win32: the modeless dialogs "Control Super Elements" (256) and "Super Node"
-// (259) over the portable element and super node rules (ctrl-super), the command 257, and
-// the super sketchpad's menus, accelerators and toolbar.
+// ctrl-super-win32: the control network's own Win32 glue: the kind chooser 225 over its
+// portable plan (ctrl-nodes), the questions of the control layer's deletions, the modeless
+// dialogs "Control Super Elements" (256) and "Super Node" (259) over the portable element
+// and super node rules (ctrl-super), the command 257, and the super sketchpad's menus,
+// accelerators and toolbar.
 #include <windows.h>
 
 #include <initializer_list>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "CUTILS.h"
+#include "ctrl-draw.h"
 #include "ctrl-nodes.h"
 #include "ctrl-super.h"
 #include "editor-commands.h"
@@ -26,6 +29,37 @@ enum { IDC_SE_NAMES = 1977, IDC_SE_CHECK = 1978, IDC_SE_NEW = 1979, IDC_SE_LIBRA
        IDC_SE_DESC = 1982, IDC_SE_REFS = 1989, IDC_SE_DEFINED = 1990, IDC_SE_INPUT = 1993, IDC_SE_OUTPUT = 1994,
        IDC_SE_NAME = 2009, IDC_SN_CREATE = 2011, IDC_SN_NAME = 2012, IDC_SN_DESC = 1986, IDC_SN_SE_DESC = 2039,
        LIB_SUPER = 11 };
+
+INT_PTR CALLBACK CtrlKindDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      const int arrows = (int)lp;
+      CtrlChooserPlan p = PlanCtrlChooser(arrows, OneStraightLinkAt(SketchView.cursorRow, SketchView.cursorCol), CtrlEditMode);
+      for (int id = CTRL_BUTTON_FIRST; id <= CTRL_BUTTON_LAST; id++)
+        EnableWindow(GetDlgItem(d, id), p.enabled[id - CTRL_BUTTON_FIRST]);
+      CheckRadioButton(d, CTRL_BUTTON_FIRST, CTRL_BUTTON_LAST, p.checked);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK) {
+        int chosen = CTRL_CANCEL;
+        for (int id = CTRL_BUTTON_FIRST; id <= CTRL_BUTTON_LAST; id++)
+          if (IsDlgButtonChecked(d, id) == BST_CHECKED && IsWindowEnabled(GetDlgItem(d, id))) chosen = id;
+        EndDialog(d, chosen);
+        return TRUE;
+      }
+      if (LOWORD(wp) == IDCANCEL) {
+        EndDialog(d, CTRL_CANCEL);
+        return TRUE;
+      }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+int chooser(void *parent, int arrows) {
+  return (int)EditorDialogBox(225, parent ? (HWND)parent : EditorWindows.main, CtrlKindDlgProc, (LPARAM)arrows);
+}
 
 int closing;  // the dialogs are being destroyed by the program, not by the user
 
@@ -300,6 +334,8 @@ void openSuperNode(int32_t) { openModeless(&EditorWindows.superNode, 259, SuperN
 }  // namespace
 
 void InstallCtrlSuperDialogs(void) {
+  CtrlChooserDialog = chooser;
+  CtrlAskYesNoCancel = AskYesNoCancel;
   superPadPort.menus = superMenus;
   superPadPort.closeDialogs = destroyDialogs;
   superPadPort.refresh = superRefresh;

@@ -53,6 +53,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND, UINT, WPARAM, LPARAM);
 
 /* The sketch grid and its view: sketch-grid. */
 #include "sketch-grid.h"
+#include "prop-sheet.h"
 LRESULT CALLBACK SketchPadWndProc(HWND, UINT, WPARAM, LPARAM);
 void StoreAndReloadLevelCells(void);
 LRESULT CALLBACK TooltipWndProc(HWND, UINT, WPARAM, LPARAM);
@@ -119,14 +120,39 @@ int fInsertListViewItem(HWND list, int item, int subItem, int mode, const char *
 /* A tool dialog made once: brought forward when open, else created modeless over the main
  * window, its handle kept in *slot and shown with show. */
 void fOpenToolDialog(HWND *slot, int id, DLGPROC proc, int show);
-/* A property sheet of count pages (dialog id, tab title, procedure) with the program icon,
- * no Apply button and the callback; PropertySheet's result. */
-struct SheetPage {
-  int id;
-  const char *title;
-  DLGPROC proc;
+/* The property sheet frame (prop-sheet.h): the sheet of count page rows run modally with
+ * the editor's sheet settings, told to the test driver as sheetId; 1 when it ended with OK
+ * (every created page took the apply), 0 for Cancel or rows that make no sheet. */
+int RunPropertySheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count);
+/* The row a page of the running sheet was made from (null for another window). */
+const SheetPage *SheetPageOf(HWND page);
+/* fn(ctx, ok) runs once the sheet being run has ended (ok 1 after OK), before
+ * RunPropertySheet returns: what a page must undo or finish after the sheet (filters it
+ * created or deleted). Called from a page while its sheet runs. */
+void SheetAtEnd(void (*fn)(void *ctx, int ok), void *ctx);
+/* The window of the sheet being run, once its first page is up; null for none. */
+HWND ActiveSheetWindow(void);
+int CALLBACK PropSheetCallback(HWND sheet, UINT msg, LPARAM param);
+UINT CALLBACK PropPageCallback(HWND page, UINT msg, LPPROPSHEETPAGEA description);
+/* The fixed-pitch font of the column lists (8-point "Courier New"), made once per dialog and
+ * deleted with its window. */
+struct ListFont {
+  HFONT font;
+  void attach(HWND d, int id) {
+    if (!font) {
+      HDC dc = GetDC(d);
+      int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+      ReleaseDC(d, dc);
+      font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    }
+    SendDlgItemMessageA(d, id, WM_SETFONT, (WPARAM)font, TRUE);
+  }
+  void release() {
+    if (font) DeleteObject(font);
+    font = nullptr;
+  }
 };
-INT_PTR fPropertySheet(HWND owner, const char *caption, const SheetPage *pages, int count, PFNPROPSHEETCALLBACK callback);
 /* Two flashes of the caption, 100 ms each; nothing for a null window. */
 void fFlashWindow(HWND w);
 
@@ -163,6 +189,14 @@ INT_PTR RunLibraryManager(HWND owner);
 void InstallItemDialogs(HWND main);
 /* The airflow element dialogs, and their New and Edit in the Data and Library Manager. */
 void InstallAfeDialogs(void);
+/* The source/sink element dialogs (cse-dialogs-win32): after InstallItemDialogs. */
+void InstallCseDialogs(void);
+/* Dialog 262 for the filter launchers (filter-dialog-win32). */
+void InstallFilterDialogs(void);
+/* The shared Schedule and Filter pages (sheet-pages): a sheet's row gives the page's
+ * SchedulePageParams or FilterPageParams as its params. */
+INT_PTR CALLBACK SchedulePageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK FilterPageProc(HWND, UINT, WPARAM, LPARAM);
 /* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
  * dialog's way to a clicked problem's cell (check-dialog-win32). */
 void InstallCheckCommands(void);
@@ -175,9 +209,8 @@ void InstallProjectOptions(void);
 /* Find & Replace (command 205, the modeless dialog 254); the duct balance import lists its
  * records with AddSearchItem (find-replace) and shows them with ShowSearchList. */
 void InstallFindReplace(void);
-/* The control network's dialogs and questions (ctrl-dialogs-win32). */
-void InstallCtrlDialogs(void);
-/* Dialogs 256 and 259, command 257 and the super sketchpad's menus (ctrl-super-win32). */
+/* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and
+ * the super sketchpad's menus (ctrl-super-win32). */
 void InstallCtrlSuperDialogs(void);
 void ShowSearchList(HWND dialog, int kind);
 
@@ -195,4 +228,9 @@ void BuildSketchStatusText(void);
 void PublishSketchStatus(const char *text, int somethingToShow);
 /* Sizes and places the popup for its text. */
 void FitFloatingStatus(HWND popup);
+/* The control node, sensor and values file dialogs in the model dialog runner (installed
+ * after InstallItemDialogs, whose runner takes the other ids), and the values file commands
+ * 4077 and 4078 (ctrl-dialogs-win32). */
+void InstallCtrlDialogs(void);
+
 #endif

@@ -21,24 +21,6 @@ void limitText(HWND d, int id, int chars) { SendDlgItemMessageA(d, id, EM_LIMITT
 /* Moves the focus off the field being edited, so that its reader runs first. */
 void takeFocus(HWND d, int to) { SetFocus(to ? GetDlgItem(d, to) : d); }
 
-/* The fixed-pitch font of the column lists, made once per dialog and deleted with its window. */
-struct ListFont {
-  HFONT font;
-  void attach(HWND d, int id) {
-    if (!font) {
-      HDC dc = GetDC(d);
-      int height = -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72);
-      ReleaseDC(d, dc);
-      font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
-    }
-    SendDlgItemMessageA(d, id, WM_SETFONT, (WPARAM)font, TRUE);
-  }
-  void release() {
-    if (font) DeleteObject(font);
-    font = nullptr;
-  }
-};
 ListFont occupancyFont, reactionFont;
 
 int timePart(int id, int hourId) { return id - hourId + 1; }

@@ -217,6 +217,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallLibraryManager(w);
   InstallItemDialogs(w);
   InstallAfeDialogs();
+  InstallCseDialogs();
+  InstallFilterDialogs();
   InstallCheckCommands();
   InstallFindCommands();
   InstallSketchWholeTools();

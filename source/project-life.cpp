@@ -15,6 +15,7 @@
 #include "find-replace.h"
 #include "icon-clipboard.h"
 #include "levels.h"
+#include "filter-list.h"
 #include "notes.h"
 #include "nxt-stream.h"
 #include "prj-read.h"
@@ -170,6 +171,7 @@ void FreeProjectData(void) {
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
   ResetCtrlLists();  // the node free chains held records of the pool
+  InitFilterList();
 }
 
 void ProjectExitCleanup(void) {
@@ -335,6 +337,7 @@ int OpenProjectFile(const char *path) {
   FreeSearchList();
   ClearIconClipboard();
   ResetNoteFreeList();
+  InitFilterList();
   return finishRead(path, 1);
 }
 

@@ -141,12 +141,11 @@ int leavePage(HWND d, int page) {
 INT_PTR pageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp, int page) {
   switch (msg) {
   case WM_INITDIALOG:
+    SetDlgItemTextA(GetParent(d), IDOK, "Save");  // as the program sheet's
     if (page == DLG_PRJ_UNITS) initUnits(d);
     else initSketch(d);
-    EditorDialogOpened(page, d);
     return TRUE;
   case WM_COMMAND: command(d, page, LOWORD(wp), HIWORD(wp)); return TRUE;
-  case WM_HELP: EditorHelpContext(d, 1013); return TRUE;
   case WM_NOTIFY: {
     const NMHDR *h = reinterpret_cast<const NMHDR *>(lp);
     if (h->code == PSN_KILLACTIVE) {
@@ -169,21 +168,14 @@ INT_PTR pageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp, int page) {
 INT_PTR CALLBACK unitsPage(HWND d, UINT m, WPARAM w, LPARAM l) { return pageProc(d, m, w, l, DLG_PRJ_UNITS); }
 INT_PTR CALLBACK sketchPage(HWND d, UINT m, WPARAM w, LPARAM l) { return pageProc(d, m, w, l, DLG_PRJ_SKETCH); }
 
-int CALLBACK sheetCallback(HWND s, UINT msg, LPARAM) {
-  if (msg == PSCB_INITIALIZED) {
-    SetDlgItemTextA(s, IDOK, "Save");  // as the program sheet's
-    EditorDialogOpened(4053, s);
-  }
-  return 0;
-}
-
 int ProjectOptionsSheet(HWND main) {
-  static const SheetPage pages[] = {{DLG_PRJ_UNITS, "Units", unitsPage}, {DLG_PRJ_SKETCH, "SketchPad Dimensions", sketchPage}};
+  const SheetPage pages[] = {{DLG_PRJ_UNITS, "Units", unitsPage, &sheet.work, nullptr, 1013},
+                             {DLG_PRJ_SKETCH, "SketchPad Dimensions", sketchPage, &sheet.work, nullptr, 1013}};
   sheet.work = ProjectOptionsOfProject();
   sheet.maxRow = sheet.work.orgRow;
   sheet.maxCol = sheet.work.orgCol;
   sheet.applied = 0;
-  return fPropertySheet(main, "Project Configuration Properties", pages, 2, sheetCallback) > 0 && sheet.applied;
+  return RunPropertySheet(main, 4053, "Project Configuration Properties", pages, 2) && sheet.applied;
 }
 
 int cmdProjectOptions(void *window, int, int) {

@@ -4,10 +4,14 @@
 #include "sketch-items.h"
 
 #include "ctrl-draw.h"
+#include "ctrl-sensors.h"
 #include "error-trap.h"
 #include "icon-clipboard.h"
 #include "show-message.h"
 #include "sketch-services.h"
+
+/* A sensor position is defined and edited alike (the sensor at the cell, or a new one). */
+static int DefineSensorAt(void *window, const ItemAt &at) { return DefineSensor(window, at.row, at.col); }
 
 // Each row: name, deleting, clipKind, cancelled; then define, edit, remove, countRefs, relink.
 ItemOps itemOps[ITEM_KIND_COUNT] = {
@@ -32,7 +36,7 @@ ItemOps itemOps[ITEM_KIND_COUNT] = {
     /* ITEM_JUNCTION */ {"Duct junction and terminal", nullptr, CLIP_JUNCTION, 0,
         nullptr, nullptr, UndefineJunction, nullptr, RelinkJunctionIcon},
     /* ITEM_SENSOR */ {"Control sensor", "Deleting control links and nodes", CLIP_EMPTY, 0,
-        nullptr, nullptr, DeleteCtrlIcon, nullptr, nullptr},
+        DefineSensorAt, DefineSensorAt, DeleteCtrlIcon, nullptr, nullptr},
     /* ITEM_CONTROL */ {"Control node", "Deleting control links and nodes", CLIP_EMPTY, -1,
         DefineControlNode, EditControlNode, DeleteCtrlIcon, nullptr, nullptr},
 };

@@ -4,11 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
 #include "nxt-stream.h"
+#include "prj-file-util.h"
+#include "prj-read-util.h"
 #include "prj-read.h"
+#include "item-dialogs.h"
 #include "project-life.h"
+#include "show-message.h"
+#include "time-convert.h"
 
 CdvfHeader ProjectCvfHeader = {0, nullptr, "", 1, 1}, ProjectDvfHeader = {0, nullptr, "", 1, 1};
 
@@ -34,12 +40,21 @@ int ReadValuesFileHeader(const char *fileName, const char *kind, CdvfHeader *hea
   if (mode == 0) return 0;
   if (!fileName[0] || strcmp(fileName, "null") == 0) return 1;
   char path[PRJ_PATHLEN * 2];
-  if (ProjectInputPath(fileName, path, sizeof path) || nxtOpen(path, __FILE__, __LINE__)) return 1;
-  char a[64] = "", b[64] = "", c[64] = "";
+  if (ProjectInputPath(fileName, path, sizeof path)) return 1;
+  // The scan refuses a line too long for the reader's buffers (an ERROR naming it), so no
+  // item below can overflow the stream; its byte count bounds the names the file can hold.
+  int64_t bytes = 0;
+  int scanBad = prjScanFile(path, &bytes);
+  if (nxtOpen(path, __FILE__, __LINE__)) return 1;
+  if (scanBad) {
+    nxtClose();
+    return 1;
+  }
+  char a[RD_BUFLEN] = "", b[RD_BUFLEN] = "", c[RD_BUFLEN] = "";
   bool ok = nxtItem(a, 0, sizeof a) && nxtItem(b, 0, sizeof b) && nxtItem(c, 0, sizeof c) && strcmp(a, tag) == 0 &&
             strcmp(b, "NorvelW") == 0 && strcmp(c, "2.1") == 0;
   if (!ok) {
-    char line[256] = "";
+    char line[RD_BUFLEN] = "";
     nxtRewind();
     nxtLine(line, sizeof line);
     errorReport(WARNING, __FILE__, __LINE__, "Bad ", kind, ": ", fileName, "");
@@ -48,41 +63,42 @@ int ReadValuesFileHeader(const char *fileName, const char *kind, CdvfHeader *hea
     return 1;
   }
   int errorsBefore = errCount;
-  if (!nxtItem(header->description, 3, sizeof header->description)) return refuse(header, "Values file ends in its header");
+  char description[RD_BUFLEN] = "";
+  if (!nxtItem(description, 3, sizeof description) && !description[0])
+    return refuse(header, "Values file ends in its header");
+  if (strlen(description) >= sizeof header->description)
+    return refuse(header, "Values file description longer than 255 characters");
+  snprintf(header->description, sizeof header->description, "%s", description);
   header->startDay = readMonthDay(1);
   header->endDay = readMonthDay(0);
   int32_t count = readInt(1);
   if (errCount != errorsBefore || header->startDay < 1 || header->endDay < 1)
     return refuse(header, "Bad dates or count in the values file header");
   if (count < 1) return refuse(header, "File must have at least one named value");
+  // Every name takes a line of at least two bytes: a larger count is refused before
+  // anything is allocated for it.
+  if (count > bytes / 2) {
+    char text[96];
+    snprintf(text, sizeof text, "Values file announces %ld value names; it holds at most %lld", (long)count,
+             (long long)(bytes / 2));
+    return refuse(header, text);
+  }
   if (mode == 1) {
     header->count = count;
     nxtClose();
     return 0;
   }
-  // The names grow by doubling from what the count promises (at most 1024 at first), so a
-  // count larger than the file's lines holds no more than the names actually read.
   typedef char Name[CDVF_NAMELEN];
-  int32_t capacity = count < 1024 ? count : 1024;
-  Name *names = static_cast<Name *>(alc_e((size_t)capacity * CDVF_NAMELEN, "cdvfN"));
-  auto resize = [&](int32_t to, int32_t keep) {
-    Name *grown = static_cast<Name *>(alc_e((size_t)to * CDVF_NAMELEN, "cdvfN"));
-    memcpy(grown, names, (size_t)keep * CDVF_NAMELEN);
-    free_e(names, (size_t)capacity * CDVF_NAMELEN);
-    names = grown;
-    capacity = to;
-  };
+  Name *names = static_cast<Name *>(alc_e((size_t)count * CDVF_NAMELEN, "cdvfN"));
   for (int32_t k = 0; k < count; k++) {
-    char token[256] = "";
-    const char *bad = nullptr;
-    if (!nxtItem(token, 1, sizeof token) && !token[0]) bad = "Values file ends in its value names";
-    else if (strlen(token) >= CDVF_NAMELEN) bad = "Value name longer than 15 characters";
-    if (bad) {
-      free_e(names, (size_t)capacity * CDVF_NAMELEN);
-      return refuse(header, bad);
+    // A name read as the project reader reads names: a longer one or the end of the data
+    // is an ERROR naming the file and the line.
+    if (!rdName(names[k], CDVF_NAMELEN, 1, "value name")) {
+      free_e(names, (size_t)count * CDVF_NAMELEN);
+      nxtClose();
+      clearHeader(header);
+      return 1;
     }
-    if (k == capacity) resize(capacity <= count / 2 ? capacity * 2 : count, k);
-    snprintf(names[k], CDVF_NAMELEN, "%s", token);
   }
   header->names = names;
   header->count = count;
@@ -104,4 +120,110 @@ void ReadProjectValueHeaders(void) {
 void FreeProjectValueHeaders(void) {
   clearHeader(&ProjectCvfHeader);
   clearHeader(&ProjectDvfHeader);
+}
+
+/* ---- value name combos ------------------------------------------------------------------ */
+
+void FillValueNameCombo(FieldHandle combo, const CdvfHeader *header, const char *selected) {
+  listReset(combo);
+  int offset = 0, pick = 0;
+  if (selected[0] == ' ') {
+    listAdd(combo, selected);
+    offset = 1;
+  }
+  bool found = false;
+  for (int32_t k = 0; k < header->count && header->names; k++) {
+    listAdd(combo, header->names[k]);
+    if (!found && strcmp(header->names[k], selected) == 0) {
+      pick = k + offset;
+      found = true;
+    }
+  }
+  if (offset + (header->names ? header->count : 0) > 0) listSelect(combo, pick);
+}
+
+int FillCdvfCombo(int kind, void *dialog, char *name) {
+  if (kind != 1 && kind != 2) return 1;
+  const CdvfHeader *h = kind == 1 ? &ProjectCvfHeader : &ProjectDvfHeader;
+  FieldHandle combo = dlgItem(dialog, IDC_CDVF_COMBO);
+  listReset(combo);
+  if (name[0] && CdvfNameMissing(h, name)) name[0] = '\0';
+  if (!name[0] && h->count > 0 && h->names) snprintf(name, CDVF_NAMELEN, "%s", h->names[0]);
+  if (h->count > 0 && h->names) FillValueNameCombo(combo, h, name);
+  return 0;
+}
+
+/* ---- dialogs 246 and 249 ---------------------------------------------------------------- */
+
+int (*ValuesFileChooser)(void *owner, char *name, int size, const char *kind);
+
+namespace {
+struct ValuesFileDlgState {
+  const char *kind;          // "CVF" or "DVF"
+  char name[PRJ_PATHLEN];    // the working copy: "" for none
+  CdvfHeader header;         // the dialog's own, without names
+} vfDlg = {"CVF", "", {0, nullptr, "", 1, 1}};
+
+char *projectName(const char *kind) { return strcmp(kind, "DVF") == 0 ? PrjRunControl.dvfFile : PrjRunControl.cvfFile; }
+CdvfHeader *projectHeader(const char *kind) { return strcmp(kind, "DVF") == 0 ? &ProjectDvfHeader : &ProjectCvfHeader; }
+
+/* The WARNING before the working file is replaced or cleared, only when one is chosen. */
+void warnChange(const char *verb) {
+  if (vfDlg.name[0]) ShowMessage(WARNING, verb, " the existing file may\n require fixing some control nodes", "");
+}
+}  // namespace
+
+void ShowValuesFileInfo(void *dialog, const char *fileName, const char *kind, CdvfHeader *header) {
+  bool shown = fileName[0] && ReadValuesFileHeader(fileName, kind, header, 1) == 0;
+  fieldSet(dlgItem(dialog, IDC_VF_FROM), shown ? dayToDate(header->startDay) : "");
+  fieldSet(dlgItem(dialog, IDC_VF_THROUGH), shown ? dayToDate(header->endDay) : "");
+  fieldSet(dlgItem(dialog, IDC_VF_DESC), shown ? header->description : "");
+  fieldSet(dlgItem(dialog, IDC_VF_NAME), fileName);
+}
+
+void ValuesFileDlgOpen(void *dialog, const char *kind) {
+  vfDlg.kind = strcmp(kind, "DVF") == 0 ? "DVF" : "CVF";
+  const char *name = projectName(vfDlg.kind);
+  snprintf(vfDlg.name, sizeof vfDlg.name, "%s", strcmp(name, "null") == 0 ? "" : name);
+  ShowValuesFileInfo(dialog, vfDlg.name, vfDlg.kind, &vfDlg.header);
+}
+
+void ValuesFileDlgBrowse(void *dialog) {
+  warnChange("Replacing");
+  char chosen[PRJ_PATHLEN];
+  snprintf(chosen, sizeof chosen, "%s", vfDlg.name);
+  if (!ValuesFileChooser || ValuesFileChooser(dialog, chosen, sizeof chosen, vfDlg.kind) != 2) return;
+  snprintf(vfDlg.name, sizeof vfDlg.name, "%s", chosen);
+  ShowValuesFileInfo(dialog, vfDlg.name, vfDlg.kind, &vfDlg.header);
+}
+
+void ValuesFileDlgClear(void *dialog) {
+  warnChange("Clearing");
+  vfDlg.name[0] = '\0';
+  ShowValuesFileInfo(dialog, vfDlg.name, vfDlg.kind, &vfDlg.header);
+}
+
+int ValuesFileDlgOk(void *) {
+  char *name = projectName(vfDlg.kind);
+  CdvfHeader *h = projectHeader(vfDlg.kind);
+  char before[PRJ_PATHLEN];
+  snprintf(before, sizeof before, "%s", name);
+  // A file whose header is refused (its ERROR shown) leaves the project without one.
+  if (!vfDlg.name[0] || ReadValuesFileHeader(vfDlg.name, vfDlg.kind, h, 2) != 0) {
+    snprintf(name, PRJ_PATHLEN, "%s", "null");
+    ReadValuesFileHeader(name, vfDlg.kind, h, 0);
+  } else {
+    snprintf(name, PRJ_PATHLEN, "%s", vfDlg.name);
+  }
+  if (strcmp(before, name) != 0) ProjectModified = 1;
+  clearHeader(&vfDlg.header);
+  return 1;
+}
+
+void ValuesFileDlgCancel(void *) { clearHeader(&vfDlg.header); }
+
+int RunValuesFileDialog(void *owner, const char *kind) {
+  static char cvf[] = "CVF", dvf[] = "DVF";
+  return RunModelDialog(strcmp(kind, "DVF") == 0 ? DLG_DVF_FILE : DLG_CVF_FILE, owner,
+                        strcmp(kind, "DVF") == 0 ? dvf : cvf) == 1;
 }

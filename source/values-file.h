@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "field-io.h"
+
 enum { CDVF_NAMELEN = 16 };  // a value name holds at most 15 characters
 
 struct CdvfHeader {
@@ -28,6 +30,41 @@ extern CdvfHeader ProjectCvfHeader, ProjectDvfHeader;
 int ReadValuesFileHeader(const char *fileName, const char *kind, CdvfHeader *header, int mode);
 /* 1 when name is none of the header's names (exact bytes), else 0. */
 int CdvfNameMissing(const CdvfHeader *header, const char *name);
+
+/* Fills combo with the header's names in file order, led by selected itself when it begins
+ * with a blank, and selects the entry equal to selected (else the first). */
+void FillValueNameCombo(FieldHandle combo, const CdvfHeader *header, const char *selected);
+/* Combo 1028 of dialog filled with the value names of the project's CVF (kind 1) or DVF
+ * (kind 2) and name (16 characters) settled on one of them: a name of the file is kept,
+ * another one cleared, an empty one takes the first name (a file without names leaves
+ * name and combo empty). 1 for another kind (nothing changed), else 0. */
+enum { IDC_CDVF_COMBO = 1028 };
+int FillCdvfCombo(int kind, void *dialog, char *name);
+
+/* Dialogs 246 "Select Continuous Values File" and 249 "Select Discrete Values File". */
+enum {
+  DLG_CVF_FILE = 246, DLG_DVF_FILE = 249, IDC_VF_FROM = 1821, IDC_VF_THROUGH = 1820, IDC_VF_DESC = 1279,
+  IDC_VF_NAME = 1131, IDC_VF_CLEAR = 1945, IDC_VF_BROWSE = 1946, HELP_TOPIC_VALUES_FILE = 1702
+};
+/* The header of the file named read without names into header and shown in the dialog's
+ * "From:", "Through:", description and file name texts (all empty for an empty name or a
+ * header that cannot be read). */
+void ShowValuesFileInfo(void *dialog, const char *fileName, const char *kind, CdvfHeader *header);
+/* The open-file dialog for kind "CVF" or "DVF" over name (size bytes): 2 when an existing
+ * file was chosen (its path in name). Unset: nothing is chosen. */
+extern int (*ValuesFileChooser)(void *owner, char *name, int size, const char *kind);
+/* The dialogs' life; kind "CVF" (246) or "DVF" (249). Open keeps a working copy of the
+ * project's file name; Browse and Clear change only that copy; Ok (1: end with IDOK)
+ * makes it the project's name and reads its header with names (an empty copy: "null" and
+ * no header); Cancel changes nothing. */
+void ValuesFileDlgOpen(void *dialog, const char *kind);
+void ValuesFileDlgBrowse(void *dialog);
+void ValuesFileDlgClear(void *dialog);
+int ValuesFileDlgOk(void *dialog);
+void ValuesFileDlgCancel(void *dialog);
+/* Data > Controls > Continuous Values File... (4077) and Discrete Values File... (4078):
+ * the dialog run through RunItemDialog; 1 when confirmed. */
+int RunValuesFileDialog(void *owner, const char *kind);
 
 /* Both project headers with their names from the run control's file names. */
 void ReadProjectValueHeaders(void);

@@ -167,30 +167,6 @@ void fOpenToolDialog(HWND *slot, int id, DLGPROC proc, int show) {
   ShowWindow(d, show);
 }
 
-INT_PTR fPropertySheet(HWND owner, const char *caption, const SheetPage *pages, int count, PFNPROPSHEETCALLBACK callback) {
-  PROPSHEETPAGEA psp[8] = {};
-  if (count > 8) count = 8;
-  for (int i = 0; i < count; i++) {
-    psp[i].dwSize = sizeof psp[i];
-    psp[i].dwFlags = PSP_USETITLE;
-    psp[i].hInstance = EditorWindows.instance;
-    psp[i].pszTemplate = MAKEINTRESOURCEA(pages[i].id);
-    psp[i].pfnDlgProc = pages[i].proc;
-    psp[i].pszTitle = pages[i].title;
-  }
-  PROPSHEETHEADERA h = {};
-  h.dwSize = sizeof h;
-  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK | PSH_USEICONID;
-  h.hwndParent = owner;
-  h.hInstance = EditorWindows.instance;
-  h.pszIcon = MAKEINTRESOURCEA(115);
-  h.pszCaption = caption;
-  h.nPages = (UINT)count;
-  h.ppsp = psp;
-  h.pfnCallback = callback;
-  return PropertySheetA(&h);
-}
-
 void fCloseModelessWindows(void) {
   HWND order[] = {EditorWindows.find, EditorWindows.findReplace, EditorWindows.resultsDisplay,
                   EditorWindows.checkProblems, EditorWindows.navigator};

@@ -18,7 +18,10 @@
 
 #include "chart-view-win32.h"
 #include "display-modes.h"
+#include "ctrl-node-dialogs.h"
 #include "editor-commands.h"
+#include "editor-services.h"
+#include "prj-read.h"
 #include "editor-keys.h"
 #include "png-write.h"
 #include "draw-tools.h"
@@ -602,6 +605,16 @@ void enterText(const std::vector<std::string> &w) {
   PostMessageA(drv.dialog, WM_NEXTDLGCTL, 0, FALSE);
 }
 
+/* ---- Editing a node without the node operations (a test-only road to the node dialogs):
+ * the dialog runs from the message loop, as a command's would, so the steps that follow
+ * drive it; its edits go into the node's own record and mark the project modified. */
+int32_t editNodeNr;
+void CALLBACK editNodeLater(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  ControlNode *n = editNodeNr >= 1 && editNodeNr <= CtLst.count ? CtLst.vec[editNodeNr] : nullptr;
+  if (n && EditControlNodeData(n, false, drv.main)) ProjectModified = 1;
+}
+
 /* ---- The step machine ---- */
 bool stepDone(const std::vector<std::string> &w);
 
@@ -625,7 +638,8 @@ HWND openedDialog(int id) {
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
-                                     "sketch-jump", "resize", "show-window", "list-click", "enter", "choose"};
+                                     "sketch-jump", "resize", "show-window", "list-click", "enter", "choose",
+                                     "edit-node"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -1079,6 +1093,11 @@ bool stepDone(const std::vector<std::string> &w) {
   }
   if (v == "chart-sample") {  // a window showing a sample chart through the chart control
     showChartSample();
+    return true;
+  }
+  if (v == "edit-node") {  // edit-node <nr>: the data dialog of building node nr (test only)
+    editNodeNr = num(w[1]);
+    SetTimer(nullptr, 0, 1, editNodeLater);
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);

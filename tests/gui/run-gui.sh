@@ -257,6 +257,32 @@ for shot in species-properties project-species day-schedule week-schedule kineti
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "schedules-species: no screenshot $shot.png"; fi
 done
 
+# The control dialogs: values file 246, zone sensor 236, constant 228 and report 231 on the
+# room of ctrl-dialogs.prj, saved as ctrl-saved.prj. The node lines hold what was typed: the
+# constant 2.5; the sensor gain 2 and 60 s (flags 3); the report the offset of degrees
+# Celsius, 273.15, its units' flag 1, the header RoomT and the units "°C" (byte B0, C).
+cp "$HERE/../fixtures/check/ctrl-dialogs.prj" "$DATA/ctrl-dialogs.prj"
+cp "$HERE/../fixtures/ctrl-ramp.cvf" "$DATA/ramp.cvf"
+run ctrl-dialogs ctrl-dialogs.scn "$WORK/appdata-ctrl-dialogs" no "$(winpath "$DATA/ctrl-dialogs.prj")"
+CTRL=$DATA/ctrl-saved.prj
+(cd "$DATA" && "$WINE64" "$ENGINE" ctrl-saved.prj -t </dev/null >"$WORK/ctrl-dialogs/input-test.txt" 2>&1 9>&-)
+if grep -q "Input test completed" "$WORK/ctrl-dialogs/input-test.txt"; then ok
+else fail "ctrl-dialogs: ctrl-saved.prj fails the input test: $(tail -n 3 "$WORK/ctrl-dialogs/input-test.txt")"; fi
+got=$(tr -d '\r' <"$CTRL" 2>/dev/null | awk '/! control nodes:/ { on = 1; next } on && /^-999/ { exit } on && !/^!/' |
+      tr -s ' ' | sed 's/^ //; s/ $//' | tr '\n' '|')
+want=$(printf '1 set 1 0 0 0 0 Const|constant|2.5|2 sns 2 3 0 0 0 <none>|zone sensor|0 2 60 0 1 1 1 0.000 0.000 0.000 0 none|3 log 3 1 1 2 0 Report|report of the sensor|273.15 1 1 RoomT \260C|')
+if [ "$got" = "$want" ]; then ok; else fail "ctrl-dialogs: control nodes are '$got'"; fi
+if tr -d '\r' <"$CTRL" | grep -q "ramp.cvf ! continuous values file"; then ok
+else fail "ctrl-dialogs: the CVF chosen is not saved: $(tr -d '\r' <"$CTRL" | sed -n 12p)"; fi
+if [ -x "$ROUNDTRIP" ]; then
+  "$WINE64" "$ROUNDTRIP" "$(winpath "$CTRL")" "$(winpath "$DATA/ctrl-again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$CTRL" "$DATA/ctrl-again.prj"; then ok
+  else fail "ctrl-dialogs: ctrl-saved.prj saved again differs: $(diff "$CTRL" "$DATA/ctrl-again.prj" | head -4)"; fi
+fi
+for shot in values-file zone-sensor constant-node report-node; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ctrl-dialogs: no screenshot $shot.png"; fi
+done
+
 # Ten ERRORs and "Terminate program" answered Yes: status 1, after the clean-up that writes
 # the recent projects file back whole (the file as found had three lines).
 awk '/^  1   0.000   3.000 0 0 0 Ground/ { print "  1   0.000   3.000 9 0 0 Ground"
@@ -354,6 +380,31 @@ if [ -n "$PRJTOOL" ]; then
   "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/afe/again.prj")" </dev/null >/dev/null 2>&1 9>&-
   if cmp -s "$SAVED" "$DATA/afe/again.prj"; then ok
   else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
+fi
+
+# Source/sink elements made from the Data menu in a project with the species CO2 and PM:
+# the saved file passes the engine's input test and holds 36 mg/h = 1e-08 kg/s (unit 29
+# "mg/h"), the power law's coefficient a = Ep (tp / 1 h)^b = 10 * 2^0.5 mg/h = 3.92837e-09
+# kg/s with b 0.5 and tp 7200 s (units "mg/h" and "h"), and the super element of the two
+# (numbered by name: Both 1, Ccf36 2, PowerLaw 3); it reads back as written.
+mkdir -p "$DATA/cse"
+cp "$HERE/cse-species.prj" "$DATA/cse/cse-species.prj"
+run cse-elements cse-elements.scn "$WORK/appdata-cse" no "$(winpath "$DATA/cse/cse-species.prj")"
+SAVED=$DATA/cse/cse-saved.prj
+if (cd "$DATA/cse" && "$WINE64" "$ENGINE" cse-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "cse-elements: the engine's input test refuses cse-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! source\/sink elements:/,/^-999/')
+for want in "^3 ! source/sink elements:" "^1 null sup Both$" "^2 CO2 ccf Ccf36$" "^ 1e-08 0 29 0$" \
+    "^3 CO2 plm PowerLaw$" "^ 3.92837e-09 0.5 7200 29 2$" "^ 2 3$"; do
+  grep -q "$want" <<<"$records" || fail "cse-elements: cse-saved.prj has no record line /$want/"
+done
+for shot in chooser 137 139 138 140 141 219 271 257 326 297 298 300; do
+  if [ -s "$SHOTS/cse-$shot.png" ]; then ok; else fail "cse-elements: no screenshot cse-$shot.png"; fi
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/cse/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/cse/again.prj"; then ok
+  else fail "cse-elements: cse-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/cse/again.prj" | head -4)"; fi
 fi
 
 # The building check's problem list and its way to the cell (a drawing and a control layer);

@@ -41,6 +41,8 @@ bool dataDialogOk = true;
 class CtrlLinks : public ::testing::Test {
 protected:
   ReportCapture capture;
+  bool (*savedData)(void *, ControlNode *, bool) = CtrlNodeDataDialog;
+  int32_t (*savedPhantom)(void *) = CtrlPhantomDialog;
   void SetUp() override {
     questions.clear();
     answers.clear();
@@ -70,8 +72,8 @@ protected:
     SketchView.cols = 66;
     sketchPort = SketchPort{};
     CtrlChooserDialog = nullptr;
-    CtrlNodeDataDialog = nullptr;
-    CtrlPhantomDialog = nullptr;
+    CtrlNodeDataDialog = savedData;
+    CtrlPhantomDialog = savedPhantom;
   }
 
   static CellSet &g() { return SketchGrid.cur; }

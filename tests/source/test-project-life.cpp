@@ -20,6 +20,7 @@
 #include "recent-projects.h"
 #include "sketch-grid.h"
 #include "test-support.h"
+#include "values-file.h"
 
 namespace fs = std::filesystem;
 
@@ -343,6 +344,23 @@ TEST_F(Life, TerminateAnsweredYesWritesRecentProjectsThenEnds) {
   std::string text = readFileBytes(recent);
   EXPECT_NE(text.find("  1     ! numberof projects"), std::string::npos) << text;
   EXPECT_NE(text.find("C:\\work\\house.prj"), std::string::npos) << text;
+}
+
+// A values file gone since the project was saved: the project keeps its name (the next
+// Save writes it back), the header stays empty and the ERROR names the file.
+TEST_F(Life, MissingValuesFileKeepsItsNameOnOpen) {
+  std::string t = readFileBytes(fixturePath("small.prj"));
+  size_t at = t.find("null ! no continuous values file");
+  ASSERT_NE(at, std::string::npos);
+  t.replace(at, 4, "gone-away.cvf");
+  std::string p = writeScratchFile(testCaseFileName("p-", ".prj"), t);
+  ResetProject();
+  ASSERT_EQ(ReadProjectFile(p.c_str()), 1) << capture.all;
+  EXPECT_STREQ(PrjRunControl.cvfFile, "gone-away.cvf");
+  EXPECT_STREQ(PrjRunControl.dvfFile, "null");
+  EXPECT_EQ(ProjectCvfHeader.count, 0);
+  EXPECT_TRUE(capture.contains("Could not open file ")) << capture.all;
+  EXPECT_TRUE(capture.contains("gone-away.cvf")) << capture.all;
 }
 
 TEST(RecentPath, EntryWithoutDriveKeepsItsFolder) {

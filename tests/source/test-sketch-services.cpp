@@ -3,8 +3,11 @@
 // a cell, the vertical path check, the placing commands, and the deletion of zones
 // (occupancy schedules, phantom zones above), paths, supply points, systems, exposures and
 // source/sinks with the clipboard emptied.
+#include <vector>
+
 #include "building-check.h"
 #include "icon-placing.h"
+#include "item-dialogs.h"
 #include "program-config.h"
 #include "sketch-input.h"
 #include "sketch-items.h"
@@ -63,7 +66,6 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
       {0, 162, 0, 3, 2, "Duct junction and terminal editing"},
       {0, IK_DUCT_LINE_H, 0, 3, 0, "Duct segment editing"},
       {0, IK_SEGMENT_RIGHT, 0, 3, 2, "Duct segment editing"},
-      {0, 0, 181, 3, 0, "Control sensor editing"},
       {IK_ZONE, 0, 0, 3, 3, "Zone editing"},
       {0, 0, 0, 0, 0, "Zone editing"},  // an enclosed region takes its zone icon first
   };
@@ -78,6 +80,23 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
         << k.note << ": " << reports.all;
     cur().ducts(5, 5) = cur().links(5, 5) = 0;
   }
+
+  // A sensor position opens the sensor dialog of the zone the sensor stands in.
+  static std::vector<int> asked;
+  asked.clear();
+  RunItemDialog = [](int id, void *, void *) {
+    asked.push_back(id);
+    return 0;
+  };
+  reports.all.clear();
+  icon(0, 0);
+  cur().links(5, 5) = 181;
+  cur().zones(5, 5) = -1;
+  SketchDoubleClick();
+  RunItemDialog = nullptr;
+  EXPECT_EQ(asked, std::vector<int>{236}) << reports.all;
+  EXPECT_FALSE(reports.contains("not available in this build")) << reports.all;
+  cur().links(5, 5) = 0;
 
   const struct {
     int duct, link;

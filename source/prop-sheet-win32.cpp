@@ -1,0 +1,115 @@
+// prop-sheet-win32: the system's property sheet run from the frame's page rows
+// (prop-sheet.h): settings, the two callbacks, and the procedure standing before every
+// page's own.
+#include "editor-shell-win32.h"
+#include "prop-sheet.h"
+
+namespace {
+/* The sheet being run; a sheet opened from a page of another stacks on it. */
+struct ActiveSheet {
+  int id;
+  const SheetPage *pages;
+  int count;
+  HWND window;
+  int applied, reset;
+  ActiveSheet *outer;
+  struct AtEnd {
+    void (*fn)(void *ctx, int ok);
+    void *ctx;
+  } atEnd[SHEET_MAX_PAGES * 2];
+  int atEndCount;
+};
+ActiveSheet *active = nullptr;
+const char PageProp[] = "NorvelSheetPage";
+
+INT_PTR CALLBACK framePageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    const PROPSHEETPAGEA *psp = reinterpret_cast<const PROPSHEETPAGEA *>(lp);
+    const SheetPage *row =
+        active && psp ? FindSheetPageRow(active->pages, active->count, (int)(INT_PTR)psp->pszTemplate) : nullptr;
+    if (!row) return FALSE;
+    SetPropA(d, PageProp, (HANDLE)row);
+    if (!active->window) {
+      active->window = GetParent(d);
+      EditorDialogOpened(active->id, active->window);
+    }
+    INT_PTR r = row->proc(d, msg, wp, lp);
+    EditorDialogOpened(row->id, d);
+    return r;
+  }
+  const SheetPage *row = static_cast<const SheetPage *>(GetPropA(d, PageProp));
+  if (!row) return FALSE;
+  switch (msg) {
+    case WM_COMMAND: PropSheet_Changed(GetParent(d), d); break;
+    case WM_HELP:
+      if (row->help > 0) {
+        EditorHelpContext(d, row->help);
+        return TRUE;
+      }
+      break;
+    case WM_NCDESTROY: RemovePropA(d, PageProp); break;
+  }
+  INT_PTR r = row->proc(d, msg, wp, lp);
+  if (msg == WM_NOTIFY && active) {
+    const NMHDR *h = reinterpret_cast<const NMHDR *>(lp);
+    if (h->code == (UINT)PSN_APPLY) active->applied = GetWindowLongPtrA(d, DWLP_MSGRESULT) == PSNRET_NOERROR;
+    if (h->code == (UINT)PSN_RESET) active->reset = 1;
+  }
+  return r;
+}
+}  // namespace
+
+int CALLBACK PropSheetCallback(HWND, UINT, LPARAM) { return 0; }
+
+UINT CALLBACK PropPageCallback(HWND, UINT msg, LPPROPSHEETPAGEA) { return (UINT)PageCallbackAnswer(msg); }
+
+void SheetAtEnd(void (*fn)(void *ctx, int ok), void *ctx) {
+  if (!active || active->atEndCount >= (int)(sizeof active->atEnd / sizeof active->atEnd[0])) {
+    if (fn) fn(ctx, 0);  // no sheet to wait for: as if cancelled at once
+    return;
+  }
+  active->atEnd[active->atEndCount++] = {fn, ctx};
+}
+
+HWND ActiveSheetWindow(void) { return active ? active->window : nullptr; }
+
+const SheetPage *SheetPageOf(HWND page) { return static_cast<const SheetPage *>(GetPropA(page, PageProp)); }
+
+int RunPropertySheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count) {
+  SheetSettings s;
+  if (!FillSheetSettings(&s, caption, pages, count)) return 0;
+  PROPSHEETPAGEA psp[SHEET_MAX_PAGES] = {};
+  for (int i = 0; i < s.pageCount; i++) {
+    psp[i].dwSize = sizeof psp[i];
+    psp[i].dwFlags = s.pages[i].flags;
+    psp[i].hInstance = EditorWindows.instance;
+    psp[i].pszTemplate = MAKEINTRESOURCEA(s.pages[i].templateId);
+    psp[i].pfnDlgProc = framePageProc;
+    psp[i].pszTitle = s.pages[i].title;
+    psp[i].lParam = (LPARAM)s.pages[i].record;
+    psp[i].pfnCallback = PropPageCallback;
+  }
+  PROPSHEETHEADERA h = {};
+  h.dwSize = sizeof h;
+  h.dwFlags = s.flags;
+  h.hwndParent = owner;
+  h.hInstance = EditorWindows.instance;
+  h.pszIcon = MAKEINTRESOURCEA(s.icon);
+  h.pszCaption = s.caption;
+  h.nPages = (UINT)s.pageCount;
+  h.nStartPage = (UINT)s.startPage;
+  h.ppsp = psp;
+  h.pfnCallback = PropSheetCallback;
+  ActiveSheet sheet = {};
+  sheet.id = sheetId;
+  sheet.pages = pages;
+  sheet.count = count;
+  sheet.outer = active;
+  active = &sheet;
+  INT_PTR r = PropertySheetA(&h);
+  active = sheet.outer;
+  // The system's result tells "changed" rather than OK; the pages' notifications tell it.
+  int ok = r >= 0 && sheet.applied && !sheet.reset ? 1 : 0;
+  for (int i = 0; i < sheet.atEndCount; i++) sheet.atEnd[i].fn(sheet.atEnd[i].ctx, ok);
+  return ok;
+}
