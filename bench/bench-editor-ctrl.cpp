@@ -46,6 +46,14 @@ int32_t newNode(int kind) {
   return AddCtrlNode(&n);
 }
 
+/* Level l current without storing the level current before (the bench wrote l's icons). */
+void loadLevel(Level *l) {
+  Levels.current = l;
+  Levels.below = l->prev;
+  LoadLevelCells(Levels.below, SET_BELOW);
+  LoadLevelCells(l, SET_CURRENT);
+}
+
 void freshProject(int rows, int cols, int levels) {
   FreeProjectData();
   FreeSketchArrays();
@@ -73,7 +81,7 @@ void BM_LoadLevelWithLinks(benchmark::State &state) {
     icons.add(178, row, 200, from);
     icons.add(185, row, 201, to);
   }
-  SetCurrentLevel(l);
+  loadLevel(l);
   long cells = 0;
   for (int r = 0; r < SketchGrid.rows; r++)
     for (int c = 0; c < SketchGrid.cols; c++) cells += SketchGrid.cur.links(r, c) != 0;
@@ -111,7 +119,7 @@ void buildNetwork(long *nodes) {
       previous = source;
     }
   }
-  SetCurrentLevel(LevFirst);
+  loadLevel(LevFirst);
   SketchView.cursorRow = 2;
   SketchView.cursorCol = 1;
   *nodes = count;
