@@ -335,6 +335,7 @@ int CreateControlNode(void *parent) {
         d->pc = alc_v<ControlNode *>(0, 3, "pc");
       }
       int32_t nr = AddCtrlNode(&n);
+      if (s.links(r, c) == 186) s.links(r, c) = 185;  // an undefined phantom icon becomes the node
       s.ctrls(r, c) = nr;
       wireNew(r, c, nr);
       result = kind;
