@@ -79,10 +79,8 @@ enum { KIND_INT = 13, KIND_SUM = 23, KIND_MIN = 26, KIND_LOG = 5, KIND_SENSOR_BU
 
 int CtrlEditMode;
 int CtrlNodeDialogOpen;
-static bool nodeDataDialog(void *parent, ControlNode *node, bool isNew) { return EditControlNodeData(node, isNew, parent); }
-
 int (*CtrlChooserDialog)(void *parent, int arrows);
-bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew) = nodeDataDialog;
+bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew) = RunControlNodeDialog;
 int32_t (*CtrlPhantomDialog)(void *parent) = ChoosePhantomNode;
 // The node dialogs check names by this module's rules.
 [[maybe_unused]] static const bool nameRules = (CtrlNodeNameCheck = CheckCtrlNodeName, true);

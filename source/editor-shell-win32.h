@@ -230,7 +230,7 @@ void PublishSketchStatus(const char *text, int somethingToShow);
 void FitFloatingStatus(HWND popup);
 /* The control node, sensor and values file dialogs in the model dialog runner (installed
  * after InstallItemDialogs, whose runner takes the other ids), and the values file commands
- * 4077 and 4078 (ctrl-dialogs-win32). */
-void InstallCtrlDialogs(void);
+ * 4077 and 4078 (ctrl-node-dialogs-win32). */
+void InstallCtrlNodeDialogs(void);
 
 #endif

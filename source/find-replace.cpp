@@ -10,6 +10,7 @@
 #include "UNITS.h"
 #include "color-table.h"
 #include "editor-services.h"
+#include "filter-list.h"
 #include "find-item.h"
 #include "heap.h"
 #include "levels.h"
@@ -28,7 +29,7 @@ SearchNode *SearchList;
 namespace {
 
 const char *const None = "<none>";
-enum { ICON_SUPPLY = 128, ICON_RETURN = 129, ICON_AHS = 130, CTRL_SUPER = 35, FLT_SUPER = 4, CSE_BURST = 5 };
+enum { ICON_SUPPLY = 128, ICON_RETURN = 129, ICON_AHS = 130, CTRL_SUPER = 35, CSE_BURST = 5 };
 
 /* ---- Records of a kind ---- */
 
@@ -979,36 +980,21 @@ int FrItemPanel(int kind, int32_t nr, const FrProperty *rangeProperty, int searc
 
 Filter *SetFilterElement(Filter *f, const char *name) {
   if (isNone(name)) {
-    if (f && f->nr >= 1 && FltLst.vec && f->nr <= FltLst.vec.hi && FltLst.vec[f->nr] == f) {
-      FltLst.vec[f->nr] = nullptr;
-      PlacedItemsModified = 1;
-    }
+    if (f && f->nr >= 1 && FltLst.vec && f->nr <= FltLst.vec.hi && FltLst.vec[f->nr] == f) FreeFilter(f->nr);
     return nullptr;
   }
   FilterElement *e = lookup<FilterElement>(FlteLst.sorted, name);
   if (!e) return f;
   if (!f) {
-    Filter blank = {};
-    f = FltLst.vec[AddPlacedCopy(FltLst, &blank, "FltLst", "filter")];
+    Filter blank;
+    f = AddFilter(ClearFilter(&blank));
   }
-  f->elem = e;
   // The loading list: one entry per sub-element of a super filter element, else one.
-  FltLoad *loads = nullptr, **tail = &loads;
+  FreeFilterLoadings(f->loads);
+  f->elem = e;
+  f->loads = NewFilterLoadings(e);
   int16_t n = 0;
-  auto add = [&](FilterElement *sub) {
-    FltLoad *ld = static_cast<FltLoad *>(blk_alc(&PrjPool, sizeof(FltLoad), "flt_lds"));
-    ld->next = nullptr;
-    ld->relLoad = 0.0f;
-    ld->elem = sub;
-    ld->spcs = nullptr;
-    *tail = ld;
-    tail = &ld->next;
-    n++;
-  };
-  if (e->kind == FLT_SUPER && e->data)
-    for (FltSubLink *s = static_cast<FltSpf *>(e->data)->first; s; s = s->next) add(s->elem);
-  else add(e);
-  f->loads = loads;
+  for (const FltLoad *l = f->loads; l; l = l->next) n++;
   f->nsub = n;
   ProjectModified = 1;
   return f;

@@ -225,7 +225,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallProjectOptions();
   InstallFindReplace();
   InstallModeCommands();
-  InstallCtrlDialogs();
+  InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.

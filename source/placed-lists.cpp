@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "filter-list.h"
+
 float *CopyConcentrations(const float *cc) {
   if (!cc || nctm <= 0) return nullptr;
   if (!CBlock) CBlock = blk_new(2000, "cblock");
@@ -11,26 +13,9 @@ float *CopyConcentrations(const float *cc) {
   return out;
 }
 
-template <class T> static T *copyChain(const T *from, const char *tag, void (*inner)(T *)) {
-  T *head = nullptr, **at = &head;
-  for (const T *x = from; x; x = x->next) {
-    T *n = static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
-    *n = *x;
-    n->next = nullptr;
-    if (inner) inner(n);
-    *at = n;
-    at = &n->next;
-  }
-  return head;
-}
-
 Filter *CopyFilter(const Filter *f) {
   if (!f) return nullptr;
   Filter copy = *f;
   copy.sim = nullptr;
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
-  copy.loads = copyChain<FltLoad>(f->loads, "flt_lds",
-                                  [](FltLoad *l) { l->spcs = copyChain<FltSpcLoad>(l->spcs, "flt_ild", nullptr); });
-  int32_t n = AddPlacedCopy(FltLst, &copy, "FltLst", "filter");
-  return FltLst.vec[n];
+  return AddFilter(&copy);
 }

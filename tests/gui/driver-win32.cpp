@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@
 #include "editor-keys.h"
 #include "png-write.h"
 #include "draw-tools.h"
+#include "filter-dialog.h"
+#include "filter-list.h"
+#include "prj-read.h"
+#include "sheet-pages.h"
 #include "sketch-grid.h"
 
 namespace {
@@ -605,14 +610,116 @@ void enterText(const std::vector<std::string> &w) {
   PostMessageA(drv.dialog, WM_NEXTDLGCTL, 0, FALSE);
 }
 
+/* ---- Filters (test only: no menu opens them yet) ---- */
+
+/* A call made from the message loop rather than from the step machine, so that a modal
+ * dialog or sheet it opens runs while the next steps talk to it. */
+std::function<void()> pendingCall;
+void CALLBACK runPending(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  std::function<void()> call = std::move(pendingCall);
+  pendingCall = nullptr;
+  if (call) call();
+}
+void later(std::function<void()> call) {
+  pendingCall = std::move(call);
+  SetTimer(nullptr, 0, 1, runPending);
+}
+
+/* A scratch item with the fields the shared Schedule and Filter pages bind. */
+struct ScratchItem {
+  WeekSchedule *sched;
+  int16_t cdvf;
+  char cdvfName[NAMELEN];
+  ControlNode *ctrl;
+  Filter *filter;
+} scratch;
+ScheduleFields scratchSchedule(void *r) {
+  ScratchItem *i = static_cast<ScratchItem *>(r);
+  return {&i->sched, &i->cdvf, i->cdvfName, i->ctrl};
+}
+Filter **scratchFilter(void *r, int) { return &static_cast<ScratchItem *>(r)->filter; }
+const SchedulePageParams scratchSchedulePage = {DLG_SCHEDULE_PAGE, 1310, 1, scratchSchedule, nullptr,
+                                                SP_REINIT_ON_ACTIVE};
+const FilterPageParams scratchFilterPage = {
+    DLG_FILTER_PAGE, 1310, 1, {{IDC_FP_NEW, IDC_FP_DELETE, IDC_FP_NAME, IDC_FP_DESC}}, scratchFilter, FP_APPLY_NOTHING};
+enum { SCRATCH_SHEET = 26712 };  // the id the driver knows the scratch sheet by
+
+/* The live filters: number, element, loadings (element and relative loading). */
+std::string filterListText() {
+  std::string t;
+  for (int32_t i = 1; i <= FltLst.count; i++) {
+    const Filter *f = FltLst.vec[i];
+    if (!f) continue;
+    char line[64];
+    snprintf(line, sizeof line, "%d %s:", (int)i, f->elem ? f->elem->head.name : "-");
+    t += line;
+    for (const FltLoad *l = f->loads; l; l = l->next) {
+      snprintf(line, sizeof line, " %s %g", l->elem ? l->elem->head.name : "-", (double)l->relLoad);
+      t += line;
+    }
+    t += ";";
+  }
+  return t;
+}
+std::string rememberedFilters;
+
+bool filterStep(const std::vector<std::string> &w) {
+  const std::string &v = w[0];
+  if (v == "filter-new") {  // NewFilter as a sheet's page calls it
+    later([] {
+      Filter *f = NewFilter(drv.main);
+      note("filter-new: %d", f ? (int)f->nr : 0);
+    });
+    return true;
+  }
+  if (v == "filter-edit") {  // filter-edit <number>
+    Filter *f = num(w[1]) >= 1 && num(w[1]) <= FltLst.count ? FltLst.vec[num(w[1])] : nullptr;
+    if (!f) fail("no filter %s", w[1].c_str());
+    later([f] { note("filter-edit: %d", EditFilter(drv.main, f)); });
+    return true;
+  }
+  if (v == "filter-sheet") {  // filter-sheet [<number>]: pages 267 and 112 on a scratch item
+    scratch = ScratchItem{};
+    if (w.size() > 1) scratch.filter = FltLst.vec[num(w[1])];
+    later([] {
+      ScratchItem copy = scratch;
+      const SheetPage pages[] = {{DLG_SCHEDULE_PAGE, "Schedule", SchedulePageProc, &copy, &scratchSchedulePage, 0},
+                                 {DLG_FILTER_PAGE, "Filter", FilterPageProc, &copy, &scratchFilterPage, 0}};
+      int ok = RunPropertySheet(drv.main, SCRATCH_SHEET, "Scratch Item Properties", pages, 2);
+      if (ok) scratch = copy;
+      note("filter-sheet: %d, filter %d", ok, scratch.filter ? (int)scratch.filter->nr : 0);
+    });
+    return true;
+  }
+  if (v == "filters-remember") {
+    rememberedFilters = filterListText();
+    note("filters: %s", rememberedFilters.c_str());
+    return true;
+  }
+  if (v == "expect-filters-unchanged") {  // the live filters as remembered
+    if (pendingCall) return false;
+    std::string now = filterListText();
+    if (now != rememberedFilters) fail("filters now %s, were %s", now.c_str(), rememberedFilters.c_str());
+    return true;
+  }
+  if (v == "expect-filters") {  // expect-filters <text of filterListText>
+    if (pendingCall) return false;
+    std::string now = filterListText();
+    if (squeezed(now) != squeezed(w[1])) fail("filters %s", now.c_str());
+    return true;
+  }
+  return false;
+}
+
 /* ---- Editing a node without the node operations (a test-only road to the node dialogs):
  * the dialog runs from the message loop, as a command's would, so the steps that follow
  * drive it; its edits go into the node's own record and mark the project modified. */
-int32_t editNodeNr;
-void CALLBACK editNodeLater(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  ControlNode *n = editNodeNr >= 1 && editNodeNr <= CtLst.count ? CtLst.vec[editNodeNr] : nullptr;
-  if (n && EditControlNodeData(n, false, drv.main)) ProjectModified = 1;
+void editNodeLater(int32_t nr) {
+  later([nr] {
+    ControlNode *n = nr >= 1 && nr <= CtLst.count ? CtLst.vec[nr] : nullptr;
+    if (n && EditControlNodeData(n, false, drv.main)) ProjectModified = 1;
+  });
 }
 
 /* ---- The step machine ---- */
@@ -639,7 +746,7 @@ bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
                                      "sketch-jump", "resize", "show-window", "list-click", "enter", "choose",
-                                     "edit-node"};
+                                     "edit-node", "filter-new", "filter-edit", "filter-sheet"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -1091,13 +1198,13 @@ bool stepDone(const std::vector<std::string> &w) {
     screenshot(target, w[1], sketch);
     return true;
   }
+  if (filterStep(w)) return true;
   if (v == "chart-sample") {  // a window showing a sample chart through the chart control
     showChartSample();
     return true;
   }
   if (v == "edit-node") {  // edit-node <nr>: the data dialog of building node nr (test only)
-    editNodeNr = num(w[1]);
-    SetTimer(nullptr, 0, 1, editNodeLater);
+    editNodeLater(num(w[1]));
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);

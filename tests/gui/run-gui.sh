@@ -261,7 +261,7 @@ done
 # room of ctrl-dialogs.prj, saved as ctrl-saved.prj. The node lines hold what was typed: the
 # constant 2.5; the sensor gain 2 and 60 s (flags 3); the report the offset of degrees
 # Celsius, 273.15, its units' flag 1, the header RoomT and the units "°C" (byte B0, C).
-cp "$HERE/../fixtures/check/ctrl-dialogs.prj" "$DATA/ctrl-dialogs.prj"
+cp "$HERE/../fixtures/ctrl/ctrl-dialogs.prj" "$DATA/ctrl-dialogs.prj"
 cp "$HERE/../fixtures/ctrl-ramp.cvf" "$DATA/ramp.cvf"
 run ctrl-dialogs ctrl-dialogs.scn "$WORK/appdata-ctrl-dialogs" no "$(winpath "$DATA/ctrl-dialogs.prj")"
 CTRL=$DATA/ctrl-saved.prj
@@ -334,7 +334,7 @@ if [ -x "$CTRL_TOOL" ]; then
   if cmp -s "$CTRL" "$DATA/ctrl-link-again.prj"; then ok
   else fail "ctrl-link: ctrl-link.prj saved again differs: $(diff "$CTRL" "$DATA/ctrl-link-again.prj" | head -4)"; fi
 fi
-for shot in ctrl-chooser ctrl-link ctrl-super-elements ctrl-super-node; do
+for shot in ctrl-chooser ctrl-constant ctrl-link ctrl-super-elements ctrl-super-node; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ctrl-link: no screenshot $shot.png"; fi
 done
 
@@ -483,6 +483,34 @@ rows = [raw[y * (3 * w + 1) + 1:(y + 1) * (3 * w + 1)] for y in range(h)]
 count = lambda rgb: sum(r[i:i + 3] == rgb for r in rows for i in range(0, 3 * w, 3))
 assert count(b"\x00\x00\xff") > 200 and count(b"\xff\x00\x00") > 100, (count(b"\x00\x00\xff"), count(b"\xff\x00\x00"))
 PYEOF
+
+# Filters through the driver's launcher steps, on the small fixture given a constant
+# efficiency element for CO2, a particle element, a super element of both and a filter of
+# each: the saved file passes the engine's input test, holds the new filter of the super
+# element (renumbered 3, two loadings 0), and reads back as written.
+mkdir -p "$DATA/filters"
+python3 - "$HERE/../fixtures/small.prj" "$DATA/filters/filters.prj" <<'PYEOF'
+import sys
+text = open(sys.argv[1]).read()
+text = text.replace("0 ! filter elements:\n-999\n0 ! filters:\n-999\n",
+    "3 ! filter elements:\n1 cef 0.1 0.02 50 0 0 FltCef\nconstant efficiency\n  1\n  CO2 0.5\n"
+    "2 pf0 0.1 0.02 50 0 0 FltPf0\nparticle filter\n 3 0\n 1e-07 0.1\n 1e-06 0.5\n 1e-05 0.9\n"
+    "3 spf 0.1 0.02 50 0 0 FltSup\nsuper filter of the two before\n2\n 1 2\n-999\n"
+    "2 ! filters:\n  1   1   1\n   0.2 1\n   CO2 0.001\n  2   3   2\n   0.1 0\n   0.3 0\n-999\n")
+assert "FltSup" in text
+open(sys.argv[2], "w").write(text)
+PYEOF
+run filters filters.scn "$WORK/appdata-filters" no "$(winpath "$DATA/filters/filters.prj")"
+SAVED=$DATA/filters/filters-saved.prj
+if (cd "$DATA/filters" && "$WINE64" "$ENGINE" filters-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "filters: the engine's input test refuses filters-saved.prj"; fi
+if [ "$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! filters:/,/^-999/' | tr -s ' ' | tr '\n' '|')" = "3 ! filters:| 1 1 1| 0.2 1| CO2 0.001| 2 3 2| 0.1 0| 0.3 0| 3 3 2| 0 0| 0 0|-999|" ]; then ok
+else fail "filters: filters-saved.prj's filters: $(tr -d '\r' <"$SAVED" | awk '/! filters:/,/^-999/' | tr '\n' '|')"; fi
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/filters/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/filters/again.prj"; then ok
+  else fail "filters: filters-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filters/again.prj" | head -4)"; fi
+fi
 
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]

@@ -11,6 +11,7 @@
 
 #include "color-table.h"
 #include "find-replace.h"
+#include "filter-list.h"
 #include "find-item.h"
 #include "levels.h"
 #include "placed-lists.h"
@@ -183,6 +184,9 @@ TEST_F(FrTest, FilterByNameGetsItsOwnFilterAndNoneFreesIt) {
   ReplaceItems(FR_PATH, none, warn);
   EXPECT_EQ(PthLst.vec[1]->filter, nullptr);
   EXPECT_EQ(FltLst.vec[f1->nr], nullptr);
+  // The three filters and their two loadings each wait for the next filters.
+  EXPECT_EQ(FreeFilterCount(), 3);
+  EXPECT_EQ(FreeFilterLoadingCount(), 6);
   EXPECT_TRUE(warnings.empty());
 }
 
