@@ -209,6 +209,9 @@ void InstallProjectOptions(void);
 /* Find & Replace (command 205, the modeless dialog 254); the duct balance import lists its
  * records with AddSearchItem (find-replace) and shows them with ShowSearchList. */
 void InstallFindReplace(void);
+/* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and
+ * the super sketchpad's menus (ctrl-super-win32). */
+void InstallCtrlSuperDialogs(void);
 void ShowSearchList(HWND dialog, int kind);
 
 /* Program configuration sheet. */
