@@ -69,7 +69,7 @@ compare() {   # input: one line "DIFFER: ..." or "SAME" or "REFUSED" on standard
 }
 export -f intermediates compare
 export WORK BEFORE AFTER
-ls "$WORK"/in/upgrade-*.prj "$WORK"/in/*-1.0.prj | xargs -P 6 -I{} bash -c 'intermediates "$1"' _ {}
+ls "$WORK"/in/upgrade-*.prj "$WORK"/in/*-1.0.prj | sort -u | xargs -P 6 -I{} bash -c 'intermediates "$1"' _ {}
 
 ls "$WORK"/in/*.prj | xargs -P 6 -I{} bash -c 'compare "$1"' _ {} >"$WORK/results"
 n=$(wc -l <"$WORK/results")

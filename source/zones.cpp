@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ctrl-links.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
@@ -116,6 +117,9 @@ void FreeZone(int32_t n) {
   ZnLst.vec[n] = nullptr;
   zl.freed.push_back(z);
   PlacedItemsModified = 1;
+  // Sensors of the zone lose it: the writer would write a stale number, and a later zone
+  // would take the record.
+  UnbindSensors(SENSED_ZONE, n);
 }
 
 void DefaultZone(Zone *z) {

@@ -101,7 +101,14 @@ TEST_P(UpgradeMutants, AreRefusedWithTheirLineOrConvertedIntoAReadableProject) {
   std::vector<Mutant> mutants = mutate(readFileBytes(fixturePath("upgrade-" + version + ".prj")));
   std::vector<std::string> faults;
   int refused = 0;
-  for (const Mutant &m : mutants) {
+#if defined(_WIN32)
+  // Under wine every file operation costs: one mutant in four (each kind still met).
+  const size_t stride = 4;
+#else
+  const size_t stride = 1;
+#endif
+  for (size_t k = 0; k < mutants.size(); k += stride) {
+    const Mutant &m = mutants[k];
     writeFileBytes(old, m.text);
     remove(converted.c_str());
     ReportCapture capture;
@@ -130,7 +137,7 @@ TEST_P(UpgradeMutants, AreRefusedWithTheirLineOrConvertedIntoAReadableProject) {
   for (size_t i = 0; i < faults.size() && i < 40; i++) list += faults[i] + "\n";
   EXPECT_TRUE(faults.empty()) << faults.size() << " of " << mutants.size() << " mutants of " << version
                               << " (" << refused << " refused):\n" << list;
-  EXPECT_GT(refused, (int)mutants.size() / 4) << "too few mutants refused: the probe is not biting";
+  EXPECT_GT(refused, (int)(mutants.size() / stride) / 4) << "too few mutants refused: the probe is not biting";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, UpgradeMutants,

@@ -317,6 +317,27 @@ cp "$HERE/../fixtures/sketch-view.prj" "$DATA/sketch-view.prj"
 run sketch-view sketch-view.scn "$WORK/appdata-sketch-view" no "$(winpath "$DATA/sketch-view.prj")"
 picture sketch-view "$DATA/sketch-view.prj" zones,ducts,paths,notes sketch-view.png
 
+# A control link from an empty cell to a path and its node defined as a constant through
+# the kind chooser; the saved file passes the engine's input test, the path is controlled by
+# node 1, and the editor's reader and writer save it again byte for byte.
+cp "$HERE/../../examples/fan-schedule.prj" "$DATA/ctrl-source.prj"
+run ctrl-link ctrl-link.scn "$WORK/appdata-ctrl-link" no "$(winpath "$DATA/ctrl-source.prj")"
+CTRL=$DATA/ctrl-link.prj
+"$WINE64" "$ENGINE" "$(winpath "$CTRL")" -t </dev/null >"$WORK/ctrl-link/input-test.txt" 2>&1 9>&-
+if grep -q "Input test completed" "$WORK/ctrl-link/input-test.txt"; then ok
+else fail "ctrl-link: ctrl-link.prj fails the input test: $(tail -n 3 "$WORK/ctrl-link/input-test.txt")"; fi
+if [ "$(tr -d '\r' <"$CTRL" | awk '/! control nodes:/ {print $1}')" = 1 ]; then ok
+else fail "ctrl-link: ctrl-link.prj does not hold one control node"; fi
+CTRL_TOOL=$(dirname "${LIBTOOL:-$ENGINE}")/prj-roundtrip.exe
+if [ -x "$CTRL_TOOL" ]; then
+  "$WINE64" "$CTRL_TOOL" "$(winpath "$CTRL")" "$(winpath "$DATA/ctrl-link-again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$CTRL" "$DATA/ctrl-link-again.prj"; then ok
+  else fail "ctrl-link: ctrl-link.prj saved again differs: $(diff "$CTRL" "$DATA/ctrl-link-again.prj" | head -4)"; fi
+fi
+for shot in ctrl-chooser ctrl-constant ctrl-link ctrl-super-elements ctrl-super-node; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ctrl-link: no screenshot $shot.png"; fi
+done
+
 # The example house as a user meets it: its drawing on each of its levels (the bottom one
 # against the drawing made from the file), then saved without a change: the saved file is
 # the example line for line (the Windows build writes its text files with CR LF line ends).
