@@ -400,7 +400,12 @@ static int32_t sourceElements(FILE *out) {
     cnvName(kind, sizeof kind, "source/sink element type");
     cnvName(name, sizeof name, "source/sink element name");
     rdLine(desc, sizeof desc, "source/sink element description");
-    rdLine(data, sizeof data, "source/sink element data");
+    if (rdLine(data, sizeof data, "source/sink element data")) {
+      int k = 0;
+      while (CseKindKeywords[k][0] && strcmp(kind, CseKindKeywords[k]) != 0) k++;
+      const char *layout = cnvKindLayout(CNV_SS_ELEMENTS, k);
+      if (layout && cnvCheckValues(data, "source/sink elements", layout)) break;
+    }
     if (index < 0 || index >= S.n) {
       prjError("Invalid species index, source/sink element ", i);
       continue;
@@ -414,18 +419,9 @@ static int32_t sourceElements(FILE *out) {
 int cnv20FlowElements(FILE *out) {
   int32_t count = cnvCount16("flow element");
   fprintf(out, "%d ! flow|duct elements:\n", count);
-  // The records are the same in 2.0; the comment lines between them are dropped.
-  char line[RD_BUFLEN];
-  for (;;) {
-    line[0] = '\0';
-    if (!nxtIsOpen() || !nxtItem(line, RD_LINE, sizeof line)) {
-      errorReport(ERROR_SEV, __FILE__, __LINE__, "PRJ read error; see LOG file", prjWhere(), "");
-      break;
-    }
-    if (strncmp(line, "-999", 4) == 0) break;
-    fprintf(out, "%s\n", line);
-  }
-  fprintf(out, "-999\n");
+  // The records are the same in 2.0, checked as 2.0 reads them; the comment lines between
+  // them are dropped.
+  cnvCopyRecords(out, CNV_FLOW_ELEMENTS, 1, count, 1);
   return count;
 }
 

@@ -113,12 +113,14 @@ int cnv21Junctions(FILE *out) {
 
 static int body21(FILE *out) {
   static const CnvSection sections[] = {
-      {cnv21RunControl, 1}, {cnvSection<cnv21Species>, 1},
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},   // .. filters
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},   // .. zones
-      {cnvCopy, 1},                                                                         // zone CC
-      {cnvSection<cnv21FlowPaths>, 1}, {cnvSection<cnv21Junctions>, 1},
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1}};  // .. notes
+      {cnv21RunControl, 1, 0},     {cnvSection<cnv21Species>, 1, 0}, cnvCopied(CNV_LEVELS),
+      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
+      cnvCopied(CNV_REACTIONS),    cnvCopied(CNV_FILTERS),       cnvCopied(CNV_SS_ELEMENTS),
+      cnvCopied(CNV_FLOW_ELEMENTS), cnvCopied(CNV_DUCT_ELEMENTS), cnvCopied(CNV_CONTROLS),
+      cnvCopied(CNV_AHS),          cnvCopied(CNV_ZONES),         cnvCopied(CNV_ZONE_CC),
+      {cnvSection<cnv21FlowPaths>, 1, 0}, {cnvSection<cnv21Junctions>, 1, 0}, cnvCopied(CNV_JCT_CC),
+      cnvCopied(CNV_DUCTS),        cnvCopied(CNV_SRC_SINKS),     cnvCopied(CNV_OCCUPANCY),
+      cnvCopied(CNV_EXPOSURES),    cnvCopied(CNV_NOTES)};
   return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
 }
 

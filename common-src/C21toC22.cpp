@@ -152,8 +152,14 @@ static void elementSection(FILE *out, const char *what, const char *countLine) {
   fprintf(out, countLine, n);
   const char *c = rest;
   while (*c == ' ' || *c == '\t') c++;
+  if (*c && *c != '!') {
+    // Only a comment may follow the count: anything else would become a record line.
+    prjErrorText("A comment or nothing expected after the count, not ", c);
+    skipSection();
+    return;
+  }
   if (*c) fprintf(out, "%s\n", c);
-  copySection(out);
+  cnvCopyRecords(out, what[0] == 'f' ? CNV_FLOW_ELEMENTS : CNV_DUCT_ELEMENTS, cnvLayoutVersion, n, 0);
 }
 
 static int cnv22Elements(FILE *out) {
@@ -225,13 +231,14 @@ static int cnvFilterElements22(FILE *out) {
 
 static int body22(FILE *out) {
   static const CnvSection sections[] = {
-      {cnv22RunControl, 1}, {cnvSection<cnv22Species>, 1},
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1},   // .. reactions
-      {cnvFilterElements22, 1}, {cnvCopy, 1}, {cnv22Elements, 1},             // .. super elements
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1},                 // .. zone CC
-      {cnvSection<cnv22FlowPaths>, 1}, {cnvCopy, 0}, {cnvCopy, 1},            // .. junction CC
-      {cnvSection<cnv22DuctSegments>, 1},
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1}};                // .. notes
+      {cnv22RunControl, 1, 0},     {cnvSection<cnv22Species>, 1, 0}, cnvCopied(CNV_LEVELS),
+      cnvCopied(CNV_DAYS),         cnvCopied(CNV_WEEKS),         cnvCopied(CNV_WINDS),
+      cnvCopied(CNV_REACTIONS),    {cnvFilterElements22, 1, 0},  cnvCopied(CNV_SS_ELEMENTS),
+      {cnv22Elements, 1, 0},       cnvCopied(CNV_CONTROLS),      cnvCopied(CNV_AHS),   // .. super el.
+      cnvCopied(CNV_ZONES),        cnvCopied(CNV_ZONE_CC),       {cnvSection<cnv22FlowPaths>, 1, 0},
+      cnvCopied(CNV_JUNCTIONS),    cnvCopied(CNV_JCT_CC),        {cnvSection<cnv22DuctSegments>, 1, 0},
+      cnvCopied(CNV_SRC_SINKS),    cnvCopied(CNV_OCCUPANCY),     cnvCopied(CNV_EXPOSURES),
+      cnvCopied(CNV_NOTES)};
   return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
 }
 

@@ -32,6 +32,7 @@ int cnv23ControlNodes(FILE *out, int sub) {
   if (count > 0) fprintf(out, "! # typ seq f n  c1  c2  s# data\n");
   for (int32_t i = 1; i <= count; i++) {
     int16_t nr = readShort(RD_LINE_START);
+    cnvNumber(nr, i, "Control number mis-match: ");
     char kind[16], name[16], desc[DESCLEN];
     cnvName(kind, sizeof kind, "control node type");
     int16_t seq = readShort(RD_NEXT);
@@ -85,6 +86,7 @@ int cnv23SuperElements(FILE *out) {
   for (int32_t i = 1; i <= count; i++) {
     int16_t v[6];
     v[0] = readShort(RD_LINE_START);
+    cnvNumber(v[0], i, "Element number mis-match: ");
     for (int k = 1; k < 6; k++) v[k] = readShort(RD_NEXT);
     char name[16], desc[DESCLEN];
     cnvName(name, sizeof name, "super element name");
@@ -110,6 +112,7 @@ int cnv23Zones(FILE *out) {
     fprintf(out, "! Z#  f  s#  c#  k#  l#  relHt    Vol  T0   P0 name u..  axs  1-D data:\n");
   for (int32_t i = 1; i <= count; i++) {
     int16_t nr = readShort(RD_LINE_START);
+    cnvNumber(nr, i, "Zone number mis-match: ");
     unsigned flags = readUShort(RD_NEXT);
     int16_t n[4];
     for (int16_t &x : n) x = readShort(RD_NEXT);
@@ -157,6 +160,7 @@ int cnv23JunctionsAndDucts(FILE *out) {
   for (int32_t i = 1; i <= nj; i++) {
     Junction22 &j = jctns[(size_t)i];
     j.nr = readShort(RD_LINE_START);
+    cnvNumber(j.nr, i, "Junction number mis-match: ");
     readShort(RD_NEXT);   // old flags, rebuilt from the terminal type
     j.t = readShort(RD_NEXT);
     j.z = readShort(RD_NEXT);
@@ -189,6 +193,7 @@ int cnv23JunctionsAndDucts(FILE *out) {
   for (int32_t i = 1; i <= nd; i++) {
     Segment22 &d = ducts[(size_t)i];
     d.nr = readShort(RD_LINE_START);
+    cnvNumber(d.nr, i, "Duct number mis-match: ");
     readShort(RD_NEXT);   // old flags: 0 from 2.3 on
     int16_t *v[] = {&d.n, &d.m, &d.e, &d.f, &d.s, &d.c, &d.dir};
     for (int16_t *x : v) *x = readShort(RD_NEXT);
@@ -221,7 +226,7 @@ int cnv23JunctionsAndDucts(FILE *out) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "PRJ read error", prjWhere(), "");
     return 1;
   }
-  copySection(out);
+  if (cnvCopySection(out, CNV_JCT_CC)) return 1;
   skipSection();
   fprintf(out, "%d ! duct segments:\n", nd);
   if (nd > 0) fprintf(out, "! D#  f  n#  m#  e#  f#  s#  c# dir len Ain Aout sllc u..\n");
@@ -241,6 +246,7 @@ static int cnv23SourceSinks(FILE *out) {
   for (int32_t i = 1; i <= count; i++) {
     int16_t v[5];
     v[0] = readShort(RD_LINE_START);
+    cnvNumber(v[0], i, "S/S number mis-match");
     for (int k = 1; k < 5; k++) v[k] = readShort(RD_NEXT);
     float mult = readFloat(RD_NEXT), cc0 = readFloat(RD_NEXT);
     fprintf(out, "%3d %3d %3d %3d %3d %5g %5g  %g %g %g  %g %g %g  %d\n", v[0], v[1], v[2], v[3], v[4],
@@ -255,6 +261,7 @@ static int cnv23OccupancySchedules(FILE *out) {
   fprintf(out, "%d ! occupancy schedules:\n", count);
   for (int32_t i = 1; i <= count; i++) {
     int16_t nr = readShort(RD_LINE_START);
+    cnvNumber(nr, i, "Occupancy schedule number mis-match: ");
     int32_t npts = readShort(RD_NEXT);
     if (!prjCountOk(npts, "occupancy point")) npts = 0;
     char name[RD_BUFLEN], desc[DESCLEN];
@@ -273,14 +280,18 @@ static int cnv23OccupancySchedules(FILE *out) {
 }
 
 static int body23(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},   // .. profiles
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 1},   // .. duct el.
-      {cnv23SuperElements, 1}, {cnvNodes0, 1}, {cnvCopy, 0},                                // .. AHS
-      {cnv23Zones, 1},         {cnvCopy, 0},   {cnvCopy, 1},                                // zone CC, paths
-      {cnv23JunctionsAndDucts, 1}, {cnv23SourceSinks, 1}, {cnv23OccupancySchedules, 1},
-      {cnvCopy, 0}, {cnvCopy, 1}};                                                          // exp., notes
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied (the junction converter writes the junction
+  // concentrations and the duct segments too).
+  static const CnvConverter converters[] = {
+      {CNV_SUPER_ELEMENTS, cnv23SuperElements},
+      {CNV_CONTROLS, cnvNodes0},
+      {CNV_ZONES, cnv23Zones},
+      {CNV_JUNCTIONS, cnv23JunctionsAndDucts},
+      {CNV_JCT_CC, cnvWritten},
+      {CNV_DUCTS, cnvWritten},
+      {CNV_SRC_SINKS, cnv23SourceSinks},
+      {CNV_OCCUPANCY, cnv23OccupancySchedules}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC22toC23(const char *in, const char *out) {

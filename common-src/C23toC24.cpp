@@ -226,17 +226,16 @@ static int cnv24DuctSegments(FILE *out) {
 }
 
 static int body24(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnv24RunControl, 1},  {cnvCopy, 0},                                           // species
-      {cnv24Levels, 1},      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, // .. reactions
-      {cnv24FilterElements, 1}, {cnv24Filters, 1},                                   //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},          // s/s el. ..
-      {cnvCopy, 0},                                                                  // .. AHS
-      {cnv24Zones, 1},       {cnvCopy, 0}, {cnvCopy, 0},                             // zone CC, paths
-      {cnv24Junctions, 1},   {cnvCopy, 0},                                           // jct CC
-      {cnv24DuctSegments, 1},                                                        //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}};                       // s/s .. notes
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv24RunControl},
+      {CNV_LEVELS, cnv24Levels},
+      {CNV_FILTER_ELEMENTS, cnv24FilterElements},
+      {CNV_FILTERS, cnv24Filters},
+      {CNV_ZONES, cnv24Zones},
+      {CNV_JUNCTIONS, cnv24Junctions},
+      {CNV_DUCTS, cnv24DuctSegments}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC23toC24(const char *in, const char *out) {

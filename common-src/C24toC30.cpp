@@ -271,6 +271,7 @@ int cnv30Zones(FILE *out) {
   for (int32_t i = 1; i <= count; i++) {
     Zone24 z;
     readZone24(&z);
+    cnvNumber(z.nr, i, "Zone number mis-match: ");
     fprintf(out, "%4d %2u %3d %3d %3d %3d %7.3f %5g %6g %g %s %d %d %d %d %d %d 0", z.nr, z.flags,
             z.n[0], z.n[1], z.n[2], z.n[3], z.f[0], z.f[1], z.f[2], z.f[3], z.name, z.s[0], z.s[1],
             z.s[2], z.s[3], z.s[4], z.s[5]);
@@ -292,6 +293,7 @@ int cnv30FlowPaths(FILE *out) {
                  "wPmod wazm Fahs Xmax Xmin icn dir u..\n");
   for (int32_t i = 1; i <= count; i++) {
     int32_t nr = readInt(RD_LINE_START);
+    cnvNumber(nr, i, "Path number mis-match: ");
     cnvPathFields(out, nr, 0xFFFFu);
     for (int k = 0; k < 4; k++) fprintf(out, " %d", readShort(RD_NEXT));
     fprintf(out, " 0\n");
@@ -320,19 +322,15 @@ int cnv30SourceSinks(FILE *out) {
 }
 
 static int body30(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnv30RunControl, 1}, {cnv30Species, 0},                                    //
-      {cnvCopyCounted, 0}, {cnvCopyCounted, 0}, {cnvCopyCounted, 0},              // levels ..
-      {cnvCopyCounted, 0}, {cnvCopyCounted, 0}, {cnvCopyCounted, 0},              //
-      {cnvCopyCounted, 0}, {cnvCopyCounted, 0}, {cnvCopyCounted, 0},              //
-      {cnvCopyCounted, 0}, {cnvCopyCounted, 0},                                   // .. super el.
-      {cnv30ControlNodes, 1},  {cnvCopyCounted, 0},                               // , AHS
-      {cnv30Zones, 1},      {cnvCopyCounted, 0},                                  // , zone CC
-      {cnv30FlowPaths, 1},  {cnvCopyCounted, 0}, {cnvCopyCounted, 0},             // jct, CC,
-      {cnvCopyCounted, 0},                                                        // ducts
-      {cnv30SourceSinks, 1},                                                      //
-      {cnvCopyCounted, 0}, {cnvCopyCounted, 0}, {cnvCopyCounted, 0}};             // occ., exp., notes
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv30RunControl},
+      {CNV_SPECIES, cnv30Species},
+      {CNV_CONTROLS, cnv30ControlNodes},
+      {CNV_ZONES, cnv30Zones},
+      {CNV_PATHS, cnv30FlowPaths},
+      {CNV_SRC_SINKS, cnv30SourceSinks}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC24toC30(const char *in, const char *out) {

@@ -52,16 +52,15 @@ static int readRunFlags30(const char *in) {
   return 0;
 }
 
-static void copyLines(FILE *out, int n) {
-  for (int i = 0; i < n; i++) copyLine(out);
-}
+/* Run control lines copied as they stand, each checked against its layout. */
+static int copyRun(FILE *out, const char *layout) { return cnvCopyLayout(out, "run control", layout); }
 
 int cnv31RunControl(FILE *out) {
   const RunFlags30 &f = flags30;
   int16_t rows = cnvRowsLine(out);
   fprintf(out, "!  scale     us  orgRow  orgCol  invYaxis showGeom\n");
   fprintf(out, " %10.3e  %2d   %5d   %5d    %2d       %2d\n", 1.0, 1, rows - 2, 1, 0, 0);
-  copyLines(out, 12);
+  if (copyRun(out, "fffffiiiii/fffffiiiii/D/D/D/D/D/D/D/ffffi")) return 1;
   float epsP = readFloat(RD_LINE_START), epsS = readFloat(RD_NEXT);
   int32_t tShift = readTime(RD_NEXT);
   int dStart = readMonthDay(RD_NEXT), dEnd = readMonthDay(RD_NEXT);
@@ -69,7 +68,7 @@ int cnv31RunControl(FILE *out) {
   fprintf(out, "! epsP epsS  tShift  dStart dEnd wp mf wpctrig\n");
   fprintf(out, "  %.2f %.2f %s %5s %5s %2d %2d %2d\n", epsP, epsS, cnvTime(tShift),
           cnvMonthDay(dStart), cnvMonthDay(dEnd), wp, mf, f.wpctrig);
-  copyLines(out, 10);
+  if (copyRun(out, "fffffii/iiifffifi/iiifii/iifffi/iiiffffi/iiiffffi")) return 1;
   fprintf(out, "      %5d %3d %4d %9.2e %9.2e %5.3f       %3d ! (cvode)\n", 0, 1, 100, 1e-6, 1e-15,
           1.1, 0);
   int16_t s1 = readShort(RD_LINE_START), s2 = readShort(RD_NEXT), s3 = readShort(RD_NEXT);
@@ -84,7 +83,7 @@ int cnv31RunControl(FILE *out) {
   fprintf(out, "!tsdens relax tsmaxi cnvgSS densZP stackD dodMdt\n");
   fprintf(out, "%6d %6.2f %5d %5d %5d %5d %5d\n", f.tsdens, relax, tsmaxi, f.cnvgSS, f.densZP,
           f.stackD, f.dodMdt);
-  copyLines(out, 8);
+  if (copyRun(out, "wwwwwwwww/iww/iiiii/iiiiiiii")) return 1;
   fprintf(out, "!rzf rzm rz1 csm srf log\n%3d %3d %3d   1   1   1\n", f.rzf, f.rzm, f.rz1);
   int32_t flag[22];
   for (int i = 1; i <= 21; i++) flag[i] = readInt(i == 1 ? RD_LINE_START : RD_NEXT);
@@ -92,7 +91,7 @@ int cnv31RunControl(FILE *out) {
   fprintf(out, "   0   0 %2d %2d  %2d  %2d  %2d  %2d  %2d  %2d  %2d  %2d  %2d  %2d  %2d  %2d\n", flag[8],
           flag[9], flag[10], 0, 0, 0, 0, flag[15], flag[16], flag[17], flag[18], flag[19], flag[20],
           0);
-  copyLines(out, 4);
+  if (copyRun(out, "c/F/iii")) return 1;
   int16_t cfd = readShort(RD_LINE_START);
   float conv = readFloat(RD_NEXT);
   int16_t v[4];
@@ -103,11 +102,20 @@ int cnv31RunControl(FILE *out) {
   return 0;
 }
 
-/* Lines of a count read from the file, copied; a count the file cannot hold is refused. */
-static void copyCounted(FILE *out, int32_t n, const char *what) {
-  if (!prjCountOk(n, what)) return;
-  copyLines(out, n);
+/* Element lines copied as they stand, each checked against its layout. */
+static int copyData(FILE *out, const char *layout) {
+  return layout ? cnvCopyLayout(out, "flow elements", layout) : 0;
 }
+
+/* Lines of a count read from the file, copied and checked; a count the file cannot hold is
+ * refused. */
+static void copyCounted(FILE *out, int32_t n, const char *what, const char *layout) {
+  if (!prjCountOk(n, what)) return;
+  for (int32_t i = 0; i < n; i++)
+    if (copyData(out, layout)) return;
+}
+
+static const char DuctTrailer[] = "ffffffff/iiiiiiii";
 
 /* Laminar coefficient of an orifice or powerlaw duct from its turbulent law (Ct, n), area
  * A (m2) and transition Reynolds number; the hydraulic diameter (m) of a circle of area A
@@ -133,43 +141,39 @@ static void convertElementData(FILE *out, int kind) {
       int16_t a = readShort(RD_NEXT), b = readShort(RD_NEXT);
       float D, lam = laminar(v[1], v[2], v[3], 30.0f, &D);
       fprintf(out, " %g %g %g %g %g %g %d %d\n", lam, v[1], v[2], v[3], D, v[5], a, b);
-      copyLines(out, 2);
+      copyData(out, DuctTrailer);
       break;
     }
     case AFE_FAN_FAN:
     case AFE_DCT_FAN: {
-      copyLine(out);
+      if (copyData(out, "fffffff")) break;
       float v[4];
       for (int i = 0; i < 4; i++) v[i] = readFloat(i ? RD_NEXT : RD_LINE_START);
       int16_t npts = readShort(RD_NEXT);
       float w = readFloat(RD_NEXT);
       int16_t s = readShort(RD_NEXT);
       fprintf(out, " %g %g %g %g %d %g %d\n", v[0], v[1], v[2], v[3], npts, w, s);
-      copyCounted(out, npts, "fan point");
-      if (kind == AFE_DCT_FAN) copyLines(out, 2);
+      copyCounted(out, npts, "fan point", "fififi");
+      if (kind == AFE_DCT_FAN && !cnvErrors()) copyData(out, DuctTrailer);
       break;
     }
     case AFE_CSF_FSP: case AFE_CSF_QSP: case AFE_CSF_PSF: case AFE_CSF_PSQ:
     case AFE_DCT_FSP: case AFE_DCT_QSP: case AFE_DCT_PSF: case AFE_DCT_PSQ: {
       int16_t npts = readShort(RD_LINE_START), a = readShort(RD_NEXT), b = readShort(RD_NEXT);
       fprintf(out, " %d %d %d\n", npts, a, b);
-      copyCounted(out, npts, "curve point");
-      if (kind >= AFE_DCT_FSP) copyLines(out, 2);
+      copyCounted(out, npts, "curve point", "ff");
+      if (kind >= AFE_DCT_FSP && !cnvErrors()) copyData(out, DuctTrailer);
       break;
     }
     case AFE_SUP_AFE: {
       int32_t nsub = readInt(RD_LINE_START), a = readInt(RD_NEXT);
       int16_t b = readShort(RD_NEXT);
       fprintf(out, "  %d %d %d\n", nsub, a, b);
-      copyCounted(out, nsub, "sub-element");
+      copyCounted(out, nsub, "sub-element", "ifi");
       break;
     }
-    case AFE_DCT_DWC: case AFE_DCT_FCN: case AFE_DCT_QCN: case AFE_DCT_CMF:
-    case AFE_DCT_CVF: case AFE_DCT_BDQ: case AFE_DCT_BDF:
-      copyLines(out, 3);
-      break;
-    default:
-      copyLine(out);
+    default:   // the other kinds' lines are the same in 3.1
+      copyData(out, cnvKindLayout(CNV_FLOW_ELEMENTS, kind));
       break;
   }
 }
@@ -201,15 +205,12 @@ static int flowElements31(FILE *out) { return cnv31FlowElements(out, 0); }
 static int ductElements31(FILE *out) { return cnv31FlowElements(out, 1); }
 
 static int body31(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnv31RunControl, 1},                                                       //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       // species ..
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},                     // .. s/s elements
-      {flowElements31, 0}, {ductElements31, 0},                                   //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       // super el. ..
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}};                                  // .. annotations
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv31RunControl},
+      {CNV_FLOW_ELEMENTS, flowElements31},
+      {CNV_DUCT_ELEMENTS, ductElements31}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC30toC31(const char *in, const char *out) {

@@ -10,9 +10,9 @@
 
 int cnv32RunControl(FILE *out) {
   // Through the values under "!rzf rzm rz1 csm srf log".
-  for (int i = 0; i < 45; i++) copyLine(out);
+  if (cnvCopyLayout(out, "run control", CNV_RUN31_HEAD)) return 1;
   fprintf(out, "!bcx dcx pfq zfq zcq\n%3d %3d %3d %3d %3d\n", 0, 0, 0, 0, 0);
-  for (int i = 0; i < 8; i++) copyLine(out);
+  if (cnvCopyLayout(out, "run control", CNV_RUN_EXTRA "/" CNV_RUN_TAIL)) return 1;
   cnvEnd(out);
   return 0;
 }
@@ -214,16 +214,17 @@ int cnv32Exposures(FILE *out) {
 }
 
 static int body32(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnv32RunControl, 1}, {cnv32Species, 1},                                    //
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       // levels ..
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},       // .. flow elem.
-      {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},                                   // .. simple AHS
-      {cnv32Zones, 1},       {cnvCopy, 0},          {cnv32FlowPaths, 1},          //
-      {cnv32Junctions, 1},   {cnvCopy, 0},          {cnv32DuctSegments, 1},       //
-      {cnv32SourceSinks, 1}, {cnvCopy, 0},          {cnv32Exposures, 1},          //
-      {cnvCopy, 0}};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv32RunControl},
+      {CNV_SPECIES, cnv32Species},
+      {CNV_ZONES, cnv32Zones},
+      {CNV_PATHS, cnv32FlowPaths},
+      {CNV_JUNCTIONS, cnv32Junctions},
+      {CNV_DUCTS, cnv32DuctSegments},
+      {CNV_SRC_SINKS, cnv32SourceSinks},
+      {CNV_EXPOSURES, cnv32Exposures}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC31toC32(const char *in, const char *out) {

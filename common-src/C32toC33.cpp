@@ -116,15 +116,14 @@ static int cnv33Notes(FILE *out) {
 }
 
 static int body33(FILE *out) {
-  static const CnvSection sections[] = {
-      {cnvCopy, 0},          {cnvCopy, 0},          {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},
-      {cnvCopy, 0},          {cnvCopy, 0},          {cnvCopy, 0}, {cnvCopy, 0}, {cnvCopy, 0},
-      {cnvCopy, 0},          {cnvCopy, 0},          {cnvCopy, 0}, {cnvCopy, 0},   // run control .. control nodes
-      {cnv33Ahs, 0},         {cnvCopy, 0},          {cnvCopy, 0},                  // AHS, zones, zone CC
-      {cnv33FlowPaths, 1},   {cnvCopy, 0},          {cnvCopy, 0}, {cnvCopy, 0},    // junctions, CC, ducts
-      {cnv33SourceSinks, 1}, {cnvCopy, 0},          {cnv33Exposures, 1},           // occupancy
-      {cnv33Notes, 0}};
-  return cnvSections(out, sections, (int)(sizeof sections / sizeof sections[0]));
+  // Converted; every other section is copied.
+  static const CnvConverter converters[] = {
+      {CNV_AHS, cnv33Ahs},
+      {CNV_PATHS, cnv33FlowPaths},
+      {CNV_SRC_SINKS, cnv33SourceSinks},
+      {CNV_EXPOSURES, cnv33Exposures},
+      {CNV_NOTES, cnv33Notes}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC32toC33(const char *in, const char *out) {

@@ -8,11 +8,10 @@
 #include "prj-read-util.h"
 
 int cnv34RunControl(FILE *out) {
-  // The 47 lines through the values of the five output switches are the same in 3.4.
-  for (int i = 0; i < 47; i++) copyLine(out);
+  // The lines through the values of the five output switches are the same in 3.4.
+  if (cnvCopyLayout(out, "run control", CNV_RUN31_HEAD "/iiiii")) return 1;
   fprintf(out, "!dens   grav\n %6.4f %6.4f\n", 1.2041f, 9.8055f);   // kg/m3, m/s2
-  copyLine(out);
-  copyLine(out);
+  if (cnvCopyLayout(out, "run control", CNV_RUN_EXTRA)) return 1;
   // 3.3 kept density and gravity as the first two rvals; those are dropped with the count.
   // A single value is kept with its count.
   int16_t n = readShort(RD_LINE_START);
@@ -43,13 +42,10 @@ int cnv34RunControl(FILE *out) {
 }
 
 static int body34(FILE *out) {
-  cnv34RunControl(out);
-  // Every section after the run control is the same in 3.4, each led by its count; this
-  // step writes them all even after an error (the step fails at the end all the same). The
-  // contaminants section holds a second count (the species) even with no contaminants.
-  copyCountedSection(out, 0);
-  for (int i = 1; i < 24; i++) copyCountedSection(out, 1);
-  return 0;
+  // Converted; every other section is the same in 3.4.
+  static const CnvConverter converters[] = {
+      {CNV_RUN, cnv34RunControl}};
+  return cnvStepSections(out, converters, (int)(sizeof converters / sizeof converters[0]));
 }
 
 int convertC33toC34(const char *in, const char *out) {

@@ -93,11 +93,14 @@ void readDuctElemData(DuctTrailer *t) {
   t->Dh = readFloat(1);
   t->perimeter = readFloat(0);
   t->area = readFloat(0);
-  for (int i = 0; i < 3; i++) t->shape[i] = readFloat(0);
+  t->major = readFloat(0);
+  t->minor = readFloat(0);
+  t->reserved = readFloat(0);
   t->leakRate = readFloat(0);
   t->leakDp = readFloat(0);
-  t->u[0] = readShort(1);
-  for (int i = 1; i < 8; i++) t->u[i] = readShort(0);
+  int16_t *u[8] = {&t->shape, &t->diaUnit, &t->perimUnit, &t->areaUnit, &t->majorUnit, &t->minorUnit,
+                   &t->leakSystem, &t->leakDpUnit};
+  for (int i = 0; i < 8; i++) *u[i] = readShort(i == 0 ? 1 : 0);
 }
 
 static void *readPed(FlowElement *e, BlockPool **pool) {
@@ -148,8 +151,8 @@ static void *readFan(FlowElement *e, BlockPool **pool) {
   f->a[0] = readFloat(1);
   for (int i = 1; i < 4; i++) f->a[i] = readFloat(0);
   f->npts = readShort(0);
-  f->x2 = readFloat(0);
-  f->u2 = readShort(0);
+  f->eqArea = readFloat(0);
+  f->eqAreaUnit = readShort(0);
   if (f->npts < 0 || f->npts > AFE_FAN_MAXPTS) {
     // The record holds 10 points; reading more would write past it.
     prjError("Invalid fan point count: ", f->npts);

@@ -37,16 +37,23 @@ extern const char *const AfeKindKeywords[];
 /* Number of keywords in this build's table (42 editor, 46 engine). */
 int afeKindCount(void);
 
-/* Duct trailer of every duct kind (29..41): shape and leakage data. */
-struct DuctTrailer {
+/* Shape, size and leakage of every duct kind (29..41), the two lines that end its data.
+ * The leakage class and its reference pressure are derived when shown, not kept. */
+struct DuctShape {
   float Dh;          // hydraulic diameter (m)
   float perimeter;   // (m)
   float area;        // cross-sectional area (m2)
-  float shape[3];    // cross-section shape code and dimensions shown by the dialogs
-  float leakRate;    // leakage rate per duct surface (L/s per m2)
+  float major;       // rectangle width, oval major dimension (m)
+  float minor;       // rectangle height, oval minor dimension (m)
+  float reserved;    // kept with the element, unused by the editor
+  float leakRate;    // leakage per duct surface at leakDp (L/s per m2)
   float leakDp;      // pressure difference at which leakRate is given (Pa)
-  int16_t u[8];      // shape and unit indices
+  int16_t shape;     // 0 circle, 1 rectangle, 2 oval, 3 other
+  int16_t diaUnit, perimUnit, areaUnit, majorUnit, minorUnit;  // unit indices shown
+  int16_t leakSystem;  // 0 SI, 1 IP: also the unit index of leakRate
+  int16_t leakDpUnit;  // unit index of leakDp (pressure difference)
 };
+typedef DuctShape DuctTrailer;
 
 /* Kind data of every kind except fans, curve fits and super elements (tag "ped"): the values
  * of the data line(s) in file order, floats in v, 16-bit values in s. */
@@ -112,17 +119,18 @@ enum { AFE_FAN_MAXPTS = 10 };
 struct AfeFanData {
   float lam, turb, expt;   // fan-off orifice
   float rdens;             // reference density of the curve (kg/m3)
-  float fdf;               // largest flow of the curve (kg/s)
-  float sop;               // largest pressure of the curve (Pa)
+  float fdf;               // free delivery flow: the curve's flow at zero pressure rise (kg/s)
+  float sop;               // shut-off pressure: the curve's pressure rise at zero flow (Pa)
   float off;               // cut-off speed ratio
   float a[4];              // cubic a0..a3: pressure rise against mass flow
   int16_t npts;            // measured points, at most 10
-  float x2;                // the float after the count (kept for the editor)
-  int16_t u2;
+  float eqArea;            // equivalent orifice area of the fan when off (m2)
+  int16_t eqAreaUnit;      // its unit index
   float pts[3][AFE_FAN_MAXPTS];     // three values per point
   int16_t ptu[3][AFE_FAN_MAXPTS];   // their unit indices
   DuctTrailer duct;                 // dct_fan only
 };
+typedef AfeFanData FanData;
 
 /* One point of a fitted cubic spline (tag "csfd"): y(x) = y + b t + c t^2 + d t^3 with
  * t = x - x_point on the segment that starts here; the last point uses only x and y. */
@@ -139,6 +147,7 @@ struct AfeCsfData {
   CsfPoint *pts;      // engine: the fitted points (0..npts-1)
   DuctTrailer duct;   // duct kinds only
 };
+typedef AfeCsfData SplineData;
 
 /* Super airflow element (kind 28, tag "safe"): its sub-elements in file order. */
 struct AfeSubElement {   // tag "afe_sll"

@@ -23,6 +23,16 @@ char PrjVersionLetter;
 
 int cnvErrors(void) { return errorReport(-1, __FILE__, __LINE__, "test", ""); }
 
+/* The file the step reads, for messages after the stream closed at its end. */
+static char stepPath[600];
+
+const char *cnvWhere(void) {
+  static char text[700];
+  if (nxtIsOpen()) return prjWhere();
+  snprintf(text, sizeof text, " (at the end of %s)", stepPath);
+  return text;
+}
+
 static int finishFrame(FILE *o, const char *out, int (*body)(FILE *out));
 
 FILE *cnvOpenStep(const char *in, const char *out) {
@@ -46,6 +56,7 @@ FILE *cnvOpenStep(const char *in, const char *out) {
     return nullptr;
   }
   prjCountLimit = (int32_t)(bytes / 2 + 1 < INT32_MAX ? bytes / 2 + 1 : INT32_MAX);
+  copyText(stepPath, in, sizeof stepPath);
   return o;
 }
 
@@ -56,6 +67,7 @@ static int runFrame(const char *in, const char *out, const char *header, int (*b
   if (!header) {
     errorReport(-2, __FILE__, __LINE__, "reset count", "");
     PrjVersionLetter = '\0';
+    cnvLayoutVersion = -1;
     return finishFrame(o, out, body);
   }
   char magic[RD_BUFLEN] = "", version[RD_BUFLEN] = "";
@@ -68,6 +80,9 @@ static int runFrame(const char *in, const char *out, const char *header, int (*b
   nxtItem(version, RD_NEXT, sizeof version);
   // Only a letter after "2.4" marks a sub-version; "3.3.0.0" has none.
   PrjVersionLetter = strlen(version) > 3 && isalpha((unsigned char)version[3]) ? version[3] : '\0';
+  char major[4];
+  copyText(major, version, sizeof major);
+  cnvLayoutVersion = prjVersionIndex(major);
   errorReport(-2, __FILE__, __LINE__, "reset count", "");
   int16_t echo = readShort(RD_NEXT);
   fprintf(o, header, echo);
@@ -102,8 +117,27 @@ static int finishFrame(FILE *o, const char *out, int (*body)(FILE *out)) {
 
 int cnvSections(FILE *out, const CnvSection *sections, int count) {
   for (int i = 0; i < count; i++) {
-    sections[i].convert(out);
+    if (sections[i].convert)
+      sections[i].convert(out);
+    else
+      cnvCopySection(out, sections[i].section);
     if (sections[i].test && cnvErrors()) return 1;
+  }
+  return 0;
+}
+
+int cnvWritten(FILE *) { return 0; }
+
+int cnvStepSections(FILE *out, const CnvConverter *converters, int count) {
+  for (int section = CNV_RUN; section <= CNV_NOTES; section++) {
+    int (*convert)(FILE *) = nullptr;
+    for (int i = 0; i < count; i++)
+      if (converters[i].section == section) convert = converters[i].convert;
+    if (convert)
+      convert(out);
+    else
+      cnvCopySection(out, section);
+    if (cnvErrors()) return 1;
   }
   return 0;
 }
@@ -113,11 +147,10 @@ int cnvCopy(FILE *out) {
   return 0;
 }
 
-int cnvCopyCounted(FILE *out) { return copyCountedSection(out, 1); }
 
 void cnvEnd(FILE *out) {
   if (readShort(RD_LINE_START) != -999)
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "PRJ read error; see LOG file", prjWhere(), "");
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "PRJ read error; see LOG file", cnvWhere(), "");
   fprintf(out, "-999\n");
 }
 
@@ -259,6 +292,37 @@ const char *cnvTime(int32_t sec) { return ringCopy(secToTime(sec >= 0 && sec <= 
 const char *cnvDate(int day) { return ringCopy(dayToDate(day >= 1 && day <= 365 ? day : 1)); }
 
 const char *cnvMonthDay(int day) { return ringCopy(dayToMmdd(day >= 1 && day <= 365 ? day : 1)); }
+
+/* ---- copying lines as they stand -------------------------------------------------------- */
+
+/* One line into buf (size 4096) without its line end; 0 at end of file with nothing read.
+ * A line that does not fit is FATAL "Buffer overflow: " (an internal limit of the
+ * converters, which write what they read). */
+static int copyReadLine(char *buf, int size) {
+  buf[0] = '\0';
+  if (!nxtIsOpen()) return 0;
+  char *r = nxtItem(buf, 4, size);
+  if (r) return 1;
+  return buf[0] != '\0';
+}
+
+void copySection(FILE *out) {
+  char buf[RD_BUFLEN];
+  // nxtItem's line mode first finishes the line the stream stands in.
+  while (copyReadLine(buf, sizeof buf)) {
+    fprintf(out, "%s\n", buf);
+    if (strncmp(buf, "-999", 4) == 0) return;
+  }
+  // A section without its end line took the sections after it: the copy is not the file.
+  errorReport(ERROR_SEV, __FILE__, __LINE__, "Section without its end line -999 before the end of the file",
+              prjWhere(), "");
+}
+
+void copyLine(FILE *out) {
+  char buf[RD_BUFLEN];
+  copyReadLine(buf, sizeof buf);
+  fprintf(out, "%s\n", buf);
+}
 
 /* ---- run control lines the steps from 2.0 to 3.0 share ---------------------------------------- */
 

@@ -590,74 +590,7 @@ int readNotes(BlockPool **pool) {
   return count;
 }
 
-/* ---- section copy utilities ------------------------------------------------------- */
-
-/* One line into buf (size 4096) without its line end; 0 at end of file with nothing read.
- * A line that does not fit is FATAL "Buffer overflow: " (an internal limit of the
- * converters, which write what they read). */
-static int copyReadLine(char *buf, int size) {
-  buf[0] = '\0';
-  if (!nxtIsOpen()) return 0;
-  char *r = nxtItem(buf, 4, size);
-  if (r) return 1;
-  return buf[0] != '\0';
-}
-
-void copySection(FILE *out) {
-  char buf[RD_BUFLEN];
-  // nxtItem's line mode first finishes the line the stream stands in.
-  while (copyReadLine(buf, sizeof buf)) {
-    fprintf(out, "%s\n", buf);
-    if (strncmp(buf, "-999", 4) == 0) return;
-  }
-  // A section without its end line took the sections after it: the copy is not the file.
-  errorReport(ERROR_SEV, __FILE__, __LINE__, "Section without its end line -999 before the end of the file",
-              prjWhere(), "");
-}
-
-int copyCountedSection(FILE *out, int zeroIsEmpty) {
-  char buf[RD_BUFLEN];
-  int32_t count = -1;
-  while (copyReadLine(buf, sizeof buf)) {
-    const char *c = buf;
-    while (*c == ' ' || *c == '\t') c++;
-    if (*c == '!' || *c == '\0') {   // comment lines before and between the records
-      fprintf(out, "%s\n", buf);
-      continue;
-    }
-    if (strncmp(c, "-999", 4) == 0) {
-      fprintf(out, "%s\n", buf);
-      if (count < 0)
-        errorReport(ERROR_SEV, __FILE__, __LINE__, "Section without its count line", prjWhere(), "");
-      return count < 0 ? 1 : 0;
-    }
-    if (count < 0) {
-      char *end = nullptr;
-      long n = strtol(c, &end, 10);
-      if (end == c || n < 0 || n > INT32_MAX || (*end && *end != ' ' && *end != '\t')) {
-        errorReport(ERROR_SEV, __FILE__, __LINE__, "Section count expected, not \"", buf, "\"", prjWhere(), "");
-        skipSection();
-        return 1;
-      }
-      count = (int32_t)n;
-    } else if (count == 0 && zeroIsEmpty) {
-      errorReport(ERROR_SEV, __FILE__, __LINE__, "A section of 0 records must end here with -999, not \"", buf, "\"",
-                  prjWhere(), "");
-      skipSection();
-      return 1;
-    }
-    fprintf(out, "%s\n", buf);
-  }
-  errorReport(ERROR_SEV, __FILE__, __LINE__, "Section without its end line -999 before the end of the file",
-              prjWhere(), "");
-  return 1;
-}
-
-void copyLine(FILE *out) {
-  char buf[RD_BUFLEN];
-  copyReadLine(buf, sizeof buf);
-  fprintf(out, "%s\n", buf);
-}
+/* ---- section skipping ------------------------------------------------------------- */
 
 void skipSection(void) {
   char buf[RD_BUFLEN];

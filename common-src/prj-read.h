@@ -151,17 +151,7 @@ void prjSwapData(PrjDataSet *set);
 /* Frees the records the set holds and the set itself. */
 void prjFreeDataSet(PrjDataSet *set);
 
-/* Section utilities for the version converters. copySection copies up to and including
- * the line beginning "-999" (CR LF written as LF); like every line read of the stream, a
- * line of 4096 or more characters is FATAL, so a converter scans its input first
- * (prjScanFile) to refuse such a file with an ERROR. copyLine copies the line after the
- * one the stream stands in; skipSection skips to the next line beginning "-999". */
-void copySection(FILE *out);
-/* copySection of a section led by its count line (comment lines aside): a first line that is
- * no count, or with zeroIsEmpty a count of 0 followed by anything but -999, is an ERROR with
- * the line; so is a file that ends before the -999 (copySection too). 0, or 1 after an ERROR. */
-int copyCountedSection(FILE *out, int zeroIsEmpty);
-void copyLine(FILE *out);
+/* Skips to the next line beginning "-999" (a section the reader or a converter passes over). */
 void skipSection(void);
 
 #endif

@@ -138,9 +138,11 @@ static void reportVersion(int b, const char *path, int target) {
 }
 
 /* Runs the steps from the work file's version to target, each writing outPath, which is
- * then copied over the work file. 0 when outPath holds the target version. */
-static int runSteps(const char *work, const char *outPath, int target) {
-  for (;;) {
+ * then copied over the work file. The first step reads the user's file itself (path, which
+ * the work file copies), so that its ERRORs name that file and its lines. 0 when outPath
+ * holds the target version. */
+static int runSteps(const char *path, const char *work, const char *outPath, int target) {
+  for (int pass = 0;; pass++) {
     char text[16];
     int b = fileVersion(work, text);
     if (b < 0 || (b < target && !PrjUpgradeSteps[b])) {
@@ -148,7 +150,7 @@ static int runSteps(const char *work, const char *outPath, int target) {
       return 1;
     }
     if (b >= target) return b == target ? 0 : 1;
-    if (PrjUpgradeSteps[b](work, outPath)) return 1;
+    if (PrjUpgradeSteps[b](pass ? work : path, outPath)) return 1;
     FILE *log = errLogStream();
     if (log) {
       fprintf(log, "Upgraded from %s to %s\n", PrjVersionTable[b], PrjVersionTable[b + 1]);
@@ -209,7 +211,7 @@ int16_t upgradePrjFile(const char *path, const char *outPath, int target, int ba
     remove(work);
     return -1;
   }
-  int failed = runSteps(work, outPath, target);
+  int failed = runSteps(path, work, outPath, target);
   remove(work);
   if (failed) {
     // A half-converted file must not pass for a project.

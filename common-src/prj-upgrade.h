@@ -139,24 +139,92 @@ FILE *cnvOpenStep(const char *in, const char *out);
  * read and nothing is written before body, which begins at the file's first line. */
 int cnvRunBare(const char *in, const char *out, int (*body)(FILE *out));
 
-/* A section of a step: a converter, or copySection; test set: the step stops converting
- * when the ERROR count is non-zero after it. */
+/* The sections of a project file, in file order (some came in later versions: a file of
+ * an older version leaves them out). */
+enum CnvSectionKind {
+  CNV_RUN, CNV_SPECIES, CNV_LEVELS, CNV_DAYS, CNV_WEEKS, CNV_WINDS, CNV_REACTIONS,
+  CNV_FILTER_ELEMENTS, CNV_FILTERS, CNV_SS_ELEMENTS, CNV_FLOW_ELEMENTS, CNV_DUCT_ELEMENTS,
+  CNV_SUPER_ELEMENTS, CNV_CONTROLS, CNV_AHS, CNV_ZONES, CNV_ZONE_CC, CNV_PATHS, CNV_JUNCTIONS,
+  CNV_JCT_CC, CNV_DUCTS, CNV_SRC_SINKS, CNV_OCCUPANCY, CNV_EXPOSURES, CNV_NOTES
+};
+
+/* A section of a step: a converter, or (convert null) the section copied as it stands,
+ * checked against its layout in the step's version (cnvCopySection); test set: the step
+ * stops converting when the ERROR count is non-zero after it. */
 struct CnvSection {
   int (*convert)(FILE *out);
   int test;
+  int section = -1;
 };
+/* A section the step copies: checked, and the step stops at its first fault. */
+constexpr CnvSection cnvCopied(CnvSectionKind section) { return CnvSection{nullptr, 1, section}; }
 /* Runs the sections in order, skipping the rest after the first failed test. 0 when all
  * ran, 1 when the step stopped. */
 int cnvSections(FILE *out, const CnvSection *sections, int count);
+
+/* A section a step converts: converters of the sections in file order, for a file that has
+ * every section (2.2 and later). */
+struct CnvConverter {
+  int section;
+  int (*convert)(FILE *out);
+};
+/* The sections of such a file in order: each given one converted (cnvWritten: the converter
+ * of an earlier section wrote it), every other copied and checked (cnvCopySection); the step
+ * stops at the first section that counted an ERROR. 0 when all ran, 1 when the step stopped. */
+int cnvStepSections(FILE *out, const CnvConverter *converters, int count);
+int cnvWritten(FILE *out);
+
+/* ---- the record layouts of each version (prj-layout) ------------------------------------ */
+
+/* Version index (PrjVersionTable) of the file the step reads; the frame sets it from the
+ * header (-1 for a file without one). */
+extern int cnvLayoutVersion;
+/* Copies a section whose layout is the same in the next version: every line as it stands,
+ * each record's values checked against the section's layout in cnvLayoutVersion (counts,
+ * record numbers, the values of each line, integers and numbers where they belong, the
+ * kinds, the end line). A fault is an ERROR naming the section, the record and the line;
+ * the rest of the section is skipped (1). 0 when copied. A section the table holds no
+ * layout of is an ERROR, never copied unchecked. */
+int cnvCopySection(FILE *out, int section);
+/* 1 when the table holds the layout of section in version. */
+int cnvHasLayout(int section, int version);
+/* Lines copied as they stand, checked against layout (as a section's, without its count
+ * and end lines): 0, or 1 after the ERROR of the first fault (the rest of the section is
+ * skipped). name names the lines in the ERROR (a section's, whose kind table "{}" takes). */
+int cnvCopyLayout(FILE *out, const char *name, const char *layout);
+/* The values of one line (read already, the stream standing at its end) checked against a
+ * line's layout: 0, or 1 after the ERROR naming the line. */
+int cnvCheckValues(const char *line, const char *name, const char *layout);
+/* The records of a section whose count line was read (count) and its end line, copied and
+ * checked against the section's layout in version; with dropComments, lines beginning with
+ * "!" are left out and the end line is written "-999". 0, or 1 after an ERROR. */
+int cnvCopyRecords(FILE *out, int section, int version, int32_t count, int dropComments);
+/* The data lines of a kind of a section's records as the current version has them (null:
+ * none). */
+const char *cnvKindLayout(int section, int kind);
+/* Pieces of the run control's layout: 3.1 from the rows line through the "rzf" values (3.2
+ * adds the output switches' line after them), the "extra" flags line, and the rvals, the
+ * "valZ" line and the CFD line of 3.1 to 3.3. */
+#define CNV_RUN31_HEAD                                                                           \
+  "iiiififfiff/fiiiii/fffffiiiii/fffffiiiii/D/D/D/D/D/D/D/ffffi/ffwwwiii/fffffii/iiifffifi/"      \
+  "iiifii/iifffi/iiiffffi/iiiffffi/iiifffi/iiifii/ifff/ifiiiii/wwwwwwwww/iww/iiiii/iiiiiiii/"     \
+  "iiiiii"
+#define CNV_RUN_EXTRA "iiiiiiiiiiiiiiii"
+#define CNV_RUN_TAIL "c/F/iii/ififii"
 /* A converter that returns its record count, in the shape of a section converter. */
 template <int (*Convert)(FILE *)> int cnvSection(FILE *out) {
   Convert(out);
   return 0;
 }
-/* copySection in the shape of a section converter. */
+/* copySection in the shape of a section converter (the library upgrade's sections). */
 int cnvCopy(FILE *out);
-/* copyCountedSection (a 0 count ends the section) in the shape of a section converter. */
-int cnvCopyCounted(FILE *out);
+/* Lines copied as they stand. copySection copies up to and including the line beginning
+ * "-999" (CR LF written as LF; a file that ends first is an ERROR with the line); like every
+ * line read of the stream, a line of 4096 or more characters is FATAL, so a step scans its
+ * input first (prjScanFile) to refuse such a file with an ERROR. copyLine copies the line
+ * after the one the stream stands in. */
+void copySection(FILE *out);
+void copyLine(FILE *out);
 
 /* End of a rewritten section: the old end token, read at line start (ERROR "PRJ read
  * error; see LOG file" unless it is -999), then "-999" written. */
@@ -248,6 +316,10 @@ void cnvCyclicLine(FILE *out, const char *comment);
  * ucc): written as read when rs is below 0, else in the 2.2 layout with rs after slae. */
 void cnvSolverLine21(FILE *out, int rs, const char *tail);
 void cnvFlagLines24(FILE *out, const RunFlags24 *f);
+
+/* Where the step's stream stands for a message: prjWhere's " (line N of FILE)", or the end
+ * of the file the step reads once the stream closed there. */
+const char *cnvWhere(void);
 
 /* ERROR count since the step began. */
 int cnvErrors(void);

@@ -9,6 +9,11 @@
 #include "editor-shell-win32.h"
 #include "library-manager.h"
 
+/* The fan curve and spline data dialogs, and the ports of the fan, spline and duct element
+ * dialogs (duct-dialogs-win32). */
+int RunFanOrSplineDialog(void *parent, int dialogId, AfeDialogContext *ctx);
+void InstallDuctDialogs(void);
+
 namespace {
 
 enum { HELP_TOPIC_CHOOSER = 1113, HELP_TOPIC_SUPER = 1515 };
@@ -140,6 +145,7 @@ INT_PTR CALLBACK SuperAfeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 /* ---- the ports ---- */
 
 int runModel(void *parent, int dialogId, AfeDialogContext *ctx) {
+  if (dialogId == 189 || dialogId == 279) return RunFanOrSplineDialog(parent, dialogId, ctx);
   AfeDialogState s = {};
   s.dialog = dialogId;
   s.ctx = *ctx;
@@ -160,4 +166,5 @@ void InstallAfeDialogs(void) {
   afeDialogPorts = AfeDialogPorts{runModel, runChooser, runSuper};
   LibraryItemDialogs[LIB_AIRFLOW_ELEMENTS].NewItem = AfeNewItem;
   LibraryItemDialogs[LIB_AIRFLOW_ELEMENTS].EditItem = AfeEditItem;
+  InstallDuctDialogs();
 }

@@ -75,6 +75,8 @@ const AfeFieldRule pl2[] = {UNITS(1163, AFE_DOOR_HT, LEN, AFE_PL2_UHT, 1480, LEN
                             PLAIN(1189, AFE_DOOR_CD, 0.001f, 1.0f, 0)};
 const AfeFieldRule damper[] = {PLAIN(1189, AFE_BD_TURBP, 1e-10f, NL, 0), PLAIN(1191, AFE_BD_EXPTP, 0.001f, 1.5f, 0),
                                PLAIN(1425, AFE_BD_TURBM, 1e-10f, NL, 0), PLAIN(1427, AFE_BD_EXPTM, 0.001f, 1.5f, 0)};
+const AfeFieldRule cmf[] = {UNITS(1014, AFE_FAN_FLOW, MF, AFE_FAN_UFLOW, 1715, MF, 0, 1e-4f, NL)};
+const AfeFieldRule cvf[] = {UNITS(1014, AFE_FAN_FLOW, VF, AFE_FAN_UFLOW, 1715, VF, 0, 1e-4f, NL)};
 #undef PLAIN
 #undef UNITS
 
@@ -88,6 +90,7 @@ const AfeFormRule AfeForms[] = {
     FORM(132, 1123, 1, stair),  FORM(133, 1124, 1, shaft),     FORM(180, 1126, 1, quadratic), FORM(181, 1127, 1, quadratic),
     FORM(182, 1128, 0, qcrack), FORM(183, 1129, 1, qtest2),    FORM(327, 1147, 1, vent),   FORM(184, 1131, 2, door),
     FORM(185, 1132, 2, pl2),    FORM(186, 1134, 0, damper),    FORM(187, 1135, 0, damper),
+    FORM(188, 1137, 0, cmf),    FORM(190, 1138, 0, cvf),
 };
 #undef FORM
 const int AfeFormCount = (int)(sizeof AfeForms / sizeof AfeForms[0]);

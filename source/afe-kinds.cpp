@@ -11,6 +11,8 @@
 #include "CUTILS.h"
 #include "Utils.h"
 #include "curve-fit.h"
+#include "fan-curve.h"
+#include "spline-data.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
@@ -325,11 +327,11 @@ int runModel(void *parent, FlowElement *copy, NamedList *list) {
   return afeDialogPorts.modelDialog ? afeDialogPorts.modelDialog(parent, AfeKindHandlers[copy->kind].dialog, &ctx) : 2;
 }
 
-/* New: the defaults on the stack, the dialog, and on OK the block in the side's pool.
- * (A library element's data in the project pool would go with the next project.) */
-int newPed(FlowElement *copy, NamedList *list, void *parent) {
-  AfeData block;
-  AfeDefaults(copy->kind, &block, &copy->icon);
+/* New: the defaults in a block on the stack, the dialog, and on OK the block in the side's
+ * pool. (A library element's data in the project pool would go with the next project.) */
+template <class Block> int newBlock(FlowElement *copy, NamedList *list, void *parent, void (*defaults)(FlowElement *, Block *)) {
+  Block block;
+  defaults(copy, &block);
   copy->data = &block;
   copy->dataSize = (int32_t)sizeof block;
   if (runModel(parent, copy, list) != 1) {
@@ -341,18 +343,23 @@ int newPed(FlowElement *copy, NamedList *list, void *parent) {
   copy->data = stored;
   return 1;
 }
+int newPed(FlowElement *copy, NamedList *list, void *parent) {
+  return newBlock<AfeData>(copy, list, parent, [](FlowElement *c, AfeData *b) { AfeDefaults(c->kind, b, &c->icon); });
+}
+/* The performance curve fan: its FanData defaults and dialog 189. */
+int newFan(FlowElement *copy, NamedList *list, void *parent) {
+  return newBlock<FanData>(copy, list, parent, [](FlowElement *, FanData *b) { FanDefaults(b, 0); });
+}
 int editPed(FlowElement *copy, NamedList *list, void *parent) { return runModel(parent, copy, list) == 1; }
 
-/* Fans and curve fits: their dialogs come later; nothing changes meanwhile. */
-int notAvailable(FlowElement *copy, NamedList *, void *) {
-  ShowMessage(NOTE, AfeKindHandlers[copy->kind].caption, " is not available in this build.", "");
-  return 0;
-}
+/* The spline kinds pass their kind to the shared handlers. */
+template <int K> int newSpline(FlowElement *copy, NamedList *list, void *parent) { return NewSplineElement(copy, list, parent, K); }
+template <int K> int editSpline(FlowElement *copy, NamedList *list, void *parent) { return EditSplineElement(copy, list, parent, K); }
 
 }  // namespace
 
 #define PED(kw, tag, dialog, caption) {kw, tag, (int32_t)sizeof(AfeData), newPed, editPed, dialog, caption}
-#define LATER(kw, tag, size, dialog, caption) {kw, tag, (int32_t)(size), notAvailable, notAvailable, dialog, caption}
+#define SPLINE(kw, K) {kw, "csf", (int32_t)sizeof(SplineData), newSpline<K>, editSpline<K>, 279, "Cubic Spline Fit AFE Data"}
 const AfeKindHandler AfeKindHandlers[AFE_SUP_AFE + 1] = {
     PED("plr_orfc", "orfc", 127, "Powerlaw Model: Orifice"),
     PED("plr_leak1", "leak", 128, "Powerlaw Model: Leakage Area"),
@@ -375,17 +382,17 @@ const AfeKindHandler AfeKindHandlers[AFE_SUP_AFE + 1] = {
     PED("qfr_test2", "test2", 183, "Quadratic Model: Test Data (2 points)"),
     PED("dor_door", "door", 184, "Two-way Model: Single-opening"),
     PED("dor_pl2", "pl2", 185, "Two-way Model: Two-openings"),
-    LATER("fan_cmf", "cmf", sizeof(AfeData), 188, "Constant Mass Flow Fan Model"),
-    LATER("fan_cvf", "cvf", sizeof(AfeData), 190, "Constant Volume Flow Fan Model"),
-    LATER("fan_fan", "fan", sizeof(AfeFanData), 189, "Cubic Polynomial Fan Model"),
-    LATER("csf_fsp", "csf", sizeof(AfeCsfData), 279, "Cubic Spline Fit AFE Data"),
-    LATER("csf_qsp", "csf", sizeof(AfeCsfData), 279, "Cubic Spline Fit AFE Data"),
-    LATER("csf_psf", "csf", sizeof(AfeCsfData), 279, "Cubic Spline Fit AFE Data"),
-    LATER("csf_psq", "csf", sizeof(AfeCsfData), 279, "Cubic Spline Fit AFE Data"),
+    PED("fan_cmf", "cmf", 188, "Constant Mass Flow Fan Model"),
+    PED("fan_cvf", "cvf", 190, "Constant Volume Flow Fan Model"),
+    {"fan_fan", "fan", (int32_t)sizeof(FanData), newFan, editPed, 189, "Cubic Polynomial Fan Model"},
+    SPLINE("csf_fsp", AFE_CSF_FSP),
+    SPLINE("csf_qsp", AFE_CSF_QSP),
+    SPLINE("csf_psf", AFE_CSF_PSF),
+    SPLINE("csf_psq", AFE_CSF_PSQ),
     {"sup_afe", "pse", (int32_t)sizeof(AfeSupData), nullptr, nullptr, 286, "Super Airflow Element"},
 };
 #undef PED
-#undef LATER
+#undef SPLINE
 
 /* ---- New and Edit ---- */
 

@@ -71,7 +71,7 @@ void summary(Rows &r, const FlowElement *e) {
     const AfeFanData *f = afeFan(e);
     r.heading("Fan off conditions:");
     r.plain("   Cut-off ratio", f->off);
-    r.unit("   Equivelent orifice area", f->x2, UNIT_AREA, f->u2);
+    r.unit("   Equivelent orifice area", f->eqArea, UNIT_AREA, f->eqAreaUnit);
     const int n = f->npts < 0 ? 0 : f->npts > AFE_FAN_MAXPTS ? (int)AFE_FAN_MAXPTS : f->npts;
     char text[64];
     snprintf(text, sizeof text, "Fan performance data (%2d pts)", n);

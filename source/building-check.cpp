@@ -10,6 +10,7 @@
 #include "check-dialog.h"
 #include "check-model.h"
 #include "ctrl-links.h"
+#include "ctrl-super.h"
 #include "find-item.h"
 #include "error-trap.h"
 #include "editor-services.h"
@@ -107,6 +108,27 @@ template <class F> static void eachLevelUp(bool fresh, F visit) {
   StoreLevelIcons(Levels.current);
 }
 
+/* A node drawn since the network was last sequenced has no place in the evaluation order,
+ * and the engine refuses a file with one: the order is made again, silently (a network
+ * without a start or with a circle keeps its zeros for the full check to report). Files
+ * whose order is complete are written as they were read. */
+static void sequenceNewNodes(void) {
+  bool unsequenced = false, start = false;
+  for (int32_t i = 1; CtLst.vec && i <= CtLst.count && i <= CtLst.vec.hi; i++) {
+    const ControlNode *n = CtLst.vec[i];
+    if (!n) continue;
+    if (n->seq < 1 || n->seq > CtLst.count) unsequenced = true;
+    if (n->n == 0 && n->kind != CTRL_SPH) start = true;
+  }
+  if (unsequenced && start) SequenceControls(CtLst.count, nullptr, 0);
+}
+
+static bool anySuperNode(void) {
+  for (int32_t i = 1; CtLst.vec && i <= CtLst.count && i <= CtLst.vec.hi; i++)
+    if (CtLst.vec[i] && CtLst.vec[i]->kind == CTRL_SUP) return true;
+  return false;
+}
+
 /* Mode 0: every item tied again to the drawing (mode 1 checks each level first, and the
  * control nodes' inputs after), the lists dense and numbered from it,
  * every level's icons rebuilt from its renumbered cells (duct pieces carry their
@@ -115,21 +137,41 @@ template <class F> static void eachLevelUp(bool fresh, F visit) {
 static int renumberModel(int mode) {
   Level *was = Levels.current;
   int result = 0;
+  const int collect = mode == 1 && CtLst.count > 0;
+  // The control network is wired again from the drawings: first the super nodes' copies
+  // from their elements' sketches, then every level (multi-input nodes collect their
+  // inputs in the full check).
+  if (collect) ClearCtrlRefs();
+  if (haveCells() && anySuperNode()) {
+    EnterSuperArrays();
+    RelinkSuperNodes(collect);
+    LeaveSuperArrays();
+  }
+  CtrlCollectInputs = collect;
   if (haveCells())
     eachLevelUp(false, [&] {
-      if (mode == 1 && CheckLevel()) result = 1;
+      if (mode == 1 && CheckLevel()) result = 1, CtrlCollectInputs = 0;
       RelinkLevelItems();
     });
+  CtrlCollectInputs = 0;
   if (mode == 1 && CtLst.count > 0 && CheckControlInputs()) result = 1;
   RenumberZones();
   RenumberItems();
   if (haveCells()) eachLevelUp(true, [] {});
   SetWpcFlags(PrjRunControl.wp != 0 || PrjRunControl.mf != 0);
-  for (NamedRecord *r = SELst.sorted.first; r; r = r->next) {
-    ControlSuperElement *se = reinterpret_cast<ControlSuperElement *>(r);
-    if (se->f & SE_SEQUENCE) SequenceControls(se->nn, se, 1);
+  if (haveCells() && SELst.sorted.first) {
+    EnterSuperArrays();
+    RelinkSuperElements();
+    LeaveSuperArrays();
+  } else {
+    for (NamedRecord *r = SELst.sorted.first; r; r = r->next) {
+      ControlSuperElement *se = reinterpret_cast<ControlSuperElement *>(r);
+      PackSuperElement(se);
+      if (se->f & SE_SEQUENCE) SequenceControls(se->nn, se, 1);
+    }
   }
   RenumberControls();
+  sequenceNewNodes();
   if (PlacedItemsModified) ProjectModified = 1;
   PlacedItemsModified = 0;
   if (haveCells() && was) loadCurrent(was);
@@ -213,6 +255,8 @@ static int checkModel(int result) {
 }
 
 int BuildingCheck(int mode) {
+  // A save while a super element or super node is shown: its cells are not the building's.
+  if (SuperPad.active) FinishSuperEditing();
   ClearCheckProblems();
   BuildingCheckActive = 1;
   CheckStatusText(mode ? " Checking building description" : " Renumbering building icons");

@@ -164,3 +164,5 @@ double ChartToPixel(const AxisLayout &axis, double v, int p0, int p1) {
   if (std::isnan(p)) return -FAR_OFF;
   return std::max(-FAR_OFF, std::min(FAR_OFF, p));
 }
+
+void (*ShowDialogChart)(void *dialog, int controlId, const Chart &chart);

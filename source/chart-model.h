@@ -83,4 +83,8 @@ double ChartToPixel(const AxisLayout &axis, double v, int p0, int p1);
  * form; minus zero shows as 0. */
 std::string ChartTickLabel(double value, double step, bool exponent);
 
+/* Shows a chart in a dialog's chart control (a K_CHART of the dialog templates): the window
+ * layer installs it (ShowChart), tests put a recorder in; unset, nothing is shown. */
+extern void (*ShowDialogChart)(void *dialog, int controlId, const Chart &chart);
+
 #endif

@@ -10,6 +10,9 @@ static const int CHAR = 8;
 
 void PaintChartText(PixelBuffer &buf, int x, int y, const std::string &text, uint32_t color) {
   for (unsigned char c : text) {
+    // The glyphs are ASCII: the unit names' micro sign and superscripts in their nearest form.
+    if (c == 0xB5) c = 'u';
+    else if (c == 0xB2 || c == 0xB3) c = (unsigned char)('2' + (c - 0xB2));
     if (c >= 32 && c < 127) fDrawIconGlyph(c, color, buf, x, y, CHAR);
     x += CHAR;
   }

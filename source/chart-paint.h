@@ -12,7 +12,8 @@
 /* Paints the whole buffer; returns the layout used. */
 ChartLayout PaintChart(const Chart &chart, PixelBuffer &buf);
 
-/* Draws text in 8 x 8 characters from its top-left corner (clipped to the buffer). */
+/* Draws text in 8 x 8 characters from its top-left corner (clipped to the buffer); the
+ * micro sign and the superscripts 2 and 3 of unit names show as "u", "2" and "3". */
 void PaintChartText(PixelBuffer &buf, int x, int y, const std::string &text, uint32_t color);
 
 #endif

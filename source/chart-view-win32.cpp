@@ -52,6 +52,7 @@ LRESULT CALLBACK ChartControlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterChartControl(HINSTANCE instance) {
+  ShowDialogChart = [](void *dialog, int controlId, const Chart &chart) { ShowChart(static_cast<HWND>(dialog), controlId, chart); };
   WNDCLASSA wc = {};
   wc.lpfnWndProc = ChartControlProc;
   wc.hInstance = instance;

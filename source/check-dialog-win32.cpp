@@ -8,6 +8,7 @@
 
 #include "building-check.h"
 #include "cell-paint.h"
+#include "ctrl-draw.h"
 #include "check-model.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -126,7 +127,7 @@ int cmdSetOrigin(void *, int, int) {
 }
 
 /* Delete Network: the duct network or the control network at the cursor cell, asked first;
- * the network deletions themselves come with the duct and control network editors. */
+ * the duct network deletion comes with the duct network editor. */
 int cmdDeleteNetwork(void *, int, int) {
   int r = SketchView.cursorRow, c = SketchView.cursorCol;
   const CellSet &s = SketchGrid.cur;
@@ -134,8 +135,7 @@ int cmdDeleteNetwork(void *, int, int) {
   if (s.ducts(r, c)) {
     if (AskYesNo("Delete this duct network?")) ShowMessage(NOTE, "Deleting duct networks is not available in this build.", "");
   } else if (s.links(r, c)) {
-    if (AskYesNo("Delete this control network?"))
-      ShowMessage(NOTE, "Deleting control networks is not available in this build.", "");
+    if (AskYesNo("Delete this control network?")) DeleteCtrlNetwork();
   }
   return 0;
 }

@@ -564,6 +564,8 @@ bool EditControlNodeData(ControlNode *node, bool, void *parent) {
   return RunModelDialog(id, parent, &e) == 1;
 }
 
+bool RunControlNodeDialog(void *parent, ControlNode *node, bool isNew) { return EditControlNodeData(node, isNew, parent); }
+
 int32_t ChoosePhantomNode(void *parent) {
   CtrlNodeEdit e = {nullptr, DLG_CTRL_PHANTOM, 0};
   return RunModelDialog(DLG_CTRL_PHANTOM, parent, &e) == 1 ? e.phantomNr : 0;

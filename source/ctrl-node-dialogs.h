@@ -40,6 +40,8 @@ enum { HELP_TOPIC_CTRL_NODE = 1702 };
  * what was typed in node for the caller to drop. Kinds without a dialog here (sensors,
  * super nodes) answer false. */
 bool EditControlNodeData(ControlNode *node, bool isNew, void *parent = nullptr);
+/* The same with the parent first, as the node operations' dialog hook takes it. */
+bool RunControlNodeDialog(void *parent, ControlNode *node, bool isNew);
 /* The Phantom Control dialog for a phantom icon of the building network: the number of the
  * node chosen, 0 when cancelled or none qualifies. */
 int32_t ChoosePhantomNode(void *parent);

@@ -209,6 +209,9 @@ void InstallProjectOptions(void);
 /* Find & Replace (command 205, the modeless dialog 254); the duct balance import lists its
  * records with AddSearchItem (find-replace) and shows them with ShowSearchList. */
 void InstallFindReplace(void);
+/* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and
+ * the super sketchpad's menus (ctrl-super-win32). */
+void InstallCtrlSuperDialogs(void);
 void ShowSearchList(HWND dialog, int kind);
 
 /* Program configuration sheet. */
@@ -227,7 +230,7 @@ void PublishSketchStatus(const char *text, int somethingToShow);
 void FitFloatingStatus(HWND popup);
 /* The control node, sensor and values file dialogs in the model dialog runner (installed
  * after InstallItemDialogs, whose runner takes the other ids), and the values file commands
- * 4077 and 4078 (ctrl-dialogs-win32). */
-void InstallCtrlDialogs(void);
+ * 4077 and 4078 (ctrl-node-dialogs-win32). */
+void InstallCtrlNodeDialogs(void);
 
 #endif

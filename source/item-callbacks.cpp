@@ -2,6 +2,7 @@
 // New and Edit of their data types.
 #include "item-callbacks.h"
 
+#include "filter-elements.h"
 #include "library-manager.h"
 #include "occupancy-dialog.h"
 #include "reaction-dialog.h"
@@ -26,4 +27,6 @@ void InstallItemCallbacks(void) {
                                                  editItem<OccupancySchedule, EditOccupancySchedule>, nullptr, nullptr};
   LibraryItemDialogs[LIB_REACTIONS] = {newItem<KineticReaction, NewKineticReaction>,
                                        editItem<KineticReaction, EditKineticReaction>, nullptr, nullptr};
+  LibraryItemDialogs[LIB_FILTER_ELEMENTS].NewItem = FilterNewItem;
+  LibraryItemDialogs[LIB_FILTER_ELEMENTS].EditItem = FilterEditItem;
 }

@@ -6,6 +6,7 @@
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
+#include "filter-dialogs-win32.h"
 #include "item-callbacks.h"
 #include "item-dialogs.h"
 #include "library-manager.h"
@@ -227,7 +228,9 @@ int runDialog(int id, void *owner, void *param) {
   case DLG_SPECIES: proc = SpeciesPropertiesDlgProc; break;
   case DLG_REACTIONS: proc = KineticReactionDlgProc; break;
   case DLG_LIBRARY_MANAGER: return (int)RunLibraryManager(static_cast<HWND>(owner));
-  default: return 0;
+  default:
+    if (int r; RunFilterDialog(id, owner, param, &r)) return r;
+    return 0;
   }
   return (int)EditorDialogBox(id, static_cast<HWND>(owner), proc, (LPARAM)param);
 }

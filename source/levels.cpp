@@ -1,6 +1,8 @@
 // levels: the level list and the current level.
 #include "levels.h"
 
+#include "ctrl-links.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -130,13 +132,22 @@ template <class T> static T *takeSlot(PrjList<T> &l, int32_t n) {
   return r;
 }
 
-void FreeZone(int32_t n) { takeSlot(ZnLst, n); }
-void FreePath(int32_t n) { takeSlot(PthLst, n); }
+/* A sensed item freed: the sensors that sensed it lose it (the writer would write a stale
+ * number, and a later item would take its slot). */
+void FreeZone(int32_t n) {
+  if (takeSlot(ZnLst, n)) UnbindSensors(SENSED_ZONE, n);
+}
+void FreePath(int32_t n) {
+  if (takeSlot(PthLst, n)) UnbindSensors(SENSED_PATH, n);
+}
 void FreeSourceSink(int32_t n) { takeSlot(CssLst, n); }
-void FreeDuct(int32_t n) { takeSlot(DctLst, n); }
+void FreeDuct(int32_t n) {
+  if (takeSlot(DctLst, n)) UnbindSensors(SENSED_DUCT, n);
+}
 
 void FreeJunction(int32_t n) {
   Junction *j = takeSlot(JctLst, n);
+  if (j) UnbindSensors(SENSED_JUNCTION, n);
   if (j && j->dct) FreeDuct(j->dct->nr);  // the downward segment goes with it
 }
 

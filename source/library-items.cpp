@@ -534,9 +534,11 @@ int WindProfilesDiffer(const WindProfile *a, const WindProfile *b) {
 }
 
 int DuctShapesDiffer(const DuctTrailer *a, const DuctTrailer *b) {
-  const float fa[] = {a->Dh, a->perimeter, a->area, a->shape[0], a->shape[1], a->shape[2], a->leakRate, a->leakDp};
-  const float fb[] = {b->Dh, b->perimeter, b->area, b->shape[0], b->shape[1], b->shape[2], b->leakRate, b->leakDp};
-  return realsDiffer(fa, fb, 8) || shortsDiffer(a->u, b->u, 8);
+  const float fa[] = {a->Dh, a->perimeter, a->area, a->major, a->minor, a->reserved, a->leakRate, a->leakDp};
+  const float fb[] = {b->Dh, b->perimeter, b->area, b->major, b->minor, b->reserved, b->leakRate, b->leakDp};
+  const int16_t ua[] = {a->shape, a->diaUnit, a->perimUnit, a->areaUnit, a->majorUnit, a->minorUnit, a->leakSystem, a->leakDpUnit};
+  const int16_t ub[] = {b->shape, b->diaUnit, b->perimUnit, b->areaUnit, b->majorUnit, b->minorUnit, b->leakSystem, b->leakDpUnit};
+  return realsDiffer(fa, fb, 8) || shortsDiffer(ua, ub, 8);
 }
 
 static int flowElementsDiffer(const FlowElement *a, const FlowElement *b, int lo, int hi) {
@@ -547,9 +549,9 @@ static int flowElementsDiffer(const FlowElement *a, const FlowElement *b, int lo
   if (!a->data || !b->data) return a->data != b->data;
   if (afeIsFanKind(a->kind)) {
     const AfeFanData *x = afeFan(a), *y = afeFan(b);
-    const float fa[] = {x->lam, x->turb, x->expt, x->rdens, x->fdf, x->sop, x->off, x->a[0], x->a[1], x->a[2], x->a[3], x->x2};
-    const float fb[] = {y->lam, y->turb, y->expt, y->rdens, y->fdf, y->sop, y->off, y->a[0], y->a[1], y->a[2], y->a[3], y->x2};
-    if (realsDiffer(fa, fb, 12) || x->npts != y->npts || x->u2 != y->u2) return 1;
+    const float fa[] = {x->lam, x->turb, x->expt, x->rdens, x->fdf, x->sop, x->off, x->a[0], x->a[1], x->a[2], x->a[3], x->eqArea};
+    const float fb[] = {y->lam, y->turb, y->expt, y->rdens, y->fdf, y->sop, y->off, y->a[0], y->a[1], y->a[2], y->a[3], y->eqArea};
+    if (realsDiffer(fa, fb, 12) || x->npts != y->npts || x->eqAreaUnit != y->eqAreaUnit) return 1;
     int n = x->npts < 0 ? 0 : x->npts > (int)AFE_FAN_MAXPTS ? (int)AFE_FAN_MAXPTS : x->npts;
     for (int j = 0; j < 3; j++)
       if (realsDiffer(x->pts[j], y->pts[j], n) || shortsDiffer(x->ptu[j], y->ptu[j], n)) return 1;

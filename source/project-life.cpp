@@ -1,6 +1,8 @@
 // project-life: new-project defaults, reading, release and reset of the open project.
 #include "project-life.h"
 
+#include "ctrl-nodes.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +170,7 @@ void FreeProjectData(void) {
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
   ResetNoteFreeList();
+  ResetCtrlLists();  // the node free chains held records of the pool
   InitFilterList();
 }
 

@@ -609,8 +609,8 @@ static void writeFlowElements2x(FILE *f, NamedRecord *first, int duct) {
       const AfeFanData *d = afeFan(e);
       fprintf(f, " %g %g %g %g %g %g %g\n", d->lam, d->turb, d->expt, d->rdens, d->fdf, d->sop, d->off);
       int npts = d->npts < 0 ? 0 : d->npts > (int)AFE_FAN_MAXPTS ? (int)AFE_FAN_MAXPTS : d->npts;
-      fprintf(f, " %g %g %g %g %d %g %d\n", d->a[0], d->a[1], d->a[2], d->a[3], npts, d->x2,
-              l20 ? lim(d->u2, 5) : d->u2);
+      fprintf(f, " %g %g %g %g %d %g %d\n", d->a[0], d->a[1], d->a[2], d->a[3], npts, d->eqArea,
+              l20 ? lim(d->eqAreaUnit, 5) : d->eqAreaUnit);
       for (int i = 0; i < npts; i++)
         fprintf(f, "  %g %d %g %d %g %d\n", d->pts[0][i], d->ptu[0][i], d->pts[1][i], d->ptu[1][i],
                 d->pts[2][i], d->ptu[2][i]);
@@ -623,9 +623,11 @@ static void writeFlowElements2x(FILE *f, NamedRecord *first, int duct) {
       fprintf(f, "\n");
     }
     if (const DuctTrailer *t = afeDuctTrailer(e)) {
-      fprintf(f, " %g %g %g %g %g %g %g %g\n", t->Dh, t->perimeter, t->area, t->shape[0], t->shape[1],
-              t->shape[2], t->leakRate, t->leakDp);
-      for (int i = 0; i < 8; i++) fprintf(f, " %d", l20 && (i == 4 || i == 5) ? lim(t->u[i], 5) : t->u[i]);
+      fprintf(f, " %g %g %g %g %g %g %g %g\n", t->Dh, t->perimeter, t->area, t->major, t->minor,
+              t->reserved, t->leakRate, t->leakDp);
+      const int16_t u[8] = {t->shape, t->diaUnit, t->perimUnit, t->areaUnit, t->majorUnit, t->minorUnit,
+                            t->leakSystem, t->leakDpUnit};
+      for (int i = 0; i < 8; i++) fprintf(f, " %d", l20 && (i == 4 || i == 5) ? lim(u[i], 5) : u[i]);
       fprintf(f, "\n");
     }
   }

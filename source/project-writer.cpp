@@ -336,16 +336,17 @@ int WriteSourceElements(NamedRecord *first, FILE *f) {
 /* ---- flow and duct elements ---------------------------------------------------------------- */
 
 static void WriteDuctShape(const DuctTrailer *t, FILE *f) {
-  fprintf(f, " %g %g %g %g %g %g %g %g\n", t->Dh, t->perimeter, t->area, t->shape[0], t->shape[1],
-          t->shape[2], t->leakRate, t->leakDp);
-  for (int i = 0; i < 8; i++) fprintf(f, " %d", t->u[i]);
+  fprintf(f, " %g %g %g %g %g %g %g %g\n", t->Dh, t->perimeter, t->area, t->major, t->minor,
+          t->reserved, t->leakRate, t->leakDp);
+  fprintf(f, " %d %d %d %d %d %d %d %d", t->shape, t->diaUnit, t->perimUnit, t->areaUnit, t->majorUnit, t->minorUnit,
+          t->leakSystem, t->leakDpUnit);
   fprintf(f, "\n");
 }
 
 static void writeFan(FILE *f, const AfeFanData *d) {
   fprintf(f, " %g %g %g %g %g %g %g\n", d->lam, d->turb, d->expt, d->rdens, d->fdf, d->sop, d->off);
   int npts = d->npts < 0 ? 0 : d->npts > (int)AFE_FAN_MAXPTS ? (int)AFE_FAN_MAXPTS : d->npts;
-  fprintf(f, " %g %g %g %g %d %g %d\n", d->a[0], d->a[1], d->a[2], d->a[3], npts, d->x2, d->u2);
+  fprintf(f, " %g %g %g %g %d %g %d\n", d->a[0], d->a[1], d->a[2], d->a[3], npts, d->eqArea, d->eqAreaUnit);
   for (int i = 0; i < npts; i++)
     fprintf(f, "  %g %d %g %d %g %d\n", d->pts[0][i], d->ptu[0][i], d->pts[1][i], d->ptu[1][i],
             d->pts[2][i], d->ptu[2][i]);

@@ -18,6 +18,7 @@
 #include "prj-read.h"
 #include "schedule-dialogs.h"
 #include "show-message.h"
+#include "values-file.h"
 
 /* ---- Schedule page ---- */
 
@@ -26,10 +27,10 @@ void showScheduleStatus(void *d, const ScheduleFields &f) {
   fShowControlMode(d, *f.cdvf, f.ctrl != nullptr, *f.sched);
 }
 
-/* The value names of the chosen values file. Their list comes with the values files'
- * combo of the control network; until then the combo stays empty and an item set to a
- * values file keeps its name. */
-void fillValueNames(void *d, const ScheduleFields &) { listReset(dlgItem(d, IDC_SP_VALUE)); }
+/* The value names of the chosen values file, the item's name settled on one of them (a
+ * name no longer in the file gives the file's first). */
+void fillValueNames(void *d, const ScheduleFields &f) { FillCdvfCombo(*f.cdvf, d, f.cdvfName); }
+bool haveValuesFile(const char *name) { return name[0] && strcmp(name, "null") != 0; }
 
 void showSchedule(void *d, const SchedulePageParams *p, const ScheduleFields &f) {
   fFillScheduleCombo(d, *f.sched, p->unitKind);
@@ -54,9 +55,9 @@ void scheduleChosen(void *d, const SchedulePageParams *p, const ScheduleFields &
 void SchedulePageOpen(void *d, const SchedulePageParams *p, void *record) {
   ScheduleFields f = p->fields(record);
   showSchedule(d, p, f);
-  // "Use CVF" and "Use DVF" wait for the values files' combo of the control network.
-  fieldEnable(dlgItem(d, IDC_SP_CVF), 0);
-  fieldEnable(dlgItem(d, IDC_SP_DVF), 0);
+  // "Use CVF" and "Use DVF" only while the project names such a file.
+  fieldEnable(dlgItem(d, IDC_SP_CVF), haveValuesFile(PrjRunControl.cvfFile));
+  fieldEnable(dlgItem(d, IDC_SP_DVF), haveValuesFile(PrjRunControl.dvfFile));
   if (*f.cdvf > 0) fillValueNames(d, f);
   else listReset(dlgItem(d, IDC_SP_VALUE));
   for (int k = 0; k < 3; k++) fieldCheck(dlgItem(d, IDC_SP_NEITHER + k), *f.cdvf == k);

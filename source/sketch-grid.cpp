@@ -1,6 +1,8 @@
 // sketch-grid: the layered cell arrays of the sketchpad and everything derived in them.
 #include "sketch-grid.h"
 
+#include "ctrl-links.h"
+
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -140,14 +142,19 @@ static void fillLineDown(IdxMat<uint8_t> &layer, int r, int c, uint8_t piece) {
   for (int k = r + 1; k < SketchGrid.rows && layer(k, c) == 0; k++) layer(k, c) = piece;
 }
 
+/* The link line pieces between kept pieces, each taking the number of the piece it
+ * continues (the link's source node). */
 void FillLinkLines(int which) {
   CellSet &s = CellsOf(which);
   for (int r = 0; r < SketchGrid.rows; r++)
     for (int c = 0; c < SketchGrid.cols; c++) {
       int k = s.links(r, c);
       if (!k) continue;
-      if (IconHas(k, ICON_RIGHT)) fillLineRight(s.links, r, c, IK_LINK_LINE_H);
-      if (IconHas(k, ICON_DOWN)) fillLineDown(s.links, r, c, IK_LINK_LINE_V);
+      int32_t n = s.ctrls(r, c) > 0 ? s.ctrls(r, c) : 0;
+      if (IconHas(k, ICON_RIGHT))
+        for (int j = c + 1; j < SketchGrid.cols && s.links(r, j) == 0; j++) s.links(r, j) = IK_LINK_LINE_H, s.ctrls(r, j) = n;
+      if (IconHas(k, ICON_DOWN))
+        for (int j = r + 1; j < SketchGrid.rows && s.links(j, c) == 0; j++) s.links(j, c) = IK_LINK_LINE_V, s.ctrls(j, c) = n;
     }
 }
 
@@ -169,6 +176,8 @@ void LoadLevelCells(Level *level, int which) {
     progress(which == SET_CURRENT ? 90 : 70);
     FillDuctLines(which);
     FillLinkLines(which);
+    // The drawn links wired again: node inputs and item control references.
+    if (which == SET_CURRENT) LinkAllCtrlIcons();
   }
   if (SketchCellsLoadedHook) SketchCellsLoadedHook();
 }

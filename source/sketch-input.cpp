@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "ctrl-super.h"
 #include "display-modes.h"
 #include "draw-tools.h"
 #include "editor-commands.h"
@@ -169,13 +170,16 @@ template <class F> int withDialog(F f) {
 
 void beep() { SketchBeepSound(BEEP_DEFAULT); }
 
-/* A control node's answer: 35 a super node (its sketchpad comes with the control
- * editor), 36 a sensor: the node becomes the sensor end of the link it sits on, pointing
- * at the neighbour; any other answer (not cancelled) repaints the cell plain. */
+/* A control node's answer: 35 a super node: the super sketchpad and dialog 259 for the
+ * super node of the cell, or a new one (nothing without any super element); 36 a sensor:
+ * the node becomes the sensor end of the link it sits on, pointing at the neighbour; any
+ * other answer (not cancelled) repaints the cell plain. */
 void controlNodeAnswer(int k, int row, int col) {
   CellSet &g = SketchGrid.cur;
   if (k == 35) {
-    if (ui().note) ui().note("Super node editing is not available in this build.");
+    const int32_t nr = g.links(row, col) == 187 ? g.ctrls(row, col) : 0;
+    if ((nr > 0 ? BeginExistingSuperNode(nr) : BeginNewSuperNode(row, col)) && SuperNodeDialogHook)
+      SuperNodeDialogHook(nr);
   } else if (k == 36) {
     const int rows = SketchGrid.rows, cols = SketchGrid.cols;
     auto link = [&](int r, int c) { return r >= 0 && r < rows && c >= 0 && c < cols && g.links(r, c) != 0; };

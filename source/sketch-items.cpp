@@ -3,6 +3,7 @@
 // its define and edit (and whatever else its kind needs) in its row.
 #include "sketch-items.h"
 
+#include "ctrl-draw.h"
 #include "ctrl-sensors.h"
 #include "error-trap.h"
 #include "icon-clipboard.h"
@@ -35,9 +36,9 @@ ItemOps itemOps[ITEM_KIND_COUNT] = {
     /* ITEM_JUNCTION */ {"Duct junction and terminal", nullptr, CLIP_JUNCTION, 0,
         nullptr, nullptr, UndefineJunction, nullptr, RelinkJunctionIcon},
     /* ITEM_SENSOR */ {"Control sensor", "Deleting control links and nodes", CLIP_EMPTY, 0,
-        DefineSensorAt, DefineSensorAt, nullptr, nullptr, nullptr},
+        DefineSensorAt, DefineSensorAt, DeleteCtrlIcon, nullptr, nullptr},
     /* ITEM_CONTROL */ {"Control node", "Deleting control links and nodes", CLIP_EMPTY, -1,
-        nullptr, nullptr, nullptr, nullptr, nullptr},
+        DefineControlNode, EditControlNode, DeleteCtrlIcon, nullptr, nullptr},
 };
 
 static const ItemOps *row(int kind) { return kind >= 0 && kind < ITEM_KIND_COUNT ? &itemOps[kind] : nullptr; }

@@ -6,6 +6,9 @@
 // duct and control network deletions come with their editors.
 #include "sketch-services.h"
 
+#include "ctrl-links.h"
+#include "ctrl-nodes.h"
+#include "ctrl-super.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "item-links.h"
@@ -21,7 +24,7 @@
 
 #include <cstring>
 
-/* ---- drawing ducts and control links: the duct and control network editors' ---- */
+/* ---- drawing ducts: the duct network editor's ---- */
 
 static int refusedHere(const char *what) {
   ShowMessage(NOTE, what, " is not available in this build.", "");
@@ -30,8 +33,20 @@ static int refusedHere(const char *what) {
 
 void BeginDuctDraw(void) {}
 int EndDuctDraw(void) { return refusedHere("Drawing ducts"); }
-int PlaceCtrlLink(int, int, int, int) { return refusedHere("Drawing control links"); }
-void TrackCtrlLink(int, int) {}
+
+/* ---- control nodes (ctrl-nodes, ctrl-draw) ---- */
+
+/* While the Super Node dialog still chooses its element no phantom can be bound. */
+static bool choosingElement(void) {
+  if (!SuperNodeState.active || SuperNodeState.nr) return false;
+  ShowMessage(NOTE, "You must set the Super Element before defining the Phantom node.", "");
+  return true;
+}
+
+int DefineControlNode(void *window, const ItemAt &) { return choosingElement() ? -1 : CreateControlNode(window); }
+int EditControlNode(void *window, const ItemAt &at) {
+  return choosingElement() ? -1 : ModifyControlNode(window, at.number);
+}
 
 /* ---- the cursor cell ---- */
 
@@ -250,6 +265,7 @@ int DeleteExposureIcon(int ask) {
     if (PxLst.vec && n <= PxLst.vec.hi && PxLst.vec[n]) {
       PxLst.vec[n] = nullptr;  // the record stays in the project pool until the project closes
       PlacedItemsModified = 1;
+      UnbindSensors(SENSED_EXPOSURE, n);
     }
     ForgetItem(ITEM_EXPOSURE, n);
   }

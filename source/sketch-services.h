@@ -3,8 +3,8 @@
 // source/sinks, exposures and annotations at the cursor cell and undefining duct segments,
 // junctions and terminals; the annotation dialog through the sketchpad port; relinking
 // zones, paths, supply and return points and source/sinks to the cells around their
-// icons; the exposures' references to occupancy schedules. Drawing ducts and control links
-// (the duct and control network editors' part) refuses with a NOTE.
+// icons; the exposures' references to occupancy schedules; the control node rows of the
+// item table. Drawing ducts (the duct network editor's part) refuses with a NOTE.
 #ifndef NORVEL_SKETCH_SERVICES_H
 #define NORVEL_SKETCH_SERVICES_H
 
@@ -41,9 +41,13 @@ void ClearZoneColor(void);
 /* Number of control link ends pointing into the cell. */
 int CountCtrlLinksAt(int row, int col);
 
+/* The sketchpad's define and edit of a control node icon (ctrl-nodes). */
+int DefineControlNode(void *window, const ItemAt &at);
+int EditControlNode(void *window, const ItemAt &at);
+
 /* Duct and control-link drawing: the start snaps to the duct grid; the end turns the
  * trace into duct pieces (0 success, nonzero refused); a link is laid along the traced
- * cells (0 placed, 1 refused with a warning); one step of the link trace. */
+ * cells (0 placed, 1 refused with a warning; ctrl-draw); one step of the link trace. */
 void BeginDuctDraw(void);
 int EndDuctDraw(void);
 int PlaceCtrlLink(int startRow, int startCol, int endRow, int endCol);

@@ -109,7 +109,7 @@ TEST(PrjAfe, AirflowSectionReadsEveryLayout) {
   EXPECT_FLOAT_EQ(dw->v[AFE_DWC_RELRGH], 0.0001f / 0.2f);
   EXPECT_FLOAT_EQ(dw->duct.leakRate, 0.5f);
   EXPECT_FLOAT_EQ(dw->duct.leakDp, 250.0f);
-  EXPECT_EQ(dw->duct.u[7], 8);
+  EXPECT_EQ(dw->duct.leakDpUnit, 8);
   EXPECT_EQ(afeDuctTrailer(AfeIdx[3]), &dw->duct);
 
   const AfeData *lk = afeData(AfeIdx[4]);

@@ -17,6 +17,7 @@
 #include "nxt-stream.h"
 #include "prj-afe.h"
 #include "prj-read.h"
+#include "prj-upgrade.h"
 #include "test-prj-read-builds.h"
 #include "test-prj-read-support.h"
 #include "test-support.h"

@@ -241,7 +241,9 @@ TEST(UpgradeChainFiles, AFailedStepLeavesNoOutputAndNoWorkFile) {
   ReportCapture capture;
   EXPECT_EQ(upgradePrjFile((f.project + "house.prj").c_str(), (f.data + "PROJECT.TMP").c_str(),
                            PrjVersionCurrent, 0), -1);
-  EXPECT_TRUE(capture.contains("Bad short integer: x")) << capture.all;
+  EXPECT_TRUE(capture.contains("Section run control: an integer expected in \"   x    0    0\" (line 46 of " +
+                               f.project + "house.prj)"))
+      << capture.all;
   EXPECT_TRUE(listing(f.data).empty());
   EXPECT_EQ(readFileBytes(f.project + "house.prj"), text);
 }
@@ -1137,7 +1139,8 @@ TEST(Upgrade10, LevelsDuctsAndOccupancy) {
   p.levels = "2\n1 0 3 0 0 1 Grnd\n23 10 10 1\n2 3 3 0 0 0 Up\n-999\n";
   p.zones = "1\n1 0 0 293.15 0 50 0 0 0 0 0 Room 1\n-999\n";
   p.junctions = "2\n1 0 0 1 293.15 0 0 0 1 0 0 1 0 0 0 23 0 0\n2 0 0 1 293.15 0 0 0 1 0 0 1 0 0 0 23 0 0\n-999\n";
-  p.ductElements = "1\n1 23 dct_dwc Duct\nduct\n 0.1 0.1\n-999\n";
+  // roughness, loss, unit; the duct trailer (diameter, perimeter, area .., units)
+  p.ductElements = "1\n1 23 dct_dwc Duct\nduct\n 0.0001 0 0\n 0.1 0.314 0.00785 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n-999\n";
   // D# f n# m# e# s# f# dir len Ain Aout sllc u u
   p.ducts = "1\n1 0 1 2 1 0 0 257 3 0.04 0.04 0.5 0 0\n-999\n";
   p.occupancy = "1\n1 2 Office\noffice\n08:00:00 1\n17:00:00 -1\n-999\n";
@@ -1167,11 +1170,14 @@ TEST(Upgrade10, SingleSectionConvertersWorkAlone) {
   EXPECT_TRUE(capture.contains("Bad week-schedule: 0")) << capture.all;
   std::string winds = runAlone(cnv20WindProfiles, "1\n1 2 1 Wall\nwall\n0 0.6\n180 -0.3\n-999\n", "winds10", &n);
   EXPECT_EQ(winds, "1 ! wind pressure profiles:\n1 2 1 Wall\nwall\n   0.0  0.600\n 180.0 -0.300\n-999\n");
-  std::string elements = runAlone(cnv20FlowElements, "2 ! elements\n1 23 plr_orfc A\n! between\na\n 1 2\n"
-                                                     "2 23 plr_orfc B\nb\n 3 4\n-999\n",
+  std::string elements = runAlone(cnv20FlowElements, "2 ! elements\n1 23 plr_orfc A\n! between\na\n 1 2 .5 3 4 5 6 0 0\n"
+                                                     "2 23 plr_fcn B\nb\n 3 4 .5\n-999\n",
                                   "elements10", &n);
   EXPECT_EQ(n, 2);
-  EXPECT_EQ(elements, "2 ! flow|duct elements:\n1 23 plr_orfc A\na\n 1 2\n2 23 plr_orfc B\nb\n 3 4\n-999\n");
+  EXPECT_EQ(elements, "2 ! flow|duct elements:\n1 23 plr_orfc A\na\n 1 2 .5 3 4 5 6 0 0\n2 23 plr_fcn B\nb\n 3 4 .5\n-999\n");
+  // A record short of its values is refused at its line.
+  runAlone(cnv20FlowElements, "1\n1 23 plr_orfc A\na\n 1 2\n-999\n", "short10", &n);
+  EXPECT_TRUE(capture.contains("Section flow elements, record 1: too few values in \" 1 2\" (line 5 of ")) << capture.all;
 }
 
 /* Faults of a 1.0 file: each a counted ERROR, the step fails, nothing read out of range. */

@@ -261,7 +261,7 @@ done
 # room of ctrl-dialogs.prj, saved as ctrl-saved.prj. The node lines hold what was typed: the
 # constant 2.5; the sensor gain 2 and 60 s (flags 3); the report the offset of degrees
 # Celsius, 273.15, its units' flag 1, the header RoomT and the units "°C" (byte B0, C).
-cp "$HERE/../fixtures/check/ctrl-dialogs.prj" "$DATA/ctrl-dialogs.prj"
+cp "$HERE/../fixtures/ctrl/ctrl-dialogs.prj" "$DATA/ctrl-dialogs.prj"
 cp "$HERE/../fixtures/ctrl-ramp.cvf" "$DATA/ramp.cvf"
 run ctrl-dialogs ctrl-dialogs.scn "$WORK/appdata-ctrl-dialogs" no "$(winpath "$DATA/ctrl-dialogs.prj")"
 CTRL=$DATA/ctrl-saved.prj
@@ -317,6 +317,27 @@ cp "$HERE/../fixtures/sketch-view.prj" "$DATA/sketch-view.prj"
 run sketch-view sketch-view.scn "$WORK/appdata-sketch-view" no "$(winpath "$DATA/sketch-view.prj")"
 picture sketch-view "$DATA/sketch-view.prj" zones,ducts,paths,notes sketch-view.png
 
+# A control link from an empty cell to a path and its node defined as a constant through
+# the kind chooser; the saved file passes the engine's input test, the path is controlled by
+# node 1, and the editor's reader and writer save it again byte for byte.
+cp "$HERE/../../examples/fan-schedule.prj" "$DATA/ctrl-source.prj"
+run ctrl-link ctrl-link.scn "$WORK/appdata-ctrl-link" no "$(winpath "$DATA/ctrl-source.prj")"
+CTRL=$DATA/ctrl-link.prj
+"$WINE64" "$ENGINE" "$(winpath "$CTRL")" -t </dev/null >"$WORK/ctrl-link/input-test.txt" 2>&1 9>&-
+if grep -q "Input test completed" "$WORK/ctrl-link/input-test.txt"; then ok
+else fail "ctrl-link: ctrl-link.prj fails the input test: $(tail -n 3 "$WORK/ctrl-link/input-test.txt")"; fi
+if [ "$(tr -d '\r' <"$CTRL" | awk '/! control nodes:/ {print $1}')" = 1 ]; then ok
+else fail "ctrl-link: ctrl-link.prj does not hold one control node"; fi
+CTRL_TOOL=$(dirname "${LIBTOOL:-$ENGINE}")/prj-roundtrip.exe
+if [ -x "$CTRL_TOOL" ]; then
+  "$WINE64" "$CTRL_TOOL" "$(winpath "$CTRL")" "$(winpath "$DATA/ctrl-link-again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$CTRL" "$DATA/ctrl-link-again.prj"; then ok
+  else fail "ctrl-link: ctrl-link.prj saved again differs: $(diff "$CTRL" "$DATA/ctrl-link-again.prj" | head -4)"; fi
+fi
+for shot in ctrl-chooser ctrl-constant ctrl-link ctrl-super-elements ctrl-super-node; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ctrl-link: no screenshot $shot.png"; fi
+done
+
 # The example house as a user meets it: its drawing on each of its levels (the bottom one
 # against the drawing made from the file), then saved without a change: the saved file is
 # the example line for line (the Windows build writes its text files with CR LF line ends).
@@ -359,6 +380,39 @@ if [ -n "$PRJTOOL" ]; then
   "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/afe/again.prj")" </dev/null >/dev/null 2>&1 9>&-
   if cmp -s "$SAVED" "$DATA/afe/again.prj"; then ok
   else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
+fi
+
+# Duct and fan elements made from the Data menu in the example house (duct-elements.scn):
+# the saved file passes the engine's input test and holds the values worked out by hand: a
+# rectangle of 0.3 x 0.2 m has Dh = 1.3 (0.06)^0.625 / 0.5^0.25 = 0.266407 m, area 0.06 m2 and
+# perimeter 1 m (relative roughness 0.09 mm / Dh = 3.37829e-4, derived again when read);
+# leakage class 10 (SI, 1 Pa) is 0.01 L/s/m2 at 1 Pa; the fan points (0, 200), (0.05, 180),
+# (0.1, 150), (0.15, 100) kg/s, Pa give the cubic 200 - 366.667 F - 13333.3 F^3 (a2 zero
+# within single precision), free delivery 0.209775 kg/s and shut-off 200 Pa, and the fan-off
+# orifice of 0.01 m2 has the turbulent coefficient 0.8485281372 x 0.01; the F vs P spline
+# keeps its four points; the constant mass flow fan 0.15 kg/s. It reads back as written.
+mkdir -p "$DATA/duct"
+cp "$EXAMPLE" "$DATA/duct/house.prj"
+run duct-pages duct-pages.scn "$WORK/appdata-duct" no "$(winpath "$DATA/duct/house.prj")"
+run duct-elements duct-elements.scn "$WORK/appdata-duct" no "$(winpath "$DATA/duct/house.prj")"
+SAVED=$DATA/duct/duct-saved.prj
+if (cd "$DATA/duct" && "$WINE64" "$ENGINE" duct-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "duct-elements: the engine's input test refuses duct-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! flow elements:/,/! duct elements:/')
+ducts=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! duct elements:/,/^-999/')
+for want in "^[0-9]* 23 csf_fsp Curve1$" "^ 4 0 0$" "^  1 0.01$" "^  4 0.02$" "^  9 0.025$" "^  16 0.03$" \
+    "^[0-9]* 23 fan_cmf CMF15$" "^ 0.15 0$"; do
+  grep -q "$want" <<<"$records" || fail "duct-elements: duct-saved.prj has no airflow element line /$want/"
+done
+for want in "^[0-9]* 23 dct_dwc Rect30$" "^ 9e-05 0 4$" "^ 0.266407 1 0.06 0.3 0.2 0 0.01 1$" "^ 1 4 4 2 4 4 0 0$" \
+    "^[0-9]* 23 dct_fan DFan$" " 0.00848528 0.5 1.2041 0.209775 200 0.1$" "^ 200 -366.66[67]* [-0-9.e]* -13333.3 4 0.01 0$" \
+    "^  0.15 0 100 0 100 0$"; do
+  grep -q -- "$want" <<<"$ducts" || fail "duct-elements: duct-saved.prj has no duct element line /$want/"
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/duct/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/duct/again.prj"; then ok
+  else fail "duct-elements: duct-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/duct/again.prj" | head -4)"; fi
 fi
 
 # Source/sink elements made from the Data menu in a project with the species CO2 and PM:
@@ -489,6 +543,29 @@ if [ -n "$PRJTOOL" ]; then
   "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/filters/again.prj")" </dev/null >/dev/null 2>&1 9>&-
   if cmp -s "$SAVED" "$DATA/filters/again.prj"; then ok
   else fail "filters: filters-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filters/again.prj" | head -4)"; fi
+fi
+
+# Filter elements made from the Data menu in a project with a gas and particles: the saved
+# file passes the engine's input test, holds the elements as entered (the particle curve's
+# four points in m, CO2 at 0.5, the super element of the two in that order) and reads back
+# as written.
+mkdir -p "$DATA/filter-elements"
+cp "$HERE/../fixtures/filters/two-species.prj" "$DATA/filter-elements/two-species.prj"
+run filter-elements filter-elements.scn "$WORK/appdata-filter-elements" no "$(winpath "$DATA/filter-elements/two-species.prj")"
+SAVED=$DATA/filter-elements/flt-saved.prj
+if (cd "$DATA/filter-elements" && "$WINE64" "$ENGINE" flt-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "filter-elements: the engine's input test refuses flt-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! filter elements:/,/^-999/')
+want_records="3 ! filter elements:|1 cef 1 0.1 100 0 0 CO2half||  1|  CO2 0.5|2 spf 1 0.1 100 0 0 Pair||2| 1 3|3 pf0 1 0.1 100 0 0 Particles|four points, flat ends| 4 6|  1e-08 0.1|  1e-07 0.1|  1e-06 0.9|  1e-05 0.9|-999"
+if [ "$(tr '\n' '|' <<<"$records" | sed 's/|$//')" = "$want_records" ]; then ok
+else fail "filter-elements: flt-saved.prj holds other filter elements: $(tr '\n' '|' <<<"$records")"; fi
+for shot in flt-264 flt-263 flt-270 flt-266 flt-287 flt-273 flt-114; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "filter-elements: no screenshot $shot.png"; fi
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/filter-elements/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/filter-elements/again.prj"; then ok
+  else fail "filter-elements: flt-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filter-elements/again.prj" | head -4)"; fi
 fi
 
 echo "gui: $PASS passed, $FAILS failed"

@@ -12,15 +12,20 @@
 
 struct Dialog {
   std::map<int, TextList> items;
+  // A dialog opened above another (a curve dialog above a sheet's page) leaves the tables
+  // as it found them.
+  FieldOps outerFields = fieldOps;
+  ListOps outerLists = listOps;
+  DialogItemFn outerItem = dialogItem;
   Dialog() {
     fieldOps = fieldTextOps;
     listOps = listTextOps;
     dialogItem = [](void *d, int id) -> FieldHandle { return &static_cast<Dialog *>(d)->items[id]; };
   }
   ~Dialog() {
-    fieldOps = FieldOps{};
-    listOps = ListOps{};
-    dialogItem = nullptr;
+    fieldOps = outerFields;
+    listOps = outerLists;
+    dialogItem = outerItem;
   }
   TextList &operator[](int id) { return items[id]; }
   FieldHandle h(int id) { return &items[id]; }

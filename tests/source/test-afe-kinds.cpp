@@ -360,14 +360,14 @@ TEST(AfeNewEdit, CancelRenameAndKindsWithoutDialogs) {
   p.edit = [](AfeDialogContext *c) { snprintf(c->elem->head.name, NAMELEN, "%s", "0"); };
   EXPECT_NE(EditAirflowElement(nullptr, m), 0);
   EXPECT_EQ(AfeSorted.first, &m->head);
-  // A fan has no dialog yet: the NOTE, nothing added; a duct kind in the airflow list: the
-  // WARNING, nothing read past the tables.
+  // A constant mass flow fan through dialog 188's row: its default design flow stored; a
+  // duct kind in the airflow list: the WARNING, nothing read past the tables.
   p.chosen = 2000 + AFE_FAN_CMF;
-  {
-    ReportCapture r;
-    EXPECT_EQ(NewAirflowElement(nullptr), nullptr);
-    EXPECT_TRUE(r.contains("NOTE Constant Mass Flow Fan Model is not available in this build.")) << r.all;
-  }
+  p.edit = [](AfeDialogContext *c) { snprintf(c->elem->head.name, NAMELEN, "%s", "Fan"); };
+  FlowElement *fan = NewAirflowElement(nullptr);
+  ASSERT_NE(fan, nullptr);
+  EXPECT_EQ(fan->kind, AFE_FAN_CMF);
+  EXPECT_EQ(afeData(fan)->v[AFE_FAN_FLOW], 1.0f);
   FlowElement duct = *a;
   duct.kind = 30;
   ReportCapture r;

@@ -254,3 +254,11 @@ TEST(ChartPaint, AnyDataAtAnySizeDrawsWithinTheBuffer) {
 }
 
 }  // namespace
+
+TEST(ChartPaint, UnitNamesBeyondAsciiShowInTheirNearestForm) {
+  Canvas a(64, 8), b(64, 8);
+  PaintChartText(a.buf, 0, 0, "\xB5m m\xB2 m\xB3", RED);
+  PaintChartText(b.buf, 0, 0, "um m2 m3", RED);
+  EXPECT_GT(a.count(RED, 0, 0, 63, 7), 0);
+  EXPECT_EQ(a.px, b.px);
+}

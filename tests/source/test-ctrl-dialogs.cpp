@@ -478,6 +478,15 @@ TEST_F(Sensors, NothingBesideSensesTheZoneItStandsIn) {
   });
   EXPECT_EQ(DefineSensor(nullptr, 10, 10), 0);
   EXPECT_EQ(CtLst.count, 0);
+  // Inside a defined zone: that zone, with its location fields.
+  place(15, 15, 181, 0, 0, 2);
+  script.then(DLG_ZONE_SENSOR, [](PlainDialog &d) {
+    EXPECT_EQ(d.enabled(IDC_SNS_GAGE), 1);
+    EXPECT_EQ(d.enabled(IDC_SNS_X), 1);
+    return SensorOk(&d);
+  });
+  ASSERT_EQ(DefineSensor(nullptr, 15, 15), 1);
+  EXPECT_EQ(static_cast<const CtrlSns *>(CtLst.vec[1]->data)->target, ZnLst.vec[2]);
   // Inside an undefined zone: refused before any dialog.
   place(20, 20, 181, 0, 0, -2);
   EXPECT_EQ(DefineSensor(nullptr, 20, 20), 0);
@@ -490,7 +499,7 @@ TEST_F(Sensors, NothingBesideSensesTheZoneItStandsIn) {
   script.then(DLG_ZONE_SENSOR, [](PlainDialog &) { return 0; });
   EXPECT_EQ(DefineSensor(nullptr, 40, 40), 0);
   EXPECT_TRUE(reports.contains(" Icon is not at a sensor")) << reports.all;
-  EXPECT_EQ(script.ran, (std::vector<int>{DLG_ZONE_SENSOR, DLG_ZONE_SENSOR}));
+  EXPECT_EQ(script.ran, (std::vector<int>{DLG_ZONE_SENSOR, DLG_ZONE_SENSOR, DLG_ZONE_SENSOR}));
 }
 
 TEST_F(Sensors, TerminalSensorAsksItsTypeOnlyWhenNew) {

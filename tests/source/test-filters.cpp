@@ -19,6 +19,7 @@
 #include "prj-text.h"
 #include "sheet-pages.h"
 #include "test-support.h"
+#include "values-file.h"
 
 namespace {
 
@@ -485,6 +486,27 @@ TEST_F(SchedulePageTest, AValuesFileWithoutNameCannotBeLeft) {
   for (int id : {IDC_SP_SCHEDULE, IDC_SP_EDIT, IDC_SP_NEW, IDC_SP_LIBRARY, IDC_SP_NEITHER, IDC_SP_VALUE})
     EXPECT_EQ(d.enabled(id), 0) << id;
   EXPECT_EQ(d.text(IDC_SP_DESC), "");
+}
+
+// With a CVF named by the project, "Use CVF" is offered and the item's value name settles on
+// one of the file's names; the DVF, not named, stays disabled.
+TEST_F(SchedulePageTest, ValuesFileNamesComeFromTheProjectsHeader) {
+  std::string path = writeScratchFile("page.cvf", "ContinuousValuesFile NorvelW 2.1\nd\n1/1 12/31\n2\nAlpha\nBeta\n");
+  snprintf(PrjRunControl.cvfFile, PRJ_PATHLEN, "%s", path.c_str());
+  ASSERT_EQ(ReadValuesFileHeader(path.c_str(), "CVF", &ProjectCvfHeader, 2), 0);
+  ScheduledItem item = {nullptr, 1, "Gone", nullptr, 0};
+  PlainDialog d;
+  DialogScript script(nullptr);
+  SchedulePageOpen(&d, &page267, &item);
+  EXPECT_EQ(d.enabled(IDC_SP_CVF), 1);
+  EXPECT_EQ(d.enabled(IDC_SP_DVF), 0);
+  EXPECT_EQ(d.entries(IDC_SP_VALUE), (std::vector<std::string>{"Alpha", "Beta"}));
+  EXPECT_STREQ(item.cdvfName, "Alpha");
+  d.pick(IDC_SP_VALUE, "Beta");
+  SchedulePageCommand(&d, &page267, &item, IDC_SP_VALUE);
+  EXPECT_STREQ(item.cdvfName, "Beta");
+  EXPECT_EQ(SchedulePageLeave(&d, &page267, &item), 0);
+  FreeProjectValueHeaders();
 }
 
 }  // namespace

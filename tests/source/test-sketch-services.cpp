@@ -45,7 +45,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
   EXPECT_EQ(PlaceCtrlLink(2, 2, 2, 6), 1);
   EXPECT_TRUE(reports.contains("NOTE Zone editing is not available in this build.")) << reports.all;
   EXPECT_TRUE(reports.contains("Airflow path editing is not available in this build.")) << reports.all;
-  EXPECT_TRUE(reports.contains("Control node editing is not available in this build.")) << reports.all;
+  EXPECT_FALSE(reports.contains("Control node editing")) << reports.all;  // the chooser, cancelled
   EXPECT_TRUE(reports.contains("Drawing ducts is not available in this build.")) << reports.all;
 
   record(SpcsLst, "SpcsLst");  // an exposure's dialog needs a species
@@ -66,7 +66,6 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
       {0, 162, 0, 3, 2, "Duct junction and terminal editing"},
       {0, IK_DUCT_LINE_H, 0, 3, 0, "Duct segment editing"},
       {0, IK_SEGMENT_RIGHT, 0, 3, 2, "Duct segment editing"},
-      {0, 0, 185, 3, 0, "Control node editing"},
       {IK_ZONE, 0, 0, 3, 3, "Zone editing"},
       {0, 0, 0, 0, 0, "Zone editing"},  // an enclosed region takes its zone icon first
   };
@@ -102,7 +101,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
   const struct {
     int duct, link;
     const char *note;
-  } deletes[] = {{IK_DUCT_LINE_H, 0, "Deleting duct lines"}, {0, 181, "Deleting control links and nodes"}};
+  } deletes[] = {{IK_DUCT_LINE_H, 0, "Deleting duct lines"}};
   for (const auto &k : deletes) {
     reports.all.clear();
     icon(0, 0);
@@ -112,6 +111,13 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
     EXPECT_TRUE(reports.contains(std::string("NOTE ") + k.note + " is not available in this build.")) << reports.all;
     cur().ducts(5, 5) = cur().links(5, 5) = 0;
   }
+  // The control layer's cells are deleted by the control network editor: a lone sensor
+  // position goes without a note.
+  reports.all.clear();
+  cur().links(5, 5) = 181;
+  DeleteSelection();
+  EXPECT_EQ(cur().links(5, 5), 0);
+  EXPECT_FALSE(reports.contains("not available")) << reports.all;
 }
 
 /* A deleted item leaves the clipboard when the clipboard holds it, under its row's kind. */

@@ -1,11 +1,11 @@
 // prj-upgrade: converts a project file of an older version to the current one with the
 // editor's upgrade chain, as the editor does before it reads an old project.
-//   prj-upgrade OLD NEW
+//   prj-upgrade OLD NEW [VERSION]
 // NEW's folder serves as the per-user data folder (the chain's work file goes there); the
 // chain's log ("Upgraded from 3.2 to 3.3", ...) goes to standard output, reports to
 // standard error. A backup "<name>_<version>.bkp" of OLD is made beside it. Exit status 0
 // when NEW was written or OLD needs no upgrade (no NEW then), 1 when the chain failed,
-// 2 on misuse.
+// 2 on misuse. VERSION ("3.2") stops the chain there instead of at the current version.
 #include <cstdio>
 #include <cstring>
 
@@ -22,8 +22,9 @@ static FILE *logStream;
 static const int MAKE_BACKUP = 1;
 
 int main(int argc, char **argv) {
-  if (argc != 3 || !argv[1][0] || !argv[2][0]) {
-    fprintf(stderr, "usage: prj-upgrade OLD NEW\n");
+  int target = argc == 4 ? prjVersionIndex(argv[3]) : PrjVersionCurrent;
+  if (argc < 3 || argc > 4 || !argv[1][0] || !argv[2][0] || target < 1) {
+    fprintf(stderr, "usage: prj-upgrade OLD NEW [VERSION]\n");
     return 2;
   }
   if (pathsplit(argv[2], UserDataDrive, sizeof UserDataDrive, UserDataFolder,
@@ -34,7 +35,7 @@ int main(int argc, char **argv) {
   editor_core_hooks_install();
   logStream = stdout;
   errLogFile = &logStream;
-  int16_t result = upgradePrjFile(argv[1], argv[2], PrjVersionCurrent, MAKE_BACKUP);
+  int16_t result = upgradePrjFile(argv[1], argv[2], target, MAKE_BACKUP);
   fflush(stdout);
   return result < 0 ? 1 : 0;
 }

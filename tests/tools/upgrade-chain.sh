@@ -75,7 +75,8 @@ grep -q "Cannot convert to NorvelW 3.4" bad.err || fail "no version: message mis
 
 # Broken structure in a copied section: the 3.3 filters section ended by -2 instead of -999
 # (line 81), a 2.4 file without its occupancy schedules count line (the -999 at line 115 is
-# then the section's first line). Each step fails naming the line; no NEW is written.
+# then the section's first line). Each step fails naming the old file's line; no NEW is
+# written. (The mutant probe, test-upgrade-mutants, covers every step.)
 rm -rf old new && mkdir old new
 awk 'NR == 81 { $0 = "-2" } { print }' "$FIXTURES/upgrade-3.3.prj" >old/cut33.prj
 grep -v '^0 ! occupancy schedules:' "$FIXTURES/upgrade-2.4.prj" >old/cut24.prj
@@ -86,8 +87,8 @@ while IFS='|' read -r name text; do
   grep -q "$text" "$name.out" "$name.err" || fail "$name: no ERROR \"$text\""
   [ ! -e "new/$name.prj" ] || fail "$name: a converted file was written"
 done <<'TABLE'
-cut33|A section of 0 records must end here with -999, not "-2" (line 81
-cut24|Section without its count line (line 115
+cut33|Section filters: the end line -999 expected after its records, not "-2" (line 81
+cut24|Section occupancy schedules: the section ends early, at its end line (line 115
 TABLE
 
 [ "$FAILS" = 0 ] && echo "upgrade-chain: all passed"

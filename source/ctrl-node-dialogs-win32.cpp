@@ -1,4 +1,4 @@
-// ctrl-dialogs-win32: the control node dialogs (one procedure for every node dialog), the
+// ctrl-node-dialogs-win32: the control node dialogs (one procedure for every node dialog), the
 // sensor dialogs 236, 237 and 282 and the values file dialogs 246 and 249 on Windows. Each
 // procedure turns its notices into calls of the portable rules (ctrl-node-dialogs,
 // ctrl-sensors, values-file); the installer adds these dialogs to the model dialog runner
@@ -200,7 +200,7 @@ int cmdValuesFile(void *window, int id, int) {
 
 }  // namespace
 
-void InstallCtrlDialogs(void) {
+void InstallCtrlNodeDialogs(void) {
   if (RunItemDialog != runDialog) previousRunner = RunItemDialog;
   RunItemDialog = runDialog;
   ValuesFileChooser = chooseValuesFile;

@@ -1,0 +1,151 @@
+// test-upgrade-mutants: the upgrade chain on broken copies of every version's fixture. Each
+// fixture upgrade-<version>.prj is cut and edited line by line (a line dropped, a count one
+// up or down, the file cut after each section, a bad token after a line's first token); the
+// chain must either refuse the copy with an ERROR naming the old file and a line of it, or
+// write a project that the reader takes whole. A crash, a hang or a read past a buffer ends
+// the program (the sanitizer build runs it too).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor-services.h"
+#include "error-trap.h"
+#include "nxt-stream.h"
+#include "prj-read.h"
+#include "prj-upgrade.h"
+#include "test-support.h"
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string joinLines(const std::vector<std::string> &lines, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to && i < lines.size(); i++) text += lines[i] + "\n";
+  return text;
+}
+
+/* A count line: an integer, then "!" and words ending in ":" ("2 ! zones:"). */
+bool isCountLine(const std::string &line, long *n) {
+  const char *c = line.c_str();
+  char *end = nullptr;
+  long v = strtol(c, &end, 10);
+  if (end == c) return false;
+  while (*end == ' ') end++;
+  if (*end != '!' || line.back() != ':') return false;
+  *n = v;
+  return true;
+}
+
+bool startsWithNumber(const std::string &line) {
+  size_t i = line.find_first_not_of(' ');
+  return i != std::string::npos && (isdigit((unsigned char)line[i]) || line[i] == '-');
+}
+
+struct Mutant {
+  std::string what;   // "drop 12", "count+1 40", ...
+  std::string text;
+};
+
+/* The mutations of one file, line numbers counted from 1. */
+std::vector<Mutant> mutate(const std::string &text) {
+  std::vector<std::string> lines = splitLines(text);
+  std::vector<Mutant> out;
+  for (size_t i = 1; i < lines.size(); i++) {
+    const std::string at = std::to_string(i + 1);
+    std::vector<std::string> m = lines;
+    m.erase(m.begin() + (long)i);
+    out.push_back({"drop " + at, joinLines(m, 0, m.size())});
+    long n = 0;
+    if (isCountLine(lines[i], &n)) {
+      for (long d : {-1L, 1L}) {
+        m = lines;
+        m[i] = std::to_string(n + d) + lines[i].substr(lines[i].find(' '));
+        out.push_back({(d > 0 ? "count+1 " : "count-1 ") + at, joinLines(m, 0, m.size())});
+      }
+    }
+    if (lines[i].compare(0, 4, "-999") == 0)
+      out.push_back({"cut after " + at, joinLines(lines, 0, i + 1)});
+    if (startsWithNumber(lines[i])) {
+      m = lines;
+      size_t first = m[i].find_first_not_of(' ');
+      size_t gap = m[i].find(' ', first);
+      m[i].insert(gap == std::string::npos ? m[i].size() : gap, " x");
+      out.push_back({"bad token " + at, joinLines(m, 0, m.size())});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+class UpgradeMutants : public ::testing::TestWithParam<const char *> {};
+
+/* Every mutant of one version's fixture through the whole chain: refused naming the old
+ * file and a line, or converted into a project the reader takes. */
+TEST_P(UpgradeMutants, AreRefusedWithTheirLineOrConvertedIntoAReadableProject) {
+  const std::string version = GetParam();
+  const std::string folder = makeScratchFolder("mutants-" + version) + "/";
+  const std::string data = makeScratchFolder("mutants-data-" + version) + "/";
+  snprintf(UserDataDrive, sizeof UserDataDrive, "%s", "");
+  snprintf(UserDataFolder, sizeof UserDataFolder, "%s", data.c_str());
+  const std::string old = folder + "old.prj", converted = folder + "new.prj";
+  std::vector<Mutant> mutants = mutate(readFileBytes(fixturePath("upgrade-" + version + ".prj")));
+  std::vector<std::string> faults;
+  int refused = 0;
+#if defined(_WIN32)
+  // Under wine every file operation costs: one mutant in four (each kind still met).
+  const size_t stride = 4;
+#else
+  const size_t stride = 1;
+#endif
+  for (size_t k = 0; k < mutants.size(); k += stride) {
+    const Mutant &m = mutants[k];
+    writeFileBytes(old, m.text);
+    remove(converted.c_str());
+    ReportCapture capture;
+    LogCapture log;
+    errorReport(-2, __FILE__, __LINE__, "");
+    int r = upgradePrjFile(old.c_str(), converted.c_str(), PrjVersionCurrent, 0);
+    if (nxtIsOpen()) {
+      faults.push_back(m.what + ": the stream was left open");
+      nxtClose();
+    }
+    if (r < 0) {
+      refused++;
+      // A file that no longer reads as a project of any version is named without a line.
+      if (!capture.contains(" of " + old + ")") && !capture.contains("ERROR " + old))
+        faults.push_back(m.what + ": refused without the old file's line: " + capture.all.substr(0, 300));
+      continue;
+    }
+    if (r == 0) continue;   // the mutant still reads as a current file (a header edit)
+    errorReport(-2, __FILE__, __LINE__, "");
+    int bad = readPrjFile(converted.c_str());
+    if (bad)
+      faults.push_back(m.what + ": converted, but the reader refuses it: " + capture.all.substr(0, 300));
+    resetPrjData();
+  }
+  std::string list;
+  for (size_t i = 0; i < faults.size() && i < 40; i++) list += faults[i] + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << mutants.size() << " mutants of " << version
+                              << " (" << refused << " refused):\n" << list;
+  EXPECT_GT(refused, (int)(mutants.size() / stride) / 4) << "too few mutants refused: the probe is not biting";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, UpgradeMutants,
+                         ::testing::Values("1.0", "2.0", "2.1", "2.2", "2.3", "2.4", "3.0", "3.1",
+                                           "3.2", "3.3"),
+                         [](const ::testing::TestParamInfo<const char *> &p) {
+                           std::string n = std::string("v") + p.param;
+                           for (char &c : n)
+                             if (c == '.') c = '_';
+                           return n;
+                         });
