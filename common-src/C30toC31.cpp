@@ -115,7 +115,7 @@ static void copyCounted(FILE *out, int32_t n, const char *what, const char *layo
     if (copyData(out, layout)) return;
 }
 
-static const char DuctTrailer[] = "ffffffff/iiiiiiii";
+static const char DuctTrailerLines[] = "ffffffff/iiiiiiii";
 
 /* Laminar coefficient of an orifice or powerlaw duct from its turbulent law (Ct, n), area
  * A (m2) and transition Reynolds number; the hydraulic diameter (m) of a circle of area A
@@ -141,7 +141,7 @@ static void convertElementData(FILE *out, int kind) {
       int16_t a = readShort(RD_NEXT), b = readShort(RD_NEXT);
       float D, lam = laminar(v[1], v[2], v[3], 30.0f, &D);
       fprintf(out, " %g %g %g %g %g %g %d %d\n", lam, v[1], v[2], v[3], D, v[5], a, b);
-      copyData(out, DuctTrailer);
+      copyData(out, DuctTrailerLines);
       break;
     }
     case AFE_FAN_FAN:
@@ -154,7 +154,7 @@ static void convertElementData(FILE *out, int kind) {
       int16_t s = readShort(RD_NEXT);
       fprintf(out, " %g %g %g %g %d %g %d\n", v[0], v[1], v[2], v[3], npts, w, s);
       copyCounted(out, npts, "fan point", "fififi");
-      if (kind == AFE_DCT_FAN && !cnvErrors()) copyData(out, DuctTrailer);
+      if (kind == AFE_DCT_FAN && !cnvErrors()) copyData(out, DuctTrailerLines);
       break;
     }
     case AFE_CSF_FSP: case AFE_CSF_QSP: case AFE_CSF_PSF: case AFE_CSF_PSQ:
@@ -162,7 +162,7 @@ static void convertElementData(FILE *out, int kind) {
       int16_t npts = readShort(RD_LINE_START), a = readShort(RD_NEXT), b = readShort(RD_NEXT);
       fprintf(out, " %d %d %d\n", npts, a, b);
       copyCounted(out, npts, "curve point", "ff");
-      if (kind >= AFE_DCT_FSP && !cnvErrors()) copyData(out, DuctTrailer);
+      if (kind >= AFE_DCT_FSP && !cnvErrors()) copyData(out, DuctTrailerLines);
       break;
     }
     case AFE_SUP_AFE: {

@@ -3,12 +3,13 @@
 # clone the first thing that makes build/; its native build is the one reused below), then
 # installs what is missing, configures, builds and runs CTest for the three builds:
 # build/native (every e2e script, benchmarks built; the unit programs are left to the next
-# two), build/asan (AddressSanitizer + UBSan: the unit programs and the e2e scripts of
-# ASAN_E2E below) and build/win (mingw-w64 under wine64: the unit programs, the GUI tests and
-# the e2e scripts of WIN_E2E below), then a short libFuzzer run of the time-series, project and CFD
-# readers and the bridge (build/fuzz). Every e2e script runs natively; nothing is built twice.
-# Sized for CI on two cores (well under 45 minutes from an empty compiler cache). Goes on past a failing build so that one run shows every failure;
-# exits non-zero if any.
+# two), build/asan (clang, AddressSanitizer + UBSan: the unit programs and the e2e scripts of
+# ASAN_E2E below, and the libFuzzer targets) and build/win (mingw-w64 under wine64: the unit
+# programs, the GUI tests and the e2e scripts of WIN_E2E below), then a short libFuzzer run of
+# the time-series, project and CFD readers and the bridge (the targets of build/asan). Every
+# e2e script runs natively; nothing is built twice. Sized for CI on two cores (under 45
+# minutes from an empty compiler cache). Goes on past a failing build so that one run shows
+# every failure; exits non-zero if any.
 #   NORVEL_SKIP_WIN=1    leave out the Windows build (quick local runs)
 #   NORVEL_BUILDS="native asan"   run only the builds named
 #   NORVEL_ASAN_E2E=all  every e2e script in the sanitizer build too
@@ -151,7 +152,10 @@ for b in $BUILDS; do
       run_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEL_BENCH=ON -DNORVEL_UNIT_TESTS=OFF ;;
     asan)
       if [ "${NORVEL_ASAN_E2E:-}" = all ]; then pick='.'; else pick="(-sanitized$)|^e2e-($(IFS='|'; echo "${ASAN_E2E[*]}"))$"; fi
-      run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF ;;
+      # clang, whose sanitized builds compile in half gcc's time; its libFuzzer coverage
+      # hooks too, so that the fuzz targets come out of this build instead of a fourth one.
+      run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF \
+        -DNORVEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang ;;
     win)
       # One wine server for the whole run instead of one per test program.
       "$ROOT/scripts/wine-run.sh" --start-server
@@ -165,18 +169,24 @@ for b in $BUILDS; do
         done
       fi
       if [ ${#skip[@]} -gt 0 ]; then drop=(-E "^e2e-($(IFS='|'; echo "${skip[*]}"))$"); else drop=(); fi
-      # The test programs' own code at -Og (the libraries under test stay at -O2): GoogleTest's
-      # macros at -O2 were some two thirds of this build's compile time.
+      # The test programs' own code at -O0 (the libraries under test stay at -O2): GoogleTest's
+      # macros at -O2 were some two thirds of this build's compile time, at -Og a fifth more than at -O0.
       run_build win "${drop[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DNORVEL_TEST_CODE_FLAGS=-Og -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
+        -DNORVEL_TEST_CODE_FLAGS=-O0 -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
       "$ROOT/scripts/wine-run.sh" --stop-server ;;
     fuzz)
       # The time-series and project readers under libFuzzer with the sanitizers, briefly, seeded with
       # the test fixtures.
       t0=$SECONDS
       # The fuzz build is a CMake build (NORVEL_FUZZ), which takes ccache itself.
-      if FUZZ_OUT="$ROOT/build/fuzz" CXX_FUZZ=clang++ bash "$ROOT/tests/fuzz/run.sh" "${NORVEL_FUZZ_SECONDS:-10}" \
+      # The sanitizer build holds the targets when it ran; alone, the fuzz build is its own.
+      if grep -qs '^NORVEL_FUZZ:BOOL=ON' "$ROOT/build/asan/CMakeCache.txt" && [ -f "$ROOT/build/asan/build.ninja" ]; then
+        fuzz_env=(FUZZ_OUT="$ROOT/build/asan" FUZZ_REUSE=1)
+      else
+        fuzz_env=(FUZZ_OUT="$ROOT/build/fuzz")
+      fi
+      if env "${fuzz_env[@]}" CXX_FUZZ=clang++ bash "$ROOT/tests/fuzz/run.sh" "${NORVEL_FUZZ_SECONDS:-10}" \
           >"$ROOT/build/fuzz.log" 2>&1; then
         SUMMARY+=("fuzz: 7 reader targets and the bridge, no crash ($((SECONDS - t0)) s)")
       else

@@ -263,9 +263,7 @@ void AfeDialogOpen(void *dialog, AfeDialogState *s) {
 
 void AfeDialogFieldLeft(void *dialog, AfeDialogState *s, int id) {
   if (id == IDC_AFE_DESC) {
-    char text[DESCLEN + 64] = "";
-    fieldGet(dlgItem(dialog, id), text, sizeof text);
-    snprintf(s->ctx.elem->head.desc, 71, "%s", text);   // at most 70 characters
+    TakeDescription(dialog, id, s->ctx.elem->head.desc);
     return;
   }
   const AfeFieldRule *r = findRule(s, id, 0);

@@ -144,9 +144,7 @@ void SuperFieldLeft(void *dialog, SuperDialogState *s, int id) {
     RealEdit e = {dlgItem(dialog, id), &SuperElevation, chainOf(s)->s, UNIT_LENGTH};
     fReadRealField(&e, NO_LIMIT, NO_LIMIT, NO_LIMIT);
   } else if (id == IDC_SUP_DESC) {
-    char text[DESCLEN + 64] = "";
-    fieldGet(dlgItem(dialog, id), text, sizeof text);
-    snprintf(s->ctx.elem->head.desc, 71, "%s", text);   // at most 70 characters
+    TakeDescription(dialog, id, s->ctx.elem->head.desc);
   }
 }
 

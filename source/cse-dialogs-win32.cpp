@@ -20,6 +20,12 @@ template <class T> T *keepState(HWND d, LPARAM lp) {
   return reinterpret_cast<T *>(lp);
 }
 int comboSelection(HWND d, int id) { return (int)SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0); }
+/* Centred over the owner, the name (15) and description (70) fields limited. */
+void openNamed(HWND d) {
+  fCenterDialog(d, GetParent(d));
+  SendDlgItemMessageA(d, IDC_CSE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
+  SendDlgItemMessageA(d, IDC_CSE_DESC, EM_LIMITTEXT, 70, 0);
+}
 
 /* ---- the chooser ---- */
 
@@ -51,9 +57,7 @@ INT_PTR CALLBACK CseModelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
       s = keepState<CseModelState>(d, lp);
-      fCenterDialog(d, GetParent(d));
-      SendDlgItemMessageA(d, IDC_CSE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
-      SendDlgItemMessageA(d, IDC_CSE_DESC, EM_LIMITTEXT, 70, 0);
+      openNamed(d);
       CseModelOpen(d, s);
       return TRUE;
     case WM_COMMAND: {
@@ -99,10 +103,8 @@ INT_PTR CALLBACK SuperCseDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
       s = keepState<CseSuperState>(d, lp);
-      fCenterDialog(d, GetParent(d));
+      openNamed(d);
       attachFont(d);
-      SendDlgItemMessageA(d, IDC_CSE_NAME, EM_LIMITTEXT, NAMELEN - 1, 0);
-      SendDlgItemMessageA(d, IDC_CSE_DESC, EM_LIMITTEXT, 70, 0);
       CseSuperOpen(d, s);
       return TRUE;
     case WM_COMMAND: {

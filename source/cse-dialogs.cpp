@@ -162,9 +162,7 @@ void CseModelOpen(void *dialog, CseModelState *s) {
 
 void CseModelFieldLeft(void *dialog, CseModelState *s, int id) {
   if (id == IDC_CSE_DESC) {
-    char text[DESCLEN + 64] = "";
-    fieldGet(dlgItem(dialog, id), text, sizeof text);
-    snprintf(s->ctx.elem->head.desc, 71, "%s", text);   // at most 70 characters
+    TakeDescription(dialog, id, s->ctx.elem->head.desc);
     return;
   }
   const CseFieldRule *r = findRule(s, id, 0);

@@ -92,9 +92,7 @@ void CseSuperLineChosen(void *dialog, CseSuperState *) {
 }
 
 void CseSuperDescLeft(void *dialog, CseSuperState *s) {
-  char text[DESCLEN + 64] = "";
-  fieldGet(dlgItem(dialog, IDC_CSE_DESC), text, sizeof text);
-  snprintf(s->ctx.elem->head.desc, 71, "%s", text);   // at most 70 characters
+  TakeDescription(dialog, IDC_CSE_DESC, s->ctx.elem->head.desc);
 }
 
 void CseSuperCommand(void *dialog, CseSuperState *s, int id) {

@@ -25,3 +25,9 @@ int TakeCheckedName(void *dialog, int nameId, const NamedList *list, const char 
   return 0;
 }
 
+
+void TakeDescription(void *dialog, int descId, char *desc) {
+  char text[DESCLEN + 64] = "";
+  fieldGet(dlgItem(dialog, descId), text, sizeof text);
+  snprintf(desc, 71, "%s", text);
+}

@@ -23,6 +23,10 @@ int AskItemQuestion(const char *question);
  * name back in the field when refused. */
 int TakeCheckedName(void *dialog, int nameId, const NamedList *list, const char *oldName, char *out);
 
+/* The description field (item descId) of a model dialog into desc: at most 70 characters,
+ * line breaks kept until OK flattens them. */
+void TakeDescription(void *dialog, int descId, char *desc);
+
 /* Dialog ids of the model dialogs. */
 enum {
   DLG_DAY_SCHEDULE = 160, DLG_WEEK_SCHEDULE = 161, DLG_PROJECT_SPECIES = 142, DLG_SPECIES = 144,

@@ -7,7 +7,9 @@
 # The project reader has a target per build: prj (engine) and prj-ed (editor).
 #   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed bridge cfd var]
 # FUZZ_OUT sets the build folder (default build-fuzz in the tree), CXX_FUZZ and CC_FUZZ the
-# compilers (clang++, clang), FUZZ_JOBS the build jobs (all cores). Needs clang++ with its
+# compilers (clang++, clang), FUZZ_JOBS the build jobs (all cores). FUZZ_REUSE=1 takes FUZZ_OUT
+# as it is configured (a sanitizer build with NORVEL_FUZZ, as scripts/test.sh makes) and only
+# builds the targets there. Needs clang++ with its
 # libFuzzer runtime (Debian: clang, libclang-rt-dev) and the engine's libraries (sqlite3, SUNDIALS CVODE). Exit status
 # non-zero when a build fails or a target finds a crash.
 set -euo pipefail
@@ -32,12 +34,17 @@ if ! $CXX -fsanitize=fuzzer,address,undefined "$OUT/probe.cpp" -o "$OUT/probe" 2
 fi
 CC_FUZZ=${CC_FUZZ:-${CXX%++}}
 [ "$CC_FUZZ" != "$CXX" ] || CC_FUZZ=clang
-cmake -S "$ROOT" -B "$OUT" -G Ninja -DNORVEL_FUZZ=ON -DNORVEL_TESTS=OFF -DNORVEL_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-g -O1" -DCMAKE_C_FLAGS="-g -O1" \
-  -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC_FUZZ" >"$OUT/configure.log" 2>&1 ||
-  { tail -n 30 "$OUT/configure.log"; exit 1; }
-ninja -C "$OUT" -j "$JOBS" $(printf 'fuzz-%s ' "${TARGETS[@]}") >"$OUT/build.log" 2>&1 ||
-  { grep -E -A12 '^FAILED: ' "$OUT/build.log" | head -n 60; exit 1; }
+if [ "${FUZZ_REUSE:-0}" != 1 ]; then
+  cmake -S "$ROOT" -B "$OUT" -G Ninja -DNORVEL_FUZZ=ON -DNORVEL_TESTS=OFF -DNORVEL_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-g -O1" -DCMAKE_C_FLAGS="-g -O1" \
+    -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC_FUZZ" >"$OUT/configure.log" 2>&1 ||
+    { tail -n 30 "$OUT/configure.log"; exit 1; }
+elif ! grep -q '^NORVEL_FUZZ:BOOL=ON' "$OUT/CMakeCache.txt" 2>/dev/null; then
+  echo "fuzz: FUZZ_REUSE=1 but $OUT is no build configured with NORVEL_FUZZ" >&2
+  exit 1
+fi
+ninja -C "$OUT" -j "$JOBS" $(printf 'fuzz-%s ' "${TARGETS[@]}") >"$OUT/fuzz-build.log" 2>&1 ||
+  { grep -E -A12 '^FAILED: ' "$OUT/fuzz-build.log" | head -n 60; exit 1; }
 
 status=0
 for t in "${TARGETS[@]}"; do

@@ -397,6 +397,17 @@ TEST_F(CseEditing, NewElementsAreStoredOnlyOnOk) {
   CseDefaults(CSE_KIND_PLM, &want);
   EXPECT_EQ(memcmp(e->data, &want, sizeof want), 0);
   EXPECT_EQ(names(CseLst.sorted), (Rows{"Alpha", "Beta", "Ccf36", "Delta", "Gamma", "PL"}));
+  // The writer's lines (36 mg/h = 1e-8 kg/s in unit 29; the power law's defaults), read back
+  // and written again as they were.
+  std::string written, again;
+  ASSERT_EQ(saveProjectAs("cse-new.prj", &written), 0);
+  const std::string section = sectionOf(written, "source/sink elements");
+  EXPECT_NE(section.find("\n3 CO2 ccf Ccf36\n\n 1e-08 0 29 0\n"), std::string::npos) << section;
+  EXPECT_NE(section.find(" plm PL\n\n 1 1 1 29 2\n"), std::string::npos) << section;
+  EXPECT_NE(section.find(" dxd Delta\nfour floats\n 1 2 3 4\n"), std::string::npos) << section;
+  ASSERT_EQ(readProjectText("cse-new.prj", written), 0);
+  ASSERT_EQ(saveProjectAs("cse-again.prj", &again), 0);
+  EXPECT_EQ(again, written);
 }
 
 TEST_F(CseEditing, EditRenamesCancelsAndRefuses) {
