@@ -39,6 +39,7 @@ INT_PTR CALLBACK SchedulePageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       if (h->code == (UINT)PSN_APPLY) {
+        if (p->flags & SP_FOCUS_ON_APPLY) SetFocus(d);
         SchedulePageApply(p);
         answer(d, PSNRET_NOERROR);
         return TRUE;
@@ -67,6 +68,7 @@ INT_PTR CALLBACK FilterPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HELP: EditorHelpContext(d, p->help); return TRUE;
     case WM_NOTIFY:
       if (reinterpret_cast<const NMHDR *>(lp)->code == (UINT)PSN_APPLY) {
+        if (p->flags & FP_FOCUS_ON_APPLY) SetFocus(d);
         FilterPageApply(p);
         answer(d, PSNRET_NOERROR);
         return TRUE;

@@ -37,7 +37,8 @@ struct ScheduleFields {
 enum SchedulePageFlags {
   SP_REINIT_ON_ACTIVE = 1,    // set active re-runs the initialisation
   SP_APPLY_NOTHING = 2,       // apply leaves the changed flag alone
-  SP_FOCUS_ON_KILL = 4        // kill active moves the focus to the page first
+  SP_FOCUS_ON_KILL = 4,       // kill active moves the focus to the page first
+  SP_FOCUS_ON_APPLY = 8       // apply moves the focus to the page first
 };
 struct SchedulePageParams {
   int templateId, help, unitKind;
@@ -63,7 +64,8 @@ struct FilterPageSlot {
   int newId, deleteId, nameId, descId;
 };
 enum FilterPageFlags {
-  FP_APPLY_NOTHING = 1        // apply leaves the changed flag alone
+  FP_APPLY_NOTHING = 1,       // apply leaves the changed flag alone
+  FP_FOCUS_ON_APPLY = 2       // apply moves the focus to the page first
 };
 struct FilterPageParams {
   int templateId, help;
