@@ -357,11 +357,11 @@ static void releaseSuperNode(int32_t nr) {
     if (c->kind == CTRL_SPH && c->pc1 && c->pc1->nIcons > 0) c->pc1->nIcons--;
     if (c->kind >= 23 && c->kind <= 26 && c->data) {
       CtrlSum *m = static_cast<CtrlSum *>(c->data);
-      if (m->pc) m->pc = free_v(m->pc, "pc_sum");
+      m->pc = IdxVec<ControlNode *>();  // in the pool
     }
     FreeCtrlNode(c->nr);
   }
-  if (d && d->sub) d->sub = free_v(d->sub, "CtSnLst");
+  if (d) d->sub = IdxVec<ControlNode *>();  // in the pool
   if (d && d->se && d->se->head.used > 0) d->se->head.used--;
   FreeCtrlNode(nr);
 }

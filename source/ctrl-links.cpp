@@ -92,9 +92,8 @@ static int collectInput(ControlNode *t, ControlNode *src) {
     }
   if (!d->pc || d->m + 1 > d->pc.hi) {
     int hi = (d->pc ? d->pc.hi : 0) + 32;
-    IdxVec<ControlNode *> grown = alc_v<ControlNode *>(0, hi, "pctmp");
+    IdxVec<ControlNode *> grown = NewPoolNodeVector(0, hi, "pc");
     for (int32_t k = 0; d->pc && k <= d->pc.hi; k++) grown[k] = d->pc[k];
-    if (d->pc) d->pc = free_v(d->pc, "pc");
     d->pc = grown;
   }
   d->pc[++d->m] = src;

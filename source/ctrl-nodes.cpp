@@ -114,16 +114,30 @@ static void logLine(const char *text) {
   if (FILE *log = errLogStream()) fputs(text, log);
 }
 
-/* A record for slot nr of the current list, the vector grown when nr reaches its end. */
+IdxVec<ControlNode *> NewPoolNodeVector(int32_t lo, int32_t hi, const char *tag) {
+  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  const size_t n = (size_t)(hi - lo + 1);
+  IdxVec<ControlNode *> v;
+  v.data = static_cast<ControlNode **>(blk_alc_any(&PrjPool, sizeof(ControlNode *) * n, tag));
+  memset(v.data, 0, sizeof(ControlNode *) * n);
+  v.lo = lo;
+  v.hi = hi;
+  return v;
+}
+
+/* A record for slot nr of the current list, the vector grown when nr reaches its end. The
+ * building list's vector is the heap's; a super element's lives in the project pool, as
+ * the reader makes it, and goes with the pool. */
 static ControlNode *slotRecord(int32_t nr) {
   IdxVec<ControlNode *> &v = *CtrlCurrent.vec;
   if (!v || nr >= v.hi) {
     int step = CtrlCurrent.step > 0 ? CtrlCurrent.step : 1;
     int hi = (v ? v.hi : 0) + step;
     while (hi <= nr) hi += step;
-    IdxVec<ControlNode *> grown = alc_v<ControlNode *>(1, hi, "CtLst");
+    const bool heap = CtrlCurrent.vec == &CtLst.vec;
+    IdxVec<ControlNode *> grown = heap ? alc_v<ControlNode *>(1, hi, "CtLst") : NewPoolNodeVector(1, hi, "SEnodes");
     for (int i = 1; v && i <= v.hi; i++) grown[i] = v[i];
-    if (v) v = free_v(v, "CtLst");
+    if (v && heap) v = free_v(v, "CtLst");
     v = grown;
   }
   if (v[nr]) return v[nr];
@@ -330,7 +344,7 @@ int CreateControlNode(void *parent) {
       if (kind >= KIND_SUM && kind <= KIND_MIN && n.data) {
         CtrlSum *d = static_cast<CtrlSum *>(n.data);
         d->m = 0;
-        d->pc = alc_v<ControlNode *>(0, 3, "pc");
+        d->pc = NewPoolNodeVector(0, 3, "pc");
       }
       int32_t nr = AddCtrlNode(&n);
       if (s.links(r, c) == 186) s.links(r, c) = 185;  // an undefined phantom icon becomes the node

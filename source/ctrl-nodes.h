@@ -41,6 +41,10 @@ struct CtrlList {
   ControlNode **freeChain;
 };
 extern CtrlList CtrlCurrent;
+/* A zeroed vector lo..hi of node pointers in the project pool, where the reader puts a
+ * super element's nodes, a super node's copies and a sum node's inputs: such a vector goes
+ * with the pool, never on its own (the heap's free_v must not see it). */
+IdxVec<ControlNode *> NewPoolNodeVector(int32_t lo, int32_t hi, const char *tag);
 void UseBuildingList(void);
 void UseElementList(ControlSuperElement *se);
 void UseSuperNodeList(CtrlSup *d);

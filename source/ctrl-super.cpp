@@ -83,12 +83,12 @@ void PackSuperElement(ControlSuperElement *se) {
     ic->nr = it == number.end() ? 0 : it->second;
   }
   const int32_t count = (int32_t)order.size();
-  IdxVec<ControlNode *> packed = alc_v<ControlNode *>(1, count + 1, "SECtrl");
+  // In the pool like the reader's vector (which is never freed on its own).
+  IdxVec<ControlNode *> packed = NewPoolNodeVector(1, count + 1, "SEnodes");
   for (int32_t i = 1; i <= count; i++) {
     packed[i] = order[(size_t)i - 1];
     packed[i]->nr = i;
   }
-  if (se->nodes) se->nodes = free_v(se->nodes, "SECtrl");
   se->nodes = packed;
   se->nn = count;
   if (se->inNode && !number.count(se->inNode)) se->inNode = nullptr;
@@ -446,7 +446,7 @@ int32_t CreateSuperNode(const char *name) {
   }
   se->head.used++;
   d->se = se;
-  d->sub = alc_v<ControlNode *>(1, se->nn > 0 ? se->nn : 1, "CtSnLst");
+  d->sub = NewPoolNodeVector(1, se->nn > 0 ? se->nn : 1, "CtSnLst");
   for (int32_t k = 1; k <= se->nn; k++) {
     const ControlNode *from = subNode(se, k);
     if (!from) continue;
@@ -458,7 +458,7 @@ int32_t CreateSuperNode(const char *name) {
       if (from->kind >= 23 && from->kind <= 26) {
         CtrlSum *m = static_cast<CtrlSum *>(copy.data);
         int hi = m->pc ? m->pc.hi : 3;
-        m->pc = alc_v<ControlNode *>(0, hi, "pc_sum");
+        m->pc = NewPoolNodeVector(0, hi, "pc_sum");
         m->cnode = IdxVec<int32_t>();
         m->m = 0;
       }

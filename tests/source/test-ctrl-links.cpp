@@ -108,7 +108,7 @@ protected:
     n.n = (int16_t)CtrlKindTables[kind].inputs;
     snprintf(n.name, sizeof n.name, "<none>");
     n.data = NewCtrlKindData(kind);
-    if (kind >= 23 && kind <= 26) static_cast<CtrlSum *>(n.data)->pc = alc_v<ControlNode *>(0, 3, "pc");
+    if (kind >= 23 && kind <= 26) static_cast<CtrlSum *>(n.data)->pc = NewPoolNodeVector(0, 3, "pc");
     int32_t nr = AddCtrlNode(&n);
     if (r >= 0) {
       g().links(r, c) = 185;

@@ -17,6 +17,7 @@
 #include "editor-services.h"
 #include "levels.h"
 #include "prj-read.h"
+#include "prj-read-util.h"
 #include "project-life.h"
 #include "sketch-grid.h"
 #include "sketch-port.h"
@@ -105,6 +106,30 @@ TEST_F(CtrlSuper, ElementNamesAndEnds) {
   EXPECT_EQ(rows, (std::vector<std::string>{" <none>", "Out"}));
   FillSubNodeCombo(e, nullptr, 0, 1, rows, &sel);
   EXPECT_EQ(rows, (std::vector<std::string>{" <required>", "Out"}));
+}
+
+/* The reader leaves an element's node vector in the project pool: adding nodes past its end
+ * grows it into the pool too, and packing replaces it there; neither hands pool memory to
+ * the heap's free. */
+TEST_F(CtrlSuper, AnElementReadFromAFileGrowsAndPacksInThePool) {
+  ControlSuperElement *se = NewCtrlSuperElement(1);
+  se->nodes = prjVec<ControlNode *>(&PrjPool, 1, 2, "SEnodes");
+  se->nn = 0;
+  CtrlEditMode = 2;
+  UseElementList(se);
+  for (int i = 0; i < 3; i++) {
+    ControlNode n = {};
+    n.kind = 2;
+    n.data = NewCtrlKindData(2);
+    snprintf(n.name, sizeof n.name, "<none>");
+    EXPECT_EQ(AddCtrlNode(&n), i + 1);
+  }
+  EXPECT_EQ(se->nn, 3);
+  EXPECT_GE(se->nodes.hi, 3);
+  PackSuperElement(se);
+  EXPECT_EQ(se->nn, 0);  // no icon carries them: packed away
+  UseBuildingList();
+  CtrlEditMode = 0;
 }
 
 TEST_F(CtrlSuper, PackChainsEachNodeOnceAndDropsNumbersOutsideTheList) {
