@@ -2,4 +2,5 @@
 #include "check-dialog.h"
 
 void CheckDialogShow(int) {}
+void CheckDialogEnableRerun(int) {}
 void CheckStatusText(const char *) {}

@@ -186,4 +186,8 @@ void CheckDialogShow(int create) {
   ShowWindow(d, SW_SHOW);
 }
 
+void CheckDialogEnableRerun(int enable) {
+  if (EditorWindows.checkProblems) EnableWindow(GetDlgItem(EditorWindows.checkProblems, IDC_CHECK_RERUN), enable != 0);
+}
+
 void CheckStatusText(const char *text) { fSetStatusText(text, 0); }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "building-check.h"
+#include "check-dialog.h"
 #include "check-model.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -17,6 +19,7 @@
 #include "wpc-read.h"
 
 PLDloc *PLDlist;
+int16_t ShowZeroCoords;
 static BlockHeader *pldPool;
 
 namespace {
@@ -194,6 +197,22 @@ void CheckWpcCoords(void) {
       AddCheckErrorAt(j->nr, FIND_JUNCTION,
                       "Error: X, Y coordinates of exterior duct terminal must be non-zero when using a WPC file.");
   });
+}
+
+void CheckPldCoords(void) {
+  ClearCheckProblems();
+  EachListedItem(PthLst, [](FlowPath *p) {
+    if (exteriorPath(p) && p->X == 0.0f && p->Y == 0.0f)
+      AddCheckErrorAt(p->nr, FIND_PATH, "Error: Path X,Y location is 0,0.");
+  });
+  EachListedItem(JctLst, [](Junction *j) {
+    if (j->t == TERMINAL_EXTERIOR && j->X == 0.0f && j->Y == 0.0f)
+      AddCheckErrorAt(j->nr, FIND_JUNCTION, "Error: Terminal X,Y location is 0,0.");
+  });
+  ShowZeroCoords = 0;
+  CheckDialogShow(CheckProblems != nullptr);
+  // These problems are not the building check's: its rerun would only replace them.
+  if (CheckProblems) CheckDialogEnableRerun(0);
 }
 
 int CheckWpcFile(void) {

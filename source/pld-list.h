@@ -19,6 +19,9 @@ struct PLDloc {
   int32_t item;    // path or junction number
 };
 extern PLDloc *PLDlist;
+/* Set by the WPC settings dialog when the list had entries at X = Y = 0: on closing, the
+ * dialog lists them (CheckPldCoords clears it). */
+extern int16_t ShowZeroCoords;
 
 /* The place of one path that uses WPC data (its WPC flag bits set, not an AHS exhaust path)
  * into *out: X and Y, and its level's elevation plus relHt raised to the middle of a door
@@ -37,6 +40,10 @@ int ListWpcMisses(void);
 void CheckWpcLocations(void);
 /* Problem entries for every exterior path and terminal at X = Y = 0. */
 void CheckWpcCoords(void);
+/* The problem list made anew of every exterior path and terminal at X = Y = 0, the
+ * show-zero flag cleared; the problem dialog opens (its rerun disabled) when there are any,
+ * and is refreshed when open. */
+void CheckPldCoords(void);
 /* The building check's WPC step: 0 when every opening has its place in the WPC file. */
 int CheckWpcFile(void);
 

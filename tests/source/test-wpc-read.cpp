@@ -1,11 +1,14 @@
 // Tests of wpc-read and pld-list: the WPC file's header and locations, its refusals, the
 // path location list with its door heights and duplicates, the ".pld" file and the
-// comparison of the two.
+// comparison of the two, and the listing of exterior openings left at X = Y = 0.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "building-check.h"
 #include "editor-services.h"
+#include "find-item.h"
 #include "pld-list.h"
 #include "prj-read.h"
 #include "prj-text.h"
@@ -134,6 +137,39 @@ TEST_F(WpcTest, PathLocationsDoorsDuplicatesAndThePldFile) {
   ASSERT_EQ(read("doors.wpc", "WPCfile NorvelW 2.4\nd\n1 0 1 0 1/1 1/1\n1 1.002 2 4.5 0\n", WPC_LOCATIONS), 0);
   EXPECT_EQ(ListWpcMisses(), 1);
   EXPECT_NE(log.text().find("  1 : path 1 at (1.000000 2.000000 4.500000) not in WPC file.\n"), std::string::npos);
+}
+
+TEST_F(WpcTest, OpeningsAtTheOriginAreListedAsProblems) {
+  // Paths: 1 ambient at 0,0 (listed); 2 a simple AHS recirculation path to the ambient at
+  // 0,0 and 3 an interior path at 0,0 (not listed); 4 ambient away from the origin.
+  // Junctions: 1 an exterior terminal at 0,0 (listed); 2 one away from the origin; 3 a plain
+  // junction at 0,0 (not listed).
+  const char *term = " 293.15 0 162 -1 0 0 0 0 0 T: 0 0 0 0 0 1 0.0314 0.02 0.05 1 0.5 10 0 0 0 0\n";
+  std::string text = projectText(
+      {{"levels plus icon data", "1 ! levels plus icon data:\n 1 3.0 3.0 0 0 0 Ground\n-999\n"},
+       {"flow elements", "1 ! flow elements:\n1 23 plr_orfc Orifice\nd\n 2e-06 0.01 0.5 0.01 0.1128 0.6 30 0 0\n-999\n"},
+       {"flow paths", "4 ! flow paths:\n"
+                      " 1 0 1 -1 1 0 0 0 0 0 1 0.0 0.0 0.5 1 0 0 0 0 0 0 23 1 -1 0 0 0 0 0 0\n"
+                      " 2 16 1 -1 1 0 0 0 0 0 1 0.0 0.0 0.5 1 0 0 0 0 0 0 23 1 -1 0 0 0 0 0 0\n"
+                      " 3 0 1 2 1 0 0 0 0 0 1 0.0 0.0 0.5 1 0 0 0 0 0 0 23 1 -1 0 0 0 0 0 0\n"
+                      " 4 0 -1 2 1 0 0 0 0 0 1 4.0 0.0 0.5 1 0 0 0 0 0 0 23 1 -1 0 0 0 0 0 0\n-999\n"},
+       {"duct junctions", std::string("3 ! duct junctions:\n") + "   1  0 3  -1   0   0   0   0   1   0.000   0.000   2.800" +
+                              term + "   2  0 3  -1   0   0   0   0   1   0.000   2.000   2.800" + term +
+                              "   3  0 0   1   0   0   0   0   1   0.000   0.000   2.800 293.15 0 160 -1 0 0 0 0 0\n-999\n"},
+       {"initial junction concentrations", "3 ! initial junction concentrations:\n1 0\n2 0\n3 0\n-999\n"}});
+  ASSERT_EQ(readProjectText("origin.prj", text), 0);
+  AddCheckError(nullptr, 0, 0, "an earlier problem");
+  ShowZeroCoords = 1;
+  CheckPldCoords();
+  EXPECT_EQ(ShowZeroCoords, 0);
+  std::vector<std::string> found;
+  for (const CheckProblem *p = CheckProblems; p; p = p->next) found.push_back(p->text);
+  EXPECT_EQ(found, (std::vector<std::string>{"Error: Terminal X,Y location is 0,0.", "Error: Path X,Y location is 0,0."}));
+  // Every opening placed: the list is emptied and nothing is added.
+  ListedItem(PthLst, 1)->X = 1.0f;
+  ListedItem(JctLst, 1)->Y = 1.0f;
+  CheckPldCoords();
+  EXPECT_EQ(CheckProblems, nullptr);
 }
 
 }  // namespace
