@@ -9,6 +9,7 @@
 #include "CUTILS.h"
 #include "UNITS.h"
 #include "Utils.h"
+#include "ctrl-nodes.h"
 #include "ctrl-sensors.h"
 #include "error-trap.h"
 #include "find-item.h"
@@ -24,17 +25,6 @@
 #include "wutils.h"
 
 namespace {
-
-const char *const KindNames[50] = {
-    "Sensor", "Scheduled value", "Constant value", "Continuous (CVF) value", "Discrete (DVF) value", "Report input",
-    "Split (or pass) input", "Modify input", "Hysteresis effect", "Absolute value of input", "Convert Real to Binary",
-    "Delay input by schedule", "Delay input by exponential", "Integrate input over time", "Running average of input",
-    "NOT (or invert) input", "AND two inputs", "OR two inputs", "XOR two inputs", "Add two inputs", "Subtract input",
-    "Multiply two inputs", "Divide input", "Sum of all inputs", "Average of all inputs", "Maximum of all inputs",
-    "Minimum of all inputs", "Lower limit switch", "Upper limit switch", "Lower band switch", "Upper band switch",
-    "Lower limit control", "Upper limit control", "Proportional control", "Proportional-Integral control",
-    "Super element", "Sensor", "Exponent", "Log base e", "Log base 10", "Raise x to power y", "Square Root",
-    "Polynomial", "Sin", "Cos", "Tan", "Modulo", "Ceiling", "Floor", "Super phantom"};
 
 enum { KIND_SCH = 1, KIND_SET, KIND_CVF, KIND_DVF, KIND_LOG, KIND_MOD = 7, KIND_HYS, KIND_DLS = 11, KIND_DLX,
        KIND_RAV = 14, KIND_SUM = 23, KIND_MIN = 26, KIND_LBS = 29, KIND_UBS, KIND_PC1 = 33, KIND_PI1, KIND_SUP,
@@ -312,7 +302,7 @@ bool hasNameField(void) { return dialog() != DLG_CTRL_PHANTOM; }
 
 bool (*CtrlNodeNameCheck)(char *name, const ControlNode *edited) = plainNameCheck;
 
-const char *CtrlKindName(int kind) { return kind >= 0 && kind < 50 ? KindNames[kind] : ""; }
+const char *CtrlKindName(int kind) { return kind >= 0 && kind < CTRL_KIND_COUNT ? CtrlKindTables[kind].name : ""; }
 
 int CtrlNodeDialogOf(int kind) { return kind >= 0 && kind < 50 ? KindDialogs[kind] : 0; }
 
