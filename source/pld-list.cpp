@@ -187,28 +187,24 @@ void CheckWpcLocations(void) {
   });
 }
 
+/* A problem entry for every exterior path and terminal at X = Y = 0. */
+static void listZeroPlaces(const char *pathText, const char *terminalText) {
+  EachListedItem(PthLst, [&](FlowPath *p) {
+    if (exteriorPath(p) && p->X == 0.0f && p->Y == 0.0f) AddCheckErrorAt(p->nr, FIND_PATH, pathText);
+  });
+  EachListedItem(JctLst, [&](Junction *j) {
+    if (j->t == TERMINAL_EXTERIOR && j->X == 0.0f && j->Y == 0.0f) AddCheckErrorAt(j->nr, FIND_JUNCTION, terminalText);
+  });
+}
+
 void CheckWpcCoords(void) {
-  EachListedItem(PthLst, [](FlowPath *p) {
-    if (exteriorPath(p) && p->X == 0.0f && p->Y == 0.0f)
-      AddCheckErrorAt(p->nr, FIND_PATH, "Error: X, Y coordinates of exterior path must be non-zero when using a WPC file.");
-  });
-  EachListedItem(JctLst, [](Junction *j) {
-    if (j->t == TERMINAL_EXTERIOR && j->X == 0.0f && j->Y == 0.0f)
-      AddCheckErrorAt(j->nr, FIND_JUNCTION,
-                      "Error: X, Y coordinates of exterior duct terminal must be non-zero when using a WPC file.");
-  });
+  listZeroPlaces("Error: X, Y coordinates of exterior path must be non-zero when using a WPC file.",
+                 "Error: X, Y coordinates of exterior duct terminal must be non-zero when using a WPC file.");
 }
 
 void CheckPldCoords(void) {
   ClearCheckProblems();
-  EachListedItem(PthLst, [](FlowPath *p) {
-    if (exteriorPath(p) && p->X == 0.0f && p->Y == 0.0f)
-      AddCheckErrorAt(p->nr, FIND_PATH, "Error: Path X,Y location is 0,0.");
-  });
-  EachListedItem(JctLst, [](Junction *j) {
-    if (j->t == TERMINAL_EXTERIOR && j->X == 0.0f && j->Y == 0.0f)
-      AddCheckErrorAt(j->nr, FIND_JUNCTION, "Error: Terminal X,Y location is 0,0.");
-  });
+  listZeroPlaces("Error: Path X,Y location is 0,0.", "Error: Terminal X,Y location is 0,0.");
   ShowZeroCoords = 0;
   CheckDialogShow(CheckProblems != nullptr);
   // These problems are not the building check's: its rerun would only replace them.
