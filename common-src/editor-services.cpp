@@ -26,7 +26,7 @@ SketchIcon *NewLevelIcon(SketchIcon *prev) {
     freeIcons = icon->next;
     *icon = SketchIcon();
   } else {
-    if (!PrjPool) PrjPool = blk_new(64000, "block");
+    ProjectPool();
     icon = static_cast<SketchIcon *>(blk_alc(&PrjPool, sizeof(SketchIcon), "icon"));
   }
   icon->next = nullptr;

@@ -96,6 +96,11 @@ BlockPool **prjBldgPool(void) {
   return driverMb ? driverMb : &ownMb;
 }
 
+BlockPool **ProjectPool(void) {
+  if (!PrjPool) PrjPool = blk_new(PRJ_POOL_BLOCK, "block");
+  return &PrjPool;
+}
+
 static void newPools(void) {
   if (!PRJ_ENGINE) {
     PrjPool = blk_new(PRJ_POOL_BLOCK, "block");

@@ -48,6 +48,8 @@ extern BlockPool *CBlock;             // "cblock": initial concentrations (2000-
 extern Zone AmbientZone;              // number -1; its CC0 the ambient concentrations
 extern int32_t CfdZoneCount;          // zones with the CFD flag, counted while reading
 extern BlockPool *PrjPool;            // "block": the open project's records
+/* The project pool, made (in the reader's block size) when the project has none yet. */
+BlockPool **ProjectPool(void);
 
 /* What the engine build keeps besides the lists (empty or null in the editor build).
  * Species: the simulated species only, SpcsLst.vec[k+1] == Ctm[k]; per simulated species

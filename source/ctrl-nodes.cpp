@@ -115,7 +115,7 @@ static void logLine(const char *text) {
 }
 
 IdxVec<ControlNode *> NewPoolNodeVector(int32_t lo, int32_t hi, const char *tag) {
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   const size_t n = (size_t)(hi - lo + 1);
   IdxVec<ControlNode *> v;
   v.data = static_cast<ControlNode **>(blk_alc_any(&PrjPool, sizeof(ControlNode *) * n, tag));
@@ -145,7 +145,7 @@ static ControlNode *slotRecord(int32_t nr) {
   if (rec) {
     *CtrlCurrent.freeChain = reinterpret_cast<ControlNode *>(rec->pc2);
   } else {
-    if (!PrjPool) PrjPool = blk_new(32000, "block");
+    ProjectPool();
     rec = static_cast<ControlNode *>(blk_alc(&PrjPool, sizeof(ControlNode), "ctrl"));
   }
   memset(rec, 0, sizeof *rec);
@@ -222,7 +222,7 @@ void *NewCtrlKindData(int kind) {
   if (kind < 0 || kind >= CTRL_KIND_COUNT || kind == KIND_INT) return nullptr;
   const CtrlKindRow &k = CtrlKindTables[kind];
   if (k.dataSize <= 0) return nullptr;
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   void *d = blk_alc(&PrjPool, (size_t)k.dataSize, k.dataTag);
   memset(d, 0, (size_t)k.dataSize);
   switch (kind) {

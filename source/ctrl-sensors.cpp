@@ -220,7 +220,7 @@ int runAndStore(void *parent, int dialogId, SensorEdit &e, int32_t existing, Ctr
     ProjectModified = 1;
     return 1;
   }
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   CtrlSns *block = static_cast<CtrlSns *>(blk_alc(&PrjPool, sizeof(CtrlSns), "sns"));
   *block = e.data;
   e.node.data = block;

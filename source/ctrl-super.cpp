@@ -170,7 +170,7 @@ ControlSuperElement *NewCtrlSuperElement(int first) {
     snprintf(se.head.name, sizeof se.head.name, "SE_%d", n);
     if (!elementNamed(se.head.name)) break;
   }
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   se.sketch = static_cast<Level *>(blk_alc(&PrjPool, sizeof(Level), "SElevel"));
   memset(se.sketch, 0, sizeof(Level));
   snprintf(se.sketch->name, sizeof se.sketch->name, "SEsketch");
@@ -254,7 +254,7 @@ static void loadSketch(Level *sketch) {
 }
 
 static Level *newSketch(void) {
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   Level *l = static_cast<Level *>(blk_alc(&PrjPool, sizeof(Level), "SElevel"));
   memset(l, 0, sizeof *l);
   snprintf(l->name, sizeof l->name, "SEsketch");

@@ -12,7 +12,7 @@ std::vector<Filter *> freeFilters;  // freed records, for the next new filter
 FltLoad *freeLoads;                 // freed nodes, linked through next
 
 void *carve(size_t size, const char *tag) {
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   return blk_alc(&PrjPool, size, tag);
 }
 

@@ -30,7 +30,7 @@ void prepend(FoundItem *f) {
 }
 
 FoundItem *newFoundAt(int col, int row, Level *lev) {
-  if (!PrjPool) PrjPool = blk_new(64000, "block");
+  ProjectPool();
   FoundItem *f = static_cast<FoundItem *>(blk_alc(&PrjPool, sizeof(FoundItem), "find item"));
   f->next = nullptr;
   f->col = col;

@@ -53,7 +53,7 @@ static bool standsFor(const SketchIcon *ic, int32_t nr, int kind) {
 }
 
 static FoundItem *newFound(const SketchIcon *ic, Level *lev) {
-  if (!PrjPool) PrjPool = blk_new(64000, "block");
+  ProjectPool();
   FoundItem *f = static_cast<FoundItem *>(blk_alc(&PrjPool, sizeof(FoundItem), "find item"));
   f->next = nullptr;
   f->col = ic->col;

@@ -43,7 +43,7 @@ static Level *newLevelRecord(void) {
   if (l) {
     Levels.freeLevels = l->next;
   } else {
-    if (!PrjPool) PrjPool = blk_new(32000, "block");
+    ProjectPool();
     l = static_cast<Level *>(blk_alc(&PrjPool, sizeof(Level), "level"));
   }
   *l = Level();

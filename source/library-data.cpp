@@ -55,7 +55,7 @@ NamedList *ProjectList(int type) {
 
 BlockPool **SidePool(int toProject) {
   if (toProject) {
-    if (!PrjPool) PrjPool = blk_new(64000, "block");
+    ProjectPool();
     return &PrjPool;
   }
   if (!Library.pool) NewLibraryPool();

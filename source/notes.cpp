@@ -31,7 +31,7 @@ int32_t AddNote(const Note *note) {
   if (rec) {
     freeNotes = nextFree(rec);
   } else {
-    if (!PrjPool) PrjPool = blk_new(32000, "block");
+    ProjectPool();
     rec = static_cast<Note *>(blk_alc(&PrjPool, sizeof(Note), "note"));
   }
   *rec = *note;

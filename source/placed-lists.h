@@ -18,7 +18,7 @@ template <class T> int32_t AddPlacedCopy(PrjList<T> &l, const T *rec, const char
     l.vec = free_v(l.vec, vecName);
     l.vec = v;
   }
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   T *copy = static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
   *copy = *rec;
   l.count++;

@@ -156,7 +156,7 @@ void InitProjectDefaults(void) {
   rc.invYaxis = 0;
   rc.showGeom = 0;
   // the pool and empty lists
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   ForgetLevels();
   ResetLevelIcons();
   ResetNoteFreeList();

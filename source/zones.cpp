@@ -47,7 +47,7 @@ Zone *newRecord(void) {
     zl.freed.pop_back();
     return z;
   }
-  if (!PrjPool) PrjPool = blk_new(32000, "block");
+  ProjectPool();
   return static_cast<Zone *>(blk_alc(&PrjPool, sizeof(Zone), "zone"));
 }
 
