@@ -35,5 +35,6 @@ add_dependencies(norvel_w_driver norvel_w)
 add_test(NAME gui-editor COMMAND bash ${CMAKE_SOURCE_DIR}/tests/gui/run-gui.sh
   $<TARGET_FILE:norvel_w_driver> $<TARGET_FILE:norvel_x> ${CMAKE_SOURCE_DIR}/tests/gui
   $<$<TARGET_EXISTS:lib-roundtrip>:$<TARGET_FILE:lib-roundtrip>>
-  $<$<TARGET_EXISTS:prj-roundtrip>:$<TARGET_FILE:prj-roundtrip>>)
+  $<$<TARGET_EXISTS:prj-roundtrip>:$<TARGET_FILE:prj-roundtrip>>
+  $<$<TARGET_EXISTS:fake-engine>:$<TARGET_FILE:fake-engine>>)
 set_tests_properties(gui-editor PROPERTIES ENVIRONMENT "NV_RUNNER=wine64" TIMEOUT 1200)

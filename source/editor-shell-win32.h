@@ -200,6 +200,12 @@ INT_PTR CALLBACK FilterPageProc(HWND, UINT, WPARAM, LPARAM);
 /* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
  * dialog's way to a clicked problem's cell (check-dialog-win32). */
 void InstallCheckCommands(void);
+/* Run Simulation and Run Building Check (run-command-win32), after InstallCheckCommands. */
+void InstallRunCommands(void);
+/* The result of the last Save or Save As command: 0 when the project file was written;
+ * set to non-zero before a save by whoever needs to examine it (a cancelled Save As leaves
+ * it so). */
+extern int SaveCommandResult;
 /* Find (command 204, the modeless dialog 255) and its rebuild on a project change. */
 void InstallFindCommands(void);
 /* Save SketchPad to .BMP (4074), Shift Drawing (40002) and the Sketch Navigator (4165). */

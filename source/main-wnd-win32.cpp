@@ -17,6 +17,7 @@
 #include "floating-status.h"
 #include "program-config.h"
 #include "recent-projects.h"
+#include "run-command.h"
 #include "show-message.h"
 #include "string-util.h"
 #include "wind-pressures.h"
@@ -193,6 +194,11 @@ void MainWndCommand(HWND w, int id, HWND, int code) {
   int action = CommandAction(id);
   if (action < 0) return;  // not a command of the table
   if (editorTestHooks && editorTestHooks->command && editorTestHooks->command(ButtonCommand(id))) return;
+  // While the engine runs nothing may change or save the project it reads.
+  if (!SimCommandAllowed()) {
+    MessageBeep(MB_OK);
+    return;
+  }
   Handlers[action](w, ButtonCommand(id), code);
 }
 
@@ -221,6 +227,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallCseDialogs();
   InstallFilterDialogs();
   InstallCheckCommands();
+  InstallRunCommands();
   InstallFindCommands();
   InstallSketchWholeTools();
   InstallProjectOptions();
@@ -342,7 +349,7 @@ static void onWheel(WPARAM wp) {
 
 static void onRightButton(HWND w, LPARAM lp) {
   HMENU view = GetSubMenu(GetMenu(w), 2);
-  if (!view) {
+  if (!view || SimRunning) {
     MessageBeep(MB_OK);
     return;
   }
@@ -360,7 +367,12 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       editorLog = nullptr;
       PostQuitMessage(0);
       return 0;
-    case WM_CLOSE: return ProjectCloseQuery(w, false);
+    case WM_CLOSE:
+      if (SimRunning) {  // the engine's end is watched by this window
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      return ProjectCloseQuery(w, false);
     case WM_QUERYENDSESSION: return ProjectCloseQuery(w, true);
     case WM_MOVE:
       if (EditorWindows.floatingStatus) InvalidateRect(EditorWindows.floatingStatus, nullptr, TRUE);

@@ -29,6 +29,7 @@
 #include "filter-dialog.h"
 #include "filter-list.h"
 #include "prj-read.h"
+#include "run-command.h"
 #include "sheet-pages.h"
 #include "sketch-grid.h"
 
@@ -722,6 +723,79 @@ void editNodeLater(int32_t nr) {
   });
 }
 
+
+/* ---- Another program's window (the engine's run-control dialog), found by its title:
+ * its buttons clicked by id once enabled, its controls' texts awaited (WM_GETTEXT, which
+ * the system carries across processes). ---- */
+HWND otherWindow = nullptr;
+
+std::string otherText(HWND c) {
+  char buf[1024] = "";
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutA(c, WM_GETTEXT, sizeof buf, (LPARAM)buf, SMTO_ABORTIFHUNG, 1000, &n)) return std::string();
+  return buf;
+}
+
+bool otherProcessStep(const std::vector<std::string> &w, bool *done) {
+  const std::string &v = w[0];
+  *done = true;
+  if (v == "other-window") {  // other-window <title>: a visible window of another process
+    HWND o = FindWindowA(nullptr, w[1].c_str());
+    DWORD pid = 0;
+    if (o) GetWindowThreadProcessId(o, &pid);
+    if (!o || !IsWindowVisible(o) || pid == GetCurrentProcessId()) *done = false;
+    else otherWindow = o;
+    return true;
+  }
+  if (v == "other-click") {  // other-click <id>: the button, once it is enabled
+    HWND c = otherWindow ? GetDlgItem(otherWindow, num(w[1])) : nullptr;
+    if (!c) fail("no control %s in the other window", w[1].c_str());
+    if (!IsWindowEnabled(c)) *done = false;
+    else PostMessageA(c, BM_CLICK, 0, 0);
+    return true;
+  }
+  if (v == "other-expect-text") {  // other-expect-text <id> <text>: the control comes to show text
+    HWND c = otherWindow ? GetDlgItem(otherWindow, num(w[1])) : nullptr;
+    if (!c) fail("no control %s in the other window", w[1].c_str());
+    std::string got = otherText(c);
+    if (got.find(w[2]) == std::string::npos) {
+      if (drv.stepTicks >= STEP_TICKS - 1) note("control %s shows \"%s\"", w[1].c_str(), got.c_str());
+      *done = false;
+    }
+    return true;
+  }
+  if (v == "other-gone") {  // the other window has closed
+    if (otherWindow && IsWindow(otherWindow)) *done = false;
+    else otherWindow = nullptr;
+    return true;
+  }
+  if (v == "expect-menus") {  // expect-menus greyed|enabled: every top-level item of the menu bar
+    HMENU m = GetMenu(drv.main);
+    const bool greyed = w[1] == "greyed";
+    for (int i = 0, n = GetMenuItemCount(m); i < n; i++) {
+      const bool g = (GetMenuState(m, (UINT)i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) != 0;
+      if (g != greyed) fail("menu %d is %s", i, g ? "greyed" : "enabled");
+    }
+    return true;
+  }
+  if (v == "engine-status") {  // engine-status <text>: what the fake engine beside the program exits with
+    char self[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string path(self, n);
+    path = path.substr(0, path.find_last_of("\\/") + 1) + "NORVELX3.status";
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) fail("cannot write %s", path.c_str());
+    fprintf(f, "%s\n", w[1].c_str());
+    fclose(f);
+    return true;
+  }
+  if (v == "expect-running") {  // expect-running 0|1: an engine is being watched
+    if (SimRunning != num(w[1])) fail("SimRunning is %d", SimRunning);
+    return true;
+  }
+  return false;
+}
+
 /* ---- The step machine ---- */
 bool stepDone(const std::vector<std::string> &w);
 
@@ -746,7 +820,7 @@ bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
                                      "sketch-jump", "resize", "show-window", "list-click", "enter", "choose",
-                                     "edit-node", "filter-new", "filter-edit", "filter-sheet"};
+                                     "edit-node", "filter-new", "filter-edit", "filter-sheet", "other-click"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -1199,6 +1273,10 @@ bool stepDone(const std::vector<std::string> &w) {
     return true;
   }
   if (filterStep(w)) return true;
+  {
+    bool done = true;
+    if (otherProcessStep(w, &done)) return done;
+  }
   if (v == "chart-sample") {  // a window showing a sample chart through the chart control
     showChartSample();
     return true;

@@ -12,6 +12,7 @@ ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 HERE=$(cd "$3" && pwd)
 LIBTOOL=${4:-}
 PRJTOOL=${5:-}
+FAKE=${6:-}
 skip() { echo "gui: skipped: $*"; exit 0; }
 command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb"
 WINE64=$(command -v wine64 || true)
@@ -79,6 +80,7 @@ run() {
   cp "$DRIVER" "$prog/NORVELW3-driver.exe"
   cp "$(dirname "$DRIVER")/NORVELW3.exe" "$prog/"
   [ "$engine" = yes ] && cp "$ENGINE" "$prog/NORVELX3.exe"
+  [ "$engine" = fake ] && cp "$FAKE" "$prog/NORVELX3.exe"
   TRANSCRIPT=$WORK/$name/transcript.txt
   local args=()
   [ -z "$arg" ] || args=("$arg")
@@ -585,6 +587,27 @@ if [ -n "$PRJTOOL" ]; then
   "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/filter-elements/again.prj")" </dev/null >/dev/null 2>&1 9>&-
   if cmp -s "$SAVED" "$DATA/filter-elements/again.prj"; then ok
   else fail "filter-elements: flt-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filter-elements/again.prj" | head -4)"; fi
+fi
+
+# Runs from the editor. A project in a folder whose name holds blanks, "&" and brackets
+# run by Run Simulation through the real engine's window (Start, "Done.", Close), the editor
+# greyed meanwhile and F4 inert.
+RUNDIR="$DATA/Proj & Co (2)"
+mkdir -p "$RUNDIR"
+cp "$HERE/../../examples/tracer-day.wth" "$RUNDIR/"
+# The engine's dialog window (doDlg 1) rather than its console.
+sed 's/^   1     0      1      1      1$/   1     1      1      1      1/' "$HERE/../../examples/tracer-day.prj" \
+  >"$RUNDIR/tracer day.prj"
+run run-engine run-engine.scn "$WORK/appdata-run-engine" yes "$(winpath "$RUNDIR/tracer day.prj")"
+if [ -s "$RUNDIR/tracer day.sim" ]; then ok; else fail "run-engine: no tracer day.sim beside the project"; fi
+# The fake engine in the engine's place: every way it ends, and exactly its arguments.
+if [ -n "$FAKE" ]; then
+  mkdir -p "$DATA/fake run"
+  sed 's/^   1     0      0      0      0$/   1     1      0      0      0/' "$SMALL" >"$DATA/fake run/small run.prj"
+  run run-fake run-fake.scn "$WORK/appdata-run-fake" fake "$(winpath "$DATA/fake run/small run.prj")"
+  args=$(tr -d '\r' <"$WORK/run-fake/prog/NORVELX3.args" 2>/dev/null | tr '\n' '|')
+  want="$(winpath "$WORK/run-fake/prog/NORVELX3.exe")|$(winpath "$DATA/fake run/small run.prj")|-d|"
+  if [ "$args" = "$want" ]; then ok; else fail "run-fake: the engine received $args, not $want"; fi
 fi
 
 echo "gui: $PASS passed, $FAILS failed"
