@@ -124,6 +124,10 @@ void fOpenToolDialog(HWND *slot, int id, DLGPROC proc, int show);
  * the editor's sheet settings, told to the test driver as sheetId; 1 when it ended with OK
  * (every created page took the apply), 0 for Cancel or rows that make no sheet. */
 int RunPropertySheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count);
+/* The same with flags added to the sheet's and every page's (a Help button: PSH_HASHELP and
+ * PSP_HASHELP). */
+int RunPropertySheetWith(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
+                         uint32_t sheetFlags, uint32_t pageFlags);
 /* The row a page of the running sheet was made from (null for another window). */
 const SheetPage *SheetPageOf(HWND page);
 /* fn(ctx, ok) runs once the sheet being run has ended (ok 1 after OK), before
@@ -202,6 +206,8 @@ INT_PTR CALLBACK FilterPageProc(HWND, UINT, WPARAM, LPARAM);
 void InstallCheckCommands(void);
 /* Run Simulation and Run Building Check (run-command-win32), after InstallCheckCommands. */
 void InstallRunCommands(void);
+/* Set Simulation Parameters (4022, F4): the "Simulation Parameters" sheet (run-sheet-win32). */
+void InstallRunSheet(void);
 /* The result of the last Save or Save As command: 0 when the project file was written;
  * set to non-zero before a save by whoever needs to examine it (a cancelled Save As leaves
  * it so). */

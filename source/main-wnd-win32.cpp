@@ -228,6 +228,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallFilterDialogs();
   InstallCheckCommands();
   InstallRunCommands();
+  InstallRunSheet();
   InstallFindCommands();
   InstallSketchWholeTools();
   InstallProjectOptions();

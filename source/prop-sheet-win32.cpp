@@ -76,8 +76,15 @@ HWND ActiveSheetWindow(void) { return active ? active->window : nullptr; }
 const SheetPage *SheetPageOf(HWND page) { return static_cast<const SheetPage *>(GetPropA(page, PageProp)); }
 
 int RunPropertySheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count) {
+  return RunPropertySheetWith(owner, sheetId, caption, pages, count, 0, 0);
+}
+
+int RunPropertySheetWith(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
+                         uint32_t sheetFlags, uint32_t pageFlags) {
   SheetSettings s;
   if (!FillSheetSettings(&s, caption, pages, count)) return 0;
+  s.flags |= sheetFlags;
+  for (int i = 0; i < s.pageCount; i++) s.pages[i].flags |= pageFlags;
   PROPSHEETPAGEA psp[SHEET_MAX_PAGES] = {};
   for (int i = 0; i < s.pageCount; i++) {
     psp[i].dwSize = sizeof psp[i];
