@@ -211,7 +211,8 @@ int CheckTimeFileHeader(const char *path, int kind, int *first, int *last) {
   }
   nxtRewind();
   char line[512] = "";
-  if (!nxtItem(line, 3, (int)sizeof line)) line[0] = '\0';
+  while (nxtLine(line, (int)sizeof line) && line[0] == '!') line[0] = '\0';
+  if (line[0] == '!') line[0] = '\0';
   errorReport(WARNING, "RnCtlDlg", 4069, "Invalid header data: ", line, "");
   if (nxtIsOpen()) nxtClose();
   return 1;
