@@ -1,6 +1,7 @@
 // sim-io (Win32): the C runtime's 64-bit seeks and binary reads.
 #include "sim-io.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
