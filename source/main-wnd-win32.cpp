@@ -19,6 +19,7 @@
 #include "recent-projects.h"
 #include "run-command.h"
 #include "show-message.h"
+#include "sim-file.h"
 #include "string-util.h"
 #include "wind-pressures.h"
 #include "wpc-read.h"
@@ -234,6 +235,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallProjectOptions();
   InstallFindReplace();
   InstallModeCommands();
+  InstallSimReader();
   InstallWindPressures();
   InstallWeatherSheet();
   InstallZoneSheet();
