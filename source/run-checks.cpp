@@ -14,10 +14,13 @@
 #include "project-life.h"
 #include "prj-read.h"
 #include "show-message.h"
-#include "sim-results.h"
+#include "sim-file.h"
 
 RunWork RunSheet;
-int (*JunctionConcReader)(int32_t, float *, int) = nullptr;
+namespace {
+int readNodeConc(int32_t simNode, int ti, float *out) { return read_zone_conc(simNode, ti, out); }
+}  // namespace
+int (*SimNodeConcReader)(int32_t, int, float *) = readNodeConc;
 
 namespace {
 
@@ -237,9 +240,7 @@ int ReadRestartHeader(int *first, int *last) {
   return 0;
 }
 
-int CurrentResultsAvailable(void) {
-  return ResultsState.simFile >= 0 && ResultsState.zcres && resultViewer.zoneConc != nullptr;
-}
+int CurrentResultsAvailable(void) { return ResultsState.simFile >= 0 && ResultsState.zcres && SimNodeConcReader; }
 
 int SetInitialConcs(int button) {
   const int n = nctm;
@@ -263,29 +264,31 @@ int SetInitialConcs(int button) {
     ShowMessage(ERROR_SEV, "No simulation results with concentrations are open.", "");
     return 1;
   }
+  const int ti = ResultsState.timeIndex;
   std::vector<float> zones((size_t)ZnLst.count * n), junctions((size_t)JctLst.count * n);
   for (int i = 1; i <= ZnLst.count; i++) {
     Zone *z = ZnLst.vec[i];
-    if (z && z->CC0 && resultViewer.zoneConc(z->nr, &zones[(size_t)(i - 1) * n], n) != 0) {
+    if (!z || !z->CC0 || !z->simNode) continue;
+    if (!SimNodeConcReader(z->simNode, ti, &zones[(size_t)(i - 1) * n])) {
       ShowMessage(ERROR_SEV, "The concentrations of zone ", z->name, " could not be read; nothing was changed.", "");
       return 1;
     }
   }
   for (int i = 1; i <= JctLst.count; i++) {
     Junction *j = JctLst.vec[i];
-    if (!j || !j->CC0 || j->t) continue;
-    char nr[16];
-    snprintf(nr, sizeof nr, "%d", (int)j->nr);
-    if (!JunctionConcReader || JunctionConcReader(j->nr, &junctions[(size_t)(i - 1) * n], n) != 0) {
+    if (!j || !j->CC0 || j->t || !j->simNode) continue;
+    if (!SimNodeConcReader(j->simNode, ti, &junctions[(size_t)(i - 1) * n])) {
+      char nr[16];
+      snprintf(nr, sizeof nr, "%d", (int)j->nr);
       ShowMessage(ERROR_SEV, "The concentrations of junction ", nr, " could not be read; nothing was changed.", "");
       return 1;
     }
   }
   for (int i = 1; i <= ZnLst.count; i++)
-    if (Zone *z = ZnLst.vec[i]; z && z->CC0)
+    if (Zone *z = ZnLst.vec[i]; z && z->CC0 && z->simNode)
       for (int k = 0; k < n; k++) z->CC0[k] = zones[(size_t)(i - 1) * n + k];
   for (int i = 1; i <= JctLst.count; i++)
-    if (Junction *j = JctLst.vec[i]; j && j->CC0 && !j->t)
+    if (Junction *j = JctLst.vec[i]; j && j->CC0 && !j->t && j->simNode)
       for (int k = 0; k < n; k++) j->CC0[k] = junctions[(size_t)(i - 1) * n + k];
   resetSources(0);
   return 0;

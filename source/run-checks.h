@@ -60,9 +60,8 @@ int ReadRestartHeader(int *first, int *last);
 int SetInitialConcs(int button);
 /* 1306 may be chosen: a SIM file holding concentrations is open. */
 int CurrentResultsAvailable(void);
-/* The concentrations of a junction (not a terminal) at the current step from the open SIM
- * file, one mass fraction per contaminant; 0 when read, else non-zero (no SIM index). Null
- * until the SIM reader installs it: junctions are then left as they are. */
-extern int (*JunctionConcReader)(int32_t junction, float *out, int count);
+/* The mass fractions of SIM node simNode at step ti of the open SIM file (one per
+ * contaminant): 1 when read whole (the SIM reader's read_zone_conc; a test may put its own). */
+extern int (*SimNodeConcReader)(int32_t simNode, int ti, float *out);
 
 #endif

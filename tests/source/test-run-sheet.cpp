@@ -256,12 +256,12 @@ TEST_F(RunSheetTest, TimeFileAndRestartHeaders) {
   EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
 }
 
-/* Results of the open SIM file, per zone number; zone 'failing' cannot be read. */
-int failingZone = 0;
-int zoneConc(int32_t zone, float *out, int count) {
-  if (zone == failingZone) return 1;
-  for (int k = 0; k < count; k++) out[k] = 0.001f * (float)zone + 0.0001f * (float)k;
-  return 0;
+/* Results of the open SIM file, per SIM node; node 'failing' cannot be read. */
+int failingNode = 0;
+int nodeConc(int32_t node, int, float *out) {
+  if (node == failingNode) return 0;
+  for (int k = 0; k < nctm; k++) out[k] = 0.001f * (float)node + 0.0001f * (float)k;
+  return 1;
 }
 
 TEST_F(RunSheetTest, CurrentResultsConcentrationsAreAllReadThenApplied) {
@@ -272,18 +272,21 @@ TEST_F(RunSheetTest, CurrentResultsConcentrationsAreAllReadThenApplied) {
   // No SIM file open: refused, nothing changed.
   EXPECT_EQ(SetInitialConcs(1306), 1);
   EXPECT_FLOAT_EQ(z->CC0[0], before);
-  resultViewer.zoneConc = zoneConc;
+  int (*reader)(int32_t, int, float *) = SimNodeConcReader;
+  SimNodeConcReader = nodeConc;
   ResultsState.simFile = 3;
   ResultsState.zcres = 1;
   EXPECT_EQ(CurrentResultsAvailable(), 1);
-  failingZone = z->nr;
+  z->simNode = 4;
+  failingNode = 4;
   messages.all.clear();
   EXPECT_EQ(SetInitialConcs(1306), 1);
   EXPECT_TRUE(messages.contains("could not be read; nothing was changed.")) << messages.all;
   EXPECT_FLOAT_EQ(z->CC0[0], before);
-  failingZone = 0;
+  failingNode = 0;
   EXPECT_EQ(SetInitialConcs(1306), 0);
-  EXPECT_FLOAT_EQ(z->CC0[0], 0.001f * (float)z->nr);
+  EXPECT_FLOAT_EQ(z->CC0[0], 0.004f);
+  SimNodeConcReader = reader;
   // Zero: a trace species' default is 0.
   EXPECT_EQ(SetInitialConcs(1304), 0);
   EXPECT_FLOAT_EQ(z->CC0[0], Ctm[0]->t ? Ctm[0]->CCdef : 0.0f);
