@@ -154,7 +154,9 @@ for b in $BUILDS; do
       if [ "${NORVEL_ASAN_E2E:-}" = all ]; then pick='.'; else pick="(-sanitized$)|^e2e-($(IFS='|'; echo "${ASAN_E2E[*]}"))$"; fi
       # clang, whose sanitized builds compile in half gcc's time; its libFuzzer coverage
       # hooks too, so that the fuzz targets come out of this build instead of a fourth one.
-      run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF \
+      # Line tables are all the sanitizers' stacks need (a tenth of the compile time less than -g).
+      run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
+        -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF \
         -DNORVEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang ;;
     win)
       # One wine server for the whole run instead of one per test program.
