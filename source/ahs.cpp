@@ -12,6 +12,7 @@
 #include "heap.h"
 #include "levels.h"
 #include "path-store.h"
+#include "placed-lists.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "show-message.h"
@@ -34,16 +35,7 @@ int runSheet(void *parent, AhsSheetData *d) {
 }
 
 /* The vector grows by 64 slots while n does not fit. */
-void growTo(int32_t n) {
-  if (AhsLst.vec && n <= AhsLst.vec.hi) return;
-  int hi = AhsLst.vec ? AhsLst.vec.hi : 0;
-  while (hi < n) hi += 64;
-  IdxVec<SimpleAhs *> v = alc_v<SimpleAhs *>(1, hi, "AhsLst");
-  for (int i = 1; i <= hi; i++) v[i] = nullptr;
-  for (int i = 1; AhsLst.vec && i <= AhsLst.vec.hi; i++) v[i] = AhsLst.vec[i];
-  if (AhsLst.vec) AhsLst.vec = free_v(AhsLst.vec, "AhsLst");
-  AhsLst.vec = v;
-}
+void growTo(int32_t n) { GrowPlacedList(AhsLst, n, 64, "AhsLst"); }
 
 /* The system's zones carry its name: "<name>(Ret)" and "<name>(Sup)". */
 void nameZones(const SimpleAhs &a, Zone *zr, Zone *zs) {

@@ -7,19 +7,11 @@
 #include "error-trap.h"
 #include "heap.h"
 #include "levels.h"
+#include "placed-lists.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
 
-static void growTo(int32_t n) {
-  if (PthLst.vec && n <= PthLst.vec.hi) return;
-  int hi = PthLst.vec ? PthLst.vec.hi : 0;
-  while (hi < n) hi += 512;
-  IdxVec<FlowPath *> v = alc_v<FlowPath *>(1, hi, "PthLst");
-  for (int i = 1; i <= hi; i++) v[i] = nullptr;
-  for (int i = 1; PthLst.vec && i <= PthLst.vec.hi; i++) v[i] = PthLst.vec[i];
-  if (PthLst.vec) PthLst.vec = free_v(PthLst.vec, "PthLst");
-  PthLst.vec = v;
-}
+static void growTo(int32_t n) { GrowPlacedList(PthLst, n, 512, "PthLst"); }
 
 FlowPath *PutPath(const FlowPath *rec, int32_t n) {
   growTo(n);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "command-line.h"
+#include "converter-env.h"
 #include "editor-services.h"
 #include "prj-text.h"
 #include "string-util.h"
@@ -17,15 +18,6 @@
 #include "wpc-convert.h"
 
 namespace {
-
-void setEnv(const char *key, const char *value) {
-#ifdef _WIN32
-  _putenv_s(key, value ? value : "");
-#else
-  if (value) setenv(key, value, 1);
-  else unsetenv(key);
-#endif
-}
 
 /* "<project>.pld" as the editor names it. */
 std::string pldPath() {

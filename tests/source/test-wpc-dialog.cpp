@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "converter-env.h"
 #include "editor-services.h"
 #include "pld-list.h"
 #include "plain-dialog.h"
@@ -22,15 +23,6 @@
 #include "wpc-read.h"
 
 namespace {
-
-void setEnv(const char *key, const char *value) {
-#ifdef _WIN32
-  _putenv_s(key, value ? value : "");
-#else
-  if (value) setenv(key, value, 1);
-  else unsetenv(key);
-#endif
-}
 
 struct WpcDialog : ::testing::Test {
   ReportCapture reports;
