@@ -436,7 +436,7 @@ if [ -s "$DATA/ahs/ahs-saved.sim" ]; then
   adump=$(bash "$HERE/../../scripts/sim-dump.sh" "$DATA/ahs/ahs-saved.sim" 2>/dev/null | awk '/^record 1:/,/^$/')
   for p in $(awk '$2 == 8 {print $1 ":" $19}' <<<"$apaths"); do
     n=${p%%:*} want=${p#*:}
-    got=$(awk -v n="$n" '$1 == "path" && $2 == n {print $6}' <<<"$adump")
+    got=$(awk -v n="$n" '$1 == "path" && $2 == n {print $7}' <<<"$adump")
     awk -v g="$got" -v w="$want" 'BEGIN {exit !(g != "" && (g - w) ^ 2 < 1e-10)}' || fail "ahs: point path $n flows ${got:-nothing}, not $want kg/s"
   done
 else

@@ -4,7 +4,8 @@
 //   NV_CONVERTER_SLEEP_MS  milliseconds to wait before anything else
 //   NV_CONVERTER_EXIT  the exit code (default 0)
 // With exit code 0 or 1 it writes the WPC file the location file names: every location
-// unmapped (flag 0), one pressure record at the start and at the end of 1 January.
+// mapped (flag 0), one pressure record at the start of the location file's first day and
+// one at the end of its last day.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,14 +50,21 @@ int main(int argc, char **argv) {
       places.push_back(p);
     }
   }
+  // "!step  shift   start  end" and then "    0 hh:mm:ss  m/d  m/d".
+  std::string start = "1/1", end = "1/1";
+  for (size_t i = 0; i + 1 < lines.size(); i++)
+    if (lines[i].rfind("!step", 0) == 0) {
+      char a[32] = "", b[32] = "";
+      if (sscanf(lines[i + 1].c_str(), "%*d %*s %31s %31s", a, b) == 2) start = a, end = b;
+    }
   FILE *out = fopen(wpc.c_str(), "w");
   if (!out) return 2;
   std::string desc = lines[2];
   while (!desc.empty() && (desc.back() == '\n' || desc.back() == '\r')) desc.pop_back();
-  fprintf(out, "WPCfile NorvelW 2.4\n%s\n%zu 0 1 0\n1/1 1/1\n", desc.c_str(), places.size());
+  fprintf(out, "WPCfile NorvelW 2.4\n%s\n%zu 0 1 0\n%s %s\n", desc.c_str(), places.size(), start.c_str(), end.c_str());
   for (const std::string &p : places) fprintf(out, "%s 0\n", p.c_str());
-  for (const char *t : {"00:00:00", "24:00:00"}) {
-    fprintf(out, "1/1 %s 101325 1.2\n", t);
+  for (int r = 0; r < 2; r++) {
+    fprintf(out, "%s %s 101325 1.2\n", r ? end.c_str() : start.c_str(), r ? "24:00:00" : "00:00:00");
     for (size_t k = 0; k < places.size(); k++) fprintf(out, "%s%g", k ? " " : "", 1.5 + (double)k);
     fprintf(out, "\n");
   }
