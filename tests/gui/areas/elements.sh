@@ -1,7 +1,7 @@
 # GUI tests, airflow, duct and source/sink elements, zones, weather and wind pressure profiles,
 # simple air-handling systems with WPC creation, time steps and TRNSYS.
 # Sourced by ../run-gui.sh (CTest gui-elements), which gives run, ok, fail, winpath,
-# Sourced by ../run-gui.sh (CTest gui-elements), which gives run, ok, fail, winpath, $DRIVER,
+# picture, $DATA, $WORK, $SHOTS, $SMALL, $EXAMPLE, $USERDIR, $ENGINE, $WINE64, $DRIVER; a scenario
 # is a run line here with its checks after it.
 
 # Airflow elements made and edited from the Data menu in the example house: the saved file
