@@ -20,6 +20,7 @@
 #include "run-command.h"
 #include "show-message.h"
 #include "sim-file.h"
+#include "sim-sketch.h"
 #include "string-util.h"
 #include "wind-pressures.h"
 #include "wpc-read.h"
@@ -237,8 +238,10 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallModeCommands();
   InstallSimReader();
   InstallWindPressures();
+  InstallResultCommands();
   InstallWeatherSheet();
   InstallZoneSheet();
+  InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
   // The view flags that the configuration turned on go through their commands, which also
