@@ -1,9 +1,7 @@
-// engine-process: a program started as a child process of the editor and watched until it
-// ends, as one operation table (start, state, exit code, close). The Win32 side starts the
-// program by its application name with CreateProcessA (no shell, no search of the path);
-// the POSIX side forks and runs it with the arguments the command line splits into. Tests
-// install a fake table. The engine run and the WPC converter both start their programs
-// through StartProgram.
+// engine-process: the engine started as a child process of the editor and watched until it
+// ends, as one operation table (start, state, exit code, close) that a test replaces with a
+// fake. The platform's table lies on child-process (the program as the application name,
+// no shell, no search of the path; its end read from the process handle without waiting).
 #ifndef NORVEL_ENGINE_PROCESS_H
 #define NORVEL_ENGINE_PROCESS_H
 #include <cstdint>
@@ -30,7 +28,7 @@ extern EngineProcess engineProcess;
 extern const EngineProcess PlatformEngineProcess;
 
 /* Starts args[0] (the application's full path) with args as its command line, each argument
- * quoted by the Windows rules. Null with *why set when the command line cannot be built
+ * quoted by the Windows rules (the run command's start). Null with *why set when the command line cannot be built
  * (longer than Windows takes, a zero byte, no arguments) or the start failed. */
 enum { START_OK = 0, START_NO_LINE = 1, START_FAILED = 2 };
 void *StartProgram(const std::vector<std::string> &args, int detached, int *why);
