@@ -233,6 +233,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallResultCommands();
   InstallWeatherSheet();
   InstallZoneSheet();
+  InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
   // The view flags that the configuration turned on go through their commands, which also
