@@ -427,6 +427,13 @@ struct Zone {
   float *CC0;                  // nctm initial concentrations ("CC0", cblock)
 };
 
+/* Editor: one link of a super element path's sub-path list (tag "Path Sll"). */
+struct FlowPath;
+struct PathSubNode {
+  PathSubNode *next;
+  FlowPath *path;
+};
+
 /* Flow path (section 16). */
 struct FlowPath {
   int32_t nr;
@@ -447,7 +454,8 @@ struct FlowPath {
   char cdvfName[NAMELEN];
   int16_t cfd;
   char cfdName[NAMELEN];
-  int16_t cfdData[3];
+  int16_t cfdData[3];          // cfdPType, cfdBcType, cfdOpt
+  PathSubNode *subPaths;       // editor: the sub-paths of a super element path; never written
 };
 
 /* Terminal data of a junction with t non-zero. */

@@ -18,6 +18,7 @@
 #include "heap.h"
 #include "levels.h"
 #include "library-manager.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sketch-grid.h"
@@ -495,6 +496,8 @@ int editElement(void *parent, FlowElement *stored, int *ok) {
   *ok = 1;
   const int moved = ReplaceElement(list, &stored->head, &copy, sizeof copy);
   if (project && stored->icon != icon) UpdatePathIcons(stored);
+  // The paths on a super element follow its new chain (one sub-path per sub-element).
+  if (project && stored->kind == AFE_SUP_AFE) SyncSubPaths();
   return moved;
 }
 
