@@ -425,6 +425,7 @@ struct Zone {
   int16_t cfd;
   char cfdName[NAMELEN];
   float *CC0;                  // nctm initial concentrations ("CC0", cblock)
+  int32_t simNode;             // editor: node index in the open SIM file, 0 none
 };
 
 /* Editor: one link of a super element path's sub-path list (tag "Path Sll"). */
@@ -455,6 +456,7 @@ struct FlowPath {
   int16_t cfd;
   char cfdName[NAMELEN];
   int16_t cfdData[3];          // cfdPType, cfdBcType, cfdOpt
+  int32_t simPath;             // editor: path index in the open SIM file, 0 none
   PathSubNode *subPaths;       // editor: the sub-paths of a super element path; never written
 };
 
@@ -489,6 +491,8 @@ struct Junction {
   char cdvfName[NAMELEN];
   float *CC0;
   TerminalData term;
+  // editor: node, terminal path and leak path indices in the open SIM file, 0 none
+  int32_t simNode, simTermPath, simLeakPath;
 };
 
 /* Duct segment (section 18). */
@@ -506,6 +510,7 @@ struct DuctSegment {
   int16_t u[2];
   int16_t cdvf;
   char cdvfName[NAMELEN];
+  int32_t simPath;             // editor: path index in the open SIM file, 0 none
 };
 
 /* Source/sink instance (section 19). */
