@@ -63,6 +63,14 @@ void fillUnits(void *d, int combo, int kind, int16_t unit) {
   fFillUnitsCombo(dlgItem(d, combo), kind, UnitNameList(kind), UnitName(kind, ShownUnitIndex(kind, unit)));
 }
 
+/* The entry chosen in a combo; "" without a choice. */
+void comboChoice(void *d, int id, char *name, int size) {
+  FieldHandle combo = dlgItem(d, id);
+  name[0] = '\0';
+  const int sel = listSelection(combo);
+  if (sel >= 0) listText(combo, sel, name, size);
+}
+
 /* ---- Flow Element ---- */
 
 void showElement(void *d) {
@@ -78,10 +86,8 @@ void fillElements(void *d) {
 
 /* The element named in the combo becomes the path's. */
 void elementChosen(void *d) {
-  FieldHandle combo = dlgItem(d, IDC_PT_ELEMENT);
-  char name[TEXT_LIST_CHARS] = "";
-  const int sel = listSelection(combo);
-  if (sel >= 0) listText(combo, sel, name, sizeof name);
+  char name[TEXT_LIST_CHARS];
+  comboChoice(d, IDC_PT_ELEMENT, name, sizeof name);
   FlowElement *e = reinterpret_cast<FlowElement *>(LookupElement(AfeSorted.first, name[0] == ' ' ? "" : name));
   p().elem = e;
   // A new path stands where its element is usually placed: a two-way opening from the
@@ -170,10 +176,8 @@ bool onAmbient() { return p().from == &AmbientZone || p().to == &AmbientZone; }
 void showWind(void *d) { ps.windMode = ShowWindPressureOption(d, ps.windMode, &ps.wind); }
 
 void windProfileChosen(void *d) {
-  FieldHandle combo = dlgItem(d, IDC_WO_PROFILE);
-  char name[TEXT_LIST_CHARS] = "";
-  const int sel = listSelection(combo);
-  if (sel >= 0) listText(combo, sel, name, sizeof name);
+  char name[TEXT_LIST_CHARS];
+  comboChoice(d, IDC_WO_PROFILE, name, sizeof name);
   WindProfile *w = reinterpret_cast<WindProfile *>(LookupElement(WpfLst.sorted.first, name[0] == ' ' ? "" : name));
   ps.wind.profile = p().wpf = w;
   showWind(d);
@@ -234,10 +238,8 @@ void PathElementCommand(void *d, int id) {
   switch (id) {
     case IDC_PT_ELEMENT: elementChosen(d); break;
     case IDC_PT_EDIT_ELEMENT: {
-      FieldHandle combo = dlgItem(d, IDC_PT_ELEMENT);
-      char name[TEXT_LIST_CHARS] = "";
-      const int sel = listSelection(combo);
-      if (sel >= 0) listText(combo, sel, name, sizeof name);
+      char name[TEXT_LIST_CHARS];
+      comboChoice(d, IDC_PT_ELEMENT, name, sizeof name);
       FlowElement *e = reinterpret_cast<FlowElement *>(LookupElement(AfeSorted.first, name));
       if (!e) break;
       EditAirflowElement(d, e);
