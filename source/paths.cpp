@@ -17,6 +17,7 @@
 #include "item-links.h"
 #include "levels.h"
 #include "prj-afe.h"
+#include "placed-lists.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sketch-grid.h"
@@ -39,16 +40,7 @@ FlowPath *slotOf(int32_t n) { return n >= 1 && PthLst.vec && n <= PthLst.vec.hi 
 /* A record that is (still) the listed path of its number. */
 bool listedRecord(const FlowPath *p) { return p && slotOf(p->nr) == p; }
 
-void growTo(int32_t n) {
-  if (PthLst.vec && n < PthLst.vec.hi) return;
-  int hi = (PthLst.vec ? PthLst.vec.hi : 0) + 512;
-  while (hi <= n) hi += 512;
-  IdxVec<FlowPath *> v = alc_v<FlowPath *>(1, hi, "PthLst");
-  for (int i = 1; i <= hi; i++) v[i] = nullptr;
-  for (int i = 1; PthLst.vec && i <= PthLst.vec.hi; i++) v[i] = PthLst.vec[i];
-  if (PthLst.vec) PthLst.vec = free_v(PthLst.vec, "PthLst");
-  PthLst.vec = v;
-}
+void growTo(int32_t n) { GrowPlacedList(PthLst, n, 512, "PthLst"); }
 
 FlowPath *newRecord(void) {
   if (!pl.freed.empty()) {
@@ -153,6 +145,7 @@ FlowPath *PutPath(const FlowPath *rec, int32_t n) {
     PthLst.vec[n] = p;
   }
   if (p != rec) *p = *rec;
+  PlacedItemsModified = 1;
   if (SketchMode == MODE_WIND) {
     PathWindPressure(p);
     SketchRepaint();
@@ -203,7 +196,9 @@ void DefaultPathAt(FlowPath *p, int row, int col) {
   p->u[PU_XY] = p->u[PU_H] = p->u[PU_P] = ud;
   p->u[PU_F] = rc.uf;
   p->cfdData[0] = p->cfdData[1] = p->cfdData[2] = 1;
+  p->level = Levels.current;
   SetPathDirection(p, row, col);
+  if (!p->dir) p->dir = 3;  // no sketch to read: a path in the cell
   const Level *l = Levels.current;
   p->relHt = p->dir == 3 || !l ? 0.0f : l->delHt / 2.0f;
   SetPathZones(p, row, col);

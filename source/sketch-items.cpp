@@ -3,6 +3,7 @@
 // its define and edit (and whatever else its kind needs) in its row.
 #include "sketch-items.h"
 
+#include "ahs.h"
 #include "ctrl-draw.h"
 #include "ctrl-sensors.h"
 #include "error-trap.h"
@@ -10,6 +11,7 @@
 #include "show-message.h"
 #include "paths.h"
 #include "sketch-services.h"
+#include "supply-return.h"
 #include "zones.h"
 
 /* A sensor position is defined and edited alike (the sensor at the cell, or a new one). */
@@ -22,9 +24,9 @@ ItemOps itemOps[ITEM_KIND_COUNT] = {
     /* ITEM_PATH */ {"Airflow path", nullptr, CLIP_PATH, 0,
         NewPathAtCursor, EditPathAtCursor, DeletePathIcon, nullptr, RelinkPath},
     /* ITEM_SUPPLY_RETURN */ {"Supply and return point", nullptr, CLIP_PATH, 0,
-        nullptr, nullptr, DeleteSupplyReturnIcon, nullptr, RelinkSupplyReturn},
+        DefineSupplyReturnAt, EditSupplyReturnAt, DeleteSupplyReturnIcon, nullptr, RelinkSupplyReturn},
     /* ITEM_AHS */ {"Simple air-handling system", nullptr, CLIP_AHS, 0,
-        nullptr, nullptr, DeleteAhsIcon, nullptr, nullptr},
+        DefineAhsAt, EditAhsAt, DeleteAhsIcon, nullptr, nullptr},
     /* ITEM_SOURCE */ {"Source/sink", nullptr, CLIP_SOURCE, 0,
         nullptr, nullptr, DeleteSourceSinkIcon, nullptr, RelinkSourceSink},
     /* ITEM_EXPOSURE */ {"Occupant exposure", nullptr, CLIP_EXPOSURE, 0,
