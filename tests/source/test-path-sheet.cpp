@@ -7,6 +7,7 @@
 // method and the CFD path id check; and the filter kept when its deletion is cancelled.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -106,7 +107,10 @@ TEST_F(PathSheetTest, FivePagesBetweenZonesSixOnTheEnvelope) {
 
 TEST_F(PathSheetTest, ANewPathTakesItsElevationFromItsElement) {
   element(AFE_DOR_DOOR, "Door");
-  element(AFE_PLR_ORFC, "Orif");
+  // A default orifice's diameter is the one the reader derives from its area (so a saved
+  // default orifice reads back as written).
+  const FlowElement *orifice = element(AFE_PLR_ORFC, "Orif");
+  EXPECT_EQ(afeData(orifice)->v[AFE_ORF_DIA], sqrtf(1.27324f * 0.01f));
   path.relHt = 0.7f;
   PathElementOpen(&d);
   EXPECT_EQ(d.rows(IDC_PT_ELEMENT)[0], " <required>");
