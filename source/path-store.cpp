@@ -13,7 +13,7 @@
 
 static void growTo(int32_t n) { GrowPlacedList(PthLst, n, 512, "PthLst"); }
 
-FlowPath *PutPath(const FlowPath *rec, int32_t n) {
+FlowPath *StorePathRecord(const FlowPath *rec, int32_t n) {
   growTo(n);
   FlowPath *p = PthLst.vec[n];
   if (!p) {
@@ -26,18 +26,18 @@ FlowPath *PutPath(const FlowPath *rec, int32_t n) {
   return p;
 }
 
-int32_t AddPath(FlowPath *rec) {
+int32_t AddPathRecord(FlowPath *rec) {
   int32_t n = PthLst.count + 1;
   rec->nr = n;
   rec->level = Levels.current;
   growTo(n);
   PthLst.vec[n] = nullptr;
-  PutPath(rec, n);
+  StorePathRecord(rec, n);
   PthLst.count = n;
   return n;
 }
 
-int GetPath(FlowPath *out, int32_t n) {
+int GetPathRecord(FlowPath *out, int32_t n) {
   const FlowPath *p = n >= 1 && PthLst.vec && n <= PthLst.vec.hi ? PthLst.vec[n] : nullptr;
   if (!p) {
     char text[16];
@@ -49,7 +49,7 @@ int GetPath(FlowPath *out, int32_t n) {
   return 0;
 }
 
-void DefaultPathAt(FlowPath *p, int row, int col) {
+void PathRecordDefaults(FlowPath *p, int row, int col) {
   *p = FlowPath();
   const RunControl &rc = PrjRunControl;
   p->mult = 1.0f;

@@ -1,5 +1,7 @@
 // path-store: the path list operations the air-handling systems and their points use
-// (store at a number, append, copy out, the defaults of a new path at a cell).
+// (store at a number, append, copy out, the defaults of a new path at a cell), named apart
+// from the path editor's own (paths) so that both link side by side until these give way
+// to those.
 #ifndef NORVEL_PATH_STORE_H
 #define NORVEL_PATH_STORE_H
 #include <cstdint>
@@ -7,12 +9,12 @@
 struct FlowPath;
 
 /* Slot n holds rec (an existing record keeps its address). Returns the stored record. */
-FlowPath *PutPath(const FlowPath *rec, int32_t n);
+FlowPath *StorePathRecord(const FlowPath *rec, int32_t n);
 /* rec numbered count + 1 on the current level and stored. Returns the number. */
-int32_t AddPath(FlowPath *rec);
+int32_t AddPathRecord(FlowPath *rec);
 /* Path n into out; 0 copied, 1 after the ERROR "Could not get path " (out unchanged). */
-int GetPath(FlowPath *out, int32_t n);
+int GetPathRecord(FlowPath *out, int32_t n);
 /* A cleared record with the defaults of a new path at (row, col) of the current level. */
-void DefaultPathAt(FlowPath *p, int row, int col);
+void PathRecordDefaults(FlowPath *p, int row, int col);
 
 #endif
