@@ -241,6 +241,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallResultCommands();
   InstallWeatherSheet();
   InstallZoneSheet();
+  InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
