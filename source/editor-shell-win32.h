@@ -213,6 +213,10 @@ void InstallFindReplace(void);
 void InstallWeatherSheet(void);
 /* The "Zone Properties" sheet as the one NewZone and EditZone open (zone-sheet-win32). */
 void InstallZoneSheet(void);
+/* The "Source/sink Properties" and "Occupant Exposure Properties" sheets as the ones the
+ * source/sink and occupant icons open (css-sheet-win32, exposure-sheet-win32). */
+void InstallSourceSinkSheet(void);
+void InstallExposureSheet(void);
 /* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and
  * the super sketchpad's menus (ctrl-super-win32). */
 void InstallCtrlSuperDialogs(void);

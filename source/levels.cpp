@@ -8,7 +8,9 @@
 
 #include "UNITS.h"
 #include "building-check.h"
+#include "css-list.h"
 #include "editor-services.h"
+#include "exposure-list.h"
 #include "error-trap.h"
 #include "find-dialog.h"
 #include "icon-clipboard.h"
@@ -136,7 +138,6 @@ template <class T> static T *takeSlot(PrjList<T> &l, int32_t n) {
 void FreePath(int32_t n) {
   if (takeSlot(PthLst, n)) UnbindSensors(SENSED_PATH, n);
 }
-void FreeSourceSink(int32_t n) { takeSlot(CssLst, n); }
 void FreeDuct(int32_t n) {
   if (takeSlot(DctLst, n)) UnbindSensors(SENSED_DUCT, n);
 }
@@ -319,10 +320,10 @@ void PasteLevel(Level *source) {
             s.paths(r, c) = AddPlacedCopy(PthLst, &copy, "PthLst", "path");
           }
         } else if (IconHas(k, ICON_SOURCE)) {
-          if (SourceSink *x = slot(CssLst, n)) {
-            SourceSink copy = *x;
+          SourceSink copy;
+          if (slot(CssLst, n) && !GetSourceSink(&copy, n)) {
             copy.ctrl = nullptr;
-            s.paths(r, c) = AddPlacedCopy(CssLst, &copy, "CssLst", "css");
+            s.paths(r, c) = AddSourceSink(&copy);
           }
         } else if (k == IK_ZONE) {
           if (Zone *z = slot(ZnLst, n)) {

@@ -229,6 +229,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallWindPressures();
   InstallWeatherSheet();
   InstallZoneSheet();
+  InstallSourceSinkSheet();
+  InstallExposureSheet();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
   // The view flags that the configuration turned on go through their commands, which also

@@ -4,6 +4,7 @@
 #ifndef NORVEL_PLACED_LISTS_H
 #define NORVEL_PLACED_LISTS_H
 #include <cstdint>
+#include <vector>
 
 #include "editor-services.h"
 #include "heap.h"
@@ -27,6 +28,35 @@ template <class T> int32_t AddPlacedCopy(PrjList<T> &l, const T *rec, const char
   PlacedItemsModified = 1;
   return l.count;
 }
+
+/* Makes room for number n in a placed-item list: the vector grows by 512 slots when n
+ * reaches its end (a list without records starts again at 512: the reader leaves one
+ * slot), new slots empty. */
+template <class T> void GrowPlacedList(PrjList<T> &l, int32_t n, const char *vecName) {
+  if (l.vec && n < l.vec.hi) return;
+  int hi = (l.vec && l.count > 0 ? l.vec.hi : 0) + 512;
+  while (hi <= n) hi += 512;
+  IdxVec<T *> v = alc_v<T *>(1, hi, vecName);
+  for (int i = 1; i <= hi; i++) v[i] = nullptr;
+  for (int i = 1; l.vec && i <= l.vec.hi && i <= hi; i++) v[i] = l.vec[i];
+  if (l.vec) l.vec = free_v(l.vec, vecName);
+  l.vec = v;
+}
+
+/* Freed records of one kind, reused (last freed first) before the project pool is asked
+ * for a new one; emptied with the project (the records went with its pool). */
+template <class T> struct FreeChain {
+  std::vector<T *> freed;
+  T *take(const char *tag) {
+    if (!freed.empty()) {
+      T *r = freed.back();
+      freed.pop_back();
+      return r;
+    }
+    ProjectPool();
+    return static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
+  }
+};
 
 /* The contaminant concentrations of a copied item, its own (null for none). */
 float *CopyConcentrations(const float *cc);

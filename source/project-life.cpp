@@ -9,7 +9,9 @@
 #include <initializer_list>
 
 #include "building-check.h"
+#include "css-list.h"
 #include "editor-services.h"
+#include "exposure-list.h"
 #include "error-trap.h"
 #include "find-dialog.h"
 #include "find-replace.h"
@@ -175,6 +177,8 @@ void FreeProjectData(void) {
   ResetCtrlLists();  // the node free chains held records of the pool
   InitFilterList();
   InitZoneList();
+  InitSourceSinkList();
+  InitExposureList();
   FreeWpcData();
 }
 
@@ -343,6 +347,8 @@ int OpenProjectFile(const char *path) {
   ResetNoteFreeList();
   InitFilterList();
   InitZoneList();
+  InitSourceSinkList();
+  InitExposureList();
   FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
   return finishRead(path, 1);
 }
