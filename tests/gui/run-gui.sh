@@ -587,5 +587,47 @@ if [ -n "$PRJTOOL" ]; then
   else fail "filter-elements: flt-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/filter-elements/again.prj" | head -4)"; fi
 fi
 
+# Placed source/sinks and occupants (source-sinks.scn) in the tracer day: the saved file
+# passes the engine's input test, holds the source/sink in the drawn zone 1 with element 1,
+# schedule 1, multiplier 2 and the box (0.5 1 0.25)-(1.5 2 1.75), and the occupant with the
+# new occupancy schedule on all twelve day types and 3600 mg/h = 1e-6 kg/s (unit 29), reads
+# back as written, and runs: with G = 2 x 1e-6 kg/s into the room of air mass M = Pb V / (R T)
+# swept by F = 0.005 kg/s, C(t) = C0 e^(-t/tau) + (G/F)(1 - e^(-t/tau)), tau = M/F, at every
+# hourly record (C0 = 1e-6); the trapezoidal steps of dt = 600 s (a = F dt / M) stray from it
+# by at most n |(1 - a/2)/(1 + a/2) - e^(-a)| |C0 - G/F| after n steps.
+mkdir -p "$DATA/css"
+cp "$HERE/css-tracer.prj" "$DATA/css/css-tracer.prj"
+cp "$HERE/../../examples/tracer-day.wth" "$DATA/css/"
+run source-sinks source-sinks.scn "$WORK/appdata-css" no "$(winpath "$DATA/css/css-tracer.prj")"
+SAVED=$DATA/css/css-saved.prj
+if (cd "$DATA/css" && "$WINE64" "$ENGINE" css-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "source-sinks: the engine's input test refuses css-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null)
+grep -q "^  1   1   1   1   0     2     0  0.5 1 0.25  1.5 2 1.75 -1 0 0 0$" <<<"$records" ||
+  fail "source-sinks: no source/sink line in zone 1 with multiplier 2 and the box: $(awk '/! source\/sinks:/,/^-999/' <<<"$records" | tr '\n' '|')"
+want_px="1 ! exposures:|1 0 1 1 -1|visitor| 1 1 1 1 1 1 1 1 1 1 1 1 ! occ. schd| SF6 0 1e-06 29 0 ! occ. gen|-999"
+got_px=$(awk '/! exposures:/,/^-999/' <<<"$records" | tr '\n' '|' | sed 's/|$//')
+[ "$got_px" = "$want_px" ] && ok || fail "source-sinks: exposures written as $got_px"
+for shot in css-element css-location css-schedule occupant-days occupant-generation; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "source-sinks: no screenshot $shot.png"; fi
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/css/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/css/again.prj"; then ok
+  else fail "source-sinks: css-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/css/again.prj" | head -4)"; fi
+fi
+(cd "$DATA/css" && "$WINE64" "$ENGINE" css-saved.prj </dev/null >run.out 2>&1 9>&-)
+if bash "$HERE/../../scripts/sim-dump.sh" "$DATA/css/css-saved.sim" 2>/dev/null | awk '
+  BEGIN { M = 101325 * 50 / (287.055 * 293.15); F = 0.005; G = 2e-6; tau = M / F; C0 = 1e-6; a = F * 600 / M
+          f = (1 - a / 2) / (1 + a / 2); step = f - exp(-a); if (step < 0) step = -step; dev = G / F - C0 }
+  /^record / { split($5, hms, ":"); t = (($4 - 1) * 24 + hms[1]) * 3600 + hms[2] * 60 + hms[3] }
+  /^  node    1  mass fractions:/ && t <= 86400 && !seen[t]++ {
+    want = C0 * exp(-t / tau) + G / F * (1 - exp(-t / tau)); tol = t / 600 * step * dev + 1e-6 * want
+    d = $5 - want; if (d < 0) d = -d
+    if (d > tol) { printf "source-sinks: %d s: %s, expected %.7g (+- %.2g)\n", t, $5, want, tol; bad++ }
+    n++ }
+  END { if (n != 25) { printf "source-sinks: %d hourly records, expected 25\n", n; bad++ } exit bad > 0 }'; then ok
+else fail "source-sinks: the run of css-saved.prj strays from the closed form ($(tail -n 2 "$DATA/css/run.out" | tr -d '\r'))"; fi
+
 echo "gui: $PASS passed, $FAILS failed"
 [ "$FAILS" = 0 ]
