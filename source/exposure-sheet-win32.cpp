@@ -5,6 +5,7 @@
 
 #include "color-table.h"
 #include "editor-dialogs.h"
+#include "editor-services.h"
 #include "editor-shell-win32.h"
 #include "exposure-list.h"
 #include "exposure-sheet.h"
