@@ -25,14 +25,6 @@ FreeChain<SourceSink> cl;
 
 SourceSink *slotOf(int32_t n) { return n >= 1 && CssLst.vec && n <= CssLst.vec.hi ? CssLst.vec[n] : nullptr; }
 
-int runSheet(void *parent, SourceSink *s) {
-  if (!SourceSinkSheet) {
-    ShowMessage(NOTE, "Source/sink editing", " is not available in this build.", "");
-    return 0;
-  }
-  return SourceSinkSheet(parent, s);
-}
-
 }  // namespace
 
 void InitSourceSinkList(void) { cl.freed.clear(); }
@@ -75,7 +67,7 @@ int NewSourceSink(void *parent, const ItemAt &at) {
   s.clr = -1;
   s.mult = 1.0f;
   s.zone = RoomOfCell(at.row, at.col);
-  if (!runSheet(parent, &s)) return 0;
+  if (!RunPlacedSheet(SourceSinkSheet, parent, &s, "Source/sink editing")) return 0;
   s.zone = RoomOfCell(at.row, at.col);
   const int32_t n = AddSourceSink(&s);
   CellSet &c = SketchGrid.cur;
@@ -90,7 +82,7 @@ int EditSourceSink(void *parent, const ItemAt &at) {
   SourceSink s;
   if (GetSourceSink(&s, at.number)) return 0;
   s.zone = RoomOfCell(at.row, at.col);
-  if (!runSheet(parent, &s)) return 0;
+  if (!RunPlacedSheet(SourceSinkSheet, parent, &s, "Source/sink editing")) return 0;
   SourceSink *stored = slotOf(at.number);
   s.nr = at.number;
   s.next = nullptr;

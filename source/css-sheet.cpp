@@ -199,10 +199,8 @@ void CssElementOpen(void *d) {
 void CssElementCommand(void *d, int id) {
   switch (id) {
     case IDC_CSS_NAME: {
-      FieldHandle combo = dlgItem(d, id);
-      char name[TEXT_LIST_CHARS] = "";
-      const int sel = listSelection(combo);
-      if (sel >= 0) listText(combo, sel, name, sizeof name);
+      char name[TEXT_LIST_CHARS];
+      listSelectedText(dlgItem(d, id), name, sizeof name);
       if (SpcsLst.count <= 0) return;  // "No Species defined" names nothing
       chooseElement(d, elementNamed(name));
       break;
@@ -365,13 +363,7 @@ void CssLocationUnits(void *d, int combo) {
 int CssLocationLeave(void *d) {
   char id[64] = "";
   fieldGet(dlgItem(d, IDC_CSS_CFD_ID), id, 16);
-  if (!id[0]) return 0;
-  if (CheckName(id, 16)) return 1;
-  if (CfdIdUsedBySource(id, src().nr)) {
-    ShowMessage(WARNING, "The CFD ID given is already used by another Source/sink.", "");
-    return 1;
-  }
-  return 0;
+  return CfdIdRefused(id, src().nr, CfdIdUsedBySource, "The CFD ID given is already used by another Source/sink.");
 }
 
 void CssLocationApply(void *d) {

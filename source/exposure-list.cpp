@@ -40,14 +40,6 @@ int16_t countOf(const OccGeneration *g) {
   return n;
 }
 
-int runSheet(void *parent, Exposure *x) {
-  if (!ExposureSheet) {
-    ShowMessage(NOTE, "Occupant exposure editing", " is not available in this build.", "");
-    return 0;
-  }
-  return ExposureSheet(parent, x);
-}
-
 }  // namespace
 
 void InitExposureList(void) { xl.freed.clear(); }
@@ -94,7 +86,7 @@ int NewExposure(void *parent, const ItemAt &at) {
   Exposure x{};
   x.mult = 1.0f;
   x.u = -1;
-  if (!runSheet(parent, &x)) return 0;
+  if (!RunPlacedSheet(ExposureSheet, parent, &x, "Occupant exposure editing")) return 0;
   const int32_t n = AddExposure(&x);
   CellSet &c = SketchGrid.cur;
   c.paths(at.row, at.col) = n;
@@ -113,7 +105,7 @@ int EditExposure(void *parent, const ItemAt &at) {
   }
   Exposure x = *stored;
   x.gens = CopyGenerationList(stored->gens);  // the sheet's own items: Cancel leaves the occupant's
-  if (!runSheet(parent, &x)) return 0;
+  if (!RunPlacedSheet(ExposureSheet, parent, &x, "Occupant exposure editing")) return 0;
   x.nr = at.number;
   x.ngen = countOf(x.gens);
   *stored = x;

@@ -17,6 +17,7 @@
 #include "occupancy-dialog.h"
 #include "prj-read.h"
 #include "schedule-dialogs.h"
+#include "sheet-pages.h"
 #include "show-message.h"
 #include "values-file.h"
 #include "wutils.h"
@@ -142,10 +143,8 @@ void ExposureDaysCommand(void *d, int id) {
       ds.rowCount = listSelections(dlgItem(d, IDC_PX_DAYS), ds.rows, 12);
       break;
     case IDC_PX_SCHEDULES: {
-      FieldHandle list = dlgItem(d, IDC_PX_SCHEDULES);
-      char name[TEXT_LIST_CHARS] = "";
-      const int sel = listSelection(list);
-      if (sel >= 0) listText(list, sel, name, sizeof name);
+      char name[TEXT_LIST_CHARS];
+      listSelectedText(dlgItem(d, IDC_PX_SCHEDULES), name, sizeof name);
       if (OccupancySchedule *o = occupancyNamed(name)) ds.selected = o;
       fieldEnable(dlgItem(d, IDC_PX_EDIT_DAY), ds.selected != nullptr);
       break;
@@ -258,18 +257,14 @@ void ExposureGenCommand(void *d, int id) {
       fShowControlMode(d, g->cdvf, 0, g->sched);
       break;
     case IDC_GEN_VALUE_NAME: {
-      FieldHandle combo = dlgItem(d, id);
-      char name[TEXT_LIST_CHARS] = "";
-      const int sel = listSelection(combo);
-      if (sel >= 0) listText(combo, sel, name, sizeof name);
+      char name[TEXT_LIST_CHARS];
+      listSelectedText(dlgItem(d, id), name, sizeof name);
       snprintf(g->cdvfName, NAMELEN, "%s", name);
       break;
     }
     case IDC_GEN_SCHEDULE: {
-      FieldHandle combo = dlgItem(d, id);
-      char name[TEXT_LIST_CHARS] = "";
-      const int sel = listSelection(combo);
-      if (sel >= 0) listText(combo, sel, name, sizeof name);
+      char name[TEXT_LIST_CHARS];
+      listSelectedText(dlgItem(d, id), name, sizeof name);
       g->sched = weekNamed(name);
       showSchedule(d);
       break;
@@ -284,12 +279,7 @@ void ExposureGenCommand(void *d, int id) {
       showSchedule(d);
       break;
     case IDC_GEN_LIBRARY: {
-      SetLibraryDataType(LIB_WEEK_SCHEDULES, UNIT_DIMENSIONLESS, 0, nullptr);
-      RunModelDialog(DLG_LIBRARY_MANAGER, d, nullptr);
-      NamedRecord *chosen = LibraryCtx.selected;
-      WeekSchedule *w = chosen ? weekNamed(chosen->name) : nullptr;
-      if (w && &w->head == chosen && w->utyp == UNIT_DIMENSIONLESS) g->sched = w;
-      else if (g->sched && weekNamed(g->sched->head.name) != g->sched) g->sched = nullptr;
+      g->sched = LibraryWeekSchedule(d, g->sched, UNIT_DIMENSIONLESS);
       showSchedule(d);
       break;
     }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "editor-services.h"
+#include "error-trap.h"
 #include "heap.h"
 #include "prj-read.h"
+#include "show-message.h"
 
 /* A copy of rec appended to a placed-item list (grown by 512 slots); its number. */
 template <class T> int32_t AddPlacedCopy(PrjList<T> &l, const T *rec, const char *vecName, const char *tag) {
@@ -57,6 +59,14 @@ template <class T> struct FreeChain {
     return static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
   }
 };
+
+/* The sheet that describes a placed item (nonzero: OK); a sheet not installed is the NOTE
+ * "<what> is not available in this build." and counts as cancelled. */
+template <class T> int RunPlacedSheet(int (*sheet)(void *, T *), void *parent, T *rec, const char *what) {
+  if (sheet) return sheet(parent, rec);
+  ShowMessage(NOTE, what, " is not available in this build.", "");
+  return 0;
+}
 
 /* The contaminant concentrations of a copied item, its own (null for none). */
 float *CopyConcentrations(const float *cc);

@@ -425,12 +425,7 @@ int ZoneDetailLeave(void *d) {
     }
     return 0;
   }
-  if (CheckName(id, 16)) return 1;
-  if (CfdIdUsedByZone(id, zone.nr)) {
-    ShowMessage(WARNING, "The CFD Zone ID given is already used by another zone.", "");
-    return 1;
-  }
-  return 0;
+  return CfdIdRefused(id, zone.nr, CfdIdUsedByZone, "The CFD Zone ID given is already used by another zone.");
 }
 
 void ZoneDetailApply(void *d) {
