@@ -59,22 +59,12 @@ INT_PTR CALLBACK CssLocationDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if (code == EN_KILLFOCUS) CssLocationField(d, id);
       else if (code == CBN_SELCHANGE) CssLocationUnits(d, id);
-      else if (id == IDC_CSS_COLOR && code == BN_CLICKED) {
-        int16_t clr = SheetSource->clr;
-        if (EditorDialogBox(DLG_COLOR_PICKER, d, ColorPickerDlgProc, (LPARAM)&clr) == 1) {
-          SheetSource->clr = clr;
-          InvalidateRect(d, nullptr, TRUE);
-        }
-      }
+      else if (id == IDC_CSS_COLOR && code == BN_CLICKED) EditPageColor(d, &SheetSource->clr);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
       if (GetDlgCtrlID((HWND)lp) != IDC_CSS_SWATCH) break;
-      static HBRUSH swatch;
-      if (swatch) DeleteObject(swatch);
-      const int clr = SheetSource->clr >= 0 ? SheetSource->clr : progConfig.colors[PAL_FOREGROUND];
-      swatch = CreateSolidBrush(colorRgb(clr));
-      return (INT_PTR)swatch;
+      return (INT_PTR)SwatchBrush(SheetSource->clr, progConfig.colors[PAL_FOREGROUND]);
     }
     case WM_NOTIFY: {
       if (reinterpret_cast<const NMHDR *>(lp)->code == (UINT)PSN_SETACTIVE) {

@@ -112,6 +112,12 @@ int fSetCellSize(int step, int size);
 int fGetFileVersion(const char *path, WORD *a, WORD *b, WORD *c, WORD *d);
 void OpenExternalFile(const char *path);
 INT_PTR CALLBACK ColorPickerDlgProc(HWND, UINT, WPARAM, LPARAM);
+/* A page's "Edit Color": the colour picker (dialog 290) on *clr; OK stores the choice and
+ * repaints the page. */
+void EditPageColor(HWND page, int16_t *clr);
+/* The brush a page's colour swatch is painted with: colour table entry clr, fallback for -1
+ * (one brush for every swatch, made again on each call). */
+HBRUSH SwatchBrush(int clr, int fallback);
 void InstallFieldOps(void);
 /* List view columns (width in percent of the client width) and items (mode 0 insert, 1 set
  * a sub-item); 1 on success, 0 after a warning or a refusal. */

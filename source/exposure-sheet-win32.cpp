@@ -24,6 +24,8 @@ INT_PTR CALLBACK ExposureDaysDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
       SendDlgItemMessageA(d, IDC_PX_DESC, EM_LIMITTEXT, 70, 0);
+      if (const ListTabStop *t = FindListTabStops(DLG_EXPOSURE_DAYS, IDC_PX_DAYS))
+        SendDlgItemMessageA(d, IDC_PX_DAYS, LB_SETTABSTOPS, (WPARAM)t->count, (LPARAM)t->stops);
       ExposureDaysOpen(d);
       return TRUE;
     case WM_COMMAND: {
@@ -31,22 +33,13 @@ INT_PTR CALLBACK ExposureDaysDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       if (id == IDC_PX_DESC && code == EN_KILLFOCUS) ExposureDaysDescLeft(d);
       else if ((id == IDC_PX_DAYS || id == IDC_PX_SCHEDULES) && code == LBN_SELCHANGE) ExposureDaysCommand(d, id);
       else if (id == IDC_PX_SCHEDULES && code == LBN_DBLCLK) ExposureDaysCommand(d, IDC_PX_EDIT_DAY);
-      else if (id == IDC_PX_COLOR && code == BN_CLICKED) {
-        int16_t clr = SheetExposure->u;
-        if (EditorDialogBox(DLG_COLOR_PICKER, d, ColorPickerDlgProc, (LPARAM)&clr) == 1) {
-          SheetExposure->u = clr;
-          InvalidateRect(d, nullptr, TRUE);
-        }
-      } else if (code == BN_CLICKED) ExposureDaysCommand(d, id);
+      else if (id == IDC_PX_COLOR && code == BN_CLICKED) EditPageColor(d, &SheetExposure->u);
+      else if (code == BN_CLICKED) ExposureDaysCommand(d, id);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
       if (GetDlgCtrlID((HWND)lp) != IDC_PX_SWATCH) break;
-      static HBRUSH swatch;
-      if (swatch) DeleteObject(swatch);
-      const int clr = SheetExposure->u >= 0 ? SheetExposure->u : progConfig.colors[PAL_FOREGROUND];
-      swatch = CreateSolidBrush(colorRgb(clr));
-      return (INT_PTR)swatch;
+      return (INT_PTR)SwatchBrush(SheetExposure->u, progConfig.colors[PAL_FOREGROUND]);
     }
     case WM_NOTIFY:
       if (reinterpret_cast<const NMHDR *>(lp)->code == (UINT)PSN_APPLY) {

@@ -323,3 +323,17 @@ INT_PTR CALLBACK ColorPickerDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   (void)lp;
   return FALSE;
 }
+
+void EditPageColor(HWND page, int16_t *clr) {
+  int16_t chosen = *clr;
+  if (EditorDialogBox(DLG_COLOR_PICKER, page, ColorPickerDlgProc, (LPARAM)&chosen) != 1) return;
+  *clr = chosen;
+  InvalidateRect(page, nullptr, TRUE);
+}
+
+HBRUSH SwatchBrush(int clr, int fallback) {
+  static HBRUSH swatch;
+  if (swatch) DeleteObject(swatch);
+  swatch = CreateSolidBrush(colorRgb(clr >= 0 ? clr : fallback));
+  return swatch;
+}

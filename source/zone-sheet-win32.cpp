@@ -46,22 +46,13 @@ INT_PTR CALLBACK ZoneDataDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if (code == EN_KILLFOCUS) ZoneDataField(d, id);
       else if (code == CBN_SELCHANGE) ZoneDataUnits(d, id);
-      else if (id == IDC_ZN_COLOR && code == BN_CLICKED) {
-        int16_t clr = SheetZone->clr;
-        if (EditorDialogBox(DLG_COLOR_PICKER, d, ColorPickerDlgProc, (LPARAM)&clr) == 1) {
-          SheetZone->clr = clr;
-          InvalidateRect(d, nullptr, TRUE);
-        }
-      } else if (code == BN_CLICKED) ZoneDataCommand(d, id);
+      else if (id == IDC_ZN_COLOR && code == BN_CLICKED) EditPageColor(d, &SheetZone->clr);
+      else if (code == BN_CLICKED) ZoneDataCommand(d, id);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
       if (GetDlgCtrlID((HWND)lp) != IDC_ZN_SAMPLE) break;
-      static HBRUSH sample;
-      if (sample) DeleteObject(sample);
-      const int clr = SheetZone->clr >= 0 ? SheetZone->clr : progConfig.colors[PAL_BACKGROUND];
-      sample = CreateSolidBrush(colorRgb(clr));
-      return (INT_PTR)sample;
+      return (INT_PTR)SwatchBrush(SheetZone->clr, progConfig.colors[PAL_BACKGROUND]);
     }
     case WM_NOTIFY: return notify(d, lp, ZoneDataLeave, nullptr);
   }

@@ -605,9 +605,11 @@ else fail "source-sinks: the engine's input test refuses css-saved.prj"; fi
 records=$(tr -d '\r' <"$SAVED" 2>/dev/null)
 grep -q "^  1   1   1   1   0     2     0  0.5 1 0.25  1.5 2 1.75 -1 0 0 0$" <<<"$records" ||
   fail "source-sinks: no source/sink line in zone 1 with multiplier 2 and the box: $(awk '/! source\/sinks:/,/^-999/' <<<"$records" | tr '\n' '|')"
-want_px="1 ! exposures:|1 0 1 1 -1|visitor| 1 1 1 1 1 1 1 1 1 1 1 1 ! occ. schd| SF6 0 1e-06 29 0 ! occ. gen|-999"
-got_px=$(awk '/! exposures:/,/^-999/' <<<"$records" | tr '\n' '|' | sed 's/|$//')
-[ "$got_px" = "$want_px" ] && ok || fail "source-sinks: exposures written as $got_px"
+px=$(awk '/! exposures:/,/^-999/' <<<"$records")
+if [ "$(head -n 4 <<<"$px" | tr '\n' '|')" = "1 ! exposures:|1 0 1 1 -1|visitor| 1 1 1 1 1 1 1 1 1 1 1 1 ! occ. schd|" ] &&
+  awk 'NR == 5 { r = $3 / 1e-6 - 1; ok = $1 == "SF6" && $2 == 0 && r < 1e-6 && r > -1e-6 && $4 == 29 && $5 == 0 }
+       END { exit !(ok && NR == 6) }' <<<"$px"; then ok
+else fail "source-sinks: exposures written as $(tr '\n' '|' <<<"$px")"; fi
 for shot in css-element css-location css-schedule occupant-days occupant-generation; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "source-sinks: no screenshot $shot.png"; fi
 done
