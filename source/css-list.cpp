@@ -31,7 +31,7 @@ void InitSourceSinkList(void) { cl.freed.clear(); }
 
 int32_t AddSourceSink(const SourceSink *rec) {
   const int32_t n = CssLst.count + 1;
-  GrowPlacedList(CssLst, n, "cslst");
+  GrowPlacedRoom(CssLst, n, "cslst");
   SourceSink *s = cl.take("css");
   *s = *rec;
   s->nr = n;

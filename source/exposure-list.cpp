@@ -60,7 +60,7 @@ OccGeneration *CopyGenerationList(const OccGeneration *first) {
 
 int32_t AddExposure(const Exposure *rec) {
   const int32_t n = PxLst.count + 1;
-  GrowPlacedList(PxLst, n, "pxlst");
+  GrowPlacedRoom(PxLst, n, "pxlst");
   Exposure *x = xl.take("pexp");
   *x = *rec;
   x->nr = n;

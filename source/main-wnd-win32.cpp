@@ -235,6 +235,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallZoneSheet();
   InstallSourceSinkSheet();
   InstallExposureSheet();
+  InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
   // The view flags that the configuration turned on go through their commands, which also

@@ -31,18 +31,24 @@ template <class T> int32_t AddPlacedCopy(PrjList<T> &l, const T *rec, const char
   return l.count;
 }
 
-/* Makes room for number n in a placed-item list: the vector grows by 512 slots when n
- * reaches its end (a list without records starts again at 512: the reader leaves one
- * slot), new slots empty. */
-template <class T> void GrowPlacedList(PrjList<T> &l, int32_t n, const char *vecName) {
-  if (l.vec && n < l.vec.hi) return;
-  int hi = (l.vec && l.count > 0 ? l.vec.hi : 0) + 512;
-  while (hi <= n) hi += 512;
+/* The list's vector made to hold slot n: grown by step slots at a time (new slots empty,
+ * the old vector freed under vecName). */
+template <class T> void GrowPlacedList(PrjList<T> &l, int32_t n, int step, const char *vecName) {
+  if (l.vec && n <= l.vec.hi) return;
+  int hi = l.vec ? l.vec.hi : 0;
+  while (hi < n) hi += step;
   IdxVec<T *> v = alc_v<T *>(1, hi, vecName);
-  for (int i = 1; i <= hi; i++) v[i] = nullptr;
-  for (int i = 1; l.vec && i <= l.vec.hi && i <= hi; i++) v[i] = l.vec[i];
+  for (int i = 1; i <= hi; i++) v[i] = l.vec && i <= l.vec.hi ? l.vec[i] : nullptr;
   if (l.vec) l.vec = free_v(l.vec, vecName);
   l.vec = v;
+}
+
+/* Room for number n in a list that grows by 512 slots: the vector is replaced by a larger
+ * one when n reaches its end; the one slot the reader leaves an empty list goes first, so
+ * the first record of a project lands in 512 slots. */
+template <class T> void GrowPlacedRoom(PrjList<T> &l, int32_t n, const char *vecName) {
+  if (l.count == 0 && l.vec) l.vec = free_v(l.vec, vecName);
+  GrowPlacedList(l, n + 1, 512, vecName);
 }
 
 /* Freed records of one kind, reused (last freed first) before the project pool is asked
