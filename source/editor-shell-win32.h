@@ -223,6 +223,7 @@ void InstallZoneSheet(void);
  * source/sink and occupant icons open (css-sheet-win32, exposure-sheet-win32). */
 void InstallSourceSinkSheet(void);
 void InstallExposureSheet(void);
+void InstallPathSheet(void);
 /* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
 void InstallAhsDialogs(void);
 /* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and

@@ -235,6 +235,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallZoneSheet();
   InstallSourceSinkSheet();
   InstallExposureSheet();
+  InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();

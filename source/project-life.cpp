@@ -20,6 +20,7 @@
 #include "filter-list.h"
 #include "notes.h"
 #include "nxt-stream.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-pack.h"
@@ -181,6 +182,7 @@ void FreeProjectData(void) {
   InitZoneList();
   InitSourceSinkList();
   InitExposureList();
+  InitPathList();
   FreeWpcData();
 }
 
@@ -271,6 +273,7 @@ static int finishRead(const char *path, int read) {
   if (read) {
     if (CtLst.count > 0) linkControls();
     fixPathIcons();
+    AttachSubPaths();
     ReadProjectValueHeaders();
   }
   freePrjLists();
@@ -352,6 +355,7 @@ int OpenProjectFile(const char *path) {
   InitZoneList();
   InitSourceSinkList();
   InitExposureList();
+  InitPathList();
   FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
   return finishRead(path, 1);
 }
