@@ -18,6 +18,8 @@
 #include "program-config.h"
 #include "recent-projects.h"
 #include "show-message.h"
+#include "sim-file.h"
+#include "sim-sketch.h"
 #include "string-util.h"
 #include "wind-pressures.h"
 #include "wpc-read.h"
@@ -229,7 +231,9 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallProjectOptions();
   InstallFindReplace();
   InstallModeCommands();
+  InstallSimReader();
   InstallWindPressures();
+  InstallResultCommands();
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallCtrlNodeDialogs();
