@@ -105,6 +105,14 @@ fi
 for shot in ctrl-chooser ctrl-constant ctrl-link ctrl-super-elements ctrl-modifier ctrl-super-defined ctrl-super-pad ctrl-super-node ctrl-super-copies; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ctrl-link: no screenshot $shot.png"; fi
 done
+# Deleted again (ctrl-deleted.prj): no control node left, the fan path no longer
+# controlled, the input test passes.
+CTRL=$DATA/ctrl-deleted.prj
+if (cd "$DATA" && "$WINE64" "$ENGINE" ctrl-deleted.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "ctrl-link: the engine's input test refuses ctrl-deleted.prj"; fi
+if [ "$(tr -d '\r' <"$CTRL" 2>/dev/null | awk '/! control nodes:/ {print $1}')" = 0 ] &&
+   [ "$(tr -d '\r' <"$CTRL" | awk '/! flow paths:/,/^-999/' | awk '$1 ~ /^[0-9]+$/ && NF > 10 && $10 != 0' | wc -l)" = 0 ]; then ok
+else fail "ctrl-link: ctrl-deleted.prj keeps a control node or a controlled path"; fi
 
 # Filters through the driver's launcher steps, on the small fixture given a constant
 # efficiency element for CO2, a particle element, a super element of both and a filter of
