@@ -216,6 +216,9 @@ void InstallFindReplace(void);
 void InstallWeatherSheet(void);
 /* The "Zone Properties" sheet as the one NewZone and EditZone open (zone-sheet-win32). */
 void InstallZoneSheet(void);
+void InstallPathSheet(void);
+/* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
+void InstallAhsDialogs(void);
 /* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and
  * the super sketchpad's menus (ctrl-super-win32). */
 void InstallCtrlSuperDialogs(void);

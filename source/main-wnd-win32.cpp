@@ -236,6 +236,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallResultCommands();
   InstallWeatherSheet();
   InstallZoneSheet();
+  InstallPathSheet();
+  InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
   // The view flags that the configuration turned on go through their commands, which also

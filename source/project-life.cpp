@@ -18,6 +18,7 @@
 #include "filter-list.h"
 #include "notes.h"
 #include "nxt-stream.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-pack.h"
@@ -177,6 +178,7 @@ void FreeProjectData(void) {
   ResetCtrlLists();  // the node free chains held records of the pool
   InitFilterList();
   InitZoneList();
+  InitPathList();
   FreeWpcData();
 }
 
@@ -267,6 +269,7 @@ static int finishRead(const char *path, int read) {
   if (read) {
     if (CtLst.count > 0) linkControls();
     fixPathIcons();
+    AttachSubPaths();
     ReadProjectValueHeaders();
   }
   freePrjLists();
@@ -346,6 +349,7 @@ int OpenProjectFile(const char *path) {
   ResetNoteFreeList();
   InitFilterList();
   InitZoneList();
+  InitPathList();
   FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
   return finishRead(path, 1);
 }

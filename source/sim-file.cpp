@@ -561,22 +561,27 @@ int read_ambient_results(int ti) {
   return 1;
 }
 
+namespace {
+/* One 16-byte record numbered nr of a kind (its base and size within a step) at step ti. */
+template <class Rec>
+int readRecord(int32_t nr, int ti, int64_t base, int32_t size, const char *what,
+               void (*decode)(const unsigned char *, Rec *), Rec *rec) {
+  unsigned char b[SIM_RECORD_SIZE];
+  int64_t off = recordOffset(ti, base, nr, size);
+  if (!readAt(off, b, size)) return readError(what, nr, ti, off, 0);
+  decode(b, rec);
+  return rec->nr == nr ? 1 : readError(what, nr, ti, off, rec->nr);
+}
+}  // namespace
+
 int read_path_flow(int32_t nr, int ti, SimPathRecord *rec) {
   if (R.fd < 0 || !R.pfres || nr < 1 || nr > R.nafpt || !stepInDay(ti)) return 0;
-  unsigned char b[SIM_RECORD_SIZE];
-  int64_t off = recordOffset(ti, R.pathBase, nr, R.Sp);
-  if (!readAt(off, b, R.Sp)) return readError("read_path_flow", nr, ti, off, 0);
-  decodePath(b, rec);
-  return rec->nr == nr ? 1 : readError("read_path_flow", nr, ti, off, rec->nr);
+  return readRecord(nr, ti, R.pathBase, R.Sp, "read_path_flow", decodePath, rec);
 }
 
 int read_zone_results(int32_t nr, int ti, SimNodeRecord *rec) {
   if (R.fd < 0 || !R.zfres || nr < 1 || nr >= R.nafnd || !stepInDay(ti)) return 0;
-  unsigned char b[SIM_RECORD_SIZE];
-  int64_t off = recordOffset(ti, R.nodeBase, nr, R.Sz);
-  if (!readAt(off, b, R.Sz)) return readError("read_zone_results", nr, ti, off, 0);
-  decodeNode(b, rec);
-  return rec->nr == nr ? 1 : readError("read_zone_results", nr, ti, off, rec->nr);
+  return readRecord(nr, ti, R.nodeBase, R.Sz, "read_zone_results", decodeNode, rec);
 }
 
 int read_zone_conc(int32_t nr, int ti, float *conc) {

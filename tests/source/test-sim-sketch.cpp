@@ -324,3 +324,49 @@ TEST_F(SimMoves, ResultsDisplayTexts) {
 }
 
 }  // namespace
+
+#include "plain-dialog.h"
+
+namespace {
+
+/* Dialog 299 on a run from Jan10 06:00 to Jan11 12:00: the range shown disabled, the
+ * target at the start; Jan11 chosen keeps 06:00 within the day, an hour of 13 typed on
+ * the last day is refused back to 12:00, and OK moves to Jan11 12:00 (step 12). */
+TEST_F(SimMoves, GoToDialogRules) {
+  open(10, 6 * 3600, 11, 12 * 3600);
+  Dialog d;
+  GoToState g;
+  GoToDlgOpen(&d, &g);
+  EXPECT_EQ(d[IDC_GOTO_FROM_MONTH].selected, 0);
+  EXPECT_EQ(d[IDC_GOTO_FROM_DAY].selected, 9);
+  EXPECT_EQ(d[IDC_GOTO_FROM_MONTH].field.enabled, 0);
+  EXPECT_EQ(d.text(IDC_GOTO_FROM_HOUR), "06");
+  EXPECT_EQ(d.text(IDC_GOTO_TO_HOUR), "12");
+  EXPECT_EQ(d[IDC_GOTO_DAY].selected, 9);
+  EXPECT_EQ(d[IDC_GOTO_DAY].field.enabled, 1);
+  listSelect(d.h(IDC_GOTO_DAY), 10);
+  GoToDlgDateChanged(&d, &g);
+  EXPECT_EQ(g.day, 11);
+  EXPECT_EQ(g.time, 6 * 3600);
+  {
+    ReportCapture cap;
+    fieldSet(d.h(IDC_GOTO_HOUR), "13");
+    GoToDlgTimeLeft(&d, &g, 1);
+    EXPECT_TRUE(cap.contains("Time too late")) << cap.all;
+  }
+  fieldSet(d.h(IDC_GOTO_HOUR), "12");
+  GoToDlgTimeLeft(&d, &g, 1);
+  EXPECT_EQ(g.time, 12 * 3600);
+  {
+    ReportCapture cap;
+    listSelect(d.h(IDC_GOTO_DAY), 11);   // Jan12: outside the run
+    GoToDlgDateChanged(&d, &g);
+    EXPECT_TRUE(cap.contains("Date not in range")) << cap.all;
+    EXPECT_EQ(g.day, 11);
+  }
+  ASSERT_EQ(GoToDlgOk(&d, &g), 1);
+  EXPECT_EQ(day(), 11);
+  EXPECT_EQ(step(), 12);
+}
+
+}  // namespace

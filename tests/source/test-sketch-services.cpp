@@ -39,7 +39,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
     EXPECT_TRUE(itemOps[k].remove || itemOps[k].deleting) << itemOps[k].name;
   }
   EXPECT_EQ(DefineItem(ITEM_ZONE, nullptr, ItemAt{5, 5, IK_ZONE, 0}), 0);
-  EXPECT_EQ(EditItem(ITEM_PATH, nullptr, ItemAt{5, 5, IK_PATH, 3}), 0);
+  EXPECT_EQ(DefineItem(ITEM_PATH, nullptr, ItemAt{5, 5, IK_PATH, 0}), 0);  // its sheet is missing
   EXPECT_EQ(DefineItem(ITEM_CONTROL, nullptr, ItemAt{5, 5, 185, 0}), -1);  // as cancelled
   EXPECT_EQ(EndDuctDraw(), 1);
   EXPECT_EQ(PlaceCtrlLink(2, 2, 2, 6), 1);
@@ -50,6 +50,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
 
   record(SpcsLst, "SpcsLst");  // an exposure's dialog needs a species
   for (int k = 0; k < 3; k++) record(ZnLst, "ZnLst");  // zone 3 exists: its sheet is missing
+  for (int k = 0; k < 4; k++) record(PthLst, "PthLst");  // path 4 too
   viewFlags.controlLinks = 1;
   const struct {
     int sketch, duct, link, zone;
@@ -59,8 +60,8 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
       {IK_PATH, 0, 0, 3, 0, "Airflow path editing"},
       {IK_PATH, 0, 0, 3, 4, "Airflow path editing"},
       {IK_SUPPLY, 0, 0, 3, 0, "Supply and return point editing"},
-      {IK_RETURN, 0, 0, 3, 2, "Supply and return point editing"},
-      {IK_AHS, 0, 0, 3, 1, "Simple air-handling system editing"},
+      {IK_RETURN, 0, 0, 3, 0, "Supply and return point editing"},
+      {IK_AHS, 0, 0, 3, 0, "Simple air-handling system editing"},
       {IK_SOURCE, 0, 0, 3, 0, "Source/sink editing"},
       {IK_OCCUPANT, 0, 0, 3, 1, "Occupant exposure editing"},
       {0, 158, 0, 3, 0, "Duct junction and terminal editing"},
