@@ -35,6 +35,7 @@ struct EditorTestHooks {
   void (*started)(HWND main);
   void (*dialogOpened)(int id, HWND dialog);
   int (*command)(int id);  // told of every command; non-zero keeps it from running
+  void (*help)(HWND owner, int topic);  // told of every context help request, which it answers
 };
 extern EditorTestHooks *editorTestHooks;
 /* Every modal dialog of the shell opens here, so a test driver learns its id. */
@@ -104,6 +105,8 @@ void fShowCursorPosition(void);
 /* Window utilities. */
 void fCenterDialog(HWND dialog, HWND owner);
 void fPlaceBesideSketch(HWND dialog);
+/* Beside the sketchpad's cursor cell, on the cursor's monitor. */
+void fPlaceNearCursorCell(HWND dialog);
 /* A combo box refilled with fixed names of 16 characters, `selected` chosen. */
 void fFillNameCombo(HWND combo, const char (*names)[16], int count, int selected);
 void fFitMainWindow(HWND main);

@@ -31,16 +31,38 @@ if [ -n "$PRJTOOL" ]; then
 fi
 
 # Zones, weather and wind pressure profiles (zones.scn): the saved house passes the engine's
-# input test, holds the new zone (35 m3), the wall height of 12 m, and the profile "Facade" of
-# five points (four and the closing one) with fit 3, and reads back as written.
+# input test, holds the new zone Pantry (flags 2: constant pressure 5 Pa, 12 m3, the project's
+# 293.15 K, Gold = colour 8, 8e-4 kg/kg of CO2 typed in kg/kg; numbered 5 by its icon's place),
+# the kitchen resized (35 m3), the wall height of 12 m, and the profile "Facade" of five points
+# (four and the closing one) with fit 3, and reads back as written.
 mkdir -p "$DATA/zones"
-cp "$EXAMPLE" "$DATA/zones/house.prj"
+# The house given the trace species CO2 (default 6e-4 kg/kg, every zone and junction at it).
+python3 - "$EXAMPLE" "$DATA/zones/house.prj" <<'PYEOF'
+import sys
+text = open(sys.argv[1]).read()
+co2 = ("1 ! contaminants:\n  1\n1 ! species:\n"
+       "  1 1 0  44.0100  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  6.0000e-04  1.0000e+03  0.0000e+00 0 0 0 0 0 CO2\n"
+       "carbon dioxide\n-999\n")
+conc = lambda n: "".join("  %d  6.000e-04\n" % k for k in range(1, n + 1))
+for old, new in (("0 ! contaminants:\n0 ! species:\n-999\n", co2),
+                 ("0 ! initial zone concentrations:\n-999\n", "6 ! initial zone concentrations:\n" + conc(6) + "-999\n"),
+                 ("0 ! initial junction concentrations:\n-999\n", "6 ! initial junction concentrations:\n" + conc(6) + "-999\n")):
+    assert old in text, old
+    text = text.replace(old, new)
+open(sys.argv[2], "w").write(text)
+PYEOF
 run zones zones.scn "$WORK/appdata-zones" no "$(winpath "$DATA/zones/house.prj")"
 ZSAVED=$DATA/zones/zones-saved.prj
 if (cd "$DATA/zones" && "$WINE64" "$ENGINE" zones-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
 else fail "zones: the engine's input test refuses zones-saved.prj"; fi
 zrecords=$(tr -d '\r' <"$ZSAVED" 2>/dev/null)
 grep -q " 35 293.15 0 Galley " <<<"$zrecords" || fail "zones: no zone line for Galley with 35 m3"
+grep -q "^   5  2   0   0   0   1   0.000    12 293.15 5 Pantry 8 " <<<"$zrecords" || fail "zones: no zone line for Pantry"
+[ "$(awk '/! initial zone concentrations:/,/^-999/' <<<"$zrecords" | awk '$1 == 5 {print $2}')" = 8.000e-04 ] ||
+  fail "zones: Pantry's initial CO2 is not 8e-4"
+for shot in zone-data zone-conc zone-detail zone-schedule zone-new weather wind location display profile bars; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "zones: no screenshot $shot.png"; fi
+done
 grep -q "^[0-9]* 5 3 Facade$" <<<"$zrecords" || fail "zones: no profile Facade of 5 points with fit 3"
 grep -q " 12.00 0 0.600 0.280$" <<<"$zrecords" || fail "zones: no wall height of 12 m"
 if [ -n "$PRJTOOL" ]; then
