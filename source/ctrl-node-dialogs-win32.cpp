@@ -15,14 +15,8 @@
 #include "values-file.h"
 #include "wutils.h"
 
-namespace {
-
-ItemDialogRunner previousRunner;
-
-void limitText(HWND d, int id, int chars) { SendDlgItemMessageA(d, id, EM_LIMITTEXT, (WPARAM)chars, 0); }
-
 /* The dialog beside the sketchpad's cursor cell (centred on its owner without a sketchpad). */
-void placeNearCursor(HWND d) {
+void PlaceNearCursorCell(HWND d) {
   HWND sketch = EditorWindows.sketch;
   if (!sketch || !IsWindowVisible(sketch)) return fCenterDialog(d, GetParent(d));
   PixelRect c = fCursorCellRect(SketchView.cursorRow, SketchView.cursorCol, SketchView.topRow, SketchView.leftCol,
@@ -39,6 +33,12 @@ void placeNearCursor(HWND d) {
   SetWindowPos(d, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
+namespace {
+
+ItemDialogRunner previousRunner;
+
+void limitText(HWND d, int id, int chars) { SendDlgItemMessageA(d, id, EM_LIMITTEXT, (WPARAM)chars, 0); }
+
 bool isButton(HWND d, int id) {
   char cls[16] = "";
   GetClassNameA(GetDlgItem(d, id), cls, sizeof cls);
@@ -50,7 +50,7 @@ bool isButton(HWND d, int id) {
 INT_PTR CALLBACK CtrlNodeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_INITDIALOG: {
-    placeNearCursor(d);
+    PlaceNearCursorCell(d);
     limitText(d, IDC_CN_NAME, 15);
     limitText(d, IDC_CN_DESC, 70);
     limitText(d, IDC_CN_HEADER, 31);
@@ -91,7 +91,7 @@ INT_PTR CALLBACK CtrlNodeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 INT_PTR CALLBACK SensorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_INITDIALOG: {
-    placeNearCursor(d);
+    PlaceNearCursorCell(d);
     limitText(d, IDC_SNS_DESC, 70);
     SensorEdit *e = reinterpret_cast<SensorEdit *>(lp);
     if (GetDlgItem(d, IDC_SNS_FLOW)) PathSensorOpen(d, e);
@@ -123,7 +123,7 @@ INT_PTR CALLBACK SensorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 INT_PTR CALLBACK TerminalSensorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
   case WM_INITDIALOG:
-    placeNearCursor(d);
+    PlaceNearCursorCell(d);
     CheckRadioButton(d, IDC_TSNS_ZONE_KIND, IDC_TSNS_PATH_KIND, IDC_TSNS_ZONE_KIND);
     return TRUE;
   case WM_COMMAND:
@@ -140,7 +140,7 @@ INT_PTR CALLBACK TerminalSensorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
 INT_PTR CALLBACK ValuesFileDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_INITDIALOG:
-    placeNearCursor(d);
+    PlaceNearCursorCell(d);
     ValuesFileDlgOpen(d, reinterpret_cast<const char *>(lp));
     return TRUE;
   case WM_COMMAND:

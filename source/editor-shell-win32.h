@@ -214,6 +214,9 @@ void InstallWeatherSheet(void);
 /* The "Zone Properties" sheet as the one NewZone and EditZone open (zone-sheet-win32). */
 void InstallZoneSheet(void);
 void InstallPathSheet(void);
+/* A dialog or sheet beside the sketchpad's cursor cell (centred on its owner without a
+ * sketchpad). */
+void PlaceNearCursorCell(HWND d);
 /* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
 void InstallAhsDialogs(void);
 /* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and
