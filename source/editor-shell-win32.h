@@ -35,6 +35,7 @@ struct EditorTestHooks {
   void (*started)(HWND main);
   void (*dialogOpened)(int id, HWND dialog);
   int (*command)(int id);  // told of every command; non-zero keeps it from running
+  void (*help)(HWND owner, int topic);  // told of every context help request, which it answers
 };
 extern EditorTestHooks *editorTestHooks;
 /* Every modal dialog of the shell opens here, so a test driver learns its id. */
@@ -104,6 +105,8 @@ void fShowCursorPosition(void);
 /* Window utilities. */
 void fCenterDialog(HWND dialog, HWND owner);
 void fPlaceBesideSketch(HWND dialog);
+/* Beside the sketchpad's cursor cell, on the cursor's monitor. */
+void fPlaceNearCursorCell(HWND dialog);
 /* A combo box refilled with fixed names of 16 characters, `selected` chosen. */
 void fFillNameCombo(HWND combo, const char (*names)[16], int count, int selected);
 void fFitMainWindow(HWND main);
@@ -112,6 +115,12 @@ int fSetCellSize(int step, int size);
 int fGetFileVersion(const char *path, WORD *a, WORD *b, WORD *c, WORD *d);
 void OpenExternalFile(const char *path);
 INT_PTR CALLBACK ColorPickerDlgProc(HWND, UINT, WPARAM, LPARAM);
+/* A page's "Edit Color": the colour picker (dialog 290) on *clr; OK stores the choice and
+ * repaints the page. */
+void EditPageColor(HWND page, int16_t *clr);
+/* The brush a page's colour swatch is painted with: colour table entry clr, fallback for -1
+ * (one brush for every swatch, made again on each call). */
+HBRUSH SwatchBrush(int clr, int fallback);
 void InstallFieldOps(void);
 /* List view columns (width in percent of the client width) and items (mode 0 insert, 1 set
  * a sub-item); 1 on success, 0 after a warning or a refusal. */
@@ -213,10 +222,11 @@ void InstallFindReplace(void);
 void InstallWeatherSheet(void);
 /* The "Zone Properties" sheet as the one NewZone and EditZone open (zone-sheet-win32). */
 void InstallZoneSheet(void);
+/* The "Source/sink Properties" and "Occupant Exposure Properties" sheets as the ones the
+ * source/sink and occupant icons open (css-sheet-win32, exposure-sheet-win32). */
+void InstallSourceSinkSheet(void);
+void InstallExposureSheet(void);
 void InstallPathSheet(void);
-/* A dialog or sheet beside the sketchpad's cursor cell (centred on its owner without a
- * sketchpad). */
-void PlaceNearCursorCell(HWND d);
 /* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
 void InstallAhsDialogs(void);
 /* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and

@@ -177,7 +177,10 @@ static HWND htmlHelp(HWND owner, UINT command, DWORD_PTR data) {
   return fn ? fn(owner, EditorPaths.helpFile, command, data) : nullptr;
 }
 
-void EditorHelpContext(HWND owner, int topic) { htmlHelp(owner, 0x000F /* HH_HELP_CONTEXT */, (DWORD_PTR)topic); }
+void EditorHelpContext(HWND owner, int topic) {
+  if (editorTestHooks && editorTestHooks->help) return editorTestHooks->help(owner, topic);
+  htmlHelp(owner, 0x000F /* HH_HELP_CONTEXT */, (DWORD_PTR)topic);
+}
 
 static void cmdHelp(HWND, int, int) {
   if (!htmlHelp(GetDesktopWindow(), 0x0001 /* HH_DISPLAY_TOC */, 0)) ShowMessage(WARNING, "Unable to activate help", "");
@@ -233,6 +236,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallResultCommands();
   InstallWeatherSheet();
   InstallZoneSheet();
+  InstallSourceSinkSheet();
+  InstallExposureSheet();
   InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();

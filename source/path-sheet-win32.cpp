@@ -45,7 +45,7 @@ INT_PTR notify(HWND d, LPARAM lp, void (*active)(void *), int (*check)(void *), 
 INT_PTR CALLBACK PathElementDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
-      PlaceNearCursorCell(GetParent(d));  // the sheet beside the path's cell
+      fPlaceNearCursorCell(GetParent(d));  // the sheet beside the path's cell
       PathElementOpen(d);
       return TRUE;
     case WM_COMMAND: {

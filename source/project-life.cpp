@@ -9,7 +9,9 @@
 #include <initializer_list>
 
 #include "building-check.h"
+#include "css-list.h"
 #include "editor-services.h"
+#include "exposure-list.h"
 #include "error-trap.h"
 #include "find-dialog.h"
 #include "find-replace.h"
@@ -178,6 +180,8 @@ void FreeProjectData(void) {
   ResetCtrlLists();  // the node free chains held records of the pool
   InitFilterList();
   InitZoneList();
+  InitSourceSinkList();
+  InitExposureList();
   InitPathList();
   FreeWpcData();
 }
@@ -349,6 +353,8 @@ int OpenProjectFile(const char *path) {
   ResetNoteFreeList();
   InitFilterList();
   InitZoneList();
+  InitSourceSinkList();
+  InitExposureList();
   InitPathList();
   FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
   return finishRead(path, 1);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cell-paint.h"
 #include "chart-view-win32.h"
 #include "display-modes.h"
 #include "ctrl-node-dialogs.h"
@@ -49,6 +50,7 @@ struct Driver {
   bool swallow = false;       // keep seen commands from running (accelerator checks)
   size_t sub = 0;             // progress inside a compound step
   int phase = 0;
+  int helpTopic = 0;          // the last context help topic asked for
 } drv;
 
 enum { TICK_MS = 50, STEP_TICKS = 200 };  // a step has 10 s
@@ -1236,6 +1238,29 @@ bool stepDone(const std::vector<std::string> &w) {
     editNodeLater(num(w[1]));
     return true;
   }
+  if (v == "help") {  // help: the dialog's help key (WM_HELP); expect-help <topic>: the topic it asked for
+    HELPINFO hi = {sizeof hi, HELPINFO_WINDOW, 0, drv.dialog, 0, {0, 0}};
+    drv.helpTopic = 0;
+    SendMessageA(drv.dialog, WM_HELP, 0, (LPARAM)&hi);
+    return true;
+  }
+  if (v == "expect-help") {
+    if (drv.helpTopic != num(w[1])) fail("help topic %d asked for", drv.helpTopic);
+    return true;
+  }
+  if (v == "expect-near-cursor") {  // the dialog stands beside the sketchpad's cursor cell, not over it
+    PixelRect c = fCursorCellRect(SketchView.cursorRow, SketchView.cursorCol, SketchView.topRow, SketchView.leftCol,
+                                  SketchView.cellSize);
+    POINT a = {c.left, c.top}, b = {c.right, c.bottom};
+    ClientToScreen(EditorWindows.sketch, &a);
+    ClientToScreen(EditorWindows.sketch, &b);
+    RECT r;
+    GetWindowRect(drv.dialog, &r);
+    const long gap = r.left >= b.x ? r.left - b.x : a.x - r.right;
+    note("cursor cell %ld,%ld-%ld,%ld; dialog %ld,%ld-%ld,%ld", a.x, a.y, b.x, b.y, r.left, r.top, r.right, r.bottom);
+    if (gap < 0 || gap > 2 || a.y < r.top || a.y >= r.bottom) fail("the dialog is not beside the cursor cell");
+    return true;
+  }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);
   if (v == "close") {
     // The program ends by itself after its window closes; atEnd then tells the result.
@@ -1256,7 +1281,9 @@ void started(HWND main) {
   drv.main = main;
 }
 
-EditorTestHooks hooks = {started, dialogHook, commandHook};
+void helpHook(HWND, int topic) { drv.helpTopic = topic; }
+
+EditorTestHooks hooks = {started, dialogHook, commandHook, helpHook};
 
 /* Installed before WinMain runs: the scenario and the transcript are named by the
  * environment, so the program's own command line stays as a user gives it. */
