@@ -44,7 +44,10 @@ INT_PTR notify(HWND d, LPARAM lp, void (*active)(void *), int (*check)(void *), 
 
 INT_PTR CALLBACK PathElementDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_INITDIALOG: PathElementOpen(d); return TRUE;
+    case WM_INITDIALOG:
+      fPlaceNearCursorCell(GetParent(d));  // the sheet beside the path's cell
+      PathElementOpen(d);
+      return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if ((id == IDC_PT_ELEMENT && code == CBN_SELCHANGE) || (id != IDC_PT_ELEMENT && code == BN_CLICKED))
