@@ -231,22 +231,9 @@ int PointSystemLeave(void *) {
 
 void PointCfdOpen(void *d) { fieldSet(dlgItem(d, IDC_PT_CFD_ID), SheetPoint->cfdName); }
 
-int PointCfdLeave(void *d) {
-  char id[64] = "";
-  fieldGet(dlgItem(d, IDC_PT_CFD_ID), id, 16);
-  if (!id[0]) return 0;
-  if (CheckName(id, 16)) return 1;
-  if (CfdIdUsedByPath(id, SheetPoint->nr)) {
-    ShowMessage(WARNING, "The CFD Path ID given is already used by another path.", "");
-    return 1;
-  }
-  return 0;
-}
+int PointCfdLeave(void *d) { return CfdPathIdLeave(d, IDC_PT_CFD_ID, *SheetPoint); }
 
 void PointCfdApply(void *d) {
-  char id[64] = "";
-  fieldGet(dlgItem(d, IDC_PT_CFD_ID), id, 16);
-  snprintf(SheetPoint->cfdName, sizeof SheetPoint->cfdName, "%s", id);
-  SheetPoint->cfd = id[0] ? 1 : 0;
+  CfdPathIdApply(d, IDC_PT_CFD_ID, *SheetPoint);
   ProjectModified = 1;
 }

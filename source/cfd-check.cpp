@@ -8,6 +8,7 @@
 #include "check-model.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "field-io.h"
 #include "find-item.h"
 #include "nxt-stream.h"
 #include "prj-afe.h"
@@ -42,6 +43,19 @@ int CfdIdRefused(const char *id, int32_t own, int (*usedBy)(const char *, int32_
   if (!usedBy(id, own)) return 0;
   ShowMessage(WARNING, taken, "");
   return 1;
+}
+
+int CfdPathIdLeave(void *d, int field, const FlowPath &path) {
+  char id[64] = "";
+  fieldGet(dlgItem(d, field), id, 16);
+  return CfdIdRefused(id, path.nr, CfdIdUsedByPath, "The CFD Path ID given is already used by another path.");
+}
+
+void CfdPathIdApply(void *d, int field, FlowPath &path) {
+  char id[64] = "";
+  fieldGet(dlgItem(d, field), id, 16);
+  snprintf(path.cfdName, sizeof path.cfdName, "%s", id);
+  path.cfd = id[0] ? 1 : 0;
 }
 
 int CheckCfdModel(void) {

@@ -34,5 +34,9 @@ int CfdIdUsedBySource(const char *id, int32_t own);
 /* A CFD id typed on an item's page: 1 when it is no usable name (CheckName's WARNING) or
  * another record has it (usedBy, then the WARNING taken), else 0; an empty id passes. */
 int CfdIdRefused(const char *id, int32_t own, int (*usedBy)(const char *, int32_t), const char *taken);
+/* The CFD Path ID field (control field) of a path's or a supply/return point's page: leaving
+ * refuses a bad or taken ID (an empty one passes); applying stores it and sets the flag. */
+int CfdPathIdLeave(void *page, int field, const FlowPath &path);
+void CfdPathIdApply(void *page, int field, FlowPath &path);
 
 #endif

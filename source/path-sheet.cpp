@@ -492,21 +492,6 @@ void PathCfdCommand(void *d, int id) {
   showCfdRadios(d);
 }
 
-int PathCfdLeave(void *d) {
-  char id[64] = "";
-  fieldGet(dlgItem(d, IDC_PT_CFD_ID), id, 16);
-  if (!id[0]) return 0;
-  if (CheckName(id, 16)) return 1;
-  if (CfdIdUsedByPath(id, p().nr)) {
-    ShowMessage(WARNING, "The CFD Path ID given is already used by another path.", "");
-    return 1;
-  }
-  return 0;
-}
+int PathCfdLeave(void *d) { return CfdPathIdLeave(d, IDC_PT_CFD_ID, p()); }
 
-void PathCfdApply(void *d) {
-  char id[64] = "";
-  fieldGet(dlgItem(d, IDC_PT_CFD_ID), id, 16);
-  snprintf(p().cfdName, sizeof p().cfdName, "%s", id);
-  p().cfd = id[0] ? 1 : 0;
-}
+void PathCfdApply(void *d) { CfdPathIdApply(d, IDC_PT_CFD_ID, p()); }
