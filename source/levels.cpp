@@ -137,15 +137,7 @@ void FreePath(int32_t n) {
   if (takeSlot(PthLst, n)) UnbindSensors(SENSED_PATH, n);
 }
 void FreeSourceSink(int32_t n) { takeSlot(CssLst, n); }
-void FreeDuct(int32_t n) {
-  if (takeSlot(DctLst, n)) UnbindSensors(SENSED_DUCT, n);
-}
-
-void FreeJunction(int32_t n) {
-  Junction *j = takeSlot(JctLst, n);
-  if (j) UnbindSensors(SENSED_JUNCTION, n);
-  if (j && j->dct) FreeDuct(j->dct->nr);  // the downward segment goes with it
-}
+// FreeDuct and FreeJunction (ducts) chain their records into the lists' free chains.
 
 void DeleteAhs(int32_t n) {
   SimpleAhs *a = takeSlot(AhsLst, n);

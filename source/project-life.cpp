@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "building-check.h"
+#include "ducts.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "find-dialog.h"
@@ -175,6 +176,8 @@ void FreeProjectData(void) {
   ResetCtrlLists();  // the node free chains held records of the pool
   InitFilterList();
   InitZoneList();
+  InitDuctList();
+  InitJunctionList();
   FreeWpcData();
 }
 
@@ -343,6 +346,8 @@ int OpenProjectFile(const char *path) {
   ResetNoteFreeList();
   InitFilterList();
   InitZoneList();
+  InitDuctList();
+  InitJunctionList();
   FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
   return finishRead(path, 1);
 }
