@@ -132,6 +132,13 @@ const SheetPage *SheetPageOf(HWND page);
 void SheetAtEnd(void (*fn)(void *ctx, int ok), void *ctx);
 /* The window of the sheet being run, once its first page is up; null for none. */
 HWND ActiveSheetWindow(void);
+/* A sheet whose pages change while it runs: rows holds every page it may show, the sheet
+ * opens with the templates of initial (in that order); SyncSheetPages then makes the
+ * running sheet hold the templates of ids, in that order (pages not in it removed, missing
+ * ones appended at the end). */
+int RunPropertySheetOf(HWND owner, int sheetId, const char *caption, const SheetPage *rows, int rowCount,
+                       const int *initial, int initialCount);
+void SyncSheetPages(const int *ids, int count);
 int CALLBACK PropSheetCallback(HWND sheet, UINT msg, LPARAM param);
 UINT CALLBACK PropPageCallback(HWND page, UINT msg, LPPROPSHEETPAGEA description);
 /* The fixed-pitch font of the column lists (8-point "Courier New"), made once per dialog and
@@ -213,6 +220,9 @@ void InstallFindReplace(void);
 void InstallWeatherSheet(void);
 /* The "Zone Properties" sheet as the one NewZone and EditZone open (zone-sheet-win32). */
 void InstallZoneSheet(void);
+/* The duct segment and junction sheets, Duct Coloring (293) and the balance import's
+ * listing in Find & Replace (duct-sheets-win32). */
+void InstallDuctNetwork(void);
 /* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and
  * the super sketchpad's menus (ctrl-super-win32). */
 void InstallCtrlSuperDialogs(void);

@@ -229,6 +229,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallWindPressures();
   InstallWeatherSheet();
   InstallZoneSheet();
+  InstallDuctNetwork();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
   // The view flags that the configuration turned on go through their commands, which also

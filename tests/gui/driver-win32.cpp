@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "balance-import.h"
 #include "chart-view-win32.h"
 #include "display-modes.h"
 #include "ctrl-node-dialogs.h"
@@ -746,7 +747,7 @@ bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
                                      "sketch-jump", "resize", "show-window", "list-click", "enter", "choose",
-                                     "edit-node", "filter-new", "filter-edit", "filter-sheet"};
+                                     "edit-node", "filter-new", "filter-edit", "filter-sheet", "balance-import"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -1199,6 +1200,10 @@ bool stepDone(const std::vector<std::string> &w) {
     return true;
   }
   if (filterStep(w)) return true;
+  if (v == "balance-import") {  // the duct balance import as the run handling calls it after a run
+    later([] { note("balance-import: %d", ImportBalanceResults(drv.main)); });
+    return true;
+  }
   if (v == "chart-sample") {  // a window showing a sample chart through the chart control
     showChartSample();
     return true;
