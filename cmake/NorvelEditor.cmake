@@ -29,11 +29,16 @@ add_custom_command(TARGET norvel_w_driver POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:norvel_w> $<TARGET_FILE_DIR:norvel_w_driver>/NORVELW3.exe)
 add_dependencies(norvel_w_driver norvel_w)
 
-# One CTest test: the GUI script starts Xvfb and a wine prefix once and plays every
-# scenario of tests/gui/scenarios (seconds each; some fifty scenarios, so the suite gets
-# more than the default ten minutes on a slow two-core machine).
-add_test(NAME gui-editor COMMAND bash ${CMAKE_SOURCE_DIR}/tests/gui/run-gui.sh
-  $<TARGET_FILE:norvel_w_driver> $<TARGET_FILE:norvel_x> ${CMAKE_SOURCE_DIR}/tests/gui
-  $<$<TARGET_EXISTS:lib-roundtrip>:$<TARGET_FILE:lib-roundtrip>>
-  $<$<TARGET_EXISTS:prj-roundtrip>:$<TARGET_FILE:prj-roundtrip>>)
-set_tests_properties(gui-editor PROPERTIES ENVIRONMENT "NV_RUNNER=wine64" TIMEOUT 1200)
+# The GUI tests: one CTest test a scenario area (tests/gui/areas/NAME.sh, gui-NAME). Each
+# starts its own Xvfb and wine prefix, so the areas run side by side under ctest -j; started
+# first (COST), as they are the longest tests of this build.
+file(GLOB NORVEL_GUI_AREAS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/areas/*.sh)
+foreach(area_file ${NORVEL_GUI_AREAS})
+  get_filename_component(area ${area_file} NAME_WE)
+  add_test(NAME gui-${area} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/gui/run-gui.sh
+    $<TARGET_FILE:norvel_w_driver> $<TARGET_FILE:norvel_x> ${CMAKE_SOURCE_DIR}/tests/gui
+    $<$<TARGET_EXISTS:lib-roundtrip>:$<TARGET_FILE:lib-roundtrip>>
+    $<$<TARGET_EXISTS:prj-roundtrip>:$<TARGET_FILE:prj-roundtrip>>)
+  set_tests_properties(gui-${area} PROPERTIES ENVIRONMENT "NV_RUNNER=wine64;NV_GUI_AREA=${area}"
+    TIMEOUT 900 COST 1000)
+endforeach()

@@ -425,6 +425,7 @@ struct Zone {
   int16_t cfd;
   char cfdName[NAMELEN];
   float *CC0;                  // nctm initial concentrations ("CC0", cblock)
+  int32_t simNode;             // editor: node index in the open SIM file, 0 none
 };
 
 /* Flow path (section 16). */
@@ -448,6 +449,7 @@ struct FlowPath {
   int16_t cfd;
   char cfdName[NAMELEN];
   int16_t cfdData[3];
+  int32_t simPath;             // editor: path index in the open SIM file, 0 none
 };
 
 /* Terminal data of a junction with t non-zero. */
@@ -481,6 +483,8 @@ struct Junction {
   char cdvfName[NAMELEN];
   float *CC0;
   TerminalData term;
+  // editor: node, terminal path and leak path indices in the open SIM file, 0 none
+  int32_t simNode, simTermPath, simLeakPath;
 };
 
 /* Duct segment (section 18). */
@@ -498,6 +502,7 @@ struct DuctSegment {
   int16_t u[2];
   int16_t cdvf;
   char cdvfName[NAMELEN];
+  int32_t simPath;             // editor: path index in the open SIM file, 0 none
 };
 
 /* Source/sink instance (section 19). */

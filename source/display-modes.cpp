@@ -17,7 +17,7 @@
 int SketchMode = MODE_DESIGN;
 int WindPressureSource = WIND_USER_SET;
 int SuperElementMode = 0;
-ResultsStateT ResultsState = {0, -1, 0, 0, 0, 0, 0};
+ResultsStateT ResultsState = {0, -1, 0, 0, 0, 0, 0, 0};
 
 namespace {
 

@@ -19,13 +19,15 @@ extern int SuperElementMode;
 /* The result viewer's state: results available (the last run ended normally or a matching
  * SIM file was opened), the SIM file handle (-1 none open), and the result kinds the open
  * file holds: path flows, zone flows (temperature, pressure, density), zone contaminants;
- * loaded: step data are loaded; timeIndex: the current step of the day. */
+ * loaded: step data are loaded; timeIndex: the current step of the day; day: the current
+ * result day (the step times of that day are sim-file's SimResults.simt). */
 struct ResultsStateT {
   int available;
   int simFile;
   int pfres, zfres, zcres;
   int loaded;
   int timeIndex;
+  int day;
 };
 extern ResultsStateT ResultsState;
 

@@ -18,6 +18,7 @@
 #include "program-config.h"
 #include "recent-projects.h"
 #include "show-message.h"
+#include "sim-file.h"
 #include "string-util.h"
 #include "wind-pressures.h"
 #include "wpc-read.h"
@@ -226,6 +227,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallProjectOptions();
   InstallFindReplace();
   InstallModeCommands();
+  InstallSimReader();
   InstallWindPressures();
   InstallWeatherSheet();
   InstallZoneSheet();

@@ -26,6 +26,7 @@
 #include "recent-projects.h"
 #include "sketch-input.h"
 #include "show-message.h"
+#include "sim-file.h"
 #include "string-util.h"
 #include "wutils.h"
 
@@ -251,6 +252,7 @@ static int cmdSaveAs(void *window, int, int code) {
   if (!renumbered(code)) return 0;
   char path[MAX_PATH] = "", title[512] = "";
   if (!SaveFileDialog(w, path, (int)sizeof path, title, "PRJ")) return 0;
+  CloseProjectResults();   // the results are the old name's
   StoreLevelIcons(Levels.current);
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   int r = SaveProject(path);

@@ -27,6 +27,7 @@
 #include "startup-paths.h"
 #include "values-file.h"
 #include "wind-pressures.h"
+#include "sim-file.h"
 #include "zones.h"
 #include "run-control-modes.h"
 
@@ -165,6 +166,7 @@ void InitProjectDefaults(void) {
 }
 
 void FreeProjectData(void) {
+  CloseProjectResults();  // the SIM indices live in the records that go
   FreeCheckProblems();
   ResetFindDialog(1);  // the found icons went with the pool
   FreeSearchList();
@@ -338,6 +340,7 @@ int OpenProjectFile(const char *path) {
     return -1;
   }
   // Read: the project that was open goes now, with what pointed into its records.
+  CloseProjectResults();
   prjFreeDataSet(k.data);
   FreeCheckProblems();
   ResetFindDialog(1);
@@ -394,6 +397,7 @@ void SaveQuestionText(char *out, size_t size) {
 int SaveNeedsName(void) { return !ProjectName[0] || ProjectName[0] == ' ' || ProjectConverted; }
 
 void ProjectOpened(int readOnly) {
+  CheckProjectResults();
   if (ProjectConverted) ProjectModified = 1;
   if (readOnly) {
     ProjectConverted = 1;

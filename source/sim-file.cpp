@@ -1,0 +1,663 @@
+// sim-file: the SIM reader. The file's layout is the engine's (sim-out): a 68-byte header
+// of 17 little-endian words, the index tables, then per simulated day its step records
+// and one day summary record, each step record a time record followed by the path, node
+// and concentration records the header's flags promise.
+#include "sim-file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display-modes.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "prj-read.h"
+#include "show-message.h"
+#include "sim-io.h"
+#include "sim-results.h"
+#include "sketch-port.h"
+#include "string-util.h"
+
+static SimResultsT closedSimResults() {
+  SimResultsT r = {};
+  r.fd = -1;
+  r.position = -1;
+  return r;
+}
+SimResultsT SimResults = closedSimResults();
+
+namespace {
+
+SimResultsT &R = SimResults;
+
+/* ---- little-endian fields ------------------------------------------------------------ */
+
+int32_t le32(const unsigned char *p) {
+  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+int16_t le16(const unsigned char *p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
+float lef(const unsigned char *p) {
+  uint32_t u = (uint32_t)le32(p);
+  float f;
+  memcpy(&f, &u, 4);
+  return f;
+}
+
+/* ---- the header ---------------------------------------------------------------------- */
+
+enum {
+  H_VERSION, H_ZONES, H_PATHS, H_NCTM, H_JCTS, H_DUCTS, H_DT, H_DATE0, H_TIME0, H_DATE1, H_TIME1,
+  H_PF, H_ZF, H_ZC, H_NAFND, H_NCCND, H_NAFPT, H_WORDS
+};
+
+template <class T> int liveCount(const PrjList<T> &l) {
+  int c = 0;
+  for (int i = 1; i <= l.count && i <= l.vec.hi; i++) c += l.vec[i] != nullptr;
+  return c;
+}
+
+/* Scratch for one read of many records. */
+unsigned char *scratch = nullptr;
+int64_t scratchSize = 0;
+unsigned char *scratchBytes(int64_t n) {
+  if (n > scratchSize) {
+    if (scratch) free_e(scratch, (size_t)scratchSize);
+    scratch = static_cast<unsigned char *>(alc_e((size_t)n, "simbuf"));
+    scratchSize = n;
+  }
+  return scratch;
+}
+void freeScratch() {
+  if (scratch) free_e(scratch, (size_t)scratchSize);
+  scratch = nullptr;
+  scratchSize = 0;
+}
+
+int badFile(const char *path, const char *what) {
+  errorReport(ERROR_SEV, __FILE__, __LINE__, "Results are not available: ", path, "\n", what, "");
+  return 1;
+}
+
+/* Steady file: the start and end of the run are the same instant. */
+bool headerSteady(const int32_t *h) { return h[H_DATE0] == h[H_DATE1] && h[H_TIME0] == h[H_TIME1]; }
+
+/* The header values that the offsets divide by or size arrays with; 0 when usable, else the
+ * fault. */
+const char *headerFault(const int32_t *h) {
+  for (int k = H_ZONES; k <= H_DUCTS; k++)
+    if (h[k] < 0) return "a negative count in the header";
+  if (h[H_DATE0] < 1 || h[H_DATE0] > 365 || h[H_DATE1] < 1 || h[H_DATE1] > 365) return "a day outside 1..365";
+  if (h[H_TIME0] < 0 || h[H_TIME0] > 86400 || h[H_TIME1] < 0 || h[H_TIME1] > 86400) return "a time outside the day";
+  for (int k = H_PF; k <= H_ZC; k++)
+    if (h[k] != 0 && h[k] != 1) return "a save flag other than 0 or 1";
+  if (h[H_NAFND] != h[H_ZONES] + h[H_JCTS] + 1) return "a node count other than zones and junctions and the ambient";
+  if (h[H_NCCND] != (h[H_ZC] ? h[H_NAFND] : 0)) return "a concentration node count that does not fit its flag";
+  if (h[H_NAFPT] < h[H_PATHS] + h[H_DUCTS] || h[H_NAFPT] > h[H_PATHS] + h[H_DUCTS] + 2 * h[H_JCTS])
+    return "a path count that does not fit the paths, ducts and junctions";
+  if (h[H_NCTM] > 10000) return "a contaminant count beyond reason";
+  if (!headerSteady(h)) {
+    if (h[H_DT] <= 0) return "a listing step of 0 or below in a transient file";
+    if (h[H_DT] > 86400 || 86400 % h[H_DT] != 0) return "a listing step that does not divide the day";
+    if (h[H_TIME0] % h[H_DT] != 0 || h[H_TIME1] % h[H_DT] != 0) return "a start or end time off the listing steps";
+    if (h[H_DATE0] == h[H_DATE1] && h[H_TIME1] < h[H_TIME0]) return "an end before the start";
+  }
+  return nullptr;
+}
+
+/* Everything that follows from the header, kept in R. */
+void takeHeader(const int32_t *h) {
+  R.steady = headerSteady(h);
+  R.dt = R.steady && h[H_DT] <= 0 ? 3600 : h[H_DT];
+  if (R.dt > 86400) R.dt = 86400;
+  R.rdt = 1.0f / (float)R.dt;
+  R.startDay = h[H_DATE0];
+  R.startTime = h[H_TIME0];
+  R.endDay = h[H_DATE1];
+  R.endTime = h[H_TIME1];
+  R.pfres = h[H_PF];
+  R.zfres = h[H_ZF];
+  R.zcres = h[H_ZC];
+  R.nafnd = h[H_NAFND];
+  R.nccnd = h[H_NCCND];
+  R.nafpt = h[H_NAFPT];
+  R.nctm = h[H_NCTM];
+  R.n = 86400 / R.dt + 1;
+  R.St = SIM_TIME_SIZE + 4 * R.nctm;
+  R.Sp = R.pfres ? SIM_RECORD_SIZE : 0;
+  R.Sz = R.zfres ? SIM_RECORD_SIZE : 0;
+  R.Sc = R.zcres ? 4 + 4 * R.nctm : 0;
+  R.S = (int64_t)R.St + (int64_t)R.nafpt * R.Sp + (int64_t)(R.nafnd - 1) * R.Sz +
+        (R.nccnd > 0 ? (int64_t)(R.nccnd - 1) * R.Sc : 0);
+  R.D = (int64_t)(R.n + 1) * R.S;
+  R.pathBase = (int64_t)R.St - R.Sp;
+  R.nodeBase = (int64_t)R.St + (int64_t)R.nafpt * R.Sp - R.Sz;
+  R.concBase = (int64_t)R.St + (int64_t)R.nafpt * R.Sp + (int64_t)(R.nafnd - 1) * R.Sz - R.Sc;
+  R.dataStart = SIM_HEADER_SIZE + 8 * ((int64_t)R.nafnd + R.nccnd + R.nafpt);
+}
+
+bool crossesYearEnd() { return R.endDay < R.startDay; }
+
+bool dayInRun(int day) {
+  if (day < 1 || day > 365) return false;
+  if (crossesYearEnd()) return day >= R.startDay || day <= R.endDay;
+  return day >= R.startDay && day <= R.endDay;
+}
+
+/* Days from the start day (the run's k-th day). */
+int dayNumber(int day) { return day - R.startDay + (day < R.startDay ? 365 : 0); }
+
+int64_t dayOffsetOf(int day) {
+  int64_t off = (int64_t)dayNumber(day) * R.D;
+  if (day != R.startDay) off -= (int64_t)(R.startTime / R.dt) * R.S;
+  return off;
+}
+
+/* Last step index of a day, from the header alone. */
+int lastStepOf(int day) {
+  if (R.steady) return 0;
+  if (R.startDay == R.endDay && dayNumber(R.endDay) == 0) return (R.endTime - R.startTime) / R.dt;
+  if (day == R.startDay) return (86400 - R.startTime) / R.dt;
+  if (day == R.endDay) return R.endTime / R.dt;
+  return 86400 / R.dt;
+}
+
+/* The size the file must at least have: up to the end of the last day's summary. */
+int64_t expectedSize() {
+  if (R.S <= 0) return R.dataStart;
+  return R.dataStart + dayOffsetOf(R.endDay) + (int64_t)(lastStepOf(R.endDay) + 2) * R.S;
+}
+
+/* ---- positioned reads ---------------------------------------------------------------- */
+
+/* Reads n bytes at the 64-bit target; 1 when all came. */
+int readAt(int64_t target, void *buf, int64_t n) {
+  if (R.fd < 0) return 0;
+  if (target != R.position || R.position <= 0) {
+    if (SimIoSeek(R.fd, target, 0) != target) {
+      R.position = -1;
+      return 0;
+    }
+  }
+  int64_t got = SimIoRead(R.fd, buf, n);
+  if (got != n) {
+    R.position = -1;
+    return 0;
+  }
+  R.position = target + n;
+  return 1;
+}
+
+int64_t recordOffset(int ti, int64_t base, int32_t nr, int32_t size) {
+  return R.dataStart + R.dayOffset + (int64_t)ti * R.S + base + (int64_t)nr * size;
+}
+
+void logRead(const char *what, int32_t nr, int ti, int64_t off, int32_t found) {
+  if (!errLogFile || !*errLogFile) return;
+  fprintf(*errLogFile, "%s: nr %d, ti %d, off %lld, n %d\n", what, (int)nr, ti, (long long)off, (int)found);
+  fflush(*errLogFile);
+}
+
+int readError(const char *what, int32_t nr, int ti, int64_t off, int32_t found) {
+  errorReport(ERROR_SEV, __FILE__, __LINE__, ".SIM read error\nDelete ", R.path, " to avoid this error.", "");
+  logRead(what, nr, ti, off, found);
+  return 0;
+}
+
+bool stepInDay(int ti) { return ti >= 0 && ti <= R.lastStep + 1; }
+
+void decodePath(const unsigned char *b, SimPathRecord *r) {
+  r->nr = le32(b);
+  r->dP = lef(b + 4);
+  r->flow0 = lef(b + 8);
+  r->flow1 = lef(b + 12);
+}
+void decodeNode(const unsigned char *b, SimNodeRecord *r) {
+  r->nr = le32(b);
+  r->T = lef(b + 4);
+  r->P = lef(b + 8);
+  r->density = lef(b + 12);
+}
+
+/* ---- binding the project's records --------------------------------------------------- */
+
+template <class T> T *byNumber(const PrjList<T> &l, int32_t nr) {
+  if (nr < 1) return nullptr;
+  if (nr <= l.vec.hi && nr >= l.vec.lo && l.vec[nr] && l.vec[nr]->nr == nr) return l.vec[nr];
+  for (int i = 1; i <= l.count && i <= l.vec.hi; i++)
+    if (l.vec[i] && l.vec[i]->nr == nr) return l.vec[i];
+  return nullptr;
+}
+
+void clearIndices() {
+  AmbientZone.simNode = 0;
+  for (int i = 1; i <= ZnLst.count && i <= ZnLst.vec.hi; i++)
+    if (ZnLst.vec[i]) ZnLst.vec[i]->simNode = 0;
+  for (int i = 1; i <= PthLst.count && i <= PthLst.vec.hi; i++)
+    if (PthLst.vec[i]) PthLst.vec[i]->simPath = 0;
+  for (int i = 1; i <= DctLst.count && i <= DctLst.vec.hi; i++)
+    if (DctLst.vec[i]) DctLst.vec[i]->simPath = 0;
+  for (int i = 1; i <= JctLst.count && i <= JctLst.vec.hi; i++)
+    if (Junction *j = JctLst.vec[i]) j->simNode = j->simTermPath = j->simLeakPath = 0;
+}
+
+int indexFault(const char *what, int i, int32_t type, int32_t nr) {
+  errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s in the results file %s: entry %d, type %d, number %d", what, R.path,
+               i, (int)type, (int)nr);
+  return 1;
+}
+
+/* Binds one index slot; 1 on a fault (an unknown item or one bound twice). */
+int bindSlot(int32_t *slot, int i, const char *what, int32_t type, int32_t nr) {
+  if (!slot) return indexFault(what, i, type, nr);
+  if (*slot) return indexFault("An item listed twice", i, type, nr);
+  *slot = i;
+  return 0;
+}
+
+/* ---- the current step's records, as the sketchpad's result viewer sees them ---------- */
+
+PathResult viewPath;
+NodeResult viewNode;
+TimeResult viewTime;
+
+const PathResult *viewerLink(int which, int32_t number) {
+  int32_t idx = 0;
+  if (which == LINK_PATH) {
+    if (FlowPath *p = byNumber(PthLst, number)) idx = p->simPath;
+  } else if (which == LINK_DUCT) {
+    if (DuctSegment *d = byNumber(DctLst, number)) idx = d->simPath;
+  } else if (Junction *j = byNumber(JctLst, number)) {
+    idx = which == LINK_TERMINAL ? j->simTermPath : j->simLeakPath;
+  }
+  const SimPathRecord *r = StepPathRecord(idx);
+  if (!r) return nullptr;
+  viewPath = PathResult{r->dP, r->flow0, r->flow1};
+  return &viewPath;
+}
+
+const NodeResult *viewerNode(int which, int32_t number) {
+  int32_t idx = 0;
+  if (which == NODE_ZONE) {
+    if (Zone *z = byNumber(ZnLst, number)) idx = z->simNode;
+  } else if (Junction *j = byNumber(JctLst, number)) {
+    idx = j->simNode;
+  }
+  const SimNodeRecord *r = StepNodeRecord(idx);
+  if (!r) return nullptr;
+  viewNode = NodeResult{r->T, r->P, r->density};
+  return &viewNode;
+}
+
+const TimeResult *viewerTime() {
+  if (R.fd < 0 || !ResultsState.loaded) return nullptr;
+  viewTime = TimeResult{R.timw.Ta, R.timw.Pb, R.timw.ws, R.timw.wd};
+  return &viewTime;
+}
+
+int viewerZoneConc(int32_t zone, float *out, int count) {
+  if (R.fd < 0 || !R.zcres || count != R.nctm) return 1;
+  if (zone == -1) {
+    for (int k = 0; k < count; k++) out[k] = R.ambientConc[k];
+    return 0;
+  }
+  Zone *z = byNumber(ZnLst, zone);
+  if (!z || !z->simNode) return 1;
+  return read_zone_conc(z->simNode, ResultsState.timeIndex, out) ? 0 : 1;
+}
+
+void viewerReadStepFlows() { ReadStepFlows(ResultsState.timeIndex); }
+
+void statusReading() {
+  if (sketchPort.publishStatus) sketchPort.publishStatus(" Reading simulation details file", 0);
+}
+
+void setCurrentDay(int day, int last) {
+  R.day = day;
+  R.lastStep = last;
+  ResultsState.day = day;
+}
+
+}  // namespace
+
+/* ---- opening and closing ------------------------------------------------------------- */
+
+int SimFileIsOpen(void) { return R.fd >= 0; }
+
+void CloseSimFile(void) {
+  if (R.fd >= 0) SimIoClose(R.fd);
+  R.fd = -1;
+  R.position = -1;
+  if (R.ambientConc) R.ambientConc = free_v(R.ambientConc, "timw");
+  if (R.simt) R.simt = free_v(R.simt, "simt");
+  if (R.ddat) R.ddat = free_v(R.ddat, "ddat");
+  if (R.fdat) R.fdat = free_v(R.fdat, "fdat");
+  if (R.ftdat) R.ftdat = free_v(R.ftdat, "ftdat");
+  if (R.zdat) R.zdat = free_v(R.zdat, "zdat");
+  freeScratch();
+  R.pfres = R.zfres = R.zcres = 0;
+  ResultsState.simFile = -1;
+  ResultsState.pfres = ResultsState.zfres = ResultsState.zcres = 0;
+  ResultsState.loaded = 0;
+}
+
+int OpenSimFile(const char *name, int mode) {
+  char prj[260], sim[260];
+  if (PathMerge(prj, sizeof prj, ProjectDrive, ProjectFolder, ProjectName, ".prj") < 0 ||
+      PathMerge(sim, sizeof sim, ProjectDrive, ProjectFolder, name, ".sim") < 0)
+    return 1;
+  int64_t simTime = 0, prjTime = 0;
+  if (SimIoFileTime(sim, &simTime) != 0) return 1;
+  if (mode == 1 && R.fd >= 0) CloseSimFile();   // one SIM file open at a time
+  if (mode == 1 && SimIoFileTime(prj, &prjTime) == 0 && simTime < prjTime)
+    ShowMessage(WARNING, " Project file is newer than the .SIM simulation details file", "");
+  SimResultsT keep = R;   // mode 0 leaves the reader's state as it was
+  snprintf(R.path, sizeof R.path, "%s", sim);
+  int fd = SimIoOpen(sim);
+  if (fd < 0) return badFile(sim, "The file cannot be opened.");
+  unsigned char raw[SIM_HEADER_SIZE];
+  int32_t h[H_WORDS];
+  int64_t size = SimIoSeek(fd, 0, 0) == 0 ? SimIoRead(fd, raw, SIM_HEADER_SIZE) : -1;
+  if (size != SIM_HEADER_SIZE) {
+    SimIoClose(fd);
+    return badFile(sim, "The file is shorter than its header.");
+  }
+  for (int k = 0; k < H_WORDS; k++) h[k] = le32(raw + 4 * k);
+  if (h[H_VERSION] != SIM_FORMAT_VERSION) {
+    SimIoClose(fd);
+    ShowMessage(WARNING, "Results are no longer available. \n(sim file from previous version)", "");
+    return 1;
+  }
+  if (h[H_ZONES] != liveCount(ZnLst) || h[H_PATHS] != liveCount(PthLst) || h[H_NCTM] != nctm ||
+      h[H_JCTS] != liveCount(JctLst) || h[H_DUCTS] != liveCount(DctLst)) {
+    SimIoClose(fd);
+    ShowMessage(WARNING, "Results are no longer available. \n(number of building components do not match)", "");
+    return 1;
+  }
+  if (const char *fault = headerFault(h)) {
+    SimIoClose(fd);
+    return badFile(sim, fault);
+  }
+  takeHeader(h);
+  int64_t want = expectedSize();
+  // The file must hold every day block the header promises (a cut file is refused whole).
+  unsigned char probe;
+  bool whole = SimIoSeek(fd, want - 1, 0) == want - 1 && SimIoRead(fd, &probe, 1) == 1;
+  if (!whole) {
+    SimIoClose(fd);
+    R = keep;
+    return badFile(sim, "The file is cut short: it ends before the last day of the run.");
+  }
+  if (mode != 1) {
+    SimIoClose(fd);
+    R = keep;
+    return 0;
+  }
+  R.fd = fd;
+  R.position = -1;
+  if (SimIoSeek(fd, SIM_HEADER_SIZE, 0) != SIM_HEADER_SIZE || ReadSimIndex(fd, 1) != 0) {
+    CloseSimFile();
+    return 1;
+  }
+  R.position = R.dataStart;
+  if (R.nctm > 0) R.ambientConc = alc_v<float>(0, R.nctm - 1, "timw");
+  R.simt = alc_v<int32_t>(0, R.n, "simt");
+  if (R.pfres) {
+    R.ddat = alc_v<SketchResultEntry>(0, R.nafpt + 20, "ddat");
+    R.fdat = alc_v<SimPathRecord>(0, R.nafpt, "fdat");
+    R.ftdat = alc_v<SimPathRecord>(0, R.n, "ftdat");
+  }
+  if (R.zfres) R.zdat = alc_v<SimNodeRecord>(0, R.nafnd, "zdat");
+  ResultsState.simFile = fd;
+  ResultsState.pfres = R.pfres;
+  ResultsState.zfres = R.zfres;
+  ResultsState.zcres = R.zcres;
+  ResultsState.timeIndex = 0;
+  ResultsState.loaded = 0;
+  if (!LoadResultDay(R.startDay)) {
+    CloseSimFile();
+    return 1;
+  }
+  R.maxDp = R.maxFlow = 0.0f;
+  for (int k = 0, days = dayNumber(R.endDay); k <= days; k++) {
+    int day = (R.startDay - 1 + k) % 365 + 1;
+    if (ScanDayMaxFlows(day)) {
+      CloseSimFile();
+      return 1;
+    }
+  }
+  if (R.maxDp < 1.0f) R.maxDp = 1.0f;
+  if (R.maxFlow < 0.001f) R.maxFlow = 0.001f;
+  setCurrentDay(R.startDay, PositionResultDay(R.startDay));
+  return 0;
+}
+
+int ReadSimIndex(int fd, int withPaths) {
+  clearIndices();
+  int32_t m = R.nafnd;
+  if (R.nccnd > m) m = R.nccnd;
+  if (withPaths && R.nafpt > m) m = R.nafpt;
+  if (m < 1) m = 1;
+  int64_t bytes = 8 * (int64_t)m;
+  unsigned char *b = scratchBytes(bytes);
+  auto readInts = [&](int32_t count) {
+    return count == 0 || SimIoRead(fd, b, 8 * (int64_t)count) == 8 * (int64_t)count;
+  };
+  int faults = 0;
+  if (!readInts(R.nafnd)) return badFile(R.path, "The index tables are cut short.");
+  for (int i = 1; i <= R.nafnd; i++) {
+    int32_t type = le32(b + 4 * (i - 1)), nr = le32(b + 4 * ((int64_t)R.nafnd + i - 1));
+    int32_t *slot = nullptr;
+    if (nr == 0) {
+      if (i != R.nafnd) {
+        faults += indexFault("The ambient not listed last", i, type, nr);
+        continue;
+      }
+      slot = &AmbientZone.simNode;
+    } else if (type == 0) {
+      if (Zone *z = byNumber(ZnLst, nr)) slot = &z->simNode;
+    } else if (type == 1 || type == 2) {
+      Junction *j = byNumber(JctLst, nr);
+      if (j && (j->t != 0) == (type == 2)) slot = &j->simNode;
+    } else {
+      faults += indexFault("Invalid AF node type number", i, type, nr);
+      continue;
+    }
+    faults += bindSlot(slot, i, "An unknown node", type, nr);
+  }
+  if (!AmbientZone.simNode && !faults) faults += indexFault("No ambient node", R.nafnd, 0, 0);
+  if (!readInts(R.nccnd)) return badFile(R.path, "The index tables are cut short.");
+  if (withPaths) {
+    if (!readInts(R.nafpt)) return badFile(R.path, "The index tables are cut short.");
+    for (int i = 1; i <= R.nafpt; i++) {
+      int32_t type = le32(b + 4 * (i - 1)), nr = le32(b + 4 * ((int64_t)R.nafpt + i - 1));
+      int32_t *slot = nullptr;
+      if (type == 0) {
+        if (FlowPath *p = byNumber(PthLst, nr)) slot = &p->simPath;
+      } else if (type == 1) {
+        if (DuctSegment *d = byNumber(DctLst, nr)) slot = &d->simPath;
+      } else if (type == 2) {
+        Junction *j = byNumber(JctLst, nr);
+        if (j && j->t != 0) slot = &j->simTermPath;
+      } else if (type == 3) {
+        if (Junction *j = byNumber(JctLst, nr)) slot = &j->simLeakPath;
+      } else {
+        faults += indexFault("Invalid AF path type number", i, type, nr);
+        continue;
+      }
+      faults += bindSlot(slot, i, "An unknown path", type, nr);
+    }
+  }
+  return faults;
+}
+
+/* ---- days ---------------------------------------------------------------------------- */
+
+int PositionResultDay(int day) {
+  if (R.fd < 0 || !dayInRun(day)) return -1;
+  R.dayOffset = dayOffsetOf(day);
+  int last = lastStepOf(day);
+  if (!read_ambient_results(0)) {
+    errorReportf(ERROR_SEV, __FILE__, __LINE__, "Results file %s: the first record of day %d cannot be read", R.path,
+                 day);
+    return -1;
+  }
+  int32_t expected = day == R.startDay ? R.startTime : 0;
+  if (R.timw.day != day || R.timw.time != expected) {
+    errorReportf(ERROR_SEV, __FILE__, __LINE__, "Improper position in results file %s", R.path);
+    if (errLogFile && *errLogFile) {
+      fprintf(*errLogFile, "  date %d - dayofy %d  (dtres0 %d, dtres1 %d)\n", day, (int)R.timw.day, R.startDay,
+              R.endDay);
+      fprintf(*errLogFile, "  sim_tim %ld - (tmres0 %ld, tmres1 %ld)\n", (long)R.timw.time, (long)R.startTime,
+              (long)R.endTime);
+    }
+    return -1;
+  }
+  setCurrentDay(day, last);
+  return last;
+}
+
+int LoadResultDay(int day) {
+  if (day > 365) day = 1;
+  if (day < 1) day = 365;
+  if (R.fd < 0 || !dayInRun(day)) return 0;
+  int last = PositionResultDay(day);
+  if (last < 0) return 0;
+  statusReading();
+  for (int ti = 0; ti <= last; ti++) {
+    if (!read_ambient_results(ti)) {
+      errorReportf(ERROR_SEV, __FILE__, __LINE__, "Results file %s: day %d, step %d cannot be read", R.path, day, ti);
+      return 0;
+    }
+    R.simt[ti] = R.timw.time == 86400 && ti == 0 ? 0 : R.timw.time;
+  }
+  // The time record of step 0 stays in timw: the caller reads the step it shows.
+  read_ambient_results(0);
+  return 1;
+}
+
+int ScanDayMaxFlows(int day) {
+  int last = PositionResultDay(day);
+  if (last < 0) return 1;
+  if (!R.pfres || R.nafpt == 0) return 0;
+  int ti = last + 1;   // the day summary
+  int64_t off = recordOffset(ti, R.pathBase, 1, R.Sp);
+  unsigned char *b = scratchBytes((int64_t)R.nafpt * R.Sp);
+  if (!readAt(off, b, (int64_t)R.nafpt * R.Sp)) return readError("ScanDayMaxFlows", 1, ti, off, 0), 1;
+  for (int32_t nr = 1; nr <= R.nafpt; nr++) {
+    SimPathRecord r;
+    decodePath(b + (int64_t)(nr - 1) * R.Sp, &r);
+    if (r.nr != nr) return readError("read_path_flow", nr, ti, off + (int64_t)(nr - 1) * R.Sp, r.nr), 1;
+    if (r.dP > R.maxDp) R.maxDp = r.dP;
+    if (r.flow0 > R.maxFlow) R.maxFlow = r.flow0;
+  }
+  return 0;
+}
+
+/* ---- records ------------------------------------------------------------------------- */
+
+int read_ambient_results(int ti) {
+  if (R.fd < 0 || !stepInDay(ti)) return 0;
+  unsigned char *b = scratchBytes(R.St);
+  if (!readAt(recordOffset(ti, 0, 0, 0), b, R.St)) return 0;
+  R.timw.day = le16(b);
+  R.timw.dayType = le16(b + 2);
+  R.timw.time = le32(b + 4);
+  R.timw.Ta = lef(b + 8);
+  R.timw.Pb = lef(b + 12);
+  R.timw.ws = lef(b + 16);
+  R.timw.wd = lef(b + 20);
+  for (int k = 0; k < R.nctm; k++) R.ambientConc[k] = lef(b + SIM_TIME_SIZE + 4 * k);
+  return 1;
+}
+
+int read_path_flow(int32_t nr, int ti, SimPathRecord *rec) {
+  if (R.fd < 0 || !R.pfres || nr < 1 || nr > R.nafpt || !stepInDay(ti)) return 0;
+  unsigned char b[SIM_RECORD_SIZE];
+  int64_t off = recordOffset(ti, R.pathBase, nr, R.Sp);
+  if (!readAt(off, b, R.Sp)) return readError("read_path_flow", nr, ti, off, 0);
+  decodePath(b, rec);
+  return rec->nr == nr ? 1 : readError("read_path_flow", nr, ti, off, rec->nr);
+}
+
+int read_zone_results(int32_t nr, int ti, SimNodeRecord *rec) {
+  if (R.fd < 0 || !R.zfres || nr < 1 || nr >= R.nafnd || !stepInDay(ti)) return 0;
+  unsigned char b[SIM_RECORD_SIZE];
+  int64_t off = recordOffset(ti, R.nodeBase, nr, R.Sz);
+  if (!readAt(off, b, R.Sz)) return readError("read_zone_results", nr, ti, off, 0);
+  decodeNode(b, rec);
+  return rec->nr == nr ? 1 : readError("read_zone_results", nr, ti, off, rec->nr);
+}
+
+int read_zone_conc(int32_t nr, int ti, float *conc) {
+  if (R.fd < 0 || !R.zcres || nr < 1 || nr >= R.nccnd || !stepInDay(ti)) return 0;
+  unsigned char *b = scratchBytes(R.Sc);
+  int64_t off = recordOffset(ti, R.concBase, nr, R.Sc);
+  if (!readAt(off, b, R.Sc)) return readError("read_zone_conc", nr, ti, off, 0);
+  int32_t found = le32(b);
+  if (found != nr) return readError("read_zone_conc", nr, ti, off, found);
+  for (int k = 0; k < R.nctm; k++) conc[k] = lef(b + 4 + 4 * k);
+  return 1;
+}
+
+void ReadStepFlows(int ti) {
+  if (R.fd < 0) return;
+  ResultsState.loaded = read_ambient_results(ti);
+  if (R.pfres && R.nafpt > 0) {
+    int64_t n = (int64_t)R.nafpt * R.Sp, off = recordOffset(ti, R.pathBase, 1, R.Sp);
+    unsigned char *b = scratchBytes(n);
+    bool whole = stepInDay(ti) && readAt(off, b, n);
+    int bad = 0;
+    for (int32_t i = 1; i <= R.nafpt; i++) {
+      if (whole) decodePath(b + (int64_t)(i - 1) * R.Sp, &R.fdat[i]);
+      else R.fdat[i] = SimPathRecord{0, 0.0f, 0.0f, 0.0f};
+      bad += R.fdat[i].nr != i;
+    }
+    if (bad) {
+      errorReport(ERROR_SEV, __FILE__, __LINE__, ".SIM read path error: ", R.path, "");
+      logRead("ReadStepFlows", 1, ti, off, whole ? 1 : 0);
+    }
+  }
+  if (R.zfres && R.nafnd > 1) {
+    int64_t n = (int64_t)(R.nafnd - 1) * R.Sz, off = recordOffset(ti, R.nodeBase, 1, R.Sz);
+    unsigned char *b = scratchBytes(n);
+    bool whole = stepInDay(ti) && readAt(off, b, n);
+    int bad = 0;
+    for (int32_t i = 1; i < R.nafnd; i++) {
+      if (whole) decodeNode(b + (int64_t)(i - 1) * R.Sz, &R.zdat[i]);
+      else R.zdat[i] = SimNodeRecord{0, 0.0f, 0.0f, 0.0f};
+      bad += R.zdat[i].nr != i;
+    }
+    if (bad) {
+      errorReport(ERROR_SEV, __FILE__, __LINE__, ".SIM read zone error: ", R.path, "");
+      logRead("ReadStepFlows", 1, ti, off, whole ? 1 : 0);
+    }
+  }
+}
+
+const SimPathRecord *StepPathRecord(int32_t simIndex) {
+  if (R.fd < 0 || !R.fdat || simIndex < 1 || simIndex > R.nafpt || R.fdat[simIndex].nr != simIndex) return nullptr;
+  return &R.fdat[simIndex];
+}
+
+const SimNodeRecord *StepNodeRecord(int32_t simIndex) {
+  if (R.fd < 0 || !R.zdat || simIndex < 1 || simIndex >= R.nafnd || R.zdat[simIndex].nr != simIndex) return nullptr;
+  return &R.zdat[simIndex];
+}
+
+void CloseProjectResults(void) {
+  if (SketchMode == MODE_RESULTS && sketchPort.closeResultsDisplay) sketchPort.closeResultsDisplay();
+  ExitResultsMode();
+  if (R.fd >= 0) CloseSimFile();
+  ResultsState.available = 0;
+}
+
+void CheckProjectResults(void) { ResultsState.available = ProjectName[0] && OpenSimFile(ProjectName, 0) == 0; }
+
+void InstallSimReader(void) {
+  resultViewer.openSimFile = OpenSimFile;
+  resultViewer.closeSimFile = CloseSimFile;
+  resultViewer.readStepFlows = viewerReadStepFlows;
+  resultViewer.link = viewerLink;
+  resultViewer.node = viewerNode;
+  resultViewer.time = viewerTime;
+  resultViewer.zoneConc = viewerZoneConc;
+}

@@ -1,0 +1,130 @@
+# GUI tests, airflow, duct and source/sink elements, zones, weather and wind pressure profiles.
+# Sourced by ../run-gui.sh (CTest gui-elements), which gives run, ok, fail, winpath,
+# picture, $DATA, $WORK, $SHOTS, $SMALL, $EXAMPLE, $USERDIR, $ENGINE, $WINE64; a scenario
+# is a run line here with its checks after it.
+
+# Airflow elements made and edited from the Data menu in the example house: the saved file
+# passes the engine's input test, holds the derived values worked out by hand (orifice of
+# 0.02 m2: D 0.159577 m, turbulent coefficient 0.6 sqrt2 A; 2-point test data 4/10 Pa,
+# 0.019/0.029 kg/s: n = ln(29/19)/ln(10/4); quadratic crack: a = 12 mu d/(rho W^3 L),
+# b = 3.5/(2 rho W^2 L^2)), WallCrack with the large-opening icon 25, and reads back as
+# written.
+mkdir -p "$DATA/afe"
+cp "$EXAMPLE" "$DATA/afe/house.prj"
+run afe-dialogs afe-dialogs.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+run afe-dialogs-more afe-dialogs-more.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+run afe-elements afe-elements.scn "$WORK/appdata-afe" no "$(winpath "$DATA/afe/house.prj")"
+SAVED=$DATA/afe/afe-saved.prj
+if (cd "$DATA/afe" && "$WINE64" "$ENGINE" afe-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "afe-elements: the engine's input test refuses afe-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! flow elements:/,/^-999/')
+for want in "^ 7.65973e-05 0.0169706 0.5 0.02 0.159577 0.6 30 0 0$" "^ 6.35906e-05 0.00913228 0.461488 4 0.019 10 0.029 0 0 0 0$" \
+    "^ 565.645 90835.5 2 0.002 0.05 2 0 4 2$" "^[0-9]* 25 plr_orfc WallCrack$" "^[0-9]* 23 sup_afe Super2$"; do
+  grep -q "$want" <<<"$records" || fail "afe-elements: afe-saved.prj has no record line /$want/"
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/afe/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/afe/again.prj"; then ok
+  else fail "afe-elements: afe-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/afe/again.prj" | head -4)"; fi
+fi
+
+# Zones, weather and wind pressure profiles (zones.scn): the saved house passes the engine's
+# input test, holds the new zone (35 m3), the wall height of 12 m, and the profile "Facade" of
+# five points (four and the closing one) with fit 3, and reads back as written.
+mkdir -p "$DATA/zones"
+cp "$EXAMPLE" "$DATA/zones/house.prj"
+run zones zones.scn "$WORK/appdata-zones" no "$(winpath "$DATA/zones/house.prj")"
+ZSAVED=$DATA/zones/zones-saved.prj
+if (cd "$DATA/zones" && "$WINE64" "$ENGINE" zones-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "zones: the engine's input test refuses zones-saved.prj"; fi
+zrecords=$(tr -d '\r' <"$ZSAVED" 2>/dev/null)
+grep -q " 35 293.15 0 Galley " <<<"$zrecords" || fail "zones: no zone line for Galley with 35 m3"
+grep -q "^[0-9]* 5 3 Facade$" <<<"$zrecords" || fail "zones: no profile Facade of 5 points with fit 3"
+grep -q " 12.00 0 0.600 0.280$" <<<"$zrecords" || fail "zones: no wall height of 12 m"
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$ZSAVED")" "$(winpath "$DATA/zones/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$ZSAVED" "$DATA/zones/again.prj"; then ok
+  else fail "zones: zones-saved.prj does not read back as written: $(diff "$ZSAVED" "$DATA/zones/again.prj" | head -4)"; fi
+fi
+
+# Duct and fan elements made from the Data menu in the example house (duct-elements.scn):
+# the saved file passes the engine's input test and holds the values worked out by hand: a
+# rectangle of 0.3 x 0.2 m has Dh = 1.3 (0.06)^0.625 / 0.5^0.25 = 0.266407 m, area 0.06 m2 and
+# perimeter 1 m (relative roughness 0.09 mm / Dh = 3.37829e-4, derived again when read);
+# leakage class 10 (SI, 1 Pa) is 0.01 L/s/m2 at 1 Pa; the fan points (0, 200), (0.05, 180),
+# (0.1, 150), (0.15, 100) kg/s, Pa give the cubic 200 - 366.667 F - 13333.3 F^3 (a2 zero
+# within single precision), free delivery 0.209775 kg/s and shut-off 200 Pa, and the fan-off
+# orifice of 0.01 m2 has the turbulent coefficient 0.8485281372 x 0.01; the F vs P spline
+# keeps its four points; the constant mass flow fan 0.15 kg/s. It reads back as written.
+mkdir -p "$DATA/duct"
+cp "$EXAMPLE" "$DATA/duct/house.prj"
+run duct-pages duct-pages.scn "$WORK/appdata-duct" no "$(winpath "$DATA/duct/house.prj")"
+run duct-elements duct-elements.scn "$WORK/appdata-duct" no "$(winpath "$DATA/duct/house.prj")"
+SAVED=$DATA/duct/duct-saved.prj
+if (cd "$DATA/duct" && "$WINE64" "$ENGINE" duct-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "duct-elements: the engine's input test refuses duct-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! flow elements:/,/! duct elements:/')
+ducts=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! duct elements:/,/^-999/')
+for want in "^[0-9]* 23 csf_fsp Curve1$" "^ 4 0 0$" "^  1 0.01$" "^  4 0.02$" "^  9 0.025$" "^  16 0.03$" \
+    "^[0-9]* 23 fan_cmf CMF15$" "^ 0.15 0$"; do
+  grep -q "$want" <<<"$records" || fail "duct-elements: duct-saved.prj has no airflow element line /$want/"
+done
+for want in "^[0-9]* 23 dct_dwc Rect30$" "^ 9e-05 0 4$" "^ 0.266407 1 0.06 0.3 0.2 0 0.01 1$" "^ 1 4 4 2 4 4 0 0$" \
+    "^[0-9]* 23 dct_fan DFan$" " 0.00848528 0.5 1.2041 0.209775 200 0.1$" "^ 200 -366.66[67]* [-0-9.e]* -13333.3 4 0.01 0$" \
+    "^  0.15 0 100 0 100 0$"; do
+  grep -q -- "$want" <<<"$ducts" || fail "duct-elements: duct-saved.prj has no duct element line /$want/"
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/duct/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/duct/again.prj"; then ok
+  else fail "duct-elements: duct-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/duct/again.prj" | head -4)"; fi
+fi
+
+# Source/sink elements made from the Data menu in a project with the species CO2 and PM:
+# the saved file passes the engine's input test and holds 36 mg/h = 1e-08 kg/s (unit 29
+# "mg/h"), the power law's coefficient a = Ep (tp / 1 h)^b = 10 * 2^0.5 mg/h = 3.92837e-09
+# kg/s with b 0.5 and tp 7200 s (units "mg/h" and "h"), and the super element of the two
+# (numbered by name: Both 1, Ccf36 2, PowerLaw 3); it reads back as written.
+mkdir -p "$DATA/cse"
+cp "$HERE/cse-species.prj" "$DATA/cse/cse-species.prj"
+run cse-elements cse-elements.scn "$WORK/appdata-cse" no "$(winpath "$DATA/cse/cse-species.prj")"
+SAVED=$DATA/cse/cse-saved.prj
+if (cd "$DATA/cse" && "$WINE64" "$ENGINE" cse-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "cse-elements: the engine's input test refuses cse-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null | awk '/! source\/sink elements:/,/^-999/')
+for want in "^3 ! source/sink elements:" "^1 null sup Both$" "^2 CO2 ccf Ccf36$" "^ 1e-08 0 29 0$" \
+    "^3 CO2 plm PowerLaw$" "^ 3.92837e-09 0.5 7200 29 2$" "^ 2 3$"; do
+  grep -q "$want" <<<"$records" || fail "cse-elements: cse-saved.prj has no record line /$want/"
+done
+for shot in chooser 137 139 138 140 141 219 271 257 326 297 298 300; do
+  if [ -s "$SHOTS/cse-$shot.png" ]; then ok; else fail "cse-elements: no screenshot cse-$shot.png"; fi
+done
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/cse/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/cse/again.prj"; then ok
+  else fail "cse-elements: cse-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/cse/again.prj" | head -4)"; fi
+fi
+
+# A duct network drawn and described through its sheets in the duct balancing example:
+# the saved file passes the engine's input test, holds the two new segments (element 1,
+# 6 m upward, the other to the right), the junction and the terminals with the design flow
+# typed, and is saved again byte for byte.
+cp "$HERE/../../examples/duct-balance.prj" "$DATA/ducts-source.prj"
+run ducts ducts.scn "$WORK/appdata-ducts" no "$(winpath "$DATA/ducts-source.prj")"
+DUCTS=$DATA/ducts.prj
+"$WINE64" "$ENGINE" "$(winpath "$DUCTS")" -t </dev/null >"$WORK/ducts/input-test.txt" 2>&1 9>&-
+if grep -q "Input test completed" "$WORK/ducts/input-test.txt"; then ok
+else fail "ducts: ducts.prj fails the input test: $(tail -n 3 "$WORK/ducts/input-test.txt")"; fi
+# Each segment line's element, direction and length, sorted.
+SEGS=$(tr -d '\r' <"$DUCTS" | awk '/! duct segments:/ {n = $1; getline; for (i = 0; i < n; i++) {getline; print $5, $9, $10}}' | sort | tr '\n' '|')
+if [ "$SEGS" = "1 1 6|1 2 0|1 2 0|1 2 5|2 2 0.5|" ]; then ok; else fail "ducts: segment lines (element dir len): $SEGS"; fi
+if tr -d '\r' <"$DUCTS" | grep -q " T: .* 0.15 0.125 0 0.8 "; then ok; else fail "ducts: no terminal with the design flow 0.15"; fi
+DUCT_TOOL=$(dirname "${LIBTOOL:-$ENGINE}")/prj-roundtrip.exe
+if [ -x "$DUCT_TOOL" ]; then
+  "$WINE64" "$DUCT_TOOL" "$(winpath "$DUCTS")" "$(winpath "$DATA/ducts-again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$DUCTS" "$DATA/ducts-again.prj"; then ok
+  else fail "ducts: ducts.prj saved again differs: $(diff "$DUCTS" "$DATA/ducts-again.prj" | head -4)"; fi
+fi
+for shot in seg-element seg-data seg-schedule seg-filter jct-data jct-schedule term-data term-filter term-outside duct-coloring; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ducts: no screenshot $shot.png"; fi
+done
