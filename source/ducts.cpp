@@ -124,24 +124,26 @@ int32_t AddJunction(Junction *rec) {
 int GetDuct(DuctSegment *out, int32_t n) { return get(DctLst, out, n, "Ducts", "Could not get duct "); }
 int GetJunction(Junction *out, int32_t n) { return get(JctLst, out, n, "Jctns", "Could not get junction "); }
 
-void FreeDuct(int32_t n) {
-  DuctSegment *d = slotOf(DctLst, n);
-  if (!d) return;
-  DctLst.vec[n] = nullptr;
-  freed.ducts.push_back(d);
+namespace {
+/* Record n of the list into its free chain, its slot emptied; sensors and the clipboard
+ * forget it. Null when the slot was empty. */
+template <class T> T *release(PrjList<T> &l, std::vector<T *> &chain, int32_t n, int sensed, int clip) {
+  T *r = slotOf(l, n);
+  if (!r) return nullptr;
+  l.vec[n] = nullptr;
+  chain.push_back(r);
   PlacedItemsModified = 1;
-  UnbindSensors(SENSED_DUCT, n);
-  ClipboardForget(CLIP_DUCT, n);
+  UnbindSensors(sensed, n);
+  ClipboardForget(clip, n);
+  return r;
 }
+}  // namespace
+
+void FreeDuct(int32_t n) { release(DctLst, freed.ducts, n, SENSED_DUCT, CLIP_DUCT); }
 
 void FreeJunction(int32_t n) {
-  Junction *j = slotOf(JctLst, n);
+  Junction *j = release(JctLst, freed.junctions, n, SENSED_JUNCTION, CLIP_JUNCTION);
   if (!j) return;
-  JctLst.vec[n] = nullptr;
-  freed.junctions.push_back(j);
-  PlacedItemsModified = 1;
-  UnbindSensors(SENSED_JUNCTION, n);
-  ClipboardForget(CLIP_JUNCTION, n);
   // Its downward segment goes with it; a terminal's segment along its line (which a file
   // may name as its duct) belongs to the line and stays.
   if (j->dct && DuctBetweenLevels(j->dct) && slotOf(DctLst, j->dct->nr) == j->dct) FreeDuct(j->dct->nr);

@@ -57,16 +57,9 @@ void adjustPages(void) {
   }
 }
 
-RealEdit realEdit(void *d, int id, float *v, int16_t unit, int kind) {
-  return RealEdit{dlgItem(d, id), v, unit, (int16_t)kind};
-}
-void showReal(void *d, int id, float *v, int16_t unit, int kind) {
-  RealEdit e = realEdit(d, id, v, unit, kind);
-  fShowRealField(&e, v);
-}
-void fillUnits(void *d, int combo, int kind, int16_t unit) {
-  fFillUnitsCombo(dlgItem(d, combo), kind, UnitNameList(kind), UnitName(kind, ShownUnitIndex(kind, unit)));
-}
+constexpr auto realEdit = fRealItem;
+constexpr auto showReal = fShowRealItem;
+constexpr auto fillUnits = fFillUnitsItem;
 void showNumber(void *d) {
   char t[16];
   snprintf(t, sizeof t, "%d", (int)jc().nr);

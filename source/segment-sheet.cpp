@@ -84,9 +84,7 @@ void shapeLines(Lines &l, const DuctShape &s) {
   l.row("Leakage class", s.leakDp > 0.0f ? fFormatReal(c.leakClass, 6) : std::string("n/a"), s.leakSystem ? "IP" : "SI");
 }
 
-RealEdit realEdit(void *d, int id, float *v, int16_t unit, int kind) {
-  return RealEdit{dlgItem(d, id), v, unit, (int16_t)kind};
-}
+constexpr auto realEdit = fRealItem;
 
 void fillElements(void *d) {
   FieldHandle combo = dlgItem(d, IDC_SEG_ELEMENT);
