@@ -126,7 +126,7 @@ run_build() {
   fi
   echo "=== $name: ctest"
   local out=$dir.ctest.log
-  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$JOBS" --timeout 600 "${select[@]}") 2>&1 | tee "$out" |
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "${CTEST_JOBS:-$JOBS}" --timeout 600 "${select[@]}") 2>&1 | tee "$out" |
     grep -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' | sed -E 's/ \.{4,}/ .../'
   local rc=${PIPESTATUS[0]}
   local line
@@ -154,7 +154,9 @@ for b in $BUILDS; do
       if [ "${NORVEL_ASAN_E2E:-}" = all ]; then pick='.'; else pick="(-sanitized$)|^e2e-($(IFS='|'; echo "${ASAN_E2E[*]}"))$"; fi
       # clang, whose sanitized builds compile in half gcc's time; its libFuzzer coverage
       # hooks too, so that the fuzz targets come out of this build instead of a fourth one.
-      run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF \
+      # Line tables are all the sanitizers' stacks need (a tenth of the compile time less than -g).
+      run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
+        -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF \
         -DNORVEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang ;;
     win)
       # One wine server for the whole run instead of one per test program.
@@ -171,7 +173,10 @@ for b in $BUILDS; do
       if [ ${#skip[@]} -gt 0 ]; then drop=(-E "^e2e-($(IFS='|'; echo "${skip[*]}"))$"); else drop=(); fi
       # The test programs' own code at -O0 (the libraries under test stay at -O2): GoogleTest's
       # macros at -O2 were some two thirds of this build's compile time, at -Og a fifth more than at -O0.
-      run_build win "${drop[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+      # Twice as many tests as cores at once: a wine run waits a good part of its time (the
+      # wine server, X, the GUI driver's timer), and with one a core the cores idled a quarter
+      # of this build's tests; the GUI areas, started first, each have their own prefix and display.
+      CTEST_JOBS=$((2 * JOBS)) run_build win "${drop[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DNORVEL_TEST_CODE_FLAGS=-O0 -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
       "$ROOT/scripts/wine-run.sh" --stop-server ;;

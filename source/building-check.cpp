@@ -208,7 +208,7 @@ static int checkModel(int result) {
   const RunControl &rc = PrjRunControl;
   if (result == 0 && CheckConnectivity()) result = 1;
   if (CtLst.count > 0 && result == 0 && SequenceControls(CtLst.count, nullptr, 1)) result = 1;
-  if (rc.mf_solver == 1 && rc.sim_1dz && !Check1DZones()) result = 1;
+  if (mf_solver_of(rc.mf_solver) == MfSolver::ShortStep && rc.sim_1dz && !Check1DZones()) result = 1;
   terminalDirections();
   for (int32_t i = 1; i <= CssLst.count; i++) {
     SourceSink *x = CssLst.vec[i];
@@ -230,7 +230,7 @@ static int checkModel(int result) {
     if (rc.sim_mf == MF_CYCLIC) {
       ShowMessage(WARNING, "Cannot use CFD with a cyclic contaminant simulation.", "");
       result = 1;
-    } else if (rc.sim_mf > 0) {
+    } else if (mf_mode_of(rc.sim_mf) != MfMode::None) {
       for (int32_t i = 1; i <= SpcsLst.count; i++)
         if (Species *sp = SpcsLst.vec[i]; sp && sp->s && sp->t) {
           ShowMessage(WARNING, "Cannot use non-trace contaminants in a coupled CFD simulation.", "");

@@ -14,6 +14,7 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "run-control-modes.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
@@ -27,7 +28,8 @@ template <class T> T *listed(PrjList<T> &l, int32_t n) {
   return l.vec && n >= 1 && n <= l.vec.hi ? l.vec[n] : nullptr;
 }
 
-bool mfTransient(void) { return PrjRunControl.sim_mf > 1 && PrjRunControl.mf_solver != 0; }
+bool mfTransient(void) { return mf_mode_of(PrjRunControl.sim_mf) >= MfMode::Transient &&
+                           mf_solver_of(PrjRunControl.mf_solver) != MfSolver::Default; }
 
 const char *undefinedIcon(int layerSketch, int k) {
   if (layerSketch) {

@@ -19,6 +19,7 @@
 #include "recent-projects.h"
 #include "show-message.h"
 #include "sim-file.h"
+#include "sim-sketch.h"
 #include "string-util.h"
 #include "wind-pressures.h"
 #include "wpc-read.h"
@@ -229,9 +230,11 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallModeCommands();
   InstallSimReader();
   InstallWindPressures();
+  InstallResultCommands();
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
+  InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
   // The view flags that the configuration turned on go through their commands, which also

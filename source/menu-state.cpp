@@ -13,6 +13,7 @@
 #include "levels.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "run-control-modes.h"
 #include "sketch-grid.h"
 
 namespace {
@@ -77,15 +78,15 @@ std::vector<MenuItemState> MainMenuRules(const MenuFacts &f) {
   if (results) {
     m.enable(4038, true);
     m.enable(4054, true);
-    if (ResultsState.pfres && rc.sim_af == 1 && rc.pfsave) m.enable(4052, true);
-    if (ResultsState.zcres && rc.sim_mf > 1 && rc.zcsave) {
+    if (ResultsState.pfres && af_mode_of(rc.sim_af) == AfMode::Transient && rc.pfsave) m.enable(4052, true);
+    if (ResultsState.zcres && mf_mode_of(rc.sim_mf) >= MfMode::Transient && rc.zcsave) {
       m.enable(4051, true);
       if (ParticleSpeciesCount() > 0) m.enable(40000, true);
       if (PxLst.count > 0) m.enable(4060, true);
     }
-    if (ResultsState.zfres && ZnLst.count > 0 && rc.sim_af == 1 && rc.zfsave) m.enable(40005, true);
+    if (ResultsState.zfres && ZnLst.count > 0 && af_mode_of(rc.sim_af) == AfMode::Transient && rc.zfsave) m.enable(40005, true);
   }
-  bool stepping = (results && (rc.sim_af == 1 || rc.sim_mf == 2)) || WindPressureSource != WIND_USER_SET;
+  bool stepping = (results && (af_mode_of(rc.sim_af) == AfMode::Transient || mf_mode_of(rc.sim_mf) == MfMode::Transient)) || WindPressureSource != WIND_USER_SET;
   for (int id : {4034, 4035, 4037, 4036, 4111, 4112}) m.enable(id, stepping);
   m.enable(4113, stepping && SketchMode != MODE_WIND);
   const ProgramConfig &pc = progConfig;

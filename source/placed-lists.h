@@ -28,6 +28,18 @@ template <class T> int32_t AddPlacedCopy(PrjList<T> &l, const T *rec, const char
   return l.count;
 }
 
+/* The list's vector made to hold slot n: grown by step slots at a time (new slots empty,
+ * the old vector freed under vecName). */
+template <class T> void GrowPlacedList(PrjList<T> &l, int32_t n, int step, const char *vecName) {
+  if (l.vec && n <= l.vec.hi) return;
+  int hi = l.vec ? l.vec.hi : 0;
+  while (hi < n) hi += step;
+  IdxVec<T *> v = alc_v<T *>(1, hi, vecName);
+  for (int i = 1; i <= hi; i++) v[i] = l.vec && i <= l.vec.hi ? l.vec[i] : nullptr;
+  if (l.vec) l.vec = free_v(l.vec, vecName);
+  l.vec = v;
+}
+
 /* The contaminant concentrations of a copied item, its own (null for none). */
 float *CopyConcentrations(const float *cc);
 /* A new filter like f (its loadings copied too), for a copied item; null for null. */

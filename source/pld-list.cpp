@@ -151,7 +151,11 @@ int WritePldFile(const RunControl *rc, int pressures, int species) {
   int id = 0;
   for (const PLDloc *q = PLDlist; q; q = q->next) fprintf(f, "%4d %7.3f %7.3f %7.3f\n", ++id, q->X, q->Y, q->Z);
   fprintf(f, "%d\n", -999);
-  if (fclose(f) != 0) {
+  bool written = !ferror(f);
+  if (fclose(f) != 0) written = false;
+  if (!written) {
+    // A cut file is never left for the converter to read.
+    remove(path);
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to write ", path, "");
     return 2;
   }

@@ -15,6 +15,7 @@
 #include "project-pack.h"
 #include "project-writer-util.h"
 #include "project-writer.h"
+#include "run-control-modes.h"
 #include "time-convert.h"
 
 using namespace prjw;
@@ -144,7 +145,7 @@ static void writeRunControl24(FILE *f) {
   solverLine(f, rc->mfTrace, true, "trace");
   // The short time step solver was the only one besides the default: CVODE becomes 0.
   fprintf(f, "!sim_sts sim_1dz sim_1dd celldx sim_vjt udx\n");
-  fprintf(f, "%6d %7d %7d %8.3f %5d %4d\n", rc->mf_solver == 1 ? 1 : 0, rc->sim_1dz, rc->sim_1dd,
+  fprintf(f, "%6d %7d %7d %8.3f %5d %4d\n", mf_solver_of(rc->mf_solver) == MfSolver::ShortStep ? 1 : 0, rc->sim_1dz, rc->sim_1dd,
           rc->celldx, rc->sim_vjt, rc->udx);
   fprintf(f, "!tsdens relax tsmaxi\n");
   fprintf(f, "%6d %6.2f %5d\n", rc->tsdens, rc->relax, rc->tsmaxi);
@@ -431,7 +432,7 @@ static void writeRunControl2x(FILE *f) {
   fprintf(f, "%6.2f %7.2f %6.2f %5.0f %6.2f %d %d\n", rc->latd, rc->longtd, rc->tznr, rc->altd,
           rc->Tgrnd, rc->ualtd, lim20(rc->uTgrnd, 5));
   fprintf(f, "!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac\n");
-  fprintf(f, "%6d %6d %6d %7g %7g %7.2f %3d\n", rc->sim_af == 0 || rc->sim_af == 1 ? rc->sim_af : 0,
+  fprintf(f, "%6d %6d %6d %7g %7g %7.2f %3d\n", af_mode_of(rc->sim_af) == AfMode::Transient ? 1 : 0,
           rc->afcalc, rc->afmaxi, rc->afrcnvg, rc->afacnvg, rc->afrelax, lim20(rc->uac, 2));
   fprintf(f, "!   afslae aflmaxi aflcnvg afrseq aflinit Tadj\n");
   fprintf(f, "%9d %7d %7g %6d %7d %4d\n", rc->afslae, rc->aflmaxi, rc->aflcnvg, rc->afrs, rc->aflinit,

@@ -219,14 +219,6 @@ void decodeNode(const unsigned char *b, SimNodeRecord *r) {
 
 /* ---- binding the project's records --------------------------------------------------- */
 
-template <class T> T *byNumber(const PrjList<T> &l, int32_t nr) {
-  if (nr < 1) return nullptr;
-  if (nr <= l.vec.hi && nr >= l.vec.lo && l.vec[nr] && l.vec[nr]->nr == nr) return l.vec[nr];
-  for (int i = 1; i <= l.count && i <= l.vec.hi; i++)
-    if (l.vec[i] && l.vec[i]->nr == nr) return l.vec[i];
-  return nullptr;
-}
-
 void clearIndices() {
   AmbientZone.simNode = 0;
   for (int i = 1; i <= ZnLst.count && i <= ZnLst.vec.hi; i++)
@@ -262,10 +254,10 @@ TimeResult viewTime;
 const PathResult *viewerLink(int which, int32_t number) {
   int32_t idx = 0;
   if (which == LINK_PATH) {
-    if (FlowPath *p = byNumber(PthLst, number)) idx = p->simPath;
+    if (FlowPath *p = PlacedRecord(PthLst, number)) idx = p->simPath;
   } else if (which == LINK_DUCT) {
-    if (DuctSegment *d = byNumber(DctLst, number)) idx = d->simPath;
-  } else if (Junction *j = byNumber(JctLst, number)) {
+    if (DuctSegment *d = PlacedRecord(DctLst, number)) idx = d->simPath;
+  } else if (Junction *j = PlacedRecord(JctLst, number)) {
     idx = which == LINK_TERMINAL ? j->simTermPath : j->simLeakPath;
   }
   const SimPathRecord *r = StepPathRecord(idx);
@@ -277,8 +269,8 @@ const PathResult *viewerLink(int which, int32_t number) {
 const NodeResult *viewerNode(int which, int32_t number) {
   int32_t idx = 0;
   if (which == NODE_ZONE) {
-    if (Zone *z = byNumber(ZnLst, number)) idx = z->simNode;
-  } else if (Junction *j = byNumber(JctLst, number)) {
+    if (Zone *z = PlacedRecord(ZnLst, number)) idx = z->simNode;
+  } else if (Junction *j = PlacedRecord(JctLst, number)) {
     idx = j->simNode;
   }
   const SimNodeRecord *r = StepNodeRecord(idx);
@@ -299,7 +291,7 @@ int viewerZoneConc(int32_t zone, float *out, int count) {
     for (int k = 0; k < count; k++) out[k] = R.ambientConc[k];
     return 0;
   }
-  Zone *z = byNumber(ZnLst, zone);
+  Zone *z = PlacedRecord(ZnLst, zone);
   if (!z || !z->simNode) return 1;
   return read_zone_conc(z->simNode, ResultsState.timeIndex, out) ? 0 : 1;
 }
@@ -453,9 +445,9 @@ int ReadSimIndex(int fd, int withPaths) {
       }
       slot = &AmbientZone.simNode;
     } else if (type == 0) {
-      if (Zone *z = byNumber(ZnLst, nr)) slot = &z->simNode;
+      if (Zone *z = PlacedRecord(ZnLst, nr)) slot = &z->simNode;
     } else if (type == 1 || type == 2) {
-      Junction *j = byNumber(JctLst, nr);
+      Junction *j = PlacedRecord(JctLst, nr);
       if (j && (j->t != 0) == (type == 2)) slot = &j->simNode;
     } else {
       faults += indexFault("Invalid AF node type number", i, type, nr);
@@ -471,14 +463,14 @@ int ReadSimIndex(int fd, int withPaths) {
       int32_t type = le32(b + 4 * (i - 1)), nr = le32(b + 4 * ((int64_t)R.nafpt + i - 1));
       int32_t *slot = nullptr;
       if (type == 0) {
-        if (FlowPath *p = byNumber(PthLst, nr)) slot = &p->simPath;
+        if (FlowPath *p = PlacedRecord(PthLst, nr)) slot = &p->simPath;
       } else if (type == 1) {
-        if (DuctSegment *d = byNumber(DctLst, nr)) slot = &d->simPath;
+        if (DuctSegment *d = PlacedRecord(DctLst, nr)) slot = &d->simPath;
       } else if (type == 2) {
-        Junction *j = byNumber(JctLst, nr);
+        Junction *j = PlacedRecord(JctLst, nr);
         if (j && j->t != 0) slot = &j->simTermPath;
       } else if (type == 3) {
-        if (Junction *j = byNumber(JctLst, nr)) slot = &j->simLeakPath;
+        if (Junction *j = PlacedRecord(JctLst, nr)) slot = &j->simLeakPath;
       } else {
         faults += indexFault("Invalid AF path type number", i, type, nr);
         continue;
@@ -569,22 +561,27 @@ int read_ambient_results(int ti) {
   return 1;
 }
 
+namespace {
+/* One 16-byte record numbered nr of a kind (its base and size within a step) at step ti. */
+template <class Rec>
+int readRecord(int32_t nr, int ti, int64_t base, int32_t size, const char *what,
+               void (*decode)(const unsigned char *, Rec *), Rec *rec) {
+  unsigned char b[SIM_RECORD_SIZE];
+  int64_t off = recordOffset(ti, base, nr, size);
+  if (!readAt(off, b, size)) return readError(what, nr, ti, off, 0);
+  decode(b, rec);
+  return rec->nr == nr ? 1 : readError(what, nr, ti, off, rec->nr);
+}
+}  // namespace
+
 int read_path_flow(int32_t nr, int ti, SimPathRecord *rec) {
   if (R.fd < 0 || !R.pfres || nr < 1 || nr > R.nafpt || !stepInDay(ti)) return 0;
-  unsigned char b[SIM_RECORD_SIZE];
-  int64_t off = recordOffset(ti, R.pathBase, nr, R.Sp);
-  if (!readAt(off, b, R.Sp)) return readError("read_path_flow", nr, ti, off, 0);
-  decodePath(b, rec);
-  return rec->nr == nr ? 1 : readError("read_path_flow", nr, ti, off, rec->nr);
+  return readRecord(nr, ti, R.pathBase, R.Sp, "read_path_flow", decodePath, rec);
 }
 
 int read_zone_results(int32_t nr, int ti, SimNodeRecord *rec) {
   if (R.fd < 0 || !R.zfres || nr < 1 || nr >= R.nafnd || !stepInDay(ti)) return 0;
-  unsigned char b[SIM_RECORD_SIZE];
-  int64_t off = recordOffset(ti, R.nodeBase, nr, R.Sz);
-  if (!readAt(off, b, R.Sz)) return readError("read_zone_results", nr, ti, off, 0);
-  decodeNode(b, rec);
-  return rec->nr == nr ? 1 : readError("read_zone_results", nr, ti, off, rec->nr);
+  return readRecord(nr, ti, R.nodeBase, R.Sz, "read_zone_results", decodeNode, rec);
 }
 
 int read_zone_conc(int32_t nr, int ti, float *conc) {

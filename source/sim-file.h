@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "heap.h"
+#include "prj-types.h"
 
 enum { SIM_FORMAT_VERSION = 24, SIM_HEADER_SIZE = 68, SIM_TIME_SIZE = 24, SIM_RECORD_SIZE = 16 };
 
@@ -115,6 +116,15 @@ const SimNodeRecord *StepNodeRecord(int32_t simIndex);
 void CloseProjectResults(void);
 /* After a project was read: results are available when its SIM file matches it. */
 void CheckProjectResults(void);
+/* The placed record numbered nr (zones, paths, junctions, duct segments), null when none. */
+template <class T> T *PlacedRecord(const PrjList<T> &l, int32_t nr) {
+  if (nr < 1) return nullptr;
+  if (nr <= l.vec.hi && nr >= l.vec.lo && l.vec[nr] && l.vec[nr]->nr == nr) return l.vec[nr];
+  for (int i = 1; i <= l.count && i <= l.vec.hi; i++)
+    if (l.vec[i] && l.vec[i]->nr == nr) return l.vec[i];
+  return nullptr;
+}
+
 /* Puts the reader behind the sketchpad's result viewer (sim-results). */
 void InstallSimReader(void);
 

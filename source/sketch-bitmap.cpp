@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sim-sketch.h"
 #include "sketch-grid.h"
 
 uint16_t ScreenPaletteEntries(int planes, int bitsPerPixel) {
@@ -59,6 +60,7 @@ void ComposeSketchBitmap(const SketchLook &look, int size, const BitmapHeader &h
     PixelBuffer buf = {band.data(), h.width, n * size, h.width};
     SketchPaintBackground(buf, look);
     PaintGridRange(buf, look, size, n, SketchGrid.cols, top, 0);
+    DrawSketchResults(buf, size, 0, 0, SketchGrid.rows, SketchGrid.cols, top);
     for (int y = 0; y < n * size; y++) {
       const int64_t fileRow = (int64_t)h.height - 1 - ((int64_t)top * size + y);  // bottom-up
       uint8_t *out = pixels + (uint64_t)fileRow * s.stride;

@@ -3,6 +3,7 @@
 // its define and edit (and whatever else its kind needs) in its row.
 #include "sketch-items.h"
 
+#include "ahs.h"
 #include "ctrl-draw.h"
 #include "ctrl-sensors.h"
 #include "duct-draw.h"
@@ -11,6 +12,7 @@
 #include "icon-clipboard.h"
 #include "show-message.h"
 #include "sketch-services.h"
+#include "supply-return.h"
 #include "zones.h"
 
 /* A sensor position is defined and edited alike (the sensor at the cell, or a new one). */
@@ -23,9 +25,9 @@ ItemOps itemOps[ITEM_KIND_COUNT] = {
     /* ITEM_PATH */ {"Airflow path", nullptr, CLIP_PATH, 0,
         nullptr, nullptr, DeletePathIcon, nullptr, RelinkPath},
     /* ITEM_SUPPLY_RETURN */ {"Supply and return point", nullptr, CLIP_PATH, 0,
-        nullptr, nullptr, DeleteSupplyReturnIcon, nullptr, RelinkSupplyReturn},
+        DefineSupplyReturnAt, EditSupplyReturnAt, DeleteSupplyReturnIcon, nullptr, RelinkSupplyReturn},
     /* ITEM_AHS */ {"Simple air-handling system", nullptr, CLIP_AHS, 0,
-        nullptr, nullptr, DeleteAhsIcon, nullptr, nullptr},
+        DefineAhsAt, EditAhsAt, DeleteAhsIcon, nullptr, nullptr},
     /* ITEM_SOURCE */ {"Source/sink", nullptr, CLIP_SOURCE, 0,
         nullptr, nullptr, DeleteSourceSinkIcon, nullptr, RelinkSourceSink},
     /* ITEM_EXPOSURE */ {"Occupant exposure", nullptr, CLIP_EXPOSURE, 0,

@@ -9,6 +9,7 @@
 #include "program-config.h"
 #include "sketch-glyphs.h"
 #include "sketch-grid.h"
+#include "sim-sketch.h"
 #include "sketch-icons.h"
 #include "wind-pressures.h"
 
@@ -316,6 +317,7 @@ void SketchPaintLayers(PixelBuffer &buf, const SketchLook &look, const SketchFra
   if (SketchMode == MODE_WIND)
     DrawWindPressures(buf, WindDrawArea{s, f.topRow, f.leftCol, f.visRows, f.visCols,
                                         colorPixel(look.pal.slot[PAL_PRESSURE_RESULTS])});
+  DrawSketchResults(buf, s, f.topRow, f.leftCol, f.visRows, f.visCols, 0);
 
   int ring[8][2];
   const int n = highlightRingCells(f.level, f.topRow, f.leftCol, ring);

@@ -187,29 +187,6 @@ int DeleteSupplyReturnIcon(int ask) {
 
 /* ---- simple air-handling systems ---- */
 
-/* The supply and return point icons of AHS a on every level go, with their paths. */
-static void dropAhsPoints(const SimpleAhs *a) {
-  for (Level *l = LevFirst; l; l = l->next) {
-    SketchIcon **at = &l->icons;
-    while (*at) {
-      SketchIcon *ic = *at;
-      const FlowPath *p = (ic->kind == IK_SUPPLY || ic->kind == IK_RETURN) && ic->nr > 0 && PthLst.vec &&
-                                  ic->nr <= PthLst.vec.hi
-                              ? PthLst.vec[ic->nr]
-                              : nullptr;
-      if (!p || p->ahs != a) {
-        at = &ic->next;
-        continue;
-      }
-      FreePath(ic->nr);
-      ForgetItem(ITEM_SUPPLY_RETURN, ic->nr);
-      *at = ic->next;
-      ic->next = nullptr;
-      FreeLevelIcons(ic);
-    }
-  }
-}
-
 int DeleteAhsIcon(int ask) {
   if (!cursorInGrid() || referencedByControls("AHS")) return 1;
   int32_t n = SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol);
@@ -217,10 +194,8 @@ int DeleteAhsIcon(int ask) {
   clearCursorCell();
   if (n <= 0) return 0;
   StoreLevelIcons(Levels.current);
-  const SimpleAhs *a = AhsLst.vec && n <= AhsLst.vec.hi ? AhsLst.vec[n] : nullptr;
-  if (a) dropAhsPoints(a);
-  DeleteAhs(n);
   ForgetItem(ITEM_AHS, n);
+  DeleteAhs(n);  // its points on every level too, and the others renumbered
   LoadLevelCells(Levels.below, SET_BELOW);
   LoadLevelCells(Levels.current, SET_CURRENT);
   SketchRepaint();

@@ -124,15 +124,19 @@ steady_sim() {
   sim_check_size "$1" "$rec" "$R"
 }
 
-sim_i32() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
-sim_f32() { od -An -t f4 -j "$2" -N 4 "$1" | tr -d ' '; }
+# A word of a SIM file (from byte $2) as an int32 or a float. One process a value: starting
+# one costs more than anything these scripts compute.
+sim_i32() { local v; read -r v < <(od -An -t d4 -j "$2" -N 4 "$1"); echo "$v"; }
+sim_f32() { local v; read -r v < <(od -An -t f4 -j "$2" -N 4 "$1"); echo "$v"; }
 
 # sim_layout FILE: SIM_N nodes (ambient included), SIM_L links, SIM_n contaminants,
 # SIM_R the record size and SIM_FIRST the offset of the first result record.
 sim_layout() {
-  local f=$1 pf zf zc ncc
-  SIM_n=$(sim_i32 "$f" 12); SIM_N=$(sim_i32 "$f" 56); SIM_L=$(sim_i32 "$f" 64)
-  pf=$(sim_i32 "$f" 44); zf=$(sim_i32 "$f" 48); zc=$(sim_i32 "$f" 52); ncc=$(sim_i32 "$f" 60)
+  local f=$1 pf zf zc ncc h=()
+  # The header's first 17 words in one read (word k at byte 4 k).
+  read -r -a h < <(od -An -v -t d4 -w68 -N 68 "$f")
+  SIM_n=${h[3]:-}; SIM_N=${h[14]:-}; SIM_L=${h[16]:-}
+  pf=${h[11]:-}; zf=${h[12]:-}; zc=${h[13]:-}; ncc=${h[15]:-}
   SIM_PF=$pf; SIM_ZF=$zf; SIM_ZC=$zc
   SIM_R=$((24 + 4 * SIM_n + (pf ? 16 * SIM_L : 0) + (zf ? 16 * (SIM_N - 1) : 0) + (zc ? (4 + 4 * SIM_n) * (SIM_N - 1) : 0)))
   SIM_FIRST=$((68 + 8 * SIM_N + 8 * ncc + 8 * SIM_L))

@@ -7,7 +7,8 @@
 # The project reader has a target per build: prj (engine) and prj-ed (editor).
 #   tests/fuzz/run.sh [seconds per target (20)] [target ...: weather ctm wpc prj prj-ed weather-ed wpc-ed bridge cfd var]
 # FUZZ_OUT sets the build folder (default build-fuzz in the tree), CXX_FUZZ and CC_FUZZ the
-# compilers (clang++, clang), FUZZ_JOBS the build jobs (all cores). FUZZ_REUSE=1 takes FUZZ_OUT
+# compilers (clang++, clang), FUZZ_JOBS the build jobs (all cores), FUZZ_PAR the targets run at
+# once (as many as FUZZ_JOBS). FUZZ_REUSE=1 takes FUZZ_OUT
 # as it is configured (a sanitizer build with NORVEL_FUZZ, as scripts/test.sh makes) and only
 # builds the targets there. Needs clang++ with its
 # libFuzzer runtime (Debian: clang, libclang-rt-dev) and the engine's libraries (sqlite3, SUNDIALS CVODE). Exit status
@@ -46,9 +47,10 @@ fi
 ninja -C "$OUT" -j "$JOBS" $(printf 'fuzz-%s ' "${TARGETS[@]}") >"$OUT/fuzz-build.log" 2>&1 ||
   { grep -E -A12 '^FAILED: ' "$OUT/fuzz-build.log" | head -n 60; exit 1; }
 
-status=0
-for t in "${TARGETS[@]}"; do
-  exe="$OUT/tests/fuzz/fuzz-$t"
+# fuzz_one TARGET: its corpus seeded, then the target run for SECS; its output in
+# $OUT/fuzz-TARGET.log.
+fuzz_one() {
+  local t=$1 ext corpus maxlen exe="$OUT/tests/fuzz/fuzz-$1"
   case $t in weather | weather-ed) ext=wth ;; wpc-ed) ext=wpc ;; prj-ed) ext=prj ;; cfd) ext=CFD ;; *) ext=$t ;; esac
   corpus="$OUT/corpus-$t"
   mkdir -p "$corpus"
@@ -71,7 +73,26 @@ for t in "${TARGETS[@]}"; do
   echo "== fuzz-$t for ${SECS} s"
   if ! (cd "$OUT" && "$exe" -max_total_time="$SECS" -rss_limit_mb=2048 -max_len=$maxlen -print_final_stats=1 "$corpus"); then
     echo "fuzz-$t: FAILED (crash input saved in $OUT)"
-    status=1
+    return 1
   fi
+}
+
+# The targets side by side, FUZZ_PAR at a time (default: one a core), each for its full
+# time; their logs printed in the order of the targets.
+PAR=${FUZZ_PAR:-$JOBS}
+status=0
+running=0
+for t in "${TARGETS[@]}"; do
+  if [ "$running" -ge "$PAR" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" >"$OUT/fuzz-$t.log" 2>&1 &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+for t in "${TARGETS[@]}"; do cat "$OUT/fuzz-$t.log"; done
 exit $status

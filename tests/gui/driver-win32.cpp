@@ -31,6 +31,8 @@
 #include "filter-list.h"
 #include "prj-read.h"
 #include "sheet-pages.h"
+#include "sim-file.h"
+#include "sim-sketch.h"
 #include "sketch-grid.h"
 
 namespace {
@@ -959,6 +961,33 @@ bool stepDone(const std::vector<std::string> &w) {
   if (v == "expect-mode") {  // expect-mode design|results|wind: the sketchpad's display mode
     static const char *const modes[] = {"design", "results", "wind"};
     if (w[1] != modes[SketchMode]) fail("display mode is %s", modes[SketchMode]);
+    return true;
+  }
+  if (v == "dump-results") {  // dump-results FILE: result time, the level's sketch entries, status parts 0 and 1, 221's texts
+    FILE *f = fopen(w[1].c_str(), "w");
+    if (!f) {
+      fail("cannot write %s", w[1].c_str());
+      return true;
+    }
+    const int ti = ResultsState.timeIndex;
+    fprintf(f, "time %d %d step %d\n", SimResults.day, SimResults.simt && ti <= SimResults.simt.hi ? SimResults.simt[ti] : -1, ti);
+    const int n = SketchMode == MODE_RESULTS ? GetSketchResults() : 0;
+    for (int k = 0; k < n; k++) {
+      const SketchResultEntry &e = SimResults.ddat[k];
+      fprintf(f, "entry %d %d %d %d %.9g %.9g %.9g\n", e.row, e.col, e.dir, e.limit, e.dP, e.flow0, e.flow1);
+    }
+    for (int part = 0; part < 2; part++) {
+      char text[1024] = "";
+      SendMessageA(EditorWindows.status, SB_GETTEXTA, (WPARAM)part, (LPARAM)text);
+      fprintf(f, "status %d %s\n", part, text);
+    }
+    if (EditorWindows.resultsDisplay)
+      for (int id : {1843, 1129, 1130, 1131, 1848, 1847, 1850, 1849}) {
+        char text[4096] = "";
+        GetDlgItemTextA(EditorWindows.resultsDisplay, id, text, sizeof text);
+        fprintf(f, "221 %d %s\n", id, text);
+      }
+    fclose(f);
     return true;
   }
   if (v == "expect-toolbar") {  // expect-toolbar design|results: the button set (51 is in the results set only)

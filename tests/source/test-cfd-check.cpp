@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "building-check.h"
 #include "cfd-check.h"
 #include "editor-services.h"
+#include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "test-support.h"
@@ -65,6 +67,41 @@ TEST_F(CfdCheck, PathFlagsFollowTheElementAndIdsAreUniquePerList) {
   EXPECT_EQ(CfdIdUsedByZone("supply", 0), 0);  // each list on its own
   EXPECT_EQ(CfdIdUsedByZone("room", 0), 1);
   EXPECT_EQ(CfdIdUsedBySource("room", 0), 0);
+}
+
+/* The model passes stop after the first that listed anything: the ambient made a CFD zone
+ * puts both paths between two CFD zones, and the path without an id (pass 3) is not listed
+ * then. A two-way element is refused; a path without an element is passed by, its flags kept. */
+TEST_F(CfdCheck, ModelPassesStopAndElementsAreJudged) {
+  FlowPath *fan = PthLst.vec[1], *orifice = PthLst.vec[2];
+  orifice->cfdName[0] = '\0';
+  ClearCheckProblems();
+  AmbientZone.f |= 0x20;
+  EXPECT_EQ(CheckCfdModel(), 1);
+  AmbientZone.f &= ~0x20;
+  int n = 0;
+  for (CheckProblem *p = CheckProblems; p; p = p->next, n++)
+    EXPECT_NE(std::string(p->text).find("Adjacent CFD Zones"), std::string::npos) << p->text;
+  EXPECT_EQ(n, 2);
+  ClearCheckProblems();
+  EXPECT_EQ(CheckCfdModel(), 1);   // now pass 3: the path without its id
+  ASSERT_NE(CheckProblems, nullptr);
+  EXPECT_NE(std::string(CheckProblems->text).find("does not have an ID"), std::string::npos);
+  ClearCheckProblems();
+  const int16_t kind = orifice->elem->kind;
+  orifice->elem->kind = 19;   // dor_door
+  EXPECT_EQ(CheckCfdPathElement(orifice, orifice->nr, 1), 1);
+  ASSERT_NE(CheckProblems, nullptr);
+  EXPECT_NE(std::string(CheckProblems->text).find("Two way airflow elements"), std::string::npos);
+  orifice->elem->kind = kind;
+  ClearCheckProblems();
+  FlowElement *e = fan->elem;
+  fan->elem = nullptr;
+  fan->cfdData[0] = fan->cfdData[1] = 3;
+  EXPECT_EQ(CheckCfdPathElement(fan, fan->nr, 1), 0);
+  EXPECT_EQ(fan->cfdData[0] + fan->cfdData[1], 6);
+  EXPECT_EQ(CheckProblems, nullptr);
+  fan->elem = e;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-# GUI tests, airflow, duct and source/sink elements, zones, weather and wind pressure profiles.
+# GUI tests, airflow, duct and source/sink elements, zones, weather and wind pressure profiles,
+# simple air-handling systems with WPC creation, time steps and TRNSYS.
 # Sourced by ../run-gui.sh (CTest gui-elements), which gives run, ok, fail, winpath,
-# picture, $DATA, $WORK, $SHOTS, $SMALL, $EXAMPLE, $USERDIR, $ENGINE, $WINE64; a scenario
+# picture, $DATA, $WORK, $SHOTS, $SMALL, $EXAMPLE, $USERDIR, $ENGINE, $WINE64, $DRIVER; a scenario
 # is a run line here with its checks after it.
 
 # Airflow elements made and edited from the Data menu in the example house: the saved file
@@ -127,3 +128,45 @@ fi
 for shot in seg-element seg-data seg-schedule seg-filter jct-data jct-schedule term-data term-filter term-outside duct-coloring; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ducts: no screenshot $shot.png"; fi
 done
+
+# Simple air-handling systems, WPC creation, time steps and TRNSYS (ahs.scn): the saved
+# house passes the engine's input test and holds the system AH1, its zones AH1(Ret) of 12 m3
+# and AH1(Sup) of 10 m3, its minimum outdoor air 0.05 kg/s, the supply point (icon 128) of
+# 0.1 kg/s and the return point (129) of 0.08 kg/s; it reads back as written; the stand-in
+# converter made house.wpc from house.pld, the export house.air; a run gives each point its
+# design flow.
+mkdir -p "$DATA/ahs"
+cp "$EXAMPLE" "$DATA/ahs/house.prj"
+printf 'EWC stand-in\n' >"$DATA/ahs/site.ewc"
+cp "$(dirname "$DRIVER")/tests/wpc-test-converter.exe" "$DATA/ahs/" 2>/dev/null
+run ahs ahs.scn "$WORK/appdata-ahs" no "$(winpath "$DATA/ahs/house.prj")"
+ASAVED=$DATA/ahs/ahs-saved.prj
+if (cd "$DATA/ahs" && "$WINE64" "$ENGINE" ahs-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "ahs: the engine's input test refuses ahs-saved.prj"; fi
+arecords=$(tr -d '\r' <"$ASAVED" 2>/dev/null)
+grep -q "^ *1 .* AH1$" <<<"$(awk '/! simple AHS:/,/^-999/' <<<"$arecords")" || fail "ahs: no system AH1"
+grep -q " 12 [0-9.]* 0 AH1(Ret) " <<<"$arecords" || fail "ahs: no zone AH1(Ret) of 12 m3"
+grep -q " 10 [0-9.]* 0 AH1(Sup) " <<<"$arecords" || fail "ahs: no zone AH1(Sup) of 10 m3"
+apaths=$(awk '/! flow paths:/,/^-999/' <<<"$arecords")
+[ "$(awk '$2 == 16 && $19 == 0.05' <<<"$apaths" | wc -l)" = 1 ] || fail "ahs: no recirculation path with 0.05 kg/s"
+[ "$(awk '$2 == 8 && $22 == 128 && $19 == 0.1' <<<"$apaths" | wc -l)" = 1 ] || fail "ahs: no supply point of 0.1 kg/s"
+[ "$(awk '$2 == 8 && $22 == 129 && $19 == 0.08' <<<"$apaths" | wc -l)" = 1 ] || fail "ahs: no return point of 0.08 kg/s"
+for f in house.pld house.wpc house.air; do [ -s "$DATA/ahs/$f" ] || fail "ahs: no $f"; done
+grep -q "end-of-data" "$DATA/ahs/house.air" 2>/dev/null || fail "ahs: house.air has no data part"
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$ASAVED")" "$(winpath "$DATA/ahs/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$ASAVED" "$DATA/ahs/again.prj"; then ok
+  else fail "ahs: ahs-saved.prj does not read back as written: $(diff "$ASAVED" "$DATA/ahs/again.prj" | head -4)"; fi
+fi
+# The points carry their design flows whatever the pressures: F0 of each in the first record.
+(cd "$DATA/ahs" && "$WINE64" "$ENGINE" ahs-saved.prj </dev/null >/dev/null 2>&1 9>&-)
+if [ -s "$DATA/ahs/ahs-saved.sim" ]; then
+  adump=$(bash "$HERE/../../scripts/sim-dump.sh" "$DATA/ahs/ahs-saved.sim" 2>/dev/null | awk '/^record 1:/,/^$/')
+  for p in $(awk '$2 == 8 {print $1 ":" $19}' <<<"$apaths"); do
+    n=${p%%:*} want=${p#*:}
+    got=$(awk -v n="$n" '$1 == "path" && $2 == n {print $7}' <<<"$adump")
+    awk -v g="$got" -v w="$want" 'BEGIN {exit !(g != "" && (g - w) ^ 2 < 1e-10)}' || fail "ahs: point path $n flows ${got:-nothing}, not $want kg/s"
+  done
+else
+  fail "ahs: the engine made no ahs-saved.sim"
+fi

@@ -102,3 +102,22 @@ rows = [raw[y * (3 * w + 1) + 1:(y + 1) * (3 * w + 1)] for y in range(h)]
 count = lambda rgb: sum(r[i:i + 3] == rgb for r in rows for i in range(0, 3 * w, 3))
 assert count(b"\x00\x00\xff") > 200 and count(b"\xff\x00\x00") > 100, (count(b"\x00\x00\xff"), count(b"\xff\x00\x00"))
 PYEOF
+
+# Results on the sketchpad: the engine (under wine) runs the tracer day; the editor opens
+# it with its SIM file and steps through it. The result times are the run's (hourly, Jan01
+# 00:00 to 24:00), the room's Results Display shows its concentration.
+mkdir -p "$DATA/results"
+cp "$HERE/../../examples/tracer-day.prj" "$HERE/../../examples/tracer-day.wth" "$DATA/results/"
+(cd "$DATA/results" && "$WINE64" "$ENGINE" tracer-day.prj </dev/null >/dev/null 2>&1)
+if [ -s "$DATA/results/tracer-day.sim" ]; then ok; else fail "results: the engine left no tracer-day.sim"; fi
+run results results.scn "$WORK/appdata-results" no "$(winpath "$DATA/results/tracer-day.prj")"
+for want in "start:time 1 0 step 0" "end:time 1 3600 step 1" "ctrl-end:time 1 86400 step 24" \
+            "shift-end:time 1 86400 step 24" "goto:time 1 0 step 0" "start:status 1 Jan01/00:00:00 " \
+            "end:status 1 Jan01/01:00:00 " "display:221 1843 Zone" "display:221 1131 Room"; do
+  f=${want%%:*} line=${want#*:}
+  if tr -d '\r' <"$DATA/results-$f.txt" 2>/dev/null | grep -qxF "$line"; then ok
+  else fail "results: $f does not show \"$line\": $(head -3 "$DATA/results-$f.txt" 2>/dev/null | tr '\r\n' '  ')"; fi
+done
+if tr -d '\r' <"$DATA/results-display.txt" 2>/dev/null | grep -q "^221 1847 .*\[" && [ -s "$SHOTS/results-display.png" ] &&
+   [ -s "$SHOTS/results-goto.png" ]; then ok
+else fail "results: no concentration in the Results Display or a screenshot missing"; fi

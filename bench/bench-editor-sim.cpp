@@ -1,0 +1,122 @@
+// bench-editor-sim: the editor's SIM reader on a year of hourly records of a building of
+// 10,000 rooms (gen-building: 10 levels of 1,000 rooms and the shaft): opening the file in
+// results mode (the header and index checked, every day's summary read for the maxima,
+// the first day's step times), then stepping through a day with ReadStepFlows and a
+// repaint of the sketchpad with its result lines. The file is written by the tests' SIM
+// builder with holes where no step is read (its days' first records and summaries are
+// written, and the first day whole). Counters: file size (GB), bytes read per step (MB).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display-modes.h"
+#include "editor-core-hooks.h"
+#include "editor-services.h"
+#include "gen-building.h"
+#include "levels.h"
+#include "prj-read.h"
+#include "program-config.h"
+#include "project-life.h"
+#include "sim-builder.h"
+#include "sim-file.h"
+#include "sim-sketch.h"
+#include "sketch-grid.h"
+#include "sketch-paint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct YearFile {
+  std::string dir, prj, sim;
+  int64_t bytes = 0;
+  bool ok = false;
+  YearFile() {
+    dir = (fs::temp_directory_path() / "nv-bench-sim").string();
+    fs::create_directories(dir);
+    prj = dir + "/year.prj";
+    sim = dir + "/year.sim";
+    UserDataDrive[0] = '\0';
+    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
+    editor_core_hooks_install();
+    ProgramConfigDefaults(&progConfig);
+    FILE *f = fopen(prj.c_str(), "w");
+    if (!f) return;
+    BuildingPlan plan{10, 1000, 0, 0, 1};
+    gen_building(f, plan);
+    fclose(f);
+    SketchView.rows = SketchView.cols = 58;
+    AllocSketchArrays();
+    InitProjectDefaults();
+    if (ReadProjectFile(prj.c_str()) != 1) return;
+    simbuild::Build b = simbuild::fromProject(3600, 1, 0, 365, 86400, 1, 1, 0);
+    b.sparse = true;
+    ok = simbuild::write(sim, b);
+    bytes = (int64_t)fs::file_size(sim);
+  }
+  ~YearFile() {
+    if (SimFileIsOpen()) CloseSimFile();
+    FreeProjectData();
+    FreeSketchArrays();
+    fs::remove_all(dir);
+  }
+};
+
+YearFile &year() {
+  static YearFile y;
+  return y;
+}
+
+void BM_OpenYearOfHourlyRecords(benchmark::State &state) {
+  YearFile &y = year();
+  if (!y.ok) state.SkipWithError("no file");
+  for (auto _ : state) {
+    if (OpenSimFile("year", 1) != 0) state.SkipWithError("open failed");
+    state.PauseTiming();
+    CloseSimFile();
+    state.ResumeTiming();
+  }
+  state.counters["file_GB"] = (double)y.bytes / 1e9;
+  state.counters["zones"] = ZnLst.count;
+  state.counters["paths"] = PthLst.count;
+}
+BENCHMARK(BM_OpenYearOfHourlyRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StepAndRepaint(benchmark::State &state) {
+  YearFile &y = year();
+  if (!y.ok || OpenSimFile("year", 1) != 0) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  SketchMode = MODE_RESULTS;
+  ResultsState.available = 1;
+  SketchView.cellSize = 8;
+  SketchFrame f = CurrentSketchFrame();
+  int w = 0, h = 0;
+  SketchBitmapSize(f, &w, &h);
+  std::vector<uint32_t> px((size_t)w * h);
+  PixelBuffer buf{px.data(), w, h, w};
+  const SketchLook look = CurrentSketchLook();
+  for (auto _ : state) {
+    // The first day only (the others are holes but for their first records and summaries).
+    if (!NextTimeStep() || SimResults.day != 1) {
+      LoadResultDay(1);
+      ResultsState.timeIndex = 0;
+    }
+    ReadStepFlows(ResultsState.timeIndex);
+    SketchPaintBackground(buf, look);
+    SketchPaintLayers(buf, look, f);
+    benchmark::ClobberMemory();
+  }
+  state.counters["read_MB_per_step"] = (double)(SimResults.nafpt * 16 + (SimResults.nafnd - 1) * 16) / 1e6;
+  SketchMode = MODE_DESIGN;
+  CloseSimFile();
+}
+BENCHMARK(BM_StepAndRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
