@@ -428,6 +428,13 @@ struct Zone {
   int32_t simNode;             // editor: node index in the open SIM file, 0 none
 };
 
+/* Editor: one link of a super element path's sub-path list (tag "Path Sll"). */
+struct FlowPath;
+struct PathSubNode {
+  PathSubNode *next;
+  FlowPath *path;
+};
+
 /* Flow path (section 16). */
 struct FlowPath {
   int32_t nr;
@@ -448,8 +455,9 @@ struct FlowPath {
   char cdvfName[NAMELEN];
   int16_t cfd;
   char cfdName[NAMELEN];
-  int16_t cfdData[3];
+  int16_t cfdData[3];          // cfdPType, cfdBcType, cfdOpt
   int32_t simPath;             // editor: path index in the open SIM file, 0 none
+  PathSubNode *subPaths;       // editor: the sub-paths of a super element path; never written
 };
 
 /* Terminal data of a junction with t non-zero. */

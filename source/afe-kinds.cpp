@@ -18,6 +18,7 @@
 #include "heap.h"
 #include "levels.h"
 #include "library-manager.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sketch-grid.h"
@@ -52,7 +53,10 @@ void AfeDefaults(int kind, AfeData *d, uint8_t *icon) {
   *icon = AFE_ICON_SMALL;
   switch (kind) {
     case AFE_PLR_ORFC:
-      v[AFE_EXPT] = 0.5f, v[AFE_ORF_AREA] = 0.01f, v[AFE_ORF_DIA] = 0.11284f, v[AFE_ORF_COEF] = 0.6f, v[AFE_ORF_RE] = 30.0f;
+      v[AFE_EXPT] = 0.5f, v[AFE_ORF_AREA] = 0.01f, v[AFE_ORF_COEF] = 0.6f, v[AFE_ORF_RE] = 30.0f;
+      // The diameter of a circle of that area (0.11284 m), as the reader derives it again:
+      // a saved default orifice reads back as written.
+      v[AFE_ORF_DIA] = sqrtf(1.27324f * v[AFE_ORF_AREA]);
       s[AFE_ORF_UAREA] = s[AFE_ORF_UDIA] = ud;
       break;
     case AFE_PLR_LEAK1:
@@ -495,6 +499,8 @@ int editElement(void *parent, FlowElement *stored, int *ok) {
   *ok = 1;
   const int moved = ReplaceElement(list, &stored->head, &copy, sizeof copy);
   if (project && stored->icon != icon) UpdatePathIcons(stored);
+  // The paths on a super element follow its new chain (one sub-path per sub-element).
+  if (project && stored->kind == AFE_SUP_AFE) SyncSubPaths();
   return moved;
 }
 

@@ -18,6 +18,7 @@
 #include "prj-read.h"
 #include "project-pack.h"
 #include "levels.h"
+#include "paths.h"
 #include "pld-list.h"
 #include "show-message.h"
 #include "sketch-grid.h"
@@ -155,6 +156,9 @@ static int renumberModel(int mode) {
     });
   CtrlCollectInputs = 0;
   if (mode == 1 && CtLst.count > 0 && CheckControlInputs()) result = 1;
+  // Every super element path's sub-paths as its element's chain gives them now (a chain
+  // edited from the Data menu, an element replaced), before they are numbered and written.
+  SyncSubPaths();
   RenumberZones();
   RenumberItems();
   if (haveCells()) eachLevelUp(true, [] {});

@@ -64,7 +64,8 @@ int CheckCfdModel(void) {
 }
 
 int CheckCfdPathElement(FlowPath *path, int32_t number, int mark) {
-  auto flags = [&](int16_t v) { path->cfdData[0] = path->cfdData[1] = v; };
+  // The two CFD flags: the boundary condition type (cfdBcType) and the third CFD value (cfdOpt).
+  auto flags = [&](int16_t v) { path->cfdData[1] = path->cfdData[2] = v; };
   if (path->f & PATH_AHS_POINT) {
     flags(0);
     return 0;

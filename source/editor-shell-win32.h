@@ -223,6 +223,7 @@ void InstallZoneSheet(void);
 /* The duct segment and junction sheets, Duct Coloring (293) and the balance import's
  * listing in Find & Replace (duct-sheets-win32). */
 void InstallDuctNetwork(void);
+void InstallPathSheet(void);
 /* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
 void InstallAhsDialogs(void);
 /* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and

@@ -11,6 +11,7 @@
 #include "item-links.h"
 #include "levels.h"
 #include "notes.h"
+#include "paths.h"
 #include "placed-lists.h"
 #include "prj-read.h"
 #include "program-config.h"
@@ -218,7 +219,7 @@ void pasteAhsPoint(const Cursor &k) {
     FlowPath copy = *p;
     copy.filter = CopyFilter(p->filter);
     copy.level = Levels.current;
-    n = AddPlacedCopy(PthLst, &copy, "PthLst", "path");
+    n = AddPath(&copy);
   }
   place(k, n);
 }
@@ -252,7 +253,7 @@ void pastePath(const Cursor &k) {
   }
   p.level = Levels.current;
   if (!c.cut) p.filter = CopyFilter(p.filter);
-  int32_t n = AddPlacedCopy(PthLst, &p, "PthLst", "path");
+  int32_t n = AddPath(&p);  // a super element path gets sub-paths of its own
   k.set().sketch(k.r, k.c) = p.icn ? p.icn : (uint8_t)c.icon;
   k.set().paths(k.r, k.c) = n;
   if (c.cut) {

@@ -54,6 +54,7 @@ void SetPathIconKind(FlowPath *p) {
   static const uint8_t fanIcon[7] = {0, 30, 28, 30, 31, 29, 31};
   if (!p->elem || p->elem->kind < FAN_FIRST || p->elem->kind > FAN_LAST) return;
   if (p->dir >= 1 && p->dir <= 6) p->icn = fanIcon[p->dir];
+  p->elem->icon = p->icn;
 }
 
 int JunctionDirection(int icon, int row, int col) {

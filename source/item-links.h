@@ -25,7 +25,8 @@ void SetPathZones(FlowPath *p, int row, int col);
  * ambient): positive flow enters the building. */
 int PathDirectionAt(int row, int col);
 /* A fan path's icon by its direction code (30 for 1 and 3, 28 for 2, 31 for 4 and 6, 29 for
- * 5); other paths keep theirs. */
+ * 5), and its element's icon with it (a code outside 1..6 gives the element the path's
+ * icon); other paths keep theirs. */
 void SetPathIconKind(FlowPath *p);
 
 /* A terminal's direction code at (row, col) by its icon: 162 faces the duct beside it (4

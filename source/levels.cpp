@@ -17,6 +17,7 @@
 #include "item-links.h"
 #include "placed-lists.h"
 #include "notes.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sketch-grid.h"
@@ -135,9 +136,6 @@ template <class T> static T *takeSlot(PrjList<T> &l, int32_t n) {
   return r;
 }
 
-void FreePath(int32_t n) {
-  if (takeSlot(PthLst, n)) UnbindSensors(SENSED_PATH, n);
-}
 void FreeSourceSink(int32_t n) { takeSlot(CssLst, n); }
 // FreeDuct and FreeJunction (ducts) chain their records into the lists' free chains.
 
@@ -336,7 +334,7 @@ void PasteLevel(Level *source) {
             copy.level = Levels.current;
             copy.ctrl = nullptr;
             copy.filter = CopyFilter(p->filter);
-            s.paths(r, c) = AddPlacedCopy(PthLst, &copy, "PthLst", "path");
+            s.paths(r, c) = AddPath(&copy);  // a super element path gets sub-paths of its own
           }
         } else if (IconHas(k, ICON_SOURCE)) {
           if (SourceSink *x = slot(CssLst, n)) {

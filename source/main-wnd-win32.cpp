@@ -234,6 +234,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
+  InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();

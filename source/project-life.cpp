@@ -19,6 +19,7 @@
 #include "filter-list.h"
 #include "notes.h"
 #include "nxt-stream.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-pack.h"
@@ -180,6 +181,7 @@ void FreeProjectData(void) {
   InitZoneList();
   InitDuctList();
   InitJunctionList();
+  InitPathList();
   FreeWpcData();
 }
 
@@ -270,6 +272,7 @@ static int finishRead(const char *path, int read) {
   if (read) {
     if (CtLst.count > 0) linkControls();
     fixPathIcons();
+    AttachSubPaths();
     ReadProjectValueHeaders();
   }
   freePrjLists();
@@ -351,6 +354,7 @@ int OpenProjectFile(const char *path) {
   InitZoneList();
   InitDuctList();
   InitJunctionList();
+  InitPathList();
   FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
   return finishRead(path, 1);
 }

@@ -136,6 +136,13 @@ void RenumberItems(void) {
   NewOrder<SourceSink> sources;
   NewOrder<Exposure> exposures;
   NewOrder<Note> notes;
+  // A super element path's sub-paths are numbered right after it.
+  auto addPath = [&](FlowPath *p) {
+    int32_t n = paths.add(p);
+    for (const PathSubNode *k = p->subPaths; k; k = k->next)
+      if (k->path && listItem(PthLst, k->path->nr) == k->path) paths.add(k->path);
+    return n;
+  };
   auto addDuct = [&](DuctSegment *d) {
     if (!d || ducts.number.count(d)) return 0;
     int32_t n = ducts.add(d);
@@ -147,7 +154,7 @@ void RenumberItems(void) {
     int k = ic->kind;
     if (isPathIcon(k)) {
       if (FlowPath *p = listItem(PthLst, ic->nr)) {
-        ic->nr = paths.add(p);
+        ic->nr = addPath(p);
         filters.add(p->filter);
       }
     } else if (k == ICON_NOTE) {
@@ -181,9 +188,10 @@ void RenumberItems(void) {
     SimpleAhs *a = listItem(AhsLst, i);
     if (!a) continue;
     for (int32_t *ref : {&a->pr, &a->ps, &a->px})
-      if (FlowPath *p = listItem(PthLst, *ref)) *ref = paths.add(p);
+      if (FlowPath *p = listItem(PthLst, *ref)) *ref = addPath(p);
   }
-  paths.addRest(PthLst);
+  for (int32_t i = 1; i <= PthLst.count; i++)
+    if (FlowPath *p = listItem(PthLst, i)) addPath(p);
   junctions.addRest(JctLst);
   for (int32_t i = 1; i <= DctLst.count; i++) addDuct(listItem(DctLst, i));
   for (int32_t i = 1; i <= PthLst.count; i++)

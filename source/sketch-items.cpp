@@ -11,6 +11,7 @@
 #include "error-trap.h"
 #include "icon-clipboard.h"
 #include "show-message.h"
+#include "paths.h"
 #include "sketch-services.h"
 #include "supply-return.h"
 #include "zones.h"
@@ -23,7 +24,7 @@ ItemOps itemOps[ITEM_KIND_COUNT] = {
     /* ITEM_ZONE */ {"Zone", nullptr, CLIP_ZONE, 0,
         NewZone, EditZone, DeleteZoneIcon, nullptr, RelinkZone},
     /* ITEM_PATH */ {"Airflow path", nullptr, CLIP_PATH, 0,
-        nullptr, nullptr, DeletePathIcon, nullptr, RelinkPath},
+        NewPathAtCursor, EditPathAtCursor, DeletePathIcon, nullptr, RelinkPath},
     /* ITEM_SUPPLY_RETURN */ {"Supply and return point", nullptr, CLIP_PATH, 0,
         DefineSupplyReturnAt, EditSupplyReturnAt, DeleteSupplyReturnIcon, nullptr, RelinkSupplyReturn},
     /* ITEM_AHS */ {"Simple air-handling system", nullptr, CLIP_AHS, 0,

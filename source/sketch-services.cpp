@@ -14,6 +14,7 @@
 #include "item-links.h"
 #include "levels.h"
 #include "notes.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "show-message.h"
@@ -412,6 +413,7 @@ void RelinkPath(const ItemAt &at) {
     p->wazm = -1.0f;
   }
   pathOnLevel(p, at.number);
+  RebuildSubPaths(p);  // its sub-paths follow its zones and wind settings
 }
 
 /* A supply point feeds the zone it stands in, a return point draws from it. */

@@ -67,7 +67,7 @@ int NewSupplyReturn(void *parent, int icon) {
   p.icn = (uint8_t)icon;
   p.dir = icon == IK_SUPPLY ? 2 : 5;
   setRoomSide(&p, icon);
-  const int32_t n = AddPath(&p);
+  const int32_t n = AddPathRecord(&p);
   int r, c;
   if (cursorCell(&r, &c)) {
     SketchGrid.cur.paths(r, c) = n;
@@ -82,10 +82,10 @@ int EditSupplyReturn(void *parent, int icon) {
   if (!cursorCell(&r, &c)) return 0;
   const int32_t n = SketchGrid.cur.paths(r, c);
   FlowPath p;
-  if (GetPath(&p, n)) return 0;
+  if (GetPathRecord(&p, n)) return 0;
   setRoomSide(&p, icon);
   if (!SupplyReturnPropSheet(parent, &p, icon)) return 0;
-  PutPath(&p, n);
+  StorePathRecord(&p, n);
   PlacedItemsModified = 1;
   return 1;
 }

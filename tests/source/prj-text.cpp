@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor-services.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "project-life.h"
 #include "project-writer.h"
@@ -73,6 +74,7 @@ int readProjectText(const std::string &name, const std::string &text) {
   if (readPrjFile(path.c_str())) return 1;
   if (linkControls()) return 1;
   fixPathIcons();
+  AttachSubPaths();
   return 0;
 }
 

@@ -95,10 +95,10 @@ TEST_F(AhsSheetTest, PointSystemAndCfdPages) {
 
   // CFD path IDs: another path's is refused, an empty one clears the point's.
   FlowPath other;
-  DefaultPathAt(&other, 1, 1);
+  PathRecordDefaults(&other, 1, 1);
   snprintf(other.cfdName, sizeof other.cfdName, "inlet");
   other.cfd = 1;
-  AddPath(&other);
+  AddPathRecord(&other);
   point.nr = 2;
   snprintf(point.cfdName, sizeof point.cfdName, "old");
   PointCfdOpen(&d);

@@ -57,11 +57,14 @@ TEST_F(CfdCheck, Cpl0FileNamesOnlyIdsOfTheProject) {
 
 TEST_F(CfdCheck, PathFlagsFollowTheElementAndIdsAreUniquePerList) {
   FlowPath *fan = PthLst.vec[1], *orifice = PthLst.vec[2];
-  fan->cfdData[0] = fan->cfdData[1] = 7;
-  orifice->cfdData[0] = orifice->cfdData[1] = 7;
+  fan->cfdData[0] = fan->cfdData[1] = fan->cfdData[2] = 7;
+  orifice->cfdData[0] = orifice->cfdData[1] = orifice->cfdData[2] = 7;
   EXPECT_EQ(CheckCfdPaths(), 0);
-  EXPECT_EQ(fan->cfdData[0] + fan->cfdData[1], 0);          // fan_cmf: cleared
-  EXPECT_EQ(orifice->cfdData[0] + orifice->cfdData[1], 2);  // plr_orfc: both set
+  // The flags are cfdBcType and cfdOpt; the pressure type (cfdData[0]) is the user's.
+  EXPECT_EQ(fan->cfdData[1] + fan->cfdData[2], 0);          // fan_cmf: cleared
+  EXPECT_EQ(orifice->cfdData[1] + orifice->cfdData[2], 2);  // plr_orfc: both set
+  EXPECT_EQ(fan->cfdData[0], 7);
+  EXPECT_EQ(orifice->cfdData[0], 7);
   EXPECT_EQ(CfdIdUsedByPath("supply", 2), 1);
   EXPECT_EQ(CfdIdUsedByPath("supply", 1), 0);  // its own
   EXPECT_EQ(CfdIdUsedByZone("supply", 0), 0);  // each list on its own

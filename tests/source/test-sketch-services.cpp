@@ -39,7 +39,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
     EXPECT_TRUE(itemOps[k].remove || itemOps[k].deleting) << itemOps[k].name;
   }
   EXPECT_EQ(DefineItem(ITEM_ZONE, nullptr, ItemAt{5, 5, IK_ZONE, 0}), 0);
-  EXPECT_EQ(EditItem(ITEM_PATH, nullptr, ItemAt{5, 5, IK_PATH, 3}), 0);
+  EXPECT_EQ(DefineItem(ITEM_PATH, nullptr, ItemAt{5, 5, IK_PATH, 0}), 0);  // its sheet is missing
   EXPECT_EQ(DefineItem(ITEM_CONTROL, nullptr, ItemAt{5, 5, 185, 0}), -1);  // as cancelled
   EXPECT_EQ(PlaceCtrlLink(2, 2, 2, 6), 1);
   EXPECT_TRUE(reports.contains("NOTE Zone editing is not available in this build.")) << reports.all;
@@ -49,6 +49,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
   record(SpcsLst, "SpcsLst");  // an exposure's dialog needs a species
   for (int k = 0; k < 3; k++) record(ZnLst, "ZnLst");  // zone 3 exists: its sheet is missing
   for (int k = 0; k < 2; k++) record(JctLst, "JctLst"), record(DctLst, "DctLst");  // so do junction and segment 2
+  for (int k = 0; k < 4; k++) record(PthLst, "PthLst");  // path 4 too
   viewFlags.controlLinks = 1;
   const struct {
     int sketch, duct, link, zone;

@@ -81,12 +81,12 @@ struct Trnsys : ::testing::Test {
   }
   FlowPath *path(Zone *from, Zone *to, FlowElement *e, float relHt = 0.0f) {
     FlowPath p;
-    DefaultPathAt(&p, 1, 1);
+    PathRecordDefaults(&p, 1, 1);
     p.from = from;
     p.to = to;
     p.elem = e;
     p.relHt = relHt;
-    return PthLst.vec[AddPath(&p)];
+    return PthLst.vec[AddPathRecord(&p)];
   }
   WindProfile *profile(const char *name, int type) {
     WindProfile *w = static_cast<WindProfile *>(blk_alc(ProjectPool(), sizeof(WindProfile), "wpf"));

@@ -48,6 +48,35 @@ if [ -n "$PRJTOOL" ]; then
   else fail "zones: zones-saved.prj does not read back as written: $(diff "$ZSAVED" "$DATA/zones/again.prj" | head -4)"; fi
 fi
 
+# Airflow paths (paths.scn) on two rooms of an empty level (north at 30 degrees): the saved
+# file passes the engine's input test; the outside path (bottom wall, the ambient below:
+# dir 1, from the ambient to West) holds the orifice, the wind flag, the profile, the week
+# schedule, the typed relative elevation 0.8 m and multiplier 2, and the wall azimuth
+# 180 - 30 = 150 degrees; the path in the dividing wall runs from West to East (dir 2) at
+# half the level height; the file reads back as written.
+mkdir -p "$DATA/paths"
+cp "$HERE/paths-start.prj" "$DATA/paths/paths-start.prj"
+run paths paths.scn "$WORK/appdata-paths" no "$(winpath "$DATA/paths/paths-start.prj")"
+PSAVED=$DATA/paths/paths-saved.prj
+if (cd "$DATA/paths" && "$WINE64" "$ENGINE" paths-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "paths: the engine's input test refuses paths-saved.prj"; fi
+precords=$(tr -d '\r' <"$PSAVED" 2>/dev/null)
+west=$(awk '/! zones:/,/^-999/' <<<"$precords" | awk '$11 == "West" {print $1}')
+east=$(awk '/! zones:/,/^-999/' <<<"$precords" | awk '$11 == "East" {print $1}')
+ppaths=$(awk '/! flow paths:/,/^-999/' <<<"$precords")
+grep -Eq "^ *[0-9]+ +1 +-1 +$west +1 +0 +1 +0 +1 +0 +1 +0\.000 +0\.000 +0\.800 2 0 [0-9.e-]+ 150 0 0 0 +23 +1 " <<<"$ppaths" ||
+  fail "paths: no outside path line (ambient to West $west, dir 1, 0.8 m, x2, azimuth 150): $ppaths"
+grep -Eq "^ *[0-9]+ +0 +$west +$east +1 +0 +0 +0 +0 +0 +1 +0\.000 +0\.000 +1\.500 1 0 0 -1 0 0 0 +23 +2 " <<<"$ppaths" ||
+  fail "paths: no inside path line (West $west to East $east, dir 2, 1.5 m): $ppaths"
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$PSAVED")" "$(winpath "$DATA/paths/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$PSAVED" "$DATA/paths/again.prj"; then ok
+  else fail "paths: paths-saved.prj does not read back as written: $(diff "$PSAVED" "$DATA/paths/again.prj" | head -4)"; fi
+fi
+for shot in path-element path-data path-wind path-schedule path-filter path-cfd; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "paths: no screenshot $shot.png"; fi
+done
+
 # Duct and fan elements made from the Data menu in the example house (duct-elements.scn):
 # the saved file passes the engine's input test and holds the values worked out by hand: a
 # rectangle of 0.3 x 0.2 m has Dh = 1.3 (0.06)^0.625 / 0.5^0.25 = 0.266407 m, area 0.06 m2 and
