@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CUTILS.h"
 #include "check-model.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -11,6 +12,7 @@
 #include "nxt-stream.h"
 #include "prj-afe.h"
 #include "prj-read.h"
+#include "show-message.h"
 #include "string-util.h"
 
 namespace {
@@ -33,6 +35,14 @@ template <class T> int idUsed(PrjList<T> &l, const char *id, int32_t own) {
 int CfdIdUsedByZone(const char *id, int32_t own) { return idUsed(ZnLst, id, own); }
 int CfdIdUsedByPath(const char *id, int32_t own) { return idUsed(PthLst, id, own); }
 int CfdIdUsedBySource(const char *id, int32_t own) { return idUsed(CssLst, id, own); }
+
+int CfdIdRefused(const char *id, int32_t own, int (*usedBy)(const char *, int32_t), const char *taken) {
+  if (!id[0]) return 0;
+  if (CheckName(id, 16)) return 1;
+  if (!usedBy(id, own)) return 0;
+  ShowMessage(WARNING, taken, "");
+  return 1;
+}
 
 int CheckCfdModel(void) {
   int listed = 0;

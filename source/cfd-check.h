@@ -31,5 +31,8 @@ int Cpl0FilePath(const char *cfdName, char *out, size_t size);
 int CfdIdUsedByZone(const char *id, int32_t own);
 int CfdIdUsedByPath(const char *id, int32_t own);
 int CfdIdUsedBySource(const char *id, int32_t own);
+/* A CFD id typed on an item's page: 1 when it is no usable name (CheckName's WARNING) or
+ * another record has it (usedBy, then the WARNING taken), else 0; an empty id passes. */
+int CfdIdRefused(const char *id, int32_t own, int (*usedBy)(const char *, int32_t), const char *taken);
 
 #endif

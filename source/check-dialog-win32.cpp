@@ -97,13 +97,6 @@ void showProblem(Level *level, int row, int col) {
   fSetHighlightCell(col, row, level->nr, SketchGrid.cols, SketchGrid.rows);
 }
 
-/* Run Building Check: the full check; its problems open the dialog. */
-int cmdRunCheck(void *, int, int) {
-  BuildingCheck(1);
-  InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
-  return 0;
-}
-
 /* Check Current Level: the level check alone. */
 int cmdCheckLevel(void *, int, int) {
   ClearCheckProblems();
@@ -144,7 +137,6 @@ int cmdDeleteNetwork(void *, int, int) {
 
 void InstallCheckCommands(void) {
   CheckSketch.showProblem = showProblem;
-  SetCommandService(4024, cmdRunCheck);
   SetCommandService(4027, cmdCheckLevel);
   SetCommandService(40008, cmdSetOrigin);
   SetCommandService(4116, cmdDeleteNetwork);

@@ -23,7 +23,8 @@ ChildProcess *StartChildProcess(const std::string &program, const std::vector<st
   }
   PROCESS_INFORMATION pi;
   ZeroMemory(&pi, sizeof pi);
-  if (!CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  const DWORD flags = window == CHILD_WINDOW_NO_CONSOLE ? DETACHED_PROCESS : 0;
+  if (!CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi))
     return nullptr;
   CloseHandle(pi.hThread);
   return new ChildProcess{pi.hProcess};

@@ -10,7 +10,9 @@
 
 struct ChildProcess;
 
-enum ChildWindow { CHILD_WINDOW_NORMAL = 0, CHILD_WINDOW_MINIMIZED = 1 };
+/* NO_CONSOLE: a console program started without a console of its own (Win32
+ * DETACHED_PROCESS; the engine with its run-control dialog). */
+enum ChildWindow { CHILD_WINDOW_NORMAL = 0, CHILD_WINDOW_MINIMIZED = 1, CHILD_WINDOW_NO_CONSOLE = 2 };
 
 /* Starts program with args (args[0] the name the program sees as its own; no handles
  * inherited, the current directory). Null when it could not be started. */

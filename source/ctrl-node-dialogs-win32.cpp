@@ -5,13 +5,11 @@
 // and the Data menu's two values file commands.
 #include <windows.h>
 
-#include "cell-paint.h"
 #include "ctrl-node-dialogs.h"
 #include "ctrl-sensors.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
 #include "item-dialogs.h"
-#include "sketch-grid.h"
 #include "values-file.h"
 #include "wutils.h"
 
@@ -20,24 +18,6 @@ namespace {
 ItemDialogRunner previousRunner;
 
 void limitText(HWND d, int id, int chars) { SendDlgItemMessageA(d, id, EM_LIMITTEXT, (WPARAM)chars, 0); }
-
-/* The dialog beside the sketchpad's cursor cell (centred on its owner without a sketchpad). */
-void placeNearCursor(HWND d) {
-  HWND sketch = EditorWindows.sketch;
-  if (!sketch || !IsWindowVisible(sketch)) return fCenterDialog(d, GetParent(d));
-  PixelRect c = fCursorCellRect(SketchView.cursorRow, SketchView.cursorCol, SketchView.topRow, SketchView.leftCol,
-                                SketchView.cellSize);
-  POINT a = {c.left, c.top}, b = {c.right, c.bottom};
-  ClientToScreen(sketch, &a);
-  ClientToScreen(sketch, &b);
-  RECT w;
-  GetWindowRect(d, &w);
-  MONITORINFO mi = {sizeof mi, {}, {}, 0};
-  GetMonitorInfoA(MonitorFromPoint(a, MONITOR_DEFAULTTONEAREST), &mi);
-  WPoint p = PlaceNearCell(WRect{(int)a.x, (int)a.y, (int)b.x, (int)b.y}, w.right - w.left, w.bottom - w.top,
-                           WRect{(int)mi.rcWork.left, (int)mi.rcWork.top, (int)mi.rcWork.right, (int)mi.rcWork.bottom});
-  SetWindowPos(d, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
 
 bool isButton(HWND d, int id) {
   char cls[16] = "";
@@ -50,7 +30,7 @@ bool isButton(HWND d, int id) {
 INT_PTR CALLBACK CtrlNodeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_INITDIALOG: {
-    placeNearCursor(d);
+    fPlaceNearCursorCell(d);
     limitText(d, IDC_CN_NAME, 15);
     limitText(d, IDC_CN_DESC, 70);
     limitText(d, IDC_CN_HEADER, 31);
@@ -91,7 +71,7 @@ INT_PTR CALLBACK CtrlNodeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 INT_PTR CALLBACK SensorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_INITDIALOG: {
-    placeNearCursor(d);
+    fPlaceNearCursorCell(d);
     limitText(d, IDC_SNS_DESC, 70);
     SensorEdit *e = reinterpret_cast<SensorEdit *>(lp);
     if (GetDlgItem(d, IDC_SNS_FLOW)) PathSensorOpen(d, e);
@@ -123,7 +103,7 @@ INT_PTR CALLBACK SensorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 INT_PTR CALLBACK TerminalSensorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
   case WM_INITDIALOG:
-    placeNearCursor(d);
+    fPlaceNearCursorCell(d);
     CheckRadioButton(d, IDC_TSNS_ZONE_KIND, IDC_TSNS_PATH_KIND, IDC_TSNS_ZONE_KIND);
     return TRUE;
   case WM_COMMAND:
@@ -140,7 +120,7 @@ INT_PTR CALLBACK TerminalSensorDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
 INT_PTR CALLBACK ValuesFileDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_INITDIALOG:
-    placeNearCursor(d);
+    fPlaceNearCursorCell(d);
     ValuesFileDlgOpen(d, reinterpret_cast<const char *>(lp));
     return TRUE;
   case WM_COMMAND:

@@ -73,6 +73,7 @@ struct CtrlChooserPlan {
   int checked;
 };
 CtrlChooserPlan PlanCtrlChooser(int arrows, bool oneStraightLink, int mode);
+enum { HELP_TOPIC_CTRL_CHOOSER = 1708 };
 /* Exactly one of the four neighbours of the cell holds a straight piece 168..171. */
 bool OneStraightLinkAt(int row, int col);
 

@@ -34,6 +34,7 @@ INT_PTR CALLBACK CtrlKindDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
       const int arrows = (int)lp;
+      fPlaceNearCursorCell(d);
       CtrlChooserPlan p = PlanCtrlChooser(arrows, OneStraightLinkAt(SketchView.cursorRow, SketchView.cursorCol), CtrlEditMode);
       for (int id = CTRL_BUTTON_FIRST; id <= CTRL_BUTTON_LAST; id++)
         EnableWindow(GetDlgItem(d, id), p.enabled[id - CTRL_BUTTON_FIRST]);
@@ -53,6 +54,7 @@ INT_PTR CALLBACK CtrlKindDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       return FALSE;
+    case WM_HELP: EditorHelpContext(d, HELP_TOPIC_CTRL_CHOOSER); return TRUE;
   }
   return FALSE;
 }
@@ -210,6 +212,7 @@ INT_PTR CALLBACK CtrlSuperElemDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
       return FALSE;
     }
     case WM_CLOSE: SendMessageA(d, WM_COMMAND, IDCANCEL, 0); return TRUE;
+    case WM_HELP: EditorHelpContext(d, HELP_TOPIC_SUPER_ELEMENTS); return TRUE;
   }
   return FALSE;
 }
@@ -269,6 +272,7 @@ INT_PTR CALLBACK SuperNodeDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
       return FALSE;
     }
     case WM_CLOSE: SendMessageA(d, WM_COMMAND, IDCANCEL, 0); return TRUE;
+    case WM_HELP: EditorHelpContext(d, HELP_TOPIC_SUPER_NODE); return TRUE;
   }
   return FALSE;
 }

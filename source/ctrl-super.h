@@ -11,6 +11,8 @@ struct ControlSuperElement;
 struct ControlNode;
 
 enum { SUPER_ROWS = 58, SUPER_COLS = 66, SE_DEFINED = 0x01, SE_SENSORS = 0x02 };
+/* Help topics of dialogs 256 "Control Super Elements" and 259 "Super Node". */
+enum { HELP_TOPIC_SUPER_ELEMENTS = 1712, HELP_TOPIC_SUPER_NODE = 1713 };
 
 /* The building's arrays, size and cursor kept while the super sketchpad is up. */
 struct SuperPadSave {

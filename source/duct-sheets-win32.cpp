@@ -20,6 +20,7 @@
 #include "levels.h"
 #include "program-config.h"
 #include "prop-sheet.h"
+#include "run-command.h"
 #include "segment-sheet.h"
 #include "sketch-grid.h"
 #include "sketch-port.h"
@@ -329,4 +330,5 @@ void InstallDuctNetwork(void) {
   JunctionPages = junctionPages;
   balanceListPort = BalanceListPort{openFindReplaceList, showFindReplaceList};
   SetCommandService(DLG_DUCT_COLOR, cmdDuctColoring);
+  ImportBalanceResultsHook = [] { ImportBalanceResults(EditorWindows.main); };
 }

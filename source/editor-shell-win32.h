@@ -35,6 +35,7 @@ struct EditorTestHooks {
   void (*started)(HWND main);
   void (*dialogOpened)(int id, HWND dialog);
   int (*command)(int id);  // told of every command; non-zero keeps it from running
+  void (*help)(HWND owner, int topic);  // told of every context help request, which it answers
 };
 extern EditorTestHooks *editorTestHooks;
 /* Every modal dialog of the shell opens here, so a test driver learns its id. */
@@ -104,6 +105,8 @@ void fShowCursorPosition(void);
 /* Window utilities. */
 void fCenterDialog(HWND dialog, HWND owner);
 void fPlaceBesideSketch(HWND dialog);
+/* Beside the sketchpad's cursor cell, on the cursor's monitor. */
+void fPlaceNearCursorCell(HWND dialog);
 /* A combo box refilled with fixed names of 16 characters, `selected` chosen. */
 void fFillNameCombo(HWND combo, const char (*names)[16], int count, int selected);
 void fFitMainWindow(HWND main);
@@ -112,6 +115,12 @@ int fSetCellSize(int step, int size);
 int fGetFileVersion(const char *path, WORD *a, WORD *b, WORD *c, WORD *d);
 void OpenExternalFile(const char *path);
 INT_PTR CALLBACK ColorPickerDlgProc(HWND, UINT, WPARAM, LPARAM);
+/* A page's "Edit Color": the colour picker (dialog 290) on *clr; OK stores the choice and
+ * repaints the page. */
+void EditPageColor(HWND page, int16_t *clr);
+/* The brush a page's colour swatch is painted with: colour table entry clr, fallback for -1
+ * (one brush for every swatch, made again on each call). */
+HBRUSH SwatchBrush(int clr, int fallback);
 void InstallFieldOps(void);
 /* List view columns (width in percent of the client width) and items (mode 0 insert, 1 set
  * a sub-item); 1 on success, 0 after a warning or a refusal. */
@@ -124,6 +133,10 @@ void fOpenToolDialog(HWND *slot, int id, DLGPROC proc, int show);
  * the editor's sheet settings, told to the test driver as sheetId; 1 when it ended with OK
  * (every created page took the apply), 0 for Cancel or rows that make no sheet. */
 int RunPropertySheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count);
+/* The same with flags added to the sheet's and every page's (a Help button: PSH_HASHELP and
+ * PSP_HASHELP). */
+int RunPropertySheetWith(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
+                         uint32_t sheetFlags, uint32_t pageFlags);
 /* The row a page of the running sheet was made from (null for another window). */
 const SheetPage *SheetPageOf(HWND page);
 /* fn(ctx, ok) runs once the sheet being run has ended (ok 1 after OK), before
@@ -207,6 +220,14 @@ INT_PTR CALLBACK FilterPageProc(HWND, UINT, WPARAM, LPARAM);
 /* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
  * dialog's way to a clicked problem's cell (check-dialog-win32). */
 void InstallCheckCommands(void);
+/* Run Simulation and Run Building Check (run-command-win32), after InstallCheckCommands. */
+void InstallRunCommands(void);
+/* Set Simulation Parameters (4022, F4): the "Simulation Parameters" sheet (run-sheet-win32). */
+void InstallRunSheet(void);
+/* The result of the last Save or Save As command: 0 when the project file was written;
+ * set to non-zero before a save by whoever needs to examine it (a cancelled Save As leaves
+ * it so). */
+extern int SaveCommandResult;
 /* Find (command 204, the modeless dialog 255) and its rebuild on a project change. */
 void InstallFindCommands(void);
 /* Save SketchPad to .BMP (4074), Shift Drawing (40002) and the Sketch Navigator (4165). */
@@ -223,6 +244,10 @@ void InstallZoneSheet(void);
 /* The duct segment and junction sheets, Duct Coloring (293) and the balance import's
  * listing in Find & Replace (duct-sheets-win32). */
 void InstallDuctNetwork(void);
+/* The "Source/sink Properties" and "Occupant Exposure Properties" sheets as the ones the
+ * source/sink and occupant icons open (css-sheet-win32, exposure-sheet-win32). */
+void InstallSourceSinkSheet(void);
+void InstallExposureSheet(void);
 void InstallPathSheet(void);
 /* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
 void InstallAhsDialogs(void);

@@ -117,3 +117,9 @@ void listNotifyChange(FieldHandle l) {
   if (listOps.notifyChange) listOps.notifyChange(l);
 }
 int listSelections(FieldHandle l, int *out, int max) { return listOps.selections ? listOps.selections(l, out, max) : 0; }
+int listSelectedText(FieldHandle l, char *buf, int size) {
+  if (size > 0) buf[0] = '\0';
+  const int sel = listSelection(l);
+  if (sel >= 0) listText(l, sel, buf, size);
+  return sel;
+}

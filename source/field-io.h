@@ -81,5 +81,7 @@ int listFindPrefix(FieldHandle l, const char *text);
 void listText(FieldHandle l, int index, char *buf, int size);
 void listNotifyChange(FieldHandle l);
 int listSelections(FieldHandle l, int *out, int max);
+/* The text of the (first) selected row into buf ("" without one); the selection, -1 none. */
+int listSelectedText(FieldHandle l, char *buf, int size);
 
 #endif

@@ -5,7 +5,9 @@
 #include "building-check.h"
 #include "check-model.h"
 #include "display-modes.h"
+#include "css-list.h"
 #include "editor-services.h"
+#include "exposure-list.h"
 #include "error-trap.h"
 #include "icon-menu.h"
 #include "item-links.h"
@@ -196,14 +198,14 @@ void pasteSource(const Cursor &k) {
   const IconClipboardT &c = IconClipboard;
   if (!overwrite(k, "Overwrite this source/sink?")) return;
   if (k.N() > 0) FreeSourceSink(k.N());
-  int32_t n = c.cut ? c.item : AddPlacedCopy(CssLst, &held.source, "CssLst", "css");
+  int32_t n = c.cut ? c.item : AddSourceSink(&held.source);
   if (SourceSink *x = listed(CssLst, n)) x->zone = roomAt(k);
   place(k, n);
 }
 
 void pasteExposure(const Cursor &k) {
   const IconClipboardT &c = IconClipboard;
-  place(k, c.cut ? c.item : AddPlacedCopy(PxLst, &held.exposure, "PxLst", "exposure"));
+  place(k, c.cut ? c.item : AddExposure(&held.exposure));
 }
 
 void pasteAhsPoint(const Cursor &k) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "display-modes.h"
+#include "editor-dialogs.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
 #include "filter-dialogs-win32.h"
@@ -231,6 +232,7 @@ int runDialog(int id, void *owner, void *param) {
   case DLG_REACTIONS: proc = KineticReactionDlgProc; break;
   case DLG_WIND_PROFILE: proc = WindProfileDlgProc; break;
   case DLG_LIBRARY_MANAGER: return (int)RunLibraryManager(static_cast<HWND>(owner));
+  case DLG_COLOR_PICKER: proc = ColorPickerDlgProc; break;
   default:
     if (int r; RunFilterDialog(id, owner, param, &r)) return r;
     return 0;

@@ -18,6 +18,13 @@ Zone *ZoneOfNumber(int32_t z) {
   return z < 1 ? nullptr : listed(ZnLst, z);
 }
 
+Zone *RoomOfCell(int row, int col) {
+  const CellSet &s = SketchGrid.cur;
+  if (!s.zones || !inGrid(row, col)) return nullptr;
+  const int32_t z = s.zones(row, col);
+  return z < 1 ? nullptr : ZoneOfNumber(z);
+}
+
 static Zone *zoneAt(const CellSet &s, int r, int c) {
   if (!s.zones || !inGrid(r, c)) return nullptr;
   return ZoneOfNumber(s.zones(r, c));

@@ -14,6 +14,10 @@ struct Zone;
 
 /* The zone a Zones value names: -1 the ambient, below 1 none, else the listed zone. */
 Zone *ZoneOfNumber(int32_t z);
+/* The zone a point item (a supply or return point, a source/sink) at (row, col) of the
+ * current level stands in: a zone's number gives the zone, anything else none (the
+ * ambient too: the reader refuses a source/sink or point of zone -1). */
+Zone *RoomOfCell(int row, int col);
 
 /* From-zone and to-zone of path p standing at (row, col) of the current level, by its
  * direction code: 1 below to above, 2 left to right, 3 the level below to this cell, 4-6

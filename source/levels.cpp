@@ -10,7 +10,9 @@
 #include "CUTILS.h"
 #include "ahs.h"
 #include "building-check.h"
+#include "css-list.h"
 #include "editor-services.h"
+#include "exposure-list.h"
 #include "error-trap.h"
 #include "find-dialog.h"
 #include "icon-clipboard.h"
@@ -136,7 +138,6 @@ template <class T> static T *takeSlot(PrjList<T> &l, int32_t n) {
   return r;
 }
 
-void FreeSourceSink(int32_t n) { takeSlot(CssLst, n); }
 // FreeDuct and FreeJunction (ducts) chain their records into the lists' free chains.
 
 /* The supply and return point icons of system a on every level, bottom up, go with their
@@ -337,10 +338,10 @@ void PasteLevel(Level *source) {
             s.paths(r, c) = AddPath(&copy);  // a super element path gets sub-paths of its own
           }
         } else if (IconHas(k, ICON_SOURCE)) {
-          if (SourceSink *x = slot(CssLst, n)) {
-            SourceSink copy = *x;
+          SourceSink copy;
+          if (slot(CssLst, n) && !GetSourceSink(&copy, n)) {
             copy.ctrl = nullptr;
-            s.paths(r, c) = AddPlacedCopy(CssLst, &copy, "CssLst", "css");
+            s.paths(r, c) = AddSourceSink(&copy);
           }
         } else if (k == IK_ZONE) {
           if (Zone *z = slot(ZnLst, n)) {

@@ -64,10 +64,10 @@ int ReplaceLevelData(Level *level, const char *name, float elevation, float heig
 void LevelStatusText(char *out, int size);
 
 /* Release of placed items (their list slots emptied; records stay in the project pool).
- * FreeZone is the zone list's (zones), declared here too for the level operations. */
+ * FreeZone is the zone list's (zones), declared here too for the level operations;
+ * FreeSourceSink is css-list's. */
 void FreeZone(int32_t n);
 void FreePath(int32_t n);
-void FreeSourceSink(int32_t n);
 void FreeDuct(int32_t n);
 void FreeJunction(int32_t n);
 void DeleteAhs(int32_t n);

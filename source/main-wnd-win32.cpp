@@ -17,6 +17,7 @@
 #include "floating-status.h"
 #include "program-config.h"
 #include "recent-projects.h"
+#include "run-command.h"
 #include "show-message.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
@@ -177,7 +178,10 @@ static HWND htmlHelp(HWND owner, UINT command, DWORD_PTR data) {
   return fn ? fn(owner, EditorPaths.helpFile, command, data) : nullptr;
 }
 
-void EditorHelpContext(HWND owner, int topic) { htmlHelp(owner, 0x000F /* HH_HELP_CONTEXT */, (DWORD_PTR)topic); }
+void EditorHelpContext(HWND owner, int topic) {
+  if (editorTestHooks && editorTestHooks->help) return editorTestHooks->help(owner, topic);
+  htmlHelp(owner, 0x000F /* HH_HELP_CONTEXT */, (DWORD_PTR)topic);
+}
 
 static void cmdHelp(HWND, int, int) {
   if (!htmlHelp(GetDesktopWindow(), 0x0001 /* HH_DISPLAY_TOC */, 0)) ShowMessage(WARNING, "Unable to activate help", "");
@@ -195,6 +199,11 @@ void MainWndCommand(HWND w, int id, HWND, int code) {
   int action = CommandAction(id);
   if (action < 0) return;  // not a command of the table
   if (editorTestHooks && editorTestHooks->command && editorTestHooks->command(ButtonCommand(id))) return;
+  // While the engine runs nothing may change or save the project it reads.
+  if (!SimCommandAllowed()) {
+    MessageBeep(MB_OK);
+    return;
+  }
   Handlers[action](w, ButtonCommand(id), code);
 }
 
@@ -223,6 +232,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallCseDialogs();
   InstallFilterDialogs();
   InstallCheckCommands();
+  InstallRunCommands();
+  InstallRunSheet();
   InstallFindCommands();
   InstallSketchWholeTools();
   InstallProjectOptions();
@@ -234,6 +245,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
+  InstallSourceSinkSheet();
+  InstallExposureSheet();
   InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
@@ -349,7 +362,7 @@ static void onWheel(WPARAM wp) {
 
 static void onRightButton(HWND w, LPARAM lp) {
   HMENU view = GetSubMenu(GetMenu(w), 2);
-  if (!view) {
+  if (!view || SimRunning) {
     MessageBeep(MB_OK);
     return;
   }
@@ -367,7 +380,12 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       editorLog = nullptr;
       PostQuitMessage(0);
       return 0;
-    case WM_CLOSE: return ProjectCloseQuery(w, false);
+    case WM_CLOSE:
+      if (SimRunning) {  // the engine's end is watched by this window
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      return ProjectCloseQuery(w, false);
     case WM_QUERYENDSESSION: return ProjectCloseQuery(w, true);
     case WM_MOVE:
       if (EditorWindows.floatingStatus) InvalidateRect(EditorWindows.floatingStatus, nullptr, TRUE);

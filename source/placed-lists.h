@@ -4,10 +4,13 @@
 #ifndef NORVEL_PLACED_LISTS_H
 #define NORVEL_PLACED_LISTS_H
 #include <cstdint>
+#include <vector>
 
 #include "editor-services.h"
+#include "error-trap.h"
 #include "heap.h"
 #include "prj-read.h"
+#include "show-message.h"
 
 /* A copy of rec appended to a placed-item list (grown by 512 slots); its number. */
 template <class T> int32_t AddPlacedCopy(PrjList<T> &l, const T *rec, const char *vecName, const char *tag) {
@@ -38,6 +41,37 @@ template <class T> void GrowPlacedList(PrjList<T> &l, int32_t n, int step, const
   for (int i = 1; i <= hi; i++) v[i] = l.vec && i <= l.vec.hi ? l.vec[i] : nullptr;
   if (l.vec) l.vec = free_v(l.vec, vecName);
   l.vec = v;
+}
+
+/* Room for number n in a list that grows by 512 slots: the vector is replaced by a larger
+ * one when n reaches its end; the one slot the reader leaves an empty list goes first, so
+ * the first record of a project lands in 512 slots. */
+template <class T> void GrowPlacedRoom(PrjList<T> &l, int32_t n, const char *vecName) {
+  if (l.count == 0 && l.vec) l.vec = free_v(l.vec, vecName);
+  GrowPlacedList(l, n + 1, 512, vecName);
+}
+
+/* Freed records of one kind, reused (last freed first) before the project pool is asked
+ * for a new one; emptied with the project (the records went with its pool). */
+template <class T> struct FreeChain {
+  std::vector<T *> freed;
+  T *take(const char *tag) {
+    if (!freed.empty()) {
+      T *r = freed.back();
+      freed.pop_back();
+      return r;
+    }
+    ProjectPool();
+    return static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
+  }
+};
+
+/* The sheet that describes a placed item (nonzero: OK); a sheet not installed is the NOTE
+ * "<what> is not available in this build." and counts as cancelled. */
+template <class T> int RunPlacedSheet(int (*sheet)(void *, T *), void *parent, T *rec, const char *what) {
+  if (sheet) return sheet(parent, rec);
+  ShowMessage(NOTE, what, " is not available in this build.", "");
+  return 0;
 }
 
 /* The contaminant concentrations of a copied item, its own (null for none). */

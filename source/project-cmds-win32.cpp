@@ -211,7 +211,10 @@ static int cmdNew(void *window, int, int) {
   return 0;
 }
 
+int SaveCommandResult = 0;
+
 static void savedAs(HWND w, const char *path, int result) {
+  SaveCommandResult = result;
   if (result == 0) {
     ProjectModified = PlacedItemsModified = 0;
     ProjectConverted = 0;

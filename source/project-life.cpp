@@ -10,7 +10,9 @@
 
 #include "building-check.h"
 #include "ducts.h"
+#include "css-list.h"
 #include "editor-services.h"
+#include "exposure-list.h"
 #include "error-trap.h"
 #include "find-dialog.h"
 #include "find-replace.h"
@@ -181,6 +183,8 @@ void FreeProjectData(void) {
   InitZoneList();
   InitDuctList();
   InitJunctionList();
+  InitSourceSinkList();
+  InitExposureList();
   InitPathList();
   FreeWpcData();
 }
@@ -354,6 +358,8 @@ int OpenProjectFile(const char *path) {
   InitZoneList();
   InitDuctList();
   InitJunctionList();
+  InitSourceSinkList();
+  InitExposureList();
   InitPathList();
   FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
   return finishRead(path, 1);

@@ -75,8 +75,8 @@ HWND ActiveSheetWindow(void) { return active ? active->window : nullptr; }
 
 const SheetPage *SheetPageOf(HWND page) { return static_cast<const SheetPage *>(GetPropA(page, PageProp)); }
 
-static int RunPropertySheetRows(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
-                                const SheetPage *rows, int rowCount);
+static int runSheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
+                    const SheetPage *rows, int rowCount, uint32_t sheetFlags, uint32_t pageFlags);
 
 namespace {
 /* The templates the running sheet holds, in tab order (a sheet of RunPropertySheetOf). */
@@ -106,7 +106,7 @@ int RunPropertySheetOf(HWND owner, int sheetId, const char *caption, const Sheet
   const ShownPages outer = shown;
   shown.count = n;
   for (int i = 0; i < n; i++) shown.ids[i] = first[i].id;
-  const int ok = RunPropertySheetRows(owner, sheetId, caption, first, n, rows, rowCount);
+  const int ok = runSheet(owner, sheetId, caption, first, n, rows, rowCount, 0, 0);
   shown = outer;
   return ok;
 }
@@ -141,14 +141,21 @@ void SyncSheetPages(const int *ids, int count) {
 }
 
 int RunPropertySheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count) {
-  return RunPropertySheetRows(owner, sheetId, caption, pages, count, pages, count);
+  return RunPropertySheetWith(owner, sheetId, caption, pages, count, 0, 0);
+}
+
+int RunPropertySheetWith(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
+                         uint32_t sheetFlags, uint32_t pageFlags) {
+  return runSheet(owner, sheetId, caption, pages, count, pages, count, sheetFlags, pageFlags);
 }
 
 /* The sheet of count pages; rows are all the pages it may come to hold. */
-static int RunPropertySheetRows(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
-                                const SheetPage *rows, int rowCount) {
+static int runSheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
+                    const SheetPage *rows, int rowCount, uint32_t sheetFlags, uint32_t pageFlags) {
   SheetSettings s;
   if (!FillSheetSettings(&s, caption, pages, count)) return 0;
+  s.flags |= sheetFlags;
+  for (int i = 0; i < s.pageCount; i++) s.pages[i].flags |= pageFlags;
   PROPSHEETPAGEA psp[SHEET_MAX_PAGES] = {};
   for (int i = 0; i < s.pageCount; i++) {
     psp[i].dwSize = sizeof psp[i];

@@ -43,10 +43,8 @@ WeekSchedule *scheduleNamed(const char *name) {
 }
 
 void scheduleChosen(void *d, const SchedulePageParams *p, const ScheduleFields &f) {
-  FieldHandle combo = dlgItem(d, IDC_SP_SCHEDULE);
-  char name[TEXT_LIST_CHARS] = "";
-  int sel = listSelection(combo);
-  if (sel >= 0) listText(combo, sel, name, sizeof name);
+  char name[TEXT_LIST_CHARS];
+  listSelectedText(dlgItem(d, IDC_SP_SCHEDULE), name, sizeof name);
   *f.sched = scheduleNamed(name);
   showSchedule(d, p, f);
 }
@@ -85,16 +83,7 @@ void SchedulePageCommand(void *d, const SchedulePageParams *p, void *record, int
       break;
     }
     case IDC_SP_LIBRARY: {
-      SetLibraryDataType(LIB_WEEK_SCHEDULES, p->unitKind, 0, nullptr);
-      uint8_t access = UseLibraryLists;
-      UseLibraryLists = 0;
-      RunModelDialog(DLG_LIBRARY_MANAGER, d, nullptr);
-      UseLibraryLists = access;
-      // A chosen schedule still in the project's list and of the page's kind is taken.
-      NamedRecord *chosen = LibraryCtx.selected;
-      WeekSchedule *w = chosen ? scheduleNamed(chosen->name) : nullptr;
-      if (w && &w->head == chosen && w->utyp == p->unitKind) *f.sched = w;
-      else if (*f.sched && scheduleNamed((*f.sched)->head.name) != *f.sched) *f.sched = nullptr;
+      *f.sched = LibraryWeekSchedule(d, *f.sched, p->unitKind);
       fFillScheduleCombo(d, *f.sched, p->unitKind);
       scheduleChosen(d, p, f);
       break;
@@ -117,6 +106,20 @@ void SchedulePageCommand(void *d, const SchedulePageParams *p, void *record, int
       break;
     }
   }
+}
+
+WeekSchedule *LibraryWeekSchedule(void *d, WeekSchedule *current, int valueType) {
+  SetLibraryDataType(LIB_WEEK_SCHEDULES, (int16_t)valueType, 0, nullptr);
+  uint8_t access = UseLibraryLists;
+  UseLibraryLists = 0;
+  RunModelDialog(DLG_LIBRARY_MANAGER, d, nullptr);
+  UseLibraryLists = access;
+  // A chosen schedule still in the project's list and of the page's kind is taken.
+  NamedRecord *chosen = LibraryCtx.selected;
+  WeekSchedule *w = chosen ? scheduleNamed(chosen->name) : nullptr;
+  if (w && &w->head == chosen && w->utyp == valueType) return w;
+  if (current && scheduleNamed(current->head.name) != current) return nullptr;
+  return current;
 }
 
 int SchedulePageLeave(void *, const SchedulePageParams *p, void *record) {

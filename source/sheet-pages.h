@@ -56,6 +56,10 @@ void SchedulePageCommand(void *page, const SchedulePageParams *p, void *record, 
 int SchedulePageLeave(void *page, const SchedulePageParams *p, void *record);
 /* Apply: sets ProjectModified unless the sheet's page does nothing on apply. */
 void SchedulePageApply(const SchedulePageParams *p);
+/* "Library...": the Data and Library Manager on the week schedules of a value type. The
+ * schedule chosen there when it is in the project's list and of that type, else current
+ * (null once current has left the project's list). */
+WeekSchedule *LibraryWeekSchedule(void *page, WeekSchedule *current, int valueType);
 
 /* ---- Filter page ---- */
 

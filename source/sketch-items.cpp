@@ -3,8 +3,10 @@
 // its define and edit (and whatever else its kind needs) in its row.
 #include "sketch-items.h"
 
+#include "css-list.h"
 #include "ahs.h"
 #include "ctrl-draw.h"
+#include "exposure-list.h"
 #include "ctrl-sensors.h"
 #include "duct-draw.h"
 #include "ducts.h"
@@ -30,9 +32,9 @@ ItemOps itemOps[ITEM_KIND_COUNT] = {
     /* ITEM_AHS */ {"Simple air-handling system", nullptr, CLIP_AHS, 0,
         DefineAhsAt, EditAhsAt, DeleteAhsIcon, nullptr, nullptr},
     /* ITEM_SOURCE */ {"Source/sink", nullptr, CLIP_SOURCE, 0,
-        nullptr, nullptr, DeleteSourceSinkIcon, nullptr, RelinkSourceSink},
+        NewSourceSink, EditSourceSink, DeleteSourceSinkIcon, nullptr, RelinkSourceSink},
     /* ITEM_EXPOSURE */ {"Occupant exposure", nullptr, CLIP_EXPOSURE, 0,
-        nullptr, nullptr, DeleteExposureIcon, CountExposureRefs, nullptr},
+        NewExposure, EditExposure, DeleteExposureIcon, CountExposureRefs, nullptr},
     /* ITEM_NOTE */ {"Annotation", nullptr, CLIP_NOTE, 0,
         NoteDialog, NoteDialog, DeleteNoteIcon, nullptr, nullptr},
     /* ITEM_DUCT */ {"Duct segment", nullptr, CLIP_DUCT, 0,

@@ -9,6 +9,8 @@
 #include "ctrl-links.h"
 #include "ctrl-nodes.h"
 #include "ctrl-super.h"
+#include "css-list.h"
+#include "exposure-list.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "item-links.h"
@@ -227,11 +229,7 @@ int DeleteExposureIcon(int ask) {
   int32_t n = SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol);
   if (n > 0) {
     if (ask && !SketchAskYesNo("Delete this personal exposure?")) return 1;
-    if (PxLst.vec && n <= PxLst.vec.hi && PxLst.vec[n]) {
-      PxLst.vec[n] = nullptr;  // the record stays in the project pool until the project closes
-      PlacedItemsModified = 1;
-      UnbindSensors(SENSED_EXPOSURE, n);
-    }
+    FreeExposure(n);
     ForgetItem(ITEM_EXPOSURE, n);
   }
   clearCursorCell();
@@ -383,12 +381,6 @@ int UndefineJunction(int ask) {
 
 /* ---- relinking to the cells around an icon ---- */
 
-/* Supply and return points and sources belong to a zone: the ambient is none for them. */
-static Zone *roomOfCell(int r, int c) {
-  int32_t z = SketchGrid.cur.zones(r, c);
-  return z < 1 ? nullptr : ZoneOfNumber(z);
-}
-
 static void levelFixed(const char *what, int32_t n) {
   char num[16];
   snprintf(num, sizeof num, "%d", n);
@@ -420,8 +412,8 @@ void RelinkPath(const ItemAt &at) {
 void RelinkSupplyReturn(const ItemAt &at) {
   FlowPath *p = listed(PthLst, at.number);
   if (!p) return;
-  if (at.icon == IK_SUPPLY) p->to = roomOfCell(at.row, at.col);
-  else if (at.icon == IK_RETURN) p->from = roomOfCell(at.row, at.col);
+  if (at.icon == IK_SUPPLY) p->to = RoomOfCell(at.row, at.col);
+  else if (at.icon == IK_RETURN) p->from = RoomOfCell(at.row, at.col);
   pathOnLevel(p, at.number);
 }
 
@@ -434,7 +426,7 @@ void RelinkZone(const ItemAt &at) {
 }
 
 void RelinkSourceSink(const ItemAt &at) {
-  if (SourceSink *x = listed(CssLst, at.number)) x->zone = roomOfCell(at.row, at.col);
+  if (SourceSink *x = listed(CssLst, at.number)) x->zone = RoomOfCell(at.row, at.col);
 }
 
 void RelinkDuct(const ItemAt &at) { SetDuctIcon(at.number, at.row, at.col); }

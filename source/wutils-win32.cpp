@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cell-paint.h"
 #include "color-table.h"
 #include "editor-dialogs.h"
 #include "error-trap.h"
@@ -134,6 +135,23 @@ void fPlaceBesideSketch(HWND dialog) {
   RECT d;
   GetWindowRect(dialog, &d);
   WPoint p = PlaceBesideSketch(toW(sketchRect()), d.right - d.left, d.bottom - d.top, workAreaAt);
+  SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+/* Beside the sketchpad's cursor cell (centred on its owner without a visible sketchpad). */
+void fPlaceNearCursorCell(HWND dialog) {
+  HWND sketch = EditorWindows.sketch;
+  if (!sketch || !IsWindowVisible(sketch)) return fCenterDialog(dialog, GetParent(dialog));
+  PixelRect c = fCursorCellRect(SketchView.cursorRow, SketchView.cursorCol, SketchView.topRow, SketchView.leftCol,
+                                SketchView.cellSize);
+  POINT a = {c.left, c.top}, b = {c.right, c.bottom};
+  ClientToScreen(sketch, &a);
+  ClientToScreen(sketch, &b);
+  RECT d;
+  GetWindowRect(dialog, &d);
+  WRect work;
+  workAreaAt(a.x, a.y, 1, &work);
+  WPoint p = PlaceNearCell(WRect{(int)a.x, (int)a.y, (int)b.x, (int)b.y}, d.right - d.left, d.bottom - d.top, work);
   SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
@@ -322,4 +340,18 @@ INT_PTR CALLBACK ColorPickerDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   }
   (void)lp;
   return FALSE;
+}
+
+void EditPageColor(HWND page, int16_t *clr) {
+  int16_t chosen = *clr;
+  if (EditorDialogBox(DLG_COLOR_PICKER, page, ColorPickerDlgProc, (LPARAM)&chosen) != 1) return;
+  *clr = chosen;
+  InvalidateRect(page, nullptr, TRUE);
+}
+
+HBRUSH SwatchBrush(int clr, int fallback) {
+  static HBRUSH swatch;
+  if (swatch) DeleteObject(swatch);
+  swatch = CreateSolidBrush(colorRgb(clr >= 0 ? clr : fallback));
+  return swatch;
 }

@@ -4,11 +4,9 @@
 // NewZone and EditZone open.
 #include <windows.h>
 
-#include "color-table.h"
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "editor-shell-win32.h"
-#include "program-config.h"
 #include "prop-sheet.h"
 #include "zone-sheet.h"
 #include "zones.h"
@@ -46,21 +44,17 @@ INT_PTR CALLBACK ZoneDataDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       const int id = LOWORD(wp), code = HIWORD(wp);
       if (code == EN_KILLFOCUS) ZoneDataField(d, id);
       else if (code == CBN_SELCHANGE) ZoneDataUnits(d, id);
-      else if (id == IDC_ZN_COLOR && code == BN_CLICKED) {
-        int16_t clr = SheetZone->clr;
-        if (EditorDialogBox(DLG_COLOR_PICKER, d, ColorPickerDlgProc, (LPARAM)&clr) == 1) {
-          SheetZone->clr = clr;
-          InvalidateRect(d, nullptr, TRUE);
-        }
-      } else if (code == BN_CLICKED) ZoneDataCommand(d, id);
+      else if (code == BN_CLICKED) {
+        ZoneDataCommand(d, id);
+        if (id == IDC_ZN_COLOR) InvalidateRect(d, nullptr, TRUE);
+      }
       return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
       if (GetDlgCtrlID((HWND)lp) != IDC_ZN_SAMPLE) break;
       static HBRUSH sample;
       if (sample) DeleteObject(sample);
-      const int clr = SheetZone->clr >= 0 ? SheetZone->clr : progConfig.colors[PAL_BACKGROUND];
-      sample = CreateSolidBrush(colorRgb(clr));
+      sample = CreateSolidBrush(ZoneSampleRgb(SheetZone));
       return (INT_PTR)sample;
     }
     case WM_NOTIFY: return notify(d, lp, ZoneDataLeave, nullptr);

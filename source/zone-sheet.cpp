@@ -9,7 +9,9 @@
 #include "CUTILS.h"
 #include "UNITS.h"
 #include "cfd-check.h"
+#include "color-table.h"
 #include "contaminants.h"
+#include "editor-dialogs.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "field-io.h"
@@ -19,6 +21,7 @@
 #include "library-manager.h"
 #include "list-fills.h"
 #include "prj-read.h"
+#include "program-config.h"
 #include "reaction-dialog.h"
 #include "show-message.h"
 #include "wutils.h"
@@ -234,9 +237,19 @@ void ZoneDataCommand(void *d, int id) {
       else
         z().f |= ZF_NOT_IN_VOLUME;
       return;
+    case IDC_ZN_COLOR: {
+      int16_t clr = z().clr;
+      if (RunModelDialog(DLG_COLOR_PICKER, d, &clr) == 1) z().clr = clr;
+      return;
+    }
     default: return;
   }
   showPressureMode(d);
+}
+
+uint32_t ZoneSampleRgb(const Zone *zone) {
+  const int clr = zone && colorIndexValid(zone->clr) ? zone->clr : progConfig.colors[PAL_BACKGROUND];
+  return colorRgb(clr);
 }
 
 int ZoneDataLeave(void *d) {
@@ -418,12 +431,7 @@ int ZoneDetailLeave(void *d) {
     }
     return 0;
   }
-  if (CheckName(id, 16)) return 1;
-  if (CfdIdUsedByZone(id, zone.nr)) {
-    ShowMessage(WARNING, "The CFD Zone ID given is already used by another zone.", "");
-    return 1;
-  }
-  return 0;
+  return CfdIdRefused(id, zone.nr, CfdIdUsedByZone, "The CFD Zone ID given is already used by another zone.");
 }
 
 void ZoneDetailApply(void *d) {

@@ -6,6 +6,8 @@
 #ifndef NORVEL_ZONE_SHEET_H
 #define NORVEL_ZONE_SHEET_H
 
+#include <cstdint>
+
 #include "prj-types.h"
 #include "sheet-pages.h"
 
@@ -35,7 +37,12 @@ extern const SchedulePageParams ZoneSchedulePage;
 void ZoneDataOpen(void *page);
 void ZoneDataField(void *page, int id);
 void ZoneDataUnits(void *page, int comboId);
+/* The pressure radios, the in-volume box and "Edit Color" (the Color Picker, dialog 290, on
+ * the zone's colour; OK stores the index, "Use Default" -1, Cancel nothing). */
 void ZoneDataCommand(void *page, int id);
+/* The colour of the Edit Color sample: the zone's own, or the configured sketchpad
+ * background's for -1 (and for an index outside the colour table). */
+uint32_t ZoneSampleRgb(const Zone *zone);
 /* Leaving the page: 0 when it may be left (the name copied into the zone), 1 refused. */
 int ZoneDataLeave(void *page);
 

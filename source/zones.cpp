@@ -62,14 +62,6 @@ float *defaultConcentrations(const char *tag) {
 
 int isCfd(const Zone *z) { return z && (z->f & ZF_CFD) ? 1 : 0; }
 
-int runSheet(void *parent, Zone *z) {
-  if (!ZoneSheet) {
-    ShowMessage(NOTE, "Zone editing", " is not available in this build.", "");
-    return 0;
-  }
-  return ZoneSheet(parent, z);
-}
-
 }  // namespace
 
 void InitZoneList(void) { zl.freed.clear(); }
@@ -142,7 +134,7 @@ int NewZone(void *parent, const ItemAt &at) {
   DefaultZone(&z);
   const Level *l = Levels.current;
   if (PrjRunControl.showGeom && l) z.Vol = ZoneFloorArea(at.row, at.col) * l->delHt;
-  if (!runSheet(parent, &z)) return 0;
+  if (!RunPlacedSheet(ZoneSheet, parent, &z, "Zone editing")) return 0;
   const int32_t n = AddZone(&z);
   CellSet &s = SketchGrid.cur;
   s.paths(at.row, at.col) = n;
@@ -162,7 +154,7 @@ int EditZone(void *parent, const ItemAt &at) {
   Zone z;
   if (GetZone(&z, at.number)) return 0;
   const int wasCfd = isCfd(&z);
-  if (!runSheet(parent, &z)) return 0;
+  if (!RunPlacedSheet(ZoneSheet, parent, &z, "Zone editing")) return 0;
   StoreZone(&z, at.number);
   const int nowCfd = isCfd(&z);
   if (wasCfd && !nowCfd && CfdZoneCount > 0) CfdZoneCount--;

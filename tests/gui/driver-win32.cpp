@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "balance-import.h"
+#include "cell-paint.h"
 #include "chart-view-win32.h"
 #include "display-modes.h"
 #include "ctrl-node-dialogs.h"
@@ -30,6 +31,7 @@
 #include "filter-dialog.h"
 #include "filter-list.h"
 #include "prj-read.h"
+#include "run-command.h"
 #include "sheet-pages.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
@@ -50,6 +52,7 @@ struct Driver {
   bool swallow = false;       // keep seen commands from running (accelerator checks)
   size_t sub = 0;             // progress inside a compound step
   int phase = 0;
+  int helpTopic = 0;          // the last context help topic asked for
 } drv;
 
 enum { TICK_MS = 50, STEP_TICKS = 200 };  // a step has 10 s
@@ -725,6 +728,79 @@ void editNodeLater(int32_t nr) {
   });
 }
 
+
+/* ---- Another program's window (the engine's run-control dialog), found by its title:
+ * its buttons clicked by id once enabled, its controls' texts awaited (WM_GETTEXT, which
+ * the system carries across processes). ---- */
+HWND otherWindow = nullptr;
+
+std::string otherText(HWND c) {
+  char buf[1024] = "";
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutA(c, WM_GETTEXT, sizeof buf, (LPARAM)buf, SMTO_ABORTIFHUNG, 1000, &n)) return std::string();
+  return buf;
+}
+
+bool otherProcessStep(const std::vector<std::string> &w, bool *done) {
+  const std::string &v = w[0];
+  *done = true;
+  if (v == "other-window") {  // other-window <title>: a visible window of another process
+    HWND o = FindWindowA(nullptr, w[1].c_str());
+    DWORD pid = 0;
+    if (o) GetWindowThreadProcessId(o, &pid);
+    if (!o || !IsWindowVisible(o) || pid == GetCurrentProcessId()) *done = false;
+    else otherWindow = o;
+    return true;
+  }
+  if (v == "other-click") {  // other-click <id>: the button, once it is enabled
+    HWND c = otherWindow ? GetDlgItem(otherWindow, num(w[1])) : nullptr;
+    if (!c) fail("no control %s in the other window", w[1].c_str());
+    if (!IsWindowEnabled(c)) *done = false;
+    else PostMessageA(c, BM_CLICK, 0, 0);
+    return true;
+  }
+  if (v == "other-expect-text") {  // other-expect-text <id> <text>: the control comes to show text
+    HWND c = otherWindow ? GetDlgItem(otherWindow, num(w[1])) : nullptr;
+    if (!c) fail("no control %s in the other window", w[1].c_str());
+    std::string got = otherText(c);
+    if (got.find(w[2]) == std::string::npos) {
+      if (drv.stepTicks >= STEP_TICKS - 1) note("control %s shows \"%s\"", w[1].c_str(), got.c_str());
+      *done = false;
+    }
+    return true;
+  }
+  if (v == "other-gone") {  // the other window has closed
+    if (otherWindow && IsWindow(otherWindow)) *done = false;
+    else otherWindow = nullptr;
+    return true;
+  }
+  if (v == "expect-menus") {  // expect-menus greyed|enabled: every top-level item of the menu bar
+    HMENU m = GetMenu(drv.main);
+    const bool greyed = w[1] == "greyed";
+    for (int i = 0, n = GetMenuItemCount(m); i < n; i++) {
+      const bool g = (GetMenuState(m, (UINT)i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) != 0;
+      if (g != greyed) fail("menu %d is %s", i, g ? "greyed" : "enabled");
+    }
+    return true;
+  }
+  if (v == "engine-status") {  // engine-status <text>: what the fake engine beside the program exits with
+    char self[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string path(self, n);
+    path = path.substr(0, path.find_last_of("\\/") + 1) + "NORVELX3.status";
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) fail("cannot write %s", path.c_str());
+    fprintf(f, "%s\n", w[1].c_str());
+    fclose(f);
+    return true;
+  }
+  if (v == "expect-running") {  // expect-running 0|1: an engine is being watched
+    if (SimRunning != num(w[1])) fail("SimRunning is %d", SimRunning);
+    return true;
+  }
+  return false;
+}
+
 /* ---- The step machine ---- */
 bool stepDone(const std::vector<std::string> &w);
 
@@ -749,7 +825,8 @@ bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
                                      "sketch-jump", "resize", "show-window", "list-click", "enter", "choose",
-                                     "edit-node", "filter-new", "filter-edit", "filter-sheet", "balance-import"};
+                                     "edit-node", "filter-new", "filter-edit", "filter-sheet", "balance-import",
+                                     "other-click"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -1233,12 +1310,39 @@ bool stepDone(const std::vector<std::string> &w) {
     later([] { note("balance-import: %d", ImportBalanceResults(drv.main)); });
     return true;
   }
+  {
+    bool done = true;
+    if (otherProcessStep(w, &done)) return done;
+  }
   if (v == "chart-sample") {  // a window showing a sample chart through the chart control
     showChartSample();
     return true;
   }
   if (v == "edit-node") {  // edit-node <nr>: the data dialog of building node nr (test only)
     editNodeLater(num(w[1]));
+    return true;
+  }
+  if (v == "help") {  // help: the dialog's help key (WM_HELP); expect-help <topic>: the topic it asked for
+    HELPINFO hi = {sizeof hi, HELPINFO_WINDOW, 0, drv.dialog, 0, {0, 0}};
+    drv.helpTopic = 0;
+    SendMessageA(drv.dialog, WM_HELP, 0, (LPARAM)&hi);
+    return true;
+  }
+  if (v == "expect-help") {
+    if (drv.helpTopic != num(w[1])) fail("help topic %d asked for", drv.helpTopic);
+    return true;
+  }
+  if (v == "expect-near-cursor") {  // the dialog stands beside the sketchpad's cursor cell, not over it
+    PixelRect c = fCursorCellRect(SketchView.cursorRow, SketchView.cursorCol, SketchView.topRow, SketchView.leftCol,
+                                  SketchView.cellSize);
+    POINT a = {c.left, c.top}, b = {c.right, c.bottom};
+    ClientToScreen(EditorWindows.sketch, &a);
+    ClientToScreen(EditorWindows.sketch, &b);
+    RECT r;
+    GetWindowRect(drv.dialog, &r);
+    const long gap = r.left >= b.x ? r.left - b.x : a.x - r.right;
+    note("cursor cell %ld,%ld-%ld,%ld; dialog %ld,%ld-%ld,%ld", a.x, a.y, b.x, b.y, r.left, r.top, r.right, r.bottom);
+    if (gap < 0 || gap > 2 || a.y < r.top || a.y >= r.bottom) fail("the dialog is not beside the cursor cell");
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);
@@ -1261,7 +1365,9 @@ void started(HWND main) {
   drv.main = main;
 }
 
-EditorTestHooks hooks = {started, dialogHook, commandHook};
+void helpHook(HWND, int topic) { drv.helpTopic = topic; }
+
+EditorTestHooks hooks = {started, dialogHook, commandHook, helpHook};
 
 /* Installed before WinMain runs: the scenario and the transcript are named by the
  * environment, so the program's own command line stays as a user gives it. */

@@ -8,7 +8,7 @@
 # runs each area as a test of its own (gui-NAME), side by side. PNG screenshots land in
 # $NV_GUI_SHOTS (default: the work folder, kept with NV_KEEP=1).
 #   $1 NORVELW3-driver.exe   $2 NORVELX3.exe   $3 this folder   [$4 lib-roundtrip.exe]
-#   [$5 prj-roundtrip.exe]
+#   [$5 prj-roundtrip.exe]   [$6 fake-engine.exe: stands in for the engine where a run says "fake"]
 #   NV_GUI_AREA="NAME..."   only these areas (default: every one, in turn)
 set -u
 DRIVER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -16,6 +16,7 @@ ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 HERE=$(cd "$3" && pwd)
 LIBTOOL=${4:-}
 PRJTOOL=${5:-}
+FAKE=${6:-}
 skip() { echo "gui: skipped: $*"; exit 0; }
 command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb"
 WINE64=$(command -v wine64 || true)
@@ -82,6 +83,7 @@ run() {
   cp "$DRIVER" "$prog/NORVELW3-driver.exe"
   cp "$(dirname "$DRIVER")/NORVELW3.exe" "$prog/"
   [ "$engine" = yes ] && cp "$ENGINE" "$prog/NORVELX3.exe"
+  [ "$engine" = fake ] && cp "$FAKE" "$prog/NORVELX3.exe"
   TRANSCRIPT=$WORK/$name/transcript.txt
   local args=()
   [ -z "$arg" ] || args=("$arg")

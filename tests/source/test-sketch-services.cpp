@@ -62,7 +62,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
       {IK_RETURN, 0, 0, 3, 0, "Supply and return point editing"},
       {IK_AHS, 0, 0, 3, 0, "Simple air-handling system editing"},
       {IK_SOURCE, 0, 0, 3, 0, "Source/sink editing"},
-      {IK_OCCUPANT, 0, 0, 3, 1, "Occupant exposure editing"},
+      {IK_OCCUPANT, 0, 0, 3, 0, "Occupant exposure editing"},
       {0, 158, 0, 3, 0, "Duct junction and terminal editing"},
       {0, 162, 0, 3, 2, "Duct junction and terminal editing"},
       {0, IK_DUCT_LINE_H, 0, 3, 0, "Duct segment editing"},

@@ -2,17 +2,21 @@
 // (warning, floor area 0 and disabled, the volume never made from it), volume and floor
 // area switching units together, names on one and two levels, 1D -> Normal -> 1D keeping
 // the orientation, the CFD choice and ID checks, the slanted axis warning and the
-// contaminant page's sum check.
+// contaminant page's sum check, Edit Color and its sample.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "UNITS.h"
+#include "color-table.h"
+#include "editor-dialogs.h"
+#include "item-dialogs.h"
 #include "levels.h"
 #include "list-fills.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
+#include "program-config.h"
 #include "sketch-grid.h"
 #include "test-support.h"
 #include "zone-sheet.h"
@@ -178,6 +182,48 @@ TEST_F(ZoneSheetTest, ContaminantPageWithoutSpecies) {
   EXPECT_EQ(ZoneConcLeave(&d), 0);
   ZoneConcCommand(&d, IDC_ZN_CONSTANT_C);
   EXPECT_EQ(zone.f & ZF_VAR_C, 0);
+}
+
+/* Edit Color runs the Color Picker (290) on the zone's colour: OK stores the index, "Use
+ * Default" -1, Cancel nothing; the sample shows the zone's colour, or the configured
+ * sketchpad background for -1 and for an index outside the colour table. */
+TEST_F(ZoneSheetTest, EditColorAndItsSample) {
+  static struct {
+    int id, shown, result;
+    int16_t pick;
+  } picker;
+  RunItemDialog = [](int id, void *, void *param) {
+    picker.id = id;
+    int16_t *clr = static_cast<int16_t *>(param);
+    picker.shown = *clr;
+    *clr = picker.pick;
+    return picker.result;
+  };
+  const auto background = progConfig.colors[PAL_BACKGROUND];
+  progConfig.colors[PAL_BACKGROUND] = 7;
+  const struct {
+    int16_t before, pick;
+    int result;
+    int16_t after;
+    int sampleIndex;
+  } cases[] = {
+      {-1, 12, 1, 12, 12},   // OK: the picked colour, shown in the sample
+      {12, 30, 0, 12, 12},   // Cancel: nothing changes
+      {12, -1, 1, -1, 7},    // Use Default: the background's colour
+      {500, 3, 0, 500, 7},   // an index from a file outside the table shows the background
+  };
+  for (const auto &c : cases) {
+    zone.clr = c.before;
+    picker = {0, 0, c.result, c.pick};
+    ZoneDataCommand(&d, IDC_ZN_COLOR);
+    EXPECT_EQ(picker.id, DLG_COLOR_PICKER);
+    EXPECT_EQ(picker.shown, c.before);
+    EXPECT_EQ(zone.clr, c.after) << "picked " << c.pick << " ending " << c.result;
+    EXPECT_EQ(ZoneSampleRgb(&zone), colorRgb(c.sampleIndex)) << "colour " << zone.clr;
+  }
+  EXPECT_NE(colorRgb(12), colorRgb(7));  // the cases tell the two apart
+  RunItemDialog = nullptr;
+  progConfig.colors[PAL_BACKGROUND] = background;
 }
 
 }  // namespace

@@ -78,25 +78,41 @@ for shot in values-file zone-sensor constant-node report-node; do
 done
 
 # A control link from an empty cell to a path and its node defined as a constant through
-# the kind chooser; the saved file passes the engine's input test, the path is controlled by
-# node 1, and the editor's reader and writer save it again byte for byte.
+# the kind chooser, a super element SE_1 (a constant into a modifier of gain 2, SeOut, its
+# output) and a super node Super1 of it; the saved file passes the engine's input test, holds
+# SE_1 defined (flag 1, output 2, two sub-nodes) and the building's nodes: the constant, the
+# super node (element 1, output copy 4) and its two copies, the modifier's copy fed by the
+# constant's copy and named after the super node; the editor's reader and writer save it
+# again byte for byte.
 cp "$HERE/../../examples/fan-schedule.prj" "$DATA/ctrl-source.prj"
 run ctrl-link ctrl-link.scn "$WORK/appdata-ctrl-link" no "$(winpath "$DATA/ctrl-source.prj")"
 CTRL=$DATA/ctrl-link.prj
 "$WINE64" "$ENGINE" "$(winpath "$CTRL")" -t </dev/null >"$WORK/ctrl-link/input-test.txt" 2>&1 9>&-
 if grep -q "Input test completed" "$WORK/ctrl-link/input-test.txt"; then ok
 else fail "ctrl-link: ctrl-link.prj fails the input test: $(tail -n 3 "$WORK/ctrl-link/input-test.txt")"; fi
-if [ "$(tr -d '\r' <"$CTRL" | awk '/! control nodes:/ {print $1}')" = 1 ]; then ok
-else fail "ctrl-link: ctrl-link.prj does not hold one control node"; fi
+got=$(tr -d '\r' <"$CTRL" 2>/dev/null | awk '/! control nodes:/ { on = 1 } on && !/^!/ { print } on && /^-999/ { exit }' |
+      tr -s ' ' | sed 's/^ //; s/ $//' | tr '\n' '|')
+want='4 ! control nodes:|1 set 1 0 0 0 0 <none>|Constant value|1|2 sup 2 0 0 0 0 Super1|Super node|0 1 0 4|3 set 3 0 0 0 0 <none>|Constant value|1|4 mod 4 1 1 3 0 Super1|Modify input|0 2|-999|'
+if [ "$got" = "$want" ]; then ok; else fail "ctrl-link: control nodes are '$got'"; fi
+if tr -d '\r' <"$CTRL" | grep -q "^  1   1   0   2   2   [0-9]* SE_1$"; then ok
+else fail "ctrl-link: SE_1 is not saved defined with output 2 of two sub-nodes"; fi
 CTRL_TOOL=$(dirname "${LIBTOOL:-$ENGINE}")/prj-roundtrip.exe
 if [ -x "$CTRL_TOOL" ]; then
   "$WINE64" "$CTRL_TOOL" "$(winpath "$CTRL")" "$(winpath "$DATA/ctrl-link-again.prj")" </dev/null >/dev/null 2>&1 9>&-
   if cmp -s "$CTRL" "$DATA/ctrl-link-again.prj"; then ok
   else fail "ctrl-link: ctrl-link.prj saved again differs: $(diff "$CTRL" "$DATA/ctrl-link-again.prj" | head -4)"; fi
 fi
-for shot in ctrl-chooser ctrl-constant ctrl-link ctrl-super-elements ctrl-super-node; do
+for shot in ctrl-chooser ctrl-constant ctrl-link ctrl-super-elements ctrl-modifier ctrl-super-defined ctrl-super-pad ctrl-super-node ctrl-super-copies; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ctrl-link: no screenshot $shot.png"; fi
 done
+# Deleted again (ctrl-deleted.prj): no control node left, the fan path no longer
+# controlled, the input test passes.
+CTRL=$DATA/ctrl-deleted.prj
+if (cd "$DATA" && "$WINE64" "$ENGINE" ctrl-deleted.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "ctrl-link: the engine's input test refuses ctrl-deleted.prj"; fi
+if [ "$(tr -d '\r' <"$CTRL" 2>/dev/null | awk '/! control nodes:/ {print $1}')" = 0 ] &&
+   [ "$(tr -d '\r' <"$CTRL" | awk '/! flow paths:/,/^-999/' | awk '$1 ~ /^[0-9]+$/ && NF > 10 && $10 != 0' | wc -l)" = 0 ]; then ok
+else fail "ctrl-link: ctrl-deleted.prj keeps a control node or a controlled path"; fi
 
 # Filters through the driver's launcher steps, on the small fixture given a constant
 # efficiency element for CO2, a particle element, a super element of both and a filter of

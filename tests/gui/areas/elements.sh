@@ -1,5 +1,6 @@
 # GUI tests, airflow, duct and source/sink elements, zones, weather and wind pressure profiles,
-# simple air-handling systems with WPC creation, time steps and TRNSYS.
+# simple air-handling systems with WPC creation, time steps and TRNSYS, placed source/sinks
+# and occupants.
 # Sourced by ../run-gui.sh (CTest gui-elements), which gives run, ok, fail, winpath,
 # picture, $DATA, $WORK, $SHOTS, $SMALL, $EXAMPLE, $USERDIR, $ENGINE, $WINE64, $DRIVER; a scenario
 # is a run line here with its checks after it.
@@ -30,16 +31,38 @@ if [ -n "$PRJTOOL" ]; then
 fi
 
 # Zones, weather and wind pressure profiles (zones.scn): the saved house passes the engine's
-# input test, holds the new zone (35 m3), the wall height of 12 m, and the profile "Facade" of
-# five points (four and the closing one) with fit 3, and reads back as written.
+# input test, holds the new zone Pantry (flags 2: constant pressure 5 Pa, 12 m3, the project's
+# 293.15 K, Gold = colour 8, 8e-4 kg/kg of CO2 typed in kg/kg; numbered 5 by its icon's place),
+# the kitchen resized (35 m3), the wall height of 12 m, and the profile "Facade" of five points
+# (four and the closing one) with fit 3, and reads back as written.
 mkdir -p "$DATA/zones"
-cp "$EXAMPLE" "$DATA/zones/house.prj"
+# The house given the trace species CO2 (default 6e-4 kg/kg, every zone and junction at it).
+python3 - "$EXAMPLE" "$DATA/zones/house.prj" <<'PYEOF'
+import sys
+text = open(sys.argv[1]).read()
+co2 = ("1 ! contaminants:\n  1\n1 ! species:\n"
+       "  1 1 0  44.0100  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  6.0000e-04  1.0000e+03  0.0000e+00 0 0 0 0 0 CO2\n"
+       "carbon dioxide\n-999\n")
+conc = lambda n: "".join("  %d  6.000e-04\n" % k for k in range(1, n + 1))
+for old, new in (("0 ! contaminants:\n0 ! species:\n-999\n", co2),
+                 ("0 ! initial zone concentrations:\n-999\n", "6 ! initial zone concentrations:\n" + conc(6) + "-999\n"),
+                 ("0 ! initial junction concentrations:\n-999\n", "6 ! initial junction concentrations:\n" + conc(6) + "-999\n")):
+    assert old in text, old
+    text = text.replace(old, new)
+open(sys.argv[2], "w").write(text)
+PYEOF
 run zones zones.scn "$WORK/appdata-zones" no "$(winpath "$DATA/zones/house.prj")"
 ZSAVED=$DATA/zones/zones-saved.prj
 if (cd "$DATA/zones" && "$WINE64" "$ENGINE" zones-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
 else fail "zones: the engine's input test refuses zones-saved.prj"; fi
 zrecords=$(tr -d '\r' <"$ZSAVED" 2>/dev/null)
 grep -q " 35 293.15 0 Galley " <<<"$zrecords" || fail "zones: no zone line for Galley with 35 m3"
+grep -q "^   5  2   0   0   0   1   0.000    12 293.15 5 Pantry 8 " <<<"$zrecords" || fail "zones: no zone line for Pantry"
+[ "$(awk '/! initial zone concentrations:/,/^-999/' <<<"$zrecords" | awk '$1 == 5 {print $2}')" = 8.000e-04 ] ||
+  fail "zones: Pantry's initial CO2 is not 8e-4"
+for shot in zone-data zone-conc zone-detail zone-schedule zone-new weather wind location display profile bars; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "zones: no screenshot $shot.png"; fi
+done
 grep -q "^[0-9]* 5 3 Facade$" <<<"$zrecords" || fail "zones: no profile Facade of 5 points with fit 3"
 grep -q " 12.00 0 0.600 0.280$" <<<"$zrecords" || fail "zones: no wall height of 12 m"
 if [ -n "$PRJTOOL" ]; then
@@ -135,29 +158,49 @@ if [ -n "$PRJTOOL" ]; then
   else fail "cse-elements: cse-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/cse/again.prj" | head -4)"; fi
 fi
 
-# A duct network drawn and described through its sheets in the duct balancing example:
-# the saved file passes the engine's input test, holds the two new segments (element 1,
-# 6 m upward, the other to the right), the junction and the terminals with the design flow
-# typed, and is saved again byte for byte.
-cp "$HERE/../../examples/duct-balance.prj" "$DATA/ducts-source.prj"
-run ducts ducts.scn "$WORK/appdata-ducts" no "$(winpath "$DATA/ducts-source.prj")"
-DUCTS=$DATA/ducts.prj
-"$WINE64" "$ENGINE" "$(winpath "$DUCTS")" -t </dev/null >"$WORK/ducts/input-test.txt" 2>&1 9>&-
-if grep -q "Input test completed" "$WORK/ducts/input-test.txt"; then ok
-else fail "ducts: ducts.prj fails the input test: $(tail -n 3 "$WORK/ducts/input-test.txt")"; fi
-# Each segment line's element, direction and length, sorted.
-SEGS=$(tr -d '\r' <"$DUCTS" | awk '/! duct segments:/ {n = $1; getline; for (i = 0; i < n; i++) {getline; print $5, $9, $10}}' | sort | tr '\n' '|')
-if [ "$SEGS" = "1 1 6|1 2 0|1 2 0|1 2 5|2 2 0.5|" ]; then ok; else fail "ducts: segment lines (element dir len): $SEGS"; fi
-if tr -d '\r' <"$DUCTS" | grep -q " T: .* 0.15 0.125 0 0.8 "; then ok; else fail "ducts: no terminal with the design flow 0.15"; fi
-if [ -n "$PRJTOOL" ]; then
-  "$WINE64" "$PRJTOOL" "$(winpath "$DUCTS")" "$(winpath "$DATA/ducts-again.prj")" </dev/null >/dev/null 2>&1 9>&-
-  if cmp -s "$DUCTS" "$DATA/ducts-again.prj"; then ok
-  else fail "ducts: ducts.prj saved again differs: $(diff "$DUCTS" "$DATA/ducts-again.prj" | head -4)"; fi
-fi
-for shot in seg-element seg-data seg-schedule seg-filter jct-data jct-schedule term-data term-filter term-outside duct-coloring; do
-  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ducts: no screenshot $shot.png"; fi
+# Placed source/sinks and occupants (source-sinks.scn) in the tracer day: the saved file
+# passes the engine's input test, holds the source/sink in the drawn zone 1 with element 1,
+# schedule 1, multiplier 2 and the box (0.5 1 0.25)-(1.5 2 1.75), and the occupant with the
+# new occupancy schedule on all twelve day types and 3600 mg/h = 1e-6 kg/s (unit 29), reads
+# back as written, and runs: with G = 2 x 1e-6 kg/s into the room of air mass M = Pb V / (R T)
+# swept by F = 0.005 kg/s, C(t) = C0 e^(-t/tau) + (G/F)(1 - e^(-t/tau)), tau = M/F, at every
+# hourly record (C0 = 1e-6); the trapezoidal steps of dt = 600 s (a = F dt / M) stray from it
+# by at most n |(1 - a/2)/(1 + a/2) - e^(-a)| |C0 - G/F| after n steps.
+mkdir -p "$DATA/css"
+cp "$HERE/css-tracer.prj" "$DATA/css/css-tracer.prj"
+cp "$HERE/../../examples/tracer-day.wth" "$DATA/css/"
+run source-sinks source-sinks.scn "$WORK/appdata-css" no "$(winpath "$DATA/css/css-tracer.prj")"
+SAVED=$DATA/css/css-saved.prj
+if (cd "$DATA/css" && "$WINE64" "$ENGINE" css-saved.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "source-sinks: the engine's input test refuses css-saved.prj"; fi
+records=$(tr -d '\r' <"$SAVED" 2>/dev/null)
+grep -q "^  1   1   1   1   0     2     0  0.5 1 0.25  1.5 2 1.75 -1 0 0 0$" <<<"$records" ||
+  fail "source-sinks: no source/sink line in zone 1 with multiplier 2 and the box: $(awk '/! source\/sinks:/,/^-999/' <<<"$records" | tr '\n' '|')"
+px=$(awk '/! exposures:/,/^-999/' <<<"$records")
+if [ "$(head -n 4 <<<"$px" | tr '\n' '|')" = "1 ! exposures:|1 0 1 1 -1|visitor| 1 1 1 1 1 1 1 1 1 1 1 1 ! occ. schd|" ] &&
+  awk 'NR == 5 { r = $3 / 1e-6 - 1; ok = $1 == "SF6" && $2 == 0 && r < 1e-6 && r > -1e-6 && $4 == 29 && $5 == 0 }
+       END { exit !(ok && NR == 6) }' <<<"$px"; then ok
+else fail "source-sinks: exposures written as $(tr '\n' '|' <<<"$px")"; fi
+for shot in css-element css-location css-schedule occupant-days occupant-generation; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "source-sinks: no screenshot $shot.png"; fi
 done
-
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/css/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/css/again.prj"; then ok
+  else fail "source-sinks: css-saved.prj does not read back as written: $(diff "$SAVED" "$DATA/css/again.prj" | head -4)"; fi
+fi
+(cd "$DATA/css" && "$WINE64" "$ENGINE" css-saved.prj </dev/null >run.out 2>&1 9>&-)
+if bash "$HERE/../../scripts/sim-dump.sh" "$DATA/css/css-saved.sim" 2>/dev/null | awk '
+  BEGIN { M = 101325 * 50 / (287.055 * 293.15); F = 0.005; G = 2e-6; tau = M / F; C0 = 1e-6; a = F * 600 / M
+          f = (1 - a / 2) / (1 + a / 2); step = f - exp(-a); if (step < 0) step = -step; dev = G / F - C0 }
+  /^record / { split($5, hms, ":"); t = (($4 - 1) * 24 + hms[1]) * 3600 + hms[2] * 60 + hms[3] }
+  /^  node    1  mass fractions:/ && t <= 86400 && !seen[t]++ {
+    want = C0 * exp(-t / tau) + G / F * (1 - exp(-t / tau)); tol = t / 600 * step * dev + 1e-6 * want
+    d = $5 - want; if (d < 0) d = -d
+    if (d > tol) { printf "source-sinks: %d s: %s, expected %.7g (+- %.2g)\n", t, $5, want, tol; bad++ }
+    n++ }
+  END { if (n != 25) { printf "source-sinks: %d hourly records, expected 25\n", n; bad++ } exit bad > 0 }'; then ok
+else fail "source-sinks: the run of css-saved.prj strays from the closed form ($(tail -n 2 "$DATA/css/run.out" | tr -d '\r'))"; fi
 # Simple air-handling systems, WPC creation, time steps and TRNSYS (ahs.scn): the saved
 # house passes the engine's input test and holds the system AH1, its zones AH1(Ret) of 12 m3
 # and AH1(Sup) of 10 m3, its minimum outdoor air 0.05 kg/s, the supply point (icon 128) of
@@ -199,3 +242,26 @@ if [ -s "$DATA/ahs/ahs-saved.sim" ]; then
 else
   fail "ahs: the engine made no ahs-saved.sim"
 fi
+
+# A duct network drawn and described through its sheets in the duct balancing example:
+# the saved file passes the engine's input test, holds the two new segments (element 1,
+# 6 m upward, the other to the right), the junction and the terminals with the design flow
+# typed, and is saved again byte for byte.
+cp "$HERE/../../examples/duct-balance.prj" "$DATA/ducts-source.prj"
+run ducts ducts.scn "$WORK/appdata-ducts" no "$(winpath "$DATA/ducts-source.prj")"
+DUCTS=$DATA/ducts.prj
+"$WINE64" "$ENGINE" "$(winpath "$DUCTS")" -t </dev/null >"$WORK/ducts/input-test.txt" 2>&1 9>&-
+if grep -q "Input test completed" "$WORK/ducts/input-test.txt"; then ok
+else fail "ducts: ducts.prj fails the input test: $(tail -n 3 "$WORK/ducts/input-test.txt")"; fi
+# Each segment line's element, direction and length, sorted.
+SEGS=$(tr -d '\r' <"$DUCTS" | awk '/! duct segments:/ {n = $1; getline; for (i = 0; i < n; i++) {getline; print $5, $9, $10}}' | sort | tr '\n' '|')
+if [ "$SEGS" = "1 1 6|1 2 0|1 2 0|1 2 5|2 2 0.5|" ]; then ok; else fail "ducts: segment lines (element dir len): $SEGS"; fi
+if tr -d '\r' <"$DUCTS" | grep -q " T: .* 0.15 0.125 0 0.8 "; then ok; else fail "ducts: no terminal with the design flow 0.15"; fi
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$DUCTS")" "$(winpath "$DATA/ducts-again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$DUCTS" "$DATA/ducts-again.prj"; then ok
+  else fail "ducts: ducts.prj saved again differs: $(diff "$DUCTS" "$DATA/ducts-again.prj" | head -4)"; fi
+fi
+for shot in seg-element seg-data seg-schedule seg-filter jct-data jct-schedule term-data term-filter term-outside duct-coloring; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ducts: no screenshot $shot.png"; fi
+done

@@ -1,0 +1,295 @@
+// run-checks: time step and file day checks, file headers, initial concentration resets.
+#include "run-checks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Utils.h"
+#include "display-modes.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "item-dialogs.h"
+#include "nxt-stream.h"
+#include "project-life.h"
+#include "prj-read.h"
+#include "show-message.h"
+#include "sim-file.h"
+
+RunWork RunSheet;
+namespace {
+int readNodeConc(int32_t simNode, int ti, float *out) { return read_zone_conc(simNode, ti, out); }
+}  // namespace
+int (*SimNodeConcReader)(int32_t, int, float *) = readNodeConc;
+
+namespace {
+
+int named(const char *file) { return file[0] && strcmp(file, "null") != 0; }
+
+/* Day d within first..last, a range that wraps past 365 when last < first. */
+int inDays(int d, int first, int last) { return !OutOfCyclicRange(d, first, last); }
+int inPlainRange(int d, int first, int last) { return d >= first && d <= last; }
+
+int refuse(const char *text, int result) {
+  ShowMessage(ERROR_SEV, text, "");
+  return result;
+}
+
+const char *const StatusMessage = "The Status time step must be a multiple of\n the Calculation time step.";
+const char *const OutputMessage = "The Output time step must be multiple of the Calculation time step";
+
+/* The run is transient in some way. */
+int transient(const RunControl &rc) { return rc.sim_af != 0 || rc.sim_mf == 2 || rc.sim_mf == 3; }
+
+/* A file that does not hold the run's days: asked whether the days move to its first. */
+int daysCovered(RunControl &rc, const char *which, int first, int last) {
+  if (!DaysNotCovered(rc.date_0, rc.date_1, first, last)) return 1;
+  char q[400];
+  snprintf(q, sizeof q,
+           "The selected %s file does not include all of the simulation days.\nWould you like the simulation days to be "
+           "set to the first day in the %s file?\nSelect 'No' if you intend to change the %s file instead.",
+           which, which, which);
+  if (!AskItemQuestion(q)) return 0;
+  rc.date_0 = rc.date_1 = first;
+  return 1;
+}
+
+/* A weather (0) or contaminant (1) file the run reads: present, with a valid header. */
+int timeFileValid(const char *name, int kind) {
+  char path[PRJ_PATHLEN * 2];
+  int first, last;
+  FILE *f = ProjectInputPath(name, path, sizeof path) == 0 ? fopen(path, "rb") : nullptr;
+  if (!f)
+    return refuse(kind ? "The contaminant file path given is not valid." : "The weather file path given is not valid.", 0);
+  fclose(f);
+  if (CheckTimeFileHeader(path, kind, &first, &last))
+    return refuse(kind ? "The contaminant file header is not valid." : "The weather file header is not valid.", 0);
+  return 1;
+}
+
+int32_t readLe32(const unsigned char *p) {
+  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+int nonTrace(const Species *s) { return s && s->t != 0; }
+
+/* The default a source or sink starts from: its species' CCdef (button 1304: 0 for a trace
+ * species); super elements keep their own. */
+void resetSources(int zeroTrace) {
+  for (int i = 1; i <= CssLst.count; i++) {
+    SourceSink *s = CssLst.vec[i];
+    if (!s || !s->elem || s->elem->kind == 9 || !s->elem->spcs) continue;
+    const Species *sp = s->elem->spcs;
+    s->CC0 = zeroTrace && !nonTrace(sp) ? 0.0f : sp->CCdef;
+  }
+}
+
+}  // namespace
+
+void WpcBlockFrom(WpcBlock *b, const RunControl &rc) {
+  snprintf(b->wpcFile, sizeof b->wpcFile, "%s", rc.wpcFile);
+  snprintf(b->ewcFile, sizeof b->ewcFile, "%s", rc.ewcFile);
+  snprintf(b->wpcDesc, sizeof b->wpcDesc, "%s", rc.wpcDesc);
+  b->Xref = rc.Xref, b->Yref = rc.Yref, b->Zref = rc.Zref, b->angle = rc.angle, b->uXref = rc.uXref;
+  b->epsP = rc.epsP, b->epsS = rc.epsS, b->tShift = rc.tShift, b->dStart = rc.dStart, b->dEnd = rc.dEnd;
+  b->wp = rc.wp, b->mf = rc.mf, b->wpcUse = rc.wpcUse;
+}
+
+void WpcBlockTo(const WpcBlock &b, RunControl *rc) {
+  snprintf(rc->wpcFile, sizeof rc->wpcFile, "%s", b.wpcFile);
+  snprintf(rc->ewcFile, sizeof rc->ewcFile, "%s", b.ewcFile);
+  snprintf(rc->wpcDesc, sizeof rc->wpcDesc, "%s", b.wpcDesc);
+  rc->Xref = b.Xref, rc->Yref = b.Yref, rc->Zref = b.Zref, rc->angle = b.angle, rc->uXref = b.uXref;
+  rc->epsP = b.epsP, rc->epsS = b.epsS, rc->tShift = b.tShift, rc->dStart = b.dStart, rc->dEnd = b.dEnd;
+  rc->wp = b.wp, rc->mf = b.mf, rc->wpcUse = b.wpcUse;
+}
+
+void CopyRunBlock(RunControl *to, const RunControl &f) {
+  RunControl &t = *to;
+#define RUN_FIELDS(X)                                                                                                \
+  X(sim_af) X(afcalc) X(afmaxi) X(afrcnvg) X(afacnvg) X(afrelax) X(uac) X(Pbldg) X(uPb) X(afslae) X(afrs) X(aflmaxi)  \
+  X(aflcnvg) X(aflinit) X(Tadj) X(sim_mf) X(mfCyclic) X(mfNonTrace) X(mfTrace) X(mfCvode) X(mf_solver) X(sim_1dz)   \
+  X(sim_1dd) X(celldx) X(sim_vjt) X(udx) X(cvode) X(rcnvg) X(acnvg) X(dtmax) X(tsdens) X(relax) X(tsmaxi) X(cnvgSS) \
+  X(densZP) X(stackD) X(dodMdt) X(date_st) X(time_st) X(date_0) X(time_0) X(date_1) X(time_1) X(t_step) X(t_list)   \
+  X(t_scrn) X(restart) X(rstDate) X(rstTime) X(list) X(pfsave) X(zfsave) X(zcsave) X(vol) X(ach) X(achBW) X(cbw)    \
+  X(exp) X(expBW) X(age) X(ageBW) X(rzf) X(rzm) X(rz1) X(csm) X(srf) X(log) X(bcx) X(dcx) X(pfq) X(zfq) X(zcq)      \
+  X(valZ) X(valD) X(valC) X(cfd) X(cfdcnvg) X(var) X(maxi) X(dtcmo) X(solv) X(smooth) X(wpctrig)
+#define COPY(field) t.field = f.field;
+  RUN_FIELDS(COPY)
+#undef COPY
+#undef RUN_FIELDS
+}
+
+int DaysNotCovered(int r0, int r1, int f0, int f1) {
+  if (r0 == 0) return 0;
+  if (f0 == 0) return 1;
+  int d = r0;
+  for (int n = 0; n < 366; n++) {  // a run holds at most a year of days
+    if (!inDays(d, f0, f1)) return 1;
+    if (d == r1) break;
+    d = d >= 365 ? 1 : d + 1;
+  }
+  return 0;
+}
+
+int CheckRunTimeSteps(RunWork *w) {
+  RunControl &rc = w->rc;
+  if (rc.sim_af == 1 && rc.sim_mf == 1)
+    return refuse(
+        "Invalid combination of flow/contaminant simulation methods.\n    Airflow simulation method-     transient\n    "
+        "Contaminant simulation method- steady",
+        1291);
+  if (rc.t_step <= 0) return refuse("The calculation time step cannot be 00:00:00.", 0);
+  if (transient(rc) && (rc.t_scrn < rc.t_step || rc.t_scrn % rc.t_step != 0)) return refuse(StatusMessage, 0);
+  if (rc.t_scrn > 3600 && 86400 % rc.t_scrn != 0) return refuse("24 hours must be a multiple of the Status time step.", 0);
+  if (rc.t_scrn < 3600 && rc.t_scrn % rc.t_step != 0) return refuse(StatusMessage, 0);
+  // An output step of 0 would divide the start time below.
+  if (rc.t_list <= 0 || rc.t_list % rc.t_step != 0) return refuse(OutputMessage, 0);
+  if (rc.t_list > 3600) return refuse("The Output time step must be less than an or equal to an hour.", 0);
+  if (rc.time_0 % rc.t_list != 0) return refuse("The Start time must be a multiple of the Output time step", 0);
+  if (3600 % rc.t_step != 0) return refuse("There must be an integral number of time steps in one hour", 2);
+  if (rc.t_step > rc.t_list) return refuse("The Calculation time step must not be greater than the Output time step.", 2);
+  if (rc.sim_af == 1) {
+    if (rc.sim_mf == 3) {
+      if (!inPlainRange(rc.date_st, w->wthFirst, w->wthLast))
+        return refuse("The cyclic date of the simulation must be within the date range in the weather file.", 2);
+    } else {
+      if (!inPlainRange(rc.date_0, w->wthFirst, w->wthLast))
+        return refuse("The start date of the simulation must be within the date range in the weather file.", 2);
+      if (!inPlainRange(rc.date_1, w->wthFirst, w->wthLast))
+        return refuse("The end date of the simulation must be within the date range in the weather file.", 2);
+    }
+  }
+  if (rc.restart && !inDays(rc.rstDate, w->rstFirst, w->rstLast))
+    return refuse("The restart date must be in the range shown.", 0);
+  if (rc.time_0 >= 86400) {
+    rc.time_0 = 0;
+    rc.date_0 = rc.date_0 >= 365 ? 1 : rc.date_0 + 1;
+  }
+  if (rc.time_1 == 0) {
+    rc.time_1 = 86400;
+    rc.date_1 = rc.date_1 <= 1 ? 365 : rc.date_1 - 1;
+  }
+  ProjectModified = 1;
+  return 1;
+}
+
+int CheckRunFileDays(RunWork *w) {
+  RunControl &rc = w->rc;
+  if (rc.sim_af == 1 && named(w->wthFile) && !daysCovered(rc, "weather", w->wthFirst, w->wthLast)) return 0;
+  if (rc.sim_mf == 2 && named(w->ctmFile) && !daysCovered(rc, "contaminant", w->ctmFirst, w->ctmLast)) return 0;
+  if (rc.sim_af != 0 && rc.sim_mf == 3 && OutOfCyclicRange(rc.date_st, w->wthFirst, w->wthLast))
+    return refuse("The cyclic simulation date is not included in the selected weather file.", 0);
+  if (rc.restart && transient(rc) && !inDays(rc.rstDate, w->rstFirst, w->rstLast))
+    return refuse("The restart date is not included in restart file.", 0);
+  if (rc.t_step <= 0 || rc.t_list % rc.t_step != 0) return refuse(OutputMessage, 0);
+  if (named(w->wthFile) && rc.sim_af == 1 && !timeFileValid(w->wthFile, 0)) return 0;
+  if (named(w->ctmFile) && rc.sim_mf > 1 && !timeFileValid(w->ctmFile, 1)) return 0;
+  ProjectModified = 1;
+  return 1;
+}
+
+int CheckTimeFileHeader(const char *path, int kind, int *first, int *last) {
+  static const char *const types[2] = {"WeatherFile", "SpeciesFile"};
+  if (nxtIsOpen() || nxtOpen(path, "RnCtlDlg", 4052)) return 1;
+  char token[3][64];
+  int same = 1;
+  for (int i = 0; i < 3; i++) {
+    if (!nxtItem(token[i], 0, (int)sizeof token[i])) token[i][0] = '\0';
+  }
+  same = strcmp(token[0], types[kind & 1]) == 0 && strcmp(token[1], "NorvelW") == 0 && strcmp(token[2], "2.0") == 0;
+  if (same) {
+    char line[512];
+    int d0 = -1, d1 = -1;
+    if (nxtItem(line, 3, (int)sizeof line)) {
+      d0 = readMonthDay(0);
+      d1 = readMonthDay(0);
+    }
+    if (nxtIsOpen()) nxtClose();
+    // A day that is no m/d (its ERROR is the reader's) makes the header unusable.
+    if (d0 < 1 || d0 > 365 || d1 < 1 || d1 > 365) return 1;
+    *first = d0;
+    *last = d1;
+    return 0;
+  }
+  nxtRewind();
+  char line[512] = "";
+  while (nxtLine(line, (int)sizeof line) && line[0] == '!') line[0] = '\0';
+  if (line[0] == '!') line[0] = '\0';
+  errorReport(WARNING, "RnCtlDlg", 4069, "Invalid header data: ", line, "");
+  if (nxtIsOpen()) nxtClose();
+  return 1;
+}
+
+int ReadRestartHeader(int *first, int *last) {
+  char path[PRJ_PATHLEN * 2];
+  if (snprintf(path, sizeof path, "%s%s%s.rst", ProjectDrive, ProjectFolder, ProjectName) >= (int)sizeof path) return 1;
+  FILE *f = fopen(path, "rb");
+  if (!f) return 1;
+  unsigned char b[40];
+  size_t n = fread(b, 1, sizeof b, f);
+  fclose(f);
+  if (n != sizeof b) return 1;
+  const int32_t counts[7] = {ZnLst.count, PthLst.count, nctm, JctLst.count, DctLst.count, CssLst.count, CtLst.count};
+  for (int i = 0; i < 7; i++)
+    if (readLe32(b + 4 * i) != counts[i]) return 1;
+  const int32_t d0 = readLe32(b + 28), d1 = readLe32(b + 32);
+  if (d0 < 1 || d0 > 365 || d1 < 1 || d1 > 365) return 1;
+  *first = d0;
+  *last = d1;
+  return 0;
+}
+
+int CurrentResultsAvailable(void) { return ResultsState.simFile >= 0 && ResultsState.zcres && SimNodeConcReader; }
+
+int SetInitialConcs(int button) {
+  const int n = nctm;
+  if (button == 1304 || button == 1305) {
+    for (int i = 1; i <= ZnLst.count; i++)
+      if (Zone *z = ZnLst.vec[i]; z && z->CC0)
+        for (int k = 0; k < n; k++)
+          z->CC0[k] = button == 1305 ? (AmbientZone.CC0 ? AmbientZone.CC0[k] : 0.0f)
+                                     : (nonTrace(Ctm[k]) ? Ctm[k]->CCdef : 0.0f);
+    for (int i = 1; i <= JctLst.count; i++)
+      if (Junction *j = JctLst.vec[i]; j && j->CC0)
+        for (int k = 0; k < n; k++)
+          j->CC0[k] = button == 1305 ? (AmbientZone.CC0 ? AmbientZone.CC0[k] : 0.0f)
+                                     : (nonTrace(Ctm[k]) ? Ctm[k]->CCdef : 0.0f);
+    resetSources(button == 1304);
+    return 0;
+  }
+  if (button != 1306) return 0;
+  // Every value read first; the project changes only when all were.
+  if (!CurrentResultsAvailable() || n <= 0) {
+    ShowMessage(ERROR_SEV, "No simulation results with concentrations are open.", "");
+    return 1;
+  }
+  const int ti = ResultsState.timeIndex;
+  std::vector<float> zones((size_t)ZnLst.count * n), junctions((size_t)JctLst.count * n);
+  for (int i = 1; i <= ZnLst.count; i++) {
+    Zone *z = ZnLst.vec[i];
+    if (!z || !z->CC0 || !z->simNode) continue;
+    if (!SimNodeConcReader(z->simNode, ti, &zones[(size_t)(i - 1) * n])) {
+      ShowMessage(ERROR_SEV, "The concentrations of zone ", z->name, " could not be read; nothing was changed.", "");
+      return 1;
+    }
+  }
+  for (int i = 1; i <= JctLst.count; i++) {
+    Junction *j = JctLst.vec[i];
+    if (!j || !j->CC0 || j->t || !j->simNode) continue;
+    if (!SimNodeConcReader(j->simNode, ti, &junctions[(size_t)(i - 1) * n])) {
+      char nr[16];
+      snprintf(nr, sizeof nr, "%d", (int)j->nr);
+      ShowMessage(ERROR_SEV, "The concentrations of junction ", nr, " could not be read; nothing was changed.", "");
+      return 1;
+    }
+  }
+  for (int i = 1; i <= ZnLst.count; i++)
+    if (Zone *z = ZnLst.vec[i]; z && z->CC0 && z->simNode)
+      for (int k = 0; k < n; k++) z->CC0[k] = zones[(size_t)(i - 1) * n + k];
+  for (int i = 1; i <= JctLst.count; i++)
+    if (Junction *j = JctLst.vec[i]; j && j->CC0 && !j->t && j->simNode)
+      for (int k = 0; k < n; k++) j->CC0[k] = junctions[(size_t)(i - 1) * n + k];
+  resetSources(0);
+  return 0;
+}

@@ -1,0 +1,204 @@
+// run-command: the run's checks, the engine's start and watch, and its end.
+#include "run-command.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Utils.h"
+#include "building-check.h"
+#include "display-modes.h"
+#include "editor-services.h"
+#include "engine-process.h"
+#include "error-trap.h"
+#include "item-dialogs.h"
+#include "levels.h"
+#include "prj-read.h"
+#include "project-life.h"
+#include "run-checks.h"
+#include "show-message.h"
+#include "sketch-status.h"
+#include "time-convert.h"
+#include "values-file.h"
+
+int SimRunning = 0;
+RunUi runUi;
+void (*ImportBalanceResultsHook)(void) = nullptr;
+
+namespace {
+
+/* The engine being watched and the run clock. */
+struct RunState {
+  void *process;
+  float clock;  // s, elapsedSec time stamp at the command's start
+};
+RunState run = {nullptr, 0.0f};
+
+int named(const char *file) { return file[0] && strcmp(file, "null") != 0; }
+
+int inputExists(const char *name) {
+  char path[PRJ_PATHLEN * 2];
+  if (ProjectInputPath(name, path, sizeof path)) return 0;
+  return runUi.fileExists ? runUi.fileExists(path) : 0;
+}
+
+/* A stop of the command: the Results Display window closed. */
+int stop() {
+  if (runUi.closeResultsDisplay) runUi.closeResultsDisplay();
+  return 1;
+}
+
+/* The weather (kind 0) or contaminant (kind 1) file of the run: 0 when usable. */
+int timeFileUsable(const char *name, int kind) {
+  if (!inputExists(name)) {
+    ShowMessage(ERROR_SEV, kind ? "The contaminant file path given is not valid." : "The weather file path given is not valid.",
+                "");
+    return 1;
+  }
+  char path[PRJ_PATHLEN * 2];
+  ProjectInputPath(name, path, sizeof path);
+  int first, last;
+  if (CheckTimeFileHeader(path, kind, &first, &last)) {
+    ShowMessage(ERROR_SEV, kind ? "The contaminant file header is not valid." : "The weather file header is not valid.", "");
+    return 1;
+  }
+  return 0;
+}
+
+/* A values file's period must hold every simulated day (walking over the year end). */
+int valuesCover(const CdvfHeader &h, const char *message) {
+  if (h.count <= 0) return 1;
+  const RunControl &rc = PrjRunControl;
+  if (!DaysNotCovered(rc.date_0, rc.date_1, h.startDay, h.endDay)) return 1;
+  ShowMessage(ERROR_SEV, message, "");
+  return 0;
+}
+
+void enableToolbar(int on) {
+  if (!runUi.enableToolbarButtons) return;
+  if (!on) {
+    runUi.enableToolbarButtons(0, 0, 0, 0, 0, 0, 0, 0);
+    return;
+  }
+  const Level *l = Levels.current;  // the level arrows follow the current level
+  runUi.enableToolbarButtons(1, 1, 1, 1, 1, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, 1);
+}
+
+/* The editor greyed (0) while the engine runs, or enabled again (1). */
+void enableEditor(int on) {
+  if (!on) enableToolbar(0);
+  if (runUi.enableMenus) runUi.enableMenus(on);
+  SimRunning = !on;
+  if (runUi.enableSketchpad) runUi.enableSketchpad(on);
+  if (on) enableToolbar(1);
+  if (runUi.enableToolWindows) runUi.enableToolWindows(on);
+}
+
+/* ".prj" ends a whole project path; anything else was cut or never named. */
+int wholeProjectPath(const char *path) {
+  size_t n = strlen(path);
+  return n > 4 && n < sizeof ProjectPath - 1 && (strcmp(path + n - 4, ".prj") == 0 || strcmp(path + n - 4, ".PRJ") == 0);
+}
+
+}  // namespace
+
+int SimCommandAllowed(void) { return !SimRunning; }
+
+int RunSimulationCmd(int id) {
+  if (SimRunning) return 1;  // one engine at a time: its end would never be seen
+  const RunControl &rc = PrjRunControl;
+  run.clock = elapsedSec(0.0f);
+  ResultsState.available = 0;
+  ExitResultsMode();
+  if (named(rc.wpcFile) && !inputExists(rc.wpcFile)) {
+    ShowMessage(WARNING, "WPC file not found.", "");
+    return stop();
+  }
+  if (runUi.waitCursor) runUi.waitCursor(1);
+  int problems = BuildingCheck(1);
+  if (runUi.waitCursor) runUi.waitCursor(0);
+  if (problems) {
+    if (runUi.repaintSketch) runUi.repaintSketch();
+    return stop();
+  }
+  if (named(rc.wthFile) && rc.sim_af == 1 && timeFileUsable(rc.wthFile, 0)) return stop();
+  if (named(rc.ctmFile) && rc.sim_mf > 1 && timeFileUsable(rc.ctmFile, 1)) return stop();
+  if (rc.sim_af > 0 || rc.sim_mf > 1) {
+    if (!valuesCover(ProjectCvfHeader, "CVF does not include entire simulation period")) return stop();
+    if (!valuesCover(ProjectDvfHeader, "DVF does not include entire simulation period")) return stop();
+  }
+  // The engine reads the file on disk: a run goes on only from a saved project.
+  if (!runUi.save || runUi.save() != 0) return stop();
+  if (id == 4024) return 0;
+  const double mb = EstimateSimFileSize();
+  if (mb >= 4096.0) {
+    char q[320];
+    snprintf(q, sizeof q,
+             "The size of the simfile will be: %.4g Megabytes. Windows 98 is unable to handle sim files which are that "
+             "large. Do you want to run the simulation?",
+             mb);
+    if (!AskItemQuestion(q)) {
+      BuildSketchStatusText();
+      return stop();
+    }
+  }
+  if (runUi.untitled && runUi.untitled()) return stop();
+  return StartSimulation();
+}
+
+int StartSimulation(void) {
+  if (SimRunning) return 1;  // one engine at a time
+  if (!wholeProjectPath(ProjectPath)) {
+    ShowMessage(ERROR_SEV, "The project path is not complete: ", ProjectPath, "");
+    return 1;
+  }
+  const std::string engine = runUi.enginePath ? runUi.enginePath() : std::string();
+  const int dialog = PrjRunControl.doDlg != 0;
+  int why = START_OK;
+  void *p = StartProgram({engine, ProjectPath, dialog ? "-d" : "-c"}, dialog, &why);
+  if (!p) {
+    if (why == START_NO_LINE)
+      ShowMessage(ERROR_SEV, "The engine's command line would be longer than Windows takes: ", ProjectPath, "");
+    else
+      ShowMessage(ERROR_SEV, "NORVELX3", ".exe was not found in the NorvelW directory.", "");
+    return 1;
+  }
+  run.process = p;
+  enableEditor(0);
+  if (runUi.startTimer) runUi.startTimer();
+  return 0;
+}
+
+void SimWatchTick(void) {
+  if (!run.process) return;
+  uint32_t code = SIM_END_UNKNOWN;
+  switch (engineProcess.state(run.process)) {
+    case PROCESS_RUNNING: return;
+    case PROCESS_ENDED:
+      if (!engineProcess.exitCode(run.process, &code)) code = SIM_END_UNKNOWN;
+      break;
+    default: break;  // a failed wait: an abnormal end
+  }
+  engineProcess.close(run.process);
+  run.process = nullptr;
+  if (code > 1)
+    ShowMessage(ERROR_SEV, "NORVELX.EXE: simulation terminated abnormally.", "");
+  else if (code == 1)
+    ShowMessage(NOTE, "NORVELX.EXE: simulation terminated by user.", "");
+  if (runUi.killTimer) runUi.killTimer();
+  enableEditor(1);
+  OnSolverExit(code);
+}
+
+void OnSolverExit(uint32_t exitCode) {
+  if (exitCode == 0) ResultsState.available = 1;
+  run.clock = elapsedSec(run.clock);
+  char line[80];
+  snprintf(line, sizeof line, "\nTime to check/save/simulate: %6.2f s\n\n", (double)run.clock);
+  if (runUi.log) runUi.log(line);
+  // The engine ends a balance run with problems with status 2: its balance file tells.
+  if (PrjRunControl.sim_af == 2 && ImportBalanceResultsHook) ImportBalanceResultsHook();
+  ExitResultsMode();
+  if (runUi.resultsMode) runUi.resultsMode();
+}

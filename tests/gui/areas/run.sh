@@ -1,0 +1,47 @@
+# GUI tests, runs from the editor: the Simulation Parameters sheet, the engine started as a
+# child process and watched, the ways it ends (the fake engine in its place).
+# Sourced by ../run-gui.sh (CTest gui-run), which gives run, ok, fail, winpath, $DATA,
+# $WORK, $SHOTS, $SMALL, $ENGINE, $WINE64, $PRJTOOL, $FAKE; a scenario is a run line here
+# with its checks after it.
+
+# Runs from the editor. A project in a folder whose name holds blanks, "&" and brackets
+# run from the Simulation Parameters sheet (the engine's dialog window chosen there) through
+# the real engine's window (Start, "Done.", Close), the editor greyed meanwhile and F4
+# inert; every page of the sheet photographed.
+RUNDIR="$DATA/Proj & Co (2)"
+mkdir -p "$RUNDIR"
+cp "$HERE/../../examples/tracer-day.wth" "$RUNDIR/"
+cp "$HERE/../../examples/tracer-day.prj" "$RUNDIR/tracer day.prj"
+run run-engine run-engine.scn "$WORK/appdata-run-engine" yes "$(winpath "$RUNDIR/tracer day.prj")"
+if [ -s "$RUNDIR/tracer day.sim" ]; then ok; else fail "run-engine: no tracer day.sim beside the project"; fi
+for shot in sim-run-control sim-weather sim-output sim-af-numerics sim-ctm-numerics sim-cfd-numerics; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "run-engine: no screenshot $shot.png"; fi
+done
+# Values typed on the sheet, OK and Save: the engine's input test passes, the run control
+# lines hold them (sim_af 1, afcalc 1, afmaxi 77; t_step 00:10:00; ach 1) and the file
+# reads back byte for byte.
+mkdir -p "$DATA/params"
+cp "$HERE/../../examples/house.prj" "$DATA/params/params.prj"
+run run-params run-params.scn "$WORK/appdata-run-params" no "$(winpath "$DATA/params/params.prj")"
+SAVED=$DATA/params/params.prj
+if (cd "$DATA/params" && "$WINE64" "$ENGINE" params.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+else fail "run-params: the engine's input test refuses params.prj"; fi
+line() { tr -d '\r' <"$SAVED" | grep -A1 "^$1" | tail -n 1 | awk '{$1=$1; print}'; }
+case "$(line '!sim_af afcalc')" in "1 1 77 "*) ok ;; *) fail "run-params: airflow line $(line '!sim_af afcalc')" ;; esac
+case "$(line '!date_st time_st')" in *" 00:10:00 01:00:00 01:00:00") ok ;; *) fail "run-params: time line $(line '!date_st time_st')" ;; esac
+case "$(line '!vol ach')" in "0 1 "*) ok ;; *) fail "run-params: output line $(line '!vol ach')" ;; esac
+if [ -n "$PRJTOOL" ]; then
+  "$WINE64" "$PRJTOOL" "$(winpath "$SAVED")" "$(winpath "$DATA/params/again.prj")" </dev/null >/dev/null 2>&1 9>&-
+  if cmp -s "$SAVED" "$DATA/params/again.prj"; then ok
+  else fail "run-params: params.prj does not read back as written: $(diff "$SAVED" "$DATA/params/again.prj" | head -4)"; fi
+fi
+# The fake engine in the engine's place: every way it ends, and exactly its arguments.
+if [ -n "$FAKE" ]; then
+  mkdir -p "$DATA/fake run"
+  sed 's/^   1     0      0      0      0$/   1     1      0      0      0/' "$SMALL" >"$DATA/fake run/small run.prj"
+  run run-fake run-fake.scn "$WORK/appdata-run-fake" fake "$(winpath "$DATA/fake run/small run.prj")"
+  args=$(tr -d '\r' <"$WORK/run-fake/prog/NORVELX3.args" 2>/dev/null | tr '\n' '|')
+  want="$(winpath "$WORK/run-fake/prog/NORVELX3.exe")|$(winpath "$DATA/fake run/small run.prj")|-d|"
+  if [ "$args" = "$want" ]; then ok; else fail "run-fake: the engine received $args, not $want"; fi
+fi
+

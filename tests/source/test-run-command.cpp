@@ -1,0 +1,325 @@
+// test-run-command: Run Simulation and Run Building Check over a fake process table and a
+// fake window side: the checks that stop a run (and close the Results Display window), the
+// save's result examined, the engine started by its application name with exactly the
+// project path and one switch, the editor greyed and enabled again, every way an engine
+// ends (a status of 259 is an end, a failed wait an abnormal end), the balance results
+// after every duct balance run; then the same through the real child process layer with
+// the fake engine, which records its argument vector.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command-line.h"
+#include "display-modes.h"
+#include "editor-services.h"
+#include "engine-process.h"
+#include "item-dialogs.h"
+#include "prj-read.h"
+#include "prj-text.h"
+#include "project-life.h"
+#include "run-command.h"
+#include "test-support.h"
+#include "values-file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/* The fake process: what was started, and how it answers. */
+struct FakeProcess {
+  std::string application, line;
+  int detached = -1, starts = 0, closes = 0;
+  int startFails = 0;
+  int state = PROCESS_RUNNING;
+  int codeReadable = 1;
+  uint32_t code = 0;
+} fake;
+int token;
+
+const EngineProcess FakeTable = {
+    [](const char *app, const char *line, int detached) -> void * {
+      fake.starts++;
+      fake.application = app;
+      fake.line = line;
+      fake.detached = detached;
+      return fake.startFails ? nullptr : &token;
+    },
+    [](void *) { return fake.state; },
+    [](void *, uint32_t *code) {
+      if (!fake.codeReadable) return 0;
+      *code = fake.code;
+      return 1;
+    },
+    [](void *) { fake.closes++; }};
+
+/* The window side: every call as a word in one trace. */
+std::string trace;
+int saveResult;
+int balanceImports;
+std::string engine = "C:\\Program Files\\Norvel\\NORVELX3.exe";
+
+void add(const std::string &word) { trace += word + " "; }
+
+RunUi fakeUi() {
+  RunUi u{};
+  u.enableMenus = [](int on) { add(on ? "menus+" : "menus-"); };
+  u.enableToolbarButtons = [](int a, int b, int c, int d, int e, int, int, int h) {
+    add(a && b && c && d && e && h ? "toolbar+" : !a && !b && !c && !d && !e && !h ? "toolbar-" : "toolbar?");
+  };
+  u.enableSketchpad = [](int on) { add(on ? "sketch+" : "sketch-"); };
+  u.enableToolWindows = [](int on) { add(on ? "tools+" : "tools-"); };
+  u.startTimer = [] { add("timer+"); };
+  u.killTimer = [] { add("timer-"); };
+  u.fileExists = [](const char *path) { return fs::exists(path) ? 1 : 0; };
+  u.save = [] {
+    add("save");
+    return saveResult;
+  };
+  u.untitled = [] { return 0; };
+  u.closeResultsDisplay = [] { add("close221"); };
+  u.resultsMode = [] { add(ResultsState.available ? "results(available)" : "results(none)"); };
+  u.enginePath = [] { return engine; };
+  return u;
+}
+
+struct RunCommand : ::testing::Test {
+  ReportCapture messages;
+  void SetUp() override {
+    startEditorSession("run-command");
+    ResetProject();
+    ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/house.prj"), 1);
+    snprintf(ProjectPath, sizeof ProjectPath, "%s", "C:\\Proj & Co (2)\\tracer day.prj");
+    PrjRunControl.doDlg = 1;
+    fake = FakeProcess{};
+    engineProcess = FakeTable;
+    runUi = fakeUi();
+    trace.clear();
+    saveResult = 0;
+    balanceImports = 0;
+    ImportBalanceResultsHook = [] { balanceImports++; };
+    engine = "C:\\Program Files\\Norvel\\NORVELX3.exe";
+    messages.all.clear();
+  }
+  void TearDown() override {
+    engineProcess = PlatformEngineProcess;
+    runUi = RunUi{};
+    ImportBalanceResultsHook = nullptr;
+    ItemQuestion = nullptr;
+    SimRunning = 0;
+    endEditorSession();
+  }
+};
+
+TEST_F(RunCommand, StartsTheEngineByNameWithTheProjectPathAndGreysTheEditorUntilItEnds) {
+  ASSERT_EQ(RunSimulationCmd(4026), 0) << messages.all;
+  EXPECT_EQ(fake.application, engine);
+  EXPECT_EQ(SplitWindowsCommandLine(fake.line),
+            (std::vector<std::string>{engine, "C:\\Proj & Co (2)\\tracer day.prj", "-d"}));
+  EXPECT_EQ(fake.detached, 1);
+  EXPECT_EQ(trace, "save toolbar- menus- sketch- tools- timer+ ");
+  EXPECT_EQ(SimRunning, 1);
+  EXPECT_EQ(SimCommandAllowed(), 0);
+
+  // A second Run while the engine runs starts nothing and keeps the first engine watched.
+  EXPECT_EQ(RunSimulationCmd(4026), 1);
+  EXPECT_EQ(fake.starts, 1);
+
+  trace.clear();
+  SimWatchTick();
+  SimWatchTick();
+  EXPECT_EQ(trace, "");  // still running
+  fake.state = PROCESS_ENDED;
+  fake.code = 0;
+  SimWatchTick();
+  EXPECT_EQ(trace, "timer- menus+ sketch+ toolbar+ tools+ results(available) ");
+  EXPECT_EQ(fake.closes, 1);
+  EXPECT_EQ(SimRunning, 0);
+  EXPECT_EQ(SimCommandAllowed(), 1);
+  EXPECT_EQ(messages.all, "");
+  SimWatchTick();  // nothing left to watch
+  EXPECT_EQ(fake.closes, 1);
+
+  // The console form: " -c", not detached.
+  PrjRunControl.doDlg = 0;
+  ASSERT_EQ(RunSimulationCmd(4026), 0);
+  EXPECT_EQ(SplitWindowsCommandLine(fake.line).back(), "-c");
+  EXPECT_EQ(fake.detached, 0);
+}
+
+TEST_F(RunCommand, EveryEndIsSeenAndReported) {
+  struct Case {
+    int state, readable;
+    uint32_t code;
+    const char *message;
+    const char *results;
+  } cases[] = {
+      {PROCESS_ENDED, 1, 0, "", "results(available)"},
+      {PROCESS_ENDED, 1, 1, "NOTE NORVELX.EXE: simulation terminated by user.", "results(none)"},
+      {PROCESS_ENDED, 1, 2, "ERROR NORVELX.EXE: simulation terminated abnormally.", "results(none)"},
+      // 259 is what Windows calls "still active": an engine exiting with it has ended.
+      {PROCESS_ENDED, 1, 259, "ERROR NORVELX.EXE: simulation terminated abnormally.", "results(none)"},
+      {PROCESS_ENDED, 1, 0xFFFFFFFFu, "ERROR NORVELX.EXE: simulation terminated abnormally.", "results(none)"},
+      {PROCESS_ENDED, 0, 0, "ERROR NORVELX.EXE: simulation terminated abnormally.", "results(none)"},
+      {PROCESS_WAIT_FAILED, 1, 0, "ERROR NORVELX.EXE: simulation terminated abnormally.", "results(none)"},
+  };
+  for (const Case &c : cases) {
+    fake.state = PROCESS_RUNNING;
+    ASSERT_EQ(RunSimulationCmd(4026), 0) << c.code;
+    messages.all.clear();
+    trace.clear();
+    fake.state = c.state;
+    fake.codeReadable = c.readable;
+    fake.code = c.code;
+    SimWatchTick();
+    EXPECT_NE(messages.all.find(c.message), std::string::npos) << c.code << ": " << messages.all;
+    if (!c.message[0]) EXPECT_EQ(messages.all, "");
+    EXPECT_NE(trace.find(c.results), std::string::npos) << c.code << ": " << trace;
+    EXPECT_EQ(SimRunning, 0);
+  }
+}
+
+TEST_F(RunCommand, ABalanceRunOffersItsResultsAfterEveryEnd) {
+  PrjRunControl.sim_af = 2;
+  for (uint32_t code : {0u, 2u}) {
+    fake.state = PROCESS_RUNNING;
+    ASSERT_EQ(RunSimulationCmd(4026), 0);
+    fake.state = PROCESS_ENDED;
+    fake.code = code;
+    SimWatchTick();
+  }
+  EXPECT_EQ(balanceImports, 2);
+  PrjRunControl.sim_af = 0;
+  ASSERT_EQ(RunSimulationCmd(4026), 0);
+  SimWatchTick();
+  EXPECT_EQ(balanceImports, 2);
+}
+
+TEST_F(RunCommand, WhatStopsARunStartsNothingAndClosesTheResultsWindow) {
+  std::string wth = writeScratchFile("bad.wth", "WeatherFile NorvelW 1.0\nold\n1/1 1/2\n");
+  struct Case {
+    const char *what;
+    void (*set)();
+    const char *message;
+    const char *trace;
+  } cases[] = {
+      {"failed save", [] { saveResult = 1; }, "", "save close221 "},
+      {"missing WPC file", [] { snprintf(PrjRunControl.wpcFile, 256, "%s", "gone.wpc"); }, "WARNING WPC file not found.",
+       "close221 "},
+      {"missing weather file",
+       [] {
+         PrjRunControl.sim_af = 1;
+         snprintf(PrjRunControl.wthFile, PRJ_PATHLEN, "%s", "gone.wth");
+       },
+       "ERROR The weather file path given is not valid.", "close221 "},
+      {"bad weather header",
+       [] {
+         PrjRunControl.sim_af = 1;
+         snprintf(PrjRunControl.wthFile, PRJ_PATHLEN, "%s", testScratchPath("bad.wth").c_str());
+       },
+       "ERROR The weather file header is not valid.", "close221 "},
+      {"cut project path", [] { snprintf(ProjectPath, sizeof ProjectPath, "%s", "C:\\projects\\tracer da"); },
+       "ERROR The project path is not complete: C:\\projects\\tracer da", "save "},
+      {"command line beyond Windows' limit", [] { engine = std::string(33000, 'e'); },
+       "ERROR The engine's command line would be longer than Windows takes", "save "},
+      {"engine not found", [] { fake.startFails = 1; }, "ERROR NORVELX3.exe was not found in the NorvelW directory.",
+       "save "},
+  };
+  const RunControl kept = PrjRunControl;
+  const std::string path = ProjectPath;
+  for (const Case &c : cases) {
+    PrjRunControl = kept;
+    snprintf(ProjectPath, sizeof ProjectPath, "%s", path.c_str());
+    engine = "C:\\Norvel\\NORVELX3.exe";
+    saveResult = 0;
+    fake.startFails = 0;
+    c.set();
+    trace.clear();
+    messages.all.clear();
+    EXPECT_EQ(RunSimulationCmd(4026), 1) << c.what;
+    EXPECT_NE(messages.all.find(c.message), std::string::npos) << c.what << ": " << messages.all;
+    EXPECT_EQ(trace, c.trace) << c.what;
+    EXPECT_EQ(SimRunning, 0) << c.what;
+  }
+  EXPECT_TRUE(fake.application.empty() || fake.starts == 1);  // only the refused start reached it
+  // A weather file is not examined by a steady run, nor a contaminant file without a
+  // transient contaminant run.
+  PrjRunControl = kept;
+  snprintf(PrjRunControl.wthFile, PRJ_PATHLEN, "%s", "gone.wth");
+  snprintf(PrjRunControl.ctmFile, PRJ_PATHLEN, "%s", "gone.ctm");
+  PrjRunControl.sim_mf = 1;
+  trace.clear();
+  EXPECT_EQ(RunSimulationCmd(4024), 0) << messages.all;
+  EXPECT_EQ(trace, "save ");  // the building check saves and starts nothing
+  PrjRunControl = kept;
+}
+
+TEST_F(RunCommand, ValuesFilesMustHoldEveryDayOfATransientRun) {
+  // A run from Dec 15 to Jan 10 walks over the year end: a file of Jan 1 to Jun 30 misses
+  // December even though its first day lies before the start and its last after the stop.
+  PrjRunControl.sim_af = 1;
+  PrjRunControl.date_0 = 349;
+  PrjRunControl.date_1 = 10;
+  ProjectCvfHeader.count = 1;
+  ProjectCvfHeader.startDay = 1;
+  ProjectCvfHeader.endDay = 181;
+  EXPECT_EQ(RunSimulationCmd(4026), 1);
+  EXPECT_TRUE(messages.contains("ERROR CVF does not include entire simulation period")) << messages.all;
+  ProjectCvfHeader.startDay = 335;
+  ProjectCvfHeader.endDay = 31;
+  messages.all.clear();
+  EXPECT_EQ(RunSimulationCmd(4026), 0) << messages.all;
+  ProjectCvfHeader.count = 0;
+}
+
+#ifdef NV_FAKE_ENGINE
+#ifndef _WIN32
+/* The real child process layer: the fake engine copied under the engine's name into a
+ * folder with blanks, run on a project path with "&", "%", "^" and blanks. */
+TEST_F(RunCommand, TheChildProcessReceivesExactlyItsArguments) {
+  engineProcess = PlatformEngineProcess;
+  fs::path dir = makeScratchFolder("Norvel 3 & Co");
+  fs::path exe = dir / "NORVELX3.exe";
+  fs::copy_file(NV_FAKE_ENGINE, exe, fs::copy_options::overwrite_existing);
+  engine = exe.string();
+  const std::string project = (dir / "Proj & Co (2) 100% ^x" / "tracer day.prj").string();
+  snprintf(ProjectPath, sizeof ProjectPath, "%s", project.c_str());
+  struct Case {
+    const char *status;
+    uint32_t code;
+    const char *message;
+  } cases[] = {{"0 300", 0, ""},
+               {"1", 1, "NOTE NORVELX.EXE: simulation terminated by user."},
+               {"2", 2, "ERROR NORVELX.EXE: simulation terminated abnormally."},
+               {"-1", 255, "ERROR NORVELX.EXE: simulation terminated abnormally."}};
+  for (const Case &c : cases) {
+    writeFileBytes((dir / "NORVELX3.status").string(), c.status);
+    fs::remove(dir / "NORVELX3.args");
+    messages.all.clear();
+    ASSERT_EQ(RunSimulationCmd(4026), 0) << messages.all;
+    ASSERT_EQ(SimRunning, 1);
+    for (int i = 0; i < 500 && SimRunning; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      SimWatchTick();
+    }
+    ASSERT_EQ(SimRunning, 0) << c.status;
+    EXPECT_EQ(readFileBytes((dir / "NORVELX3.args").string()), engine + "\n" + project + "\n-d\n");
+    if (c.message[0]) EXPECT_TRUE(messages.contains(c.message)) << c.status << ": " << messages.all;
+    else EXPECT_EQ(messages.all, "");
+    EXPECT_EQ(ResultsState.available, c.code == 0 ? 1 : 0);
+  }
+  // Not there: nothing started, nothing greyed.
+  fs::remove(exe);
+  messages.all.clear();
+  EXPECT_EQ(RunSimulationCmd(4026), 1);
+  EXPECT_TRUE(messages.contains("ERROR NORVELX3.exe was not found in the NorvelW directory.")) << messages.all;
+  EXPECT_EQ(SimRunning, 0);
+}
+#endif
+#endif
+
+}  // namespace
