@@ -9,6 +9,7 @@
 #include "building-check.h"
 #include "cell-paint.h"
 #include "ctrl-draw.h"
+#include "duct-draw.h"
 #include "check-model.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -119,14 +120,13 @@ int cmdSetOrigin(void *, int, int) {
   return 0;
 }
 
-/* Delete Network: the duct network or the control network at the cursor cell, asked first;
- * the duct network deletion comes with the duct network editor. */
+/* Delete Network: the duct network or the control network at the cursor cell, asked first. */
 int cmdDeleteNetwork(void *, int, int) {
   int r = SketchView.cursorRow, c = SketchView.cursorCol;
   const CellSet &s = SketchGrid.cur;
   if (!s.ducts) return 0;
   if (s.ducts(r, c)) {
-    if (AskYesNo("Delete this duct network?")) ShowMessage(NOTE, "Deleting duct networks is not available in this build.", "");
+    if (AskYesNo("Delete this duct network?")) DeleteDuctNetwork();
   } else if (s.links(r, c)) {
     if (AskYesNo("Delete this control network?")) DeleteCtrlNetwork();
   }

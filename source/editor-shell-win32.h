@@ -145,6 +145,13 @@ const SheetPage *SheetPageOf(HWND page);
 void SheetAtEnd(void (*fn)(void *ctx, int ok), void *ctx);
 /* The window of the sheet being run, once its first page is up; null for none. */
 HWND ActiveSheetWindow(void);
+/* A sheet whose pages change while it runs: rows holds every page it may show, the sheet
+ * opens with the templates of initial (in that order); SyncSheetPages then makes the
+ * running sheet hold the templates of ids, in that order (pages not in it removed, missing
+ * ones appended at the end). */
+int RunPropertySheetOf(HWND owner, int sheetId, const char *caption, const SheetPage *rows, int rowCount,
+                       const int *initial, int initialCount);
+void SyncSheetPages(const int *ids, int count);
 int CALLBACK PropSheetCallback(HWND sheet, UINT msg, LPARAM param);
 UINT CALLBACK PropPageCallback(HWND page, UINT msg, LPPROPSHEETPAGEA description);
 /* The fixed-pitch font of the column lists (8-point "Courier New"), made once per dialog and
@@ -234,6 +241,9 @@ void InstallFindReplace(void);
 void InstallWeatherSheet(void);
 /* The "Zone Properties" sheet as the one NewZone and EditZone open (zone-sheet-win32). */
 void InstallZoneSheet(void);
+/* The duct segment and junction sheets, Duct Coloring (293) and the balance import's
+ * listing in Find & Replace (duct-sheets-win32). */
+void InstallDuctNetwork(void);
 /* The "Source/sink Properties" and "Occupant Exposure Properties" sheets as the ones the
  * source/sink and occupant icons open (css-sheet-win32, exposure-sheet-win32). */
 void InstallSourceSinkSheet(void);

@@ -138,15 +138,7 @@ template <class T> static T *takeSlot(PrjList<T> &l, int32_t n) {
   return r;
 }
 
-void FreeDuct(int32_t n) {
-  if (takeSlot(DctLst, n)) UnbindSensors(SENSED_DUCT, n);
-}
-
-void FreeJunction(int32_t n) {
-  Junction *j = takeSlot(JctLst, n);
-  if (j) UnbindSensors(SENSED_JUNCTION, n);
-  if (j && j->dct) FreeDuct(j->dct->nr);  // the downward segment goes with it
-}
+// FreeDuct and FreeJunction (ducts) chain their records into the lists' free chains.
 
 /* The supply and return point icons of system a on every level, bottom up, go with their
  * paths (their icon nodes to the free icon list). */

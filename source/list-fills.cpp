@@ -271,3 +271,16 @@ void fShowControlMode(void *dialog, int16_t valuesMode, int controlNetwork, cons
                                        : "Not controlled";
   fieldSet(dlgItem(dialog, IDC_CONTROL_MODE), text);
 }
+
+RealEdit fRealItem(void *dialog, int id, float *v, int16_t unit, int kind) {
+  return RealEdit{dlgItem(dialog, id), v, unit, (int16_t)kind};
+}
+
+void fShowRealItem(void *dialog, int id, float *v, int16_t unit, int kind) {
+  RealEdit e = fRealItem(dialog, id, v, unit, kind);
+  fShowRealField(&e, v);
+}
+
+void fFillUnitsItem(void *dialog, int combo, int kind, int16_t unit) {
+  fFillUnitsCombo(dlgItem(dialog, combo), kind, UnitNameList(kind), UnitName(kind, ShownUnitIndex(kind, unit)));
+}

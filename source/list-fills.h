@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "field-io.h"
+#include "wutils.h"
 
 struct NamedRecord;
 struct Species;
@@ -66,6 +67,11 @@ int fBadElementName(const NamedRecord *first, const char *proposed, const char *
 /* The unit names of a kind; selects the one equal to current (last equal); returns the
  * number of units. */
 int fFillUnitsCombo(FieldHandle combo, int kind, const char *const *names, const char *current);
+/* The sheets' field helpers: the RealEdit of dialog item id bound to v shown in unit index
+ * of kind; that value shown there; the units combo of a kind filled with index chosen. */
+RealEdit fRealItem(void *dialog, int id, float *v, int16_t unit, int kind);
+void fShowRealItem(void *dialog, int id, float *v, int16_t unit, int kind);
+void fFillUnitsItem(void *dialog, int combo, int kind, int16_t unit);
 /* A value shown together with its units combo. */
 struct UnitsCombo {
   uint16_t comboId, editId;

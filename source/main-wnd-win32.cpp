@@ -244,6 +244,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallResultCommands();
   InstallWeatherSheet();
   InstallZoneSheet();
+  InstallDuctNetwork();
   InstallSourceSinkSheet();
   InstallExposureSheet();
   InstallPathSheet();

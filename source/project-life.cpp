@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "building-check.h"
+#include "ducts.h"
 #include "css-list.h"
 #include "editor-services.h"
 #include "exposure-list.h"
@@ -180,6 +181,8 @@ void FreeProjectData(void) {
   ResetCtrlLists();  // the node free chains held records of the pool
   InitFilterList();
   InitZoneList();
+  InitDuctList();
+  InitJunctionList();
   InitSourceSinkList();
   InitExposureList();
   InitPathList();
@@ -353,6 +356,8 @@ int OpenProjectFile(const char *path) {
   ResetNoteFreeList();
   InitFilterList();
   InitZoneList();
+  InitDuctList();
+  InitJunctionList();
   InitSourceSinkList();
   InitExposureList();
   InitPathList();

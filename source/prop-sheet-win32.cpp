@@ -75,12 +75,83 @@ HWND ActiveSheetWindow(void) { return active ? active->window : nullptr; }
 
 const SheetPage *SheetPageOf(HWND page) { return static_cast<const SheetPage *>(GetPropA(page, PageProp)); }
 
+static int runSheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
+                    const SheetPage *rows, int rowCount, uint32_t sheetFlags, uint32_t pageFlags);
+
+namespace {
+/* The templates the running sheet holds, in tab order (a sheet of RunPropertySheetOf). */
+struct ShownPages {
+  int ids[SHEET_MAX_PAGES];
+  int count;
+} shown;
+
+void describePage(PROPSHEETPAGEA *psp, const SheetPageSettings &p) {
+  psp->dwSize = sizeof *psp;
+  psp->dwFlags = p.flags;
+  psp->hInstance = EditorWindows.instance;
+  psp->pszTemplate = MAKEINTRESOURCEA(p.templateId);
+  psp->pfnDlgProc = framePageProc;
+  psp->pszTitle = p.title;
+  psp->lParam = (LPARAM)p.record;
+  psp->pfnCallback = PropPageCallback;
+}
+}  // namespace
+
+int RunPropertySheetOf(HWND owner, int sheetId, const char *caption, const SheetPage *rows, int rowCount,
+                       const int *initial, int initialCount) {
+  SheetPage first[SHEET_MAX_PAGES];
+  int n = 0;
+  for (int i = 0; i < initialCount && n < SHEET_MAX_PAGES; i++)
+    if (const SheetPage *r = FindSheetPageRow(rows, rowCount, initial[i])) first[n++] = *r;
+  const ShownPages outer = shown;
+  shown.count = n;
+  for (int i = 0; i < n; i++) shown.ids[i] = first[i].id;
+  const int ok = runSheet(owner, sheetId, caption, first, n, rows, rowCount, 0, 0);
+  shown = outer;
+  return ok;
+}
+
+void SyncSheetPages(const int *ids, int count) {
+  if (!active || !active->window) return;
+  auto wanted = [&](int id) {
+    for (int i = 0; i < count; i++)
+      if (ids[i] == id) return true;
+    return false;
+  };
+  for (int i = shown.count - 1; i >= 0; i--)
+    if (!wanted(shown.ids[i])) {
+      PropSheet_RemovePage(active->window, i, nullptr);
+      for (int k = i; k + 1 < shown.count; k++) shown.ids[k] = shown.ids[k + 1];
+      shown.count--;
+    }
+  for (int i = 0; i < count && shown.count < SHEET_MAX_PAGES; i++) {
+    bool there = false;
+    for (int k = 0; k < shown.count; k++) there = there || shown.ids[k] == ids[i];
+    const SheetPage *row = there ? nullptr : FindSheetPageRow(active->pages, active->count, ids[i]);
+    if (!row) continue;
+    SheetSettings s;
+    if (!FillSheetSettings(&s, "", row, 1)) continue;
+    PROPSHEETPAGEA psp = {};
+    describePage(&psp, s.pages[0]);
+    if (HPROPSHEETPAGE h = CreatePropertySheetPageA(&psp)) {
+      PropSheet_AddPage(active->window, h);
+      shown.ids[shown.count++] = ids[i];
+    }
+  }
+}
+
 int RunPropertySheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count) {
   return RunPropertySheetWith(owner, sheetId, caption, pages, count, 0, 0);
 }
 
 int RunPropertySheetWith(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
                          uint32_t sheetFlags, uint32_t pageFlags) {
+  return runSheet(owner, sheetId, caption, pages, count, pages, count, sheetFlags, pageFlags);
+}
+
+/* The sheet of count pages; rows are all the pages it may come to hold. */
+static int runSheet(HWND owner, int sheetId, const char *caption, const SheetPage *pages, int count,
+                    const SheetPage *rows, int rowCount, uint32_t sheetFlags, uint32_t pageFlags) {
   SheetSettings s;
   if (!FillSheetSettings(&s, caption, pages, count)) return 0;
   s.flags |= sheetFlags;
@@ -109,8 +180,8 @@ int RunPropertySheetWith(HWND owner, int sheetId, const char *caption, const She
   h.pfnCallback = PropSheetCallback;
   ActiveSheet sheet = {};
   sheet.id = sheetId;
-  sheet.pages = pages;
-  sheet.count = count;
+  sheet.pages = rows;
+  sheet.count = rowCount;
   sheet.outer = active;
   active = &sheet;
   INT_PTR r = PropertySheetA(&h);

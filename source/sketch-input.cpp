@@ -346,10 +346,7 @@ void closeWalls() {
 
 void startDucts() {
   SketchViewT &v = SketchView;
-  // Ducts lie on even rows and columns: the start goes to the duct grid's cell at or
-  // before the cursor.
-  SetCursorCell(v.cursorRow < 2 ? 2 : v.cursorRow & ~1, v.cursorCol < 2 ? 2 : v.cursorCol & ~1);
-  BeginDuctDraw();
+  BeginDuctDraw();  // the start goes to the duct grid's cell at or before the cursor
   if (SketchGrid.cur.paths(v.cursorRow, v.cursorCol) != 0) {
     if (ui().warning) ui().warning("New duct may not begin at a defined duct.");
     return;

@@ -8,6 +8,8 @@
 #include "ctrl-draw.h"
 #include "exposure-list.h"
 #include "ctrl-sensors.h"
+#include "duct-draw.h"
+#include "ducts.h"
 #include "error-trap.h"
 #include "icon-clipboard.h"
 #include "show-message.h"
@@ -36,11 +38,11 @@ ItemOps itemOps[ITEM_KIND_COUNT] = {
     /* ITEM_NOTE */ {"Annotation", nullptr, CLIP_NOTE, 0,
         NoteDialog, NoteDialog, DeleteNoteIcon, nullptr, nullptr},
     /* ITEM_DUCT */ {"Duct segment", nullptr, CLIP_DUCT, 0,
-        nullptr, nullptr, UndefineDuct, nullptr, RelinkDuct},
+        NewDuct, EditDuct, UndefineDuct, nullptr, RelinkDuct},
     /* ITEM_DUCT_LINE */ {"Duct line", "Deleting duct lines", CLIP_EMPTY, 0,
-        nullptr, nullptr, nullptr, nullptr, nullptr},
+        nullptr, nullptr, DeleteDuctIcon, nullptr, nullptr},
     /* ITEM_JUNCTION */ {"Duct junction and terminal", nullptr, CLIP_JUNCTION, 0,
-        nullptr, nullptr, UndefineJunction, nullptr, RelinkJunctionIcon},
+        NewJunction, EditJunction, UndefineJunction, nullptr, RelinkJunctionIcon},
     /* ITEM_SENSOR */ {"Control sensor", "Deleting control links and nodes", CLIP_EMPTY, 0,
         DefineSensorAt, DefineSensorAt, DeleteCtrlIcon, nullptr, nullptr},
     /* ITEM_CONTROL */ {"Control node", "Deleting control links and nodes", CLIP_EMPTY, -1,

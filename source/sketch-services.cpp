@@ -28,16 +28,6 @@
 
 #include <cstring>
 
-/* ---- drawing ducts: the duct network editor's ---- */
-
-static int refusedHere(const char *what) {
-  ShowMessage(NOTE, what, " is not available in this build.", "");
-  return 1;
-}
-
-void BeginDuctDraw(void) {}
-int EndDuctDraw(void) { return refusedHere("Drawing ducts"); }
-
 /* ---- control nodes (ctrl-nodes, ctrl-draw) ---- */
 
 /* While the Super Node dialog still chooses its element no phantom can be bound. */

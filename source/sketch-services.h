@@ -4,7 +4,7 @@
 // junctions and terminals; the annotation dialog through the sketchpad port; relinking
 // zones, paths, supply and return points and source/sinks to the cells around their
 // icons; the exposures' references to occupancy schedules; the control node rows of the
-// item table. Drawing ducts (the duct network editor's part) refuses with a NOTE.
+// item table. Drawing ducts is duct-draw's.
 #ifndef NORVEL_SKETCH_SERVICES_H
 #define NORVEL_SKETCH_SERVICES_H
 

@@ -53,16 +53,9 @@ const char *levelName() {
 
 /* Unit indices of the zone: u[1] volume (and floor area), u[2] pressure, u[3] temperature;
  * u1D[0] the axis lengths, u1D[1] the dispersion. */
-RealEdit realEdit(void *d, int id, float *v, int16_t unit, int kind) {
-  return RealEdit{dlgItem(d, id), v, unit, (int16_t)kind};
-}
-void showReal(void *d, int id, float *v, int16_t unit, int kind) {
-  RealEdit e = realEdit(d, id, v, unit, kind);
-  fShowRealField(&e, v);
-}
-void fillUnits(void *d, int combo, int kind, int16_t unit) {
-  fFillUnitsCombo(dlgItem(d, combo), kind, UnitNameList(kind), UnitName(kind, ShownUnitIndex(kind, unit)));
-}
+constexpr auto realEdit = fRealItem;
+constexpr auto showReal = fShowRealItem;
+constexpr auto fillUnits = fFillUnitsItem;
 
 void showArea(void *d) {
   showReal(d, IDC_ZN_AREA, &zs.area, z().u[1], UNIT_AREA);

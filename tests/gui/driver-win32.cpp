@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "balance-import.h"
 #include "cell-paint.h"
 #include "chart-view-win32.h"
 #include "display-modes.h"
@@ -824,7 +825,8 @@ bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
                                      "sketch-jump", "resize", "show-window", "list-click", "enter", "choose",
-                                     "edit-node", "filter-new", "filter-edit", "filter-sheet", "other-click"};
+                                     "edit-node", "filter-new", "filter-edit", "filter-sheet", "balance-import",
+                                     "other-click"};
   for (const char *a : acts)
     if (v == a) return true;
   return false;
@@ -1304,6 +1306,10 @@ bool stepDone(const std::vector<std::string> &w) {
     return true;
   }
   if (filterStep(w)) return true;
+  if (v == "balance-import") {  // the duct balance import as the run handling calls it after a run
+    later([] { note("balance-import: %d", ImportBalanceResults(drv.main)); });
+    return true;
+  }
   {
     bool done = true;
     if (otherProcessStep(w, &done)) return done;

@@ -41,15 +41,14 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
   EXPECT_EQ(DefineItem(ITEM_ZONE, nullptr, ItemAt{5, 5, IK_ZONE, 0}), 0);
   EXPECT_EQ(DefineItem(ITEM_PATH, nullptr, ItemAt{5, 5, IK_PATH, 0}), 0);  // its sheet is missing
   EXPECT_EQ(DefineItem(ITEM_CONTROL, nullptr, ItemAt{5, 5, 185, 0}), -1);  // as cancelled
-  EXPECT_EQ(EndDuctDraw(), 1);
   EXPECT_EQ(PlaceCtrlLink(2, 2, 2, 6), 1);
   EXPECT_TRUE(reports.contains("NOTE Zone editing is not available in this build.")) << reports.all;
   EXPECT_TRUE(reports.contains("Airflow path editing is not available in this build.")) << reports.all;
   EXPECT_FALSE(reports.contains("Control node editing")) << reports.all;  // the chooser, cancelled
-  EXPECT_TRUE(reports.contains("Drawing ducts is not available in this build.")) << reports.all;
 
   record(SpcsLst, "SpcsLst");  // an exposure's dialog needs a species
   for (int k = 0; k < 3; k++) record(ZnLst, "ZnLst");  // zone 3 exists: its sheet is missing
+  for (int k = 0; k < 2; k++) record(JctLst, "JctLst"), record(DctLst, "DctLst");  // so do junction and segment 2
   for (int k = 0; k < 4; k++) record(PthLst, "PthLst");  // path 4 too
   viewFlags.controlLinks = 1;
   const struct {
@@ -100,19 +99,13 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
   EXPECT_FALSE(reports.contains("not available in this build")) << reports.all;
   cur().links(5, 5) = 0;
 
-  const struct {
-    int duct, link;
-    const char *note;
-  } deletes[] = {{IK_DUCT_LINE_H, 0, "Deleting duct lines"}};
-  for (const auto &k : deletes) {
-    reports.all.clear();
-    icon(0, 0);
-    cur().ducts(5, 5) = (uint8_t)k.duct;
-    cur().links(5, 5) = (uint8_t)k.link;
-    DeleteSelection();
-    EXPECT_TRUE(reports.contains(std::string("NOTE ") + k.note + " is not available in this build.")) << reports.all;
-    cur().ducts(5, 5) = cur().links(5, 5) = 0;
-  }
+  // An undefined duct piece alone is deleted (the duct line editor's).
+  reports.all.clear();
+  icon(0, 0);
+  cur().ducts(5, 5) = IK_DUCT_LINE_H;
+  DeleteSelection();
+  EXPECT_EQ(cur().ducts(5, 5), 0);
+  EXPECT_FALSE(reports.contains("not available")) << reports.all;
   // The control layer's cells are deleted by the control network editor: a lone sensor
   // position goes without a note.
   reports.all.clear();

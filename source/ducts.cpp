@@ -1,0 +1,266 @@
+// ducts: the segment and junction lists with their free chains, new and edited segments
+// and junctions at their icons. A record keeps its address while it is listed (segments
+// point at junctions, junctions at their downward segments): storing copies over it,
+// freeing chains it for reuse.
+#include "ducts.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "ctrl-links.h"
+#include "editor-services.h"
+#include "error-trap.h"
+#include "heap.h"
+#include "icon-clipboard.h"
+#include "item-links.h"
+#include "junction-sheet.h"
+#include "levels.h"
+#include "prj-read.h"
+#include "program-config.h"
+#include "show-message.h"
+#include "sketch-grid.h"
+#include "sketch-icons.h"
+#include "sketch-items.h"
+
+DuctSheetFn DuctSegmentSheet = nullptr;
+float LastJunctionHeight = 0.0f;
+
+namespace {
+
+/* Freed records of each list, reused before the pool is asked for a new one. */
+struct DuctListState {
+  std::vector<DuctSegment *> ducts;
+  std::vector<Junction *> junctions;
+} freed;
+
+template <class T> T *slotOf(PrjList<T> &l, int32_t n) { return n >= 1 && l.vec && n <= l.vec.hi ? l.vec[n] : nullptr; }
+
+template <class T> void growTo(PrjList<T> &l, int32_t n, const char *name) {
+  if (l.vec && n < l.vec.hi) return;
+  int hi = (l.vec ? l.vec.hi : 0) + 512;
+  while (hi <= n) hi += 512;
+  IdxVec<T *> v = alc_v<T *>(1, hi, name);
+  for (int i = 1; i <= hi; i++) v[i] = nullptr;
+  for (int i = 1; l.vec && i <= l.vec.hi; i++) v[i] = l.vec[i];
+  if (l.vec) l.vec = free_v(l.vec, name);
+  l.vec = v;
+}
+
+template <class T> T *store(PrjList<T> &l, std::vector<T *> &chain, const T *rec, int32_t n, const char *name,
+                            const char *tag) {
+  T *r = slotOf(l, n);
+  if (!r) {
+    growTo(l, n, name);
+    if (!chain.empty()) {
+      r = chain.back();
+      chain.pop_back();
+    } else {
+      ProjectPool();
+      r = static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
+    }
+    l.vec[n] = r;
+  }
+  if (r != rec) *r = *rec;
+  r->nr = n;
+  return r;
+}
+
+template <class T> int32_t add(PrjList<T> &l, std::vector<T *> &chain, T *rec, const char *name, const char *tag) {
+  const int32_t n = l.count + 1;
+  rec->nr = n;
+  if (l.vec && n <= l.vec.hi) l.vec[n] = nullptr;
+  store(l, chain, rec, n, name, tag);
+  l.count = n;
+  PlacedItemsModified = 1;
+  return n;
+}
+
+template <class T> int get(PrjList<T> &l, T *out, int32_t n, const char *source, const char *what) {
+  const T *r = slotOf(l, n);
+  if (!r) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", (int)n);
+    errorReport(ERROR_SEV, source, __LINE__, what, text, "");
+    return 1;
+  }
+  *out = *r;
+  return 0;
+}
+
+/* The species' defaults in a vector of the pool "cblock" (null without species). */
+float *defaultConcentrations(void) {
+  if (nctm <= 0) return nullptr;
+  if (!CBlock) CBlock = blk_new(2000, "cblock");
+  float *cc = static_cast<float *>(blk_alc(&CBlock, sizeof(float) * (size_t)nctm, "CC0"));
+  for (int32_t k = 0; k < nctm; k++) cc[k] = Ctm && Ctm[k] ? Ctm[k]->CCdef : 0.0f;
+  return cc;
+}
+
+bool inGrid(int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols; }
+
+/* The cell's colour back to the background. */
+void plainCell(int r, int c) {
+  if (SketchGrid.scolors && inGrid(r, c)) SketchGrid.scolors(r, c) = PAL_BACKGROUND;
+}
+
+}  // namespace
+
+void InitDuctList(void) { freed.ducts.clear(); }
+void InitJunctionList(void) { freed.junctions.clear(); }
+
+DuctSegment *StoreDuct(const DuctSegment *rec, int32_t n) { return store(DctLst, freed.ducts, rec, n, "DctLst", "duct"); }
+
+Junction *StoreJunction(const Junction *rec, int32_t n) {
+  return store(JctLst, freed.junctions, rec, n, "JctLst", "jct");
+}
+
+int32_t AddDuct(DuctSegment *rec) { return add(DctLst, freed.ducts, rec, "DctLst", "duct"); }
+
+int32_t AddJunction(Junction *rec) {
+  rec->level = Levels.current;
+  return add(JctLst, freed.junctions, rec, "JctLst", "jct");
+}
+
+int GetDuct(DuctSegment *out, int32_t n) { return get(DctLst, out, n, "Ducts", "Could not get duct "); }
+int GetJunction(Junction *out, int32_t n) { return get(JctLst, out, n, "Jctns", "Could not get junction "); }
+
+namespace {
+/* Record n of the list into its free chain, its slot emptied; sensors and the clipboard
+ * forget it. Null when the slot was empty. */
+template <class T> T *release(PrjList<T> &l, std::vector<T *> &chain, int32_t n, int sensed, int clip) {
+  T *r = slotOf(l, n);
+  if (!r) return nullptr;
+  l.vec[n] = nullptr;
+  chain.push_back(r);
+  PlacedItemsModified = 1;
+  UnbindSensors(sensed, n);
+  ClipboardForget(clip, n);
+  return r;
+}
+}  // namespace
+
+void FreeDuct(int32_t n) { release(DctLst, freed.ducts, n, SENSED_DUCT, CLIP_DUCT); }
+
+void FreeJunction(int32_t n) {
+  Junction *j = release(JctLst, freed.junctions, n, SENSED_JUNCTION, CLIP_JUNCTION);
+  if (!j) return;
+  // Its downward segment goes with it; a terminal's segment along its line (which a file
+  // may name as its duct) belongs to the line and stays.
+  if (j->dct && DuctBetweenLevels(j->dct) && slotOf(DctLst, j->dct->nr) == j->dct) FreeDuct(j->dct->nr);
+}
+
+void DefaultDuctSegment(DuctSegment *d, int icon) {
+  *d = DuctSegment();
+  const uint16_t f = IconKindFlags[icon & 0xFF];
+  d->dir = (f & 1) ? 1 : (f & 2) ? 2 : 3;
+  d->len = 5.0f;
+  d->Ain = d->Aout = 0.0314159f;
+  d->u[0] = d->u[1] = PrjRunControl.ud ? 1 : 0;
+  d->clr = -1;
+}
+
+void DefaultJunction(Junction *j, int icon) {
+  *j = Junction();
+  const int16_t ud = PrjRunControl.ud ? 1 : 0;
+  j->icon = (uint8_t)icon;
+  j->u[0] = j->u[1] = j->u[3] = ud;  // X and Y, relative elevation, pressure
+  j->u[2] = (int16_t)(ud + 2);       // temperature: C or F
+  j->term.uQ = PrjRunControl.uf;
+  j->T0 = PrjRunControl.T;
+  j->relHt = LastJunctionHeight;
+  j->clr = -1;
+  j->term.wazm = -1.0f;
+  j->term.Ad = j->term.Af = 0.0314f;
+  j->term.Ct = 0.125f;
+  j->term.Cbmax = 0.8f;
+  j->CC0 = defaultConcentrations();
+}
+
+void SetJunctionDirection(Junction *j, int row, int col) {
+  const int dir = JunctionDirection(j->icon, row, col);
+  if (dir) j->term.b1 = (uint8_t)dir;
+  const int rev = j->term.b1 + 3;
+  j->term.b2 = (uint8_t)(rev > 6 ? rev - 6 : rev);
+}
+
+int DuctSegmentPropSheet(void *parent, DuctSegment *d) {
+  if (!DuctSegmentSheet) {
+    ShowMessage(NOTE, "Duct segment editing", " is not available in this build.", "");
+    return 0;
+  }
+  return DuctSegmentSheet(parent, d);
+}
+
+int NewDuct(void *parent, const ItemAt &at) {
+  CellSet &s = SketchGrid.cur;
+  if (!s.ducts || !inGrid(at.row, at.col)) return 0;
+  DuctSegment d;
+  DefaultDuctSegment(&d, s.ducts(at.row, at.col));
+  if (PrjRunControl.showGeom) d.len = DuctLength(at.row, at.col);
+  if (!DuctSegmentPropSheet(parent, &d)) return 0;
+  const int32_t n = AddDuct(&d);
+  s.paths(at.row, at.col) = n;
+  ProjectModified = 1;
+  SetDuctIcon(n, at.row, at.col);
+  return 1;
+}
+
+int EditDuct(void *parent, const ItemAt &at) {
+  DuctSegment d;
+  if (GetDuct(&d, at.number)) return 0;
+  if (!DuctSegmentPropSheet(parent, &d)) return 0;
+  StoreDuct(&d, at.number);
+  SetDuctIcon(at.number, at.row, at.col);
+  plainCell(at.row, at.col);
+  PlacedItemsModified = 1;
+  ProjectModified = 1;
+  return 1;
+}
+
+namespace {
+
+/* After the sheet: the junction at the cell with its kind, colour and ties (its zone, its
+ * downward segment, a terminal's duct area) derived from the cell. */
+void placeJunction(const Junction *j, int32_t n, const ItemAt &at) {
+  CellSet &s = SketchGrid.cur;
+  s.paths(at.row, at.col) = n;
+  s.ducts(at.row, at.col) = j->icon;
+  plainCell(at.row, at.col);
+  RelinkJunction(n, at.row, at.col);
+  PlacedItemsModified = 1;
+  ProjectModified = 1;
+}
+
+}  // namespace
+
+int NewJunction(void *parent, const ItemAt &at) {
+  if (!SketchGrid.cur.ducts || !inGrid(at.row, at.col)) return 0;
+  Junction j;
+  DefaultJunction(&j, SketchGrid.cur.ducts(at.row, at.col));
+  DuctSegment down;
+  DefaultDuctSegment(&down, 0);
+  if (!RunJunctionSheet(parent, &j, &down, at.row, at.col)) return 0;
+  if (j.dct) j.dct = slotOf(DctLst, AddDuct(&down));
+  const int32_t n = AddJunction(&j);
+  LastJunctionHeight = j.relHt;
+  placeJunction(&j, n, at);
+  return 1;
+}
+
+int EditJunction(void *parent, const ItemAt &at) {
+  Junction j;
+  if (GetJunction(&j, at.number)) return 0;
+  DuctSegment *had = j.dct && DuctBetweenLevels(j.dct) ? j.dct : nullptr;
+  DuctSegment down;
+  if (had) down = *had;
+  else DefaultDuctSegment(&down, 0);
+  if (!RunJunctionSheet(parent, &j, &down, at.row, at.col)) return 0;
+  if (j.dct) {
+    j.dct = had ? StoreDuct(&down, had->nr) : slotOf(DctLst, AddDuct(&down));
+  } else if (had) {
+    FreeDuct(had->nr);
+  }
+  StoreJunction(&j, at.number);
+  placeJunction(&j, at.number, at);
+  return 1;
+}
