@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor-services.h"
+#include "levels.h"
 #include "paths.h"
 #include "prj-read.h"
 #include "project-life.h"
@@ -71,6 +72,7 @@ void endEditorSession() {
 int readProjectText(const std::string &name, const std::string &text) {
   useScratchAsUserData();
   std::string path = writeScratchFile(name, text);
+  ForgetLevels();  // as the editor's open does: the reader frees the pool that holds the levels
   if (readPrjFile(path.c_str())) return 1;
   if (linkControls()) return 1;
   fixPathIcons();

@@ -185,6 +185,7 @@ TEST_F(Trnsys, NoNameOrNoLevelOrAFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(readTextFile(airPath()), "old\n");
     EXPECT_FALSE(std::filesystem::is_symlink(airPath() + ".tmp"));
   }
+#ifndef _WIN32
   if (geteuid() != 0) {  // the superuser writes into a read-only folder
     chmod(folder.c_str(), 0555);
     reports.all.clear();
@@ -193,6 +194,8 @@ TEST_F(Trnsys, NoNameOrNoLevelOrAFailedWriteLeavesTheOldFile) {
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(readTextFile(airPath()), "old\n");
   }
+#endif
+
   EXPECT_EQ(WriteTrnsysFile(), 0);
   EXPECT_NE(readTextFile(airPath()), "old\n");
 }
