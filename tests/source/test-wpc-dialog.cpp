@@ -38,6 +38,7 @@ struct WpcDialog : ::testing::Test {
                         " 1 0 1 -1 1 0 0 0 0 0 1 1.0 2.0 0.5 1 0 0 0 0 0 0 24 1 -1 0 0 0 0 0 0\n-999\n"}});
     ASSERT_EQ(readProjectText("door.prj", text), 0) << reports.all;
     folder = testScratchDir();
+    ProjectDrive[0] = '\0';  // the scratch folder's path holds its drive
     snprintf(ProjectFolder, sizeof ProjectFolder, "%s/", folder.c_str());
     snprintf(ProjectName, sizeof ProjectName, "%s", "door");
     copy = PrjRunControl;

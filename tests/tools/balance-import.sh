@@ -26,8 +26,8 @@ run() { "${RUNNER[@]}" "$TOOL" "$W/db.prj" "$@" 2>/dev/null | tr -d '\r'; }
 # Cb of junction N in a saved project: the 11th value after "T:".
 cb() { tr -d '\r' <"$1" | awk -v n="$2" '$1 == n && / T: / {for (i = 1; i <= NF; i++) if ($i == "T:") {print $(i + 11); exit}}'; }
 # The report's own coefficients.
-want3=$(awk '$1 == "trm" && $2 == 3 {print $4}' "$W/db.bal")
-want4=$(awk '$1 == "trm" && $2 == 4 {print $4}' "$W/db.bal")
+want3=$(tr -d '\r' <"$W/db.bal" | awk '$1 == "trm" && $2 == 3 {print $4}')
+want4=$(tr -d '\r' <"$W/db.bal" | awk '$1 == "trm" && $2 == 4 {print $4}')
 
 out=$(run yy "$W/yes.prj")
 [ "$(cb "$W/yes.prj" 3)" = "$want3" ] && [ "$(cb "$W/yes.prj" 4)" = "$want4" ] ||
