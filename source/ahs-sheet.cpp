@@ -203,10 +203,8 @@ void PointSystemUnits(void *d, int combo) {
 void PointSystemCommand(void *d, int id) {
   FlowPath &p = *SheetPoint;
   if (id == IDC_PT_SYSTEM) {
-    FieldHandle combo = dlgItem(d, id);
-    char name[TEXT_LIST_CHARS] = "";
-    const int sel = listSelection(combo);
-    if (sel >= 0) listText(combo, sel, name, sizeof name);
+    char name[TEXT_LIST_CHARS];
+    listSelectedText(dlgItem(d, id), name, sizeof name);
     p.ahs = reinterpret_cast<SimpleAhs *>(FindElement(AhsLst.sorted.first, name));
     showSystem(d);
   } else if (id == IDC_PT_EDIT_AHS && p.ahs) {

@@ -11,7 +11,7 @@
 #include "error-trap.h"
 #include "heap.h"
 #include "levels.h"
-#include "path-store.h"
+#include "paths.h"
 #include "placed-lists.h"
 #include "prj-read.h"
 #include "program-config.h"
@@ -92,7 +92,7 @@ SimpleAhs *NewAhs(void *parent) {
   const int row = SketchView.cursorRow, col = SketchView.cursorCol;
   FlowPath pr, ps, px;
   for (FlowPath *p : {&pr, &ps, &px}) {
-    PathRecordDefaults(p, row, col);
+    DefaultPathAt(p, row, col);
     p->u[3] = PrjRunControl.uf;
   }
   pr.Fahs = 0.0f;
@@ -120,7 +120,7 @@ SimpleAhs *NewAhs(void *parent) {
     k.p->from = k.from;
     k.p->to = k.to;
     k.p->ahs = nullptr;  // the system's own paths name it through its record
-    *k.field = AddPathRecord(k.p);
+    *k.field = AddPath(k.p);
   }
   a.head.nr = AhsLst.count + 1;
   ProjectPool();
@@ -147,7 +147,7 @@ static int editAhs(void *parent, SimpleAhs *a, int *ok) {
   Zone zr, zs;
   FlowPath pr{}, ps{}, px{};
   if (GetZone(&zr, a->zr) || GetZone(&zs, a->zs)) return 0;
-  if (GetPathRecord(&pr, a->pr) || GetPathRecord(&ps, a->ps) || GetPathRecord(&px, a->px)) return 0;
+  if (GetPath(&pr, a->pr) || GetPath(&ps, a->ps) || GetPath(&px, a->px)) return 0;
   zr.f |= AHS_ZONE_FLAG;
   zs.f |= AHS_ZONE_FLAG;
   AhsSheetData d = {&copy, &zr, &zs, &pr, &ps};
@@ -158,9 +158,9 @@ static int editAhs(void *parent, SimpleAhs *a, int *ok) {
   ReplaceElement(&AhsLst.sorted, &a->head, &copy, sizeof copy);
   StoreZone(&zr, a->zr);
   StoreZone(&zs, a->zs);
-  StorePathRecord(&pr, a->pr);
-  StorePathRecord(&ps, a->ps);
-  StorePathRecord(&px, a->px);
+  PutPath(&pr, a->pr);
+  PutPath(&ps, a->ps);
+  PutPath(&px, a->px);
   PlacedItemsModified = 1;
   ProjectModified = 1;
   if (renamed) {

@@ -215,12 +215,8 @@ void CssElementCommand(void *d, int id) {
       break;
     }
     case IDC_CSS_LIBRARY: {
-      SetLibraryDataType(LIB_SOURCE_ELEMENTS, 0, 0, nullptr);
-      RunModelDialog(DLG_LIBRARY_MANAGER, d, nullptr);
-      NamedRecord *chosen = LibraryCtx.selected;
-      NamedRecord *inProject = chosen ? LookupElement(CseLst.sorted.first, chosen->name) : nullptr;
-      SourceSinkElement *e = src().elem;
-      if (inProject && inProject == chosen) e = reinterpret_cast<SourceSinkElement *>(inProject);
+      NamedRecord *picked = PickInLibraryManager(d, LIB_SOURCE_ELEMENTS, 0, CseLst.sorted.first, true);
+      SourceSinkElement *e = picked ? reinterpret_cast<SourceSinkElement *>(picked) : src().elem;
       // The element kept may have left the project's list in the manager.
       if (e && LookupElement(CseLst.sorted.first, e->head.name) != &e->head) e = nullptr;
       chooseElement(d, e);

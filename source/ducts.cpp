@@ -15,6 +15,7 @@
 #include "item-links.h"
 #include "junction-sheet.h"
 #include "levels.h"
+#include "placed-lists.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "show-message.h"
@@ -29,35 +30,18 @@ namespace {
 
 /* Freed records of each list, reused before the pool is asked for a new one. */
 struct DuctListState {
-  std::vector<DuctSegment *> ducts;
-  std::vector<Junction *> junctions;
+  FreeChain<DuctSegment> ducts;
+  FreeChain<Junction> junctions;
 } freed;
 
 template <class T> T *slotOf(PrjList<T> &l, int32_t n) { return n >= 1 && l.vec && n <= l.vec.hi ? l.vec[n] : nullptr; }
 
-template <class T> void growTo(PrjList<T> &l, int32_t n, const char *name) {
-  if (l.vec && n < l.vec.hi) return;
-  int hi = (l.vec ? l.vec.hi : 0) + 512;
-  while (hi <= n) hi += 512;
-  IdxVec<T *> v = alc_v<T *>(1, hi, name);
-  for (int i = 1; i <= hi; i++) v[i] = nullptr;
-  for (int i = 1; l.vec && i <= l.vec.hi; i++) v[i] = l.vec[i];
-  if (l.vec) l.vec = free_v(l.vec, name);
-  l.vec = v;
-}
-
-template <class T> T *store(PrjList<T> &l, std::vector<T *> &chain, const T *rec, int32_t n, const char *name,
+template <class T> T *store(PrjList<T> &l, FreeChain<T> &chain, const T *rec, int32_t n, const char *name,
                             const char *tag) {
   T *r = slotOf(l, n);
   if (!r) {
-    growTo(l, n, name);
-    if (!chain.empty()) {
-      r = chain.back();
-      chain.pop_back();
-    } else {
-      ProjectPool();
-      r = static_cast<T *>(blk_alc(&PrjPool, sizeof(T), tag));
-    }
+    GrowPlacedList(l, n + 1, 512, name);  // a spare slot past n stays, as the reader leaves one
+    r = chain.take(tag);
     l.vec[n] = r;
   }
   if (r != rec) *r = *rec;
@@ -65,7 +49,7 @@ template <class T> T *store(PrjList<T> &l, std::vector<T *> &chain, const T *rec
   return r;
 }
 
-template <class T> int32_t add(PrjList<T> &l, std::vector<T *> &chain, T *rec, const char *name, const char *tag) {
+template <class T> int32_t add(PrjList<T> &l, FreeChain<T> &chain, T *rec, const char *name, const char *tag) {
   const int32_t n = l.count + 1;
   rec->nr = n;
   if (l.vec && n <= l.vec.hi) l.vec[n] = nullptr;
@@ -105,8 +89,8 @@ void plainCell(int r, int c) {
 
 }  // namespace
 
-void InitDuctList(void) { freed.ducts.clear(); }
-void InitJunctionList(void) { freed.junctions.clear(); }
+void InitDuctList(void) { freed.ducts.freed.clear(); }
+void InitJunctionList(void) { freed.junctions.freed.clear(); }
 
 DuctSegment *StoreDuct(const DuctSegment *rec, int32_t n) { return store(DctLst, freed.ducts, rec, n, "DctLst", "duct"); }
 
@@ -127,11 +111,11 @@ int GetJunction(Junction *out, int32_t n) { return get(JctLst, out, n, "Jctns", 
 namespace {
 /* Record n of the list into its free chain, its slot emptied; sensors and the clipboard
  * forget it. Null when the slot was empty. */
-template <class T> T *release(PrjList<T> &l, std::vector<T *> &chain, int32_t n, int sensed, int clip) {
+template <class T> T *release(PrjList<T> &l, FreeChain<T> &chain, int32_t n, int sensed, int clip) {
   T *r = slotOf(l, n);
   if (!r) return nullptr;
   l.vec[n] = nullptr;
-  chain.push_back(r);
+  chain.freed.push_back(r);
   PlacedItemsModified = 1;
   UnbindSensors(sensed, n);
   ClipboardForget(clip, n);

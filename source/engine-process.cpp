@@ -9,10 +9,8 @@ namespace {
 
 ChildProcess *child(void *p) { return static_cast<ChildProcess *>(p); }
 
-void *start(const char *application, const char *commandLine, int detached) {
-  // The line splits back into the very arguments it was built from.
-  return StartChildProcess(application, SplitWindowsCommandLine(commandLine),
-                           detached ? CHILD_WINDOW_NO_CONSOLE : CHILD_WINDOW_NORMAL);
+void *start(const std::vector<std::string> &args, int detached) {
+  return StartChildProcess(args[0], args, detached ? CHILD_WINDOW_NO_CONSOLE : CHILD_WINDOW_NORMAL);
 }
 
 int state(void *p) {
@@ -38,12 +36,12 @@ const EngineProcess PlatformEngineProcess = {start, state, exitCode, closeProces
 EngineProcess engineProcess = PlatformEngineProcess;
 
 void *StartProgram(const std::vector<std::string> &args, int detached, int *why) {
-  std::string line;
+  std::string line;  // built here only to refuse what Windows cannot take
   if (args.empty() || args[0].empty() || !BuildWindowsCommandLine(args, line)) {
     if (why) *why = START_NO_LINE;
     return nullptr;
   }
-  void *p = engineProcess.start ? engineProcess.start(args[0].c_str(), line.c_str(), detached) : nullptr;
+  void *p = engineProcess.start ? engineProcess.start(args, detached) : nullptr;
   if (why) *why = p ? START_OK : START_FAILED;
   return p;
 }

@@ -12,10 +12,10 @@
 enum { PROCESS_RUNNING = 0, PROCESS_ENDED = 1, PROCESS_WAIT_FAILED = -1 };
 
 struct EngineProcess {
-  /* Starts application (a full path) with commandLine, its whole Windows command line (the
-   * program's own name first); detached: without a console of its own. The process, or
-   * null when it could not be started. */
-  void *(*start)(const char *application, const char *commandLine, int detached);
+  /* Starts args[0] (the application's full path) with args as its arguments (the program's
+   * own name first); detached: without a console of its own. The process, or null when it
+   * could not be started. */
+  void *(*start)(const std::vector<std::string> &args, int detached);
   /* Whether the process has ended, from its handle being signalled (a zero-time wait). */
   int (*state)(void *process);
   /* The exit status of an ended process; 1 when read. */

@@ -13,6 +13,7 @@
 #include "contaminants.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "item-dialogs.h"
 #include "library-file.h"
 #include "library-items.h"
 #include "prj-read.h"
@@ -23,6 +24,15 @@ uint8_t UseLibraryLists;
 LibraryContext LibraryCtx;
 LibraryCallbacks LibraryItemDialogs[LIB_TYPE_COUNT + 1];
 ManagerPort managerPort;
+
+NamedRecord *PickInLibraryManager(void *page, int type, int valueType, NamedRecord *projectFirst,
+                                  bool sameRecord) {
+  SetLibraryDataType(type, valueType, 0, nullptr);
+  RunModelDialog(DLG_LIBRARY_MANAGER, page, nullptr);
+  NamedRecord *chosen = LibraryCtx.selected;
+  NamedRecord *inProject = chosen ? LookupElement(projectFirst, chosen->name) : nullptr;
+  return sameRecord && inProject != chosen ? nullptr : inProject;
+}
 
 void SetLibraryDataType(int type, int valueType, int unitIndex, NamedRecord *selected) {
   LibraryCtx.type = type;

@@ -24,6 +24,12 @@ struct LibraryContext {
 };
 extern LibraryContext LibraryCtx;
 void SetLibraryDataType(int type, int valueType, int unitIndex, NamedRecord *selected);
+/* "Library..." of an item's page: runs the manager (dialog 220) on type from page and gives
+ * the project's record of the name chosen there, found in the list from projectFirst, or null.
+ * With sameRecord the chosen record itself must be that project record (not a library's of the
+ * same name, nor one the manager deleted). */
+NamedRecord *PickInLibraryManager(void *page, int type, int valueType, NamedRecord *projectFirst,
+                                  bool sameRecord);
 
 /* The four operations of a data type. New and Edit are the item dialogs' (their owners
  * install them); unset, the command shows the NOTE "<type> editing is not available in this

@@ -63,14 +63,6 @@ void fillUnits(void *d, int combo, int kind, int16_t unit) {
   fFillUnitsCombo(dlgItem(d, combo), kind, UnitNameList(kind), UnitName(kind, ShownUnitIndex(kind, unit)));
 }
 
-/* The entry chosen in a combo; "" without a choice. */
-void comboChoice(void *d, int id, char *name, int size) {
-  FieldHandle combo = dlgItem(d, id);
-  name[0] = '\0';
-  const int sel = listSelection(combo);
-  if (sel >= 0) listText(combo, sel, name, size);
-}
-
 /* ---- Flow Element ---- */
 
 void showElement(void *d) {
@@ -87,7 +79,7 @@ void fillElements(void *d) {
 /* The element named in the combo becomes the path's. */
 void elementChosen(void *d) {
   char name[TEXT_LIST_CHARS];
-  comboChoice(d, IDC_PT_ELEMENT, name, sizeof name);
+  listSelectedText(dlgItem(d, IDC_PT_ELEMENT), name, sizeof name);
   FlowElement *e = reinterpret_cast<FlowElement *>(LookupElement(AfeSorted.first, name[0] == ' ' ? "" : name));
   p().elem = e;
   // A new path stands where its element is usually placed: a two-way opening from the
@@ -177,7 +169,7 @@ void showWind(void *d) { ps.windMode = ShowWindPressureOption(d, ps.windMode, &p
 
 void windProfileChosen(void *d) {
   char name[TEXT_LIST_CHARS];
-  comboChoice(d, IDC_WO_PROFILE, name, sizeof name);
+  listSelectedText(dlgItem(d, IDC_WO_PROFILE), name, sizeof name);
   WindProfile *w = reinterpret_cast<WindProfile *>(LookupElement(WpfLst.sorted.first, name[0] == ' ' ? "" : name));
   ps.wind.profile = p().wpf = w;
   showWind(d);
@@ -239,7 +231,7 @@ void PathElementCommand(void *d, int id) {
     case IDC_PT_ELEMENT: elementChosen(d); break;
     case IDC_PT_EDIT_ELEMENT: {
       char name[TEXT_LIST_CHARS];
-      comboChoice(d, IDC_PT_ELEMENT, name, sizeof name);
+      listSelectedText(dlgItem(d, IDC_PT_ELEMENT), name, sizeof name);
       FlowElement *e = reinterpret_cast<FlowElement *>(LookupElement(AfeSorted.first, name));
       if (!e) break;
       EditAirflowElement(d, e);
@@ -260,10 +252,7 @@ void PathElementCommand(void *d, int id) {
       break;
     }
     case IDC_PT_LIBRARY: {
-      SetLibraryDataType(LIB_AIRFLOW_ELEMENTS, 1, 0, nullptr);
-      RunModelDialog(DLG_LIBRARY_MANAGER, d, nullptr);
-      const NamedRecord *chosen = LibraryCtx.selected;
-      if (NamedRecord *e = chosen ? LookupElement(AfeSorted.first, chosen->name) : nullptr)
+      if (NamedRecord *e = PickInLibraryManager(d, LIB_AIRFLOW_ELEMENTS, 1, AfeSorted.first, false))
         p().elem = reinterpret_cast<FlowElement *>(e);
       fillElements(d);
       elementChosen(d);
@@ -448,10 +437,7 @@ void PathWindCommand(void *d, int id) {
       showWind(d);
       break;
     case IDC_WO_LIBRARY: {
-      SetLibraryDataType(LIB_WIND_PROFILES, 1, 0, nullptr);
-      RunModelDialog(DLG_LIBRARY_MANAGER, d, nullptr);
-      const NamedRecord *chosen = LibraryCtx.selected;
-      if (NamedRecord *r = chosen ? LookupElement(WpfLst.sorted.first, chosen->name) : nullptr)
+      if (NamedRecord *r = PickInLibraryManager(d, LIB_WIND_PROFILES, 1, WpfLst.sorted.first, false))
         w.profile = p().wpf = reinterpret_cast<WindProfile *>(r);
       showWind(d);
       break;

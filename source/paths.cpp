@@ -30,10 +30,7 @@ PathSheetFn PathSheet = nullptr;
 
 namespace {
 
-/* Freed records, reused before the pool is asked for a new one. */
-struct PathListState {
-  std::vector<FlowPath *> freed;
-} pl;
+FreeChain<FlowPath> pl;
 
 FlowPath *slotOf(int32_t n) { return n >= 1 && PthLst.vec && n <= PthLst.vec.hi ? PthLst.vec[n] : nullptr; }
 
@@ -41,16 +38,6 @@ FlowPath *slotOf(int32_t n) { return n >= 1 && PthLst.vec && n <= PthLst.vec.hi 
 bool listedRecord(const FlowPath *p) { return p && slotOf(p->nr) == p; }
 
 void growTo(int32_t n) { GrowPlacedList(PthLst, n, 512, "PthLst"); }
-
-FlowPath *newRecord(void) {
-  if (!pl.freed.empty()) {
-    FlowPath *p = pl.freed.back();
-    pl.freed.pop_back();
-    return p;
-  }
-  ProjectPool();
-  return static_cast<FlowPath *>(blk_alc(&PrjPool, sizeof(FlowPath), "path"));
-}
 
 PathSubNode *newNode(void) {
   ProjectPool();
@@ -141,7 +128,7 @@ FlowPath *PutPath(const FlowPath *rec, int32_t n) {
   FlowPath *p = slotOf(n);
   if (!p) {
     growTo(n);
-    p = newRecord();
+    p = pl.take("path");
     PthLst.vec[n] = p;
   }
   if (p != rec) *p = *rec;

@@ -168,6 +168,20 @@ void InitProjectDefaults(void) {
   CtmH2O = -1;
 }
 
+/* The placed items' lists start empty (their free chains held records of the pool that
+ * went), and the weather entries and WPC data of the project that was open go. */
+static void resetItemLists(void) {
+  ResetNoteFreeList();
+  InitFilterList();
+  InitZoneList();
+  InitDuctList();
+  InitJunctionList();
+  InitSourceSinkList();
+  InitExposureList();
+  InitPathList();
+  FreeWpcData();
+}
+
 void FreeProjectData(void) {
   CloseProjectResults();  // the SIM indices live in the records that go
   FreeCheckProblems();
@@ -177,16 +191,8 @@ void FreeProjectData(void) {
   FreeProjectValueHeaders();
   ForgetLevels();
   resetPrjData();  // every list, the contaminant array, "cblock" and "block"
-  ResetNoteFreeList();
   ResetCtrlLists();  // the node free chains held records of the pool
-  InitFilterList();
-  InitZoneList();
-  InitDuctList();
-  InitJunctionList();
-  InitSourceSinkList();
-  InitExposureList();
-  InitPathList();
-  FreeWpcData();
+  resetItemLists();
 }
 
 void ProjectExitCleanup(void) {
@@ -353,15 +359,7 @@ int OpenProjectFile(const char *path) {
   ResetFindDialog(1);
   FreeSearchList();
   ClearIconClipboard();
-  ResetNoteFreeList();
-  InitFilterList();
-  InitZoneList();
-  InitDuctList();
-  InitJunctionList();
-  InitSourceSinkList();
-  InitExposureList();
-  InitPathList();
-  FreeWpcData();  // the weather entries and the WPC data belong to the project that was open
+  resetItemLists();
   return finishRead(path, 1);
 }
 

@@ -13,6 +13,7 @@
 #include "nxt-stream.h"
 #include "project-life.h"
 #include "prj-read.h"
+#include "run-control-modes.h"
 #include "show-message.h"
 #include "sim-file.h"
 
@@ -39,7 +40,9 @@ const char *const StatusMessage = "The Status time step must be a multiple of\n 
 const char *const OutputMessage = "The Output time step must be multiple of the Calculation time step";
 
 /* The run is transient in some way. */
-int transient(const RunControl &rc) { return rc.sim_af != 0 || rc.sim_mf == 2 || rc.sim_mf == 3; }
+int transient(const RunControl &rc) {
+  return af_mode_of(rc.sim_af) != AfMode::Steady || mf_mode_of(rc.sim_mf) >= MfMode::Transient;
+}
 
 /* A file that does not hold the run's days: asked whether the days move to its first. */
 int daysCovered(RunControl &rc, const char *which, int first, int last) {
@@ -84,25 +87,22 @@ void resetSources(int zeroTrace) {
   }
 }
 
+/* The WPC fields a run control and the sheet's block share, copied by name. */
+template <class To, class From>
+void copyWpcFields(To &t, const From &f) {
+  snprintf(t.wpcFile, sizeof t.wpcFile, "%s", f.wpcFile);
+  snprintf(t.ewcFile, sizeof t.ewcFile, "%s", f.ewcFile);
+  snprintf(t.wpcDesc, sizeof t.wpcDesc, "%s", f.wpcDesc);
+  t.Xref = f.Xref, t.Yref = f.Yref, t.Zref = f.Zref, t.angle = f.angle, t.uXref = f.uXref;
+  t.epsP = f.epsP, t.epsS = f.epsS, t.tShift = f.tShift, t.dStart = f.dStart, t.dEnd = f.dEnd;
+  t.wp = f.wp, t.mf = f.mf, t.wpcUse = f.wpcUse;
+}
+
 }  // namespace
 
-void WpcBlockFrom(WpcBlock *b, const RunControl &rc) {
-  snprintf(b->wpcFile, sizeof b->wpcFile, "%s", rc.wpcFile);
-  snprintf(b->ewcFile, sizeof b->ewcFile, "%s", rc.ewcFile);
-  snprintf(b->wpcDesc, sizeof b->wpcDesc, "%s", rc.wpcDesc);
-  b->Xref = rc.Xref, b->Yref = rc.Yref, b->Zref = rc.Zref, b->angle = rc.angle, b->uXref = rc.uXref;
-  b->epsP = rc.epsP, b->epsS = rc.epsS, b->tShift = rc.tShift, b->dStart = rc.dStart, b->dEnd = rc.dEnd;
-  b->wp = rc.wp, b->mf = rc.mf, b->wpcUse = rc.wpcUse;
-}
+void WpcBlockFrom(WpcBlock *b, const RunControl &rc) { copyWpcFields(*b, rc); }
 
-void WpcBlockTo(const WpcBlock &b, RunControl *rc) {
-  snprintf(rc->wpcFile, sizeof rc->wpcFile, "%s", b.wpcFile);
-  snprintf(rc->ewcFile, sizeof rc->ewcFile, "%s", b.ewcFile);
-  snprintf(rc->wpcDesc, sizeof rc->wpcDesc, "%s", b.wpcDesc);
-  rc->Xref = b.Xref, rc->Yref = b.Yref, rc->Zref = b.Zref, rc->angle = b.angle, rc->uXref = b.uXref;
-  rc->epsP = b.epsP, rc->epsS = b.epsS, rc->tShift = b.tShift, rc->dStart = b.dStart, rc->dEnd = b.dEnd;
-  rc->wp = b.wp, rc->mf = b.mf, rc->wpcUse = b.wpcUse;
-}
+void WpcBlockTo(const WpcBlock &b, RunControl *rc) { copyWpcFields(*rc, b); }
 
 void CopyRunBlock(RunControl *to, const RunControl &f) {
   RunControl &t = *to;
@@ -134,7 +134,7 @@ int DaysNotCovered(int r0, int r1, int f0, int f1) {
 
 int CheckRunTimeSteps(RunWork *w) {
   RunControl &rc = w->rc;
-  if (rc.sim_af == 1 && rc.sim_mf == 1)
+  if (af_mode_of(rc.sim_af) == AfMode::Transient && mf_mode_of(rc.sim_mf) == MfMode::Steady)
     return refuse(
         "Invalid combination of flow/contaminant simulation methods.\n    Airflow simulation method-     transient\n    "
         "Contaminant simulation method- steady",
@@ -149,8 +149,8 @@ int CheckRunTimeSteps(RunWork *w) {
   if (rc.time_0 % rc.t_list != 0) return refuse("The Start time must be a multiple of the Output time step", 0);
   if (3600 % rc.t_step != 0) return refuse("There must be an integral number of time steps in one hour", 2);
   if (rc.t_step > rc.t_list) return refuse("The Calculation time step must not be greater than the Output time step.", 2);
-  if (rc.sim_af == 1) {
-    if (rc.sim_mf == 3) {
+  if (af_mode_of(rc.sim_af) == AfMode::Transient) {
+    if (mf_mode_of(rc.sim_mf) == MfMode::Cyclic) {
       if (!inPlainRange(rc.date_st, w->wthFirst, w->wthLast))
         return refuse("The cyclic date of the simulation must be within the date range in the weather file.", 2);
     } else {
@@ -176,15 +176,18 @@ int CheckRunTimeSteps(RunWork *w) {
 
 int CheckRunFileDays(RunWork *w) {
   RunControl &rc = w->rc;
-  if (rc.sim_af == 1 && named(w->wthFile) && !daysCovered(rc, "weather", w->wthFirst, w->wthLast)) return 0;
-  if (rc.sim_mf == 2 && named(w->ctmFile) && !daysCovered(rc, "contaminant", w->ctmFirst, w->ctmLast)) return 0;
-  if (rc.sim_af != 0 && rc.sim_mf == 3 && OutOfCyclicRange(rc.date_st, w->wthFirst, w->wthLast))
+  const AfMode af = af_mode_of(rc.sim_af);
+  const MfMode mf = mf_mode_of(rc.sim_mf);
+  if (af == AfMode::Transient && named(w->wthFile) && !daysCovered(rc, "weather", w->wthFirst, w->wthLast)) return 0;
+  if (mf == MfMode::Transient && named(w->ctmFile) && !daysCovered(rc, "contaminant", w->ctmFirst, w->ctmLast))
+    return 0;
+  if (af != AfMode::Steady && mf == MfMode::Cyclic && OutOfCyclicRange(rc.date_st, w->wthFirst, w->wthLast))
     return refuse("The cyclic simulation date is not included in the selected weather file.", 0);
   if (rc.restart && transient(rc) && !inDays(rc.rstDate, w->rstFirst, w->rstLast))
     return refuse("The restart date is not included in restart file.", 0);
   if (rc.t_step <= 0 || rc.t_list % rc.t_step != 0) return refuse(OutputMessage, 0);
-  if (named(w->wthFile) && rc.sim_af == 1 && !timeFileValid(w->wthFile, 0)) return 0;
-  if (named(w->ctmFile) && rc.sim_mf > 1 && !timeFileValid(w->ctmFile, 1)) return 0;
+  if (named(w->wthFile) && af == AfMode::Transient && !timeFileValid(w->wthFile, 0)) return 0;
+  if (named(w->ctmFile) && mf > MfMode::Steady && !timeFileValid(w->ctmFile, 1)) return 0;
   ProjectModified = 1;
   return 1;
 }

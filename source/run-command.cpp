@@ -17,6 +17,7 @@
 #include "prj-read.h"
 #include "project-life.h"
 #include "run-checks.h"
+#include "run-control-modes.h"
 #include "show-message.h"
 #include "sketch-status.h"
 #include "time-convert.h"
@@ -122,9 +123,11 @@ int RunSimulationCmd(int id) {
     if (runUi.repaintSketch) runUi.repaintSketch();
     return stop();
   }
-  if (named(rc.wthFile) && rc.sim_af == 1 && timeFileUsable(rc.wthFile, 0)) return stop();
-  if (named(rc.ctmFile) && rc.sim_mf > 1 && timeFileUsable(rc.ctmFile, 1)) return stop();
-  if (rc.sim_af > 0 || rc.sim_mf > 1) {
+  const AfMode af = af_mode_of(rc.sim_af);
+  const MfMode mf = mf_mode_of(rc.sim_mf);
+  if (named(rc.wthFile) && af == AfMode::Transient && timeFileUsable(rc.wthFile, 0)) return stop();
+  if (named(rc.ctmFile) && mf > MfMode::Steady && timeFileUsable(rc.ctmFile, 1)) return stop();
+  if (af > AfMode::Steady || mf > MfMode::Steady) {
     if (!valuesCover(ProjectCvfHeader, "CVF does not include entire simulation period")) return stop();
     if (!valuesCover(ProjectDvfHeader, "DVF does not include entire simulation period")) return stop();
   }
@@ -198,7 +201,8 @@ void OnSolverExit(uint32_t exitCode) {
   snprintf(line, sizeof line, "\nTime to check/save/simulate: %6.2f s\n\n", (double)run.clock);
   if (runUi.log) runUi.log(line);
   // The engine ends a balance run with problems with status 2: its balance file tells.
-  if (PrjRunControl.sim_af == 2 && ImportBalanceResultsHook) ImportBalanceResultsHook();
+  const bool balanced = af_mode_of(PrjRunControl.sim_af) == AfMode::DuctBalance;
+  if (balanced && ImportBalanceResultsHook) ImportBalanceResultsHook();
   ExitResultsMode();
   if (runUi.resultsMode) runUi.resultsMode();
 }

@@ -13,6 +13,7 @@
 #include "list-fills.h"
 #include "prj-read.h"
 #include "project-life.h"
+#include "run-control-modes.h"
 #include "show-message.h"
 #include "time-convert.h"
 #include "wpc-read.h"
@@ -83,6 +84,9 @@ struct Check {
 };
 #define FLAG(page, id, field) \
   {page, id, [] { return (int)(C.field != 0); }, [](int on) { C.field = (decltype(C.field))(on ? 1 : 0); }}
+/* The linear solver settings the contaminant numerics page shows: the default solver's or CVODE's. */
+RcSolver &linSet() { return mf_solver_of(C.mf_solver) == MfSolver::Default ? C.mfTrace : C.mfCvode; }
+
 const Check Checks[] = {
     FLAG(DLG_RUN_CONTROL, 1283, restart),
     FLAG(DLG_RUN_WEATHER, 2256, wpctrig),
@@ -116,8 +120,7 @@ const Check Checks[] = {
     {DLG_RUN_AF_NUMERICS, 2264, [] { return (int)(C.tsdens != 0); },
      [](int on) { C.tsdens = C.densZP = C.dodMdt = (int16_t)on; }},
     FLAG(DLG_RUN_AF_NUMERICS, 1871, stackD),
-    {DLG_RUN_CTM_NUMERICS, 2024, [] { return (int)((C.mf_solver == 0 ? C.mfTrace : C.mfCvode).rs != 0); },
-     [](int on) { (C.mf_solver == 0 ? C.mfTrace : C.mfCvode).rs = (int16_t)on; }},
+    {DLG_RUN_CTM_NUMERICS, 2024, [] { return (int)(linSet().rs != 0); }, [](int on) { linSet().rs = (int16_t)on; }},
     FLAG(DLG_RUN_CTM_NUMERICS, 2034, sim_1dz),
     FLAG(DLG_RUN_CTM_NUMERICS, 2030, sim_1dd),
     FLAG(DLG_RUN_CTM_NUMERICS, 2032, sim_vjt),
@@ -137,8 +140,7 @@ const Radio Radios[] = {
     RADIO(DLG_RUN_OUTPUT, 1912, 4, list),
     RADIO(DLG_RUN_AF_NUMERICS, 1342, 2, afcalc),
     RADIO(DLG_RUN_AF_NUMERICS, 1337, 2, afslae),
-    {DLG_RUN_CTM_NUMERICS, 1317, 4, [] { return (int)(C.mf_solver == 0 ? C.mfTrace : C.mfCvode).slae; },
-     [](int i) { (C.mf_solver == 0 ? C.mfTrace : C.mfCvode).slae = (int16_t)i; }},
+    {DLG_RUN_CTM_NUMERICS, 1317, 4, [] { return (int)linSet().slae; }, [](int i) { linSet().slae = (int16_t)i; }},
     RADIO(DLG_RUN_CTM_NUMERICS, 1016, 2, cvode),
     RADIO(DLG_RUN_CFD_NUMERICS, 2272, 4, cfd),
 };
@@ -155,7 +157,6 @@ struct Number {
   int unitKind, combo;
   int16_t *(*unit)(void);
 };
-RcSolver &linSet() { return C.mf_solver == 0 ? C.mfTrace : C.mfCvode; }
 #define S16(page, id, expr, lo, hi) {page, id, [] { return &(expr); }, nullptr, nullptr, lo, hi, 0, 0, nullptr}
 #define S32(page, id, expr, lo, hi) {page, id, nullptr, [] { return &(expr); }, nullptr, lo, hi, 0, 0, nullptr}
 #define REAL(page, id, expr, lo, hi) {page, id, nullptr, nullptr, [] { return &(expr); }, lo, hi, 1, 0, nullptr}
@@ -339,10 +340,10 @@ void applyEnabling(void *p, int page) {
       fieldEnable(item(p, 1314), C.afcalc == 0);
       fieldEnable(item(p, 1311), C.afslae == 1);
       fieldEnable(item(p, 1312), C.afslae == 1);
-      fieldEnable(item(p, 1340), C.sim_af != 0 && C.afslae != 1);
+      fieldEnable(item(p, 1340), af_mode_of(C.sim_af) != AfMode::Steady && C.afslae != 1);
       break;
     case DLG_RUN_CTM_NUMERICS:
-      if (C.mf_solver != 0) fShowNA(item(p, 1225), 1);
+      if (mf_solver_of(C.mf_solver) != MfSolver::Default) fShowNA(item(p, 1225), 1);
       {
         const int cell = (mask & 0x1) && C.sim_1dd;
         fieldEnable(item(p, 1223), cell);
@@ -363,7 +364,7 @@ void applyEnabling(void *p, int page) {
     case DLG_RUN_CFD_NUMERICS: {
       const int on = C.cfd > 0;
       for (int id : {2334, 2335, 2338}) fieldEnable(item(p, id), on);
-      if (!on || C.sim_mf == 0 || C.sim_mf == 3) {
+      if (!on || mf_mode_of(C.sim_mf) == MfMode::None || mf_mode_of(C.sim_mf) == MfMode::Cyclic) {
         C.var = 0;
         fieldCheck(item(p, 2342), 0);
         fieldEnable(item(p, 2342), 0);
@@ -378,7 +379,7 @@ void applyEnabling(void *p, int page) {
 /* The Run Control page's dates, times, steps and restart by the date mode. */
 void showDates(void *p) {
   const int mode = RunDateMode(C.sim_af, C.sim_mf);
-  if (mode == 2 && C.sim_mf == 0) C.zcsave = 0;
+  if (mode == 2 && mf_mode_of(C.sim_mf) == MfMode::None) C.zcsave = 0;
   if (mode == 0 || mode == 1) {
     fieldCheck(item(p, 1283), 0);
     if (mode == 1) C.restart = 0;
@@ -400,8 +401,10 @@ void showDates(void *p) {
 
 /* sim_mf settled for the airflow method when the page fills. */
 void settleMethods() {
-  if (C.sim_af == 1 && C.sim_mf == 1) C.sim_mf = contaminants() ? 2 : 0;
-  if (C.sim_af > 1) C.sim_mf = C.sim_af == 3 ? 1 : 0;
+  const AfMode af = af_mode_of(C.sim_af);
+  if (af == AfMode::Transient && mf_mode_of(C.sim_mf) == MfMode::Steady)
+    C.sim_mf = mode_number(contaminants() ? MfMode::Transient : MfMode::None);
+  if (af > AfMode::Transient) C.sim_mf = mode_number(af == AfMode::BuildingFlowTest ? MfMode::Steady : MfMode::None);
 }
 
 void fillPage(void *p, int page) {
@@ -490,7 +493,7 @@ void setMfMethod(int id) {
 
 /* The linear solver of the trace set goes to the non-trace set too (default solver). */
 void copyTraceSet() {
-  if (C.mf_solver != 0) return;
+  if (mf_solver_of(C.mf_solver) != MfSolver::Default) return;
   RcSolver &n = C.mfNonTrace, &t = C.mfTrace;
   n.slae = t.slae, n.rs = t.rs, n.maxi = t.maxi, n.relcnvg = t.relcnvg, n.abscnvg = t.abscnvg, n.relax = t.relax;
 }
@@ -529,10 +532,10 @@ int RunPageNumber(int pageId) {
 }
 
 uint32_t RunEnableMask(const RunControl &rc, int withContaminants, int withCfd) {
-  uint32_t m = rc.sim_af >= 0 && rc.sim_af < 5 ? AfMasks[rc.sim_af] : 0;
-  m &= rc.sim_mf >= 0 && rc.sim_mf < 4 ? MfMasks[rc.sim_mf] : 0;
+  uint32_t m = rc.sim_af >= 0 && rc.sim_af <= AF_MODE_LAST ? AfMasks[rc.sim_af] : 0;
+  m &= rc.sim_mf >= 0 && rc.sim_mf <= MF_MODE_LAST ? MfMasks[rc.sim_mf] : 0;
   m &= withContaminants ? 0xFFFFFF : 0x8F8B50;
-  m &= rc.mf_solver >= 0 && rc.mf_solver < 3 ? SolverMasks[rc.mf_solver] : 0;
+  m &= rc.mf_solver >= 0 && rc.mf_solver <= MF_SOLVER_LAST ? SolverMasks[rc.mf_solver] : 0;
   if (withCfd && rc.cfd != 0) m &= 0xDFEFFA;
   return m;
 }

@@ -239,10 +239,8 @@ void SegmentElementOpen(void *d) {
 void SegmentElementCommand(void *d, int id) {
   switch (id) {
   case IDC_SEG_ELEMENT: {
-    FieldHandle combo = dlgItem(d, id);
-    char name[TEXT_LIST_CHARS] = "";
-    const int sel = listSelection(combo);
-    if (sel >= 0) listText(combo, sel, name, sizeof name);
+    char name[TEXT_LIST_CHARS];
+    listSelectedText(dlgItem(d, id), name, sizeof name);
     if (FlowElement *e = reinterpret_cast<FlowElement *>(FindElement(DfeSorted.first, name))) seg().elem = e;
     fillElements(d);
     break;
@@ -257,11 +255,8 @@ void SegmentElementCommand(void *d, int id) {
     fillElements(d);
     break;
   case IDC_SEG_LIBRARY: {
-    SetLibraryDataType(LIB_DUCT_ELEMENTS, 0, 0, nullptr);
-    RunModelDialog(DLG_LIBRARY_MANAGER, d, nullptr);
-    NamedRecord *chosen = LibraryCtx.selected;
-    NamedRecord *inProject = chosen ? LookupElement(DfeSorted.first, chosen->name) : nullptr;
-    if (inProject && inProject == chosen) seg().elem = reinterpret_cast<FlowElement *>(inProject);
+    if (NamedRecord *e = PickInLibraryManager(d, LIB_DUCT_ELEMENTS, 0, DfeSorted.first, true))
+      seg().elem = reinterpret_cast<FlowElement *>(e);
     fillElements(d);
     break;
   }

@@ -595,39 +595,35 @@ int read_zone_conc(int32_t nr, int ti, float *conc) {
   return 1;
 }
 
+namespace {
+/* The count records of a kind at step ti into out[1..count], read at once; a step the file
+ * cannot give reads as zeros. An ERROR (what) when any record is not numbered by its place. */
+template <class Rec>
+void readStepRecords(int ti, int32_t count, int64_t base, int32_t size, void (*decode)(const unsigned char *, Rec *),
+                     IdxVec<Rec> &out, const char *what) {
+  int64_t n = (int64_t)count * size, off = recordOffset(ti, base, 1, size);
+  unsigned char *b = scratchBytes(n);
+  bool whole = stepInDay(ti) && readAt(off, b, n);
+  int bad = 0;
+  for (int32_t i = 1; i <= count; i++) {
+    if (whole) decode(b + (int64_t)(i - 1) * size, &out[i]);
+    else out[i] = Rec{};
+    bad += out[i].nr != i;
+  }
+  if (bad) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, what, R.path, "");
+    logRead("ReadStepFlows", 1, ti, off, whole ? 1 : 0);
+  }
+}
+}  // namespace
+
 void ReadStepFlows(int ti) {
   if (R.fd < 0) return;
   ResultsState.loaded = read_ambient_results(ti);
-  if (R.pfres && R.nafpt > 0) {
-    int64_t n = (int64_t)R.nafpt * R.Sp, off = recordOffset(ti, R.pathBase, 1, R.Sp);
-    unsigned char *b = scratchBytes(n);
-    bool whole = stepInDay(ti) && readAt(off, b, n);
-    int bad = 0;
-    for (int32_t i = 1; i <= R.nafpt; i++) {
-      if (whole) decodePath(b + (int64_t)(i - 1) * R.Sp, &R.fdat[i]);
-      else R.fdat[i] = SimPathRecord{0, 0.0f, 0.0f, 0.0f};
-      bad += R.fdat[i].nr != i;
-    }
-    if (bad) {
-      errorReport(ERROR_SEV, __FILE__, __LINE__, ".SIM read path error: ", R.path, "");
-      logRead("ReadStepFlows", 1, ti, off, whole ? 1 : 0);
-    }
-  }
-  if (R.zfres && R.nafnd > 1) {
-    int64_t n = (int64_t)(R.nafnd - 1) * R.Sz, off = recordOffset(ti, R.nodeBase, 1, R.Sz);
-    unsigned char *b = scratchBytes(n);
-    bool whole = stepInDay(ti) && readAt(off, b, n);
-    int bad = 0;
-    for (int32_t i = 1; i < R.nafnd; i++) {
-      if (whole) decodeNode(b + (int64_t)(i - 1) * R.Sz, &R.zdat[i]);
-      else R.zdat[i] = SimNodeRecord{0, 0.0f, 0.0f, 0.0f};
-      bad += R.zdat[i].nr != i;
-    }
-    if (bad) {
-      errorReport(ERROR_SEV, __FILE__, __LINE__, ".SIM read zone error: ", R.path, "");
-      logRead("ReadStepFlows", 1, ti, off, whole ? 1 : 0);
-    }
-  }
+  if (R.pfres && R.nafpt > 0)
+    readStepRecords(ti, R.nafpt, R.pathBase, R.Sp, decodePath, R.fdat, ".SIM read path error: ");
+  if (R.zfres && R.nafnd > 1)
+    readStepRecords(ti, R.nafnd - 1, R.nodeBase, R.Sz, decodeNode, R.zdat, ".SIM read zone error: ");
 }
 
 const SimPathRecord *StepPathRecord(int32_t simIndex) {

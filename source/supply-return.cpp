@@ -5,7 +5,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "item-links.h"
-#include "path-store.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "show-message.h"
@@ -67,7 +67,7 @@ int NewSupplyReturn(void *parent, int icon) {
   p.icn = (uint8_t)icon;
   p.dir = icon == IK_SUPPLY ? 2 : 5;
   setRoomSide(&p, icon);
-  const int32_t n = AddPathRecord(&p);
+  const int32_t n = AddPath(&p);
   int r, c;
   if (cursorCell(&r, &c)) {
     SketchGrid.cur.paths(r, c) = n;
@@ -82,10 +82,10 @@ int EditSupplyReturn(void *parent, int icon) {
   if (!cursorCell(&r, &c)) return 0;
   const int32_t n = SketchGrid.cur.paths(r, c);
   FlowPath p;
-  if (GetPathRecord(&p, n)) return 0;
+  if (GetPath(&p, n)) return 0;
   setRoomSide(&p, icon);
   if (!SupplyReturnPropSheet(parent, &p, icon)) return 0;
-  StorePathRecord(&p, n);
+  PutPath(&p, n);
   PlacedItemsModified = 1;
   return 1;
 }

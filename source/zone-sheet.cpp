@@ -332,19 +332,14 @@ void ZoneConcCommand(void *d, int id) {
       fillReactions(d);
       break;
     case IDC_ZN_REACTION_LIBRARY: {
-      SetLibraryDataType(LIB_REACTIONS, 1, 0, nullptr);
-      RunModelDialog(DLG_LIBRARY_MANAGER, d, nullptr);
-      NamedRecord *chosen = LibraryCtx.selected;
-      NamedRecord *inProject = chosen ? LookupElement(KnrLst.sorted.first, chosen->name) : nullptr;
-      if (inProject && inProject == chosen) z().reaction = reinterpret_cast<KineticReaction *>(inProject);
+      if (NamedRecord *r = PickInLibraryManager(d, LIB_REACTIONS, 1, KnrLst.sorted.first, true))
+        z().reaction = reinterpret_cast<KineticReaction *>(r);
       fillReactions(d);
       break;
     }
     case IDC_ZN_REACTION: {
-      FieldHandle combo = dlgItem(d, id);
-      char name[TEXT_LIST_CHARS] = "";
-      const int sel = listSelection(combo);
-      if (sel >= 0) listText(combo, sel, name, sizeof name);
+      char name[TEXT_LIST_CHARS];
+      listSelectedText(dlgItem(d, id), name, sizeof name);
       z().reaction = reinterpret_cast<KineticReaction *>(FindElement(KnrLst.sorted.first, name));
       fillReactions(d);
       break;

@@ -23,33 +23,9 @@ ZoneSheetFn ZoneSheet = nullptr;
 
 namespace {
 
-/* Freed records, reused before the pool is asked for a new one. */
-struct ZoneListState {
-  std::vector<Zone *> freed;
-} zl;
+FreeChain<Zone> zl;
 
 Zone *slotOf(int32_t n) { return n >= 1 && ZnLst.vec && n <= ZnLst.vec.hi ? ZnLst.vec[n] : nullptr; }
-
-void growTo(int32_t n) {
-  if (ZnLst.vec && n < ZnLst.vec.hi) return;
-  int hi = (ZnLst.vec ? ZnLst.vec.hi : 0) + 512;
-  while (hi <= n) hi += 512;
-  IdxVec<Zone *> v = alc_v<Zone *>(1, hi, "ZnLst");
-  for (int i = 1; i <= hi; i++) v[i] = nullptr;
-  for (int i = 1; ZnLst.vec && i <= ZnLst.vec.hi; i++) v[i] = ZnLst.vec[i];
-  if (ZnLst.vec) ZnLst.vec = free_v(ZnLst.vec, "ZnLst");
-  ZnLst.vec = v;
-}
-
-Zone *newRecord(void) {
-  if (!zl.freed.empty()) {
-    Zone *z = zl.freed.back();
-    zl.freed.pop_back();
-    return z;
-  }
-  ProjectPool();
-  return static_cast<Zone *>(blk_alc(&PrjPool, sizeof(Zone), "zone"));
-}
 
 /* The species' defaults in a vector of the pool "cblock" (null without species). */
 float *defaultConcentrations(const char *tag) {
@@ -69,8 +45,8 @@ void InitZoneList(void) { zl.freed.clear(); }
 Zone *StoreZone(const Zone *rec, int32_t n) {
   Zone *z = slotOf(n);
   if (!z) {
-    growTo(n);
-    z = newRecord();
+    GrowPlacedList(ZnLst, n + 1, 512, "ZnLst");  // a spare slot past n stays, as the reader leaves one
+    z = zl.take("zone");
     ZnLst.vec[n] = z;
   }
   if (z != rec) *z = *rec;

@@ -10,7 +10,7 @@
 #include "CUTILS.h"
 #include "UNITS.h"
 #include "ahs-sheet.h"
-#include "path-store.h"
+#include "paths.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
@@ -95,10 +95,10 @@ TEST_F(AhsSheetTest, PointSystemAndCfdPages) {
 
   // CFD path IDs: another path's is refused, an empty one clears the point's.
   FlowPath other;
-  PathRecordDefaults(&other, 1, 1);
+  DefaultPathAt(&other, 1, 1);
   snprintf(other.cfdName, sizeof other.cfdName, "inlet");
   other.cfd = 1;
-  AddPathRecord(&other);
+  AddPath(&other);
   point.nr = 2;
   snprintf(point.cfdName, sizeof point.cfdName, "old");
   PointCfdOpen(&d);

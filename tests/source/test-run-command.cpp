@@ -42,10 +42,10 @@ struct FakeProcess {
 int token;
 
 const EngineProcess FakeTable = {
-    [](const char *app, const char *line, int detached) -> void * {
+    [](const std::vector<std::string> &args, int detached) -> void * {
       fake.starts++;
-      fake.application = app;
-      fake.line = line;
+      fake.application = args[0];
+      BuildWindowsCommandLine(args, fake.line);  // the line Windows is given
       fake.detached = detached;
       return fake.startFails ? nullptr : &token;
     },

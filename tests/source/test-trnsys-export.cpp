@@ -16,7 +16,7 @@
 #include "editor-services.h"
 #include "heap.h"
 #include "levels.h"
-#include "path-store.h"
+#include "paths.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-text.h"
@@ -81,12 +81,12 @@ struct Trnsys : ::testing::Test {
   }
   FlowPath *path(Zone *from, Zone *to, FlowElement *e, float relHt = 0.0f) {
     FlowPath p;
-    PathRecordDefaults(&p, 1, 1);
+    DefaultPathAt(&p, 1, 1);
     p.from = from;
     p.to = to;
     p.elem = e;
     p.relHt = relHt;
-    return PthLst.vec[AddPathRecord(&p)];
+    return PthLst.vec[AddPath(&p)];
   }
   WindProfile *profile(const char *name, int type) {
     WindProfile *w = static_cast<WindProfile *>(blk_alc(ProjectPool(), sizeof(WindProfile), "wpf"));
