@@ -251,6 +251,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
+  InstallReportCommands();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};
