@@ -430,6 +430,7 @@ void XrtDumpChart(XrtHandle chart, FILE *out, int originX, int originY) {
   fprintf(out, "chart \"%s\" %d %d\n", chart->name.c_str(), chart->width, chart->height);
   fprintf(out, "plot %d %d %d %d\n", l.left + originX, l.top + originY, l.right + originX, l.bottom + originY);
   dumpAxis(out, "x", l.x);
+  if (ch.x.annotation == CHART_ANNOTATE_TIME) fprintf(out, "time %.17g\n", ch.x.timeOffset);
   dumpAxis(out, "y", l.y);
   if (l.hasY2) dumpAxis(out, "y2", l.y2);
   for (const ChartSeries &s : ch.series) {
