@@ -183,13 +183,13 @@ TEST(ChartKit, LogAxisLeavesZeroOutAsAHole) {
   EXPECT_GT(mid(4, 100, 5, 1000), 0) << "100 to 1000 joined";
   EXPECT_EQ(cv.count(0xFF0000, pixelX(l, 2) + 2, l.top, pixelX(l, 4) - 2, l.bottom), 0) << "no line through the 0";
   EXPECT_EQ(cv.at(pixelX(l, 4), pixelY(l.y, l, 100)), 0xFF0000u) << "100 after the hole shows";
-  char *text = nullptr;
-  size_t size = 0;
-  FILE *f = open_memstream(&text, &size);
+  FILE *f = tmpfile();
+  ASSERT_TRUE(f);
   XrtDumpChart(c, f, 10, 20);
+  rewind(f);
+  std::string dump;
+  for (int ch; (ch = fgetc(f)) != EOF;) dump += (char)ch;
   fclose(f);
-  std::string dump(text, size);
-  free(text);
   EXPECT_NE(dump.find("point hole\npoint 4 100\n"), std::string::npos) << dump;
   char plot[64];
   snprintf(plot, sizeof plot, "plot %d %d %d %d\n", l.left + 10, l.top + 20, l.right + 10, l.bottom + 20);
