@@ -743,8 +743,10 @@ void dumpCharts(FILE *f) {
       f);
 }
 
-bool chartStep(const std::vector<std::string> &w) {
+/* A chart step; *done false while it waits. False for another step. */
+bool chartStep(const std::vector<std::string> &w, bool *done) {
   const std::string &v = w[0];
+  *done = true;
   if (v == "chart-fixed") {  // chart-fixed CLASS: a window of the family showing the fixed chart
     SetChartWindowLoader(w[1].c_str(), fixedChartLoad, nullptr);
     if (!OpenChartWindow(w[1].c_str(), nullptr, nullptr)) fail("no %s window", w[1].c_str());
@@ -759,7 +761,8 @@ bool chartStep(const std::vector<std::string> &w) {
     return true;
   }
   if (v == "expect-chart-window") {  // expect-chart-window CLASS: a visible top-level window of the class
-    return topWindowOfClass(w[1]) != nullptr;
+    *done = topWindowOfClass(w[1]) != nullptr;
+    return true;
   }
   if (v == "screenshot-window") {  // screenshot-window NAME CLASS: the whole top-level window of the class
     HWND t = topWindowOfClass(w[2]);
@@ -1462,7 +1465,10 @@ bool stepDone(const std::vector<std::string> &w) {
     bool done = true;
     if (otherProcessStep(w, &done)) return done;
   }
-  if (chartStep(w)) return true;
+  {
+    bool done = true;
+    if (chartStep(w, &done)) return done;
+  }
   if (v == "chart-sample") {  // a window showing a sample chart through the chart control
     showChartSample();
     return true;
