@@ -1,0 +1,92 @@
+// exposure-chart: dialog 222 "Chart Control:  Transient Exposure Results" as rules over plain
+// controls (field-io), and the chart it asks for as plain data: one series per chosen
+// occupant over the chosen days, X in seconds of simulation time, Y in the chosen
+// concentration unit, with the legend, header, titles and tick rule. The dialog procedure
+// and the chart window ("wndclsExposGraph") are exposure-chart-win32's; the values come
+// from exposure-results.
+#ifndef NORVEL_EXPOSURE_CHART_H
+#define NORVEL_EXPOSURE_CHART_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Exposure;
+
+enum {
+  DLG_EXPOS_CHART = 222, HELP_TOPIC_EXPOS_CHART = 2017,
+  IDC_EXP_PLOT = 1, IDC_EXP_DONE = 2, IDC_EXP_FORMAT = 3, IDC_EXP_PRINT = 4,
+  IDC_EXP_LIST = 1854, IDC_EXP_ADD = 1720, IDC_EXP_REMOVE = 1223, IDC_EXP_NUMBER = 1855,
+  IDC_EXP_SPIN = 1857, IDC_EXP_COUNT = 1856, IDC_EXP_DESC = 1858, IDC_EXP_CTM = 1496, IDC_EXP_UNITS = 1859,
+  IDC_EXP_FIRST_DAY = 1467, IDC_EXP_LAST_DAY = 1469, IDC_EXP_FROM = 1471, IDC_EXP_TO = 1472,
+  IDC_EXP_COMMENT = 1887
+};
+enum { EXPOS_COMMENT_CHARS = 126 };
+
+/* An occupant chosen for the chart: its number (the key the list is sorted by, no two
+ * alike) and its legend label. */
+struct ExposChartItem {
+  int32_t key;
+  std::string label;
+};
+
+/* The dialog's state, from opening to Done. */
+struct ExposChartState {
+  int32_t count = 0;             // occupants of the project
+  int32_t occupant = 1;          // the current one, 1..count
+  const Exposure *current = nullptr;
+  int c = 0;                     // contaminant index
+  int unitKind = 0, unitIndex = 0;
+  std::string unitText;
+  int32_t plotFrom = 0, plotTo = 0;   // days of the year; over the year end when to < from
+  int32_t firstDay = 0, lastDay = 0;  // of the results
+  std::vector<ExposChartItem> items;  // occupants to plot, by number
+  std::string header[3];              // project, dates, comment
+  std::string yTitle;
+  std::vector<float> dayRows;         // one day of one occupant ("ctdat_exp")
+};
+extern ExposChartState ExposChart;
+
+/* WM_INITDIALOG (after the centring): cursorOccupant is the occupant under the sketch
+ * cursor (0 none). */
+void ExposChartOpen(void *dlg, int32_t cursorOccupant);
+/* The up-down control stepped (delta > 0 up): the occupant that follows, wrapping at both
+ * ends; applied and returned (the window side sets the control's position to it). */
+int32_t ExposChartStep(void *dlg, int delta);
+/* An edit field that lost the focus (number, dates, comment). */
+void ExposChartField(void *dlg, int id);
+/* Add, Remove, a contaminant or a unit chosen. */
+void ExposChartCommand(void *dlg, int id);
+/* Done: the lists and the day buffer freed. */
+void ExposChartDone(void);
+/* Inserts an item sorted by key; false (nothing changed) when the key is there already. */
+bool ExposChartInsert(std::vector<ExposChartItem> *items, const ExposChartItem &item);
+
+/* The chart as plain data. */
+struct ExposChartData {
+  int series = 0, points = 0;     // S and N
+  int32_t dt = 0;                 // listing step [s]
+  std::vector<double> x;          // N times [s]: the plot's first day's start time + i dt
+  std::vector<double> y;          // S x N values, series after series, in the display unit
+  std::vector<std::string> labels;  // S legend labels
+  std::string header[3], yTitle, xTitle;
+  double tickSpacing = 3600.0;    // s
+  const char *timeFormat = "%H";
+};
+
+/* The spacing of time ticks [s] for a plot whose last day spans s seconds, and the label
+ * format ("%H:%M" when ticks fall within the hour, else "%H"). */
+const char *ChartTimeTicks(int32_t span, double *spacing);
+/* The plot days from `from` to `to` in order (over the year end when to < from). */
+std::vector<int> ChartPlotDays(int from, int to);
+
+/* Tests: plot arrays above this many bytes cannot be had (0: as many as the system gives). */
+extern size_t ExposChartMemoryLimit;
+
+/* Reads the SIM file for the dialog's choices into out: 0 when out holds a new chart; 1
+ * when the load stopped (nothing to plot, "Not enough memory to show graph.", an ERROR
+ * while reading), out then as it was. The shown result day is current again afterwards. */
+int LoadExposChartData(ExposChartData *out);
+
+#endif
