@@ -20,7 +20,6 @@
 #include "wutils.h"
 
 ExposChartState ExposChart;
-size_t ExposChartMemoryLimit = 0;
 
 namespace {
 
@@ -28,10 +27,11 @@ ExposChartState &S = ExposChart;
 
 FieldHandle item(void *dlg, int id) { return dlgItem(dlg, id); }
 
-std::string occupantLabel(int32_t number) {
-  char text[16];
-  snprintf(text, sizeof text, "%4d", (int)number);
-  return text;
+/* Both templates: key the occupant's number, label "%4d" with it. */
+void setTemplates(int32_t number) {
+  S.occupantItem.head.key = S.legendItem.head.key = number;
+  snprintf(S.occupantItem.label, sizeof S.occupantItem.label, "%4d", (int)number);
+  snprintf(S.legendItem.label, sizeof S.legendItem.label, "%4d", (int)number);
 }
 
 const Exposure *occupantRecord(int32_t number) { return PlacedRecord(PxLst, number); }
@@ -58,22 +58,22 @@ void takeContaminant(void *dlg, int c) {
   buildYTitle();
 }
 
-void showList(void *dlg, const std::string &select) {
-  FieldHandle list = item(dlg, IDC_EXP_LIST);
-  listReset(list);
-  int sel = 0;
-  for (size_t i = 0; i < S.items.size(); i++) {
-    listAdd(list, S.items[i].label.c_str());
-    if (S.items[i].label == select) sel = (int)i;
-  }
-  listSelect(list, S.items.empty() ? -1 : sel);
-  fieldEnable(item(dlg, IDC_EXP_PLOT), !S.items.empty());
+void enablePlot(void *dlg) { fieldEnable(item(dlg, IDC_EXP_PLOT), S.occupants != nullptr); }
+
+/* Inserts the current occupant into both lists; shown when the list-box list took it. */
+void addOccupant(void *dlg) {
+  if (!S.current) return;
+  OListNode *taken = OListInsert(&S.occupants, &S.occupantItem, OLIST_ITEM);
+  OListInsert(&S.legend, &S.legendItem, OLIST_LEGEND);
+  if (taken) FillChartItemListBox(item(dlg, IDC_EXP_LIST), S.occupants, S.occupantItem.label);
+  enablePlot(dlg);
 }
 
 void applyOccupant(void *dlg) {
   S.current = occupantRecord(S.occupant);
   if (!S.current) return;
   fieldSet(item(dlg, IDC_EXP_DESC), S.current->desc);
+  setTemplates(S.occupant);
 }
 
 void showOccupantNumber(void *dlg) {
@@ -83,21 +83,12 @@ void showOccupantNumber(void *dlg) {
 
 }  // namespace
 
-bool ExposChartInsert(std::vector<ExposChartItem> *items, const ExposChartItem &it) {
-  auto at = items->begin();
-  while (at != items->end() && at->key < it.key) ++at;
-  if (at != items->end() && at->key == it.key) return false;
-  items->insert(at, it);
-  return true;
-}
-
 void ExposChartOpen(void *dlg, int32_t cursorOccupant) {
   S.count = PxLst.count;
-  S.items.clear();
+  ExposChartDone();
   S.plotFrom = S.plotTo = ResultsState.day;
   S.firstDay = SimResults.startDay;
   S.lastDay = SimResults.endDay;
-  S.dayRows.clear();
   S.occupant = cursorOccupant > 0 ? cursorOccupant : 1;
   if (S.occupant > S.count) S.occupant = S.count > 0 ? 1 : 0;
   S.current = occupantRecord(S.occupant);
@@ -116,8 +107,8 @@ void ExposChartOpen(void *dlg, int32_t cursorOccupant) {
   } else {
     fShowNA(item(dlg, IDC_EXP_NUMBER), 1);
   }
-  if (S.current) ExposChartInsert(&S.items, {S.occupant, occupantLabel(S.occupant)});
-  showList(dlg, occupantLabel(S.occupant));
+  setTemplates(S.occupant);
+  addOccupant(dlg);
   fFillSpeciesCombo(item(dlg, IDC_EXP_CTM), nctm > 0 ? Ctm[0] : nullptr, 0);
   listSelect(item(dlg, IDC_EXP_CTM), 0);
   const bool anyResults = SimFileIsOpen() && (SimResults.pfres || SimResults.zfres || SimResults.zcres);
@@ -129,6 +120,7 @@ void ExposChartOpen(void *dlg, int32_t cursorOccupant) {
     fShowDateField(&last, &S.lastDay);
     fShowDateField(&from, &S.plotFrom);
     fShowDateField(&to, &S.plotTo);
+    buildDateLine();   // the header names the days plotted
   } else {
     for (int id : {IDC_EXP_FIRST_DAY, IDC_EXP_LAST_DAY, IDC_EXP_FROM, IDC_EXP_TO}) fShowNA(item(dlg, id), 1);
   }
@@ -178,18 +170,16 @@ void ExposChartField(void *dlg, int id) {
 
 void ExposChartCommand(void *dlg, int id) {
   switch (id) {
-    case IDC_EXP_ADD: {
-      if (!S.current) return;
-      std::string label = occupantLabel(S.occupant);
-      if (ExposChartInsert(&S.items, {S.occupant, label})) showList(dlg, label);
-      fieldEnable(item(dlg, IDC_EXP_PLOT), !S.items.empty());
+    case IDC_EXP_ADD:
+      addOccupant(dlg);
       break;
-    }
     case IDC_EXP_REMOVE: {
       int sel = listSelection(item(dlg, IDC_EXP_LIST));
-      if (sel < 0 || sel >= (int)S.items.size()) return;
-      S.items.erase(S.items.begin() + sel);
-      showList(dlg, sel < (int)S.items.size() ? S.items[sel].label : "");
+      if (sel < 0) return;
+      OListNode *next = OListRemoveAt(&S.occupants, sel);
+      OListRemoveAt(&S.legend, sel);
+      FillChartItemListBox(item(dlg, IDC_EXP_LIST), S.occupants, next ? OListLabel(next) : nullptr);
+      enablePlot(dlg);
       break;
     }
     case IDC_EXP_CTM:
@@ -207,29 +197,14 @@ void ExposChartCommand(void *dlg, int id) {
 }
 
 void ExposChartDone(void) {
-  S.items.clear();
-  S.items.shrink_to_fit();
+  S.occupants = OListFree(S.occupants);
+  S.legend = OListFree(S.legend);
   S.dayRows.clear();
   S.dayRows.shrink_to_fit();
   S.current = nullptr;
 }
 
 /* ---- the chart's data ------------------------------------------------------------------ */
-
-const char *ChartTimeTicks(int32_t span, double *spacing) {
-  static const struct {
-    int32_t below;
-    int K;
-  } rule[] = {{660, 60}, {720, 1}, {1320, 30}, {1800, 1}, {3300, 12}, {3600, 1}, {5400, 6}, {9900, 4}};
-  int K = 1;
-  for (const auto &r : rule)
-    if (span < r.below) {
-      K = r.K;
-      break;
-    }
-  *spacing = 3600.0 / K;
-  return K > 1 ? "%H:%M" : "%H";
-}
 
 std::vector<int> ChartPlotDays(int from, int to) {
   std::vector<int> days;
@@ -255,7 +230,7 @@ struct ShownDay {
 
 bool reserve(std::vector<double> &v, uint64_t count) {
   if (count > SIZE_MAX / sizeof(double)) return false;
-  if (ExposChartMemoryLimit && count * sizeof(double) > ExposChartMemoryLimit) return false;
+  if (CtmPlotAllocRefused && CtmPlotAllocRefused((size_t)count * sizeof(double))) return false;
   try {
     v.assign((size_t)count, 0.0);
   } catch (const std::bad_alloc &) {
@@ -266,8 +241,8 @@ bool reserve(std::vector<double> &v, uint64_t count) {
 
 }  // namespace
 
-int LoadExposChartData(ExposChartData *out) {
-  if (S.items.empty() || !SimFileIsOpen() || nctm < 1) return 1;
+int LoadExposChartData(CtmChartData *out) {
+  if (!S.occupants || !SimFileIsOpen() || nctm < 1) return 1;
   const int errors = errCount;
   ShownDay shown;
   const std::vector<int> days = ChartPlotDays(S.plotFrom, S.plotTo);
@@ -279,17 +254,16 @@ int LoadExposChartData(ExposChartData *out) {
     if (lastN < 0) return 1;
     N += (uint64_t)lastN;
   }
-  const uint64_t series = S.items.size();
-  ExposChartData d;
-  if (N > (uint64_t)INT32_MAX || !reserve(d.x, N) || series > UINT64_MAX / N || !reserve(d.y, series * N)) {
+  const uint64_t series = (uint64_t)OListCount(S.occupants);
+  CtmChartData d;
+  if (N > (uint64_t)INT32_MAX || !reserve(d.X, N) || series > UINT64_MAX / N || !reserve(d.Y, series * N)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 1;
   }
-  d.series = (int)series;
-  d.points = (int)N;
-  d.dt = SimResults.dt;
+  d.S = (int)series;
+  d.N = (int)N;
   const int32_t t0 = S.plotFrom == SimResults.startDay ? SimResults.startTime : 0;
-  for (uint64_t i = 0; i < N; i++) d.x[i] = (double)t0 + (double)i * SimResults.dt;
+  for (uint64_t i = 0; i < N; i++) d.X[i] = (double)t0 + (double)i * SimResults.dt;
   ExposureWork w;
   unitSpecies = Ctm[S.c];
   const int nc = nctm;
@@ -297,8 +271,9 @@ int LoadExposChartData(ExposChartData *out) {
   for (size_t di = 0; di < days.size(); di++) {
     const bool lastDay = di + 1 == days.size();
     int m = 0;
-    for (uint64_t k = 0; k < series; k++) {
-      w.exposure = occupantRecord(S.items[k].key);
+    uint64_t k = 0;
+    for (const OListNode *p = S.occupants; p; p = p->next, k++) {
+      w.exposure = occupantRecord(p->key);
       int n = ReadExposureDay(S.dayRows, &w, days[di], nullptr, nullptr, nullptr);
       // Only what this load reported stops it: an ERROR from before stays the user's past.
       if (n < 0 || errCount != errors) return 1;
@@ -306,16 +281,19 @@ int LoadExposChartData(ExposChartData *out) {
       for (int r = 0; r < m && o + r < N; r++) {
         float v = ConvertUnits(S.dayRows[(size_t)r * nc + S.c], 1, S.unitKind, S.unitIndex);
         if (unitError) return 1;
-        d.y[k * N + o + r] = v;
+        d.Y[k * N + o + r] = v;
       }
     }
     o += (uint64_t)m;
   }
-  for (const ExposChartItem &it : S.items) d.labels.push_back(it.label);
+  for (const OListNode *p = S.legend; p; p = p->next) d.labels.push_back(OListLabel(p));
+  d.labels.resize((size_t)d.S);
   for (int i = 0; i < 3; i++) d.header[i] = S.header[i];
   d.yTitle = S.yTitle;
   d.xTitle = "Time of Day [hour]";
-  d.timeFormat = ChartTimeTicks(SimResults.dt * lastN, &d.tickSpacing);
+  const char *format;
+  CtmTickRule((int64_t)SimResults.dt * lastN, &d.tickSpacing, &format);
+  d.timeFormat = format;
   *out = std::move(d);
   return 0;
 }

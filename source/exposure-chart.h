@@ -1,7 +1,8 @@
 // exposure-chart: dialog 222 "Chart Control:  Transient Exposure Results" as rules over plain
 // controls (field-io), and the chart it asks for as plain data: one series per chosen
 // occupant over the chosen days, X in seconds of simulation time, Y in the chosen
-// concentration unit, with the legend, header, titles and tick rule. The dialog procedure
+// concentration unit, with the legend, header, titles and tick rule (those of the
+// contaminant chart, whose data form it shares). The dialog procedure
 // and the chart window ("wndclsExposGraph") are exposure-chart-win32's; the values come
 // from exposure-results.
 #ifndef NORVEL_EXPOSURE_CHART_H
@@ -11,6 +12,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "chart-items.h"
+#include "contam-chart.h"
 
 struct Exposure;
 
@@ -24,13 +28,6 @@ enum {
 };
 enum { EXPOS_COMMENT_CHARS = 126 };
 
-/* An occupant chosen for the chart: its number (the key the list is sorted by, no two
- * alike) and its legend label. */
-struct ExposChartItem {
-  int32_t key;
-  std::string label;
-};
-
 /* The dialog's state, from opening to Done. */
 struct ExposChartState {
   int32_t count = 0;             // occupants of the project
@@ -41,7 +38,10 @@ struct ExposChartState {
   std::string unitText;
   int32_t plotFrom = 0, plotTo = 0;   // days of the year; over the year end when to < from
   int32_t firstDay = 0, lastDay = 0;  // of the results
-  std::vector<ExposChartItem> items;  // occupants to plot, by number
+  OListNode *occupants = nullptr;     // kind 0: key the occupant's number, the list box's labels
+  OListNode *legend = nullptr;        // kind 3: the same keys, the series labels
+  ChartItemNode occupantItem{};       // the templates of the current occupant
+  LegendItemNode legendItem{};
   std::string header[3];              // project, dates, comment
   std::string yTitle;
   std::vector<float> dayRows;         // one day of one occupant ("ctdat_exp")
@@ -60,33 +60,16 @@ void ExposChartField(void *dlg, int id);
 void ExposChartCommand(void *dlg, int id);
 /* Done: the lists and the day buffer freed. */
 void ExposChartDone(void);
-/* Inserts an item sorted by key; false (nothing changed) when the key is there already. */
-bool ExposChartInsert(std::vector<ExposChartItem> *items, const ExposChartItem &item);
 
-/* The chart as plain data. */
-struct ExposChartData {
-  int series = 0, points = 0;     // S and N
-  int32_t dt = 0;                 // listing step [s]
-  std::vector<double> x;          // N times [s]: the plot's first day's start time + i dt
-  std::vector<double> y;          // S x N values, series after series, in the display unit
-  std::vector<std::string> labels;  // S legend labels
-  std::string header[3], yTitle, xTitle;
-  double tickSpacing = 3600.0;    // s
-  const char *timeFormat = "%H";
-};
-
-/* The spacing of time ticks [s] for a plot whose last day spans s seconds, and the label
- * format ("%H:%M" when ticks fall within the hour, else "%H"). */
-const char *ChartTimeTicks(int32_t span, double *spacing);
-/* The plot days from `from` to `to` in order (over the year end when to < from). */
+/* The plot days from `from` to `to` in order (over the year end when to < from); none
+ * when either is not a day of the year. */
 std::vector<int> ChartPlotDays(int from, int to);
 
-/* Tests: plot arrays above this many bytes cannot be had (0: as many as the system gives). */
-extern size_t ExposChartMemoryLimit;
-
-/* Reads the SIM file for the dialog's choices into out: 0 when out holds a new chart; 1
- * when the load stopped (nothing to plot, "Not enough memory to show graph.", an ERROR
- * while reading), out then as it was. The shown result day is current again afterwards. */
-int LoadExposChartData(ExposChartData *out);
+/* Reads the SIM file for the dialog's choices into out (the result charts' one form of
+ * chart data, contam-chart's): 0 when out holds a new chart; 1 when the load stopped
+ * (nothing to plot, "Not enough memory to show graph." (plot arrays refused through
+ * CtmPlotAllocRefused in tests), an ERROR reported while reading), out then as it was.
+ * The shown result day is current again afterwards. */
+int LoadExposChartData(CtmChartData *out);
 
 #endif

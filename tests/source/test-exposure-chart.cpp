@@ -79,7 +79,7 @@ protected:
   void TearDown() override {
     if (SimFileIsOpen()) CloseSimFile();
     ExposChartDone();
-    ExposChartMemoryLimit = 0;
+    CtmPlotAllocRefused = nullptr;
     endEditorSession();
   }
   void open(const std::vector<std::string> &schedules, int32_t dt, int d0, int32_t t0, int d1, int32_t t1,
@@ -226,27 +226,27 @@ TEST_F(ExposureFile, ChartOverTwoDays) {
   ResultsState.loaded = 1;
   Dialog d;
   ExposChartOpen(&d, 2);
-  ExposChart.occupant = 1;
-  ExposChart.current = PxLst.vec[1];
+  fieldSet(d.h(IDC_EXP_NUMBER), "1");
+  ExposChartField(&d, IDC_EXP_NUMBER);
   ExposChartCommand(&d, IDC_EXP_ADD);
-  ASSERT_EQ(ExposChart.items.size(), 2u);
+  ASSERT_EQ(OListCount(ExposChart.occupants), 2);
   fieldSet(d.h(IDC_EXP_TO), "Jan02");
   ExposChartField(&d, IDC_EXP_TO);
-  ExposChartData c;
+  CtmChartData c;
   ASSERT_EQ(LoadExposChartData(&c), 0) << messages.all;
   const int N = 1 + 96 + 144;
-  EXPECT_EQ(c.series, 2);
-  EXPECT_EQ(c.points, N);
-  ASSERT_EQ(c.y.size(), 2u * N);
-  EXPECT_EQ(c.x[0], 28800.0);
-  EXPECT_EQ(c.x[N - 1], 28800.0 + 600.0 * (N - 1));
+  EXPECT_EQ(c.S, 2);
+  EXPECT_EQ(c.N, N);
+  ASSERT_EQ(c.Y.size(), 2u * N);
+  EXPECT_EQ(c.X[0], 28800.0);
+  EXPECT_EQ(c.X[N - 1], 28800.0 + 600.0 * (N - 1));
   EXPECT_EQ(c.labels, (std::vector<std::string>{"   1", "   2"}));
-  EXPECT_FLOAT_EQ((float)c.y[0], (float)room(1, 28800));
-  EXPECT_NEAR(c.y[96], room(1, 0), 1e-11);            // day 2's row 0 follows day 1's 96 steps
-  EXPECT_NEAR(c.y[N - 1], room(1, 86400 - 300), 1e-11);
-  EXPECT_NEAR(c.y[N + 1], room(2, 28800 + 300), 1e-11);
+  EXPECT_FLOAT_EQ((float)c.Y[0], (float)room(1, 28800));
+  EXPECT_NEAR(c.Y[96], room(1, 0), 1e-11);            // day 2's row 0 follows day 1's 96 steps
+  EXPECT_NEAR(c.Y[N - 1], room(1, 86400 - 300), 1e-11);
+  EXPECT_NEAR(c.Y[N + 1], room(2, 28800 + 300), 1e-11);
   EXPECT_EQ(c.tickSpacing, 3600.0);
-  EXPECT_STREQ(c.timeFormat, "%H");
+  EXPECT_EQ(c.timeFormat, "%H");
   EXPECT_EQ(c.yTitle, "CO2 concentration [kg/kg]");
   EXPECT_EQ(c.header[1], "Date: Jan01 - Jan02");
   EXPECT_EQ(ResultsState.day, 2);
@@ -265,16 +265,16 @@ TEST_F(ExposureFile, ChartFaults) {
   EXPECT_EQ(ExposChart.unitIndex, 0);
   EXPECT_EQ(ExposChart.unitText, "kg/kg");
   errorReport(ERROR_SEV, __FILE__, __LINE__, "an earlier fault", "");
-  ExposChartData c;
+  CtmChartData c;
   ASSERT_EQ(LoadExposChartData(&c), 0) << messages.all;
-  EXPECT_EQ(c.points, 25);
-  EXPECT_NEAR(c.y[24], room(1, 86400 - 1800), 1e-11);
-  ExposChartMemoryLimit = 100;
-  ExposChartData kept = c;
+  EXPECT_EQ(c.N, 25);
+  EXPECT_NEAR(c.Y[24], room(1, 86400 - 1800), 1e-11);
+  CtmPlotAllocRefused = [](size_t bytes) { return bytes > 100 ? 1 : 0; };
+  CtmChartData kept = c;
   EXPECT_EQ(LoadExposChartData(&c), 1);
   EXPECT_TRUE(messages.contains("Not enough memory to show graph.")) << messages.all;
-  EXPECT_EQ(c.y, kept.y);
-  ExposChartMemoryLimit = 0;
+  EXPECT_EQ(c.Y, kept.Y);
+  CtmPlotAllocRefused = nullptr;
   // Day 1's first time record with day type 13.
   const long first = (long)SimResults.dataStart;
   CloseSimFile();
@@ -288,22 +288,10 @@ TEST_F(ExposureFile, ChartFaults) {
   EXPECT_EQ(SimResults.timw.dayType, 13);
   EXPECT_EQ(LoadExposChartData(&c), 1);
   EXPECT_TRUE(messages.contains("invalid day type: 13")) << messages.all;
-  EXPECT_EQ(c.y, kept.y);
+  EXPECT_EQ(c.Y, kept.Y);
 }
 
-TEST(ExposureChartRules, TicksAndDays) {
-  struct Case {
-    int32_t span;
-    double spacing;
-    const char *format;
-  } cases[] = {{600, 60, "%H:%M"},   {660, 3600, "%H"}, {1200, 120, "%H:%M"}, {1800, 300, "%H:%M"},
-               {3300, 3600, "%H"},   {3600, 600, "%H:%M"}, {5400, 900, "%H:%M"}, {9900, 3600, "%H"},
-               {86400, 3600, "%H"}};
-  for (const Case &c : cases) {
-    double s = 0;
-    EXPECT_STREQ(ChartTimeTicks(c.span, &s), c.format) << c.span;
-    EXPECT_EQ(s, c.spacing) << c.span;
-  }
+TEST(ExposureChartRules, PlotDays) {
   EXPECT_EQ(ChartPlotDays(364, 2), (std::vector<int>{364, 365, 1, 2}));
   EXPECT_EQ(ChartPlotDays(5, 5), (std::vector<int>{5}));
   EXPECT_TRUE(ChartPlotDays(0, 5).empty());
@@ -342,7 +330,7 @@ TEST_F(ExposureFile, DialogRules) {
   ExposChartCommand(&d, IDC_EXP_REMOVE);
   EXPECT_TRUE(d.rows(IDC_EXP_LIST).empty());
   EXPECT_FALSE(d[IDC_EXP_PLOT].field.enabled);
-  ExposChartData c;
+  CtmChartData c;
   EXPECT_EQ(LoadExposChartData(&c), 1);   // nothing to plot
   // A unit chosen: the title follows and the values are shown in it.
   ASSERT_GT(d[IDC_EXP_UNITS].count, 1);
@@ -353,7 +341,7 @@ TEST_F(ExposureFile, DialogRules) {
   ExposChartCommand(&d, IDC_EXP_ADD);
   ASSERT_EQ(LoadExposChartData(&c), 0) << messages.all;
   unitSpecies = Ctm[0];
-  EXPECT_FLOAT_EQ((float)c.y[1], ConvertUnits(room(1, 1800), 1, ExposChart.unitKind, 1));
+  EXPECT_FLOAT_EQ((float)c.Y[1], ConvertUnits(room(1, 1800), 1, ExposChart.unitKind, 1));
   fieldSet(d.h(IDC_EXP_TO), "Jan02");
   ExposChartField(&d, IDC_EXP_TO);
   EXPECT_EQ(ExposChart.header[1], "Date: Jan01 - Jan02");
