@@ -15,6 +15,8 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "sim-file.h"
+#include "sketch-grid.h"
+#include "sketch-icons.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "wutils.h"
@@ -82,6 +84,14 @@ void showOccupantNumber(void *dlg) {
 }
 
 }  // namespace
+
+int32_t ExposChartCursorOccupant(void) {
+  const int r = SketchView.cursorRow, c = SketchView.cursorCol;
+  const CellSet &g = SketchGrid.cur;
+  if (!g.sketch || !g.paths || r < 0 || c < 0 || r >= SketchGrid.rows || c >= SketchGrid.cols) return 0;
+  if (g.sketch(r, c) != IK_OCCUPANT) return 0;
+  return g.paths(r, c) > 0 ? g.paths(r, c) : 1;
+}
 
 void ExposChartOpen(void *dlg, int32_t cursorOccupant) {
   S.count = PxLst.count;

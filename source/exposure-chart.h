@@ -48,6 +48,9 @@ struct ExposChartState {
 };
 extern ExposChartState ExposChart;
 
+/* The occupant the sketchpad's cursor cell holds (an occupant icon's number, 1 for an icon
+ * not yet numbered); 0 when the cell holds none. */
+int32_t ExposChartCursorOccupant(void);
 /* WM_INITDIALOG (after the centring): cursorOccupant is the occupant under the sketch
  * cursor (0 none). */
 void ExposChartOpen(void *dlg, int32_t cursorOccupant);

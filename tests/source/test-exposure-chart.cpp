@@ -21,6 +21,8 @@
 #include "prj-text.h"
 #include "sim-builder.h"
 #include "sim-file.h"
+#include "sketch-grid.h"
+#include "sketch-icons.h"
 #include "test-support.h"
 
 namespace {
@@ -302,8 +304,14 @@ TEST(ExposureChartRules, PlotDays) {
  * "Plot Data" enabled while the list holds any, a unit chosen, the dates and comment. */
 TEST_F(ExposureFile, DialogRules) {
   open({allDayRoom1, allDayRoom1, allDayRoom1}, 3600, 1, 0, 2, 86400);
+  // The occupant under the cursor: an icon's number, 1 for one not numbered yet, else none.
+  SketchView.cursorRow = 3, SketchView.cursorCol = 4;
+  EXPECT_EQ(ExposChartCursorOccupant(), 0);
+  SketchGrid.cur.sketch(3, 4) = IK_OCCUPANT;
+  EXPECT_EQ(ExposChartCursorOccupant(), 1);
+  SketchGrid.cur.paths(3, 4) = 3;
   Dialog d;
-  ExposChartOpen(&d, 3);
+  ExposChartOpen(&d, ExposChartCursorOccupant());
   EXPECT_EQ(d.text(IDC_EXP_COUNT), "3");
   EXPECT_EQ(d.text(IDC_EXP_NUMBER), "3");
   EXPECT_EQ(d.text(IDC_EXP_DESC), "occupant 3");
