@@ -177,6 +177,50 @@ TEST_F(FlowReport, AirflowReportOfAnotherDay) {
   expectShownStep();
 }
 
+/* A simple air-handling system serving zone A: its supply path enters A (" supply "), its
+ * return path leaves it (" return ", negated), no pressure difference ("n/a"); the systems
+ * table lists its recirculation and outdoor-air flows. */
+TEST_F(FlowReport, SystemPathsAndTheSystemsTable) {
+  std::string text = noDuctProject();
+  std::map<std::string, std::string> sections = {
+      {"levels plus icon data", levels({{{5, 3, 3, 1}}})},
+      {"simple AHS", "1 ! simple AHS:\n! # zr# zs# pr# ps# px# name\n  1   2   3   1   2   3 0 Sys1\nsystem\n-999\n"},
+      {"zones",
+       "3 ! zones:\n"
+       "   1 0x03 0 0 0 1 0.000 50 293.15 0 A -1 0 0 0 0 0 0 0\n"
+       "   2 0x0a 0 0 0 1 0.000 1 293.15 0 Sys1(Rec) -1 0 0 0 0 0 0 0\n"
+       "   3 0x0a 0 0 0 1 0.000 1 293.15 0 Sys1(Sup) -1 0 0 0 0 0 0 0\n"
+       "-999\n"},
+      {"flow paths",
+       "5 ! flow paths:\n"
+       "   1 16  2  3 0 0 0 0 0 0 1 0 0 0 1 0 0 0 0.2 0 0 0 0 -1 0 0 0 0 0 0\n"
+       "   2 32 -1  3 0 0 0 0 0 0 1 0 0 0 1 0 0 0 0.05 0 0 0 0 -1 0 0 0 0 0 0\n"
+       "   3 64  2 -1 0 0 0 0 0 0 1 0 0 0 1 0 0 0 0 0 0 0 0 -1 0 0 0 0 0 0\n"
+       "   4  8  3  1 0 0 0 1 0 0 1 3 3 2.5 1 0 0 0 0.1 0 0 130 0 -1 0 0 0 0 0 0\n"
+       "   5  8  1  2 0 0 0 1 0 0 1 3 4 2.5 1 0 0 0 0.1 0 0 130 0 -1 0 0 0 0 0 0\n"
+       "-999\n"},
+  };
+  for (const auto &s : sections) {
+    std::string old = sectionOf(text, s.first);
+    ASSERT_FALSE(old.empty()) << s.first;
+    text.replace(text.find(old), old.size(), s.second);
+  }
+  open(text);
+  std::string report = run("report.txt", [](FILE *f, const char *p) { return ReportPathFlows(f, p, 11, 43200); });
+  const std::string blank21(21, ' ');
+  const std::string zoneA = "zone      P      T      path        from          dP      Flow1      Flow2\n"
+                            "A    " "    10.5" "   20.0 " " supply   " "        Sys1" " " "      n/a " "    0.0300" " " "\n" +
+                            blank21 + " return   " "        Sys1" " " "      n/a " "   -0.0300" " " "\n"
+                            "\n"
+                            "systems:\n"
+                            "        name       air flows:\n"
+                            "                recirc    outside\n"
+                            "        Sys1" "    0.2000" "   -0.1500" "\n"
+                            "\n"
+                            "\n Note:\n";
+  EXPECT_NE(report.find(zoneA), std::string::npos) << report;
+}
+
 /* The zone table: [A][B] 0.2 and [B][A] 0.05 from the two-way path, the ambient row and
  * column, the duct row from the terminal's duct, C's empty row, the volumes. */
 TEST_F(FlowReport, ZoneTableAtOneTime) {
@@ -398,14 +442,18 @@ TEST_F(FlowReport, FilesThatCannotBeWritten) {
     EXPECT_FALSE(fileExists(path));
     expectShownStep();
   }
-  FILE *full = fopen("/dev/full", "w");
+#if !defined(_WIN32)
+  struct stat device;
+  FILE *full = stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode) ? fopen("/dev/full", "w") : nullptr;
   if (full) {
     ReportCapture cap;
     EXPECT_EQ(ExportAvgZoneFlows(full, "/dev/full", 10, 6 * 3600, 12, 12 * 3600), 1);
     EXPECT_TRUE(cap.contains("/dev/full")) << cap.all;
     struct stat st;
-    EXPECT_EQ(stat("/dev/full", &st), 0);   // still there
+    ASSERT_EQ(stat("/dev/full", &st), 0);   // still there, still the device
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
   }
+#endif
 }
 
 }  // namespace
