@@ -1,5 +1,6 @@
 # GUI tests, runs from the editor: the Simulation Parameters sheet, the engine started as a
-# child process and watched, the ways it ends (the fake engine in its place).
+# child process and watched, the ways it ends (the fake engine in its place), a damaged SIM
+# file met by Alt+R.
 # Sourced by ../run-gui.sh (CTest gui-run), which gives run, ok, fail, winpath, $DATA,
 # $WORK, $SHOTS, $SMALL, $ENGINE, $WINE64, $PRJTOOL, $FAKE; a scenario is a run line here
 # with its checks after it.
