@@ -949,6 +949,10 @@ bool otherProcessStep(const std::vector<std::string> &w, bool *done) {
     if (SimRunning != num(w[1])) fail("SimRunning is %d", SimRunning);
     return true;
   }
+  if (v == "await-run-end") {  // await-run-end: the watched engine has ended and the editor saw it
+    *done = !SimRunning;
+    return true;
+  }
   return false;
 }
 
