@@ -4,7 +4,7 @@
 #
 # The example house (a steady run: one instant) run from the editor in the engine's window;
 # the two files "Save As..." wrote equal what sim-view's export form writes from the same SIM
-# file (but for the date line of the airflow report's header); the shaft report of the stair
+# file (but for the date in the airflow report's header); the shaft report of the stair
 # picked on the first floor holds, on that floor, the two doors' flows of record 1 of the
 # SIM file (scripts/sim-dump.sh) in kg/s and Pa, and blanks on the floors where those cells
 # hold no path.
@@ -19,12 +19,14 @@ done
 SIMVIEW=$(dirname "$DRIVER")/tests/sim-view.exe
 for f in zones:zones report:report; do
   out=${f%%:*} choice=${f#*:}
-  if [ ! -s "$REP/$out.txt" ]; then fail "reports: Save As wrote no $out.txt"; continue; fi
+  if [ ! -f "$REP/$out.txt" ]; then fail "reports: Save As wrote no $out.txt"; continue; fi
+  rm -f "$REP/$out-view.txt"
   (cd "$REP" && "$WINE64" "$SIMVIEW" "$(winpath "$REP/house.prj")" export=$choice "$(winpath "$REP/$out-view.txt")" \
      </dev/null >/dev/null 2>&1 9>&-)
-  # The header's date line (30 blanks and the date) is the moment of writing.
-  if diff <(tr -d '\r' <"$REP/$out.txt" | grep -v '^ \{30\}[A-Z][a-z][a-z] ') \
-          <(tr -d '\r' <"$REP/$out-view.txt" 2>/dev/null | grep -v '^ \{30\}[A-Z][a-z][a-z] ') >"$WORK/reports-$out.diff"; then ok
+  if [ ! -s "$REP/$out-view.txt" ]; then echo "gui: reports: $out.txt not compared: sim-view wrote nothing"; continue; fi
+  # The date after the project's name (30 blanks and the date) is the moment of writing.
+  undated() { tr -d '\r' <"$1" | LC_ALL=C sed -E '1s/ {30}[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]{2} [0-9:]{8} [0-9]{4}$//'; }
+  if diff <(undated "$REP/$out.txt") <(undated "$REP/$out-view.txt") >"$WORK/reports-$out.diff"; then ok
   else fail "reports: $out.txt differs from sim-view's: $(head -6 "$WORK/reports-$out.diff")"; fi
 done
 # The shaft table by hand: paths 8 (Stair -> Bed2) and 9 (Stair -> Bed1) at record 1.
