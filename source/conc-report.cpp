@@ -4,6 +4,7 @@
 // large building costs a few reads per step, not one per zone.
 #include "conc-report.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "UNITS.h"

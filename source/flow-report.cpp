@@ -498,10 +498,12 @@ namespace {
 
 void tableRow(FILE *f, const ZoneFlowTable *t, int i) {
   const ZoneFlowCell *c = t->cells.data() + t->rowStart[(size_t)i], *end = t->cells.data() + t->rowStart[(size_t)i + 1];
+  // Most cells are empty: their text is made once.
+  char zero[16];
+  const int zeroLength = snprintf(zero, sizeof zero, "\t%s", fmtFloat(0.0f, 6));
   for (int j = 1; j <= t->A; j++) {
-    double v = 0.0;
-    if (c != end && c->to == j) v = (c++)->flow;
-    fprintf(f, "\t%s", fmtFloat((float)v, 6));
+    if (c != end && c->to == j) fprintf(f, "\t%s", fmtFloat((float)(c++)->flow, 6));
+    else fwrite(zero, 1, (size_t)zeroLength, f);
   }
 }
 
