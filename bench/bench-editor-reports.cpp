@@ -10,26 +10,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "bench-editor-year.h"
 #include "conc-report.h"
 #include "display-modes.h"
-#include "editor-core-hooks.h"
-#include "editor-services.h"
 #include "flow-report.h"
-#include "gen-building.h"
 #include "prj-read.h"
-#include "program-config.h"
-#include "project-life.h"
-#include "sim-builder.h"
 #include "sim-file.h"
-#include "sketch-grid.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 #if defined(_WIN32)
 const char *const NULL_DEVICE = "NUL";
@@ -37,44 +28,16 @@ const char *const NULL_DEVICE = "NUL";
 const char *const NULL_DEVICE = "/dev/null";
 #endif
 
-struct YearFile {
-  std::string dir, prj, sim;
-  int64_t bytes = 0;
-  bool ok = false;
-  YearFile() {
-    dir = (fs::temp_directory_path() / "nv-bench-reports").string();
-    fs::create_directories(dir);
-    prj = dir + "/year.prj";
-    sim = dir + "/year.sim";
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
-    editor_core_hooks_install();
-    ProgramConfigDefaults(&progConfig);
-    FILE *f = fopen(prj.c_str(), "w");
-    if (!f) return;
-    BuildingPlan plan{10, 1000, 0, 0, 1};
-    plan.species = 1;
-    gen_building(f, plan);
-    fclose(f);
-    SketchView.rows = SketchView.cols = 58;
-    AllocSketchArrays();
-    InitProjectDefaults();
-    if (ReadProjectFile(prj.c_str()) != 1) return;
-    simbuild::Build b = simbuild::fromProject(3600, 1, 0, 365, 86400, 1, 0, 1);
-    ok = simbuild::write(sim, b) && OpenSimFile("year", 1) == 0;
-    bytes = ok ? (int64_t)fs::file_size(sim) : 0;
-  }
-  ~YearFile() {
-    if (SimFileIsOpen()) CloseSimFile();
-    FreeProjectData();
-    FreeSketchArrays();
-    fs::remove_all(dir);
-  }
-};
-
 YearFile &year() {
-  static YearFile y;
+  static YearFile y(YearPlan{"nv-bench-reports", 1, 0, 1, 1, false});
+  if (y.ok && !SimFileIsOpen()) y.ok = OpenSimFile("year", 1) == 0;
   return y;
+}
+
+/* The file, or the benchmark skipped. */
+bool ready(benchmark::State &state) {
+  if (!year().ok) state.SkipWithError("no file");
+  return year().ok;
 }
 
 /* Runs one export into the null device. */
@@ -85,25 +48,17 @@ template <class F> void toNull(benchmark::State &state, F writer) {
 }
 
 void BM_AverageZoneTableOverAYear(benchmark::State &state) {
-  YearFile &y = year();
-  if (!y.ok) {
-    state.SkipWithError("no file");
-    return;
-  }
+  if (!ready(state)) return;
   for (auto _ : state)
     toNull(state, [](FILE *f, const char *p) { return ExportAvgZoneFlows(f, p, 1, 0, 365, 86400); });
-  state.counters["file_GB"] = (double)y.bytes / 1e9;
+  state.counters["file_GB"] = (double)year().bytes / 1e9;
   state.counters["zones"] = ZnLst.count;
   state.counters["paths"] = PthLst.count;
 }
 BENCHMARK(BM_AverageZoneTableOverAYear)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_AllZoneConcOverAYear(benchmark::State &state) {
-  YearFile &y = year();
-  if (!y.ok) {
-    state.SkipWithError("no file");
-    return;
-  }
+  if (!ready(state)) return;
   for (auto _ : state)
     toNull(state, [](FILE *f, const char *p) { return ExportAllZoneConc(f, p, 1, 0, 365, 86400); });
   state.counters["values"] = (double)ZnLst.count * 8761;
@@ -111,11 +66,7 @@ void BM_AllZoneConcOverAYear(benchmark::State &state) {
 BENCHMARK(BM_AllZoneConcOverAYear)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ZoneTableAtOneTime(benchmark::State &state) {
-  YearFile &y = year();
-  if (!y.ok) {
-    state.SkipWithError("no file");
-    return;
-  }
+  if (!ready(state)) return;
   for (auto _ : state)
     toNull(state, [](FILE *f, const char *p) { return ExportZoneFlows(f, p, 180, 43200); });
   state.counters["cells_written"] = (double)(ZnLst.count + 2) * (ZnLst.count + 2);
@@ -124,11 +75,7 @@ BENCHMARK(BM_ZoneTableAtOneTime)->Unit(benchmark::kSecond)->Iterations(1);
 
 /* The table alone: its cells from one step's flows, kept sparse. */
 void BM_BuildZoneTable(benchmark::State &state) {
-  YearFile &y = year();
-  if (!y.ok) {
-    state.SkipWithError("no file");
-    return;
-  }
+  if (!ready(state)) return;
   std::vector<double> fwd((size_t)SimResults.nafpt + 1), back((size_t)SimResults.nafpt + 1);
   for (size_t i = 1; i < fwd.size(); i++) fwd[i] = 0.001 * (double)(i % 7), back[i] = 0.0005 * (double)(i % 3);
   double kept = 0;

@@ -229,10 +229,8 @@ int ReportZoneConc(FILE *file, const char *path, int day, int32_t time) {
     unitLine(file, cols);
     std::vector<float> v(cols.size() + 1);
     for (const Level *l = LevFirst; l && ok; l = l->next)
-      for (const SketchIcon *ic = l->icons; ic && ok; ic = ic->next) {
-        if (ic->kind != 5) continue;
-        const Zone *z = PlacedRecord(ZnLst, ic->nr);
-        if (!z) continue;
+      for (const Zone *z : LevelIconZones(l)) {
+        if (!ok) break;
         fprintf(file, "%5s%5s ", l->name, z->name);
         ok = z->simNode ? read_zone_conc(z->simNode, ti, v.data()) : noZone(z->nr);
         if (ok) valueColumns(file, cols, v.data());
@@ -255,10 +253,8 @@ int ReportZoneConcTransient(FILE *file, const char *path, int fromDay, int32_t f
   unitLine(file, cols);
   std::vector<float> v(cols.size() + 1);
   for (const Level *l = LevFirst; l && ok; l = l->next)
-    for (const SketchIcon *ic = l->icons; ic && ok && !ferror(file); ic = ic->next) {
-      if (ic->kind != 5) continue;
-      const Zone *z = PlacedRecord(ZnLst, ic->nr);
-      if (!z) continue;
+    for (const Zone *z : LevelIconZones(l)) {
+      if (!ok || ferror(file)) break;
       fprintf(file, "\nlevel: %s    zone: %s\n\n", l->name, z->name);
       PeriodWalk w{};
       ok = (z->simNode || noZone(z->nr)) && PeriodWalkStart(&w, fromDay, fromTime, toDay, toTime, 1);

@@ -68,6 +68,14 @@ int HasSimResults(int flag, const char *what) {
   return flag != 0;
 }
 
+std::vector<const Zone *> LevelIconZones(const Level *level) {
+  std::vector<const Zone *> zones;
+  for (const SketchIcon *ic = level ? level->icons : nullptr; ic; ic = ic->next)
+    if (ic->kind == 5)
+      if (const Zone *z = PlacedRecord(ZnLst, ic->nr)) zones.push_back(z);
+  return zones;
+}
+
 int32_t SafeSeconds(int32_t t) { return t < 0 ? 0 : t > 86400 ? 86400 : t; }
 
 /* ---- days and steps ----------------------------------------------------------------- */
@@ -356,9 +364,7 @@ int ReportPathFlows(FILE *file, const char *path, int day, int32_t time) {
       fprintf(file, "level: %s    elevation: %.1f %s\n\n", l->name, shown(l->refHt, UNIT_LENGTH, u.length),
               UnitTextName(UNIT_LENGTH, u.length));
       fprintf(file, "zone      P      T      path        from          dP      Flow1      Flow2\n");
-      for (const SketchIcon *ic = l->icons; ic; ic = ic->next)
-        if (ic->kind == 5)
-          if (const Zone *z = PlacedRecord(ZnLst, ic->nr)) zoneEntries(file, u, z);
+      for (const Zone *z : LevelIconZones(l)) zoneEntries(file, u, z);
     }
     systemsTable(file, u);
     fprintf(file, "\n Note:\n");

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct SimPathRecord;
+struct Level;
+struct Zone;
 
 /* Creates path for writing ("w"); null after an ERROR naming the file. */
 FILE *CreateReportFile(const char *path);
@@ -107,6 +110,8 @@ ReportUnits ReportUnitSet(void);
 /* 1 when a result kind is in the file (its save flag); else an ERROR naming the file and
  * the kind (what: "path", "zone", "concentration") and 0. */
 int HasSimResults(int flag, const char *what);
+/* The zones whose icons (kind 5) lie on a level, in icon order: the zones the reports list. */
+std::vector<const Zone *> LevelIconZones(const Level *level);
 /* A time read from the file, kept within 0..86400 for its text. */
 int32_t SafeSeconds(int32_t t);
 
