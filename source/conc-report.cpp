@@ -5,6 +5,7 @@
 #include "conc-report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "UNITS.h"
@@ -180,8 +181,10 @@ int ExportAllZoneConc(FILE *file, const char *path, int fromDay, int32_t fromTim
         fprintf(file, "%s\t%s\t%s\t[%s]", levelName(z), z->name, cols[k].name, cols[k].unit);
         const float *v = values.data() + (i * C + k) * S;
         for (size_t s = 0; s < S; s++) {
-          int n = snprintf(text, sizeof text, "\t%g", cols[k].factor * v[s]);
-          fwrite(text, 1, (size_t)n, file);
+          // "%g" of the value: six significant digits, as printf writes them.
+          text[0] = '\t';
+          char *end = std::to_chars(text + 1, text + sizeof text, cols[k].factor * v[s], std::chars_format::general, 6).ptr;
+          fwrite(text, 1, (size_t)(end - text), file);
         }
         fputc('\n', file);
       }
