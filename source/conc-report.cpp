@@ -87,7 +87,10 @@ int ExportZoneConc(int32_t zone, FILE *file, const char *path, int fromDay, int3
     fprintf(file, "%s\t%s\t%ld", dayToDate(w.day), secToTime(w.time), (long)w.time);
     for (size_t k = 0; k < cols.size(); k++) fprintf(file, "\t%g", cols[k].factor * v[k]);
     fprintf(file, "\n");
-    if (!PeriodWalkNext(&w)) break;
+    if (!PeriodWalkNext(&w)) {
+      ok = !w.failed;
+      break;
+    }
   }
   return finish(file, path, ok, keep);
 }
@@ -98,8 +101,9 @@ struct Step {
   int day, ti;
 };
 
-/* Cells held at once by the all-zones table (zones x contaminants x steps floats). */
-const size_t TABLE_BLOCK_VALUES = (size_t)1 << 24;
+/* Values held at once by the all-zones table (zones x contaminants x steps floats, 128 MB):
+ * each block of zones is one pass over the period's steps in the file. */
+const size_t TABLE_BLOCK_VALUES = (size_t)1 << 25;
 
 /* Reads the values of zones [first, first + count) of the zone list at every step into
  * out[(zone * C + k) * steps + s]; false after the reader's ERROR. The records of zones
@@ -268,7 +272,10 @@ int ReportZoneConcTransient(FILE *file, const char *path, int fromDay, int32_t f
         }
         fprintf(file, "%-6s%s%6ld", dayToDate(w.day), secToTime(w.time), (long)w.time);
         valueColumns(file, cols, v.data());
-        if (!PeriodWalkNext(&w)) break;
+        if (!PeriodWalkNext(&w)) {
+      ok = !w.failed;
+      break;
+    }
       }
     }
   fprintf(file, "\n\n");

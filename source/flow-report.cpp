@@ -163,7 +163,11 @@ int PeriodWalkNext(PeriodWalk *w) {
   // Midnight: the next day's 00:00 record repeats this day's 24:00, so the walk goes on at
   // the next day's first step after it.
   int day = w->day % 365 + 1, last = ResultDayLastStep(day);
-  if (last < 1 || (w->position && PositionResultDay(day) < 0)) return 0;
+  if (last < 1) return 0;
+  if (w->position && PositionResultDay(day) < 0) {
+    w->failed = 1;
+    return 0;
+  }
   w->day = day;
   w->last = last;
   w->ti = 1;
@@ -590,7 +594,10 @@ int ExportAvgZoneFlows(FILE *file, const char *path, int fromDay, int32_t fromTi
     }
     for (size_t i = 1; i < n; i++) addSplit(rec[i], weight, &fwd[i], &back[i]);
     steps++;
-    if (!PeriodWalkNext(&w)) break;
+    if (!PeriodWalkNext(&w)) {
+      ok = !w.failed;
+      break;
+    }
   }
   if (ok) {
     // The trapezoidal mean over steps - 1 intervals; one step alone had half its weight.
@@ -633,7 +640,10 @@ int ExportPathFlows(int32_t nr, FILE *file, const char *path, int fromDay, int32
     fprintf(file, "%s\t%s\t%ld", dayToDate(w.day), secToTime(w.time), (long)w.time);
     fprintf(file, "\t%g\t%g\t%g\n", shown(r.dP, UNIT_PRESSURE_DIFF, u.dP), shown(r.flow0, UNIT_MASS_FLOW, u.flow),
             shown(r.flow1, UNIT_MASS_FLOW, u.flow));
-    if (!PeriodWalkNext(&w)) break;
+    if (!PeriodWalkNext(&w)) {
+      ok = !w.failed;
+      break;
+    }
   }
   int status = FinishReportFile(file, path) || !ok;
   RestoreShownStep(keep);

@@ -48,11 +48,12 @@ struct PeriodWalk {
   int32_t toTime;
   int position;         // 1: each new day is positioned for reading
   int last;             // the day's last step
+  int failed;           // 1: the next day could not be positioned (an ERROR was reported)
 };
 /* Starts at the from step; 0 when there is none (the day holds no results or cannot be
  * positioned). */
 int PeriodWalkStart(PeriodWalk *w, int fromDay, int32_t fromTime, int toDay, int32_t toTime, int position);
-/* Moves to the next step; 0 when the walk has ended. */
+/* Moves to the next step; 0 when the walk has ended (failed set when it ended on a fault). */
 int PeriodWalkNext(PeriodWalk *w);
 
 /* The writers. Each takes the file open for writing and its path (named by messages,
