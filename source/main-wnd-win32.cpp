@@ -247,6 +247,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallDuctNetwork();
   InstallSourceSinkSheet();
   InstallExposureSheet();
+  InstallExposureChart();
   InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
