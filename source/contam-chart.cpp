@@ -252,6 +252,12 @@ Zone *CtmChartStartZone(void) {
   return nullptr;
 }
 
+Zone *CtmChartCommandZone(void) {
+  Zone *z = CtmChartStartZone();
+  if (!z) ShowMessage(WARNING, "There are no zones to plot.", "");
+  return z;
+}
+
 void CtmZoneLabel(const Zone *z, char *out, int size) {
   snprintf(out, (size_t)size, "%4d: %5s\\%5s", (int)z->nr, z->level ? z->level->name : "", z->name);
 }

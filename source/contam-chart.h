@@ -71,6 +71,8 @@ struct CtmChartData {
  * zone that is not a zone of a simple air-handling system; null when there is none (the
  * command then warns "There are no zones to plot." and opens no dialog). */
 Zone *CtmChartStartZone(void);
+/* The same for the command: without a zone the WARNING "There are no zones to plot." */
+Zone *CtmChartCommandZone(void);
 
 /* The legend and list label of a zone: "%4d: %5s\%5s" (number, level name, zone name). */
 void CtmZoneLabel(const Zone *z, char *out, int size);

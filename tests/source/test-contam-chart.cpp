@@ -290,7 +290,7 @@ TEST_F(CtmChartTest, RefusedLoads) {
 }
 
 /* The command's first zone: the cursor cell's zone, else the first zone not of a simple
- * air-handling system; none when every zone is one. A species unit index outside its
+ * air-handling system; none when every zone is one: a warning, not the end of the editor. A species unit index outside its
  * kind shows SI, without an error. */
 TEST_F(CtmChartTest, StartZoneAndUnitIndexOutsideItsKind) {
   EXPECT_EQ(CtmChartStartZone(), PlacedRecord(ZnLst, 1));
@@ -298,6 +298,11 @@ TEST_F(CtmChartTest, StartZoneAndUnitIndexOutsideItsKind) {
   EXPECT_EQ(CtmChartStartZone(), PlacedRecord(ZnLst, 2));
   ZnLst.vec[2]->f |= 0x08;
   EXPECT_EQ(CtmChartStartZone(), nullptr);
+  {
+    ReportCapture cap;
+    EXPECT_EQ(CtmChartCommandZone(), nullptr);
+    EXPECT_EQ(cap.all, "WARNING There are no zones to plot.\n");
+  }
   Ctm[0]->u[0] = 99;
   run(transient(10, 0, 10, 3600, 600));
   ReportCapture cap;
