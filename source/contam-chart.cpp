@@ -11,6 +11,7 @@
 #include "display-modes.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "export-dialog.h"
 #include "list-fills.h"
 #include "prj-read.h"
 #include "psychro.h"
@@ -107,45 +108,6 @@ bool readSeries(int32_t key, int m, double *y) {
 
 FieldHandle item(void *d, int id) { return dlgItem(d, id); }
 
-bool levelHoldsZones(const Level *l) {
-  for (int i = 1; i <= ZnLst.count && i <= ZnLst.vec.hi; i++)
-    if (ZnLst.vec[i] && ZnLst.vec[i]->level == l) return true;
-  return false;
-}
-
-/* The levels that hold zones, the one of that name selected (else the first): that level. */
-Level *fillLevels(FieldHandle combo, const char *name) {
-  listReset(combo);
-  Level *picked = nullptr, *first = nullptr;
-  int n = 0, sel = 0;
-  for (Level *l = LevFirst; l; l = l->next) {
-    if (!levelHoldsZones(l)) continue;
-    listAdd(combo, l->name);
-    if (!first) first = l;
-    if (!picked && name && strcmp(l->name, name) == 0) picked = l, sel = n;
-    n++;
-  }
-  listSelect(combo, n ? sel : -1);
-  return picked ? picked : first;
-}
-
-/* The zones of a level in list order, the one of that name selected (else the first). */
-Zone *fillZones(FieldHandle combo, const char *name, const Level *level) {
-  listReset(combo);
-  Zone *picked = nullptr, *first = nullptr;
-  int n = 0, sel = 0;
-  for (int i = 1; i <= ZnLst.count && i <= ZnLst.vec.hi; i++) {
-    Zone *z = ZnLst.vec[i];
-    if (!z || z->level != level) continue;
-    listAdd(combo, z->name);
-    if (!first) first = z;
-    if (!picked && name && strcmp(z->name, name) == 0) picked = z, sel = n;
-    n++;
-  }
-  listSelect(combo, n ? sel : -1);
-  return picked ? picked : first;
-}
-
 /* The current zone: its number shown, both templates keyed and labelled by it. */
 void setCurrentZone(void *d, Zone *z) {
   CtmChart.zone = z;
@@ -218,15 +180,17 @@ void removeZone(void *d) {
 void levelChanged(void *d) {
   char name[NAMELEN];
   if (listSelectedText(item(d, IDC_CTM_LEVEL), name, sizeof name) < 0) return;
-  CtmChart.level = fillLevels(item(d, IDC_CTM_LEVEL), name);
+  Level *l = FillLevelCombo(item(d, IDC_CTM_LEVEL), name);
+  if (!l) return;
+  CtmChart.level = l;
   const char *keep = CtmChart.zone ? CtmChart.zone->name : "";
-  setCurrentZone(d, fillZones(item(d, IDC_CTM_ZONE), keep, CtmChart.level));
+  setCurrentZone(d, FillZoneCombo(item(d, IDC_CTM_ZONE), keep, CtmChart.level));
 }
 
 void zoneChanged(void *d) {
   char name[ZONE_NAMELEN + 1];
   if (listSelectedText(item(d, IDC_CTM_ZONE), name, sizeof name) < 0) return;
-  setCurrentZone(d, fillZones(item(d, IDC_CTM_ZONE), name, CtmChart.level));
+  setCurrentZone(d, FillZoneCombo(item(d, IDC_CTM_ZONE), name, CtmChart.level));
 }
 
 void contaminantChanged(void *d) {
@@ -356,13 +320,9 @@ void CtmDlgOpen(void *d, Zone *start) {
   UpdateMoistureUnitButtons(d);
   SetCtmYAxisTitle();
   fillUnits(d);
-  CtmChart.level = fillLevels(item(d, IDC_CTM_LEVEL), CtmChart.level ? CtmChart.level->name : nullptr);
-  Zone *z = start;
-  if (z && z->level == CtmChart.level)
-    fillZones(item(d, IDC_CTM_ZONE), z->name, CtmChart.level);
-  else
-    z = fillZones(item(d, IDC_CTM_ZONE), nullptr, CtmChart.level);
-  setCurrentZone(d, z ? z : start);
+  FillLevelCombo(item(d, IDC_CTM_LEVEL), CtmChart.level ? CtmChart.level->name : nullptr);
+  Zone *z = FillZoneCombo(item(d, IDC_CTM_ZONE), start ? start->name : nullptr, CtmChart.level);
+  setCurrentZone(d, start ? start : z);
   fieldCheck(item(d, IDC_CTM_AMBIENT), CtmChart.ambient);
   if (CtmChart.zone) {
     OListInsert(&CtmChart.zones, &CtmChart.zoneItem, OLIST_ITEM);

@@ -1,0 +1,106 @@
+// bench-editor-contam-chart: the transient contaminant chart's loader over a year of
+// 10-minute records (52,560 steps and the days' closing records) of 20 rooms of a
+// one-level building with one species (gen-building): every room and the ambient read
+// record by record through the SIM reader, as the chart's Plot Data does. Counters: file
+// size (MB), points per series, values read.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "UNITS.h"
+#include "contam-chart.h"
+#include "display-modes.h"
+#include "editor-core-hooks.h"
+#include "editor-services.h"
+#include "gen-building.h"
+#include "prj-read.h"
+#include "program-config.h"
+#include "project-life.h"
+#include "sim-builder.h"
+#include "sim-file.h"
+#include "sketch-grid.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct YearFile {
+  std::string dir, prj, sim;
+  int64_t bytes = 0;
+  bool ok = false;
+  YearFile() {
+    dir = (fs::temp_directory_path() / "nv-bench-contam-chart").string();
+    fs::create_directories(dir);
+    prj = dir + "/year.prj";
+    sim = dir + "/year.sim";
+    UserDataDrive[0] = '\0';
+    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
+    editor_core_hooks_install();
+    ProgramConfigDefaults(&progConfig);
+    FILE *f = fopen(prj.c_str(), "w");
+    if (!f) return;
+    BuildingPlan plan{1, 20, 0, 0, 1};
+    plan.species = 1;
+    gen_building(f, plan);
+    fclose(f);
+    SketchView.rows = SketchView.cols = 58;
+    AllocSketchArrays();
+    InitProjectDefaults();
+    if (ReadProjectFile(prj.c_str()) != 1) return;
+    ok = simbuild::write(sim, simbuild::fromProject(600, 1, 0, 365, 86400, 1, 1, 1));
+    bytes = ok ? (int64_t)fs::file_size(sim) : 0;
+  }
+  ~YearFile() {
+    CtmChartFreeLists();
+    if (SimFileIsOpen()) CloseSimFile();
+    FreeProjectData();
+    FreeSketchArrays();
+    fs::remove_all(dir);
+  }
+};
+
+YearFile &year() {
+  static YearFile y;
+  return y;
+}
+
+void BM_LoadYearOf20Rooms(benchmark::State &state) {
+  YearFile &y = year();
+  if (!y.ok || OpenSimFile("year", 1) != 0) {
+    state.SkipWithError("no file");
+    return;
+  }
+  // The first 20 rooms and the ambient, over the whole year.
+  CtmChart.c = 0;
+  CtmChart.unitKind = ConcUnitKind(Ctm[0]);
+  CtmChart.unitIndex = 0;
+  CtmChart.moisture = CTM_MASS_FRACTION;
+  CtmChart.ambient = 1;
+  CtmChart.fromDay = 1;
+  CtmChart.toDay = 365;
+  for (int i = 1; i <= 20 && i <= ZnLst.count; i++) {
+    ChartItemNode n{};
+    n.head.key = ZnLst.vec[i]->simNode;
+    LegendItemNode g{};
+    g.head.key = n.head.key;
+    OListInsert(&CtmChart.zones, &n, OLIST_ITEM);
+    OListInsert(&CtmChart.legend, &g, OLIST_LEGEND);
+  }
+  CtmChartData d;
+  for (auto _ : state) {
+    if (LoadCtmChartValues(&d)) state.SkipWithError("load failed");
+    benchmark::ClobberMemory();
+  }
+  state.counters["file_MB"] = (double)y.bytes / 1e6;
+  state.counters["points"] = d.N;
+  state.counters["values"] = (double)d.N * d.S;
+  CtmChartFreeLists();
+  CloseSimFile();
+}
+BENCHMARK(BM_LoadYearOf20Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
