@@ -5,69 +5,27 @@
 // size (MB), points per series, values read.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
 #include "UNITS.h"
+#include "bench-sim-year.h"
 #include "contam-chart.h"
-#include "display-modes.h"
-#include "editor-core-hooks.h"
-#include "editor-services.h"
-#include "gen-building.h"
-#include "prj-read.h"
-#include "program-config.h"
-#include "project-life.h"
-#include "sim-builder.h"
-#include "sim-file.h"
-#include "sketch-grid.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+simbuild::Build tenMinuteYear() { return simbuild::fromProject(600, 1, 0, 365, 86400, 1, 1, 1); }
 
-struct YearFile {
-  std::string dir, prj, sim;
-  int64_t bytes = 0;
-  bool ok = false;
-  YearFile() {
-    dir = (fs::temp_directory_path() / "nv-bench-contam-chart").string();
-    fs::create_directories(dir);
-    prj = dir + "/year.prj";
-    sim = dir + "/year.sim";
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
-    editor_core_hooks_install();
-    ProgramConfigDefaults(&progConfig);
-    FILE *f = fopen(prj.c_str(), "w");
-    if (!f) return;
-    BuildingPlan plan{1, 20, 0, 0, 1};
-    plan.species = 1;
-    gen_building(f, plan);
-    fclose(f);
-    SketchView.rows = SketchView.cols = 58;
-    AllocSketchArrays();
-    InitProjectDefaults();
-    if (ReadProjectFile(prj.c_str()) != 1) return;
-    ok = simbuild::write(sim, simbuild::fromProject(600, 1, 0, 365, 86400, 1, 1, 1));
-    bytes = ok ? (int64_t)fs::file_size(sim) : 0;
-  }
-  ~YearFile() {
-    CtmChartFreeLists();
-    if (SimFileIsOpen()) CloseSimFile();
-    FreeProjectData();
-    FreeSketchArrays();
-    fs::remove_all(dir);
-  }
-};
+BuildingPlan twentyRooms() {
+  BuildingPlan plan{1, 20, 0, 0, 1};
+  plan.species = 1;
+  return plan;
+}
 
-YearFile &year() {
-  static YearFile y;
+SimYear &year() {
+  static SimYear y("nv-bench-contam-chart", twentyRooms(), tenMinuteYear);
   return y;
 }
 
 void BM_LoadYearOf20Rooms(benchmark::State &state) {
-  YearFile &y = year();
+  SimYear &y = year();
   if (!y.ok || OpenSimFile("year", 1) != 0) {
     state.SkipWithError("no file");
     return;

@@ -7,20 +7,12 @@
 // written, and the first day whole). Counters: file size (GB), bytes read per step (MB).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "bench-sim-year.h"
 #include "display-modes.h"
-#include "editor-core-hooks.h"
-#include "editor-services.h"
-#include "gen-building.h"
 #include "levels.h"
 #include "prj-read.h"
-#include "program-config.h"
-#include "project-life.h"
-#include "sim-builder.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
 #include "sketch-grid.h"
@@ -28,50 +20,19 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+simbuild::Build hourlyYear() {
+  simbuild::Build b = simbuild::fromProject(3600, 1, 0, 365, 86400, 1, 1, 0);
+  b.sparse = true;
+  return b;
+}
 
-struct YearFile {
-  std::string dir, prj, sim;
-  int64_t bytes = 0;
-  bool ok = false;
-  YearFile() {
-    dir = (fs::temp_directory_path() / "nv-bench-sim").string();
-    fs::create_directories(dir);
-    prj = dir + "/year.prj";
-    sim = dir + "/year.sim";
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
-    editor_core_hooks_install();
-    ProgramConfigDefaults(&progConfig);
-    FILE *f = fopen(prj.c_str(), "w");
-    if (!f) return;
-    BuildingPlan plan{10, 1000, 0, 0, 1};
-    gen_building(f, plan);
-    fclose(f);
-    SketchView.rows = SketchView.cols = 58;
-    AllocSketchArrays();
-    InitProjectDefaults();
-    if (ReadProjectFile(prj.c_str()) != 1) return;
-    simbuild::Build b = simbuild::fromProject(3600, 1, 0, 365, 86400, 1, 1, 0);
-    b.sparse = true;
-    ok = simbuild::write(sim, b);
-    bytes = (int64_t)fs::file_size(sim);
-  }
-  ~YearFile() {
-    if (SimFileIsOpen()) CloseSimFile();
-    FreeProjectData();
-    FreeSketchArrays();
-    fs::remove_all(dir);
-  }
-};
-
-YearFile &year() {
-  static YearFile y;
+SimYear &year() {
+  static SimYear y("nv-bench-sim", BuildingPlan{10, 1000, 0, 0, 1}, hourlyYear);
   return y;
 }
 
 void BM_OpenYearOfHourlyRecords(benchmark::State &state) {
-  YearFile &y = year();
+  SimYear &y = year();
   if (!y.ok) state.SkipWithError("no file");
   for (auto _ : state) {
     if (OpenSimFile("year", 1) != 0) state.SkipWithError("open failed");
@@ -86,7 +47,7 @@ void BM_OpenYearOfHourlyRecords(benchmark::State &state) {
 BENCHMARK(BM_OpenYearOfHourlyRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StepAndRepaint(benchmark::State &state) {
-  YearFile &y = year();
+  SimYear &y = year();
   if (!y.ok || OpenSimFile("year", 1) != 0) {
     state.SkipWithError("open failed");
     return;
