@@ -4,6 +4,7 @@
 // are contam-chart's; this file only turns messages into calls.
 #include <windows.h>
 
+#include "chart-window-win32.h"
 #include "contam-chart.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
@@ -12,13 +13,16 @@ namespace {
 
 const char CtmGraphClass[] = "wndclsNorvelGraph";
 
+/* The chart window's loader: the choices read into the window's chart. */
+void loadChart(XrtHandle *charts, int count) {
+  if (count > 0 && charts[0]) LoadCtmChart(charts[0]);
+}
 
 /* Plot Data: the focus back to the dialog, the chart window opened or reloaded. */
 void plot(HWND d) {
   SetFocus(d);
-  CtmChartData data;
-  LoadCtmChartValues(&data);
-  CtmDlgChartShown(d, data.N > 0);
+  OpenChartWindow(CtmGraphClass, d, nullptr);
+  CtmDlgChartShown(d, ChartWindowOf(CtmGraphClass) != nullptr);
 }
 
 /* Which notification makes a control act: a button's click, a combo's new selection, an
@@ -66,5 +70,6 @@ int cmdCtmChart(void *window, int, int) {
 }  // namespace
 
 void InstallCtmChart(void) {
+  SetChartWindowLoader(CtmGraphClass, loadChart, nullptr);
   SetCommandService(4051, cmdCtmChart);
 }

@@ -395,3 +395,54 @@ void CtmChartFreeLists(void) {
   CtmChart.zones = OListFree(CtmChart.zones);
   CtmChart.legend = OListFree(CtmChart.legend);
 }
+
+/* ---- the chart ---- */
+
+int ShowCtmChart(XrtHandle chart, const CtmChartData &d) {
+  if (!chart || d.S < 1 || d.N < 1) return 1;
+  XrtDataSet *set = XrtDataCreate(1, d.S, d.N);
+  std::vector<double> x;
+  try {
+    x.resize((size_t)d.N);
+  } catch (const std::bad_alloc &) {
+    XrtDataDestroy(set);
+    set = nullptr;
+  }
+  if (!set) {
+    ShowMessage(ERROR_SEV, "Not enough memory to show graph.", "");
+    return 1;
+  }
+  XrtSetValues(chart, {{20736, 1}, {2560, (double)XrtMakeTime(90, 0, 1, 0, 0, 0)}});
+  // The times carry the time zone offset, which the axis labels take off again. The kit
+  // copies the values, the texts and the lists: nothing here outlives the call.
+  const int64_t offset = XrtZoneOffset();
+  for (int i = 0; i < d.N; i++) x[(size_t)i] = XrtTimeToValue(chart, offset + (int64_t)d.X[(size_t)i]);
+  XrtDataSetXData(set, 0, x.data(), d.N, 0);
+  for (int k = 0; k < d.S; k++) XrtDataSetYData(set, k, &d.Y[(size_t)k * d.N], d.N, 0);
+  std::vector<const char *> labels, header;
+  for (const std::string &l : d.labels) labels.push_back(l.c_str());
+  labels.push_back(nullptr);
+  for (const std::string &h : d.header) header.push_back(h.c_str());
+  header.push_back(nullptr);
+  static const uint32_t grey = XrtColor(190, 190, 190);
+  XrtSetValues(chart, {{265, 1}, {3332, header.data()}, {768, set}, {17152, 3}, {20480, 1}, {3076, d.timeFormat},
+                       {3328, labels.data()}, {1809, d.tickSpacing}, {1801, d.tickSpacing}, {1798, d.tickSpacing},
+                       {3072, d.xTitle}, {1815, 0.0}, {3073, d.yTitle}, {20225, 2}, {3615, 1}, {1027, &grey},
+                       {1026, &grey}});
+  XrtDataDestroy(set);
+  // Every series one pixel wide.
+  XrtDataStyle **styles = nullptr;
+  XrtGetValues(chart, {{1280, &styles}});
+  if (XrtDataStyle **copy = XrtDupDataStyles(styles)) {
+    for (XrtDataStyle **p = copy; *p; p++) (*p)->width = 1;
+    XrtSetValues(chart, {{1280, copy}});
+    XrtFreeDataStyles(copy);
+  }
+  return 0;
+}
+
+int LoadCtmChart(XrtHandle chart) {
+  CtmChartData d;
+  if (LoadCtmChartValues(&d)) return 1;
+  return ShowCtmChart(chart, d);
+}

@@ -372,4 +372,44 @@ TEST_F(CtmChartTest, DialogRules) {
   EXPECT_EQ(CtmChart.zones, nullptr);
 }
 
+/* The loaded chart as the kit lays it out: one series per zone and the ambient with their
+ * labels and values, the titles and header lines, and a time axis from 08:00 labelled
+ * alike under time zone biases of -60 and +300 minutes (hourly "%H" ticks over a day of
+ * hourly steps). */
+TEST_F(CtmChartTest, ChartShownByTheKit) {
+  run(transient(10, 8 * 3600, 10, 86400, 3600));
+  Dialog d;
+  openDialog(d);
+  CtmDlgCommand(&d, IDC_CTM_AMBIENT);
+  std::vector<std::string> ticks[2];
+  static int bias;
+  XrtZoneBiasMinutes = [] { return bias; };
+  const int biases[2] = {-60, 300};
+  for (int k = 0; k < 2; k++) {
+    bias = biases[k];
+    XrtHandle chart = XrtChartCreate("NorvelChart", 786, 486);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(LoadCtmChart(chart), 0);
+    const Chart m = XrtChartModel(chart);
+    ASSERT_EQ(m.series.size(), 2u);
+    EXPECT_EQ(m.series[0].label, "   1:    L1\\Room1");
+    EXPECT_EQ(m.series[1].label, "Ambient");
+    ASSERT_EQ(m.series[0].y.size(), 17u);
+    for (int i = 0; i < 17; i++) {
+      const int32_t t = 8 * 3600 + i * 3600;
+      EXPECT_EQ(m.series[0].y[i], sb::conc(10, t, 1, 0)) << i;
+      EXPECT_EQ(m.series[1].y[i], sb::ambientConc(10, t, 0)) << i;
+    }
+    EXPECT_EQ(m.x.title, "Time of Day");
+    EXPECT_EQ(m.y.title, "CO2 concentration [kg/kg]");
+    const ChartLayout l = XrtLayout(chart);
+    ticks[k] = l.x.labels;
+    ASSERT_FALSE(ticks[k].empty());
+    XrtChartFree(chart);
+  }
+  XrtZoneBiasMinutes = nullptr;
+  EXPECT_EQ(ticks[0], ticks[1]);
+  EXPECT_EQ(ticks[0].front(), "08");
+}
+
 }  // namespace
