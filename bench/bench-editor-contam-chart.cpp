@@ -6,26 +6,22 @@
 #include <benchmark/benchmark.h>
 
 #include "UNITS.h"
-#include "bench-sim-year.h"
+#include "bench-editor-year.h"
 #include "contam-chart.h"
 
 namespace {
 
-simbuild::Build tenMinuteYear() { return simbuild::fromProject(600, 1, 0, 365, 86400, 1, 1, 1); }
-
-BuildingPlan twentyRooms() {
-  BuildingPlan plan{1, 20, 0, 0, 1};
-  plan.species = 1;
-  return plan;
-}
-
-SimYear &year() {
-  static SimYear y("nv-bench-contam-chart", twentyRooms(), tenMinuteYear);
+YearFile &year() {
+  YearPlan plan{"nv-bench-contam-chart", 1, 1, 1, 1, false};
+  plan.levels = 1;
+  plan.rooms = 20;
+  plan.dt = 600;
+  static YearFile y(plan);
   return y;
 }
 
 void BM_LoadYearOf20Rooms(benchmark::State &state) {
-  SimYear &y = year();
+  YearFile &y = year();
   if (!y.ok || OpenSimFile("year", 1) != 0) {
     state.SkipWithError("no file");
     return;

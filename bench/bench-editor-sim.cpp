@@ -7,12 +7,21 @@
 // written, and the first day whole). Counters: file size (GB), bytes read per step (MB).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
-#include "bench-sim-year.h"
 #include "display-modes.h"
+#include "editor-core-hooks.h"
+#include "editor-services.h"
+#include "gen-building.h"
 #include "levels.h"
 #include "prj-read.h"
+#include "program-config.h"
+#include "project-life.h"
+#include "bench-editor-year.h"
+#include "sim-builder.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
 #include "sketch-grid.h"
@@ -20,19 +29,14 @@
 
 namespace {
 
-simbuild::Build hourlyYear() {
-  simbuild::Build b = simbuild::fromProject(3600, 1, 0, 365, 86400, 1, 1, 0);
-  b.sparse = true;
-  return b;
-}
 
-SimYear &year() {
-  static SimYear y("nv-bench-sim", BuildingPlan{10, 1000, 0, 0, 1}, hourlyYear);
+YearFile &year() {
+  static YearFile y(YearPlan{"nv-bench-sim", 1, 1, 0, 0, true});
   return y;
 }
 
 void BM_OpenYearOfHourlyRecords(benchmark::State &state) {
-  SimYear &y = year();
+  YearFile &y = year();
   if (!y.ok) state.SkipWithError("no file");
   for (auto _ : state) {
     if (OpenSimFile("year", 1) != 0) state.SkipWithError("open failed");
@@ -47,7 +51,7 @@ void BM_OpenYearOfHourlyRecords(benchmark::State &state) {
 BENCHMARK(BM_OpenYearOfHourlyRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StepAndRepaint(benchmark::State &state) {
-  SimYear &y = year();
+  YearFile &y = year();
   if (!y.ok || OpenSimFile("year", 1) != 0) {
     state.SkipWithError("open failed");
     return;
