@@ -253,6 +253,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
+  InstallReportCommands();
   InstallCtmChart();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
