@@ -8,14 +8,14 @@
 #include <string>
 
 #include "UNITS.h"
+#include "contam-chart.h"
 #include "error-trap.h"
+#include "export-dialog.h"
 #include "field-io.h"
 #include "list-fills.h"
-#include "plot-combos.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-file.h"
-#include "temp-chart.h"
 #include "time-convert.h"
 
 ParticleChartState ParticleChart;
@@ -148,7 +148,7 @@ void InsertByName(std::vector<int> &list, int k) {
 }
 
 int ParticleChartOpen(void *d) {
-  Zone *z = PlotStartZone();
+  Zone *z = CtmChartStartZone();
   if (!z) {
     ShowMessage(WARNING, "There are no zones to plot.", "");
     return 1;
@@ -161,9 +161,9 @@ int ParticleChartOpen(void *d) {
   fillParticleLists(d);
   fFillUnitsCombo(dlgItem(d, IDC_PC_UNITS), PARTICLE_UNIT_KIND, UnitNameList(PARTICLE_UNIT_KIND),
                   UnitName(PARTICLE_UNIT_KIND, S.unit));
-  S.level = PlotLevelCombo(dlgItem(d, IDC_PC_LEVEL), z->level ? z->level->name : "");
+  S.level = FillLevelCombo(dlgItem(d, IDC_PC_LEVEL), z->level ? z->level->name : "");
   if (!S.level) S.level = z->level;
-  PlotZoneCombo(dlgItem(d, IDC_PC_ZONE), z->name, S.level);
+  FillZoneCombo(dlgItem(d, IDC_PC_ZONE), z->name, S.level);
   S.zone = z;
   fillTimeCombos(d);
   showScales(d);
@@ -198,11 +198,11 @@ void ParticleChartChoice(void *d, int id) {
     if (u >= 0 && u < UnitCount(PARTICLE_UNIT_KIND)) S.unit = (int16_t)u;
   } else if (id == IDC_PC_LEVEL) {
     listSelectedText(dlgItem(d, IDC_PC_LEVEL), name, (int)sizeof name);
-    S.level = PlotLevelCombo(dlgItem(d, IDC_PC_LEVEL), name);
-    S.zone = PlotZoneCombo(dlgItem(d, IDC_PC_ZONE), S.zone ? S.zone->name : "", S.level);
+    S.level = FillLevelCombo(dlgItem(d, IDC_PC_LEVEL), name);
+    S.zone = FillZoneCombo(dlgItem(d, IDC_PC_ZONE), S.zone ? S.zone->name : "", S.level);
   } else if (id == IDC_PC_ZONE) {
     listSelectedText(dlgItem(d, IDC_PC_ZONE), name, (int)sizeof name);
-    S.zone = PlotZoneCombo(dlgItem(d, IDC_PC_ZONE), name, S.level);
+    S.zone = FillZoneCombo(dlgItem(d, IDC_PC_ZONE), name, S.level);
   }
 }
 
@@ -236,7 +236,7 @@ int CheckParticlePlot(const ParticlePlot &p) {
   return 0;
 }
 
-int MakeParticleGraph(const ParticlePlot &p, GraphDescription *d, GraphOptions *o) {
+int MakeParticleGraph(const ParticlePlot &p, PlotDescription *d, PlotOptions *o) {
   if (!SimFileIsOpen() || SimResults.dt <= 0 || p.particles.empty() || p.steps < 1) return 1;
   std::vector<int> particles = p.particles;
   for (int k : particles)
@@ -261,18 +261,18 @@ int MakeParticleGraph(const ParticlePlot &p, GraphDescription *d, GraphOptions *
     int32_t ti = (day == SimResults.startDay ? t - SimResults.startTime : t) / SimResults.dt;
     times.push_back(SampleTime{day, t, ti});
   }
-  *d = GraphDescription{};
+  *d = PlotDescription{};
   d->title = "Transient Particle Results";
   d->xTitle = "Particle Diameter [\xB5m]";
   d->yTitle = std::string("particle concentration [") + UnitName(PARTICLE_UNIT_KIND, ShownUnitIndex(PARTICLE_UNIT_KIND, p.unit)) + "]";
   d->comment = S.comment;
   d->points = (int32_t)particles.size();
   for (const SampleTime &s : times) {
-    GraphSeries g;
+    PlotSeries g;
     g.name = std::string(dayToDate(s.day)) + " " + secToTime(s.time);
     if (!AllocGraphArray(g.x, particles.size(), 0.0, "GrphPart") ||
-        !AllocGraphArray(g.y, particles.size(), GRAPH_HOLE, "GrphPart")) {
-      *d = GraphDescription{};
+        !AllocGraphArray(g.y, particles.size(), CHART_HOLE, "GrphPart")) {
+      *d = PlotDescription{};
       return 1;
     }
     for (size_t i = 0; i < particles.size(); i++)
@@ -292,7 +292,7 @@ int MakeParticleGraph(const ParticlePlot &p, GraphDescription *d, GraphOptions *
       d->series[k].y[i] = GraphShownValue(conc[(size_t)particles[i]], PARTICLE_UNIT_KIND, p.unit, Ctm[particles[i]]);
   }
   if (positioned) PositionResultDay(shown);
-  *o = GraphOptions{};
+  *o = PlotOptions{};
   o->pad = 0;
   o->xMode = 0;
   o->logY = p.logY;
@@ -303,8 +303,8 @@ int MakeParticleGraph(const ParticlePlot &p, GraphDescription *d, GraphOptions *
 }
 
 int BuildParticleChart(void *dlg, const ParticlePlot &p) {
-  GraphDescription d;
-  GraphOptions o;
+  PlotDescription d;
+  PlotOptions o;
   if (MakeParticleGraph(p, &d, &o)) return 1;
   return ShowResultGraph(dlg, d, o);
 }

@@ -70,7 +70,7 @@ int CheckParticlePlot(const ParticlePlot &p);
 /* The chart: K series named "MmmDD hh:mm:ss", X the particles' diameters [um] ascending, Y
  * the zone's concentrations in the unit (holes where a record could not be read). 0 built;
  * 1 when not (after its message). The shown result day is made current again. */
-int MakeParticleGraph(const ParticlePlot &p, GraphDescription *d, GraphOptions *o);
+int MakeParticleGraph(const ParticlePlot &p, PlotDescription *d, PlotOptions *o);
 int BuildParticleChart(void *dlg, const ParticlePlot &p);
 
 #endif

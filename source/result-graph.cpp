@@ -9,11 +9,11 @@
 #include "UNITS.h"
 #include "error-trap.h"
 
-int (*ShowGraphHook)(void *owner, const GraphDescription &d, const GraphOptions &o) = nullptr;
+int (*ShowGraphHook)(void *owner, const PlotDescription &d, const PlotOptions &o) = nullptr;
 LastGraphT LastGraph;
 int GraphAllocFailAfter = -1;
 
-int ShowResultGraph(void *owner, const GraphDescription &d, const GraphOptions &o) {
+int ShowResultGraph(void *owner, const PlotDescription &d, const PlotOptions &o) {
   LastGraph.description = d;
   LastGraph.options = o;
   LastGraph.shown++;
@@ -43,7 +43,7 @@ int AllocGraphArray(std::vector<double> &v, size_t n, double fill, const char *s
 }
 
 double GraphShownValue(double si, int kind, int unit, const Species *species) {
-  if (si >= GRAPH_HOLE || !std::isfinite(si)) return GRAPH_HOLE;
+  if (si >= CHART_HOLE || !std::isfinite(si)) return CHART_HOLE;
   const Species *kept = unitSpecies;
   if (species) unitSpecies = species;
   double v = ConvertUnits(si, 1, kind, ShownUnitIndex(kind, unit));

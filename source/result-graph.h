@@ -10,26 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "chart-model.h"   // CHART_HOLE: a value with no result (a record that could not be read)
+
 struct Species;
 
-/* A value with no result (a record that could not be read): the chart leaves a hole. */
-constexpr double GRAPH_HOLE = 1e308;
-
-struct GraphSeries {
+struct PlotSeries {
   std::string name;              // legend text (at most 127 characters)
   std::vector<double> x, y;      // x: seconds of the plot (time axis) or values in the X unit; y in SI
   int16_t yKind = 1, yUnit = 0;  // the unit y is shown in (converted from SI when shown)
   const Species *species = nullptr;  // for a concentration unit's conversion
 };
 
-struct GraphDescription {
-  std::vector<GraphSeries> series;
+struct PlotDescription {
+  std::vector<PlotSeries> series;
   int16_t xKind = 1, xUnit = 0;  // a numeric X axis's unit
   int32_t points = 0;            // points per series
   std::string title, comment, xTitle, yTitle;
 };
 
-struct GraphOptions {
+struct PlotOptions {
   int pad = 1;        // widen the X range by 0.5 % on each side
   int xMode = 0;      // 0 numeric, 3 time of day
   int logY = 1, logX = 0;
@@ -40,13 +39,13 @@ struct GraphOptions {
  * reloaded). The window layer installs it; unset (tests, a build without windows) the last
  * description shown is only kept in LastGraph. Returns 0 when shown; 1 when the window's
  * arrays could not be had (after the ERROR "Not enough memory to show graph."). */
-extern int (*ShowGraphHook)(void *owner, const GraphDescription &d, const GraphOptions &o);
-int ShowResultGraph(void *owner, const GraphDescription &d, const GraphOptions &o);
+extern int (*ShowGraphHook)(void *owner, const PlotDescription &d, const PlotOptions &o);
+int ShowResultGraph(void *owner, const PlotDescription &d, const PlotOptions &o);
 
 /* The last description and options given to ShowResultGraph (tests read them). */
 struct LastGraphT {
-  GraphDescription description;
-  GraphOptions options;
+  PlotDescription description;
+  PlotOptions options;
   int shown = 0;  // showings so far
 };
 extern LastGraphT LastGraph;

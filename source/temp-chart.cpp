@@ -9,60 +9,46 @@
 #include "display-modes.h"
 #include "error-trap.h"
 #include "field-io.h"
-#include "item-links.h"
+#include "contam-chart.h"
+#include "export-dialog.h"
 #include "list-fills.h"
-#include "plot-combos.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-file.h"
-#include "sketch-grid.h"
 #include "time-convert.h"
 #include "wutils.h"
 
 TempChartState TempChart;
-
-Zone *PlotStartZone(void) {
-  if (Zone *z = RoomOfCell(SketchView.cursorRow, SketchView.cursorCol)) return z;
-  for (int i = 1; i <= ZnLst.count && i <= ZnLst.vec.hi; i++)
-    if (Zone *z = ZnLst.vec[i])
-      if (!(z->f & 0x08)) return z;
-  return nullptr;
-}
-
-int InsertTempChartItem(std::vector<TempChartItem> &items, int32_t key, const std::string &label) {
-  auto at = std::lower_bound(items.begin(), items.end(), key, [](const TempChartItem &i, int32_t k) { return i.key < k; });
-  if (at != items.end() && at->key == key) return 0;
-  items.insert(at, TempChartItem{key, label});
-  return 1;
-}
 
 namespace {
 
 TempChartState &S = TempChart;
 
 std::string zoneLabel(const Zone *z) {
-  char text[96];
-  snprintf(text, sizeof text, "%4d: %5s\\%5s", (int)z->nr, z->level ? z->level->name : "", z->name);
+  char text[OLIST_ITEM_LABEL];
+  CtmZoneLabel(z, text, (int)sizeof text);
   return text;
+}
+
+/* The zone into both lists (a listed zone is refused by both alike); 1 when added. */
+int addZone(const Zone *z) {
+  ChartItemNode item{};
+  LegendItemNode legend{};
+  item.head.key = legend.head.key = z->simNode;
+  CtmZoneLabel(z, item.label, (int)sizeof item.label);
+  CtmZoneLabel(z, legend.label, (int)sizeof legend.label);
+  if (!OListInsert(&S.items, &item, OLIST_ITEM)) return 0;
+  OListInsert(&S.legend, &legend, OLIST_LEGEND);
+  return 1;
 }
 
 std::string unitSuffix() { return std::string(" [") + UnitName(UNIT_TEMPERATURE, S.unit) + "]"; }
 
 std::string yTitle() { return std::string("temperature [") + UnitName(UNIT_TEMPERATURE, S.unit) + "]"; }
 
-/* The list box shows the items; the selection the label given (last equal), else the first. */
-void fillItemList(void *d, const std::string &select) {
-  FieldHandle l = dlgItem(d, IDC_TC_LIST);
-  listReset(l);
-  int pick = 0;
-  for (size_t i = 0; i < S.items.size(); i++) {
-    listAdd(l, S.items[i].label.c_str());
-    if (S.items[i].label == select) pick = (int)i;
-  }
-  if (!S.items.empty()) listSelect(l, pick);
-}
+void fillItemList(void *d, const std::string &select) { FillChartItemListBox(dlgItem(d, IDC_TC_LIST), S.items, select.c_str()); }
 
-void enablePlot(void *d) { fieldEnable(dlgItem(d, IDC_TC_PLOT), !S.items.empty() || S.ambient); }
+void enablePlot(void *d) { fieldEnable(dlgItem(d, IDC_TC_PLOT), S.items || S.ambient); }
 
 void showZoneNumber(void *d) {
   char text[16] = "";
@@ -77,8 +63,8 @@ void showDay(void *d, int id, int32_t *day) {
 
 /* The level combo with the chosen level's name, the zone combo with name on that level. */
 void fillPlaces(void *d, const char *zoneName) {
-  S.level = PlotLevelCombo(dlgItem(d, IDC_TC_LEVEL), S.level ? S.level->name : "");
-  S.zone = PlotZoneCombo(dlgItem(d, IDC_TC_ZONE), zoneName, S.level);
+  S.level = FillLevelCombo(dlgItem(d, IDC_TC_LEVEL), S.level ? S.level->name : "");
+  S.zone = FillZoneCombo(dlgItem(d, IDC_TC_ZONE), zoneName, S.level);
   showZoneNumber(d);
 }
 
@@ -95,7 +81,7 @@ std::vector<int> plotDays() {
 }  // namespace
 
 int TempChartOpen(void *d) {
-  Zone *z = PlotStartZone();
+  Zone *z = CtmChartStartZone();
   if (!z) {
     ShowMessage(WARNING, "There are no zones to plot.", "");
     return 1;
@@ -106,10 +92,10 @@ int TempChartOpen(void *d) {
                   UnitName(UNIT_TEMPERATURE, S.unit));
   S.level = z->level;
   S.zone = z;
-  S.items.clear();
+  TempChartEnd();
   fillPlaces(d, z->name);
   fieldCheck(dlgItem(d, IDC_TC_AMBIENT), S.ambient);
-  InsertTempChartItem(S.items, z->simNode, zoneLabel(z));
+  addZone(z);
   fillItemList(d, zoneLabel(z));
   const bool results = SimFileIsOpen() && SimResults.zfres;
   if (results) {
@@ -130,16 +116,16 @@ void TempChartCommand(void *d, int id) {
   switch (id) {
     case IDC_TC_ADD: {
       if (!S.zone) break;
-      std::string label = zoneLabel(S.zone);
-      if (InsertTempChartItem(S.items, S.zone->simNode, label)) fillItemList(d, label);
+      if (addZone(S.zone)) fillItemList(d, zoneLabel(S.zone));
       enablePlot(d);
       break;
     }
     case IDC_TC_REMOVE: {
       int at = listSelection(dlgItem(d, IDC_TC_LIST));
-      if (at < 0 || at >= (int)S.items.size()) break;
-      S.items.erase(S.items.begin() + at);
-      fillItemList(d, at < (int)S.items.size() ? S.items[(size_t)at].label : std::string());
+      if (at < 0 || at >= OListCount(S.items)) break;
+      const OListNode *next = OListRemoveAt(&S.items, at);
+      OListRemoveAt(&S.legend, at);
+      fillItemList(d, next ? OListLabel(next) : "");
       enablePlot(d);
       break;
     }
@@ -159,12 +145,12 @@ void TempChartChoice(void *d, int id) {
     if (u >= 0 && u < UnitCount(UNIT_TEMPERATURE)) S.unit = (int16_t)u;
   } else if (id == IDC_TC_LEVEL) {
     listSelectedText(dlgItem(d, IDC_TC_LEVEL), name, (int)sizeof name);
-    S.level = PlotLevelCombo(dlgItem(d, IDC_TC_LEVEL), name);
-    S.zone = PlotZoneCombo(dlgItem(d, IDC_TC_ZONE), S.zone ? S.zone->name : "", S.level);
+    S.level = FillLevelCombo(dlgItem(d, IDC_TC_LEVEL), name);
+    S.zone = FillZoneCombo(dlgItem(d, IDC_TC_ZONE), S.zone ? S.zone->name : "", S.level);
     showZoneNumber(d);
   } else if (id == IDC_TC_ZONE) {
     listSelectedText(dlgItem(d, IDC_TC_ZONE), name, (int)sizeof name);
-    S.zone = PlotZoneCombo(dlgItem(d, IDC_TC_ZONE), name, S.level);
+    S.zone = FillZoneCombo(dlgItem(d, IDC_TC_ZONE), name, S.level);
     showZoneNumber(d);
   }
 }
@@ -185,12 +171,12 @@ void TempChartField(void *d, int id) {
 }
 
 void TempChartEnd(void) {
-  S.items.clear();
-  S.items.shrink_to_fit();
+  S.items = OListFree(S.items);
+  S.legend = OListFree(S.legend);
 }
 
 int ReadTemperatureDay(int day, int offset, int steps, const std::vector<int32_t> &keys, int ambient,
-                       GraphDescription *d) {
+                       PlotDescription *d) {
   int failed = 0;
   if (PositionResultDay(day) < 0) return 1;
   for (size_t k = 0; k < keys.size(); k++) {
@@ -217,7 +203,7 @@ int ReadTemperatureDay(int day, int offset, int steps, const std::vector<int32_t
   return failed;
 }
 
-int MakeTemperatureGraph(GraphDescription *d, GraphOptions *o) {
+int MakeTemperatureGraph(PlotDescription *d, PlotOptions *o) {
   if (!SimFileIsOpen()) return 1;
   const int shown = SimResults.day;
   const std::vector<int> days = plotDays();
@@ -233,23 +219,27 @@ int MakeTemperatureGraph(GraphDescription *d, GraphOptions *o) {
     n += last;
   }
   steps.back() += 1;  // the plot's last day gives its closing step too
-  *d = GraphDescription{};
+  *d = PlotDescription{};
   d->title = "Transient Temperature Results";
   d->xTitle = "Time of Day [hour]";
   d->yTitle = yTitle();
   d->comment = S.comment;
   d->points = (int32_t)n;
   std::vector<int32_t> keys;
-  for (const TempChartItem &i : S.items) keys.push_back(i.key);
+  std::vector<std::string> names;
+  for (const OListNode *i = S.items, *l = S.legend; i && l; i = i->next, l = l->next) {
+    keys.push_back(i->key);
+    names.push_back(OListLabel(l));
+  }
   const size_t count = keys.size() + (S.ambient ? 1 : 0);
   const double t0 = days.front() == SimResults.startDay ? SimResults.startTime : 0;
   for (size_t k = 0; k < count; k++) {
-    GraphSeries s;
-    s.name = (k < keys.size() ? S.items[k].label : std::string("Ambient")) + unitSuffix();
+    PlotSeries s;
+    s.name = (k < keys.size() ? names[k] : std::string("Ambient")) + unitSuffix();
     s.yKind = UNIT_TEMPERATURE;
     s.yUnit = S.unit;
-    if (!AllocGraphArray(s.x, (size_t)n, 0.0, "GrphTemps") || !AllocGraphArray(s.y, (size_t)n, GRAPH_HOLE, "GrphTemps")) {
-      *d = GraphDescription{};
+    if (!AllocGraphArray(s.x, (size_t)n, 0.0, "GrphTemps") || !AllocGraphArray(s.y, (size_t)n, CHART_HOLE, "GrphTemps")) {
+      *d = PlotDescription{};
       PositionResultDay(shown);
       return 1;
     }
@@ -261,7 +251,7 @@ int MakeTemperatureGraph(GraphDescription *d, GraphOptions *o) {
     ReadTemperatureDay(days[k], offset, steps[k], keys, S.ambient, d);
     offset += steps[k];
   }
-  *o = GraphOptions{};
+  *o = PlotOptions{};
   o->logY = o->logX = 0;
   o->xMode = 3;
   o->pad = 0;
@@ -273,8 +263,8 @@ int MakeTemperatureGraph(GraphDescription *d, GraphOptions *o) {
 
 int BuildTemperatureChart(void *dlg, const char *comment) {
   if (comment != S.comment) snprintf(S.comment, sizeof S.comment, "%s", comment ? comment : "");
-  GraphDescription d;
-  GraphOptions o;
+  PlotDescription d;
+  PlotOptions o;
   if (MakeTemperatureGraph(&d, &o)) return 1;
   return ShowResultGraph(dlg, d, o);
 }

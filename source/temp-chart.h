@@ -8,9 +8,7 @@
 #define NORVEL_TEMP_CHART_H
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
+#include "chart-items.h"
 #include "result-graph.h"
 
 struct Level;
@@ -23,27 +21,17 @@ enum {
   IDC_TC_FROM = 1471, IDC_TC_TO = 1472, IDC_TC_UNITS = 1437, IDC_TC_COMMENT = 1887, IDC_TC_PLOT = 1
 };
 
-/* One zone to plot: its node number in the SIM file (the key, ascending, unique) and its
- * label "%4d: %5s\%5s" (zone number, level name, zone name). */
-struct TempChartItem {
-  int32_t key;
-  std::string label;
-};
-
 struct TempChartState {
   Level *level;
   Zone *zone;
-  std::vector<TempChartItem> items;
+  OListNode *items;     // the zones to plot (kind 0, shown in list 1271): key the zone's SIM node
+  OListNode *legend;    // the same keys and labels (kind 3): the series names
   int ambient;          // plot the ambient temperature (kept between openings)
   int16_t unit;         // temperature unit index
   int32_t firstDay, lastDay;  // the plotted days
   char comment[128];
 };
 extern TempChartState TempChart;
-
-/* The zone a chart dialog starts with: the zone of the sketchpad cell under the cursor,
- * else the first zone (list order) that is not flagged (bit 3); null when there is none. */
-Zone *PlotStartZone(void);
 
 /* WM_INITDIALOG: 0; 1 when there is no zone to plot (the WARNING "There are no zones to
  * plot." shown): the dialog ends at once. */
@@ -57,13 +45,10 @@ void TempChartField(void *dlg, int id);
 /* "Done": the lists go. */
 void TempChartEnd(void);
 
-/* Inserts an item in key order; 0 when an item of that key is listed already. */
-int InsertTempChartItem(std::vector<TempChartItem> &items, int32_t key, const std::string &label);
-
 /* The chart of the current choices: series, X values and temperatures (K; holes where a
  * record could not be read) of the plotted days, and the options. 0 built; 1 when it
  * cannot be (no SIM file, a day that cannot be positioned, no memory: after its message). */
-int MakeTemperatureGraph(GraphDescription *d, GraphOptions *o);
+int MakeTemperatureGraph(PlotDescription *d, PlotOptions *o);
 /* Builds and shows it; the shown result day is made current again. */
 int BuildTemperatureChart(void *dlg, const char *comment);
 /* One day's values of every series from value offset on (series in the order of d: the
@@ -71,6 +56,6 @@ int BuildTemperatureChart(void *dlg, const char *comment);
  * day gives. 1 when a record could not be read (the rest of that series' day stays holes),
  * else 0. */
 int ReadTemperatureDay(int day, int offset, int steps, const std::vector<int32_t> &keys, int ambient,
-                       GraphDescription *d);
+                       PlotDescription *d);
 
 #endif

@@ -105,7 +105,7 @@ TEST_F(ResultCharts, TemperaturesOverTwoDays) {
   TempChartChoice(&d, IDC_TC_UNITS);
   TempChartCommand(&d, IDC_TC_PLOT);
   ASSERT_EQ(LastGraph.shown, 1);
-  const GraphDescription &g = LastGraph.description;
+  const PlotDescription &g = LastGraph.description;
   EXPECT_EQ(g.title, "Transient Temperature Results");
   EXPECT_EQ(g.xTitle, "Time of Day [hour]");
   EXPECT_EQ(g.yTitle, "temperature [K]");
@@ -113,7 +113,7 @@ TEST_F(ResultCharts, TemperaturesOverTwoDays) {
   ASSERT_EQ(g.series.size(), 2u);
   EXPECT_EQ(g.series[0].name, "   1:    L1\\Room1 [K]");
   EXPECT_EQ(g.series[1].name, "Ambient [K]");
-  const GraphSeries &z = g.series[0], &a = g.series[1];
+  const PlotSeries &z = g.series[0], &a = g.series[1];
   ASSERT_EQ(z.x.size(), 43u);
   EXPECT_EQ(z.x[0], 21600.0);
   EXPECT_EQ(z.x[42], 21600.0 + 42 * 3600.0);   // 24:00 of day 2, past 24 hours on the axis
@@ -124,7 +124,7 @@ TEST_F(ResultCharts, TemperaturesOverTwoDays) {
   EXPECT_FLOAT_EQ((float)z.y[42], 290.0f + 1 + 1);                   // day 2, 24:00
   EXPECT_FLOAT_EQ((float)a.y[0], 273.15f + 6);
   EXPECT_FLOAT_EQ((float)a.y[42], 273.15f + 24);
-  const GraphOptions &o = LastGraph.options;
+  const PlotOptions &o = LastGraph.options;
   EXPECT_EQ(o.xMode, 3);
   EXPECT_EQ(o.logY, 0);
   EXPECT_EQ(o.logX, 0);
@@ -142,7 +142,7 @@ TEST_F(ResultCharts, TemperatureListRules) {
   Dialog d;
   ASSERT_EQ(TempChartOpen(&d), 0);
   TempChartCommand(&d, IDC_TC_ADD);   // the same zone again: one entry
-  EXPECT_EQ(TempChart.items.size(), 1u);
+  EXPECT_EQ(OListCount(TempChart.items), 1);
   listSelect(d.h(IDC_TC_ZONE), 1);
   TempChartChoice(&d, IDC_TC_ZONE);
   EXPECT_EQ(d.text(IDC_TC_NUMBER), "2");
@@ -153,7 +153,7 @@ TEST_F(ResultCharts, TemperatureListRules) {
   TempChartCommand(&d, IDC_TC_REMOVE);
   EXPECT_EQ(d.rows(IDC_TC_LIST), (std::vector<std::string>{"   2:    L1\\Room2"}));
   TempChartCommand(&d, IDC_TC_REMOVE);
-  EXPECT_TRUE(TempChart.items.empty());
+  EXPECT_EQ(TempChart.items, nullptr);
   EXPECT_EQ(d[IDC_TC_PLOT].field.enabled, 0);
   TempChartCommand(&d, IDC_TC_AMBIENT);
   EXPECT_EQ(d[IDC_TC_PLOT].field.enabled, 1);
@@ -164,7 +164,7 @@ TEST_F(ResultCharts, TemperatureListRules) {
   listSelect(d.h(IDC_TC_UNITS), 2);
   TempChartChoice(&d, IDC_TC_UNITS);
   TempChartCommand(&d, IDC_TC_PLOT);
-  const GraphDescription &g = LastGraph.description;
+  const PlotDescription &g = LastGraph.description;
   ASSERT_EQ(g.series.size(), 1u);
   EXPECT_EQ(g.series[0].name, std::string("Ambient [") + UnitName(UNIT_TEMPERATURE, 2) + "]");
   EXPECT_EQ(g.series[0].yUnit, 2);
@@ -173,7 +173,7 @@ TEST_F(ResultCharts, TemperatureListRules) {
   EXPECT_EQ(g.series[0].x[24], 86400.0);
   // Shown in degrees C: 273.15 + 3 K is 3.
   EXPECT_NEAR(GraphShownValue(g.series[0].y[3], UNIT_TEMPERATURE, 2, nullptr), 3.0, 1e-4);
-  EXPECT_EQ(GraphShownValue(GRAPH_HOLE, UNIT_TEMPERATURE, 2, nullptr), GRAPH_HOLE);
+  EXPECT_EQ(GraphShownValue(CHART_HOLE, UNIT_TEMPERATURE, 2, nullptr), CHART_HOLE);
 }
 
 /* The file ends in the middle of day 2: the values that cannot be read are holes, never
@@ -189,11 +189,11 @@ TEST_F(ResultCharts, UnreadableRecordsAreHoles) {
   TempChartField(&d, IDC_TC_TO);
   ReportCapture reports;
   TempChartCommand(&d, IDC_TC_PLOT);
-  const GraphDescription &g = LastGraph.description;
+  const PlotDescription &g = LastGraph.description;
   ASSERT_EQ(g.points, 49);
   const std::vector<double> &y = g.series[0].y;
   EXPECT_FLOAT_EQ((float)y[24 + 5], 290.0f + 1 + 5.0f / 24);
-  for (int i = 24 + 6; i < 49; i++) EXPECT_EQ(y[(size_t)i], GRAPH_HOLE) << i;
+  for (int i = 24 + 6; i < 49; i++) EXPECT_EQ(y[(size_t)i], CHART_HOLE) << i;
   EXPECT_EQ(reports.count("FATAL"), 0);
 }
 
@@ -257,7 +257,7 @@ TEST_F(ResultCharts, ParticleDistribution) {
   ParticleChartCommand(&d, IDC_PC_Y_LOG);
   ParticleChartCommand(&d, IDC_PC_PLOT);
   ASSERT_EQ(LastGraph.shown, 1) << reports.all;
-  const GraphDescription &g = LastGraph.description;
+  const PlotDescription &g = LastGraph.description;
   EXPECT_EQ(g.title, "Transient Particle Results");
   EXPECT_EQ(g.xTitle, "Particle Diameter [\xB5m]");
   EXPECT_EQ(g.yTitle, "particle concentration [kg/kg]");
@@ -293,8 +293,8 @@ TEST_F(ResultCharts, ParticleTimesAndTheEndsOfTheResults) {
   p.step = 3600;
   p.logY = p.logX = 0;
   ASSERT_EQ(CheckParticlePlot(p), 0);
-  GraphDescription g;
-  GraphOptions o;
+  PlotDescription g;
+  PlotOptions o;
   ASSERT_EQ(MakeParticleGraph(p, &g, &o), 0);
   ASSERT_EQ(g.series.size(), 3u);
   EXPECT_EQ(g.series[1].name, "Jan01 24:00:00");
