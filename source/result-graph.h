@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart-model.h"   // CHART_HOLE: a value with no result (a record that could not be read)
+#include "chart-window.h"
 
 struct Species;
 
@@ -41,6 +42,21 @@ struct PlotOptions {
  * arrays could not be had (after the ERROR "Not enough memory to show graph."). */
 extern int (*ShowGraphHook)(void *owner, const PlotDescription &d, const PlotOptions &o);
 int ShowResultGraph(void *owner, const PlotDescription &d, const PlotOptions &o);
+
+/* The generic chart window's own description over a plot (chart-window): its series point
+ * into the plot's arrays, so the plot must outlive it. Making it sets the window's options
+ * (GraphChartOptions) from the plot's. */
+class KitGraph {
+ public:
+  KitGraph(const PlotDescription &d, const PlotOptions &o);
+  KitGraph(const KitGraph &) = delete;
+  KitGraph &operator=(const KitGraph &) = delete;
+  GraphDescription *description() { return &desc; }
+
+ private:
+  std::vector<GraphSeries> series;
+  GraphDescription desc{};
+};
 
 /* The last description and options given to ShowResultGraph (tests read them). */
 struct LastGraphT {

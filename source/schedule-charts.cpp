@@ -25,13 +25,19 @@ double shown(double v, int kind, int unit) {
 }
 
 /* The Y axis of a schedule of (kind, unit): 0..1 by 0.2 when dimensionless, else titled
- * with the kind's name and the unit's plain name. */
-void setYAxis(ScheduleChart &c, int kind, int unit) {
+ * with the kind's name and the unit's plain name and laid out over the values lo..hi
+ * (0..1 without values). The range is always given, so that a chart reloaded keeps none
+ * of an earlier schedule's. */
+void setYAxis(ScheduleChart &c, int kind, int unit, double lo, double hi, bool any) {
   c.yTitle.clear();
-  c.fixedY = kind == UNIT_DIMENSIONLESS;
+  c.fixedY = 1;
   c.yMin = 0, c.yMax = 1, c.yStep = 0.2;
-  if (!c.fixedY && validKind(kind))
-    c.yTitle = std::string(UnitNameList(0)[kind]) + " " + UnitTextName(kind, ShownUnitIndex(kind, unit));
+  if (kind == UNIT_DIMENSIONLESS) return;
+  if (validKind(kind)) c.yTitle = std::string(UnitNameList(0)[kind]) + " " + UnitTextName(kind, ShownUnitIndex(kind, unit));
+  if (any) {
+    AxisLayout a = LayoutChartAxis(ChartAxis{}, lo, hi, 8);
+    c.yMin = a.lo, c.yMax = a.hi, c.yStep = a.step;
+  }
 }
 
 /* Both arrays of n values; false (after the ERROR) when they cannot be had. */
@@ -86,7 +92,9 @@ int LoadDSchedChartData(void) {
   c.xTitle = "Hour of Day";
   c.xMin = 0, c.xMax = 86400, c.xStep = 3600;
   for (int h = 0; h <= 24; h += 2) c.xLabels.push_back({h * 3600.0, std::to_string(h)});
-  if (s) setYAxis(c, s->utyp, s->ucnv);
+  double lo = 0, hi = 0;
+  bool any = yRange(c, &lo, &hi);
+  setYAxis(c, s ? s->utyp : UNIT_DIMENSIONLESS, s ? s->ucnv : 0, lo, hi, any);
   ScheduleCharts.dayLoads++;
   return 0;
 }
@@ -106,7 +114,6 @@ int LoadWSchedChartData(void) {
     for (int k = 0; w && k < 6; k++) AppendDaySchedPoints(w->dsch[half * 6 + k], w->utyp, w->ucnv, k * 86400.0, c.x, c.y);
     c.xMin = 0, c.xMax = 518400, c.xStep = 43200;
     for (int k = 0; k < 6; k++) c.xLabels.push_back({43200.0 + k * 86400.0, WEEK_DAYS[half][k]});
-    if (w) setYAxis(c, w->utyp, w->ucnv);
     double a = 0, b = 0;
     if (yRange(c, &a, &b)) {
       lo = any ? std::min(lo, a) : a, hi = any ? std::max(hi, b) : b;
@@ -114,10 +121,7 @@ int LoadWSchedChartData(void) {
     }
   }
   // The two halves share one scale: the range laid out over both halves' values.
-  if (w && w->utyp != UNIT_DIMENSIONLESS && any) {
-    AxisLayout a = LayoutChartAxis(ChartAxis{}, lo, hi, 8);
-    for (ScheduleChart &c : charts) c.fixedY = 1, c.yMin = a.lo, c.yMax = a.hi, c.yStep = a.step;
-  }
+  for (ScheduleChart &c : charts) setYAxis(c, w ? w->utyp : UNIT_DIMENSIONLESS, w ? w->ucnv : 0, lo, hi, any);
   ScheduleCharts.weekCharts[0] = std::move(charts[0]);
   ScheduleCharts.weekCharts[1] = std::move(charts[1]);
   ScheduleCharts.weekLoads++;
@@ -143,3 +147,28 @@ int ShowWeekSchedGraph(void *owner, WeekSchedule *schedule) {
 }
 
 int WeekSchedGraphOpen(void) { return scheduleChartWindows.weekOpen ? scheduleChartWindows.weekOpen() : 0; }
+
+void SetScheduleChart(XrtHandle chart, const ScheduleChart &c) {
+  if (!chart) return;
+  // The two preset styles, the first (red) drawn: pattern, fill, colour, point, width,
+  // point colour, point size.
+  static XrtDataStyle red = {XRT_LPAT_SOLID, 2, (int32_t)XrtColor(255, 0, 0), XRT_POINT_NONE, 1, (int32_t)XrtColor(255, 0, 0), 7};
+  static XrtDataStyle blue = {XRT_LPAT_SOLID, 2, (int32_t)XrtColor(0, 0, 255), XRT_POINT_NONE, 1, (int32_t)XrtColor(0, 0, 255), 7};
+  static XrtDataStyle *styles[] = {&red, &blue, nullptr};
+  std::vector<XrtValueLabel> labels;
+  for (const auto &l : c.xLabels) labels.push_back(XrtValueLabel{l.first, l.second.c_str()});
+  labels.push_back(XrtValueLabel{0.0, nullptr});
+  const int n = (int)std::min(c.x.size(), c.y.size());
+  XrtSetValues(chart, {{20736, 1}});
+  XrtDataSet *set = XrtDataCreate(2, 1, n);
+  if (set) {
+    XrtDataSetXData(set, 0, c.x.data(), n, 0);
+    XrtDataSetYData(set, 0, c.y.data(), n, 0);
+  }
+  XrtSetValues(chart, {{265, 1}, {17664, 4}, {1544, 1}, {768, set}, {1280, styles}, {3072, c.xTitle},
+                       {1811, c.xMax}, {1814, c.xMin}, {17152, 2}, {3840, labels.data()}, {1809, c.xStep},
+                       {1801, c.xStep}, {17153, 0}, {18945, 1}});
+  XrtSetValues(chart, {{1812, c.yMax}, {1815, c.yMin}, {1810, c.yStep}, {1799, c.yStep}, {3073, c.yTitle}});
+  if (!c.yTitle.empty()) XrtSetValues(chart, {{20225, 2}});
+  XrtDataDestroy(set);  // the chart keeps its copy
+}

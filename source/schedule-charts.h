@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart-kit.h"
 #include "prj-types.h"
 
 /* One schedule chart: one series, its X value labels and its axes. */
@@ -17,7 +18,7 @@ struct ScheduleChart {
   std::vector<std::pair<double, std::string>> xLabels;  // {value, label}
   std::string xTitle, yTitle;      // the Y title empty for a dimensionless schedule
   double xMin = 0, xMax = 86400, xStep = 7200;
-  int fixedY = 0;                  // set: Y runs yMin..yMax in steps of yStep
+  int fixedY = 0;                  // set (every chart loaded): Y runs yMin..yMax in steps of yStep
   double yMin = 0, yMax = 1, yStep = 0.2;
 };
 
@@ -53,6 +54,9 @@ int DaySchedChartPoints(const DaySchedule *s);
  * unit outside its kind shows SI). */
 void AppendDaySchedPoints(const DaySchedule *s, int kind, int unit, double shift, std::vector<double> &x,
                           std::vector<double> &y);
+/* Sets a chart of the kit up with a schedule chart: its one series (red), the X range,
+ * value labels and ticks, the Y range and steps and the Y title. */
+void SetScheduleChart(XrtHandle chart, const ScheduleChart &c);
 /* The charts of the current schedules; 0, or 1 when the arrays could not be had (the
  * ERROR "Not enough memory to show graph."; the charts keep their earlier data). */
 int LoadDSchedChartData(void);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "UNITS.h"
+#include "chart-kit.h"
+#include "chart-window.h"
 #include "display-modes.h"
 #include "particle-chart.h"
 #include "plain-dialog.h"
@@ -323,6 +325,53 @@ TEST_F(ResultCharts, ParticleTimesAndTheEndsOfTheResults) {
     if (c.message) EXPECT_TRUE(reports.contains(std::string("ERROR ") + c.message)) << reports.all;
     if (!c.message) EXPECT_EQ(MakeParticleGraph(p, &g, &o), 0);
   }
+}
+
+/* The generic chart window gets every series of a plot, its values shown in the chosen
+ * unit with the holes kept; a plot of 120 zones keeps all 120 series and their labels. */
+TEST_F(ResultCharts, TheChartWindowShowsEverySeries) {
+  read();
+  open(1, 0, 1, 86400);
+  const int64_t cut = SimResults.dataStart + 20 * SimResults.S;   // steps 0..19 whole
+  ASSERT_TRUE(sb::cutFile(testScratchPath("charts.sim"), cut));
+  Dialog d;
+  ASSERT_EQ(TempChartOpen(&d), 0);
+  listSelect(d.h(IDC_TC_UNITS), 2);
+  TempChartChoice(&d, IDC_TC_UNITS);
+  TempChartCommand(&d, IDC_TC_PLOT);
+  XrtHandle chart = XrtChartCreate("Chart", 800, 500);
+  {
+    KitGraph g(LastGraph.description, LastGraph.options);
+    ASSERT_EQ(LoadGraphChart(chart, *g.description(), GraphChartOptions, "charts"), 1);
+  }
+  Chart m = XrtChartModel(chart);
+  ASSERT_EQ(m.series.size(), 1u);
+  EXPECT_EQ(m.series[0].label, LastGraph.description.series[0].name);
+  ASSERT_EQ(m.series[0].y.size(), 25u);
+  EXPECT_NEAR(m.series[0].y[12], 290.0 + 1 + 0.5 - 273.15, 1e-3);   // 12:00 in degrees C
+  EXPECT_EQ(m.series[0].y[20], CHART_HOLE);
+  EXPECT_EQ(GraphChartOptions.xMode, 3);
+  EXPECT_EQ(GraphChartOptions.logY, 0);
+
+  PlotDescription many;
+  many.points = 2;
+  for (int k = 0; k < 120; k++) {
+    PlotSeries s;
+    s.name = "zone " + std::to_string(k);
+    s.x = {0, 3600};
+    s.y = {290.0 + k, 291.0 + k};
+    s.yKind = UNIT_TEMPERATURE;
+    many.series.push_back(s);
+  }
+  {
+    KitGraph g(many, PlotOptions{});
+    ASSERT_EQ(LoadGraphChart(chart, *g.description(), GraphChartOptions, "charts"), 1);
+  }
+  m = XrtChartModel(chart);
+  ASSERT_EQ(m.series.size(), 120u);
+  EXPECT_EQ(m.series[119].label, "zone 119");
+  EXPECT_EQ(m.series[119].y[1], 291.0 + 119);
+  XrtChartFree(chart);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UNITS.h"
+#include "chart-kit.h"
 #include "result-graph.h"
 #include "schedule-charts.h"
 #include "test-support.h"
@@ -98,8 +99,10 @@ TEST_F(ScheduleChartTest, UnitsOfTheValues) {
   ASSERT_EQ(k.y.size(), 2u);
   EXPECT_NEAR(k.y[0], 20.0, 1e-4);
   EXPECT_NEAR(k.y[1], 30.0, 1e-4);
-  EXPECT_FALSE(k.fixedY);
   EXPECT_EQ(k.yTitle, std::string("Temperature ") + UnitTextName(UNIT_TEMPERATURE, 2));
+  EXPECT_LE(k.yMin, 20.0);   // laid out over the values
+  EXPECT_GE(k.yMax, 30.0);
+  EXPECT_LT(k.yMax - k.yMin, 20.0);
   ReportCapture reports;
   c.rec.ucnv = 9;
   ShowDaySchedGraph(nullptr, &c.rec);
@@ -156,6 +159,32 @@ TEST_F(ScheduleChartTest, NoMemoryKeepsTheEarlierChart) {
   EXPECT_TRUE(reports.contains("ERROR Not enough memory to show graph.")) << reports.all;
   EXPECT_EQ(ScheduleCharts.dayChart.y, (std::vector<double>{0.2f, 0.4f}));
   EXPECT_EQ(ScheduleCharts.dayLoads, 1);
+}
+
+/* A kit chart set up from the day chart: its one series in red, the fixed range, the X
+ * labels; a reload with a titled schedule replaces range and title. */
+TEST_F(ScheduleChartTest, TheKitChartOfADay) {
+  Day steps("Office", {{0, 1.0f}, {28800, 0.5f}, {86400, 0.5f}}, 0);
+  ShowDaySchedGraph(nullptr, &steps.rec);
+  XrtHandle chart = XrtChartCreate("DayChart", 600, 375);
+  SetScheduleChart(chart, ScheduleCharts.dayChart);
+  Chart m = XrtChartModel(chart);
+  ASSERT_EQ(m.series.size(), 1u);
+  EXPECT_EQ(m.series[0].y, (std::vector<double>{1, 1, 0.5, 0.5}));
+  EXPECT_EQ(m.series[0].color, 0xFF0000u);
+  EXPECT_EQ(m.x.title, "Hour of Day");
+  double lo = -1, hi = -1;
+  XrtGetValues(chart, {{1815, &lo}, {1812, &hi}});
+  EXPECT_EQ(lo, 0.0);
+  EXPECT_EQ(hi, 1.0);
+  Day warm("Warm", {{0, 293.15f}, {86400, 303.15f}}, 1, UNIT_TEMPERATURE, 2);
+  ShowDaySchedGraph(nullptr, &warm.rec);
+  SetScheduleChart(chart, ScheduleCharts.dayChart);
+  XrtGetValues(chart, {{1815, &lo}, {1812, &hi}});
+  EXPECT_LE(lo, 20.0);
+  EXPECT_GE(hi, 30.0);
+  EXPECT_EQ(XrtChartModel(chart).y.title, ScheduleCharts.dayChart.yTitle);
+  XrtChartFree(chart);
 }
 
 }  // namespace
