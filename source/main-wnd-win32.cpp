@@ -248,6 +248,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallDuctNetwork();
   InstallSourceSinkSheet();
   InstallExposureSheet();
+  InstallExposureChart();
   InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
