@@ -1,5 +1,6 @@
-// bench-editor-year: the editor's benchmarks' year of hourly SIM records (Jan01 00:00 to
-// Dec31 24:00) of the generated building of 10 levels of 1,000 rooms and the shaft, read
+// bench-editor-year: the editor's benchmarks' year of SIM records (Jan01 00:00 to Dec31
+// 24:00, hourly unless the plan says otherwise) of a generated building (10 levels of 1,000
+// rooms and the shaft unless the plan says otherwise), read
 // by the editor's project reader into a folder of its own in the temporary directory and
 // written by the tests' SIM builder; the project, the file and the folder go when it does.
 #ifndef NORVEL_BENCH_EDITOR_YEAR_H
@@ -27,6 +28,8 @@ struct YearPlan {
   int pf, zf, zc;
   int species;
   bool sparse;
+  int levels = 10, rooms = 1000;  // per level
+  int32_t dt = 3600;              // listing step [s]
 };
 
 struct YearFile {
@@ -45,7 +48,7 @@ struct YearFile {
     ProgramConfigDefaults(&progConfig);
     FILE *f = fopen(prj.c_str(), "w");
     if (!f) return;
-    BuildingPlan plan{10, 1000, 0, 0, 1};
+    BuildingPlan plan{p.levels, p.rooms, 0, 0, 1};
     plan.species = p.species;
     gen_building(f, plan);
     fclose(f);
@@ -53,7 +56,7 @@ struct YearFile {
     AllocSketchArrays();
     InitProjectDefaults();
     if (ReadProjectFile(prj.c_str()) != 1) return;
-    simbuild::Build b = simbuild::fromProject(3600, 1, 0, 365, 86400, p.pf, p.zf, p.zc);
+    simbuild::Build b = simbuild::fromProject(p.dt, 1, 0, 365, 86400, p.pf, p.zf, p.zc);
     b.sparse = p.sparse;
     ok = simbuild::write(sim, b);
     bytes = ok ? (int64_t)fs::file_size(sim) : 0;
