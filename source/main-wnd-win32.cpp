@@ -243,6 +243,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSimReader();
   InstallWindPressures();
   InstallResultCommands();
+  InstallResultCharts();
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
