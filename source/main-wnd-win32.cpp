@@ -243,6 +243,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSimReader();
   InstallWindPressures();
   InstallResultCommands();
+  InstallResultCharts();
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
@@ -253,6 +254,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
+  InstallReportCommands();
   InstallCtmChart();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
