@@ -218,6 +218,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   if (CtmChart.moisture == CTM_RELATIVE_HUMIDITY && CtmChart.zones && !R.zfres) return 1;
   ShownResultStep shown;
   const std::vector<int> days = ChartPlotDays(CtmChart.fromDay, CtmChart.toDay);
+  if (days.empty()) return 1;
   std::vector<int> steps;
   int64_t N = 1;
   for (int day : days) {

@@ -17,6 +17,7 @@
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
+#include "result-days.h"
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "sim-results.h"
@@ -278,6 +279,12 @@ TEST_F(CtmChartTest, RefusedLoads) {
     EXPECT_TRUE(c.X.empty());
   }
   CtmPlotAllocRefused = nullptr;
+  {
+    CtmChart.fromDay = 0;   // not a day of the year: nothing to plot, nothing read
+    CtmChartData c;
+    EXPECT_EQ(LoadCtmChartValues(&c), 1);
+    CtmChart.fromDay = 10;
+  }
   CloseSimFile();
   sb::Build b = transient(10, 0, 11, 86400, 3600);
   ASSERT_TRUE(sb::write(simPath(), b));
