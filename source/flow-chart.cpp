@@ -487,11 +487,11 @@ bool plotArray(std::vector<double> *v, size_t n, size_t *bytes) {
   return true;
 }
 
-/* The shown result day and step made current again. */
+/* The shown result day and step made current again (its records in the step buffers). */
 struct ShownDay {
   int day = SimResults.day;
   ~ShownDay() {
-    if (SimFileIsOpen() && PositionResultDay(day) >= 0) read_ambient_results(ResultsState.timeIndex);
+    if (SimFileIsOpen() && PositionResultDay(day) >= 0) ReadStepFlows(ResultsState.timeIndex);
   }
 };
 
@@ -534,20 +534,21 @@ int LoadAirflowChartData(const AirflowChartState &s, int biasMinutes, AirflowCha
     const int last = PositionResultDay(days[dayIndex]);
     if (last < 0) return -1;
     const int m = dayIndex + 1 == days.size() ? last + 1 : last;
-    for (size_t k = 0; k < I; k++) {
-      const int32_t key = s.list.items[k].key;
-      for (int ti = 0; ti < m; ti++) {
-        SimPathRecord r;
-        if (!read_path_flow(key, ti, &r)) return -1;
-        if (SimResults.ftdat) SimResults.ftdat[ti] = r;
+    // Step by step: one read brings every path record of a step (a record at a time would
+    // cost a seek and a read per item and step).
+    for (int ti = 0; ti < m; ti++) {
+      ReadStepFlows(ti);
+      for (size_t k = 0; k < I; k++) {
+        const SimPathRecord *r = StepPathRecord(s.list.items[k].key);
+        if (!r) return -1;   // the reader has reported a record out of place
         const size_t at = o + (size_t)ti;
         if (s.plotFlows && perItem == 2) {
-          data.flows.y[2 * k * n + at] = shown(r.flow0, UNIT_MASS_FLOW, s.flowUnit);
-          data.flows.y[(2 * k + 1) * n + at] = shown(r.flow1, UNIT_MASS_FLOW, s.flowUnit);
+          data.flows.y[2 * k * n + at] = shown(r->flow0, UNIT_MASS_FLOW, s.flowUnit);
+          data.flows.y[(2 * k + 1) * n + at] = shown(r->flow1, UNIT_MASS_FLOW, s.flowUnit);
         } else if (s.plotFlows) {
-          data.flows.y[k * n + at] = shown((double)r.flow0 + (double)r.flow1, UNIT_MASS_FLOW, s.flowUnit);
+          data.flows.y[k * n + at] = shown((double)r->flow0 + (double)r->flow1, UNIT_MASS_FLOW, s.flowUnit);
         }
-        if (s.plotDp) data.dp.y[k * n + at] = shown(r.dP, UNIT_PRESSURE_DIFF, s.dpUnit);
+        if (s.plotDp) data.dp.y[k * n + at] = shown(r->dP, UNIT_PRESSURE_DIFF, s.dpUnit);
       }
     }
     o += (size_t)m;

@@ -140,4 +140,7 @@ int LoadAirflowChartData(const AirflowChartState &s, int biasMinutes, AirflowCha
  * limit). */
 extern size_t AirflowChartMemoryLimit;
 
+/* Windows: command 4052 (Simulation > Plot Airflow Results) opens dialog 214. */
+void InstallAirflowChart(void);
+
 #endif

@@ -15,6 +15,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "floating-status.h"
+#include "flow-chart.h"
 #include "program-config.h"
 #include "recent-projects.h"
 #include "run-command.h"
@@ -242,6 +243,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSimReader();
   InstallWindPressures();
   InstallResultCommands();
+  InstallAirflowChart();
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
