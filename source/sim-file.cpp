@@ -11,6 +11,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-read.h"
+#include "psychro.h"
 #include "show-message.h"
 #include "sim-io.h"
 #include "sim-results.h"
@@ -653,4 +654,8 @@ void InstallSimReader(void) {
   resultViewer.node = viewerNode;
   resultViewer.time = viewerTime;
   resultViewer.zoneConc = viewerZoneConc;
+  resultViewer.relativeHumidity = [](double w, double T, double p) -> double {
+    return RelativeHumidity((float)w, (float)T, (float)p);
+  };
+  resultViewer.dewPoint = [](double x, double p) -> double { return DewPoint((float)x, (float)p); };
 }
