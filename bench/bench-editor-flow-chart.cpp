@@ -64,7 +64,7 @@ void BM_AirflowChartYearOf10MinuteSteps(benchmark::State &state) {
     return;
   }
   AirflowChartState s;
-  for (int n = 1; n <= 20; n++) s.list.insert({PthLst.vec[n]->simPath, n, "p" + std::to_string(n)});
+  for (int n = 1; n <= 20; n++) AirflowDlgInsert(&s, PthLst.vec[n]->simPath, n, "p" + std::to_string(n));
   s.fromDay = 1;
   s.toDay = 365;
   s.plotFlows = s.plotDp = s.twoWay = 1;
@@ -72,12 +72,13 @@ void BM_AirflowChartYearOf10MinuteSteps(benchmark::State &state) {
   s.dpTitle = "Pressure Difference [Pa]";
   AirflowChartData data;
   for (auto _ : state) {
-    if (LoadAirflowChartData(s, 0, &data) != 0) state.SkipWithError("load failed");
+    if (LoadAirflowChartData(s, &data) != 0) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(data.flows.y.data());
   }
   state.counters["file_MB"] = (double)y.bytes / 1e6;
   state.counters["points"] = data.N;
   state.counters["records"] = 20.0 * data.N;
+  AirflowDlgClose(&s);
   CloseSimFile();
 }
 BENCHMARK(BM_AirflowChartYearOf10MinuteSteps)->Unit(benchmark::kMillisecond)->Iterations(3);

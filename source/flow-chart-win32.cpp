@@ -19,10 +19,12 @@ AirflowChartState state;
 AirflowChartData chartData;
 HWND chartWindow = nullptr;
 
-/* The local time zone's bias [minutes], which the chart's time axis adds. */
-int timeZoneBias() {
+/* The offset [s] the chart's time axis adds to its times: the local time zone's bias (a
+ * negative one a day later), so that the axis reads simulation time in any zone. */
+double timeZoneOffset() {
   TIME_ZONE_INFORMATION z;
-  return GetTimeZoneInformation(&z) == TIME_ZONE_ID_INVALID ? 0 : (int)z.Bias;
+  int bias = GetTimeZoneInformation(&z) == TIME_ZONE_ID_INVALID ? 0 : (int)z.Bias;
+  return (bias < 0 ? bias + 1440 : bias) * 60.0;
 }
 
 /* The enabled picture is the one shown. */
@@ -56,7 +58,9 @@ void initDialog(HWND d) {
 void plot(HWND d) {
   SetFocus(d);
   if (!AirflowDlgWantsPlot(state)) return;
-  if (LoadAirflowChartData(state, timeZoneBias(), &chartData) == 0) {
+  if (LoadAirflowChartData(state, &chartData) == 0) {
+    const double offset = timeZoneOffset();
+    for (double &x : chartData.x) x += offset;
     if (chartWindow && IsWindow(chartWindow)) {
       if (IsIconic(chartWindow)) ShowWindow(chartWindow, SW_RESTORE);
       SetWindowPos(chartWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -104,7 +108,7 @@ void command(HWND d, int id, int code) {
       break;
     case IDC_AFC_PLOT: plot(d); break;
     case IDC_AFC_DONE:
-      state = AirflowChartState{};
+      AirflowDlgClose(&state);
       EndDialog(d, IDCANCEL);
       return;
   }

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "UNITS.h"
+#include "contam-chart.h"
 #include "display-modes.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -209,30 +210,30 @@ const void *AirflowItemAt(int kind, int n) {
 
 /* ---- the collected items --------------------------------------------------------------- */
 
-int AirflowItemList::insert(const AirflowListItem &item) {
-  auto at = std::lower_bound(items.begin(), items.end(), item.key,
-                             [](const AirflowListItem &a, int32_t key) { return a.key < key; });
-  if (at != items.end() && at->key == item.key) return 0;
-  items.insert(at, item);
-  return 1;
+namespace {
+void copyLabel(char *out, size_t size, const std::string &text) { snprintf(out, size, "%s", text.c_str()); }
+}  // namespace
+
+int AirflowDlgInsert(AirflowChartState *s, int32_t key, int32_t number, const std::string &label) {
+  AirflowItemNode item{};
+  item.head.key = key;
+  item.item = number;
+  copyLabel(item.label, sizeof item.label, label);
+  LegendItemNode flow{}, dp{};
+  flow.head.key = dp.head.key = key;
+  copyLabel(flow.label, sizeof flow.label, item.label);
+  copyLabel(dp.label, sizeof dp.label, std::string(item.label) + "(dP)");
+  // Insertion depends on the key alone: a duplicate is refused by all three alike.
+  const bool taken = OListInsert(&s->items, &item, OLIST_AIRFLOW) != nullptr;
+  OListInsert(&s->flowLegend, &flow, OLIST_LEGEND);
+  OListInsert(&s->dpLegend, &dp, OLIST_LEGEND);
+  return taken;
 }
 
-int AirflowItemList::removeAt(int pos) {
-  if (pos < 0 || pos >= (int)items.size()) return 0;
-  items.erase(items.begin() + pos);
-  return 1;
-}
-
-int FillAirflowItemListBox(void *box, const AirflowItemList &list, const char *select) {
-  listReset(box);
-  if (list.items.empty()) return 0;
-  int sel = 0;
-  for (size_t i = 0; i < list.items.size(); i++) {
-    listAdd(box, list.items[i].label.c_str());
-    if (select && list.items[i].label == select) sel = (int)i;
-  }
-  listSelect(box, sel);
-  return (int)list.items.size();
+void AirflowDlgClose(AirflowChartState *s) {
+  s->items = OListFree(s->items);
+  s->flowLegend = OListFree(s->flowLegend);
+  s->dpLegend = OListFree(s->dpLegend);
 }
 
 /* ---- the dialog ------------------------------------------------------------------------ */
@@ -258,7 +259,7 @@ void enableAdd(void *d, AirflowChartState *s, int info) {
 }
 
 void enablePlot(void *d, AirflowChartState *s) {
-  s->plotEnabled = !s->list.items.empty();
+  s->plotEnabled = s->items != nullptr;
   fieldEnable(dlgItem(d, IDC_AFC_PLOT), s->plotEnabled);
 }
 
@@ -321,6 +322,7 @@ bool cursorItem(int row, int col, int *kind, int *item) {
 }  // namespace
 
 void AirflowDlgOpen(void *d, AirflowChartState *s, int row, int col) {
+  AirflowDlgClose(s);
   *s = AirflowChartState{};
   s->fromDay = s->toDay = SimResults.day;
   // Unit indices of the project file are any 16-bit value: one outside its kind shows SI.
@@ -336,8 +338,8 @@ void AirflowDlgOpen(void *d, AirflowChartState *s, int row, int col) {
   buildTitles(s);
   s->header[0] = std::string("NORVEL Project: ") + ProjectName + ".prj";
   showItemNumber(d, s);
-  if (s->key > 0) s->list.insert({s->key, s->item, s->label});
-  FillAirflowItemListBox(dlgItem(d, IDC_AFC_LIST), s->list, s->label.c_str());
+  if (s->key > 0) AirflowDlgInsert(s, s->key, s->item, s->label);
+  FillAirflowItemListBox(dlgItem(d, IDC_AFC_LIST), s->items, s->label.c_str());
   enablePlot(d, s);
   // Dates: the plot starts on the first day with results.
   s->haveResults = SimFileIsOpen() && haveAnyResults();
@@ -409,17 +411,19 @@ void AirflowDlgUnits(void *d, AirflowChartState *s, int id) {
 }
 
 void AirflowDlgAdd(void *d, AirflowChartState *s) {
-  if (s->addEnabled && s->key > 0 && s->list.insert({s->key, s->item, s->label}))
-    FillAirflowItemListBox(dlgItem(d, IDC_AFC_LIST), s->list, s->label.c_str());
+  if (s->addEnabled && s->key > 0 && AirflowDlgInsert(s, s->key, s->item, s->label))
+    FillAirflowItemListBox(dlgItem(d, IDC_AFC_LIST), s->items, s->label.c_str());
   enablePlot(d, s);
 }
 
 void AirflowDlgRemove(void *d, AirflowChartState *s) {
   void *box = dlgItem(d, IDC_AFC_LIST);
   const int pos = listSelection(box);
-  if (s->list.removeAt(pos)) {
-    const bool successor = pos < (int)s->list.items.size();
-    FillAirflowItemListBox(box, s->list, successor ? s->list.items[(size_t)pos].label.c_str() : nullptr);
+  if (pos >= 0 && OListAt(s->items, pos)) {
+    const OListNode *next = OListRemoveAt(&s->items, pos);
+    OListRemoveAt(&s->flowLegend, pos);
+    OListRemoveAt(&s->dpLegend, pos);
+    FillAirflowItemListBox(box, s->items, next ? OListAirflowLabel(next) : nullptr);
   }
   enablePlot(d, s);
 }
@@ -442,24 +446,9 @@ void AirflowDlgComment(void *d, AirflowChartState *s) {
   s->header[2] = text;
 }
 
-int AirflowDlgWantsPlot(const AirflowChartState &s) { return (s.plotFlows || s.plotDp) && !s.list.items.empty(); }
+int AirflowDlgWantsPlot(const AirflowChartState &s) { return (s.plotFlows || s.plotDp) && s.items; }
 
 /* ---- the loader ------------------------------------------------------------------------ */
-
-void ChartTickRule(int64_t s, double *spacing, const char **format) {
-  static const struct {
-    int64_t below;
-    int K;
-  } rule[] = {{660, 60}, {720, 1}, {1320, 30}, {1800, 1}, {3300, 12}, {3600, 1}, {5400, 6}, {9900, 4}};
-  int K = 1;
-  for (const auto &r : rule)
-    if (s < r.below) {
-      K = r.K;
-      break;
-    }
-  *spacing = 3600.0 / K;
-  *format = K > 1 ? "%H:%M" : "%H";
-}
 
 namespace {
 
@@ -499,11 +488,13 @@ double shown(double v, int kind, int unit) { return (double)ConvertUnits(v, 1, k
 
 }  // namespace
 
-int LoadAirflowChartData(const AirflowChartState &s, int biasMinutes, AirflowChartData *out) {
-  if (s.list.items.empty() || !(s.plotFlows || s.plotDp)) return 1;
+int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out) {
+  if (!s.items || !(s.plotFlows || s.plotDp)) return 1;
   if (!SimFileIsOpen()) return -1;
   ShownDay keep;
-  const size_t I = s.list.items.size();
+  const size_t I = (size_t)OListCount(s.items);
+  std::vector<int32_t> keys;
+  for (const OListNode *node = s.items; node; node = node->next) keys.push_back(node->key);
   const int perItem = s.plotFlows && s.twoWay ? 2 : 1;
   const std::vector<int> days = plotDays(s.fromDay, s.toDay);
   int64_t N = 1;
@@ -524,10 +515,9 @@ int LoadAirflowChartData(const AirflowChartState &s, int biasMinutes, AirflowCha
   }
   data.N = (int)N;
   // Times run on across days; the first plot day starts at the run's start time when the
-  // run starts on it. The bias keeps the axis on simulation time in any zone.
+  // run starts on it.
   const int64_t t0 = s.fromDay == SimResults.startDay ? SimResults.startTime : 0;
-  const int64_t b = (int64_t)(biasMinutes < 0 ? biasMinutes + 1440 : biasMinutes) * 60;
-  for (int64_t i = 0; i < N; i++) data.x[(size_t)i] = (double)(t0 + b + i * SimResults.dt);
+  for (int64_t i = 0; i < N; i++) data.x[(size_t)i] = (double)(t0 + i * SimResults.dt);
   const size_t n = (size_t)N;
   size_t o = 0;
   for (size_t dayIndex = 0; dayIndex < days.size(); dayIndex++) {
@@ -539,7 +529,7 @@ int LoadAirflowChartData(const AirflowChartState &s, int biasMinutes, AirflowCha
     for (int ti = 0; ti < m; ti++) {
       ReadStepFlows(ti);
       for (size_t k = 0; k < I; k++) {
-        const SimPathRecord *r = StepPathRecord(s.list.items[k].key);
+        const SimPathRecord *r = StepPathRecord(keys[k]);
         if (!r) return -1;   // the reader has reported a record out of place
         const size_t at = o + (size_t)ti;
         if (s.plotFlows && perItem == 2) {
@@ -556,17 +546,17 @@ int LoadAirflowChartData(const AirflowChartState &s, int biasMinutes, AirflowCha
   if (s.plotFlows) {
     data.flows.count = (int)(perItem * I);
     data.flows.title = s.flowTitle;
-    for (const AirflowListItem &item : s.list.items)
-      for (int k = 0; k < perItem; k++) data.flows.labels.push_back(item.label);
+    for (const OListNode *node = s.flowLegend; node; node = node->next)
+      for (int k = 0; k < perItem; k++) data.flows.labels.push_back(OListLabel(node));
   }
   if (s.plotDp) {
     data.dp.count = (int)I;
     data.dp.title = s.dpTitle;
-    for (const AirflowListItem &item : s.list.items) data.dp.labels.push_back(item.label + "(dP)");
+    for (const OListNode *node = s.dpLegend; node; node = node->next) data.dp.labels.push_back(OListLabel(node));
   }
   for (int k = 0; k < 3; k++) data.header[k] = s.header[k];
   if (s.plotFlows) {
-    ChartTickRule((int64_t)SimResults.dt * nLast, &data.tickSpacing, &data.timeFormat);
+    CtmTickRule((int64_t)SimResults.dt * nLast, &data.tickSpacing, &data.timeFormat);
   } else {
     data.tickSpacing = 3600.0;
     data.timeFormat = "%H";

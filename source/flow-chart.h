@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "chart-items.h"
+
 struct FlowPath;
 struct DuctSegment;
 struct Junction;
@@ -56,23 +58,6 @@ int32_t AirflowItemKey(const void *item, int kind);
 int AirflowItemCount(int kind);
 const void *AirflowItemAt(int kind, int number);
 
-/* One collected item: the list box's row (key, item number, label) and its legend labels. */
-struct AirflowListItem {
-  int32_t key, number;
-  std::string label;   // list box and flow legend; the pressure legend adds "(dP)"
-};
-/* The collected items, sorted by key without duplicates. */
-struct AirflowItemList {
-  std::vector<AirflowListItem> items;
-  /* 1 when taken, 0 when its key is there already (nothing changes). */
-  int insert(const AirflowListItem &item);
-  /* Removes position pos; 1 when there was one. */
-  int removeAt(int pos);
-};
-/* The list's labels into a list box, the last row labelled select selected (else the
- * first); the row count. */
-int FillAirflowItemListBox(void *listBox, const AirflowItemList &list, const char *select);
-
 /* The dialog's state; one dialog is open at a time. */
 struct AirflowChartState {
   int kind = AIRFLOW_PATHS, item = 1, count = 0;
@@ -86,7 +71,10 @@ struct AirflowChartState {
   int haveResults = 0;
   std::string flowTitle, dpTitle;
   std::string header[3];
-  AirflowItemList list;
+  // The collected items with equal keys: the list box's (kind 2: key the SIM path index,
+  // the item number, the label) and the legends of the flows and the pressure differences
+  // (kind 3: the label, and the label followed by "(dP)").
+  OListNode *items = nullptr, *flowLegend = nullptr, *dpLegend = nullptr;
   int plotEnabled = 0;
 };
 
@@ -105,6 +93,10 @@ void AirflowDlgKind(void *dialog, AirflowChartState *s, int id);
 void AirflowDlgCheck(void *dialog, AirflowChartState *s, int id);
 void AirflowDlgUnits(void *dialog, AirflowChartState *s, int id);
 void AirflowDlgAdd(void *dialog, AirflowChartState *s);
+/* Inserts an item into the three lists; 1 when the list box's list took it. */
+int AirflowDlgInsert(AirflowChartState *s, int32_t key, int32_t number, const std::string &label);
+/* Frees the three lists (Done; an opening starts with empty ones). */
+void AirflowDlgClose(AirflowChartState *s);
 void AirflowDlgRemove(void *dialog, AirflowChartState *s);
 /* A date field (1471, 1472) left; the comment (1887) changed. */
 void AirflowDlgDate(void *dialog, AirflowChartState *s, int id);
@@ -121,7 +113,8 @@ struct AirflowSeriesSet {
 };
 struct AirflowChartData {
   int N = 0;
-  std::vector<double> x;     // seconds after the time base: t0 + bias + i * dt
+  std::vector<double> x;     // seconds from the first plot day's midnight (the window adds
+                             // its time zone offset)
   AirflowSeriesSet flows, dp;   // count 0: not plotted
   std::string header[3];
   double tickSpacing = 3600.0;  // [s]
@@ -129,13 +122,10 @@ struct AirflowChartData {
   bool secondAxis = false;   // flows on the first Y axis, pressure differences on the second
 };
 
-/* Ticks of a span s [s] of the last plot day: the spacing [s] and the label format. */
-void ChartTickRule(int64_t span, double *spacing, const char **format);
-/* Adds the series the state asks for over its days; bias: the time zone bias [minutes]
- * (GetTimeZoneInformation's). 0 when built, 1 with an empty item list or nothing to plot
+/* Reads the series the state asks for over its days. 0 when built, 1 with an empty item list or nothing to plot
  * (nothing done), -1 after an ERROR (memory: "Not enough memory to show graph.", or the
  * reader's) with *out untouched. The shown result day stays current. */
-int LoadAirflowChartData(const AirflowChartState &s, int biasMinutes, AirflowChartData *out);
+int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out);
 /* Test hook: plot arrays larger than this many bytes fail as an allocation would (0: no
  * limit). */
 extern size_t AirflowChartMemoryLimit;

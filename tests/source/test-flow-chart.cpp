@@ -32,6 +32,7 @@ protected:
     ResultsState.simFile = -1;
   }
   void TearDown() override {
+    AirflowDlgClose(&s);
     if (SimFileIsOpen()) CloseSimFile();
     AirflowChartMemoryLimit = 0;
     endEditorSession();
@@ -45,6 +46,8 @@ protected:
     ASSERT_EQ(OpenSimFile("simp", 1), 0);
   }
   FlowPath *path(int n) { return PthLst.vec[n]; }
+  Dialog d;
+  AirflowChartState s;
 };
 
 /* The items' labels, zones, captions, pictures and element texts, kind by kind. */
@@ -134,8 +137,6 @@ TEST_F(FlowChart, ItemInfoOfEveryKind) {
 TEST_F(FlowChart, DialogOpensStepsAddsAndRemoves) {
   PrjRunControl.uf = 8;   // kg/h
   open(3600, 10, 0, 12, 86400);
-  Dialog d;
-  AirflowChartState s;
   AirflowDlgOpen(&d, &s, -1, -1);
   EXPECT_EQ(s.kind, AIRFLOW_PATHS);
   EXPECT_TRUE(d[IDC_AFC_PATHS].field.checked);
@@ -167,7 +168,7 @@ TEST_F(FlowChart, DialogOpensStepsAddsAndRemoves) {
   EXPECT_EQ(d.rows(IDC_AFC_LIST), (std::vector<std::string>{"p   1: Orifice", "p   2: Qcn", "p   3: SelfReg"}));
   EXPECT_EQ(d[IDC_AFC_LIST].selected, 1);
   AirflowDlgAdd(&d, &s);   // already there: nothing changes
-  EXPECT_EQ(s.list.items.size(), 3u);
+  EXPECT_EQ(OListCount(s.items), 3);
   // The terminal kind: key 5, the leak of junction 1: key 6.
   AirflowDlgKind(&d, &s, IDC_AFC_JUNCTIONS);
   EXPECT_EQ(s.count, 2);
@@ -188,7 +189,7 @@ TEST_F(FlowChart, DialogOpensStepsAddsAndRemoves) {
     listSelect(d.h(IDC_AFC_LIST), 0);
     AirflowDlgRemove(&d, &s);
   }
-  EXPECT_TRUE(s.list.items.empty());
+  EXPECT_EQ(s.items, nullptr);
   EXPECT_FALSE(d[IDC_AFC_PLOT].field.enabled);
   EXPECT_FALSE(AirflowDlgWantsPlot(s));
   // Dates: to after the run's last day is refused; the header follows.
@@ -209,8 +210,6 @@ TEST_F(FlowChart, DialogOpensStepsAddsAndRemoves) {
  * ticks "%H". Flows in kg/h. */
 TEST_F(FlowChart, TwoWayFlowsOnThreeItemsWithPressures) {
   open(3600, 1, 0, 1, 86400);
-  Dialog d;
-  AirflowChartState s;
   AirflowDlgOpen(&d, &s, -1, -1);
   for (int k = 0; k < 2; k++) {
     AirflowDlgUpDown(&d, &s, 1);
@@ -221,7 +220,7 @@ TEST_F(FlowChart, TwoWayFlowsOnThreeItemsWithPressures) {
   listSelect(d.h(IDC_AFC_FLOW_UNITS), 8);
   AirflowDlgUnits(&d, &s, IDC_AFC_FLOW_UNITS);
   AirflowChartData c;
-  ASSERT_EQ(LoadAirflowChartData(s, 0, &c), 0);
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
   ASSERT_EQ(c.N, 25);
   EXPECT_EQ(c.x[0], 0.0);
   EXPECT_EQ(c.x[24], 86400.0);
@@ -247,7 +246,7 @@ TEST_F(FlowChart, TwoWayFlowsOnThreeItemsWithPressures) {
   EXPECT_EQ(c.flows.y[5 * N + 24], 0.0);
   // One way: flow 0 + flow 1 in one series per item.
   AirflowDlgCheck(&d, &s, IDC_AFC_TWO_WAY);
-  ASSERT_EQ(LoadAirflowChartData(s, 0, &c), 0);
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
   ASSERT_EQ(c.flows.count, 3);
   EXPECT_NEAR(c.flows.y[1 * N + ti], f0 + f1, 1e-3);
   EXPECT_EQ(SimResults.day, 1);
@@ -257,17 +256,15 @@ TEST_F(FlowChart, TwoWayFlowsOnThreeItemsWithPressures) {
  * at 5-minute steps (flows would tick every 600 s "%H:%M"). */
 TEST_F(FlowChart, PressureOnlyTicksHourly) {
   open(300, 1, 0, 1, 3600);
-  Dialog d;
-  AirflowChartState s;
   AirflowDlgOpen(&d, &s, -1, -1);
   AirflowChartData c;
-  ASSERT_EQ(LoadAirflowChartData(s, 0, &c), 0);
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
   EXPECT_EQ(c.N, 13);
   EXPECT_EQ(c.tickSpacing, 600.0);
   EXPECT_STREQ(c.timeFormat, "%H:%M");
   AirflowDlgCheck(&d, &s, IDC_AFC_FLOWS);
   AirflowDlgCheck(&d, &s, IDC_AFC_DP);
-  ASSERT_EQ(LoadAirflowChartData(s, 0, &c), 0);
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
   EXPECT_EQ(c.flows.count, 0);
   EXPECT_EQ(c.dp.count, 1);
   EXPECT_FALSE(c.secondAxis);
@@ -277,20 +274,18 @@ TEST_F(FlowChart, PressureOnlyTicksHourly) {
   // Neither set: nothing to plot.
   AirflowDlgCheck(&d, &s, IDC_AFC_DP);
   EXPECT_FALSE(AirflowDlgWantsPlot(s));
-  EXPECT_EQ(LoadAirflowChartData(s, 0, &c), 1);
+  EXPECT_EQ(LoadAirflowChartData(s, &c), 1);
 }
 
 /* Over the year end, from day 364 to day 2 at 6 h: N = 1 + 4 x 4, only day 2 adds its
- * closing record; a start at 08:00 on the first plot day and the time zone bias shift X. */
+ * closing record; a run that starts at 08:00 starts X there on its first day only. */
 TEST_F(FlowChart, DaysOverTheYearEndAndTheTimeAxis) {
   open(21600, 364, 0, 2, 86400);
-  Dialog d;
-  AirflowChartState s;
   AirflowDlgOpen(&d, &s, -1, -1);
   s.toDay = 2;
   LoadResultDay(365);
   AirflowChartData c;
-  ASSERT_EQ(LoadAirflowChartData(s, 0, &c), 0);
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
   ASSERT_EQ(c.N, 17);
   EXPECT_EQ(c.x[16], 16.0 * 21600);
   EXPECT_NEAR(c.flows.y[12], 0.01 * (2.0 + 0.0), 1e-7);      // day 2 00:00
@@ -300,18 +295,12 @@ TEST_F(FlowChart, DaysOverTheYearEndAndTheTimeAxis) {
   CloseSimFile();
   open(3600, 5, 8 * 3600, 6, 86400);
   AirflowDlgOpen(&d, &s, -1, -1);
-  struct {
-    int bias;
-    double x0;
-  } biases[] = {{0, 28800.0}, {-60, 28800.0 + 1380 * 60}, {300, 28800.0 + 300 * 60}};
-  for (const auto &b : biases) {
-    ASSERT_EQ(LoadAirflowChartData(s, b.bias, &c), 0);
-    EXPECT_EQ(c.N, 17);
-    EXPECT_EQ(c.x[0], b.x0) << b.bias;
-    EXPECT_EQ(c.x[16] - c.x[0], 16 * 3600.0);
-  }
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
+  EXPECT_EQ(c.N, 17);
+  EXPECT_EQ(c.x[0], 28800.0);
+  EXPECT_EQ(c.x[16], 86400.0);
   s.fromDay = s.toDay = 6;   // not the first day: from midnight
-  ASSERT_EQ(LoadAirflowChartData(s, 0, &c), 0);
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
   EXPECT_EQ(c.x[0], 0.0);
   EXPECT_EQ(c.N, 25);
 }
@@ -326,8 +315,6 @@ TEST_F(FlowChart, NoPathsOpensOnDucts) {
   ASSERT_EQ(JctLst.vec[1]->simLeakPath, 0);
   SketchGrid.cur.ducts(5, 5) = 160;
   SketchGrid.cur.paths(5, 5) = 1;
-  Dialog d;
-  AirflowChartState s;
   AirflowDlgOpen(&d, &s, 5, 5);
   EXPECT_EQ(s.kind, AIRFLOW_DUCTS);
   EXPECT_FALSE(d[IDC_AFC_PATHS].field.enabled);
@@ -347,7 +334,7 @@ TEST_F(FlowChart, NoPathsOpensOnDucts) {
   EXPECT_EQ(d.text(IDC_AFC_DESCRIPTION), "No leakage at this junction");
   EXPECT_FALSE(d[IDC_AFC_ADD].field.enabled);
   AirflowDlgAdd(&d, &s);
-  EXPECT_EQ(s.list.items.size(), 1u);
+  EXPECT_EQ(OListCount(s.items), 1);
 }
 
 /* Faults: an item without a SIM path index is never added; unit indices outside their
@@ -358,8 +345,6 @@ TEST_F(FlowChart, FaultsLeaveTheChartAndTheEditor) {
   PrjRunControl.ud = -3;
   open(3600, 1, 0, 1, 86400);
   path(2)->simPath = 0;
-  Dialog d;
-  AirflowChartState s;
   ReportCapture cap;
   AirflowDlgOpen(&d, &s, -1, -1);
   EXPECT_EQ(cap.count("ERROR"), 0) << cap.all;
@@ -369,20 +354,20 @@ TEST_F(FlowChart, FaultsLeaveTheChartAndTheEditor) {
   EXPECT_EQ(s.key, 0);
   EXPECT_FALSE(d[IDC_AFC_ADD].field.enabled);
   AirflowDlgAdd(&d, &s);
-  EXPECT_EQ(s.list.items.size(), 1u);
+  EXPECT_EQ(OListCount(s.items), 1);
   AirflowChartData c;
-  ASSERT_EQ(LoadAirflowChartData(s, 0, &c), 0);
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
   AirflowChartMemoryLimit = 100;
   AirflowDlgCheck(&d, &s, IDC_AFC_DP);
   AirflowChartData kept = c;
-  EXPECT_EQ(LoadAirflowChartData(s, 0, &c), -1);
+  EXPECT_EQ(LoadAirflowChartData(s, &c), -1);
   EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
   EXPECT_EQ(cap.count("ERROR"), 1);
   EXPECT_EQ(c.dp.count, 0);
   EXPECT_EQ(c.x, kept.x);
   AirflowChartMemoryLimit = 0;
-  s.list.insert({99, 9, "p   9: none"});
-  EXPECT_EQ(LoadAirflowChartData(s, 0, &c), -1);
+  AirflowDlgInsert(&s, 99, 9, "p   9: none");
+  EXPECT_EQ(LoadAirflowChartData(s, &c), -1);
   EXPECT_EQ(c.flows.y, kept.flows.y);
 }
 
