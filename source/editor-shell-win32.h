@@ -104,6 +104,8 @@ void fShowCursorPosition(void);
 
 /* Window utilities. */
 void fCenterDialog(HWND dialog, HWND owner);
+/* A chart control dialog at the right edge of the work area, its chart window left of it. */
+void fPlaceChartWindows(HWND dialog, HWND chart);
 void fPlaceBesideSketch(HWND dialog);
 /* Beside the sketchpad's cursor cell, on the cursor's monitor. */
 void fPlaceNearCursorCell(HWND dialog);

@@ -16,6 +16,8 @@ FILE *CreateReportFile(const char *path);
 /* Closes a writer's file: 0 when every write and the close went through; otherwise an
  * ERROR naming the file, which is removed, and 1. */
 int FinishReportFile(FILE *file, const char *path);
+/* Removes path when it is a plain file (never a device or a pipe). */
+void RemoveReportFile(const char *path);
 
 /* The path record numbered nr (SIM order) at step ti of result day `day`, whatever day is
  * positioned; 1 when read whole and numbered nr, else 0 (ERROR ".SIM read error" and a
@@ -67,7 +69,45 @@ int ExportAvgZoneFlows(FILE *file, const char *path, int fromDay, int32_t fromTi
  * Only the cells a path or terminal adds to are kept, with the row and column sums. */
 struct ZoneFlowCell {
   int32_t from, to;
-  double flow;
+  double flow;   // in display flow units
 };
+struct ZoneFlowTable;
+/* Builds the table from the forward (first to second zone) and backward sums of every SIM
+ * path record, fwd[nr] and back[nr] for nr 1..nafpt of the open file, in kg/s. */
+ZoneFlowTable *BuildZoneFlowTable(const double *fwd, const double *back);
+void FreeZoneFlowTable(ZoneFlowTable *t);
+int ZoneFlowTableSize(const ZoneFlowTable *t);     // A
+/* The cell [i][j] (0 when empty) and the row and column sums, in display flow units. */
+double ZoneFlowAt(const ZoneFlowTable *t, int i, int j);
+double ZoneFlowRowSum(const ZoneFlowTable *t, int i);
+double ZoneFlowColSum(const ZoneFlowTable *t, int j);
+/* 0 when every zone of variable pressure balances within the sum of all cells times the
+ * run control's relative airflow convergence; else the ERROR "Export file flow balance
+ * check failed" with the sums in the log, and 1. */
+int CheckZoneFlowBalance(const ZoneFlowTable *t);
+
+/* What the writers share. */
+/* The shown day and step, made current again when an output ends. */
+struct ShownStep {
+  int day, timeIndex;
+};
+ShownStep KeepShownStep(void);
+void RestoreShownStep(const ShownStep &s);
+/* Full buffering with the one shared text buffer. */
+void BeginReportFile(FILE *file);
+/* 1 when the walk stands on the period's last step. */
+int PeriodWalkAtEnd(const PeriodWalk *w);
+/* The unit indices of a report: flow and pressure difference as the program shows them;
+ * pressures, temperatures and lengths of the report's SI (Pa, degrees C, m) or IP (in.
+ * H2O, degrees F, ft) set, chosen by the pressure difference unit. */
+struct ReportUnits {
+  int flow, dP, pressure, temperature, length;
+};
+ReportUnits ReportUnitSet(void);
+/* 1 when a result kind is in the file (its save flag); else an ERROR naming the file and
+ * the kind (what: "path", "zone", "concentration") and 0. */
+int HasSimResults(int flag, const char *what);
+/* A time read from the file, kept within 0..86400 for its text. */
+int32_t SafeSeconds(int32_t t);
 
 #endif
