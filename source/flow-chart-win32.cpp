@@ -1,10 +1,12 @@
-// flow-chart-win32: dialog 214's procedure (AirflowChartDlgProc), the airflow chart window
-// it owns, and command 4052 that opens it. The rules and the loader are flow-chart's; this
-// file turns messages into their calls and hands the loaded data to the chart window.
+// flow-chart-win32: dialog 214's procedure (AirflowChartDlgProc), command 4052 that opens
+// it, and the loader of the chart window it owns ("wndclsAirflowGraph", of the chart window
+// family). The rules, the loader and the chart's settings are flow-chart's; this file turns
+// messages into their calls.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include "chart-window-win32.h"
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
@@ -16,15 +18,14 @@
 namespace {
 
 AirflowChartState state;
-AirflowChartData chartData;
-HWND chartWindow = nullptr;
 
-/* The offset [s] the chart's time axis adds to its times: the local time zone's bias (a
- * negative one a day later), so that the axis reads simulation time in any zone. */
-double timeZoneOffset() {
-  TIME_ZONE_INFORMATION z;
-  int bias = GetTimeZoneInformation(&z) == TIME_ZONE_ID_INVALID ? 0 : (int)z.Bias;
-  return (bias < 0 ? bias + 1440 : bias) * 60.0;
+const char *const GRAPH_CLASS = "wndclsAirflowGraph";
+
+/* The chart window's loader: the chosen items' records onto its chart; a load that fails
+ * (its ERROR reported) leaves the chart as it was. */
+void loadChart(XrtHandle *charts, int count) {
+  AirflowChartData data;
+  if (count > 0 && LoadAirflowChartData(state, &data) == 0) ApplyAirflowChart(charts[0], data);
 }
 
 /* The enabled picture is the one shown. */
@@ -54,28 +55,11 @@ void initDialog(HWND d) {
   showPictures(d);
 }
 
-/* Plot Data: the data loaded, then the window made or refreshed. */
+/* Plot Data: the chart window made, or reloaded in place. */
 void plot(HWND d) {
   SetFocus(d);
-  if (!AirflowDlgWantsPlot(state)) return;
-  if (LoadAirflowChartData(state, &chartData) == 0) {
-    const double offset = timeZoneOffset();
-    for (double &x : chartData.x) x += offset;
-    if (chartWindow && IsWindow(chartWindow)) {
-      if (IsIconic(chartWindow)) ShowWindow(chartWindow, SW_RESTORE);
-      SetWindowPos(chartWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      InvalidateRect(chartWindow, nullptr, TRUE);
-    } else {
-      chartWindow = CreateWindowExA(WS_EX_CONTROLPARENT, "wndclsAirflowGraph", "Transient Airflow Results",
-                                    WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 500, d, nullptr,
-                                    EditorWindows.instance, nullptr);
-      if (chartWindow) {
-        ShowWindow(chartWindow, SW_SHOW);
-        UpdateWindow(chartWindow);
-      }
-    }
-  }
-  EnableWindow(GetDlgItem(d, IDC_AFC_PRINT), chartWindow && IsWindow(chartWindow));
+  if (AirflowDlgWantsPlot(state)) OpenChartWindow(GRAPH_CLASS, d, nullptr);
+  EnableWindow(GetDlgItem(d, IDC_AFC_PRINT), ChartWindowOf(GRAPH_CLASS) != nullptr);
 }
 
 void command(HWND d, int id, int code) {
@@ -132,9 +116,6 @@ INT_PTR CALLBACK AirflowChartDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;
     }
     case WM_HELP: EditorHelpContext(d, 2015); return TRUE;
-    case WM_DESTROY:
-      chartWindow = nullptr;   // the owned chart window goes with the dialog
-      return FALSE;
   }
   return FALSE;
 }
@@ -148,4 +129,7 @@ int cmdAirflowChart(void *window, int, int) {
 
 }  // namespace
 
-void InstallAirflowChart(void) { SetCommandService(4052, cmdAirflowChart); }
+void InstallAirflowChart(void) {
+  SetCommandService(4052, cmdAirflowChart);
+  SetChartWindowLoader(GRAPH_CLASS, loadChart, nullptr);
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart-items.h"
+#include "chart-kit.h"
 
 struct FlowPath;
 struct DuctSegment;
@@ -126,6 +127,12 @@ struct AirflowChartData {
  * (nothing done), -1 after an ERROR (memory: "Not enough memory to show graph.", or the
  * reader's) with *out untouched. The shown result day stays current. */
 int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out);
+/* Hands loaded data to a chart of the kit: the time base and X values (with the kit's time
+ * zone offset), the flow set on the first Y axis and the pressure set on the second (or
+ * alone on the first), labels, titles, header, ticks, grid and the data styles (width 1;
+ * the second axis' series dashed). 1 when set, 0 when a data set cannot be had. */
+int ApplyAirflowChart(XrtHandle chart, const AirflowChartData &data);
+
 /* Test hook: plot arrays larger than this many bytes fail as an allocation would (0: no
  * limit). */
 extern size_t AirflowChartMemoryLimit;

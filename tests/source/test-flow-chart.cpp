@@ -372,3 +372,48 @@ TEST_F(FlowChart, FaultsLeaveTheChartAndTheEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The loaded data on a chart of the kit: flows on the first axis (one solid line each),
+ * the pressure differences dashed on the second, the time axis from the base with the
+ * zone offset the kit subtracts again in its labels; pressure only on the first axis. */
+TEST_F(FlowChart, ChartOfTheKit) {
+  open(3600, 1, 0, 1, 86400);
+  AirflowDlgOpen(&d, &s, -1, -1);
+  AirflowDlgUpDown(&d, &s, 1);
+  AirflowDlgAdd(&d, &s);
+  AirflowDlgCheck(&d, &s, IDC_AFC_DP);
+  AirflowDlgCheck(&d, &s, IDC_AFC_TWO_WAY);
+  AirflowChartData c;
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
+  XrtHandle chart = XrtChartCreate("AirflowChart", 786, 472);
+  ASSERT_EQ(ApplyAirflowChart(chart, c), 1);
+  Chart m = XrtChartModel(chart);
+  ASSERT_EQ(m.series.size(), 6u);
+  EXPECT_TRUE(m.hasY2);
+  for (int k = 0; k < 4; k++) {
+    EXPECT_EQ(m.series[k].axis, 0);
+    EXPECT_EQ(m.series[k].line, CHART_SOLID);
+  }
+  EXPECT_EQ(m.series[0].label, "p   1: Orifice");
+  EXPECT_EQ(m.series[5].label, "p   2: Qcn(dP)");
+  EXPECT_EQ(m.series[5].axis, 1);
+  EXPECT_EQ(m.series[5].line, CHART_DASHED);
+  EXPECT_EQ(m.y.title, "Flow Rate [kg/s]");
+  EXPECT_EQ(m.y2.title, "Pressure Difference [Pa]");
+  ASSERT_EQ(m.series[3].y.size(), 25u);
+  EXPECT_NEAR(m.series[3].y[7], 0.002 * 1, 1e-7);   // path 2's flow 1 at 07:00
+  EXPECT_EQ(XrtTimeLabel(m.series[0].x[7], XrtZoneOffset(), "%H:%M"), "07:00");
+  AirflowDlgCheck(&d, &s, IDC_AFC_FLOWS);
+  ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
+  ASSERT_EQ(ApplyAirflowChart(chart, c), 1);
+  m = XrtChartModel(chart);
+  ASSERT_EQ(m.series.size(), 2u);
+  EXPECT_FALSE(m.hasY2);
+  EXPECT_EQ(m.y.title, "Pressure Difference [Pa]");
+  EXPECT_EQ(m.series[1].label, "p   2: Qcn(dP)");
+  XrtChartFree(chart);
+}
+
+}  // namespace
