@@ -13,6 +13,7 @@
 namespace {
 
 struct KitData {
+  unsigned version = 0;  // counts changes of the values
   int kind = 1;
   int series = 0, points = 0;
   std::vector<std::vector<double>> x, y;
@@ -60,8 +61,15 @@ struct XrtChart {
   uint32_t gridColor = 0xBEBEBE;
   void (*hook)(XrtHandle, void *) = nullptr;
   void *hookContext = nullptr;
+  // The chart as chart-model draws it, made again after any change (of a property, of the
+  // data sets' values, of the time zone offset).
+  Chart model;
+  bool modelValid = false;
+  unsigned modelVersions[2] = {0, 0};
+  int modelOffset = 0;
 
   void changed() {
+    modelValid = false;
     if (hook) hook(this, hookContext);
   }
   // One style per series of the axis' data set: kept where they exist, the kit's default after.
@@ -103,7 +111,7 @@ void XrtChartResize(XrtHandle chart, int width, int height) {
   if (!chart) return;
   chart->width = std::max(0, width);
   chart->height = std::max(0, height);
-  chart->changed();
+  if (chart->hook) chart->hook(chart, chart->hookContext);  // the model stays: it has no size
 }
 
 const char *XrtChartName(XrtHandle chart) { return chart ? chart->name.c_str() : ""; }
@@ -291,6 +299,7 @@ static int setData(XrtDataSet *set, bool isX, int series, const double *values, 
   KitData &d = *set->data;
   std::vector<std::vector<double>> &v = isX ? d.x : d.y;
   if ((size_t)series >= v.size()) return 0;
+  d.version++;
   try {
     v[series].assign(values, values + count);
   } catch (const std::bad_alloc &) {
@@ -362,9 +371,8 @@ static int markerOf(int point) {
        : point == XRT_POINT_CROSS ? CHART_CROSS : CHART_NO_MARKER;
 }
 
-Chart XrtChartModel(XrtHandle c) {
+static Chart buildModel(XrtHandle c) {
   Chart ch;
-  if (!c) return ch;
   ch.grid = c->gridX || c->gridY;
   ch.gridColor = c->gridColor;
   ch.legendOutside = true;
@@ -410,13 +418,30 @@ Chart XrtChartModel(XrtHandle c) {
   return ch;
 }
 
-ChartLayout XrtLayout(XrtHandle chart) {
-  int w = 0, h = 0;
-  XrtChartSize(chart, &w, &h);
-  return LayoutChart(XrtChartModel(chart), w, h);
+/* The chart's model, made again when anything it shows changed. */
+static const Chart &modelOf(XrtHandle c) {
+  unsigned v0 = c->data[0] ? c->data[0]->version : 0, v1 = c->data[1] ? c->data[1]->version : 0;
+  int offset = XrtZoneOffset();
+  if (!c->modelValid || v0 != c->modelVersions[0] || v1 != c->modelVersions[1] || offset != c->modelOffset) {
+    c->model = buildModel(c);
+    c->modelValid = true;
+    c->modelVersions[0] = v0;
+    c->modelVersions[1] = v1;
+    c->modelOffset = offset;
+  }
+  return c->model;
 }
 
-ChartLayout XrtPaint(XrtHandle chart, PixelBuffer &buf) { return PaintChart(XrtChartModel(chart), buf); }
+Chart XrtChartModel(XrtHandle chart) { return chart ? modelOf(chart) : Chart(); }
+
+ChartLayout XrtLayout(XrtHandle chart) {
+  if (!chart) return LayoutChart(Chart(), 0, 0);
+  return LayoutChart(modelOf(chart), chart->width, chart->height);
+}
+
+ChartLayout XrtPaint(XrtHandle chart, PixelBuffer &buf) {
+  return chart ? PaintChart(modelOf(chart), buf) : PaintChart(Chart(), buf);
+}
 
 static void dumpAxis(FILE *out, const char *name, const AxisLayout &a) {
   fprintf(out, "axis %s %.17g %.17g %d\n", name, a.lo, a.hi, a.log ? 1 : 0);
@@ -425,7 +450,7 @@ static void dumpAxis(FILE *out, const char *name, const AxisLayout &a) {
 
 void XrtDumpChart(XrtHandle chart, FILE *out, int originX, int originY) {
   if (!chart) return;
-  Chart ch = XrtChartModel(chart);
+  const Chart &ch = modelOf(chart);
   ChartLayout l = LayoutChart(ch, chart->width, chart->height);
   fprintf(out, "chart \"%s\" %d %d\n", chart->name.c_str(), chart->width, chart->height);
   fprintf(out, "plot %d %d %d %d\n", l.left + originX, l.top + originY, l.right + originX, l.bottom + originY);

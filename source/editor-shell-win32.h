@@ -250,6 +250,9 @@ void InstallDuctNetwork(void);
  * source/sink and occupant icons open (css-sheet-win32, exposure-sheet-win32). */
 void InstallSourceSinkSheet(void);
 void InstallExposureSheet(void);
+/* The exposure chart: command 4060, dialog 222, its chart window's loader, the exposure
+ * file check of results mode (exposure-chart-win32). */
+void InstallExposureChart(void);
 void InstallPathSheet(void);
 /* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
 void InstallAhsDialogs(void);

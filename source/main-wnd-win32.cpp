@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "contam-chart.h"
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "menu-state.h"
@@ -249,10 +250,12 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallDuctNetwork();
   InstallSourceSinkSheet();
   InstallExposureSheet();
+  InstallExposureChart();
   InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
+  InstallCtmChart();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};

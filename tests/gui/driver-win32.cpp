@@ -690,6 +690,9 @@ void fixedChartLoad(XrtHandle *charts, int count) {
   }
 }
 
+int fixedUnloads = 0;  // unloads of the fixed chart (a reload, a closed result chart window)
+void fixedChartUnload() { fixedUnloads++; }
+
 /* The generic window's fixed description: three series over diameters on a log Y axis (the
  * third with a 0, a hole there). */
 GraphSeries graphSeries[3];
@@ -738,6 +741,13 @@ void dumpCharts(FILE *f) {
         POINT o = {0, 0};
         ClientToScreen(w, &o);
         fprintf(out, "window %s %ld %ld %ld %ld\n", cls, r.left, r.top, r.right, r.bottom);
+        // The chart window within its parent's client area.
+        RECT pc, cr;
+        GetClientRect(GetParent(w), &pc);
+        GetWindowRect(w, &cr);
+        MapWindowPoints(nullptr, GetParent(w), (POINT *)&cr, 2);
+        fprintf(out, "client %ld %ld %ld %ld of %ld %ld\n", cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top,
+                pc.right, pc.bottom);
         XrtDumpChart(chart, out, o.x - r.left, o.y - r.top);
       },
       f);
@@ -748,7 +758,7 @@ bool chartStep(const std::vector<std::string> &w, bool *done) {
   const std::string &v = w[0];
   *done = true;
   if (v == "chart-fixed") {  // chart-fixed CLASS: a window of the family showing the fixed chart
-    SetChartWindowLoader(w[1].c_str(), fixedChartLoad, nullptr);
+    SetChartWindowLoader(w[1].c_str(), fixedChartLoad, fixedChartUnload);
     if (!OpenChartWindow(w[1].c_str(), nullptr, nullptr)) fail("no %s window", w[1].c_str());
     return true;
   }
@@ -761,7 +771,25 @@ bool chartStep(const std::vector<std::string> &w, bool *done) {
     return true;
   }
   if (v == "expect-chart-window") {  // expect-chart-window CLASS: a visible top-level window of the class
-    *done = topWindowOfClass(w[1]) != nullptr;
+    HWND t = topWindowOfClass(w[1]);
+    *done = t && !IsIconic(t);
+    return true;
+  }
+  if (v == "chart-window") {  // chart-window CLASS minimize|close|size W H: what a user does to it
+    HWND t = topWindowOfClass(w[1]);
+    if (!t) fail("no window of class %s", w[1].c_str());
+    if (w[2] == "minimize") ShowWindow(t, SW_MINIMIZE);
+    else if (w[2] == "close") SendMessageA(t, WM_CLOSE, 0, 0);
+    else if (w[2] == "size") SetWindowPos(t, nullptr, 0, 0, num(w[3]), num(w[4]), SWP_NOMOVE | SWP_NOZORDER);
+    else fail("chart-window: %s?", w[2].c_str());
+    return true;
+  }
+  if (v == "expect-chart-unloads") {  // expect-chart-unloads N: the fixed chart's data freed N times
+    if (fixedUnloads != num(w[1])) fail("the fixed chart was unloaded %d times", fixedUnloads);
+    return true;
+  }
+  if (v == "expect-no-chart-window") {  // expect-no-chart-window CLASS: closed, its handle forgotten
+    *done = !topWindowOfClass(w[1]) && !ChartWindowOf(w[1].c_str());
     return true;
   }
   if (v == "screenshot-window") {  // screenshot-window NAME CLASS: the whole top-level window of the class
@@ -1505,6 +1533,7 @@ bool stepDone(const std::vector<std::string> &w) {
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);
+  if (v == "await-results") return SimRunning == 0 && SketchMode == MODE_RESULTS;  // a run's end in results mode
   if (v == "close") {
     // The program ends by itself after its window closes; atEnd then tells the result.
     PostMessageA(drv.main, WM_CLOSE, 0, 0);

@@ -25,6 +25,15 @@ chart_check "$DATA/chart-fixed.txt" chart-fixed.png NorvelChart "$WORK/charts/fi
 # The time axis reads 08:00 to 14:00 hour by hour in the wine prefix's time zone.
 ticks=$(grep '^tick x' "$DATA/chart-fixed.txt" 2>/dev/null | sed 's/.*"\(.*\)"/\1/' | tr -d '\r' | tr '\n' ' ')
 if [ "$ticks" = "08:00 09:00 10:00 11:00 12:00 13:00 14:00 " ]; then ok; else fail "charts: time ticks $ticks"; fi
+# Resized, the chart keeps 7 pixels from every edge of the client area.
+client=$(grep '^client' "$DATA/chart-sized.txt" 2>/dev/null | head -n 1 | tr -d '\r')
+read -r _ cx cy cw ch _ pw ph <<<"${client:-none}"
+if [ "$cx $cy" = "7 7" ] && [ "$cw" = $((${pw:-0} - 14)) ] && [ "$ch" = $((${ph:-0} - 14)) ]; then ok
+else fail "charts: the resized chart sits at $client"; fi
+# The week schedule window holds two charts, its upper and lower half.
+if [ "$(grep -c '^chart "WkChart[12]"' "$DATA/chart-week.txt" 2>/dev/null)" = 2 ]; then ok
+else fail "charts: the week window does not hold WkChart1 and WkChart2"; fi
+chart_check "$DATA/chart-week.txt" chart-week.png WkChart2 "$WORK/charts/fixed-series.txt"
 chart_check "$DATA/graph-fixed.txt" graph-fixed.png Chart
 # After the refused load the window still shows the last chart.
 chart_check "$DATA/graph-fixed.txt" graph-kept.png Chart
