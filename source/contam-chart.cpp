@@ -15,6 +15,7 @@
 #include "list-fills.h"
 #include "prj-read.h"
 #include "psychro.h"
+#include "result-days.h"
 #include "show-message.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
@@ -22,7 +23,6 @@
 #include "wutils.h"
 
 CtmChartChoices CtmChart;
-int (*CtmPlotAllocRefused)(size_t bytes) = nullptr;
 
 namespace {
 
@@ -35,38 +35,6 @@ const Species *contaminant() { return CtmChart.c >= 0 && CtmChart.c < nctm ? Ctm
 bool isWater(const Species *sp) { return sp && strcmp(sp->head.name, "H2O") == 0; }
 
 Zone *zoneNumbered(int32_t nr) { return PlacedRecord(ZnLst, nr); }
-
-/* ---- the plot days ---- */
-
-/* The plot days in order, over the year end when the last lies before the first. */
-std::vector<int> plotDays(int from, int to) {
-  std::vector<int> days;
-  for (int d = from;; d = d % 365 + 1) {
-    days.push_back(d);
-    if (d == to || days.size() > 365) break;
-  }
-  return days;
-}
-
-/* The day and step the sketchpad shows, positioned again after a load read other days. */
-struct ShownStep {
-  int day = R.day, ti = ResultsState.timeIndex, loaded = ResultsState.loaded;
-  ~ShownStep() {
-    if (R.fd < 0 || day < 1) return;
-    PositionResultDay(day);
-    if (loaded) read_ambient_results(ti);
-  }
-};
-
-bool allocate(std::vector<double> &v, size_t count) {
-  if (CtmPlotAllocRefused && CtmPlotAllocRefused(count * sizeof(double))) return false;
-  try {
-    v.assign(count, 0.0);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  return true;
-}
 
 /* A shown value of water mass fraction or another contaminant's concentration x. */
 double shownConcentration(float x) {
@@ -251,8 +219,8 @@ int LoadCtmChartValues(CtmChartData *out) {
   *out = CtmChartData{};
   if (R.fd < 0 || !R.zcres || !contaminant() || R.dt <= 0) return 1;
   if (CtmChart.moisture == CTM_RELATIVE_HUMIDITY && CtmChart.zones && !R.zfres) return 1;
-  ShownStep shown;
-  const std::vector<int> days = plotDays(CtmChart.fromDay, CtmChart.toDay);
+  ShownResultStep shown;
+  const std::vector<int> days = ChartPlotDays(CtmChart.fromDay, CtmChart.toDay);
   std::vector<int> steps;
   int64_t N = 1;
   for (int day : days) {
@@ -263,7 +231,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   }
   const int S = OListCount(CtmChart.zones) + (CtmChart.ambient ? 1 : 0);
   CtmChartData d;
-  if (!allocate(d.X, (size_t)N) || !allocate(d.Y, (size_t)S * (size_t)N)) {
+  if (!AllocatePlotArray(d.X, (size_t)N) || !AllocatePlotArray(d.Y, (size_t)S * (size_t)N)) {
     ShowMessage(ERROR_SEV, "Not enough memory to show graph.", "");
     return 1;
   }

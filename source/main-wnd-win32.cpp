@@ -244,6 +244,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSimReader();
   InstallWindPressures();
   InstallResultCommands();
+  InstallResultCharts();
   InstallAirflowChart();
   InstallWeatherSheet();
   InstallZoneSheet();
@@ -255,6 +256,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
+  InstallReportCommands();
   InstallCtmChart();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
