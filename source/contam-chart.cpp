@@ -133,15 +133,6 @@ void addZone(void *d) {
   enablePlot(d);
 }
 
-void removeZone(void *d) {
-  int sel = listSelection(item(d, IDC_CTM_ZONES));
-  if (sel < 0) return;
-  OListNode *next = OListRemoveAt(&CtmChart.zones, sel);
-  OListRemoveAt(&CtmChart.legend, sel);
-  FillChartItemListBox(item(d, IDC_CTM_ZONES), CtmChart.zones, next ? OListLabel(next) : nullptr);
-  enablePlot(d);
-}
-
 void levelChanged(void *d) {
   char name[NAMELEN];
   if (listSelectedText(item(d, IDC_CTM_LEVEL), name, sizeof name) < 0) return;
@@ -326,7 +317,10 @@ int CtmDlgCommand(void *d, int id) {
       fieldCheck(item(d, IDC_CTM_AMBIENT), CtmChart.ambient);
       enablePlot(d);
       break;
-    case IDC_CTM_REMOVE: removeZone(d); break;
+    case IDC_CTM_REMOVE:
+      RemoveSelectedChartItem(item(d, IDC_CTM_ZONES), &CtmChart.zones, &CtmChart.legend);
+      enablePlot(d);
+      break;
     case IDC_CTM_ADD: addZone(d); break;
     case IDC_CTM_FROM:
     case IDC_CTM_TO: readDate(d, id); break;
