@@ -15,6 +15,7 @@
 #include "list-fills.h"
 #include "prj-read.h"
 #include "psychro.h"
+#include "result-days.h"
 #include "show-message.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
@@ -22,7 +23,6 @@
 #include "wutils.h"
 
 CtmChartChoices CtmChart;
-int (*CtmPlotAllocRefused)(size_t bytes) = nullptr;
 
 namespace {
 
@@ -36,38 +36,6 @@ bool isWater(const Species *sp) { return sp && strcmp(sp->head.name, "H2O") == 0
 
 Zone *zoneNumbered(int32_t nr) { return PlacedRecord(ZnLst, nr); }
 
-/* ---- the plot days ---- */
-
-/* The plot days in order, over the year end when the last lies before the first. */
-std::vector<int> plotDays(int from, int to) {
-  std::vector<int> days;
-  for (int d = from;; d = d % 365 + 1) {
-    days.push_back(d);
-    if (d == to || days.size() > 365) break;
-  }
-  return days;
-}
-
-/* The day and step the sketchpad shows, positioned again after a load read other days. */
-struct ShownStep {
-  int day = R.day, ti = ResultsState.timeIndex, loaded = ResultsState.loaded;
-  ~ShownStep() {
-    if (R.fd < 0 || day < 1) return;
-    PositionResultDay(day);
-    if (loaded) read_ambient_results(ti);
-  }
-};
-
-bool allocate(std::vector<double> &v, size_t count) {
-  if (CtmPlotAllocRefused && CtmPlotAllocRefused(count * sizeof(double))) return false;
-  try {
-    v.assign(count, 0.0);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  return true;
-}
-
 /* A shown value of water mass fraction or another contaminant's concentration x. */
 double shownConcentration(float x) {
   unitSpecies = contaminant();
@@ -75,23 +43,20 @@ double shownConcentration(float x) {
   return ConvertUnits(x, 1, CtmChart.unitKind, CtmChart.unitIndex);
 }
 
-/* One series over the day's m steps into y; false when a record cannot be read. key 0
- * is the ambient. */
-bool readSeries(int32_t key, int m, double *y) {
+/* One series over the day's m steps into y: the zone whose SIM node is key, or the
+ * ambient; false when a record cannot be read. conc takes a zone record's values. */
+bool readSeries(bool ambient, int32_t key, int m, std::vector<float> &conc, double *y) {
   const int c = CtmChart.c;
-  float conc[256];
-  if (R.nctm > 256) return false;
   for (int ti = 0; ti < m; ti++) {
-    float x, T, P;
-    if (key == 0) {
+    float x, T = 0, P = 0;
+    if (ambient) {
       if (!read_ambient_results(ti)) return false;
       x = R.ambientConc[c];
       T = R.timw.Ta;
       P = R.timw.Pb;
     } else {
-      if (!read_zone_conc(key, ti, conc)) return false;
-      x = conc[c];
-      T = 0, P = 0;
+      if (!read_zone_conc(key, ti, conc.data())) return false;
+      x = conc[(size_t)c];
       if (CtmChart.moisture == CTM_RELATIVE_HUMIDITY) {
         SimNodeRecord z;
         if (!read_ambient_results(ti) || !read_zone_results(key, ti, &z)) return false;
@@ -160,20 +125,11 @@ void readDate(void *d, int id) {
 }
 
 void addZone(void *d) {
-  if (!CtmChart.zone) return;
+  if (!CtmChart.zone || CtmChart.zone->simNode < 1) return;   // not in the SIM file
   setCurrentZone(d, CtmChart.zone);
   OListNode *taken = OListInsert(&CtmChart.zones, &CtmChart.zoneItem, OLIST_ITEM);
   OListInsert(&CtmChart.legend, &CtmChart.legendItem, OLIST_LEGEND);
   if (taken) FillChartItemListBox(item(d, IDC_CTM_ZONES), CtmChart.zones, CtmChart.zoneItem.label);
-  enablePlot(d);
-}
-
-void removeZone(void *d) {
-  int sel = listSelection(item(d, IDC_CTM_ZONES));
-  if (sel < 0) return;
-  OListNode *next = OListRemoveAt(&CtmChart.zones, sel);
-  OListRemoveAt(&CtmChart.legend, sel);
-  FillChartItemListBox(item(d, IDC_CTM_ZONES), CtmChart.zones, next ? OListLabel(next) : nullptr);
   enablePlot(d);
 }
 
@@ -251,8 +207,9 @@ int LoadCtmChartValues(CtmChartData *out) {
   *out = CtmChartData{};
   if (R.fd < 0 || !R.zcres || !contaminant() || R.dt <= 0) return 1;
   if (CtmChart.moisture == CTM_RELATIVE_HUMIDITY && CtmChart.zones && !R.zfres) return 1;
-  ShownStep shown;
-  const std::vector<int> days = plotDays(CtmChart.fromDay, CtmChart.toDay);
+  ShownResultStep shown;
+  const std::vector<int> days = ChartPlotDays(CtmChart.fromDay, CtmChart.toDay);
+  if (days.empty()) return 1;
   std::vector<int> steps;
   int64_t N = 1;
   for (int day : days) {
@@ -263,7 +220,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   }
   const int S = OListCount(CtmChart.zones) + (CtmChart.ambient ? 1 : 0);
   CtmChartData d;
-  if (!allocate(d.X, (size_t)N) || !allocate(d.Y, (size_t)S * (size_t)N)) {
+  if (!AllocatePlotArray(d.X, (size_t)N) || !AllocatePlotArray(d.Y, (size_t)S * (size_t)N)) {
     ShowMessage(ERROR_SEV, "Not enough memory to show graph.", "");
     return 1;
   }
@@ -271,6 +228,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   d.N = (int)N;
   const int32_t t0 = CtmChart.fromDay == R.startDay ? R.startTime : 0;
   for (int64_t i = 0; i < N; i++) d.X[(size_t)i] = (double)t0 + (double)i * R.dt;
+  std::vector<float> conc((size_t)R.nctm);
   int64_t o = 0;
   for (size_t j = 0; j < days.size(); j++) {
     const int n = PositionResultDay(days[j]);
@@ -278,8 +236,8 @@ int LoadCtmChartValues(CtmChartData *out) {
     const int m = n + (j + 1 == days.size() ? 1 : 0);
     int k = 0;
     for (const OListNode *p = CtmChart.zones; p; p = p->next, k++)
-      if (!readSeries(p->key, m, &d.Y[(size_t)(k * N + o)])) return 1;
-    if (CtmChart.ambient && !readSeries(0, m, &d.Y[(size_t)(k * N + o)])) return 1;
+      if (!readSeries(false, p->key, m, conc, &d.Y[(size_t)(k * N + o)])) return 1;
+    if (CtmChart.ambient && !readSeries(true, 0, m, conc, &d.Y[(size_t)(k * N + o)])) return 1;
     o += m;
   }
   for (const OListNode *p = CtmChart.legend; p && (int)d.labels.size() < S; p = p->next) d.labels.push_back(OListLabel(p));
@@ -324,7 +282,7 @@ void CtmDlgOpen(void *d, Zone *start) {
   Zone *z = FillZoneCombo(item(d, IDC_CTM_ZONE), start ? start->name : nullptr, CtmChart.level);
   setCurrentZone(d, start ? start : z);
   fieldCheck(item(d, IDC_CTM_AMBIENT), CtmChart.ambient);
-  if (CtmChart.zone) {
+  if (CtmChart.zone && CtmChart.zone->simNode > 0) {
     OListInsert(&CtmChart.zones, &CtmChart.zoneItem, OLIST_ITEM);
     OListInsert(&CtmChart.legend, &CtmChart.legendItem, OLIST_LEGEND);
   }
@@ -359,7 +317,10 @@ int CtmDlgCommand(void *d, int id) {
       fieldCheck(item(d, IDC_CTM_AMBIENT), CtmChart.ambient);
       enablePlot(d);
       break;
-    case IDC_CTM_REMOVE: removeZone(d); break;
+    case IDC_CTM_REMOVE:
+      RemoveSelectedChartItem(item(d, IDC_CTM_ZONES), &CtmChart.zones, &CtmChart.legend);
+      enablePlot(d);
+      break;
     case IDC_CTM_ADD: addZone(d); break;
     case IDC_CTM_FROM:
     case IDC_CTM_TO: readDate(d, id); break;

@@ -282,4 +282,8 @@ void FitFloatingStatus(HWND popup);
  * 4077 and 4078 (ctrl-node-dialogs-win32). */
 void InstallCtrlNodeDialogs(void);
 
+/* The temperature and particle charts (commands 40005 and 40000, dialogs 328 and 104) and
+ * the schedule chart windows (result-charts-win32). */
+void InstallResultCharts(void);
+
 #endif

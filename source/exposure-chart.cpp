@@ -14,6 +14,7 @@
 #include "list-fills.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "result-days.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
@@ -183,15 +184,10 @@ void ExposChartCommand(void *dlg, int id) {
     case IDC_EXP_ADD:
       addOccupant(dlg);
       break;
-    case IDC_EXP_REMOVE: {
-      int sel = listSelection(item(dlg, IDC_EXP_LIST));
-      if (sel < 0) return;
-      OListNode *next = OListRemoveAt(&S.occupants, sel);
-      OListRemoveAt(&S.legend, sel);
-      FillChartItemListBox(item(dlg, IDC_EXP_LIST), S.occupants, next ? OListLabel(next) : nullptr);
+    case IDC_EXP_REMOVE:
+      if (!RemoveSelectedChartItem(item(dlg, IDC_EXP_LIST), &S.occupants, &S.legend)) return;
       enablePlot(dlg);
       break;
-    }
     case IDC_EXP_CTM:
       takeContaminant(dlg, listSelection(item(dlg, IDC_EXP_CTM)));
       break;
@@ -216,45 +212,10 @@ void ExposChartDone(void) {
 
 /* ---- the chart's data ------------------------------------------------------------------ */
 
-std::vector<int> ChartPlotDays(int from, int to) {
-  std::vector<int> days;
-  if (from < 1 || from > 365 || to < 1 || to > 365) return days;
-  for (int d = from;; d = d % 365 + 1) {
-    days.push_back(d);
-    if (d == to) break;
-  }
-  return days;
-}
-
-namespace {
-
-/* The shown result day and its step, made current again when a load has positioned others. */
-struct ShownDay {
-  int day = ResultsState.day, ti = ResultsState.timeIndex, loaded = ResultsState.loaded;
-  ~ShownDay() {
-    if (!SimFileIsOpen() || day < 1) return;
-    PositionResultDay(day);
-    if (loaded) read_ambient_results(ti);
-  }
-};
-
-bool reserve(std::vector<double> &v, uint64_t count) {
-  if (count > SIZE_MAX / sizeof(double)) return false;
-  if (CtmPlotAllocRefused && CtmPlotAllocRefused((size_t)count * sizeof(double))) return false;
-  try {
-    v.assign((size_t)count, 0.0);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 int LoadExposChartData(CtmChartData *out) {
   if (!S.occupants || !SimFileIsOpen() || nctm < 1) return 1;
   const int errors = errCount;
-  ShownDay shown;
+  ShownResultStep shown;
   const std::vector<int> days = ChartPlotDays(S.plotFrom, S.plotTo);
   if (days.empty()) return 1;
   uint64_t N = 1;
@@ -266,7 +227,9 @@ int LoadExposChartData(CtmChartData *out) {
   }
   const uint64_t series = (uint64_t)OListCount(S.occupants);
   CtmChartData d;
-  if (N > (uint64_t)INT32_MAX || !reserve(d.X, N) || series > UINT64_MAX / N || !reserve(d.Y, series * N)) {
+  // Sizes past the int counts of the chart data or the address space are memory not had.
+  const bool fits = N <= (uint64_t)INT32_MAX && series <= (uint64_t)SIZE_MAX / N;
+  if (!fits || !AllocatePlotArray(d.X, (size_t)N) || !AllocatePlotArray(d.Y, (size_t)(series * N))) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 1;
   }

@@ -65,10 +65,6 @@ void ExposChartCommand(void *dlg, int id);
 /* Done: the lists and the day buffer freed. */
 void ExposChartDone(void);
 
-/* The plot days from `from` to `to` in order (over the year end when to < from); none
- * when either is not a day of the year. */
-std::vector<int> ChartPlotDays(int from, int to);
-
 /* Reads the SIM file for the dialog's choices into out (the result charts' one form of
  * chart data, contam-chart's): 0 when out holds a new chart; 1 when the load stopped
  * (nothing to plot, "Not enough memory to show graph." (plot arrays refused through

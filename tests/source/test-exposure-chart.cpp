@@ -19,6 +19,7 @@
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
+#include "result-days.h"
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
