@@ -3,6 +3,7 @@
 // change, a damaged record), the file's heading, and the cancel of the right button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <string>
@@ -251,7 +252,9 @@ TEST_F(ShaftReport, UnitChangeAndFile) {
   ASSERT_EQ(WriteShaftReport(out.c_str(), lines, 0, 0), 0);
   std::string text = "project:  shaft\n  shaft report\n\n" + ShaftHeading(0, 0) + "\n\n";
   for (const std::string &l : lines) text += l + "\n";
-  EXPECT_EQ(readFileBytes(out), text + "\n\n");
+  std::string written = readFileBytes(out);   // a text file: CR LF under Windows
+  written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+  EXPECT_EQ(written, text + "\n\n");
 #ifndef _WIN32
   struct stat st;
   if (stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) {   // a full disk, where the system has one
