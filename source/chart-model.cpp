@@ -34,8 +34,76 @@ static double toAxis(double v, bool log) {
   return std::max(-LINEAR_LIMIT, std::min(LINEAR_LIMIT, v));
 }
 
+std::string ChartTimeLabel(double value, double offset, const char *format) {
+  double t = std::floor(value - offset + 0.5);
+  if (!std::isfinite(t) || std::fabs(t) > 1e15) return "";
+  double day = std::floor(t / 86400);
+  long sod = (long)(t - day * 86400);
+  std::string out;
+  char buf[32];
+  for (const char *f = format ? format : ""; *f; f++) {
+    if (*f != '%' || !f[1]) {
+      out += *f;
+      continue;
+    }
+    switch (*++f) {
+      case 'H': snprintf(buf, sizeof buf, "%02ld", sod / 3600); break;
+      case 'M': snprintf(buf, sizeof buf, "%02ld", sod / 60 % 60); break;
+      case 'S': snprintf(buf, sizeof buf, "%02ld", sod % 60); break;
+      case 'j': {
+        double d = std::fmod(day, 365);
+        snprintf(buf, sizeof buf, "%.0f", (d < 0 ? d + 365 : d) + 1);
+        break;
+      }
+      case '%': snprintf(buf, sizeof buf, "%%"); break;
+      default: snprintf(buf, sizeof buf, "%%%c", *f); break;
+    }
+    out += buf;
+  }
+  return out;
+}
+
+/* The smallest time step of the usual ones (seconds, minutes, hours, days) that gives at most
+ * maxTicks ticks over range. */
+static double niceTimeStep(double range, int maxTicks) {
+  static const double steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+  for (double s : steps)
+    if (range / s <= maxTicks) return s;
+  return 86400 * std::max(1.0, ChartNiceStep(range / 86400, maxTicks));
+}
+
+/* A time axis: the data's range (or the fixed ends) as it is, ticks at whole multiples of
+ * the step counted from the offset (the times of day the labels show). */
+static AxisLayout layoutTimeAxis(const ChartAxis &axis, double lo, double hi, bool fixLo, bool fixHi, int maxTicks) {
+  AxisLayout a;
+  if (fixLo) lo = axis.min;
+  if (fixHi) hi = axis.max;
+  if (hi < lo) std::swap(lo, hi);
+  if (!(hi - lo >= 1)) lo -= 1800, hi += 1800;
+  double step = axis.tickStep > 0 && std::isfinite(axis.tickStep) ? axis.tickStep : niceTimeStep(hi - lo, maxTicks);
+  // A given step too fine for the room is taken in whole multiples.
+  if ((hi - lo) / step > maxTicks) step *= std::ceil((hi - lo) / step / maxTicks);
+  a.lo = lo;
+  a.hi = hi;
+  a.step = step;
+  double first = std::ceil((lo - axis.timeOffset) / step - 1e-9) * step + axis.timeOffset;
+  for (int k = 0; k < TICK_LIMIT; k++) {
+    double t = first + k * step;
+    if (t > hi + step * 1e-9) break;
+    a.ticks.push_back(t);
+    a.labels.push_back(ChartTimeLabel(t, axis.timeOffset, axis.timeFormat.c_str()));
+  }
+  return a;
+}
+
 AxisLayout LayoutChartAxis(const ChartAxis &axis, double dataMin, double dataMax, int maxTicks) {
   AxisLayout a;
+  if (axis.annotation == CHART_ANNOTATE_TIME && !axis.log) {
+    maxTicks = std::max(1, std::min(maxTicks, TICK_LIMIT / 2));
+    bool have = dataMin <= dataMax && ChartValueUsable(dataMin, false) && ChartValueUsable(dataMax, false);
+    return layoutTimeAxis(axis, have ? dataMin : 0, have ? dataMax : 3600, axis.fixedMin && ChartValueUsable(axis.min, false),
+                          axis.fixedMax && ChartValueUsable(axis.max, false), maxTicks);
+  }
   a.log = axis.log;
   maxTicks = std::max(1, std::min(maxTicks, TICK_LIMIT / 2));
   bool have = dataMin <= dataMax && ChartValueUsable(dataMin, axis.log) && ChartValueUsable(dataMax, axis.log);
@@ -67,6 +135,10 @@ AxisLayout LayoutChartAxis(const ChartAxis &axis, double dataMin, double dataMax
     }
   }
   double step = ChartNiceStep(hi - lo, maxTicks);
+  // A given spacing holds while it leaves a sensible number of ticks.
+  if (!axis.log && axis.tickStep > 0 && std::isfinite(axis.tickStep) && (hi - lo) / axis.tickStep <= 2.0 * maxTicks &&
+      (hi - lo) / axis.tickStep >= 1)
+    step = axis.tickStep;
   if (axis.log) step = std::max(1.0, std::round(step));  // whole decades
   if (!(step > 0) || !std::isfinite(step)) step = hi - lo;
   // The 1e-9 keeps a value one rounding off a whole step from adding a step.
@@ -84,18 +156,37 @@ AxisLayout LayoutChartAxis(const ChartAxis &axis, double dataMin, double dataMax
     a.labels.push_back(axis.log ? ChartTickLabel(std::pow(10.0, t), 0, axis.exponent)
                                 : ChartTickLabel(t, step, axis.exponent));
   }
+  if (axis.annotation == CHART_ANNOTATE_LABELS) {
+    // Value labels in place of the numbers: a tick at each label's value on the axis.
+    a.ticks.clear();
+    a.labels.clear();
+    for (const auto &vl : axis.valueLabels) {
+      if (!ChartValueUsable(vl.first, axis.log) || a.ticks.size() >= (size_t)TICK_LIMIT) continue;
+      double t = toAxis(vl.first, axis.log);
+      if (t < lo - (hi - lo) * 1e-9 || t > hi + (hi - lo) * 1e-9) continue;
+      a.ticks.push_back(t);
+      a.labels.push_back(vl.second);
+    }
+  }
   return a;
 }
 
 int ChartDataRange(const Chart &chart, bool yAxis, double *lo, double *hi) {
+  return ChartAxisDataRange(chart, yAxis ? 1 : 0, lo, hi);
+}
+
+int ChartAxisDataRange(const Chart &chart, int axis, double *lo, double *hi) {
   int found = 0;
   *lo = 1;
   *hi = 0;
   for (const ChartSeries &s : chart.series) {
+    bool second = s.axis == 1 && chart.hasY2;
+    if ((axis == 1 && second) || (axis == 2 && !second)) continue;
+    bool ylog = second ? chart.y2.log : chart.y.log;
     size_t n = std::min(s.x.size(), s.y.size());
     for (size_t i = 0; i < n; i++) {
-      if (!ChartValueUsable(s.x[i], chart.x.log) || !ChartValueUsable(s.y[i], chart.y.log)) continue;
-      double v = yAxis ? s.y[i] : s.x[i];
+      if (!ChartValueUsable(s.x[i], chart.x.log) || !ChartValueUsable(s.y[i], ylog)) continue;
+      double v = axis ? s.y[i] : s.x[i];
       if (!found || v < *lo) *lo = v;
       if (!found || v > *hi) *hi = v;
       found = 1;
@@ -128,24 +219,50 @@ static size_t widestLabel(const AxisLayout &a) {
   return w;
 }
 
+int ChartLegendWidth(const Chart &chart, int width, size_t *maxChars) {
+  const int CHAR = 8;
+  size_t widest = 0;
+  bool any = false;
+  for (const ChartSeries &s : chart.series)
+    if (!s.label.empty()) widest = std::max(widest, s.label.size()), any = true;
+  // At most a third of the chart, labels cut to fit.
+  size_t most = (size_t)std::max(4, (width / 3 - 28) / CHAR);
+  if (maxChars) *maxChars = most;
+  if (!chart.legendOutside || !any) return 0;
+  return 28 + CHAR * (int)std::min(widest, most);
+}
+
 ChartLayout LayoutChart(const Chart &chart, int width, int height) {
   const int CHAR = 8, LINE = 12, TICK = 4, PAD = 6;
   ChartLayout l;
   double lo, hi;
-  int hasX = ChartDataRange(chart, false, &lo, &hi);
+  int hasX = ChartAxisDataRange(chart, 0, &lo, &hi);
   double xlo = hasX ? lo : 1, xhi = hasX ? hi : 0;
-  int hasY = ChartDataRange(chart, true, &lo, &hi);
+  int hasY = ChartAxisDataRange(chart, 1, &lo, &hi);
   double ylo = hasY ? lo : 1, yhi = hasY ? hi : 0;
+  int hasY2 = ChartAxisDataRange(chart, 2, &lo, &hi);
+  double y2lo = hasY2 ? lo : 1, y2hi = hasY2 ? hi : 0;
 
-  l.top = PAD + (chart.header.empty() ? 0 : LINE) + (chart.y.title.empty() ? 0 : LINE) + CHAR / 2;
+  int headerLines = (chart.header.empty() ? 0 : 1) + (int)chart.headerLines.size();
+  bool titles = !chart.y.title.empty() || (chart.hasY2 && !chart.y2.title.empty());
+  l.top = PAD + headerLines * LINE + (titles ? LINE : 0) + CHAR / 2;
   l.bottom = height - 1 - (PAD + TICK + 2 + CHAR + (chart.x.title.empty() ? 0 : 4 + LINE));
-  l.y = LayoutChartAxis(chart.y, ylo, yhi, std::max(2, (l.bottom - l.top) / 30));
+  int yTicks = std::max(2, (l.bottom - l.top) / 30);
+  l.y = LayoutChartAxis(chart.y, ylo, yhi, yTicks);
   l.left = PAD + CHAR * (int)widestLabel(l.y) + TICK + 2;
+  int rightReserve = PAD;
+  if (chart.hasY2) {
+    l.hasY2 = true;
+    l.y2 = LayoutChartAxis(chart.y2, y2lo, y2hi, yTicks);
+    rightReserve += CHAR * (int)widestLabel(l.y2) + TICK + 4;
+  }
+  int legend = ChartLegendWidth(chart, width, nullptr);
+  if (legend) rightReserve += legend + 6;
   // The x labels' width sets how many fit: lay out once with a guess, then with their width.
   l.x = LayoutChartAxis(chart.x, xlo, xhi, 10);
   for (int pass = 0; pass < 2; pass++) {
     int half = CHAR * (int)widestLabel(l.x) / 2;
-    l.right = width - 1 - PAD - half;
+    l.right = width - 1 - std::max(rightReserve, PAD + half);
     int room = std::max(2, (l.right - l.left) / (CHAR * ((int)widestLabel(l.x) + 2)));
     l.x = LayoutChartAxis(chart.x, xlo, xhi, room);
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <utility>
 
 /* A sample without a value (either coordinate) is a hole: the line breaks there. */
 constexpr double CHART_HOLE = 1e308;
@@ -22,6 +23,7 @@ struct ChartSeries {
   int line = CHART_SOLID, lineWidth = 1;  // [pixels]
   int marker = CHART_NO_MARKER, markerSize = 5;  // [pixels]
   std::string label;  // shown in the legend when not empty
+  int axis = 0;       // 0 the Y axis, 1 the second Y axis (on the right)
 };
 
 struct ChartAxis {
@@ -30,12 +32,23 @@ struct ChartAxis {
   bool exponent = false;  // tick labels as "1.00e-06"
   bool fixedMin = false, fixedMax = false;
   double min = 0, max = 0;  // used when fixed
+  double tickStep = 0;      // > 0: ticks this far apart (made wider when they would not fit)
+  int annotation = 0;       // CHART_ANNOTATE_*
+  std::string timeFormat = "%H";  // time labels (XrtTimeLabel's forms)
+  double timeOffset = 0;    // a time label shows the value less this [s]
+  std::vector<std::pair<double, std::string>> valueLabels;  // CHART_ANNOTATE_LABELS: ticks and texts
 };
+
+enum { CHART_ANNOTATE_VALUES = 0, CHART_ANNOTATE_LABELS = 2, CHART_ANNOTATE_TIME = 3 };
 
 struct Chart {
   std::vector<ChartSeries> series;
   ChartAxis x, y;
   std::string header;  // one line above the plot
+  std::vector<std::string> headerLines;  // more lines above the plot, after header
+  bool hasY2 = false;  // a second Y axis on the right for the series of axis 1
+  ChartAxis y2;
+  bool legendOutside = false;  // the legend right of the plot instead of over its corner
   bool grid = true;
   uint32_t gridColor = 0xBEBEBE, background = 0xFFFFFF, foreground = 0x000000;
 };
@@ -53,6 +66,8 @@ struct AxisLayout {
 struct ChartLayout {
   int left = 0, top = 0, right = 0, bottom = 0;  // the plot rectangle [pixels], right and bottom inclusive
   AxisLayout x, y;
+  bool hasY2 = false;
+  AxisLayout y2;  // the second Y axis, when hasY2
 };
 
 /* A sample value the axis can show: finite, not a hole, positive on a log axis. */
@@ -67,9 +82,19 @@ double ChartNiceStep(double range, int maxTicks);
  * is widened around itself. At most about maxTicks ticks. */
 AxisLayout LayoutChartAxis(const ChartAxis &axis, double dataMin, double dataMax, int maxTicks);
 
-/* The usable x or y range of every series (over samples usable in both coordinates).
- * Returns 0 when there is none. */
+/* The usable x or y range of every series (over samples usable in both coordinates; y of
+ * the series on the first Y axis). Returns 0 when there is none. */
 int ChartDataRange(const Chart &chart, bool yAxis, double *lo, double *hi);
+/* The same for axis 0 (X), 1 (Y) or 2 (the second Y axis). */
+int ChartAxisDataRange(const Chart &chart, int axis, double *lo, double *hi);
+
+/* A time label: format applied to value less offset seconds as a time of day (%H, %M,
+ * %S), the day of the year from 1 (%j) and %%. */
+std::string ChartTimeLabel(double value, double offset, const char *format);
+
+/* Width [pixels] of the legend right of the plot (0 without labels or inside the plot),
+ * and the most characters of a label it shows. */
+int ChartLegendWidth(const Chart &chart, int width, size_t *maxChars);
 
 /* The whole layout of a chart drawn in width x height pixels with 8-pixel text. */
 ChartLayout LayoutChart(const Chart &chart, int width, int height);

@@ -88,6 +88,7 @@ void marker(PixelBuffer &b, const ClipRect &r, int x, int y, int kind, int size,
 void paintSeries(PixelBuffer &b, const ClipRect &plotArea, const ChartLayout &l, const Chart &chart,
                  const ChartSeries &s) {
   size_t n = std::min(s.x.size(), s.y.size());
+  const AxisLayout &yAxis = s.axis == 1 && l.hasY2 ? l.y2 : l.y;
   int width = std::max(1, std::min(s.lineWidth, 8)), dashPos = 0;
   bool have = false;
   double px = 0, py = 0;
@@ -95,11 +96,11 @@ void paintSeries(PixelBuffer &b, const ClipRect &plotArea, const ChartLayout &l,
   int reach = std::max(1, std::min(s.markerSize, 40)) / 2;
   ClipRect markArea = {plotArea.left - reach, plotArea.top - reach, plotArea.right + reach, plotArea.bottom + reach};
   for (size_t i = 0; i < n; i++) {
-    if (!ChartValueUsable(s.x[i], chart.x.log) || !ChartValueUsable(s.y[i], chart.y.log)) {
+    if (!ChartValueUsable(s.x[i], chart.x.log) || !ChartValueUsable(s.y[i], yAxis.log)) {
       have = false;  // a hole breaks the line
       continue;
     }
-    double x = ChartToPixel(l.x, s.x[i], l.left, l.right), y = ChartToPixel(l.y, s.y[i], l.bottom, l.top);
+    double x = ChartToPixel(l.x, s.x[i], l.left, l.right), y = ChartToPixel(yAxis, s.y[i], l.bottom, l.top);
     if (have && s.line != CHART_NO_LINE)
       segment(b, plotArea, px, py, x, y, width, s.line == CHART_DASHED, s.color, dashPos);
     else if (s.line != CHART_NO_LINE && s.marker == CHART_NO_MARKER)
@@ -115,28 +116,39 @@ void paintSeries(PixelBuffer &b, const ClipRect &plotArea, const ChartLayout &l,
 }
 
 void paintLegend(PixelBuffer &b, const ClipRect &plotArea, const Chart &chart) {
-  size_t widest = 0, rows = 0;
+  size_t widest = 0, rows = 0, most = 0;
   for (const ChartSeries &s : chart.series)
     if (!s.label.empty()) widest = std::max(widest, s.label.size()), rows++;
   if (!rows) return;
-  int w = 28 + CHAR * (int)widest, h = 4 + 12 * (int)rows;
-  int x = plotArea.right - 4 - w, y = plotArea.top + 4;
+  int outside = ChartLegendWidth(chart, b.width, &most);
+  int w = 28 + CHAR * (int)widest, x = plotArea.right - 4 - w, y = plotArea.top + 4;
+  ClipRect area = plotArea;
+  if (outside) {
+    // Right of the plot (and of a second axis' labels), as many rows as the height holds.
+    w = outside;
+    x = b.width - 1 - 6 - w;
+    area = ClipRect{x, 0, b.width - 1, b.height - 1};
+    rows = std::min(rows, (size_t)std::max(1, (b.height - y - 8) / 12));
+  }
+  int h = 4 + 12 * (int)rows;
   fillPixels(b, x, y, w, h, chart.background);
   ClipRect box = {x, y, x + w - 1, y + h - 1};
   int dash = 0;
-  segment(b, plotArea, box.left, box.top, box.right, box.top, 1, false, chart.foreground, dash);
-  segment(b, plotArea, box.left, box.bottom, box.right, box.bottom, 1, false, chart.foreground, dash);
-  segment(b, plotArea, box.left, box.top, box.left, box.bottom, 1, false, chart.foreground, dash);
-  segment(b, plotArea, box.right, box.top, box.right, box.bottom, 1, false, chart.foreground, dash);
+  segment(b, area, box.left, box.top, box.right, box.top, 1, false, chart.foreground, dash);
+  segment(b, area, box.left, box.bottom, box.right, box.bottom, 1, false, chart.foreground, dash);
+  segment(b, area, box.left, box.top, box.left, box.bottom, 1, false, chart.foreground, dash);
+  segment(b, area, box.right, box.top, box.right, box.bottom, 1, false, chart.foreground, dash);
   int row = y + 4;
+  size_t shown = 0;
   for (const ChartSeries &s : chart.series) {
     if (s.label.empty()) continue;
+    if (shown++ >= rows) break;
     int mid = row + CHAR / 2;
     dash = 0;
     if (s.line != CHART_NO_LINE)
       segment(b, box, x + 3, mid, x + 19, mid, std::max(1, std::min(s.lineWidth, 3)), s.line == CHART_DASHED, s.color, dash);
     if (s.marker != CHART_NO_MARKER) marker(b, box, x + 11, mid, s.marker, std::min(s.markerSize, 7), s.color);
-    PaintChartText(b, x + 24, row, s.label, chart.foreground);
+    PaintChartText(b, x + 24, row, outside ? s.label.substr(0, most) : s.label, chart.foreground);
     row += 12;
   }
 }
@@ -162,6 +174,13 @@ ChartLayout PaintChart(const Chart &chart, PixelBuffer &buf) {
     segment(buf, all, l.left - 4, y, l.left, y, 1, false, chart.foreground, dash);
     PaintChartText(buf, l.left - 6 - CHAR * (int)l.y.labels[i].size(), y - CHAR / 2, l.y.labels[i], chart.foreground);
   }
+  if (l.hasY2)
+    for (size_t i = 0; i < l.y2.ticks.size(); i++) {
+      double t = l.y2.log ? std::pow(10.0, l.y2.ticks[i]) : l.y2.ticks[i];
+      int y = (int)std::lround(ChartToPixel(l.y2, t, l.bottom, l.top));
+      segment(buf, all, l.right, y, l.right + 4, y, 1, false, chart.foreground, dash);
+      PaintChartText(buf, l.right + 7, y - CHAR / 2, l.y2.labels[i], chart.foreground);
+    }
   segment(buf, all, l.left, l.top, l.right, l.top, 1, false, chart.foreground, dash);
   segment(buf, all, l.left, l.bottom, l.right, l.bottom, 1, false, chart.foreground, dash);
   segment(buf, all, l.left, l.top, l.left, l.bottom, 1, false, chart.foreground, dash);
@@ -174,7 +193,14 @@ ChartLayout PaintChart(const Chart &chart, PixelBuffer &buf) {
     PaintChartText(buf, (buf.width - CHAR * (int)chart.header.size()) / 2, line, chart.header, chart.foreground);
     line += 12;
   }
+  for (const std::string &h : chart.headerLines) {
+    PaintChartText(buf, (buf.width - CHAR * (int)h.size()) / 2, line, h, chart.foreground);
+    line += 12;
+  }
   if (!chart.y.title.empty()) PaintChartText(buf, std::max(2, l.left - 2 * CHAR), line, chart.y.title, chart.foreground);
+  if (l.hasY2 && !chart.y2.title.empty())
+    PaintChartText(buf, std::min(l.right + 2 * CHAR, buf.width) - CHAR * (int)chart.y2.title.size(), line, chart.y2.title,
+                   chart.foreground);
   if (!chart.x.title.empty())
     PaintChartText(buf, (l.left + l.right - CHAR * (int)chart.x.title.size()) / 2, l.bottom + 22, chart.x.title,
                    chart.foreground);

@@ -180,16 +180,31 @@ INT_PTR CALLBACK TerminalDataDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
+INT_PTR CALLBACK TerminalWindDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+  case WM_INITDIALOG: TerminalWindOpen(d); return TRUE;
+  case WM_COMMAND: {
+    const int id = LOWORD(wp), code = HIWORD(wp);
+    if (code == EN_KILLFOCUS) TerminalWindField(d, id);
+    else if (code == CBN_SELCHANGE) TerminalWindCombo(d, id);
+    else if (code == BN_CLICKED) TerminalWindCommand(d, id);
+    return TRUE;
+  }
+  case WM_NOTIFY: return notify(d, lp, TerminalWindLeave, nullptr, nullptr);
+  }
+  return FALSE;
+}
+
 int junctionPages(void *parent) {
   Junction *j = JunctionSheetNow.j;
-  // The Wind Pressure page (198) joins when the path sheet's wind page rules are in.
   const SheetPage rows[] = {{DLG_JCT_DATA, "Junction", JunctionDataDlgProc, j, nullptr, HELP_JCT_DATA},
                             {DLG_JCT_TERMINAL, "Terminal Data", TerminalDataDlgProc, j, nullptr, HELP_JCT_TERMINAL},
+                            {DLG_JCT_WIND, "Wind Pressure", TerminalWindDlgProc, j, nullptr, HELP_JCT_WIND},
                             {DLG_JCT_SCHEDULE, "Schedule", SchedulePageProc, j, &JunctionSchedulePage, 0},
                             {DLG_JCT_FILTER, "Filter", FilterPageProc, j, &JunctionFilterPage, 0}};
   const std::vector<int> &p = JunctionSheetNow.pages;
   HideFloatingStatus();
-  const int ok = RunPropertySheetOf(static_cast<HWND>(parent), SHEET_JUNCTION, "Duct Junction Properties", rows, 4,
+  const int ok = RunPropertySheetOf(static_cast<HWND>(parent), SHEET_JUNCTION, "Duct Junction Properties", rows, 5,
                                     p.data(), (int)p.size());
   ShowFloatingStatus();
   return ok;

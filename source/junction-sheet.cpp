@@ -39,6 +39,13 @@ int cellZone(void) {
   return s.zones && inGrid(js().row, js().col) ? s.zones(js().row, js().col) : 0;
 }
 
+/* The terminal's wind settings into the sheet's wind state; the wall is the terminal's
+ * direction. */
+void loadWind(const Junction &j) {
+  js().wind.w = WindPressureOption{(uint16_t)j.f, j.term.wpf, j.term.wPmod, j.term.wPset, j.term.wazm, j.term.b1,
+                                   j.u[3]};
+}
+
 void markDisabled(int n) {
   for (int k = JCT_FIRST_KIND; k <= JCT_LAST_KIND; k++) js().disabled[k - JCT_FIRST_KIND] = !JunctionKindAllowed(k, n);
 }
@@ -128,12 +135,7 @@ int RunJunctionSheet(void *parent, Junction *j, DuctSegment *down, int row, int 
   if (s.openedAmbient) s.pages.push_back(DLG_JCT_WIND);
   s.pages.push_back(DLG_JCT_SCHEDULE);
   if (s.openedTerminal) s.pages.push_back(DLG_JCT_FILTER);
-  s.flags = j->f;
-  s.wind = j->term.wpf;
-  s.wPset = j->term.wPset;
-  s.wPmod = j->term.wPmod;
-  s.wazm = j->term.wazm;
-  s.uP = j->u[3];
+  loadWind(*j);
   const Junction before = *j;
   int ok;
   if (!JunctionPages) {
@@ -153,12 +155,13 @@ int RunJunctionSheet(void *parent, Junction *j, DuctSegment *down, int row, int 
   j->icon = (uint8_t)s.kind;
   j->t = !terminalKind(s.kind) ? 0 : s.inAmbient ? 3 : 1;
   if (s.inAmbient) {
-    j->f = s.flags;
-    j->term.wpf = s.wind;
-    j->term.wPset = s.wPset;
-    j->term.wPmod = s.wPmod;
-    j->term.wazm = s.wazm;
-    j->u[3] = s.uP;
+    const WindPressureOption &w = s.wind.w;
+    j->f = (int16_t)w.flags;
+    j->term.wpf = w.profile;
+    j->term.wPset = w.wPset;
+    j->term.wPmod = w.wPmod;
+    j->term.wazm = w.wazm;
+    j->u[3] = w.unit;
   }
   if (!s.connectedDown) j->dct = nullptr;
   if (cellZone() == -1) j->zone = &AmbientZone;
@@ -330,3 +333,19 @@ void TerminalDataUnits(void *d, int comboId) {
 void TerminalDataCommand(void *d, int id) {
   if (id == IDC_JS_BALANCE) jc().term.balance = fieldChecked(dlgItem(d, id)) ? 1 : 0;
 }
+
+/* ---- page 198 ---- */
+
+void TerminalWindOpen(void *d) {
+  showNumber(d);
+  loadWind(jc());
+  WindPageOpen(d, &js().wind, 1);
+}
+
+void TerminalWindField(void *d, int id) { WindPageField(d, &js().wind, id); }
+
+void TerminalWindCombo(void *d, int comboId) { WindPageCombo(d, &js().wind, comboId); }
+
+void TerminalWindCommand(void *d, int id) { WindPageCommand(d, &js().wind, id); }
+
+int TerminalWindLeave(void *) { return WindPageLeave(&js().wind); }

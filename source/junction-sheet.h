@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "prj-types.h"
+#include "wind-option.h"
 
 enum {
   DLG_JCT_DATA = 197, DLG_JCT_TERMINAL = 278, DLG_JCT_WIND = 198, DLG_JCT_SCHEDULE = 283, DLG_JCT_FILTER = 281,
@@ -32,11 +33,7 @@ struct JunctionSheetState {
   bool inAmbient, connectedDown;
   bool openedTerminal, openedAmbient;
   std::vector<int> pages;   // the templates the sheet holds now, in tab order
-  // the terminal's wind settings while the sheet runs
-  int16_t flags;
-  WindProfile *wind;
-  float wPset, wPmod, wazm;
-  int16_t uP;
+  WindPage wind;            // the terminal's wind settings while the sheet runs
 };
 extern JunctionSheetState JunctionSheetNow;
 
@@ -81,5 +78,13 @@ void TerminalDataCommand(void *page, int id);
  * else the downward duct of a junction connected downward in the cell above; 0.0314 m2
  * when none has flow data. */
 float TerminalDuctArea(const Junction *j, const DuctSegment *down, int row, int col);
+
+/* Page 198 "Wind Pressure" of a terminal in the ambient: the path's wind page rules on the
+ * sheet's wind state, which opening reloads from the junction (written back on OK). */
+void TerminalWindOpen(void *page);
+void TerminalWindField(void *page, int id);
+void TerminalWindCombo(void *page, int comboId);
+void TerminalWindCommand(void *page, int id);
+int TerminalWindLeave(void *page);
 
 #endif

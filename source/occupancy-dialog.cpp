@@ -168,7 +168,7 @@ void storePoints(OccupancySchedule *to, const OccupancySchedule *stored, const O
 
 }  // namespace
 
-Level *FillLevelCombo(FieldHandle combo, const char *levelName) {
+Level *occupancy::FillLevelCombo(FieldHandle combo, const char *levelName) {
   listReset(combo);
   if (occ.time == 86400) return nullptr;
   int n = 0, sel = -1;
@@ -231,7 +231,7 @@ void ShowOccupancyPoint(void *d) {
   showPlace(d);
   const Level *l = levelOf(r.zone[row]);
   snprintf(occ.levelName, NAMELEN, "%s", l ? l->name : "");
-  const Level *shownLevel = FillLevelCombo(dlgItem(d, IDC_OCC_LEVEL), occ.levelName);
+  const Level *shownLevel = occupancy::FillLevelCombo(dlgItem(d, IDC_OCC_LEVEL), occ.levelName);
   snprintf(occ.zoneName, sizeof occ.zoneName, "%s", zoneName(r.zone[row]));
   FillOccZoneCombo(dlgItem(d, IDC_OCC_ZONE), occ.zoneName, shownLevel);
   showOneDimensional(d);
@@ -256,7 +256,7 @@ void OccDlgLevelChanged(void *d) {
   listText(combo, sel, name, sizeof name);
   if (strcmp(name, occ.levelName) == 0) return;
   snprintf(occ.levelName, NAMELEN, "%s", name);
-  const Level *l = FillLevelCombo(combo, occ.levelName);
+  const Level *l = occupancy::FillLevelCombo(combo, occ.levelName);
   snprintf(occ.zoneName, sizeof occ.zoneName, "null");
   FillOccZoneCombo(dlgItem(d, IDC_OCC_ZONE), occ.zoneName, l);
   showOneDimensional(d);

@@ -37,8 +37,12 @@ void OccDlgDelete(void *d);
 int OccDlgOk(void *d);
 
 /* The level names in level order, the one of that name (else the first) selected; the
- * combo stays empty while the current time is 24:00:00. The level selected. */
+ * combo stays empty while the current time is 24:00:00. The level selected. Every level is
+ * listed (an occupant may stand on one without zones), unlike the result dialogs' level
+ * combo of the same name (export-dialog), which lists only levels holding zone icons. */
+namespace occupancy {
 Level *FillLevelCombo(FieldHandle combo, const char *levelName);
+}
 /* "null", "ambt" and the zones of level in number order, the one named selected (else
  * "null"); empty at 24:00:00. */
 void FillOccZoneCombo(FieldHandle combo, const char *zoneName, const Level *level);

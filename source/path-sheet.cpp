@@ -35,8 +35,7 @@ namespace {
 /* What the pages keep besides the path: the multiplier's unit, the wind page's state. */
 struct PathSheetState {
   int16_t multUnit;
-  WindPressureOption wind;
-  int windMode;
+  WindPage wind;
 } ps;
 
 FlowPath &p() { return *SheetPath; }
@@ -165,14 +164,15 @@ void showXY(void *d) {
 
 bool onAmbient() { return p().from == &AmbientZone || p().to == &AmbientZone; }
 
-void showWind(void *d) { ps.windMode = ShowWindPressureOption(d, ps.windMode, &ps.wind); }
-
-void windProfileChosen(void *d) {
-  char name[TEXT_LIST_CHARS];
-  listSelectedText(dlgItem(d, IDC_WO_PROFILE), name, sizeof name);
-  WindProfile *w = reinterpret_cast<WindProfile *>(LookupElement(WpfLst.sorted.first, name[0] == ' ' ? "" : name));
-  ps.wind.profile = p().wpf = w;
-  showWind(d);
+/* The path takes every change of the page's state at once. */
+void storeWind(void) {
+  const WindPressureOption &w = ps.wind.w;
+  p().f = (int16_t)((p().f & ~PF_WIND) | (w.flags & 1u ? PF_WIND : 0));
+  p().wpf = w.profile;
+  p().wPset = w.wPset;
+  p().wPmod = w.wPmod;
+  p().wazm = w.wazm;
+  p().u[PU_P] = w.unit;
 }
 
 /* ---- CFD ---- */
@@ -358,101 +358,27 @@ void PathDataCommand(void *d, int id) {
 
 void PathWindOpen(void *d) {
   showNumber(d);
-  ps.wind = WindPressureOption{(uint16_t)(p().f & PF_WIND), p().wpf, p().wPmod, p().wPset, p().wazm, p().dir,
-                               p().u[PU_P]};
-  ps.windMode = WindOptionMode(ps.wind, onAmbient());
-  showWind(d);
-  fillUnits(d, IDC_WO_UNITS, UNIT_PRESSURE_DIFF, ps.wind.unit);
+  ps.wind.w = WindPressureOption{(uint16_t)(p().f & PF_WIND), p().wpf, p().wPmod, p().wPset, p().wazm, p().dir,
+                                 p().u[PU_P]};
+  WindPageOpen(d, &ps.wind, onAmbient());
 }
 
 void PathWindField(void *d, int id) {
-  WindPressureOption &w = ps.wind;
-  switch (id) {
-    case IDC_WO_PRESSURE:
-      readReal(d, id, &w.wPset, w.unit, UNIT_PRESSURE_DIFF, NO_LIMIT, NO_LIMIT);
-      p().wPset = w.wPset;
-      break;
-    case IDC_WO_MODIFIER:
-      readReal(d, id, &w.wPmod, 0, UNIT_DIMENSIONLESS, NO_LIMIT, NO_LIMIT);
-      p().wPmod = w.wPmod;
-      break;
-    case IDC_WO_AZIMUTH:
-      readReal(d, id, &w.wazm, 0, UNIT_DIMENSIONLESS, 0.0f, 360.0f);
-      p().wazm = w.wazm;
-      break;
-  }
+  WindPageField(d, &ps.wind, id);
+  storeWind();
 }
 
 void PathWindUnits(void *d, int combo) {
-  if (combo == IDC_WO_PROFILE) {
-    windProfileChosen(d);
-    return;
-  }
-  if (combo != IDC_WO_UNITS) return;
-  const int index = listSelection(dlgItem(d, combo));
-  if (index < 0) return;
-  UnitsCombo u = {IDC_WO_UNITS, IDC_WO_PRESSURE, UNIT_PRESSURE_DIFF, &ps.wind.wPset, &ps.wind.unit};
-  fChangeUnits(d, &u, index);
+  WindPageCombo(d, &ps.wind, combo);
+  storeWind();
 }
 
 void PathWindCommand(void *d, int id) {
-  WindPressureOption &w = ps.wind;
-  switch (id) {
-    case IDC_WO_NONE:
-      if (ps.windMode == IDC_WO_NONE) return;
-      w.flags &= ~1u;
-      w.wPmod = 0.0f;
-      w.profile = nullptr;
-      ps.windMode = id;
-      showWind(d);
-      p().f &= ~PF_WIND;
-      p().wpf = nullptr;
-      p().wPmod = 0.0f;
-      break;
-    case IDC_WO_CONSTANT:
-      w.flags |= 1u;
-      w.profile = nullptr;
-      ps.windMode = id;
-      showWind(d);
-      p().f |= PF_WIND;
-      p().wpf = nullptr;
-      p().wPset = w.wPset;
-      break;
-    case IDC_WO_VARIABLE:
-      w.wPmod = PrjRunControl.windModifierSquared;
-      ps.windMode = id;
-      showWind(d);  // fills a missing azimuth
-      w.flags |= 1u;
-      p().f |= PF_WIND;
-      p().wpf = w.profile;
-      p().wPmod = w.wPmod;
-      p().wazm = w.wazm;
-      break;
-    case IDC_WO_EDIT:
-      if (w.profile) EditWindProfile(d, w.profile);
-      showWind(d);
-      break;
-    case IDC_WO_NEW:
-      if (WindProfile *made = NewWindProfile(d)) w.profile = p().wpf = made;
-      showWind(d);
-      break;
-    case IDC_WO_LIBRARY: {
-      if (NamedRecord *r = PickInLibraryManager(d, LIB_WIND_PROFILES, 1, WpfLst.sorted.first, false))
-        w.profile = p().wpf = reinterpret_cast<WindProfile *>(r);
-      showWind(d);
-      break;
-    }
-  }
+  WindPageCommand(d, &ps.wind, id);
+  storeWind();
 }
 
-int PathWindLeave(void *) {
-  if (ps.windMode != IDC_WO_VARIABLE || p().wpf) return 0;
-  ShowMessage(WARNING,
-              "Variable wind pressure requires a wind pressure profile.\nYou can do one of the following:\n1) Select "
-              "from the Name drop-down list,\n2) Create a new profile,\n3) Select constant wind pressure, or\n4) CANCEL",
-              "");
-  return 1;
-}
+int PathWindLeave(void *) { return WindPageLeave(&ps.wind); }
 
 /* ---- CFD ---- */
 

@@ -1,5 +1,5 @@
 // psychro: Hyland and Wexler's saturation pressure over ice and water, its inverse by a
-// false-position search, and the humidity ratio.
+// false-position search, the dew point, the relative humidity and the humidity ratio.
 #include "psychro.h"
 
 #include <cmath>
@@ -56,3 +56,10 @@ float HumidityRatio(float T, float RH, float P) {
 }
 
 int HumidityRatioDefined(float T, float RH, float P) { return P > SatVaporPressure(0, T) * RH ? 1 : 0; }
+
+float DewPoint(float W, float P) { return SatVaporPressure(1, W * P / (W + 0.62472f)); }
+
+float RelativeHumidity(float x, float T, float P) {
+  const float W = x / (1.0f - x);
+  return (W * P / (W + 0.62472f)) / SatVaporPressure(0, T);
+}

@@ -11,6 +11,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-read.h"
+#include "psychro.h"
 #include "show-message.h"
 #include "sim-io.h"
 #include "sim-results.h"
@@ -636,6 +637,36 @@ const SimNodeRecord *StepNodeRecord(int32_t simIndex) {
   return &R.zdat[simIndex];
 }
 
+int ResultDayLastStep(int day) { return R.fd >= 0 && dayInRun(day) ? lastStepOf(day) : -1; }
+
+int64_t ResultDayOffset(int day) { return R.fd >= 0 && dayInRun(day) ? dayOffsetOf(day) : -1; }
+
+int read_step_path_flows(int ti, SimPathRecord *out) {
+  if (R.fd < 0 || !R.pfres || R.nafpt < 1 || !stepInDay(ti)) return 0;
+  int64_t n = (int64_t)R.nafpt * R.Sp, off = recordOffset(ti, R.pathBase, 1, R.Sp);
+  unsigned char *b = scratchBytes(n);
+  if (!readAt(off, b, n)) return readError("read_path_flow", 1, ti, off, 0);
+  for (int32_t nr = 1; nr <= R.nafpt; nr++) {
+    decodePath(b + (int64_t)(nr - 1) * R.Sp, &out[nr]);
+    if (out[nr].nr != nr) return readError("read_path_flow", nr, ti, off + (int64_t)(nr - 1) * R.Sp, out[nr].nr);
+  }
+  return 1;
+}
+
+int read_zone_conc_range(int32_t first, int32_t count, int ti, float *out) {
+  if (R.fd < 0 || !R.zcres || first < 1 || count < 1 || first + (int64_t)count > R.nccnd || !stepInDay(ti)) return 0;
+  int64_t n = (int64_t)count * R.Sc, off = recordOffset(ti, R.concBase, first, R.Sc);
+  unsigned char *b = scratchBytes(n);
+  if (!readAt(off, b, n)) return readError("read_zone_conc", first, ti, off, 0);
+  for (int32_t k = 0; k < count; k++) {
+    const unsigned char *r = b + (int64_t)k * R.Sc;
+    int32_t found = le32(r);
+    if (found != first + k) return readError("read_zone_conc", first + k, ti, off + (int64_t)k * R.Sc, found);
+    for (int c = 0; c < R.nctm; c++) out[(int64_t)k * R.nctm + c] = lef(r + 4 + 4 * c);
+  }
+  return 1;
+}
+
 void CloseProjectResults(void) {
   if (SketchMode == MODE_RESULTS && sketchPort.closeResultsDisplay) sketchPort.closeResultsDisplay();
   ExitResultsMode();
@@ -653,4 +684,8 @@ void InstallSimReader(void) {
   resultViewer.node = viewerNode;
   resultViewer.time = viewerTime;
   resultViewer.zoneConc = viewerZoneConc;
+  resultViewer.relativeHumidity = [](double w, double T, double p) -> double {
+    return RelativeHumidity((float)w, (float)T, (float)p);
+  };
+  resultViewer.dewPoint = [](double x, double p) -> double { return DewPoint((float)x, (float)p); };
 }

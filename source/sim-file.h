@@ -104,6 +104,18 @@ int read_zone_results(int32_t nr, int ti, SimNodeRecord *rec);
 int read_zone_conc(int32_t nr, int ti, float *conc);
 /* The time record of step ti into SimResults.timw and ambientConc; 1 when read whole. */
 int read_ambient_results(int ti);
+/* The day's last step index and its block's offset from the first day's (the run's k-th
+ * day counted from the start day); -1 when the day holds no results. */
+int ResultDayLastStep(int day);
+int64_t ResultDayOffset(int day);
+/* Every path record of step ti of the positioned day into out[1..nafpt], in one read; 1
+ * when each carries its number, else 0 after read_path_flow's ERROR for the first that
+ * does not. */
+int read_step_path_flows(int ti, SimPathRecord *out);
+/* The concentrations of count node records from node first at step ti into out (nctm
+ * per node, node by node), in one read; 1 when each carries its number, else 0 after
+ * read_zone_conc's ERROR for the first that does not. */
+int read_zone_conc_range(int32_t first, int32_t count, int ti, float *out);
 /* Fills fdat and zdat with step ti of the current day, one read each. */
 void ReadStepFlows(int ti);
 /* The step's record of a project item through its SIM index; null when the item has none

@@ -14,6 +14,7 @@
 #include "levels.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "shaft-report.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-items.h"
@@ -570,6 +571,7 @@ void SketchButtonDown(int x, int y) {
   if (!DrawTool.drawing && col <= v.visCols - 2 && row <= v.visRows - 2) {
     SetCursorCell(v.topRow + row, v.leftCol + col);
     cursorMoved();
+    if (ShaftReportState > 0) ShaftReportState = ShaftReportPick(ShaftReportState);
   }
   const int tool = ActiveTool();
   if (tool == TOOL_NONE) {
@@ -673,6 +675,10 @@ int ContextMenuOfCursor(void) {
 void SketchRightButton(int x, int y) {
   const int tool = ActiveTool();
   if (tool == TOOL_NONE) {
+    // During a shaft report's picks the button cancels them (or, at the last pick, picks
+    // no second path) and opens no menu.
+    if (ShaftReportState > 0) return ShaftReportCancel();
+    if (ShaftReportState == 0) ShaftReportState = -1;
     SketchButtonDown(x, y);
     if (SuperElementMode) return;
     int menu = ContextMenuOfCursor();
@@ -707,7 +713,7 @@ void SketchEnterKey(int pointerX, int pointerY) {
 }
 
 void SketchEscKey(int pointerX, int pointerY) {
-  if (ActiveTool() != TOOL_NONE) SketchRightButton(pointerX, pointerY);
+  if (ActiveTool() != TOOL_NONE || ShaftReportState > 0) SketchRightButton(pointerX, pointerY);
 }
 
 void SketchAppsKey(void) {

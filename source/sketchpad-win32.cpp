@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "chart-window-win32.h"
 #include "color-table.h"
 #include "draw-tools.h"
 #include "editor-commands.h"
@@ -305,21 +306,14 @@ LRESULT CALLBACK TooltipWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-static LRESULT CALLBACK ChartWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
-
+/* The chart windows' classes, in start-up's order. */
 void RegisterChartClasses(HINSTANCE instance) {
-  static const char *const names[] = {"wndclsWSched",       "wndclsDSched",     "wndclsNorvelGraph",
-                                      "wndclsAirflowGraph", "wndclsExposGraph", "wndclsGraph"};
-  for (const char *name : names) {
-    WNDCLASSA wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ChartWndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = name;
-    RegisterClassA(&wc);
-  }
+  RegisterWSchedClass(instance);
+  RegisterDSchedClass(instance);
+  RegisterCtmGraphClass(instance);
+  RegisterAirflowGraphClass(instance);
+  RegisterExposGraphClass(instance);
+  RegisterGraphClass(instance);
 }
 
 /* Before the program settings change, the current level's icons go back into its list

@@ -2,8 +2,9 @@
 // terminal) as its wind pressure page shows it: the option "None", "Constant" (a fixed
 // pressure) or "Variable" (a profile, a speed modifier and the wall azimuth), its eleven
 // controls enabled by the option and disabled altogether while the project takes its wind
-// pressures from a WPC file. The pages keep a WindPressureOption loaded from their record
-// and write it back field by field.
+// pressures from a WPC file. Both pages (a path's and a terminal's) keep a WindPage loaded
+// from their record and share its rules; the path takes each change at once, the terminal
+// on the sheet's OK.
 #ifndef NORVEL_WIND_OPTION_H
 #define NORVEL_WIND_OPTION_H
 #include <cstdint>
@@ -33,5 +34,25 @@ int ShowWindPressureOption(void *page, int mode, WindPressureOption *w);
 /* The mode a record's wind state opens with: "None" unless the opening meets the ambient
  * with bit 0 set; then "Variable" with a profile, else "Constant". */
 int WindOptionMode(const WindPressureOption &w, int onAmbient);
+
+/* A wind pressure page: the state it edits and the mode shown. */
+struct WindPage {
+  WindPressureOption w;
+  int mode;
+};
+/* Opening: the mode from the state (WindOptionMode), shown, the units combo filled. */
+void WindPageOpen(void *page, WindPage *s, int onAmbient);
+/* A field losing the focus: the pressure (no limits, in the state's unit), the speed
+ * modifier (no limits) or the wall azimuth (0 to 360 degrees). */
+void WindPageField(void *page, WindPage *s, int id);
+/* A combo choice: the profile of the chosen name (none for " <required>"), or the
+ * pressure's unit. */
+void WindPageCombo(void *page, WindPage *s, int id);
+/* "None" (when not already chosen: bit 0, the profile and the modifier cleared),
+ * "Constant" (bit 0 set, no profile), "Variable" (the project's default modifier, bit 0
+ * set, a missing azimuth from the wall), "Edit Profile", "New Profile" and "Library...". */
+void WindPageCommand(void *page, WindPage *s, int id);
+/* Leaving: 1 (after its WARNING) while "Variable" has no profile. */
+int WindPageLeave(const WindPage *s);
 
 #endif

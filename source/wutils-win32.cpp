@@ -131,6 +131,16 @@ void fCenterDialog(HWND dialog, HWND owner) {
   SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
+void fPlaceChartWindows(HWND dialog, HWND chart) {
+  RECT d;
+  GetWindowRect(dialog, &d);
+  WRect work;
+  workAreaAt(d.left, d.top, 1, &work);
+  ChartPlacement p = PlaceChartWindows(work, d.right - d.left, d.bottom - d.top);
+  SetWindowPos(dialog, nullptr, p.dialog.x, p.dialog.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  MoveWindow(chart, p.chart.left, p.chart.top, p.chart.right, p.chart.bottom, TRUE);
+}
+
 void fPlaceBesideSketch(HWND dialog) {
   RECT d;
   GetWindowRect(dialog, &d);

@@ -141,12 +141,19 @@ static void writeTwoDigits(FieldHandle f, int v) {
   fieldSet(f, text);
 }
 
+/* A part of a time is decimal with its two digits: "08" is eight (never octal). */
+static int parseTimePart(const char *text, int32_t *out) {
+  while (text[0] == '0' && text[1] >= '0' && text[1] <= '9') text++;
+  return parseShort(text, out);
+}
+
 int fReadTimeField(TimeEdit *b, int32_t earliest, int32_t latest, int part) {
   int16_t hms[3];
   SplitTime(*b->value, &hms[0], &hms[1], &hms[2]);
   int idx = part - 1;
-  ShortEdit partEdit = {b->field, &hms[idx]};
-  int refused = fReadShortField(&partEdit, 0, idx == 0 ? 24 : 59, NO_LIMIT);
+  int32_t v = hms[idx];
+  int refused = readInteger(b->field, &v, 0, idx == 0 ? 24 : 59, NO_LIMIT, parseTimePart);
+  hms[idx] = (int16_t)v;
   char text[16];
   FormatHms(text, hms[0], hms[1], hms[2]);
   int32_t sec = 0;

@@ -19,7 +19,9 @@
 
 #include "balance-import.h"
 #include "cell-paint.h"
+#include "chart-kit-win32.h"
 #include "chart-view-win32.h"
+#include "chart-window-win32.h"
 #include "display-modes.h"
 #include "ctrl-node-dialogs.h"
 #include "editor-commands.h"
@@ -632,6 +634,183 @@ void later(std::function<void()> call) {
   SetTimer(nullptr, 0, 1, runPending);
 }
 
+/* ---- Chart windows: fixed data shown through the chart kit, a window photographed by
+ * its class, and every chart's layout and points dumped for tests/tools/chart-expected.py. */
+
+/* A visible top-level window of this thread of the class. */
+struct FindClass {
+  const char *cls;
+  HWND found;
+};
+BOOL CALLBACK findClass(HWND w, LPARAM lp) {
+  FindClass *f = reinterpret_cast<FindClass *>(lp);
+  char cls[64] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  if (strcmp(cls, f->cls) == 0 && IsWindowVisible(w)) {
+    f->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+HWND topWindowOfClass(const std::string &cls) {
+  FindClass f = {cls.c_str(), nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), findClass, (LPARAM)&f);
+  return f.found;
+}
+
+/* The fixed chart: 08:00 to 14:00 every 10 minutes of a day on a time axis; two series on
+ * the first axis (the second with a hole at 11:00), one on the second axis. */
+void fixedChartLoad(XrtHandle *charts, int count) {
+  for (int c = 0; c < count; c++) {
+    const int n = 37;
+    const double b = XrtZoneOffset();
+    double x[n], a[n], h[n], p[n];
+    for (int i = 0; i < n; i++) {
+      x[i] = XrtTimeToValue(charts[c], (int64_t)(28800 + b + i * 600));
+      a[i] = 400 + 50 * (i % 7);
+      h[i] = i == 18 ? CHART_HOLE : 380 + 5 * i;
+      p[i] = 10 * i;
+    }
+    XrtDataSet *set = XrtDataCreate(1, 2, n), *second = XrtDataCreate(1, 1, n);
+    XrtDataSetXData(set, 0, x, n, 0);
+    XrtDataSetYData(set, 0, a, n, 0);
+    XrtDataSetYData(set, 1, h, n, 0);
+    XrtDataSetXData(second, 0, x, n, 0);
+    XrtDataSetYData(second, 0, p, n, 0);
+    static const char *const labels[] = {"   1: Level1\\Kitchen", "   2: Level1\\Living", nullptr};
+    static const char *const labels2[] = {"path 3 (dP)", nullptr};
+    static const char *const header[] = {"NORVEL Project: fixed.prj", "Date: Jan01", "fixed data", nullptr};
+    static const XrtLineStyle grid = {XRT_LPAT_SOLID, (int32_t)XrtColor(190, 190, 190), 1};
+    XrtSetValues(charts[c], {{265, 1}, {3332, header}, {768, set}, {769, second}, {20737, 1}, {17152, 3},
+                             {3076, "%H:%M"}, {3328, labels}, {3329, labels2}, {1809, 3600.0}, {3072, "Time of Day"},
+                             {1815, 0.0}, {3073, "CO2 concentration [ppm]"}, {3074, "dP [Pa]"}, {1027, &grid},
+                             {1026, &grid}});
+    XrtDataDestroy(set);
+    XrtDataDestroy(second);
+  }
+}
+
+int fixedUnloads = 0;  // unloads of the fixed chart (a reload, a closed result chart window)
+void fixedChartUnload() { fixedUnloads++; }
+
+/* The generic window's fixed description: three series over diameters on a log Y axis (the
+ * third with a 0, a hole there). */
+GraphSeries graphSeries[3];
+double graphX[5] = {1, 2, 3, 4, 5}, graphY[3][5] = {{1, 10, 100, 1000, 10000}, {5, 50, 5, 50, 5}, {2, 20, 0, 200, 2000}};
+GraphDescription graphDesc;
+void showFixedGraph() {
+  for (int k = 0; k < 3; k++) {
+    GraphSeries &s = graphSeries[k];
+    s = GraphSeries{};
+    s.next = k < 2 ? &graphSeries[k + 1] : nullptr;
+    s.xData = graphX;
+    s.yData = graphY[k];
+    s.points = 5;
+    snprintf(s.name, sizeof s.name, "Species %d", k + 1);
+  }
+  graphDesc = GraphDescription{};
+  graphDesc.first = graphSeries;
+  graphDesc.points = 5;
+  graphDesc.seriesCount = 3;
+  snprintf(graphDesc.title, sizeof graphDesc.title, "Particle Distribution");
+  snprintf(graphDesc.comment, sizeof graphDesc.comment, "fixed data");
+  snprintf(graphDesc.xTitle, sizeof graphDesc.xTitle, "Diameter");
+  snprintf(graphDesc.yTitle, sizeof graphDesc.yTitle, "Concentration");
+  SetChartPadRange(0);
+  SetChartLogY(1);
+  SetChartLogX(0);
+  SetChartDayRange(1, 1);
+  ShowGraphWindow(nullptr, &graphDesc);
+}
+
+/* chart-dump: the top-level window holding each chart (its rectangle clipped to the screen,
+ * as a screenshot of it holds), then the chart with its plot in that screenshot's pixels. */
+void dumpCharts(FILE *f) {
+  XrtForEachChart(
+      [](XrtHandle chart, void *context) {
+        FILE *out = static_cast<FILE *>(context);
+        HWND w = XrtGetWindow(chart);
+        if (!w || !IsWindowVisible(w)) return;
+        HWND top = GetAncestor(w, GA_ROOT);
+        RECT r;
+        GetWindowRect(top, &r);
+        RECT desk = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&r, &r, &desk);
+        char cls[64] = "";
+        GetClassNameA(top, cls, sizeof cls);
+        POINT o = {0, 0};
+        ClientToScreen(w, &o);
+        fprintf(out, "window %s %ld %ld %ld %ld\n", cls, r.left, r.top, r.right, r.bottom);
+        // The chart window within its parent's client area.
+        RECT pc, cr;
+        GetClientRect(GetParent(w), &pc);
+        GetWindowRect(w, &cr);
+        MapWindowPoints(nullptr, GetParent(w), (POINT *)&cr, 2);
+        fprintf(out, "client %ld %ld %ld %ld of %ld %ld\n", cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top,
+                pc.right, pc.bottom);
+        XrtDumpChart(chart, out, o.x - r.left, o.y - r.top);
+      },
+      f);
+}
+
+/* A chart step; *done false while it waits. False for another step. */
+bool chartStep(const std::vector<std::string> &w, bool *done) {
+  const std::string &v = w[0];
+  *done = true;
+  if (v == "chart-fixed") {  // chart-fixed CLASS: a window of the family showing the fixed chart
+    SetChartWindowLoader(w[1].c_str(), fixedChartLoad, fixedChartUnload);
+    if (!OpenChartWindow(w[1].c_str(), nullptr, nullptr)) fail("no %s window", w[1].c_str());
+    return true;
+  }
+  if (v == "graph-fixed") {  // the generic chart window with the fixed description (from the loop)
+    later(showFixedGraph);
+    return true;
+  }
+  if (v == "chart-alloc-fail") {  // chart-alloc-fail N: the N-th plot array from now cannot be had
+    XrtFailPlotAllocation(num(w[1]));
+    return true;
+  }
+  if (v == "expect-chart-window") {  // expect-chart-window CLASS: a visible top-level window of the class
+    HWND t = topWindowOfClass(w[1]);
+    *done = t && !IsIconic(t);
+    return true;
+  }
+  if (v == "chart-window") {  // chart-window CLASS minimize|close|size W H: what a user does to it
+    HWND t = topWindowOfClass(w[1]);
+    if (!t) fail("no window of class %s", w[1].c_str());
+    if (w[2] == "minimize") ShowWindow(t, SW_MINIMIZE);
+    else if (w[2] == "close") SendMessageA(t, WM_CLOSE, 0, 0);
+    else if (w[2] == "size") SetWindowPos(t, nullptr, 0, 0, num(w[3]), num(w[4]), SWP_NOMOVE | SWP_NOZORDER);
+    else fail("chart-window: %s?", w[2].c_str());
+    return true;
+  }
+  if (v == "expect-chart-unloads") {  // expect-chart-unloads N: the fixed chart's data freed N times
+    if (fixedUnloads != num(w[1])) fail("the fixed chart was unloaded %d times", fixedUnloads);
+    return true;
+  }
+  if (v == "expect-no-chart-window") {  // expect-no-chart-window CLASS: closed, its handle forgotten
+    *done = !topWindowOfClass(w[1]) && !ChartWindowOf(w[1].c_str());
+    return true;
+  }
+  if (v == "screenshot-window") {  // screenshot-window NAME CLASS: the whole top-level window of the class
+    HWND t = topWindowOfClass(w[2]);
+    if (!t) fail("no window of class %s", w[2].c_str());
+    SetForegroundWindow(t);
+    for (HWND c = GetWindow(t, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (XrtHandle chart = XrtChartOfWindow(c)) XrtRedraw(chart);
+    screenshot(t, w[1]);
+    return true;
+  }
+  if (v == "chart-dump") {  // chart-dump FILE
+    FILE *f = fopen(w[1].c_str(), "w");
+    if (!f) fail("cannot write %s", w[1].c_str());
+    dumpCharts(f);
+    fclose(f);
+    return true;
+  }
+  return false;
+}
+
 /* A scratch item with the fields the shared Schedule and Filter pages bind. */
 struct ScratchItem {
   WeekSchedule *sched;
@@ -798,6 +977,10 @@ bool otherProcessStep(const std::vector<std::string> &w, bool *done) {
     if (SimRunning != num(w[1])) fail("SimRunning is %d", SimRunning);
     return true;
   }
+  if (v == "await-run-end") {  // await-run-end: the watched engine has ended and the editor saw it
+    *done = !SimRunning;
+    return true;
+  }
   return false;
 }
 
@@ -871,7 +1054,7 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
 void checkUnexpected(const std::string &verb) {
   static const char *const waiting[] = {"expect-box", "expect-dialog", "answer", "press", "click", "set-text",
                                         "expect-text", "screenshot", "select-tab", "wait", "expect-gone", "use-dialog",
-                                        "expect-floating", "expect-window"};
+                                        "expect-floating", "expect-window", "expect-chart-window", "screenshot-window", "chart-dump"};
   for (const char *v : waiting)
     if (verb == v) return;
   HWND d = openDialog();
@@ -1314,6 +1497,10 @@ bool stepDone(const std::vector<std::string> &w) {
     bool done = true;
     if (otherProcessStep(w, &done)) return done;
   }
+  {
+    bool done = true;
+    if (chartStep(w, &done)) return done;
+  }
   if (v == "chart-sample") {  // a window showing a sample chart through the chart control
     showChartSample();
     return true;
@@ -1346,6 +1533,7 @@ bool stepDone(const std::vector<std::string> &w) {
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);
+  if (v == "await-results") return SimRunning == 0 && SketchMode == MODE_RESULTS;  // a run's end in results mode
   if (v == "close") {
     // The program ends by itself after its window closes; atEnd then tells the result.
     PostMessageA(drv.main, WM_CLOSE, 0, 0);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct Build {
   int shift = 0;
   /* Size the file is cut to after writing (-1 whole). */
   int64_t cutAt = -1;
+  /* A test's own values of step records (day, time, link or node index, contaminant);
+   * unset: the functions above. */
+  std::function<void(int d, int32_t t, int i, float *dP, float *f0, float *f1)> pathValues;
+  std::function<float(int d, int32_t t, int i, int k)> concValues;
 };
 
 /* The engine's order: zones, then junctions and terminals, the ambient last; links: paths,
@@ -100,13 +105,17 @@ inline void writeStep(Writer &w, const Build &b, int d, int32_t t) {
   w.i16(d), w.i16(1), w.i32(t), w.f32(ambientT(d, t)), w.f32(101325.0f), w.f32(2.0f), w.f32(180.0f);
   for (int k = 0; k < n; k++) w.f32(ambientConc(d, t, k));
   if (b.h[PF])
-    for (int i = 1; i <= L; i++) w.i32(i), w.f32(pathDp(d, t, i)), w.f32(pathF0(d, t, i)), w.f32(pathF1(d, t, i));
+    for (int i = 1; i <= L; i++) {
+      float dP = pathDp(d, t, i), f0 = pathF0(d, t, i), f1 = pathF1(d, t, i);
+      if (b.pathValues) b.pathValues(d, t, i, &dP, &f0, &f1);
+      w.i32(i), w.f32(dP), w.f32(f0), w.f32(f1);
+    }
   if (b.h[ZF])
     for (int i = 1; i < N; i++) w.i32(i), w.f32(nodeT(d, t, i)), w.f32(nodeP(d, t, i)), w.f32(nodeRho(d, t, i));
   if (b.h[ZC])
     for (int i = 1; i < N; i++) {
       w.i32(i);
-      for (int k = 0; k < n; k++) w.f32(conc(d, t, i, k));
+      for (int k = 0; k < n; k++) w.f32(b.concValues ? b.concValues(d, t, i, k) : conc(d, t, i, k));
     }
 }
 

@@ -2,13 +2,18 @@
 // and icon by the line, the drawn length, a flip swapping the ends, the remembered relative
 // elevation, a terminal in a room tied to its zone), the junction sheet's kinds and page
 // sets (junction -> terminal -> junction -> terminal, Cancel, the downward kind without its
-// duct, the balance coefficient question), terminal directions, and the segment sheet's
+// duct, the balance coefficient question), terminal directions, an ambient terminal's wind
+// pressure page (its state written on OK only, reloaded when the page comes back), and the
+// segment sheet's
 // pages and summaries (the dct_dwc refusal, " N/A", arrows and radios, "n/a" summaries, the
 // damper's six lines, no leakage class without a pressure difference).
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "CUTILS.h"
 #include "UNITS.h"
+#include "Utils.h"
 #include "duct-shape.h"
 #include "ducts.h"
 #include "item-links.h"
@@ -181,6 +186,104 @@ TEST_F(DuctSheets, TerminalDirectionsAndBalanceQuestion) {
   TerminalDataField(&d, IDC_JS_CB);
   EXPECT_FLOAT_EQ(j.term.Cb, 0.9f);
   JunctionSheetNow.j = nullptr;
+}
+
+/* Page 198 of a terminal in the ambient, run by the sheet: Constant opens, Variable takes
+ * the project's modifier and the wall's azimuth (duct from the left: termDir 2, 270 degrees
+ * less the north angle) and cannot be left without a profile; nothing reaches the junction
+ * before OK. Cancel keeps the junction's settings; a page made again after the kind went
+ * to a junction and back shows the junction's settings again. */
+TEST_F(DuctSheets, TerminalWindPage) {
+  WindProfile *roof = static_cast<WindProfile *>(blk_alc(ProjectPool(), sizeof(WindProfile), "wpf"));
+  *roof = WindProfile{};
+  snprintf(roof->head.name, sizeof roof->head.name, "%s", "Roof");
+  roof->type = 1, roof->npts = 2;
+  LinkElementSorted(&WpfLst.sorted, &roof->head);
+  PrjRunControl.windModifierSquared = 0.36f;
+  PrjRunControl.N = 20.0f;
+  PrjRunControl.wp = 0;
+  cur().ducts(4, 3) = IK_DUCT_LINE_H, cur().ducts(4, 4) = 162, cur().zones(4, 4) = -1;
+  static Junction j;
+  DefaultJunction(&j, 162);
+  j.f = 1, j.term.wPset = 8.0f, j.term.wPmod = 0.0f, j.term.wazm = -1.0f, j.term.wpf = nullptr;
+  DuctSegment down;
+  DefaultDuctSegment(&down, 0);
+  static Dialog *page;
+  static int step;
+  Dialog d;
+  page = &d;
+  step = 0;
+  JunctionPages = [](void *) {
+    EXPECT_EQ(JunctionSheetNow.pages, (std::vector<int>{197, 278, 198, 283, 281}));
+    SetJunctionDirection(JunctionSheetNow.j, 4, 4);  // page 197 does this on opening
+    TerminalWindOpen(page);
+    EXPECT_EQ((*page)[IDC_WO_CONSTANT].field.checked, 1);
+    EXPECT_EQ(page->text(IDC_WO_PRESSURE), "8");
+    EXPECT_EQ((*page)[IDC_WO_PRESSURE].field.enabled, 1);
+    EXPECT_EQ((*page)[IDC_WO_PROFILE].field.enabled, 0);
+    EXPECT_EQ(page->text(IDC_JS_NUMBER), std::to_string(j.nr));
+    TerminalWindCommand(page, IDC_WO_VARIABLE);
+    EXPECT_EQ((*page)[IDC_WO_VARIABLE].field.checked, 1);
+    EXPECT_EQ((*page)[IDC_WO_PRESSURE].field.enabled, 0);
+    EXPECT_EQ(page->text(IDC_WO_AZIMUTH), "250");
+    EXPECT_EQ(page->rows(IDC_WO_PROFILE)[0], " <required>");
+    EXPECT_EQ(TerminalWindLeave(page), 1);
+    const std::vector<std::string> names = page->rows(IDC_WO_PROFILE);
+    const int at = (int)(std::find(names.begin(), names.end(), "Roof") - names.begin());
+    listSelect(page->h(IDC_WO_PROFILE), at);
+    TerminalWindCombo(page, IDC_WO_PROFILE);
+    EXPECT_EQ((*page)[IDC_WO_EDIT].field.enabled, 1);
+    EXPECT_EQ(TerminalWindLeave(page), 0);
+    fieldSet(page->h(IDC_WO_AZIMUTH), "45");
+    TerminalWindField(page, IDC_WO_AZIMUTH);
+    EXPECT_EQ(JunctionSheetNow.j->term.wpf, nullptr);  // the junction waits for OK
+    EXPECT_FLOAT_EQ(JunctionSheetNow.j->term.wazm, -1.0f);
+    return step++ == 0 ? 0 : 1;
+  };
+  ASSERT_EQ(RunJunctionSheet(nullptr, &j, &down, 4, 4), 0);
+  EXPECT_EQ(j.f & 1, 1);
+  EXPECT_EQ(j.term.wpf, nullptr);
+  EXPECT_FLOAT_EQ(j.term.wPmod, 0.0f);
+  ASSERT_EQ(RunJunctionSheet(nullptr, &j, &down, 4, 4), 1);
+  EXPECT_TRUE(reports.contains("WARNING Variable wind pressure requires a wind pressure profile.")) << reports.all;
+  EXPECT_EQ(j.t, 3);
+  EXPECT_EQ(j.f & 1, 1);
+  EXPECT_EQ(j.term.wpf, roof);
+  EXPECT_FLOAT_EQ(j.term.wPmod, 0.36f);
+  EXPECT_FLOAT_EQ(j.term.wazm, 45.0f);
+  EXPECT_FLOAT_EQ(j.term.wPset, 8.0f);
+
+  // "None" chosen, then a junction kind drops the page and a terminal kind brings it back:
+  // the page shows the junction's settings again, and OK keeps them.
+  JunctionPages = [](void *) {
+    TerminalWindOpen(page);
+    EXPECT_EQ((*page)[IDC_WO_VARIABLE].field.checked, 1);
+    TerminalWindCommand(page, IDC_WO_NONE);
+    EXPECT_EQ((*page)[IDC_WO_PROFILE].field.enabled, 0);
+    JunctionKindChosen(159);
+    JunctionKindChosen(162);
+    EXPECT_EQ(JunctionSheetNow.pages, (std::vector<int>{197, 283, 281, 278, 198}));
+    TerminalWindOpen(page);
+    EXPECT_EQ((*page)[IDC_WO_VARIABLE].field.checked, 1);
+    EXPECT_EQ(page->text(IDC_WO_AZIMUTH), "45");
+    return 1;
+  };
+  ASSERT_EQ(RunJunctionSheet(nullptr, &j, &down, 4, 4), 1);
+  EXPECT_EQ(j.f & 1, 1);
+  EXPECT_EQ(j.term.wpf, roof);
+
+  // "None" and OK: bit 0, the profile and the modifier cleared; the pressure kept.
+  JunctionPages = [](void *) {
+    TerminalWindOpen(page);
+    TerminalWindCommand(page, IDC_WO_NONE);
+    return 1;
+  };
+  ASSERT_EQ(RunJunctionSheet(nullptr, &j, &down, 4, 4), 1);
+  EXPECT_EQ(j.f & 1, 0);
+  EXPECT_EQ(j.term.wpf, nullptr);
+  EXPECT_FLOAT_EQ(j.term.wPmod, 0.0f);
+  EXPECT_FLOAT_EQ(j.term.wPset, 8.0f);
+  EXPECT_EQ(j.t, 3);
 }
 
 TEST_F(DuctSheets, DefiningAtTheCells) {

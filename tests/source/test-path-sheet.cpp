@@ -257,6 +257,13 @@ TEST_F(PathSheetTest, WindModesAndTheWpcFileSwitch) {
   EXPECT_EQ(d[IDC_WO_PRESSURE].field.enabled, 1);
   EXPECT_EQ(d[IDC_WO_PROFILE].field.enabled, 0);
   EXPECT_EQ(d.text(IDC_WO_PRESSURE), "12");
+  // Another pressure unit: the path keeps it, the value stays in Pa.
+  listSelect(d.h(IDC_WO_UNITS), 1);
+  PathWindUnits(&d, IDC_WO_UNITS);
+  EXPECT_EQ(path.u[PU_P], 1);
+  EXPECT_FLOAT_EQ(path.wPset, 12.0f);
+  listSelect(d.h(IDC_WO_UNITS), 0);
+  PathWindUnits(&d, IDC_WO_UNITS);
   PathWindCommand(&d, IDC_WO_VARIABLE);
   EXPECT_FLOAT_EQ(path.wPmod, 0.36f);
   EXPECT_FLOAT_EQ(path.wazm, WallAzimuth(4));

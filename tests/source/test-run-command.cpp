@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Utils.h"
 #include "command-line.h"
 #include "display-modes.h"
 #include "editor-services.h"
@@ -256,6 +258,77 @@ TEST_F(RunCommand, WhatStopsARunStartsNothingAndClosesTheResultsWindow) {
   EXPECT_EQ(RunSimulationCmd(4024), 0) << messages.all;
   EXPECT_EQ(trace, "save ");  // the building check saves and starts nothing
   PrjRunControl = kept;
+}
+
+/* A run from Jan 1 listed every second with exactly n output steps (n >= 2): whole days
+ * of 86402 steps, then a last day cut at time_1 (s1 + 2 steps), or a first day begun at
+ * 1 s (86401 steps) when the rest would not fit a day. */
+void listSteps(int64_t n) {
+  RunControl &rc = PrjRunControl;
+  rc.t_list = rc.t_step = 1;
+  rc.date_0 = 1;
+  rc.time_0 = 0;
+  const int64_t days = (n - 2) / 86402, rest = (n - 2) % 86402;
+  if (rest < 86400) {
+    rc.date_1 = (int32_t)(1 + days), rc.time_1 = (int32_t)rest;
+  } else if (rest == 86400) {
+    rc.date_1 = (int32_t)(1 + days), rc.time_1 = 86400;
+  } else {
+    rc.time_0 = 1;
+    rc.date_1 = (int32_t)(2 + days), rc.time_1 = 0;
+  }
+}
+
+TEST_F(RunCommand, TheSizeQuestionFromFourGigabytesOn) {
+  // The estimate grows by one step's bytes a step: the first step count that reaches
+  // 4096 MB (4 * 1024^3 bytes) asks, the one before does not.
+  for (int64_t n : {2, 86401, 86402, 86403, 86404, 200000}) {
+    listSteps(n);
+    SimSizeInput in = {};
+    in.date0 = PrjRunControl.date_0, in.time0 = PrjRunControl.time_0;
+    in.date1 = PrjRunControl.date_1, in.time1 = PrjRunControl.time_1, in.listStep = 1;
+    ASSERT_EQ(SimOutputSteps(in), n);
+  }
+  listSteps(1000);
+  const double e1 = EstimateSimFileSize() * 1048576.0;
+  listSteps(2000);
+  const double step = (EstimateSimFileSize() * 1048576.0 - e1) / 1000.0, fixed = e1 - 1000.0 * step;
+  ASSERT_GT(step, 0.0);
+  const int64_t first = (int64_t)std::ceil((4294967296.0 - fixed) / step);
+  static std::vector<std::string> asked;
+  static int answer;
+  ItemQuestion = [](const char *q) {
+    asked.push_back(q);
+    return answer;
+  };
+  listSteps(first - 1);
+  ASSERT_LT(EstimateSimFileSize(), 4096.0);
+  EXPECT_EQ(RunSimulationCmd(4026), 0) << messages.all;
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(fake.starts, 1);
+  fake.state = PROCESS_ENDED;
+  SimWatchTick();
+
+  listSteps(first);
+  ASSERT_GE(EstimateSimFileSize(), 4096.0);
+  answer = 0;
+  trace.clear();
+  EXPECT_EQ(RunSimulationCmd(4026), 1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0],
+            "The size of the simfile will be: 4096 Megabytes. Windows 98 is unable to handle sim files which are that "
+            "large. Do you want to run the simulation?");
+  EXPECT_EQ(trace, "save close221 ");  // saved first, then nothing started
+  EXPECT_EQ(fake.starts, 1);
+  answer = 1;
+  EXPECT_EQ(RunSimulationCmd(4026), 0);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(fake.starts, 2);
+  // Run Building Check never asks.
+  fake.state = PROCESS_ENDED;
+  SimWatchTick();
+  EXPECT_EQ(RunSimulationCmd(4024), 0);
+  EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(RunCommand, ValuesFilesMustHoldEveryDayOfATransientRun) {

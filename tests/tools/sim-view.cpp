@@ -8,16 +8,24 @@
 //   "level NAME" and per entry "entry ROW COL DIR LIMIT SIMPATH dP F0 F1" (%.9g)
 //   "node SIMNODE T P rho" for every zone and junction with a record, "conc SIMNODE v.."
 //   "zone NR" / "junction NR" with the Results Display texts, each line prefixed by "| ".
-// Messages go to standard error. Exit status 0, 1 when results are not available, 2 when
-// the project could not be read or on misuse.
+// The export form writes one output of the Export Data dialog from the SIM file instead:
+//   sim-view IN.prj export=CHOICE OUT.txt [at=DAY/hh:mm:ss] [from=DAY/hh:mm:ss]
+//            [to=DAY/hh:mm:ss] [path=N] [zone=N]
+// CHOICE is the dialog's id (1450 .. 1458) or its name: report, zones, path, average,
+// conc-report, conc-period, conc-all, conc-zone. The time defaults to the run's start, the
+// period to the whole run. Exit status 0 when the file was written whole.
+// Messages go to standard error. Exit status 0, 1 when results are not available (or the
+// export failed), 2 when the project could not be read or on misuse.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "conc-report.h"
 #include "display-modes.h"
 #include "editor-core-hooks.h"
+#include "flow-report.h"
 #include "error-trap.h"
 #include "levels.h"
 #include "prj-read.h"
@@ -123,9 +131,57 @@ static int move(const char *m) {
   return -2;
 }
 
+/* DAY/hh:mm:ss; false when malformed. */
+static bool dayTime(const char *text, int *day, int32_t *sec) {
+  const char *t = strchr(text, '/');
+  *day = atoi(text);
+  return t && *day >= 1 && *day <= 365 && timeToSec(t + 1, sec) == 0 && *sec <= 86400;
+}
+
+/* The export form: 0 written, 1 failed, 2 misuse. */
+static int exportChoice(int argc, char **argv) {
+  static const struct {
+    const char *name;
+    int id;
+  } choices[] = {{"report", EXPORT_PATH_REPORT},      {"zones", EXPORT_ZONE_FLOWS},
+                 {"path", EXPORT_PATH_SERIES},        {"average", EXPORT_AVG_ZONE_FLOWS},
+                 {"conc-report", EXPORT_CONC_REPORT}, {"conc-period", EXPORT_CONC_REPORT_PERIOD},
+                 {"conc-all", EXPORT_ALL_ZONE_CONC},  {"conc-zone", EXPORT_ZONE_CONC}};
+  ExportRequest r{};
+  const char *choice = argv[2] + 7;
+  for (const auto &c : choices)
+    if (!strcmp(choice, c.name) || atoi(choice) == c.id) r.choice = c.id;
+  if (!r.choice || argc < 4) {
+    fprintf(stderr, "sim-view: unknown export %s or no output file\n", choice);
+    return 2;
+  }
+  r.day = r.fromDay = SimResults.startDay;
+  r.time = r.fromTime = SimResults.startTime;
+  r.toDay = SimResults.endDay;
+  r.toTime = SimResults.endTime;
+  for (int k = 4; k < argc; k++) {
+    const char *a = argv[k];
+    bool ok = true;
+    if (!strncmp(a, "at=", 3)) ok = dayTime(a + 3, &r.day, &r.time);
+    else if (!strncmp(a, "from=", 5)) ok = dayTime(a + 5, &r.fromDay, &r.fromTime);
+    else if (!strncmp(a, "to=", 3)) ok = dayTime(a + 3, &r.toDay, &r.toTime);
+    else if (!strncmp(a, "path=", 5)) r.path = atoi(a + 5);
+    else if (!strncmp(a, "zone=", 5)) r.zone = atoi(a + 5);
+    else ok = false;
+    if (!ok) {
+      fprintf(stderr, "sim-view: bad export argument %s\n", a);
+      return 2;
+    }
+  }
+  FILE *f = CreateReportFile(argv[3]);
+  if (!f) return 1;
+  return WriteExport(r, f, argv[3]) ? 1 : 0;
+}
+
 int main(int argc, char **argv) {
   if (argc < 2 || !argv[1][0]) {
-    fprintf(stderr, "usage: sim-view IN.prj [next|prev|first|last|ahead|back|jump=N|goto=DAY/hh:mm:ss ...]\n");
+    fprintf(stderr, "usage: sim-view IN.prj [next|prev|first|last|ahead|back|jump=N|goto=DAY/hh:mm:ss ...]\n"
+                    "       sim-view IN.prj export=CHOICE OUT.txt [at=|from=|to=DAY/hh:mm:ss] [path=N] [zone=N]\n");
     return 2;
   }
   ToolFolder folder("nv-simview-");
@@ -149,6 +205,8 @@ int main(int argc, char **argv) {
   if (!EnterResultsMode() || !SimFileIsOpen()) {
     fprintf(stderr, "sim-view: results not available\n");
     status = 1;
+  } else if (argc > 2 && !strncmp(argv[2], "export=", 7)) {
+    status = exportChoice(argc, argv);
   } else {
     printPosition(1);
     for (int k = 2; k < argc; k++) {

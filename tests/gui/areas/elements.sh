@@ -246,7 +246,7 @@ fi
 # A duct network drawn and described through its sheets in the duct balancing example:
 # the saved file passes the engine's input test, holds the two new segments (element 1,
 # 6 m upward, the other to the right), the junction and the terminals with the design flow
-# typed, and is saved again byte for byte.
+# and the outside terminal's wind pressure typed, and is saved again byte for byte.
 cp "$HERE/../../examples/duct-balance.prj" "$DATA/ducts-source.prj"
 run ducts ducts.scn "$WORK/appdata-ducts" no "$(winpath "$DATA/ducts-source.prj")"
 DUCTS=$DATA/ducts.prj
@@ -257,11 +257,14 @@ else fail "ducts: ducts.prj fails the input test: $(tail -n 3 "$WORK/ducts/input
 SEGS=$(tr -d '\r' <"$DUCTS" | awk '/! duct segments:/ {n = $1; getline; for (i = 0; i < n; i++) {getline; print $5, $9, $10}}' | sort | tr '\n' '|')
 if [ "$SEGS" = "1 1 6|1 2 0|1 2 0|1 2 5|2 2 0.5|" ]; then ok; else fail "ducts: segment lines (element dir len): $SEGS"; fi
 if tr -d '\r' <"$DUCTS" | grep -q " T: .* 0.15 0.125 0 0.8 "; then ok; else fail "ducts: no terminal with the design flow 0.15"; fi
+# The outside terminal: type 3, wind flag set, no profile, 7.5 Pa.
+if tr -d '\r' <"$DUCTS" | grep -Eq "^ +[0-9]+ +1 3 +-1 .* T: [0-9]+ 0 7.5 "; then ok
+else fail "ducts: no outside terminal with the constant wind pressure 7.5 Pa"; fi
 if [ -n "$PRJTOOL" ]; then
   "$WINE64" "$PRJTOOL" "$(winpath "$DUCTS")" "$(winpath "$DATA/ducts-again.prj")" </dev/null >/dev/null 2>&1 9>&-
   if cmp -s "$DUCTS" "$DATA/ducts-again.prj"; then ok
   else fail "ducts: ducts.prj saved again differs: $(diff "$DUCTS" "$DATA/ducts-again.prj" | head -4)"; fi
 fi
-for shot in seg-element seg-data seg-schedule seg-filter jct-data jct-schedule term-data term-filter term-outside duct-coloring; do
+for shot in seg-element seg-data seg-schedule seg-filter jct-data jct-schedule term-data term-filter term-outside term-wind duct-coloring; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "ducts: no screenshot $shot.png"; fi
 done

@@ -1,5 +1,6 @@
 # GUI tests, runs from the editor: the Simulation Parameters sheet, the engine started as a
-# child process and watched, the ways it ends (the fake engine in its place).
+# child process and watched, the ways it ends (the fake engine in its place), a damaged SIM
+# file met by Alt+R.
 # Sourced by ../run-gui.sh (CTest gui-run), which gives run, ok, fail, winpath, $DATA,
 # $WORK, $SHOTS, $SMALL, $ENGINE, $WINE64, $PRJTOOL, $FAKE; a scenario is a run line here
 # with its checks after it.
@@ -45,3 +46,25 @@ if [ -n "$FAKE" ]; then
   if [ "$args" = "$want" ]; then ok; else fail "run-fake: the engine received $args, not $want"; fi
 fi
 
+# The example house (console form, doDlg 0) run by Simulation -> Run Simulation: the engine
+# runs unattended with " -c", its SIM file lands beside the project and results mode shows
+# its first step. Then that SIM file damaged (its first node numbered 999, header and size
+# whole): Alt+R reports it, a second Alt+R finds no results, and the editor goes on.
+mkdir -p "$DATA/house-run"
+cp "$HERE/../../examples/house.prj" "$DATA/house-run/house.prj"
+run run-house run-house.scn "$WORK/appdata-run-house" yes "$(winpath "$DATA/house-run/house.prj")"
+if [ -s "$DATA/house-run/house.sim" ]; then ok; else fail "run-house: no house.sim beside the project"; fi
+if grep -q "^entry " "$DATA/house-run/results.txt" 2>/dev/null; then ok; else fail "run-house: no result entries shown"; fi
+if [ -s "$DATA/house-run/house.sim" ] && [ -n "$PY" ]; then
+  mkdir -p "$DATA/sim-damaged"
+  cp "$DATA/house-run/house.prj" "$DATA/sim-damaged/house.prj"
+  "$PY" - "$DATA/house-run/house.sim" "$DATA/sim-damaged/house.sim" <<'PYEOF'
+import struct, sys
+b = bytearray(open(sys.argv[1], 'rb').read())
+nodes = struct.unpack_from('<i', b, 14 * 4)[0]   # header word 14: the node count
+struct.pack_into('<i', b, 68 + 4 * nodes, 999)   # the index: node types, then numbers
+open(sys.argv[2], 'wb').write(b)
+PYEOF
+  touch -d '+2 seconds' "$DATA/sim-damaged/house.sim"   # not older than the project
+  run sim-damaged sim-damaged.scn "$WORK/appdata-sim-damaged" no "$(winpath "$DATA/sim-damaged/house.prj")"
+fi

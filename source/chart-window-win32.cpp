@@ -1,0 +1,175 @@
+// chart-window-win32: the one window procedure of the chart window family, its six class
+// registrations, opening and reloading a chart window, and the generic window's showing.
+#include "chart-window-win32.h"
+
+#include <cstring>
+
+#include "editor-services.h"
+#include "editor-shell-win32.h"
+
+namespace {
+
+struct ClassState {
+  HWND window = nullptr;  // the open window, null when closed
+  ChartLoadFn load = nullptr;
+  ChartUnloadFn unload = nullptr;
+};
+ClassState classes[6];
+
+struct WindowState {
+  const ChartWindowKind *kind = nullptr;
+  HFONT font = nullptr;
+  XrtHandle charts[2] = {nullptr, nullptr};
+  int count = 0;
+};
+
+int kindIndex(const ChartWindowKind *k) { return (int)(k - ChartWindowKinds); }
+
+WindowState *stateOf(HWND w) { return (WindowState *)GetWindowLongPtrA(w, GWLP_USERDATA); }
+
+const ChartWindowKind *kindOfWindow(HWND w) {
+  char cls[64] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  return FindChartWindowKind(cls);
+}
+
+void load(WindowState *s) {
+  ClassState &c = classes[kindIndex(s->kind)];
+  if (c.load) c.load(s->charts, s->count);
+  for (int i = 0; i < s->count; i++) XrtRedraw(s->charts[i]);
+}
+
+void createCharts(HWND w, WindowState *s) {
+  s->font = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        PROOF_QUALITY, DEFAULT_PITCH, s->kind->font);
+  RECT r;
+  GetClientRect(w, &r);
+  s->count = s->kind->charts[1] ? 2 : 1;
+  for (int i = 0; i < s->count; i++) {
+    int x, y, cw, ch;
+    ChartPlaceInClient(r.right, r.bottom, i, s->count, &x, &y, &cw, &ch);
+    s->charts[i] = XrtCreateWindow(s->kind->charts[i], x, y, cw, ch, w, EditorWindows.instance);
+    if (s->charts[i]) XrtSetValues(s->charts[i], {{2048, (const void *)s->font}, {2049, (const void *)s->font}});
+  }
+}
+
+LRESULT CALLBACK ChartFamilyWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE: {
+      const ChartWindowKind *kind = kindOfWindow(w);
+      if (!kind) return -1;
+      WindowState *s = new WindowState;
+      s->kind = kind;
+      SetWindowLongPtrA(w, GWLP_USERDATA, (LONG_PTR)s);
+      classes[kindIndex(kind)].window = w;
+      createCharts(w, s);
+      load(s);
+      return 0;
+    }
+    case WM_SIZE: {
+      WindowState *s = stateOf(w);
+      if (s && (wp == SIZE_RESTORED || wp == SIZE_MAXIMIZED)) {
+        int width = (short)LOWORD(lp), height = (short)HIWORD(lp);
+        for (int i = 0; i < s->count; i++) {
+          int x, y, cw, ch;
+          ChartPlaceInClient(width, height, i, s->count, &x, &y, &cw, &ch);
+          HWND cwnd = XrtGetWindow(s->charts[i]);
+          if (cwnd) MoveWindow(cwnd, x, y, cw, ch, TRUE);
+        }
+      }
+      break;
+    }
+    case WM_DESTROY: {
+      WindowState *s = stateOf(w);
+      if (!s) break;
+      ClassState &c = classes[kindIndex(s->kind)];
+      if (s->kind->resultChart && c.unload) c.unload();
+      // Every family member destroys its charts (the schedule charts too: nothing is left behind).
+      for (int i = 0; i < s->count; i++) XrtDestroy(s->charts[i]);
+      if (s->font) DeleteObject(s->font);
+      if (c.window == w) c.window = nullptr;
+      SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+      delete s;
+      return 0;
+    }
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+ATOM registerKind(HINSTANCE instance, int index) {
+  WNDCLASSA wc = {};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ChartFamilyWndProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(115));
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+  wc.lpszClassName = ChartWindowKinds[index].className;
+  return RegisterClassA(&wc);
+}
+
+const GraphDescription *keptDescription = nullptr;
+
+void loadGraph(XrtHandle *charts, int count) {
+  if (count > 0 && keptDescription) LoadGraphChart(charts[0], *keptDescription, GraphChartOptions, ProjectName);
+}
+
+}  // namespace
+
+ATOM RegisterWSchedClass(HINSTANCE instance) { return registerKind(instance, 0); }
+ATOM RegisterDSchedClass(HINSTANCE instance) { return registerKind(instance, 1); }
+ATOM RegisterCtmGraphClass(HINSTANCE instance) { return registerKind(instance, 2); }
+ATOM RegisterAirflowGraphClass(HINSTANCE instance) { return registerKind(instance, 3); }
+ATOM RegisterExposGraphClass(HINSTANCE instance) { return registerKind(instance, 4); }
+ATOM RegisterGraphClass(HINSTANCE instance) { return registerKind(instance, 5); }
+
+void SetChartWindowLoader(const char *className, ChartLoadFn loadFn, ChartUnloadFn unloadFn) {
+  const ChartWindowKind *k = FindChartWindowKind(className);
+  if (!k) return;
+  classes[kindIndex(k)].load = loadFn;
+  classes[kindIndex(k)].unload = unloadFn;
+}
+
+HWND ChartWindowOf(const char *className) {
+  const ChartWindowKind *k = FindChartWindowKind(className);
+  HWND w = k ? classes[kindIndex(k)].window : nullptr;
+  return w && IsWindow(w) ? w : nullptr;
+}
+
+XrtHandle ChartOfWindow(HWND window, int index) {
+  WindowState *s = window && kindOfWindow(window) ? stateOf(window) : nullptr;
+  return s && index >= 0 && index < s->count ? s->charts[index] : nullptr;
+}
+
+HWND OpenChartWindow(const char *className, HWND owner, const char *title) {
+  const ChartWindowKind *k = FindChartWindowKind(className);
+  if (!k) return nullptr;
+  if (!title) title = k->title;
+  HWND w = ChartWindowOf(className);
+  if (w) {
+    WindowState *s = stateOf(w);
+    ClassState &c = classes[kindIndex(k)];
+    if (c.unload) c.unload();
+    if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+    SetWindowTextA(w, title);
+    SetForegroundWindow(w);
+    if (s) load(s);
+    return w;
+  }
+  w = CreateWindowExA(WS_EX_CONTROLPARENT, className, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                      k->width, k->height, owner, nullptr, EditorWindows.instance, nullptr);
+  if (!w) return nullptr;
+  if (owner) fPlaceChartWindows(owner, w);
+  ShowWindow(w, SW_SHOWNORMAL);
+  UpdateWindow(w);
+  return w;
+}
+
+int ShowGraphWindow(HWND owner, GraphDescription *desc) {
+  if (!desc) return 0;
+  SetChartWindowLoader("wndclsGraph", loadGraph, nullptr);
+  keptDescription = desc;
+  OpenChartWindow("wndclsGraph", owner, desc->title);
+  keptDescription = nullptr;
+  return 0;
+}
