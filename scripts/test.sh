@@ -175,14 +175,14 @@ for b in $BUILDS; do
       if [ ${#skip[@]} -gt 0 ]; then drop=(-E "^e2e-($(IFS='|'; echo "${skip[*]}"))$"); else drop=(); fi
       # The test programs' own code at -O0 (the libraries under test stay at -O2): GoogleTest's
       # macros at -O2 were some two thirds of this build's compile time, at -Og a fifth more than at -O0.
-      # Their files compiled eight to a batch: GoogleTest's header parsed once a batch (a third
-      # less time; a precompiled header does not help mingw's gcc).
+      # (Test files are compiled eight to a batch in every build: a third less time here, where
+      # a precompiled header does not help mingw's gcc.)
       # Twice as many tests as cores at once: a wine run waits a good part of its time (the
       # wine server, X, the GUI driver's timer), and with one a core the cores idled a quarter
       # of this build's tests; the GUI areas, started first, each have their own prefix and display.
       CTEST_JOBS=$((2 * JOBS)) run_build win "${drop[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DNORVEL_TEST_CODE_FLAGS=-O0 -DNORVEL_TEST_UNITY=ON -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
+        -DNORVEL_TEST_CODE_FLAGS=-O0 -DNORVEL_BENCH=OFF -DNORVEL_WIN_DEPS="${NORVEL_WIN_DEPS:-$CACHE/win64}"
       "$ROOT/scripts/wine-run.sh" --stop-server ;;
     fuzz)
       # The time-series and project readers under libFuzzer with the sanitizers, briefly, seeded with

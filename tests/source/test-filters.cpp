@@ -23,7 +23,7 @@
 
 namespace {
 
-std::map<std::string, std::string> project() {
+std::map<std::string, std::string> filterProject() {
   return {{"filter elements", "3 ! filter elements:\n1 cef 0.1 0.02 50 0 0 FltA\nfirst\n  1\n  CO2 0.5\n"
                               "2 cef 0.1 0.02 50 0 0 FltB\nsecond\n  1\n  CO2 0.25\n"
                               "3 spf 0.1 0.02 50 0 0 FltSup\nboth\n2\n 1 2\n-999\n"},
@@ -116,7 +116,7 @@ struct FilterDialogScript {
 struct FilterTest : ::testing::Test {
   void SetUp() override {
     startEditorSession("filters");
-    ASSERT_EQ(readProjectText(testCaseFileName("flt-", ".prj"), projectText(project())), 0);
+    ASSERT_EQ(readProjectText(testCaseFileName("flt-", ".prj"), projectText(filterProject())), 0);
     ASSERT_EQ(FltLst.count, 2);
     ASSERT_EQ(FreeFilterLoadingCount(), 0);
   }
