@@ -105,16 +105,39 @@ void AirflowDlgComment(void *dialog, AirflowChartState *s);
 /* 1 when "Plot Data" has something to plot. */
 int AirflowDlgWantsPlot(const AirflowChartState &s);
 
+/* Values in one of the kit's plot arrays (XrtAllocPlotArray, so that a failure is the
+ * loader's ERROR instead of the end of the editor), freed with their owner. */
+class PlotValues {
+ public:
+  PlotValues() = default;
+  PlotValues(const PlotValues &) = delete;
+  PlotValues &operator=(const PlotValues &) = delete;
+  PlotValues(PlotValues &&o) noexcept : v(o.v), n(o.n) { o.v = nullptr, o.n = 0; }
+  PlotValues &operator=(PlotValues &&o) noexcept;
+  ~PlotValues() { XrtFreePlotArray(v); }
+  /* count zeros; false (and empty) when the array cannot be had. */
+  bool allocate(size_t count);
+  double &operator[](size_t i) { return v[i]; }
+  double operator[](size_t i) const { return v[i]; }
+  const double *data() const { return v; }
+  size_t size() const { return n; }
+  std::vector<double> values() const { return v ? std::vector<double>(v, v + n) : std::vector<double>(); }
+
+ private:
+  double *v = nullptr;
+  size_t n = 0;
+};
+
 /* The chart as plain data. Series k of a set holds N values at y[k * N]. */
 struct AirflowSeriesSet {
   int count = 0;
-  std::vector<double> y;
+  PlotValues y;
   std::vector<std::string> labels;
   std::string title;
 };
 struct AirflowChartData {
   int N = 0;
-  std::vector<double> x;     // seconds from the first plot day's midnight (the window adds
+  PlotValues x;              // seconds from the first plot day's midnight (the window adds
                              // its time zone offset)
   AirflowSeriesSet flows, dp;   // count 0: not plotted
   std::string header[3];
@@ -133,9 +156,6 @@ int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out);
  * the second axis' series dashed). 1 when set, 0 when a data set cannot be had. */
 int ApplyAirflowChart(XrtHandle chart, const AirflowChartData &data);
 
-/* Test hook: plot arrays larger than this many bytes fail as an allocation would (0: no
- * limit). */
-extern size_t AirflowChartMemoryLimit;
 
 /* Windows: command 4052 (Simulation > Plot Airflow Results) opens dialog 214. */
 void InstallAirflowChart(void);
