@@ -384,8 +384,6 @@ void AirflowDlgOpen(void *d, AirflowChartState *s, int row, int col) {
   fieldEnable(dlgItem(d, IDC_AFC_PRINT), 0);
 }
 
-void AirflowDlgApplyItem(void *d, AirflowChartState *s) { apply(d, s, false); }
-
 void AirflowDlgItemLeft(void *d, AirflowChartState *s) {
   if (s->count < 1) return;
   int32_t n = s->item;

@@ -82,8 +82,6 @@ struct AirflowChartState {
 /* Opening (the item under the cursor cell row, col of the current level: a path, a duct
  * segment, a junction or terminal; otherwise item 1 of the first kind with items). */
 void AirflowDlgOpen(void *dialog, AirflowChartState *s, int row, int col);
-/* The current item number applied: record, key, info, "<-- Add", label. */
-void AirflowDlgApplyItem(void *dialog, AirflowChartState *s);
 /* The item field left: a number 1..count read and applied. */
 void AirflowDlgItemLeft(void *dialog, AirflowChartState *s);
 /* The up-down stepped by delta (wraps); the new item number (applied). */
@@ -137,8 +135,8 @@ struct AirflowSeriesSet {
 };
 struct AirflowChartData {
   int N = 0;
-  PlotValues x;              // seconds from the first plot day's midnight (the window adds
-                             // its time zone offset)
+  PlotValues x;              // seconds from the first plot day's midnight
+                             // (ApplyAirflowChart adds the time zone offset)
   AirflowSeriesSet flows, dp;   // count 0: not plotted
   std::string header[3];
   double tickSpacing = 3600.0;  // [s]
@@ -146,16 +144,16 @@ struct AirflowChartData {
   bool secondAxis = false;   // flows on the first Y axis, pressure differences on the second
 };
 
-/* Reads the series the state asks for over its days. 0 when built, 1 with an empty item list or nothing to plot
- * (nothing done), -1 after an ERROR (memory: "Not enough memory to show graph.", or the
- * reader's) with *out untouched. The shown result day stays current. */
+/* Reads the series the state asks for over its days. 0 when built; 1 with an empty item
+ * list or nothing to plot (nothing done); -1 after an ERROR (memory: "Not enough memory to
+ * show graph.", or the reader's) with *out untouched. The shown result day and step are
+ * current again when it returns. */
 int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out);
 /* Hands loaded data to a chart of the kit: the time base and X values (with the kit's time
  * zone offset), the flow set on the first Y axis and the pressure set on the second (or
  * alone on the first), labels, titles, header, ticks, grid and the data styles (width 1;
  * the second axis' series dashed). 1 when set, 0 when a data set cannot be had. */
 int ApplyAirflowChart(XrtHandle chart, const AirflowChartData &data);
-
 
 /* Windows: command 4052 (Simulation > Plot Airflow Results) opens dialog 214. */
 void InstallAirflowChart(void);
