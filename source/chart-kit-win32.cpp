@@ -102,7 +102,7 @@ LRESULT CALLBACK KitWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 void registerKitClass(HINSTANCE instance) {
   static bool done = false;
   if (done) return;
-  XrtZoneBiasMinutes = systemBias;
+  XrtUseSystemTimeZone();
   WNDCLASSA wc = {};
   wc.lpfnWndProc = KitWndProc;
   wc.hInstance = instance;
@@ -111,6 +111,8 @@ void registerKitClass(HINSTANCE instance) {
   done = RegisterClassA(&wc) != 0;
 }
 }  // namespace
+
+void XrtUseSystemTimeZone(void) { XrtZoneBiasMinutes = systemBias; }
 
 XrtHandle XrtCreateWindow(const char *name, int x, int y, int width, int height, HWND parent, HINSTANCE instance) {
   registerKitClass(instance);
