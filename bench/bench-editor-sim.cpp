@@ -20,6 +20,7 @@
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-life.h"
+#include "bench-editor-year.h"
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
@@ -28,45 +29,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct YearFile {
-  std::string dir, prj, sim;
-  int64_t bytes = 0;
-  bool ok = false;
-  YearFile() {
-    dir = (fs::temp_directory_path() / "nv-bench-sim").string();
-    fs::create_directories(dir);
-    prj = dir + "/year.prj";
-    sim = dir + "/year.sim";
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
-    editor_core_hooks_install();
-    ProgramConfigDefaults(&progConfig);
-    FILE *f = fopen(prj.c_str(), "w");
-    if (!f) return;
-    BuildingPlan plan{10, 1000, 0, 0, 1};
-    gen_building(f, plan);
-    fclose(f);
-    SketchView.rows = SketchView.cols = 58;
-    AllocSketchArrays();
-    InitProjectDefaults();
-    if (ReadProjectFile(prj.c_str()) != 1) return;
-    simbuild::Build b = simbuild::fromProject(3600, 1, 0, 365, 86400, 1, 1, 0);
-    b.sparse = true;
-    ok = simbuild::write(sim, b);
-    bytes = (int64_t)fs::file_size(sim);
-  }
-  ~YearFile() {
-    if (SimFileIsOpen()) CloseSimFile();
-    FreeProjectData();
-    FreeSketchArrays();
-    fs::remove_all(dir);
-  }
-};
 
 YearFile &year() {
-  static YearFile y;
+  static YearFile y(YearPlan{"nv-bench-sim", 1, 1, 0, 0, true});
   return y;
 }
 

@@ -4,6 +4,8 @@
 // large building costs a few reads per step, not one per zone.
 #include "conc-report.h"
 
+#include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "UNITS.h"
@@ -85,7 +87,10 @@ int ExportZoneConc(int32_t zone, FILE *file, const char *path, int fromDay, int3
     fprintf(file, "%s\t%s\t%ld", dayToDate(w.day), secToTime(w.time), (long)w.time);
     for (size_t k = 0; k < cols.size(); k++) fprintf(file, "\t%g", cols[k].factor * v[k]);
     fprintf(file, "\n");
-    if (!PeriodWalkNext(&w)) break;
+    if (!PeriodWalkNext(&w)) {
+      ok = !w.failed;
+      break;
+    }
   }
   return finish(file, path, ok, keep);
 }
@@ -96,8 +101,9 @@ struct Step {
   int day, ti;
 };
 
-/* Cells held at once by the all-zones table (zones x contaminants x steps floats). */
-const size_t TABLE_BLOCK_VALUES = (size_t)1 << 24;
+/* Values held at once by the all-zones table (zones x contaminants x steps floats, 128 MB):
+ * each block of zones is one pass over the period's steps in the file. */
+const size_t TABLE_BLOCK_VALUES = (size_t)1 << 25;
 
 /* Reads the values of zones [first, first + count) of the zone list at every step into
  * out[(zone * C + k) * steps + s]; false after the reader's ERROR. The records of zones
@@ -179,8 +185,10 @@ int ExportAllZoneConc(FILE *file, const char *path, int fromDay, int32_t fromTim
         fprintf(file, "%s\t%s\t%s\t[%s]", levelName(z), z->name, cols[k].name, cols[k].unit);
         const float *v = values.data() + (i * C + k) * S;
         for (size_t s = 0; s < S; s++) {
-          int n = snprintf(text, sizeof text, "\t%g", cols[k].factor * v[s]);
-          fwrite(text, 1, (size_t)n, file);
+          // "%g" of the value: six significant digits, as printf writes them.
+          text[0] = '\t';
+          char *end = std::to_chars(text + 1, text + sizeof text, cols[k].factor * v[s], std::chars_format::general, 6).ptr;
+          fwrite(text, 1, (size_t)(end - text), file);
         }
         fputc('\n', file);
       }
@@ -228,10 +236,8 @@ int ReportZoneConc(FILE *file, const char *path, int day, int32_t time) {
     unitLine(file, cols);
     std::vector<float> v(cols.size() + 1);
     for (const Level *l = LevFirst; l && ok; l = l->next)
-      for (const SketchIcon *ic = l->icons; ic && ok; ic = ic->next) {
-        if (ic->kind != 5) continue;
-        const Zone *z = PlacedRecord(ZnLst, ic->nr);
-        if (!z) continue;
+      for (const Zone *z : LevelIconZones(l)) {
+        if (!ok) break;
         fprintf(file, "%5s%5s ", l->name, z->name);
         ok = z->simNode ? read_zone_conc(z->simNode, ti, v.data()) : noZone(z->nr);
         if (ok) valueColumns(file, cols, v.data());
@@ -254,10 +260,8 @@ int ReportZoneConcTransient(FILE *file, const char *path, int fromDay, int32_t f
   unitLine(file, cols);
   std::vector<float> v(cols.size() + 1);
   for (const Level *l = LevFirst; l && ok; l = l->next)
-    for (const SketchIcon *ic = l->icons; ic && ok && !ferror(file); ic = ic->next) {
-      if (ic->kind != 5) continue;
-      const Zone *z = PlacedRecord(ZnLst, ic->nr);
-      if (!z) continue;
+    for (const Zone *z : LevelIconZones(l)) {
+      if (!ok || ferror(file)) break;
       fprintf(file, "\nlevel: %s    zone: %s\n\n", l->name, z->name);
       PeriodWalk w{};
       ok = (z->simNode || noZone(z->nr)) && PeriodWalkStart(&w, fromDay, fromTime, toDay, toTime, 1);
@@ -268,7 +272,10 @@ int ReportZoneConcTransient(FILE *file, const char *path, int fromDay, int32_t f
         }
         fprintf(file, "%-6s%s%6ld", dayToDate(w.day), secToTime(w.time), (long)w.time);
         valueColumns(file, cols, v.data());
-        if (!PeriodWalkNext(&w)) break;
+        if (!PeriodWalkNext(&w)) {
+      ok = !w.failed;
+      break;
+    }
       }
     }
   fprintf(file, "\n\n");

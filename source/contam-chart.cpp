@@ -11,9 +11,11 @@
 #include "display-modes.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "export-dialog.h"
 #include "list-fills.h"
 #include "prj-read.h"
 #include "psychro.h"
+#include "result-days.h"
 #include "show-message.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
@@ -21,7 +23,6 @@
 #include "wutils.h"
 
 CtmChartChoices CtmChart;
-int (*CtmPlotAllocRefused)(size_t bytes) = nullptr;
 
 namespace {
 
@@ -34,38 +35,6 @@ const Species *contaminant() { return CtmChart.c >= 0 && CtmChart.c < nctm ? Ctm
 bool isWater(const Species *sp) { return sp && strcmp(sp->head.name, "H2O") == 0; }
 
 Zone *zoneNumbered(int32_t nr) { return PlacedRecord(ZnLst, nr); }
-
-/* ---- the plot days ---- */
-
-/* The plot days in order, over the year end when the last lies before the first. */
-std::vector<int> plotDays(int from, int to) {
-  std::vector<int> days;
-  for (int d = from;; d = d % 365 + 1) {
-    days.push_back(d);
-    if (d == to || days.size() > 365) break;
-  }
-  return days;
-}
-
-/* The day and step the sketchpad shows, positioned again after a load read other days. */
-struct ShownStep {
-  int day = R.day, ti = ResultsState.timeIndex, loaded = ResultsState.loaded;
-  ~ShownStep() {
-    if (R.fd < 0 || day < 1) return;
-    PositionResultDay(day);
-    if (loaded) read_ambient_results(ti);
-  }
-};
-
-bool allocate(std::vector<double> &v, size_t count) {
-  if (CtmPlotAllocRefused && CtmPlotAllocRefused(count * sizeof(double))) return false;
-  try {
-    v.assign(count, 0.0);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  return true;
-}
 
 /* A shown value of water mass fraction or another contaminant's concentration x. */
 double shownConcentration(float x) {
@@ -106,45 +75,6 @@ bool readSeries(int32_t key, int m, double *y) {
 /* ---- the dialog ---- */
 
 FieldHandle item(void *d, int id) { return dlgItem(d, id); }
-
-bool levelHoldsZones(const Level *l) {
-  for (int i = 1; i <= ZnLst.count && i <= ZnLst.vec.hi; i++)
-    if (ZnLst.vec[i] && ZnLst.vec[i]->level == l) return true;
-  return false;
-}
-
-/* The levels that hold zones, the one of that name selected (else the first): that level. */
-Level *fillLevels(FieldHandle combo, const char *name) {
-  listReset(combo);
-  Level *picked = nullptr, *first = nullptr;
-  int n = 0, sel = 0;
-  for (Level *l = LevFirst; l; l = l->next) {
-    if (!levelHoldsZones(l)) continue;
-    listAdd(combo, l->name);
-    if (!first) first = l;
-    if (!picked && name && strcmp(l->name, name) == 0) picked = l, sel = n;
-    n++;
-  }
-  listSelect(combo, n ? sel : -1);
-  return picked ? picked : first;
-}
-
-/* The zones of a level in list order, the one of that name selected (else the first). */
-Zone *fillZones(FieldHandle combo, const char *name, const Level *level) {
-  listReset(combo);
-  Zone *picked = nullptr, *first = nullptr;
-  int n = 0, sel = 0;
-  for (int i = 1; i <= ZnLst.count && i <= ZnLst.vec.hi; i++) {
-    Zone *z = ZnLst.vec[i];
-    if (!z || z->level != level) continue;
-    listAdd(combo, z->name);
-    if (!first) first = z;
-    if (!picked && name && strcmp(z->name, name) == 0) picked = z, sel = n;
-    n++;
-  }
-  listSelect(combo, n ? sel : -1);
-  return picked ? picked : first;
-}
 
 /* The current zone: its number shown, both templates keyed and labelled by it. */
 void setCurrentZone(void *d, Zone *z) {
@@ -218,15 +148,17 @@ void removeZone(void *d) {
 void levelChanged(void *d) {
   char name[NAMELEN];
   if (listSelectedText(item(d, IDC_CTM_LEVEL), name, sizeof name) < 0) return;
-  CtmChart.level = fillLevels(item(d, IDC_CTM_LEVEL), name);
+  Level *l = FillLevelCombo(item(d, IDC_CTM_LEVEL), name);
+  if (!l) return;
+  CtmChart.level = l;
   const char *keep = CtmChart.zone ? CtmChart.zone->name : "";
-  setCurrentZone(d, fillZones(item(d, IDC_CTM_ZONE), keep, CtmChart.level));
+  setCurrentZone(d, FillZoneCombo(item(d, IDC_CTM_ZONE), keep, CtmChart.level));
 }
 
 void zoneChanged(void *d) {
   char name[ZONE_NAMELEN + 1];
   if (listSelectedText(item(d, IDC_CTM_ZONE), name, sizeof name) < 0) return;
-  setCurrentZone(d, fillZones(item(d, IDC_CTM_ZONE), name, CtmChart.level));
+  setCurrentZone(d, FillZoneCombo(item(d, IDC_CTM_ZONE), name, CtmChart.level));
 }
 
 void contaminantChanged(void *d) {
@@ -250,6 +182,12 @@ Zone *CtmChartStartZone(void) {
   for (int i = 1; i <= ZnLst.count && i <= ZnLst.vec.hi; i++)
     if (ZnLst.vec[i] && !(ZnLst.vec[i]->f & AHS_ZONE)) return ZnLst.vec[i];
   return nullptr;
+}
+
+Zone *CtmChartCommandZone(void) {
+  Zone *z = CtmChartStartZone();
+  if (!z) ShowMessage(WARNING, "There are no zones to plot.", "");
+  return z;
 }
 
 void CtmZoneLabel(const Zone *z, char *out, int size) {
@@ -281,8 +219,8 @@ int LoadCtmChartValues(CtmChartData *out) {
   *out = CtmChartData{};
   if (R.fd < 0 || !R.zcres || !contaminant() || R.dt <= 0) return 1;
   if (CtmChart.moisture == CTM_RELATIVE_HUMIDITY && CtmChart.zones && !R.zfres) return 1;
-  ShownStep shown;
-  const std::vector<int> days = plotDays(CtmChart.fromDay, CtmChart.toDay);
+  ShownResultStep shown;
+  const std::vector<int> days = ChartPlotDays(CtmChart.fromDay, CtmChart.toDay);
   std::vector<int> steps;
   int64_t N = 1;
   for (int day : days) {
@@ -293,7 +231,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   }
   const int S = OListCount(CtmChart.zones) + (CtmChart.ambient ? 1 : 0);
   CtmChartData d;
-  if (!allocate(d.X, (size_t)N) || !allocate(d.Y, (size_t)S * (size_t)N)) {
+  if (!AllocatePlotArray(d.X, (size_t)N) || !AllocatePlotArray(d.Y, (size_t)S * (size_t)N)) {
     ShowMessage(ERROR_SEV, "Not enough memory to show graph.", "");
     return 1;
   }
@@ -350,13 +288,9 @@ void CtmDlgOpen(void *d, Zone *start) {
   UpdateMoistureUnitButtons(d);
   SetCtmYAxisTitle();
   fillUnits(d);
-  CtmChart.level = fillLevels(item(d, IDC_CTM_LEVEL), CtmChart.level ? CtmChart.level->name : nullptr);
-  Zone *z = start;
-  if (z && z->level == CtmChart.level)
-    fillZones(item(d, IDC_CTM_ZONE), z->name, CtmChart.level);
-  else
-    z = fillZones(item(d, IDC_CTM_ZONE), nullptr, CtmChart.level);
-  setCurrentZone(d, z ? z : start);
+  FillLevelCombo(item(d, IDC_CTM_LEVEL), CtmChart.level ? CtmChart.level->name : nullptr);
+  Zone *z = FillZoneCombo(item(d, IDC_CTM_ZONE), start ? start->name : nullptr, CtmChart.level);
+  setCurrentZone(d, start ? start : z);
   fieldCheck(item(d, IDC_CTM_AMBIENT), CtmChart.ambient);
   if (CtmChart.zone) {
     OListInsert(&CtmChart.zones, &CtmChart.zoneItem, OLIST_ITEM);
@@ -428,4 +362,55 @@ void CtmDlgChartShown(void *d, int windowExists) { fieldEnable(item(d, IDC_CTM_P
 void CtmChartFreeLists(void) {
   CtmChart.zones = OListFree(CtmChart.zones);
   CtmChart.legend = OListFree(CtmChart.legend);
+}
+
+/* ---- the chart ---- */
+
+int ShowCtmChart(XrtHandle chart, const CtmChartData &d) {
+  if (!chart || d.S < 1 || d.N < 1) return 1;
+  XrtDataSet *set = XrtDataCreate(1, d.S, d.N);
+  std::vector<double> x;
+  try {
+    x.resize((size_t)d.N);
+  } catch (const std::bad_alloc &) {
+    XrtDataDestroy(set);
+    set = nullptr;
+  }
+  if (!set) {
+    ShowMessage(ERROR_SEV, "Not enough memory to show graph.", "");
+    return 1;
+  }
+  XrtSetValues(chart, {{20736, 1}, {2560, (double)XrtMakeTime(90, 0, 1, 0, 0, 0)}});
+  // The times carry the time zone offset, which the axis labels take off again. The kit
+  // copies the values, the texts and the lists: nothing here outlives the call.
+  const int64_t offset = XrtZoneOffset();
+  for (int i = 0; i < d.N; i++) x[(size_t)i] = XrtTimeToValue(chart, offset + (int64_t)d.X[(size_t)i]);
+  XrtDataSetXData(set, 0, x.data(), d.N, 0);
+  for (int k = 0; k < d.S; k++) XrtDataSetYData(set, k, &d.Y[(size_t)k * d.N], d.N, 0);
+  std::vector<const char *> labels, header;
+  for (const std::string &l : d.labels) labels.push_back(l.c_str());
+  labels.push_back(nullptr);
+  for (const std::string &h : d.header) header.push_back(h.c_str());
+  header.push_back(nullptr);
+  static const uint32_t grey = XrtColor(190, 190, 190);
+  XrtSetValues(chart, {{265, 1}, {3332, header.data()}, {768, set}, {17152, 3}, {20480, 1}, {3076, d.timeFormat},
+                       {3328, labels.data()}, {1809, d.tickSpacing}, {1801, d.tickSpacing}, {1798, d.tickSpacing},
+                       {3072, d.xTitle}, {1815, 0.0}, {3073, d.yTitle}, {20225, 2}, {3615, 1}, {1027, &grey},
+                       {1026, &grey}});
+  XrtDataDestroy(set);
+  // Every series one pixel wide.
+  XrtDataStyle **styles = nullptr;
+  XrtGetValues(chart, {{1280, &styles}});
+  if (XrtDataStyle **copy = XrtDupDataStyles(styles)) {
+    for (XrtDataStyle **p = copy; *p; p++) (*p)->width = 1;
+    XrtSetValues(chart, {{1280, copy}});
+    XrtFreeDataStyles(copy);
+  }
+  return 0;
+}
+
+int LoadCtmChart(XrtHandle chart) {
+  CtmChartData d;
+  if (LoadCtmChartValues(&d)) return 1;
+  return ShowCtmChart(chart, d);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart-items.h"
+#include "chart-kit.h"
 
 struct Level;
 struct Zone;
@@ -71,6 +72,8 @@ struct CtmChartData {
  * zone that is not a zone of a simple air-handling system; null when there is none (the
  * command then warns "There are no zones to plot." and opens no dialog). */
 Zone *CtmChartStartZone(void);
+/* The same for the command: without a zone the WARNING "There are no zones to plot." */
+Zone *CtmChartCommandZone(void);
 
 /* The legend and list label of a zone: "%4d: %5s\%5s" (number, level name, zone name). */
 void CtmZoneLabel(const Zone *z, char *out, int size);
@@ -84,6 +87,14 @@ void CtmTickRule(int64_t span, double *spacing, const char **format);
  * the data (a reader ERROR), or the plot arrays cannot be had (ERROR "Not enough memory
  * to show graph."). */
 int LoadCtmChartValues(CtmChartData *out);
+/* Hands loaded data to a chart of the kit: one data set of S series over the shared times
+ * (on a time axis from the kit's time base, with the time zone offset the axis takes off
+ * again), the legend labels, header lines, titles, tick spacing and label format, a light
+ * grey grid and every series one pixel wide. 0, or 1 when the data set cannot be had
+ * (ERROR "Not enough memory to show graph."; the chart keeps what it showed). */
+int ShowCtmChart(XrtHandle chart, const CtmChartData &data);
+/* LoadCtmChartValues, then ShowCtmChart: the chart window's loader. */
+int LoadCtmChart(XrtHandle chart);
 
 /* The dialog's rules; d is the dialog (field-io's dlgItem). */
 void CtmDlgOpen(void *d, Zone *start);
@@ -104,5 +115,8 @@ void CtmChartFreeLists(void);
 
 /* Test hook: nonzero refuses a plot array of that many bytes. */
 extern int (*CtmPlotAllocRefused)(size_t bytes);
+
+/* Command 4051 and the chart window's loader (contam-chart-win32). */
+void InstallCtmChart(void);
 
 #endif

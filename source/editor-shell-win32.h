@@ -224,6 +224,8 @@ INT_PTR CALLBACK FilterPageProc(HWND, UINT, WPARAM, LPARAM);
 void InstallCheckCommands(void);
 /* Run Simulation and Run Building Check (run-command-win32), after InstallCheckCommands. */
 void InstallRunCommands(void);
+/* Export Data (4038, F5) and the shaft report (4054): export-dialog-win32. */
+void InstallReportCommands(void);
 /* Set Simulation Parameters (4022, F4): the "Simulation Parameters" sheet (run-sheet-win32). */
 void InstallRunSheet(void);
 /* The result of the last Save or Save As command: 0 when the project file was written;
@@ -250,6 +252,9 @@ void InstallDuctNetwork(void);
  * source/sink and occupant icons open (css-sheet-win32, exposure-sheet-win32). */
 void InstallSourceSinkSheet(void);
 void InstallExposureSheet(void);
+/* The exposure chart: command 4060, dialog 222, its chart window's loader, the exposure
+ * file check of results mode (exposure-chart-win32). */
+void InstallExposureChart(void);
 void InstallPathSheet(void);
 /* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
 void InstallAhsDialogs(void);
@@ -276,5 +281,9 @@ void FitFloatingStatus(HWND popup);
  * after InstallItemDialogs, whose runner takes the other ids), and the values file commands
  * 4077 and 4078 (ctrl-node-dialogs-win32). */
 void InstallCtrlNodeDialogs(void);
+
+/* The temperature and particle charts (commands 40005 and 40000, dialogs 328 and 104) and
+ * the schedule chart windows (result-charts-win32). */
+void InstallResultCharts(void);
 
 #endif

@@ -14,6 +14,7 @@
 #include "list-fills.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "result-days.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
@@ -216,45 +217,10 @@ void ExposChartDone(void) {
 
 /* ---- the chart's data ------------------------------------------------------------------ */
 
-std::vector<int> ChartPlotDays(int from, int to) {
-  std::vector<int> days;
-  if (from < 1 || from > 365 || to < 1 || to > 365) return days;
-  for (int d = from;; d = d % 365 + 1) {
-    days.push_back(d);
-    if (d == to) break;
-  }
-  return days;
-}
-
-namespace {
-
-/* The shown result day and its step, made current again when a load has positioned others. */
-struct ShownDay {
-  int day = ResultsState.day, ti = ResultsState.timeIndex, loaded = ResultsState.loaded;
-  ~ShownDay() {
-    if (!SimFileIsOpen() || day < 1) return;
-    PositionResultDay(day);
-    if (loaded) read_ambient_results(ti);
-  }
-};
-
-bool reserve(std::vector<double> &v, uint64_t count) {
-  if (count > SIZE_MAX / sizeof(double)) return false;
-  if (CtmPlotAllocRefused && CtmPlotAllocRefused((size_t)count * sizeof(double))) return false;
-  try {
-    v.assign((size_t)count, 0.0);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 int LoadExposChartData(CtmChartData *out) {
   if (!S.occupants || !SimFileIsOpen() || nctm < 1) return 1;
   const int errors = errCount;
-  ShownDay shown;
+  ShownResultStep shown;
   const std::vector<int> days = ChartPlotDays(S.plotFrom, S.plotTo);
   if (days.empty()) return 1;
   uint64_t N = 1;
@@ -266,7 +232,9 @@ int LoadExposChartData(CtmChartData *out) {
   }
   const uint64_t series = (uint64_t)OListCount(S.occupants);
   CtmChartData d;
-  if (N > (uint64_t)INT32_MAX || !reserve(d.X, N) || series > UINT64_MAX / N || !reserve(d.Y, series * N)) {
+  // Sizes past the int counts of the chart data or the address space are memory not had.
+  const bool fits = N <= (uint64_t)INT32_MAX && series <= (uint64_t)SIZE_MAX / N;
+  if (!fits || !AllocatePlotArray(d.X, (size_t)N) || !AllocatePlotArray(d.Y, (size_t)(series * N))) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 1;
   }
@@ -306,4 +274,48 @@ int LoadExposChartData(CtmChartData *out) {
   d.timeFormat = format;
   *out = std::move(d);
   return 0;
+}
+
+/* ---- the chart kit ---------------------------------------------------------------------- */
+
+int SetExposChart(XrtHandle chart, const CtmChartData &d, const void *font) {
+  if (!chart || d.S < 1 || d.N < 1) return 0;
+  XrtSetValues(chart, {{20736, 1}, {2560, (double)XrtMakeTime(90, 0, 1, 0, 0, 0)}});
+  XrtDataSet *set = XrtDataCreate(1, d.S, d.N);
+  std::vector<double> x;
+  bool ok = set != nullptr;
+  try {
+    x.resize((size_t)d.N);
+  } catch (const std::bad_alloc &) {
+    ok = false;
+  }
+  if (!ok) {
+    XrtDataDestroy(set);
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
+    return 0;
+  }
+  // Times go to the kit with the time zone offset, which its labels take off again.
+  const double offset = XrtZoneOffset();
+  for (int i = 0; i < d.N; i++) x[(size_t)i] = XrtTimeToValue(chart, (int64_t)(offset + d.X[(size_t)i]));
+  XrtDataSetXData(set, 0, x.data(), d.N, 0);
+  for (int k = 0; k < d.S; k++) XrtDataSetYData(set, k, &d.Y[(size_t)k * d.N], d.N, 0);
+  std::vector<const char *> labels;
+  for (const std::string &l : d.labels) labels.push_back(l.c_str());
+  labels.push_back(nullptr);
+  const char *header[] = {d.header[0].c_str(), d.header[1].c_str(), d.header[2].c_str(), nullptr};
+  static const uint32_t grey = XrtColor(190, 190, 190);
+  XrtSetValues(chart, {{20736, 1}, {768, set}, {3328, labels.data()}, {3073, d.yTitle}, {265, 1}, {3332, header}});
+  // The window gave its charts its font when it made them; a caller may give another.
+  if (font) XrtSetValues(chart, {{2049, font}, {2048, font}, {2051, font}});
+  XrtSetValues(chart, {{17152, 3}, {20480, 1}, {3076, d.timeFormat},
+                       {1809, d.tickSpacing}, {1801, d.tickSpacing}, {1798, d.tickSpacing}, {3072, d.xTitle},
+                       {19201, 2}, {20225, 2}, {3615, 1}, {1027, &grey}, {1026, &grey}});
+  XrtDataDestroy(set);
+  XrtDataStyle **styles = nullptr;
+  XrtGetValues(chart, {{1280, &styles}});
+  XrtDataStyle **copy = XrtDupDataStyles(styles);
+  for (size_t k = 0; copy && copy[k]; k++) copy[k]->width = 1;
+  if (copy) XrtSetValues(chart, {{1280, copy}});
+  XrtFreeDataStyles(copy);
+  return 1;
 }

@@ -34,22 +34,41 @@ bool nextInt(const char **p, long *out) {
   return true;
 }
 
-/* The mass fractions of a place at time index ti of the positioned day; false when the
- * record cannot be read (an ERROR is then reported, by the reader or here). */
-bool placeValues(const Zone *where, int ti, float *out) {
+/* The mass fractions of a place at time index ti of the positioned day (read once a day
+ * and place, then kept in w->known); null when the record cannot be read (an ERROR is then
+ * reported, by the reader or here). */
+const float *placeValues(ExposureWork *w, const Zone *where, int ti) {
   const int nc = SimResults.nctm, errors = errCount;
+  ExposureDayValues &k = w->known;
+  if (k.day != SimResults.day || k.lastStep != SimResults.lastStep || k.fd != SimResults.fd ||
+      k.dayOffset != SimResults.dayOffset) {
+    k = ExposureDayValues{};
+    k.day = SimResults.day, k.lastStep = SimResults.lastStep, k.fd = SimResults.fd, k.dayOffset = SimResults.dayOffset;
+  }
+  if (ti < 0 || ti > k.lastStep || nc < 1) return nullptr;
+  size_t p = 0;
+  while (p < k.places.size() && k.places[p] != where) p++;
+  if (p == k.places.size()) {
+    k.places.push_back(where);
+    k.values.emplace_back((size_t)(k.lastStep + 1) * nc, 0.0f);
+    k.read.emplace_back((size_t)(k.lastStep + 1), 0);
+  }
+  float *out = &k.values[p][(size_t)ti * nc];
+  if (k.read[p][ti]) return out;
   if (where == &AmbientZone) {
     if (read_ambient_results(ti)) {
-      for (int k = 0; k < nc; k++) out[k] = SimResults.ambientConc[k];
-      return true;
+      for (int c = 0; c < nc; c++) out[c] = SimResults.ambientConc[c];
+      k.read[p][ti] = 1;
+      return out;
     }
   } else if (where->simNode > 0 && read_zone_conc(where->simNode, ti, out)) {
-    return true;
+    k.read[p][ti] = 1;
+    return out;
   }
   if (errCount == errors)
     errorReportf(ERROR_SEV, __FILE__, __LINE__, "Exposure results: no concentrations of zone %d at step %d of day %d in %s",
                  (int)where->nr, ti, SimResults.day, SimResults.path);
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -112,18 +131,16 @@ int ExposureStepAverage(ExposureWork *w, int ti) {
   const int nc = SimResults.nctm;
   const double dt = SimResults.dt, rdt = SimResults.rdt;
   // Scratch kept between calls: a chart over a year asks for every step of every occupant.
-  static std::vector<float> P, Q;
   static std::vector<double> sum;
-  P.resize(nc > 0 ? nc : 1);
-  Q.resize(P.size());
-  sum.assign(P.size(), 0.0);
+  sum.assign(nc > 0 ? nc : 1, 0.0);
   w->average.assign(nc, 0.0f);
   w->occupiedStep = 0.0f;
   double c = 0.0, occupied = 0.0;
   for (const ExposurePiece &p : w->pieces) {
     const double d = c + p.duration;
     if (p.where) {
-      if (!placeValues(p.where, ti - 1, P.data()) || !placeValues(p.where, ti, Q.data())) return 1;
+      const float *P = placeValues(w, p.where, ti - 1), *Q = P ? placeValues(w, p.where, ti) : nullptr;
+      if (!Q) return 1;
       for (int k = 0; k < nc; k++) {
         double a = c == 0.0 ? P[k] : ((dt - c) * P[k] + c * Q[k]) * rdt;
         double b = d > dt - 0.5 ? Q[k] : ((dt - d) * P[k] + d * Q[k]) * rdt;
@@ -165,7 +182,11 @@ int ReadExposureDay(std::vector<float> &rows, ExposureWork *w, int day, int32_t 
   w->point = ExposurePointAt(s, t);
   rows.assign((size_t)(n + 1) * (size_t)(nc > 0 ? nc : 0), 0.0f);
   const Zone *first = s ? s->zone[w->point] : nullptr;
-  if (first && nc > 0 && !placeValues(first, 0, rows.data())) return -1;
+  if (first && nc > 0) {
+    const float *v = placeValues(w, first, 0);
+    if (!v) return -1;
+    for (int k = 0; k < nc; k++) rows[k] = v[k];
+  }
   for (int i = 1; i <= n; i++) {
     const int32_t from = t;
     t += SimResults.dt;

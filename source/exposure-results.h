@@ -24,6 +24,18 @@ struct ExposurePiece {
   float duration;  // s
 };
 
+/* The mass fractions of the places read on one result day, each (place, time index) read
+ * from the SIM file once: a chart reads every occupant of a day with one work, and its
+ * occupants share the rooms they visit. */
+struct ExposureDayValues {
+  int day = 0, lastStep = -1;          // the day they belong to (0: none yet)
+  int fd = -1;
+  int64_t dayOffset = -1;
+  std::vector<const Zone *> places;
+  std::vector<std::vector<float>> values;        // per place: (lastStep + 1) x contaminants
+  std::vector<std::vector<unsigned char>> read;  // per place: 1 for each time index read
+};
+
 /* The working state of one occupant while its days are read. A step holds as many pieces
  * as the schedule needs (an occupant may move every minute within an hourly step). */
 struct ExposureWork {
@@ -33,6 +45,7 @@ struct ExposureWork {
   float lastEnd = EXPOSURE_DAY_UNSTARTED;  // end of the last step [s of the day]
   float occupiedStep = 0.0f, occupiedDay = 0.0f;  // s in the building
   int point = 0;                       // the schedule point in force at lastEnd
+  ExposureDayValues known;             // kept while the positioned day stays the same
 };
 
 /* 0 when the exposure file of the project called name (in the project's folder) exists and

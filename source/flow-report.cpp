@@ -68,6 +68,14 @@ int HasSimResults(int flag, const char *what) {
   return flag != 0;
 }
 
+std::vector<const Zone *> LevelIconZones(const Level *level) {
+  std::vector<const Zone *> zones;
+  for (const SketchIcon *ic = level ? level->icons : nullptr; ic; ic = ic->next)
+    if (ic->kind == 5)
+      if (const Zone *z = PlacedRecord(ZnLst, ic->nr)) zones.push_back(z);
+  return zones;
+}
+
 int32_t SafeSeconds(int32_t t) { return t < 0 ? 0 : t > 86400 ? 86400 : t; }
 
 /* ---- days and steps ----------------------------------------------------------------- */
@@ -155,7 +163,11 @@ int PeriodWalkNext(PeriodWalk *w) {
   // Midnight: the next day's 00:00 record repeats this day's 24:00, so the walk goes on at
   // the next day's first step after it.
   int day = w->day % 365 + 1, last = ResultDayLastStep(day);
-  if (last < 1 || (w->position && PositionResultDay(day) < 0)) return 0;
+  if (last < 1) return 0;
+  if (w->position && PositionResultDay(day) < 0) {
+    w->failed = 1;
+    return 0;
+  }
   w->day = day;
   w->last = last;
   w->ti = 1;
@@ -356,9 +368,7 @@ int ReportPathFlows(FILE *file, const char *path, int day, int32_t time) {
       fprintf(file, "level: %s    elevation: %.1f %s\n\n", l->name, shown(l->refHt, UNIT_LENGTH, u.length),
               UnitTextName(UNIT_LENGTH, u.length));
       fprintf(file, "zone      P      T      path        from          dP      Flow1      Flow2\n");
-      for (const SketchIcon *ic = l->icons; ic; ic = ic->next)
-        if (ic->kind == 5)
-          if (const Zone *z = PlacedRecord(ZnLst, ic->nr)) zoneEntries(file, u, z);
+      for (const Zone *z : LevelIconZones(l)) zoneEntries(file, u, z);
     }
     systemsTable(file, u);
     fprintf(file, "\n Note:\n");
@@ -498,10 +508,12 @@ namespace {
 
 void tableRow(FILE *f, const ZoneFlowTable *t, int i) {
   const ZoneFlowCell *c = t->cells.data() + t->rowStart[(size_t)i], *end = t->cells.data() + t->rowStart[(size_t)i + 1];
+  // Most cells are empty: their text is made once.
+  char zero[16];
+  const int zeroLength = snprintf(zero, sizeof zero, "\t%s", fmtFloat(0.0f, 6));
   for (int j = 1; j <= t->A; j++) {
-    double v = 0.0;
-    if (c != end && c->to == j) v = (c++)->flow;
-    fprintf(f, "\t%s", fmtFloat((float)v, 6));
+    if (c != end && c->to == j) fprintf(f, "\t%s", fmtFloat((float)(c++)->flow, 6));
+    else fwrite(zero, 1, (size_t)zeroLength, f);
   }
 }
 
@@ -582,7 +594,10 @@ int ExportAvgZoneFlows(FILE *file, const char *path, int fromDay, int32_t fromTi
     }
     for (size_t i = 1; i < n; i++) addSplit(rec[i], weight, &fwd[i], &back[i]);
     steps++;
-    if (!PeriodWalkNext(&w)) break;
+    if (!PeriodWalkNext(&w)) {
+      ok = !w.failed;
+      break;
+    }
   }
   if (ok) {
     // The trapezoidal mean over steps - 1 intervals; one step alone had half its weight.
@@ -625,7 +640,10 @@ int ExportPathFlows(int32_t nr, FILE *file, const char *path, int fromDay, int32
     fprintf(file, "%s\t%s\t%ld", dayToDate(w.day), secToTime(w.time), (long)w.time);
     fprintf(file, "\t%g\t%g\t%g\n", shown(r.dP, UNIT_PRESSURE_DIFF, u.dP), shown(r.flow0, UNIT_MASS_FLOW, u.flow),
             shown(r.flow1, UNIT_MASS_FLOW, u.flow));
-    if (!PeriodWalkNext(&w)) break;
+    if (!PeriodWalkNext(&w)) {
+      ok = !w.failed;
+      break;
+    }
   }
   int status = FinishReportFile(file, path) || !ok;
   RestoreShownStep(keep);

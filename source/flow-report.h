@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct SimPathRecord;
+struct Level;
+struct Zone;
 
 /* Creates path for writing ("w"); null after an ERROR naming the file. */
 FILE *CreateReportFile(const char *path);
@@ -45,11 +48,12 @@ struct PeriodWalk {
   int32_t toTime;
   int position;         // 1: each new day is positioned for reading
   int last;             // the day's last step
+  int failed;           // 1: the next day could not be positioned (an ERROR was reported)
 };
 /* Starts at the from step; 0 when there is none (the day holds no results or cannot be
  * positioned). */
 int PeriodWalkStart(PeriodWalk *w, int fromDay, int32_t fromTime, int toDay, int32_t toTime, int position);
-/* Moves to the next step; 0 when the walk has ended. */
+/* Moves to the next step; 0 when the walk has ended (failed set when it ended on a fault). */
 int PeriodWalkNext(PeriodWalk *w);
 
 /* The writers. Each takes the file open for writing and its path (named by messages,
@@ -107,6 +111,8 @@ ReportUnits ReportUnitSet(void);
 /* 1 when a result kind is in the file (its save flag); else an ERROR naming the file and
  * the kind (what: "path", "zone", "concentration") and 0. */
 int HasSimResults(int flag, const char *what);
+/* The zones whose icons (kind 5) lie on a level, in icon order: the zones the reports list. */
+std::vector<const Zone *> LevelIconZones(const Level *level);
 /* A time read from the file, kept within 0..86400 for its text. */
 int32_t SafeSeconds(int32_t t);
 

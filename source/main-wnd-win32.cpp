@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "contam-chart.h"
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "menu-state.h"
@@ -242,15 +243,19 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSimReader();
   InstallWindPressures();
   InstallResultCommands();
+  InstallResultCharts();
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
   InstallSourceSinkSheet();
   InstallExposureSheet();
+  InstallExposureChart();
   InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
+  InstallReportCommands();
+  InstallCtmChart();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.
   static const int flagCommands[] = {285, 4088, 294, 40022, 40023, 40024, 40025, 40026};

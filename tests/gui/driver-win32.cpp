@@ -1533,6 +1533,7 @@ bool stepDone(const std::vector<std::string> &w) {
     return true;
   }
   if (v == "wait") return drv.stepTicks * TICK_MS >= num(w[1]);
+  if (v == "await-results") return SimRunning == 0 && SketchMode == MODE_RESULTS;  // a run's end in results mode
   if (v == "close") {
     // The program ends by itself after its window closes; atEnd then tells the result.
     PostMessageA(drv.main, WM_CLOSE, 0, 0);

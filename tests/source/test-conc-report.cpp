@@ -110,6 +110,27 @@ TEST_F(ConcReport, AllZonesTable) {
             "L2\tC\tCO2\t[kg/kg]\t0.00325\t0.00326\t0.00327\n");
 }
 
+/* The table's values are written as "%g" writes them, whatever their size. */
+TEST_F(ConcReport, TableValuesAsPrintfWritesThem) {
+  open();
+  CloseSimFile();   // the same run again, with values of every size
+  static const float values[] = {1e-30f, 123456789.0f, 0.1f, -2.5e-7f, 1e20f, 0.0f, 1.0f / 3.0f, 100000.0f, 1234567.0f};
+  sb::Build b = sb::fromProject(3600, 10, 6 * 3600, 12, 12 * 3600, 1, 1, 1);
+  b.concValues = [](int, int32_t t, int i, int) { return values[(t / 3600 + i) % 9]; };
+  ASSERT_TRUE(sb::write(testScratchPath("conc.sim"), b));
+  ASSERT_EQ(OpenSimFile("conc", 1), 0);
+  ResultsState.timeIndex = shownStep = 0;
+  ReadStepFlows(0);
+  std::string text = run("all.txt", [](FILE *f, const char *p) { return ExportAllZoneConc(f, p, 11, 0, 11, 8 * 3600); });
+  std::string want = "L1\tA\tCO2\t[kg/kg]";
+  for (int h = 0; h <= 8; h++) {
+    char v[32];
+    snprintf(v, sizeof v, "\t%g", (double)values[(h + 1) % 9]);
+    want += v;
+  }
+  EXPECT_NE(text.find(want + "\n"), std::string::npos) << text << want;
+}
+
 /* At 12:30 of day 11 (day 10, begun at 06:00, shown): day 11's 12:00 step; zones with icons
  * only, level by level. */
 TEST_F(ConcReport, ReportAtATimeBetweenSteps) {

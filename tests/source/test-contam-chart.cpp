@@ -1,5 +1,5 @@
 // Tests of contam-chart, the transient contaminant chart, on hand-made SIM files
-// (sim-builder) for the fixture project small.prj (zones Room1 and Room2 on level Ground,
+// (sim-builder) for the fixture project small.prj (zones Room1 and Room2 drawn on level L1,
 // SIM nodes 1 and 2; one contaminant, CO2 or renamed H2O): the plot days and points over
 // the year end, the times and tick rule, the values of zones and the ambient in the shown
 // unit, water vapour as humidity ratio and relative humidity (derived here from Hyland and
@@ -42,7 +42,11 @@ double rhPercent(double x, double T, double P) {
 
 class CtmChartTest : public ::testing::Test {
 protected:
-  void SetUp() override { open(projectText({})); }
+  /* small.prj with its two zones drawn on its level (named L1). */
+  static std::string text() {
+    return projectText({{"levels plus icon data", levels({{{5, 3, 3, 1}, {5, 12, 3, 2}}})}});
+  }
+  void SetUp() override { open(text()); }
   void open(const std::string &text) {
     startEditorSession("contam-chart");
     ASSERT_EQ(readProjectText("simp.prj", text), 0);
@@ -60,11 +64,11 @@ protected:
   }
   void reopenAsWater() {
     TearDown();
-    std::string text = projectText({});
-    size_t at = text.find(" CO2\n");
+    std::string water = text();
+    size_t at = water.find(" CO2\n");
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, 5, " H2O\n");
-    open(text);
+    water.replace(at, 5, " H2O\n");
+    open(water);
   }
   static std::string simPath() { return testScratchPath("simp.sim"); }
   /* Writes and opens a run; the zones get their SIM nodes. */
@@ -86,13 +90,13 @@ TEST_F(CtmChartTest, PlotOverTheYearEnd) {
   run(transient(360, 0, 5, 86400, 21600));
   Dialog d;
   openDialog(d);
-  EXPECT_EQ(d.rows(IDC_CTM_LEVEL), (std::vector<std::string>{"Ground"}));
+  EXPECT_EQ(d.rows(IDC_CTM_LEVEL), (std::vector<std::string>{"L1"}));
   EXPECT_EQ(d.rows(IDC_CTM_ZONE), (std::vector<std::string>{"Room1", "Room2"}));
   d[IDC_CTM_ZONE].selected = 1;
   CtmDlgCommand(&d, IDC_CTM_ZONE);
   EXPECT_EQ(d.text(IDC_CTM_ZONE_NR), "2");
   CtmDlgCommand(&d, IDC_CTM_ADD);
-  EXPECT_EQ(d.rows(IDC_CTM_ZONES), (std::vector<std::string>{"   1: Ground\\Room1", "   2: Ground\\Room2"}));
+  EXPECT_EQ(d.rows(IDC_CTM_ZONES), (std::vector<std::string>{"   1:    L1\\Room1", "   2:    L1\\Room2"}));
   EXPECT_EQ(d[IDC_CTM_ZONES].selected, 1);
   CtmChart.ambient = 1;
   CtmChart.fromDay = 364;
@@ -112,7 +116,7 @@ TEST_F(CtmChartTest, PlotOverTheYearEnd) {
     EXPECT_EQ(c.Y[17 + i], sb::conc(day[i], t, 2, 0)) << i;
     EXPECT_EQ(c.Y[34 + i], sb::ambientConc(day[i], t, 0)) << i;
   }
-  EXPECT_EQ(c.labels, (std::vector<std::string>{"   1: Ground\\Room1", "   2: Ground\\Room2", "Ambient"}));
+  EXPECT_EQ(c.labels, (std::vector<std::string>{"   1:    L1\\Room1", "   2:    L1\\Room2", "Ambient"}));
   EXPECT_EQ(c.xTitle, "Time of Day");
   EXPECT_EQ(c.yTitle, "CO2 concentration [kg/kg]");
   EXPECT_EQ(c.header[0], "NORVEL Project: simp.prj");
@@ -290,7 +294,7 @@ TEST_F(CtmChartTest, RefusedLoads) {
 }
 
 /* The command's first zone: the cursor cell's zone, else the first zone not of a simple
- * air-handling system; none when every zone is one. A species unit index outside its
+ * air-handling system; none when every zone is one: a warning, not the end of the editor. A species unit index outside its
  * kind shows SI, without an error. */
 TEST_F(CtmChartTest, StartZoneAndUnitIndexOutsideItsKind) {
   EXPECT_EQ(CtmChartStartZone(), PlacedRecord(ZnLst, 1));
@@ -298,6 +302,11 @@ TEST_F(CtmChartTest, StartZoneAndUnitIndexOutsideItsKind) {
   EXPECT_EQ(CtmChartStartZone(), PlacedRecord(ZnLst, 2));
   ZnLst.vec[2]->f |= 0x08;
   EXPECT_EQ(CtmChartStartZone(), nullptr);
+  {
+    ReportCapture cap;
+    EXPECT_EQ(CtmChartCommandZone(), nullptr);
+    EXPECT_EQ(cap.all, "WARNING There are no zones to plot.\n");
+  }
   Ctm[0]->u[0] = 99;
   run(transient(10, 0, 10, 3600, 600));
   ReportCapture cap;
@@ -321,7 +330,7 @@ TEST_F(CtmChartTest, DialogRules) {
   EXPECT_EQ(d.text(IDC_CTM_TO), "Jan10");
   EXPECT_STREQ(CtmChart.header[1], "Date: Jan10");
   EXPECT_EQ(d.text(IDC_CTM_ZONE_NR), "1");
-  EXPECT_EQ(d.rows(IDC_CTM_ZONES), (std::vector<std::string>{"   1: Ground\\Room1"}));
+  EXPECT_EQ(d.rows(IDC_CTM_ZONES), (std::vector<std::string>{"   1:    L1\\Room1"}));
   EXPECT_EQ(d[IDC_CTM_PLOT].field.enabled, 1);
   EXPECT_EQ(d[IDC_CTM_PRINT].field.enabled, 0);
   EXPECT_EQ(d[IDC_CTM_FORMAT].field.enabled, 0);
@@ -361,6 +370,46 @@ TEST_F(CtmChartTest, DialogRules) {
   EXPECT_EQ(CtmDlgCommand(&d, IDC_CTM_PLOT), CTM_DLG_PLOT);
   EXPECT_EQ(CtmDlgCommand(&d, IDC_CTM_DONE), CTM_DLG_DONE);
   EXPECT_EQ(CtmChart.zones, nullptr);
+}
+
+/* The loaded chart as the kit lays it out: one series per zone and the ambient with their
+ * labels and values, the titles and header lines, and a time axis from 08:00 labelled
+ * alike under time zone biases of -60 and +300 minutes (hourly "%H" ticks over a day of
+ * hourly steps). */
+TEST_F(CtmChartTest, ChartShownByTheKit) {
+  run(transient(10, 8 * 3600, 10, 86400, 3600));
+  Dialog d;
+  openDialog(d);
+  CtmDlgCommand(&d, IDC_CTM_AMBIENT);
+  std::vector<std::string> ticks[2];
+  static int bias;
+  XrtZoneBiasMinutes = [] { return bias; };
+  const int biases[2] = {-60, 300};
+  for (int k = 0; k < 2; k++) {
+    bias = biases[k];
+    XrtHandle chart = XrtChartCreate("NorvelChart", 786, 486);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(LoadCtmChart(chart), 0);
+    const Chart m = XrtChartModel(chart);
+    ASSERT_EQ(m.series.size(), 2u);
+    EXPECT_EQ(m.series[0].label, "   1:    L1\\Room1");
+    EXPECT_EQ(m.series[1].label, "Ambient");
+    ASSERT_EQ(m.series[0].y.size(), 17u);
+    for (int i = 0; i < 17; i++) {
+      const int32_t t = 8 * 3600 + i * 3600;
+      EXPECT_EQ(m.series[0].y[i], sb::conc(10, t, 1, 0)) << i;
+      EXPECT_EQ(m.series[1].y[i], sb::ambientConc(10, t, 0)) << i;
+    }
+    EXPECT_EQ(m.x.title, "Time of Day");
+    EXPECT_EQ(m.y.title, "CO2 concentration [kg/kg]");
+    const ChartLayout l = XrtLayout(chart);
+    ticks[k] = l.x.labels;
+    ASSERT_FALSE(ticks[k].empty());
+    XrtChartFree(chart);
+  }
+  XrtZoneBiasMinutes = nullptr;
+  EXPECT_EQ(ticks[0], ticks[1]);
+  EXPECT_EQ(ticks[0].front(), "08");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
+#include "result-days.h"
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
@@ -36,6 +37,7 @@ const char *const speciesText =
 /* Room i's mass fraction at t [s], on the straight line between the minute records. */
 double room(int i, double t) { return 1e-4 + 1e-6 * i + 1e-9 * t / 60.0; }
 const double outdoors = 1e-5;
+int biasMinutes = 0;
 
 struct Occ {
   std::string points;  // "hh:mm:ss zone" lines
@@ -254,6 +256,27 @@ TEST_F(ExposureFile, ChartOverTwoDays) {
   EXPECT_EQ(ResultsState.day, 2);
   EXPECT_EQ(SimResults.day, 2);
   EXPECT_EQ(SimResults.timw.time, 5 * 600);
+  // On a chart of the kit: the series and legend as loaded, and a time axis that reads the
+  // simulation's hours from 08 whatever the time zone.
+  std::vector<std::string> ticks[2];
+  for (int k = 0; k < 2; k++) {
+    biasMinutes = k == 0 ? -60 : 300;
+    XrtZoneBiasMinutes = [] { return biasMinutes; };
+    XrtHandle chart = XrtChartCreate("ExposChart", 800, 500);
+    ASSERT_EQ(SetExposChart(chart, c, nullptr), 1);
+    Chart model = XrtChartModel(chart);
+    ASSERT_EQ(model.series.size(), 2u);
+    EXPECT_EQ(model.series[1].label, "   2");
+    EXPECT_EQ(model.series[1].y, std::vector<double>(c.Y.begin() + N, c.Y.end()));
+    EXPECT_EQ(model.series[0].lineWidth, 1);
+    EXPECT_EQ(model.headerLines[1], "Date: Jan01 - Jan02");
+    ticks[k] = XrtLayout(chart).x.labels;
+    XrtChartFree(chart);
+  }
+  XrtZoneBiasMinutes = nullptr;
+  ASSERT_FALSE(ticks[0].empty());
+  EXPECT_EQ(ticks[0], ticks[1]);
+  EXPECT_EQ(ticks[0][0], "08");
 }
 
 /* Faults: an ERROR from before the load does not stop it; a day type outside 1..12 is an

@@ -343,6 +343,28 @@ TEST_F(FlowReport, AverageStopsAtTheFirstFailedRead) {
   expectShownStep();
 }
 
+/* A day whose first record is not where it should be ends a walk that reaches it: the
+ * series keeps the earlier day's lines and fails with the reader's ERROR. */
+TEST_F(FlowReport, AWalkIntoADamagedDayFails) {
+  open(flowProject());
+  {
+    FILE *f = fopen(testScratchPath("flow.sim").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    fseek(f, (long)(SimResults.dataStart + ResultDayOffset(11)), SEEK_SET);
+    const unsigned char day[2] = {99, 0};   // day 11's 00:00 record says day 99
+    fwrite(day, 1, 2, f);
+    fclose(f);
+  }
+  ReportCapture cap;
+  std::string text = run("path.txt", [](FILE *f, const char *p) {
+    return ExportPathFlows(1, f, p, 10, 23 * 3600, 11, 2 * 3600);
+  }, 1);
+  EXPECT_NE(text.find("Jan10\t24:00:00\t86400\t"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Jan11"), std::string::npos) << text;
+  EXPECT_TRUE(cap.contains("Improper position")) << cap.all;
+  expectShownStep();
+}
+
 /* Path 1's series on day 11 of a run that began at 06:00 on day 10: the records of day 11
  * at 03:00 to 05:00 (dP = hours, flow 0 = hours / 4, flow 1 = -hours / 8 from day 10 00:00). */
 TEST_F(FlowReport, PathSeriesOfAMidRunDay) {

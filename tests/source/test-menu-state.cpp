@@ -122,4 +122,39 @@ TEST_F(MenuState, TheWpcSourceNeedsLoadedWpcDataAndItsFile) {
   snprintf(PrjRunControl.wpcFile, sizeof PrjRunControl.wpcFile, "%s", "null");
 }
 
+/* The result charts and exports in results mode, by what the SIM file holds and what the
+ * run saved: the contaminant chart (4051) needs saved concentrations of a transient or
+ * cyclic contaminant run; the airflow chart (4052) saved path flows of a transient
+ * airflow run; none of them outside results mode. */
+TEST_F(MenuState, ResultChartsByWhatTheSimFileHolds) {
+  RunControl &rc = PrjRunControl;
+  const RunControl kept = rc;
+  const ResultsStateT keptState = ResultsState;
+  ResultsState.available = 1;
+  ResultsState.simFile = 3;
+  ResultsState.pfres = ResultsState.zcres = 1;
+  rc.sim_mf = 2;
+  rc.zcsave = 1;
+  rc.sim_af = 1;
+  rc.pfsave = 1;
+  SketchMode = MODE_DESIGN;
+  EXPECT_EQ(states({4038, 4054, 4051, 4052}), "----");
+  SketchMode = MODE_RESULTS;
+  EXPECT_EQ(states({4038, 4054, 4051, 4052}), "XXXX");
+  rc.sim_mf = 1;   // steady contaminants
+  EXPECT_EQ(states({4051, 4052}), "-X");
+  rc.sim_mf = 3;   // cyclic
+  rc.zcsave = 0;
+  EXPECT_EQ(states({4051}), "-");
+  rc.zcsave = 1;
+  ResultsState.zcres = 0;
+  EXPECT_EQ(states({4051, 4038}), "-X");
+  ResultsState.simFile = -1;   // no SIM file open
+  ResultsState.zcres = 1;
+  EXPECT_EQ(states({4038, 4051}), "--");
+  SketchMode = MODE_DESIGN;
+  ResultsState = keptState;
+  rc = kept;
+}
+
 }  // namespace
