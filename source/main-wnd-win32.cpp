@@ -16,6 +16,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "floating-status.h"
+#include "flow-chart.h"
 #include "program-config.h"
 #include "recent-projects.h"
 #include "run-command.h"
@@ -244,6 +245,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallWindPressures();
   InstallResultCommands();
   InstallResultCharts();
+  InstallAirflowChart();
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
