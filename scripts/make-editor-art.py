@@ -164,3 +164,24 @@ bmp24(os.path.join(OUT, 'toolbar-results.bmp'), strip(results))
 icon(os.path.join(OUT, 'norvelw.ico'))
 for s in (1, 2, 3, 4, 5, 8, 16):
     cursor(os.path.join(OUT, 'cell%d.cur' % s), s)
+
+def flow_direction(d):  # the airflow chart's positive-flow pictures: a blue arrow on the dialog face
+    n = 32
+    g = canvas(n, n)
+    for k in range(8, 24):                     # the shaft, 4 px wide, pointing up before turning
+        for j in range(14, 18):
+            put(g, j, k, B)
+    for k in range(9):                         # the head
+        for j in range(15 - k, 17 + k):
+            put(g, j, 2 + k, B)
+    turn = {'up': lambda x, y: (x, y), 'down': lambda x, y: (x, n - 1 - y),
+            'left': lambda x, y: (y, x), 'right': lambda x, y: (n - 1 - y, x)}[d]
+    out = canvas(n, n)
+    for y in range(n):
+        for x in range(n):
+            tx, ty = turn(x, y)
+            out[ty][tx] = g[y][x]
+    return out
+
+for d in ('up', 'down', 'left', 'right'):
+    bmp24(os.path.join(OUT, 'flow-%s.bmp' % d), flow_direction(d))

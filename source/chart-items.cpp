@@ -107,3 +107,12 @@ int FillChartItemListBox(FieldHandle box, const OListNode *list, const char *sel
 int FillAirflowItemListBox(FieldHandle box, const OListNode *list, const char *select) {
   return fillBox(box, list, select, OListAirflowLabel);
 }
+
+int RemoveSelectedChartItem(FieldHandle box, OListNode **list, OListNode **legend) {
+  const int sel = listSelection(box);
+  if (sel < 0 || !OListAt(*list, sel)) return 0;
+  const OListNode *next = OListRemoveAt(list, sel);
+  OListRemoveAt(legend, sel);
+  FillChartItemListBox(box, *list, next ? OListLabel(next) : nullptr);
+  return 1;
+}

@@ -59,6 +59,11 @@ int FillChartItemListBox(FieldHandle box, const OListNode *list, const char *sel
 /* The same for a kind 2 list. */
 int FillAirflowItemListBox(FieldHandle box, const OListNode *list, const char *select);
 
+/* A chart dialog's "Remove" on a kind 0 list shown in a list box: the selected position
+ * leaves the list and its legend list (kept at the same keys); the box is refilled with the
+ * successor selected (else the first entry). 1 when a node went, 0 without a selection. */
+int RemoveSelectedChartItem(FieldHandle box, OListNode **list, OListNode **legend);
+
 /* Test hook: the node allocator (malloc when null). */
 extern void *(*OListAllocate)(size_t size);
 

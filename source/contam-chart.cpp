@@ -43,23 +43,20 @@ double shownConcentration(float x) {
   return ConvertUnits(x, 1, CtmChart.unitKind, CtmChart.unitIndex);
 }
 
-/* One series over the day's m steps into y; false when a record cannot be read. key 0
- * is the ambient. */
-bool readSeries(int32_t key, int m, double *y) {
+/* One series over the day's m steps into y: the zone whose SIM node is key, or the
+ * ambient; false when a record cannot be read. conc takes a zone record's values. */
+bool readSeries(bool ambient, int32_t key, int m, std::vector<float> &conc, double *y) {
   const int c = CtmChart.c;
-  float conc[256];
-  if (R.nctm > 256) return false;
   for (int ti = 0; ti < m; ti++) {
-    float x, T, P;
-    if (key == 0) {
+    float x, T = 0, P = 0;
+    if (ambient) {
       if (!read_ambient_results(ti)) return false;
       x = R.ambientConc[c];
       T = R.timw.Ta;
       P = R.timw.Pb;
     } else {
-      if (!read_zone_conc(key, ti, conc)) return false;
-      x = conc[c];
-      T = 0, P = 0;
+      if (!read_zone_conc(key, ti, conc.data())) return false;
+      x = conc[(size_t)c];
       if (CtmChart.moisture == CTM_RELATIVE_HUMIDITY) {
         SimNodeRecord z;
         if (!read_ambient_results(ti) || !read_zone_results(key, ti, &z)) return false;
@@ -128,20 +125,11 @@ void readDate(void *d, int id) {
 }
 
 void addZone(void *d) {
-  if (!CtmChart.zone) return;
+  if (!CtmChart.zone || CtmChart.zone->simNode < 1) return;   // not in the SIM file
   setCurrentZone(d, CtmChart.zone);
   OListNode *taken = OListInsert(&CtmChart.zones, &CtmChart.zoneItem, OLIST_ITEM);
   OListInsert(&CtmChart.legend, &CtmChart.legendItem, OLIST_LEGEND);
   if (taken) FillChartItemListBox(item(d, IDC_CTM_ZONES), CtmChart.zones, CtmChart.zoneItem.label);
-  enablePlot(d);
-}
-
-void removeZone(void *d) {
-  int sel = listSelection(item(d, IDC_CTM_ZONES));
-  if (sel < 0) return;
-  OListNode *next = OListRemoveAt(&CtmChart.zones, sel);
-  OListRemoveAt(&CtmChart.legend, sel);
-  FillChartItemListBox(item(d, IDC_CTM_ZONES), CtmChart.zones, next ? OListLabel(next) : nullptr);
   enablePlot(d);
 }
 
@@ -221,6 +209,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   if (CtmChart.moisture == CTM_RELATIVE_HUMIDITY && CtmChart.zones && !R.zfres) return 1;
   ShownResultStep shown;
   const std::vector<int> days = ChartPlotDays(CtmChart.fromDay, CtmChart.toDay);
+  if (days.empty()) return 1;
   std::vector<int> steps;
   int64_t N = 1;
   for (int day : days) {
@@ -239,6 +228,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   d.N = (int)N;
   const int32_t t0 = CtmChart.fromDay == R.startDay ? R.startTime : 0;
   for (int64_t i = 0; i < N; i++) d.X[(size_t)i] = (double)t0 + (double)i * R.dt;
+  std::vector<float> conc((size_t)R.nctm);
   int64_t o = 0;
   for (size_t j = 0; j < days.size(); j++) {
     const int n = PositionResultDay(days[j]);
@@ -246,8 +236,8 @@ int LoadCtmChartValues(CtmChartData *out) {
     const int m = n + (j + 1 == days.size() ? 1 : 0);
     int k = 0;
     for (const OListNode *p = CtmChart.zones; p; p = p->next, k++)
-      if (!readSeries(p->key, m, &d.Y[(size_t)(k * N + o)])) return 1;
-    if (CtmChart.ambient && !readSeries(0, m, &d.Y[(size_t)(k * N + o)])) return 1;
+      if (!readSeries(false, p->key, m, conc, &d.Y[(size_t)(k * N + o)])) return 1;
+    if (CtmChart.ambient && !readSeries(true, 0, m, conc, &d.Y[(size_t)(k * N + o)])) return 1;
     o += m;
   }
   for (const OListNode *p = CtmChart.legend; p && (int)d.labels.size() < S; p = p->next) d.labels.push_back(OListLabel(p));
@@ -292,7 +282,7 @@ void CtmDlgOpen(void *d, Zone *start) {
   Zone *z = FillZoneCombo(item(d, IDC_CTM_ZONE), start ? start->name : nullptr, CtmChart.level);
   setCurrentZone(d, start ? start : z);
   fieldCheck(item(d, IDC_CTM_AMBIENT), CtmChart.ambient);
-  if (CtmChart.zone) {
+  if (CtmChart.zone && CtmChart.zone->simNode > 0) {
     OListInsert(&CtmChart.zones, &CtmChart.zoneItem, OLIST_ITEM);
     OListInsert(&CtmChart.legend, &CtmChart.legendItem, OLIST_LEGEND);
   }
@@ -327,7 +317,10 @@ int CtmDlgCommand(void *d, int id) {
       fieldCheck(item(d, IDC_CTM_AMBIENT), CtmChart.ambient);
       enablePlot(d);
       break;
-    case IDC_CTM_REMOVE: removeZone(d); break;
+    case IDC_CTM_REMOVE:
+      RemoveSelectedChartItem(item(d, IDC_CTM_ZONES), &CtmChart.zones, &CtmChart.legend);
+      enablePlot(d);
+      break;
     case IDC_CTM_ADD: addZone(d); break;
     case IDC_CTM_FROM:
     case IDC_CTM_TO: readDate(d, id); break;

@@ -113,9 +113,6 @@ void SetCtmYAxisTitle(void);
 /* Frees both lists (dialog end). */
 void CtmChartFreeLists(void);
 
-/* Test hook: nonzero refuses a plot array of that many bytes. */
-extern int (*CtmPlotAllocRefused)(size_t bytes);
-
 /* Command 4051 and the chart window's loader (contam-chart-win32). */
 void InstallCtmChart(void);
 

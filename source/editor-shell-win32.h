@@ -224,6 +224,8 @@ INT_PTR CALLBACK FilterPageProc(HWND, UINT, WPARAM, LPARAM);
 void InstallCheckCommands(void);
 /* Run Simulation and Run Building Check (run-command-win32), after InstallCheckCommands. */
 void InstallRunCommands(void);
+/* Export Data (4038, F5) and the shaft report (4054): export-dialog-win32. */
+void InstallReportCommands(void);
 /* Set Simulation Parameters (4022, F4): the "Simulation Parameters" sheet (run-sheet-win32). */
 void InstallRunSheet(void);
 /* The result of the last Save or Save As command: 0 when the project file was written;
@@ -279,5 +281,9 @@ void FitFloatingStatus(HWND popup);
  * after InstallItemDialogs, whose runner takes the other ids), and the values file commands
  * 4077 and 4078 (ctrl-node-dialogs-win32). */
 void InstallCtrlNodeDialogs(void);
+
+/* The temperature and particle charts (commands 40005 and 40000, dialogs 328 and 104) and
+ * the schedule chart windows (result-charts-win32). */
+void InstallResultCharts(void);
 
 #endif

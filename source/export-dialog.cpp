@@ -2,7 +2,6 @@
 // zone combos. What the SIM file holds and the shown step come from sim-file.
 #include "export-dialog.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,11 +9,13 @@
 #include "Utils.h"
 #include "display-modes.h"
 #include "error-trap.h"
+#include "flow-report.h"
 #include "levels.h"
 #include "list-fills.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-file.h"
+#include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "time-convert.h"
 #include "wutils.h"
@@ -69,7 +70,6 @@ const ExportPointGroup ExportPointGroups[3] = {
     {IDC_EXP_ZONE_FLOWS, IDC_EXP_TABLE_MONTH, IDC_EXP_TABLE_DAY, IDC_EXP_TABLE_HOUR},
     {IDC_EXP_REPORT_CONC, IDC_EXP_CONC_MONTH, IDC_EXP_CONC_DAY, IDC_EXP_CONC_HOUR}};
 
-ExportWriterTable exportWriters;
 int (*exportAskFile)(void *dialog, char *path, int size);
 
 namespace {
@@ -138,6 +138,17 @@ int daysOfMonth(int day) {
 }
 
 }  // namespace
+
+int32_t ExportPathUnderCursor(void) {
+  const SketchViewT &v = SketchView;
+  if (!SketchGrid.cells || v.cursorRow < 0 || v.cursorRow >= SketchGrid.rows || v.cursorCol < 0 ||
+      v.cursorCol >= SketchGrid.cols)
+    return 0;
+  const int kind = SketchGrid.cur.sketch(v.cursorRow, v.cursorCol);
+  if (!IconHas(kind, ICON_PATH) || kind == IK_AHS) return 0;
+  const int32_t nr = SketchGrid.cur.paths(v.cursorRow, v.cursorCol);
+  return PlacedRecord(PthLst, nr) ? nr : 0;
+}
 
 int ExportDayInResults(const ExportState *s, int day) {
   if (day < 1 || day > 365) return 0;
@@ -337,47 +348,24 @@ int ExportCheckDates(const ExportState *s) {
   return 0;
 }
 
-int ExportWrite(const ExportState *s, FILE *f) {
-  const ExportWriterTable &w = exportWriters;
-  const ResultTime &a = s->from, &b = s->to;
-  switch (s->choice) {
-    case IDC_EXP_REPORT_FLOWS:
-      if (w.reportPathFlows) return w.reportPathFlows(f, s->point[0].day, s->point[0].time), 1;
-      break;
-    case IDC_EXP_ZONE_FLOWS:
-      if (w.exportZoneFlows) return w.exportZoneFlows(f, s->point[1].day, s->point[1].time), 1;
-      break;
-    case IDC_EXP_PATH_FLOW:
-      if (w.exportPathFlows) return w.exportPathFlows(s->pathNr, f, a.day, a.time, b.day, b.time), 1;
-      break;
-    case IDC_EXP_AVG_FLOWS:
-      if (w.exportAvgZoneFlows) return w.exportAvgZoneFlows(f, a.day, a.time, b.day, b.time), 1;
-      break;
-    case IDC_EXP_REPORT_CONC:
-      if (w.reportZoneConc) return w.reportZoneConc(f, s->point[2].day, s->point[2].time), 1;
-      break;
-    case IDC_EXP_REPORT_CONC_TRANSIENT:
-      if (w.reportZoneConcTransient) return w.reportZoneConcTransient(f, a.day, a.time, b.day, b.time), 1;
-      break;
-    case IDC_EXP_ALL_CONC:
-      if (w.exportAllZoneConc) return w.exportAllZoneConc(f, a.day, a.time, b.day, b.time), 1;
-      break;
-    case IDC_EXP_ZONE_CONC:
-      if (w.exportZoneConc && s->zone) return w.exportZoneConc(s->zone->nr, f, a.day, a.time, b.day, b.time), 1;
-      break;
-  }
-  fclose(f);
-  return 0;
+ExportRequest ExportRequestOf(const ExportState *s) {
+  ExportRequest r{};
+  r.choice = s->choice;
+  for (int k = 0; k < 3; k++)
+    if (s->choice == ExportPointGroups[k].radio) r.day = s->point[k].day, r.time = s->point[k].time;
+  r.fromDay = s->from.day, r.fromTime = s->from.time;
+  r.toDay = s->to.day, r.toTime = s->to.time;
+  r.path = s->pathNr;
+  r.zone = s->zone ? s->zone->nr : 0;
+  return r;
 }
 
 int ExportDlgSave(void *d, ExportState *s) {
   if (!s->choice || ExportCheckDates(s)) return 0;
   char path[1024] = "";
   if (!exportAskFile || !exportAskFile(d, path, sizeof path)) return 0;
-  FILE *f = fopen(path, "w");
-  if (!f) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Cannot create file ", path, ": ", strerror(errno), "");
-    return 0;
-  }
-  return ExportWrite(s, f);
+  FILE *f = CreateReportFile(path);
+  if (!f) return 0;
+  WriteExport(ExportRequestOf(s), f, path);
+  return 1;
 }

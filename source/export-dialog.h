@@ -1,6 +1,6 @@
 // export-dialog: the "Export Data" dialog (210) over plain controls (field-io): which of the
 // eight airflow and concentration outputs is chosen, its time, period, path or zone, the
-// date checks of "Save As..." and the call of the chosen writer; and the level and zone
+// date checks of "Save As..." and the request handed to the writers; and the level and zone
 // combos that every result dialog (this one and the chart control dialogs) fills. The
 // writers themselves are flow-report's and conc-report's; the window glue is
 // export-dialog-win32.
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "conc-report.h"
 #include "field-io.h"
 #include "prj-types.h"
 
@@ -68,6 +69,9 @@ struct ExportPointGroup {
 };
 extern const ExportPointGroup ExportPointGroups[3];
 
+/* The number of the path whose icon lies in the cursor cell (an air-handling system's
+ * icon is no path's); 0 when none. */
+int32_t ExportPathUnderCursor(void);
 /* Opening: the shown step and day, the path under the cursor (0 none), the current level. */
 void ExportDlgOpen(void *d, ExportState *s, int32_t pathUnderCursor);
 /* A radio button clicked, or focus entering a field of a group (the group's radio is
@@ -91,27 +95,13 @@ void ExportDlgZoneChanged(void *d, ExportState *s);
 int ExportCheckDates(const ExportState *s);
 /* 1 when day lies within the result days (wrapping over the year's end). */
 int ExportDayInResults(const ExportState *s, int day);
-/* Step 3: the chosen writer on file, which it closes; 1458 without a zone writes nothing
- * and closes the file. 0 when nothing was called. */
-int ExportWrite(const ExportState *s, FILE *file);
-
-/* The writers the choices call (the report files install theirs; a test its fakes). Each
- * takes the file open for writing and closes it. */
-struct ExportWriterTable {
-  void (*reportPathFlows)(FILE *f, int day, int32_t time);                                   // 1450
-  void (*exportZoneFlows)(FILE *f, int day, int32_t time);                                   // 1451
-  void (*exportPathFlows)(int32_t nr, FILE *f, int day0, int32_t t0, int day1, int32_t t1);  // 1452
-  void (*exportAvgZoneFlows)(FILE *f, int day0, int32_t t0, int day1, int32_t t1);           // 1453
-  void (*reportZoneConc)(FILE *f, int day, int32_t time);                                    // 1454
-  void (*reportZoneConcTransient)(FILE *f, int day0, int32_t t0, int day1, int32_t t1);      // 1456
-  void (*exportAllZoneConc)(FILE *f, int day0, int32_t t0, int day1, int32_t t1);            // 1457
-  void (*exportZoneConc)(int32_t zone, FILE *f, int day0, int32_t t0, int day1, int32_t t1); // 1458
-};
-extern ExportWriterTable exportWriters;
+/* Step 3: what the chosen output writes (flow-report's and conc-report's request): its
+ * time, period, path or zone (zone 0 when none is chosen: nothing is written). */
+ExportRequest ExportRequestOf(const ExportState *s);
 
 /* The window side of "Save As...": the save-file dialog (TXT); 0 when cancelled. */
 extern int (*exportAskFile)(void *dialog, char *path, int size);
-/* "Save As...": checks, file, writer. 1 when a writer ran. */
+/* "Save As...": checks, file, writer. 1 when a writer ran (whatever it wrote). */
 int ExportDlgSave(void *d, ExportState *s);
 
 #endif

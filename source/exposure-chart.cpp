@@ -184,15 +184,10 @@ void ExposChartCommand(void *dlg, int id) {
     case IDC_EXP_ADD:
       addOccupant(dlg);
       break;
-    case IDC_EXP_REMOVE: {
-      int sel = listSelection(item(dlg, IDC_EXP_LIST));
-      if (sel < 0) return;
-      OListNode *next = OListRemoveAt(&S.occupants, sel);
-      OListRemoveAt(&S.legend, sel);
-      FillChartItemListBox(item(dlg, IDC_EXP_LIST), S.occupants, next ? OListLabel(next) : nullptr);
+    case IDC_EXP_REMOVE:
+      if (!RemoveSelectedChartItem(item(dlg, IDC_EXP_LIST), &S.occupants, &S.legend)) return;
       enablePlot(dlg);
       break;
-    }
     case IDC_EXP_CTM:
       takeContaminant(dlg, listSelection(item(dlg, IDC_EXP_CTM)));
       break;

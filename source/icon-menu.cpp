@@ -5,6 +5,7 @@
 #include "display-modes.h"
 #include "icon-clipboard.h"
 #include "levels.h"
+#include "particle-chart.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
@@ -177,15 +178,8 @@ void IconMenuRules(int flag, IconMenuState *m) {
   m->paste = PasteAllowed(&m->pasteIcon);
 }
 
-int ParticleSpeciesCount(void) {
-  int n = 0;
-  for (int k = 0; Ctm && k < nctm; k++)
-    if (Ctm[k] && Ctm[k]->mdiam > 0.0f) n++;
-  return n;
-}
-
 void PlotMenuRules(PlotMenuState *p) {
   p->contaminants = ResultsState.zcres != 0;
-  p->particles = ResultsState.zcres != 0 && ParticleSpeciesCount() > 0;
+  p->particles = ResultsState.zcres != 0 && CountParticleSpecies() > 0;
   p->temperatures = ResultsState.zfres != 0;
 }

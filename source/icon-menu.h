@@ -32,12 +32,11 @@ int PasteAllowed(int *icon);
  * rows x columns steps without reaching it. */
 int DuctWalkIcon(int row, int col, int icon, int toRow, int toCol);
 
-/* The results popup of a zone: contaminant, particle and temperature plots. */
+/* The results popup of a zone: contaminant, particle (CountParticleSpecies) and temperature
+ * plots. */
 struct PlotMenuState {
   int contaminants, particles, temperatures;
 };
 void PlotMenuRules(PlotMenuState *p);
-/* Contaminants of the project that are particles (a mean diameter above 0). */
-int ParticleSpeciesCount(void);
 
 #endif

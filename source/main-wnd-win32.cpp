@@ -16,6 +16,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "floating-status.h"
+#include "flow-chart.h"
 #include "program-config.h"
 #include "recent-projects.h"
 #include "run-command.h"
@@ -243,6 +244,8 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallSimReader();
   InstallWindPressures();
   InstallResultCommands();
+  InstallResultCharts();
+  InstallAirflowChart();
   InstallWeatherSheet();
   InstallZoneSheet();
   InstallDuctNetwork();
@@ -253,6 +256,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();
+  InstallReportCommands();
   InstallCtmChart();
   // The view flags that the configuration turned on go through their commands, which also
   // set the menu check marks.

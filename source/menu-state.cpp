@@ -11,6 +11,7 @@
 #include "icon-clipboard.h"
 #include "icon-menu.h"
 #include "levels.h"
+#include "particle-chart.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "run-control-modes.h"
@@ -81,7 +82,7 @@ std::vector<MenuItemState> MainMenuRules(const MenuFacts &f) {
     if (ResultsState.pfres && af_mode_of(rc.sim_af) == AfMode::Transient && rc.pfsave) m.enable(4052, true);
     if (ResultsState.zcres && mf_mode_of(rc.sim_mf) >= MfMode::Transient && rc.zcsave) {
       m.enable(4051, true);
-      if (ParticleSpeciesCount() > 0) m.enable(40000, true);
+      if (CountParticleSpecies() > 0) m.enable(40000, true);
       if (PxLst.count > 0) m.enable(4060, true);
     }
     if (ResultsState.zfres && ZnLst.count > 0 && af_mode_of(rc.sim_af) == AfMode::Transient && rc.zfsave) m.enable(40005, true);

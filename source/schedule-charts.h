@@ -1,9 +1,44 @@
-// schedule-charts: the day and week schedule chart windows that the schedule dialogs open.
-// This build has no chart layer: the calls answer with a NOTE and no window is ever open.
+// schedule-charts: the day and week schedule charts that the schedule dialogs open: the
+// chart points of a day schedule (steps or straight lines), the day chart over 24 hours,
+// the two week charts of day types 1-6 and 7-12 on one shared Y scale, their axes and
+// labels, as plain data. The window family shows them through the hook the window layer
+// installs; without it the charts are only computed (tests read them here).
 #ifndef NORVEL_SCHEDULE_CHARTS_H
 #define NORVEL_SCHEDULE_CHARTS_H
 
+#include <string>
+#include <vector>
+
+#include "chart-kit.h"
 #include "prj-types.h"
+
+/* One schedule chart: one series, its X value labels and its axes. */
+struct ScheduleChart {
+  std::vector<double> x, y;        // seconds (of the day, or of the six-day half week); shown unit
+  std::vector<std::pair<double, std::string>> xLabels;  // {value, label}
+  std::string xTitle, yTitle;      // the Y title empty for a dimensionless schedule
+  double xMin = 0, xMax = 86400, xStep = 7200;
+  int fixedY = 0;                  // set (every chart loaded): Y runs yMin..yMax in steps of yStep
+  double yMin = 0, yMax = 1, yStep = 0.2;
+};
+
+/* The module's state: the schedules last shown and their charts (empty until loaded). */
+struct ScheduleChartsT {
+  DaySchedule *day;
+  WeekSchedule *week;
+  ScheduleChart dayChart;
+  ScheduleChart weekCharts[2];
+  int dayLoads, weekLoads;  // loads so far
+};
+extern ScheduleChartsT ScheduleCharts;
+
+/* The window side: show (create or retitle and bring up) the day (week 0) or week (1)
+ * window over owner with title and the charts; answer whether the week window is open. */
+struct ScheduleChartWindows {
+  void (*show)(int week, void *owner, const char *title);
+  int (*weekOpen)(void);
+};
+extern ScheduleChartWindows scheduleChartWindows;
 
 /* Opens or refreshes the chart of the schedule, owned by owner; 0 always (a null record
  * does nothing). */
@@ -12,5 +47,19 @@ int ShowWeekSchedGraph(void *owner, WeekSchedule *schedule);
 /* 1 while the week schedule chart window exists (the week dialog then redraws it after a
  * replacement). */
 int WeekSchedGraphOpen(void);
+
+/* Chart points of a day schedule: 2 (points - 1) for steps, points for lines (0 for none). */
+int DaySchedChartPoints(const DaySchedule *s);
+/* Appends its chart points, times shifted by shift [s], values shown in (kind, unit) (a
+ * unit outside its kind shows SI). */
+void AppendDaySchedPoints(const DaySchedule *s, int kind, int unit, double shift, std::vector<double> &x,
+                          std::vector<double> &y);
+/* Sets a chart of the kit up with a schedule chart: its one series (red), the X range,
+ * value labels and ticks, the Y range and steps and the Y title. */
+void SetScheduleChart(XrtHandle chart, const ScheduleChart &c);
+/* The charts of the current schedules; 0, or 1 when the arrays could not be had (the
+ * ERROR "Not enough memory to show graph."; the charts keep their earlier data). */
+int LoadDSchedChartData(void);
+int LoadWSchedChartData(void);
 
 #endif

@@ -2,7 +2,6 @@
 // step's path records through sim-file and evaluates them as the sketchpad's lines do.
 #include "shaft-report.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "export-dialog.h"
+#include "flow-report.h"
 #include "levels.h"
 #include "list-fills.h"
 #include "prj-read.h"
@@ -246,20 +246,13 @@ std::string ShaftHeading(int flowUnit, int pressureUnit) {
 }
 
 int WriteShaftReport(const char *path, const std::vector<std::string> &lines, int flowUnit, int pressureUnit) {
-  FILE *f = fopen(path, "w");
-  if (!f) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Cannot create file ", path, ": ", strerror(errno), "");
-    return 1;
-  }
-  bool ok = fprintf(f, "project:  %s\n  shaft report\n\n", ProjectName) >= 0;
-  ok = ok && fprintf(f, "%s\n\n", ShaftHeading(flowUnit, pressureUnit).c_str()) >= 0;
-  for (const std::string &line : lines) ok = ok && fprintf(f, "%.69s\n", line.c_str()) >= 0;
-  ok = ok && fputs("\n\n", f) >= 0;
-  ok = fclose(f) == 0 && ok;
-  if (ok) return 0;
-  errorReport(ERROR_SEV, __FILE__, __LINE__, "Cannot write file ", path, ": ", strerror(errno), "");
-  remove(path);
-  return 1;
+  FILE *f = CreateReportFile(path);
+  if (!f) return 1;
+  fprintf(f, "project:  %s\n  shaft report\n\n", ProjectName);
+  fprintf(f, "%s\n\n", ShaftHeading(flowUnit, pressureUnit).c_str());
+  for (const std::string &line : lines) fprintf(f, "%.69s\n", line.c_str());
+  fputs("\n\n", f);
+  return FinishReportFile(f, path);
 }
 
 void ShaftDlgOpen(void *d, std::vector<std::string> &lines) {

@@ -10,6 +10,7 @@
 #include "icon-clipboard.h"
 #include "icon-menu.h"
 #include "icon-placing.h"
+#include "particle-chart.h"
 
 /* Hide and show the caret around a repaint, so that no caret is left in the old picture. */
 static void repaintUnderCaret(HWND pad) {
@@ -27,7 +28,7 @@ static int forwardedCommand(int id) {
                   {4201, 201},  {4202, 203},  {40006, 40005}, {40007, 40008}};
   for (const auto &f : forwards)
     if (f.popup == id) return f.main;
-  if (id == 40001) return ParticleSpeciesCount() > 0 ? 40000 : 0;
+  if (id == 40001) return CountParticleSpecies() > 0 ? 40000 : 0;
   return 0;
 }
 

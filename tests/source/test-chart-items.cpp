@@ -144,4 +144,30 @@ TEST_F(Lists, ListBoxFills) {
   OListFree(flows);
 }
 
+/* A dialog's Remove: the selected position leaves both lists, the successor is selected;
+ * without a successor the first entry; no selection, no change. */
+TEST_F(Lists, RemoveTheSelectedItemOfBothLists) {
+  Dialog d;
+  insert({3, 7, 9});
+  OListNode *legend = nullptr;
+  for (int32_t k : {3, 7, 9}) {
+    LegendItemNode g{};
+    g.head.key = k;
+    snprintf(g.label, sizeof g.label, "legend %d", (int)k);
+    OListInsert(&legend, &g, OLIST_LEGEND);
+  }
+  FillChartItemListBox(d.h(1271), list, "z7");
+  EXPECT_EQ(RemoveSelectedChartItem(d.h(1271), &list, &legend), 1);
+  EXPECT_EQ(keys(list), (std::vector<int32_t>{3, 9}));
+  EXPECT_EQ(keys(legend), (std::vector<int32_t>{3, 9}));
+  EXPECT_EQ(d.rows(1271), (std::vector<std::string>{"z3", "z9"}));
+  EXPECT_EQ(d[1271].selected, 1);   // z9, the successor
+  EXPECT_EQ(RemoveSelectedChartItem(d.h(1271), &list, &legend), 1);
+  EXPECT_EQ(d[1271].selected, 0);   // no successor: the first entry
+  d[1271].selected = -1;
+  EXPECT_EQ(RemoveSelectedChartItem(d.h(1271), &list, &legend), 0);
+  EXPECT_EQ(keys(list), (std::vector<int32_t>{3}));
+  OListFree(legend);
+}
+
 }  // namespace

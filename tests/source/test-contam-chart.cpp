@@ -17,6 +17,7 @@
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
+#include "result-days.h"
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "sim-results.h"
@@ -278,6 +279,12 @@ TEST_F(CtmChartTest, RefusedLoads) {
     EXPECT_TRUE(c.X.empty());
   }
   CtmPlotAllocRefused = nullptr;
+  {
+    CtmChart.fromDay = 0;   // not a day of the year: nothing to plot, nothing read
+    CtmChartData c;
+    EXPECT_EQ(LoadCtmChartValues(&c), 1);
+    CtmChart.fromDay = 10;
+  }
   CloseSimFile();
   sb::Build b = transient(10, 0, 11, 86400, 3600);
   ASSERT_TRUE(sb::write(simPath(), b));
@@ -318,7 +325,7 @@ TEST_F(CtmChartTest, StartZoneAndUnitIndexOutsideItsKind) {
 }
 
 /* The dialog: dates of the results shown and the header naming the plotted day; Add of a
- * zone already listed changes nothing; Remove selects the successor; the comment becomes
+ * zone already listed, or of one without a SIM node, changes nothing; Remove selects the successor; the comment becomes
  * header line 3; the plot-to date is read within the results and rebuilds the header. */
 TEST_F(CtmChartTest, DialogRules) {
   run(transient(10, 6 * 3600, 12, 12 * 3600, 3600));
@@ -338,6 +345,13 @@ TEST_F(CtmChartTest, DialogRules) {
   CtmDlgCommand(&d, IDC_CTM_ADD);
   EXPECT_EQ(OListCount(CtmChart.zones), 1);
   EXPECT_EQ(OListCount(CtmChart.legend), 1);
+  // A zone the SIM file does not hold (no SIM node) is never added.
+  ZnLst.vec[2]->simNode = 0;
+  d[IDC_CTM_ZONE].selected = 1;
+  CtmDlgCommand(&d, IDC_CTM_ZONE);
+  CtmDlgCommand(&d, IDC_CTM_ADD);
+  EXPECT_EQ(OListCount(CtmChart.zones), 1);
+  ZnLst.vec[2]->simNode = 2;
   snprintf(d[IDC_CTM_TO].field.text, sizeof d[IDC_CTM_TO].field.text, "Jan12");
   CtmDlgCommand(&d, IDC_CTM_TO);
   EXPECT_EQ(CtmChart.toDay, 12);

@@ -1,7 +1,7 @@
 // Tests of export-dialog: the result dialogs' level and zone combos beside the occupancy
 // dialog's combo of every level, and dialog 210's rules over plain controls on hand-made
 // SIM files: what each kind of result file enables, a single instant, a run across the
-// year's end, the separate time points, a level without zones and the writer called.
+// year's end, the separate time points, a level without zones and the request made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,7 @@
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
+#include "sketch-grid.h"
 #include "test-support.h"
 
 namespace {
@@ -34,38 +35,8 @@ std::string project() {
                        "3 ! initial zone concentrations:\n 1 6e-4\n 2 7e-4\n 3 8e-4\n-999\n"}});
 }
 
-/* What the fake writers were called with. */
-struct Call {
-  int choice = 0;
-  int32_t nr = 0;
-  int day0 = 0, day1 = 0;
-  int32_t t0 = 0, t1 = 0;
-};
-Call lastCall;
-void point(int c, FILE *f, int day, int32_t t) {
-  lastCall = Call{c, 0, day, 0, t, 0};
-  fclose(f);
-}
-void period(int c, int32_t nr, FILE *f, int d0, int32_t t0, int d1, int32_t t1) {
-  lastCall = Call{c, nr, d0, d1, t0, t1};
-  fclose(f);
-}
-ExportWriterTable fakeWriters() {
-  ExportWriterTable w{};
-  w.reportPathFlows = [](FILE *f, int d, int32_t t) { point(1450, f, d, t); };
-  w.exportZoneFlows = [](FILE *f, int d, int32_t t) { point(1451, f, d, t); };
-  w.exportPathFlows = [](int32_t nr, FILE *f, int d0, int32_t t0, int d1, int32_t t1) { period(1452, nr, f, d0, t0, d1, t1); };
-  w.exportAvgZoneFlows = [](FILE *f, int d0, int32_t t0, int d1, int32_t t1) { period(1453, 0, f, d0, t0, d1, t1); };
-  w.reportZoneConc = [](FILE *f, int d, int32_t t) { point(1454, f, d, t); };
-  w.reportZoneConcTransient = [](FILE *f, int d0, int32_t t0, int d1, int32_t t1) { period(1456, 0, f, d0, t0, d1, t1); };
-  w.exportAllZoneConc = [](FILE *f, int d0, int32_t t0, int d1, int32_t t1) { period(1457, 0, f, d0, t0, d1, t1); };
-  w.exportZoneConc = [](int32_t nr, FILE *f, int d0, int32_t t0, int d1, int32_t t1) { period(1458, nr, f, d0, t0, d1, t1); };
-  return w;
-}
-
 class ExportDialog : public ::testing::Test {
 protected:
-  ExportWriterTable saved = exportWriters;
   void SetUp() override {
     startEditorSession("export-dialog");
     ASSERT_EQ(readProjectText("export.prj", project()), 0);
@@ -74,11 +45,8 @@ protected:
     Levels.current = nullptr;
     ReportCapture quiet;   // the zone fill of the fixture's wall-less zones
     SetCurrentLevel(LevFirst);
-    exportWriters = fakeWriters();
-    lastCall = Call{};
   }
   void TearDown() override {
-    exportWriters = saved;
     if (SimFileIsOpen()) CloseSimFile();
     endEditorSession();
   }
@@ -86,11 +54,6 @@ protected:
     sb::Build b = sb::fromProject(dt, d0, t0, d1, t1, pf, zf, zc);
     ASSERT_TRUE(sb::write(testScratchPath("export.sim"), b));
     ASSERT_EQ(OpenSimFile("export", 1), 0);
-  }
-  /* Writes the chosen output into a scratch file: whether a writer ran. */
-  int write(const ExportState &s) {
-    FILE *f = fopen(testScratchPath("out.txt").c_str(), "w");
-    return ExportWrite(&s, f);
   }
 };
 
@@ -140,21 +103,25 @@ TEST_F(ExportDialog, OpeningOnAFullFile) {
   EXPECT_EQ(d[IDC_EXP_ZONE].selected, 0);
   EXPECT_EQ(s.zone, ZnLst.vec[1]);
   ASSERT_EQ(ExportCheckDates(&s), 0);
-  ASSERT_EQ(write(s), 1);
-  EXPECT_EQ(lastCall.choice, 1450);
-  EXPECT_EQ(lastCall.day0, 11);
-  EXPECT_EQ(lastCall.t0, 5 * 3600);
-  // 1458 on the zone chosen in the combo, over the period.
+  ExportRequest r = ExportRequestOf(&s);
+  EXPECT_EQ(r.choice, 1450);
+  EXPECT_EQ(r.day, 11);
+  EXPECT_EQ(r.time, 5 * 3600);
+  // 1458 on the zone chosen in the combo, over the period; 1452 on the path.
   ExportDlgChoose(&d, &s, IDC_EXP_ZONE_CONC);
   listSelect(d.h(IDC_EXP_ZONE), 1);
   ExportDlgZoneChanged(&d, &s);
-  ASSERT_EQ(write(s), 1);
-  EXPECT_EQ(lastCall.choice, 1458);
-  EXPECT_EQ(lastCall.nr, 2);
-  EXPECT_EQ(lastCall.day0, 10);
-  EXPECT_EQ(lastCall.t0, 6 * 3600);
-  EXPECT_EQ(lastCall.day1, 12);
-  EXPECT_EQ(lastCall.t1, 12 * 3600);
+  r = ExportRequestOf(&s);
+  EXPECT_EQ(r.choice, 1458);
+  EXPECT_EQ(r.zone, 2);
+  EXPECT_EQ(r.fromDay, 10);
+  EXPECT_EQ(r.fromTime, 6 * 3600);
+  EXPECT_EQ(r.toDay, 12);
+  EXPECT_EQ(r.toTime, 12 * 3600);
+  ExportDlgChoose(&d, &s, IDC_EXP_PATH_FLOW);
+  fieldSet(d.h(IDC_EXP_PATH), "2");
+  ExportDlgPathLeft(&d, &s);
+  EXPECT_EQ(ExportRequestOf(&s).path, 2);
 }
 
 /* Which groups each kind of file enables. Concentrations only: 1454 chosen, the airflow
@@ -201,10 +168,10 @@ TEST_F(ExportDialog, SingleInstant) {
   for (int c : {IDC_EXP_REPORT_FLOWS, IDC_EXP_ZONE_FLOWS, IDC_EXP_REPORT_CONC}) {
     ExportDlgChoose(&d, &s, c);
     ASSERT_EQ(ExportCheckDates(&s), 0);
-    ASSERT_EQ(write(s), 1);
-    EXPECT_EQ(lastCall.choice, c);
-    EXPECT_EQ(lastCall.day0, 100);
-    EXPECT_EQ(lastCall.t0, 43200);
+    const ExportRequest r = ExportRequestOf(&s);
+    EXPECT_EQ(r.choice, c);
+    EXPECT_EQ(r.day, 100);
+    EXPECT_EQ(r.time, 43200);
   }
 }
 
@@ -290,6 +257,20 @@ TEST_F(ExportDialog, TimeFieldsKeepToTheirOwnTime) {
   EXPECT_EQ(s.point[2].day, 11);
 }
 
+/* The path number at opening: the path icon in the cursor cell, else path 1. */
+TEST_F(ExportDialog, PathOfTheCursorCell) {
+  open(1, 0, 2, 86400);
+  SetCursorCell(3, 5);   // path 2's icon on L1
+  EXPECT_EQ(ExportPathUnderCursor(), 2);
+  SetCursorCell(3, 3);   // Room1's zone icon
+  EXPECT_EQ(ExportPathUnderCursor(), 0);
+  Dialog d;
+  ExportState s;
+  ExportDlgOpen(&d, &s, ExportPathUnderCursor());
+  EXPECT_EQ(s.pathNr, 1);
+  EXPECT_EQ(d.text(IDC_EXP_PATH), "1");
+}
+
 /* The current level without zones: the zone combo stays empty and 1458 writes nothing. */
 TEST_F(ExportDialog, LevelWithoutZonesWritesNothing) {
   open(1, 0, 2, 86400);
@@ -303,8 +284,7 @@ TEST_F(ExportDialog, LevelWithoutZonesWritesNothing) {
   EXPECT_EQ(d[IDC_EXP_ZONE].count, 0);
   EXPECT_EQ(s.zone, nullptr);
   ExportDlgChoose(&d, &s, IDC_EXP_ZONE_CONC);
-  EXPECT_EQ(write(s), 0);
-  EXPECT_EQ(lastCall.choice, 0);
+  EXPECT_EQ(ExportRequestOf(&s).zone, 0);
   // Choosing L3 lists its zone.
   listSelect(d.h(IDC_EXP_LEVEL), 1);
   ExportDlgLevelChanged(&d, &s);

@@ -247,13 +247,16 @@ TEST_F(IconMenu, PlotPopup) {
     int zcres, zfres, particles;
     PlotMenuState expect;
   } cases[] = {
-      {0, 0, 1, {0, 0, 0}}, {1, 0, 0, {1, 0, 0}}, {1, 0, 1, {1, 1, 0}}, {0, 1, 1, {0, 0, 1}}, {1, 1, 1, {1, 1, 1}}};
-  Species dust{}, gas{};
+      {0, 0, 1, {0, 0, 0}}, {1, 0, 0, {1, 0, 0}}, {1, 0, 1, {1, 1, 0}}, {0, 1, 1, {0, 0, 1}}, {1, 1, 1, {1, 1, 1}},
+      {1, 0, 2, {1, 0, 0}}};  // particles: 0 a gas, 1 a particle, 2 a diameter without a density
+  Species dust{}, gas{}, light{};
   dust.mdiam = 1e-6f;
+  dust.edens = 1000.0f;
+  light.mdiam = 1e-6f;
   Ctm = alc_v<Species *>(0, 1, "Ctm");
   for (const auto &c : cases) {
     nctm = 1;
-    Ctm[0] = c.particles ? &dust : &gas;
+    Ctm[0] = c.particles == 1 ? &dust : c.particles == 2 ? &light : &gas;
     ResultsState.zcres = c.zcres;
     ResultsState.zfres = c.zfres;
     PlotMenuState p{};

@@ -347,8 +347,10 @@ TEST_F(ScheduleDialogs, WeekNeedsEveryDayTypeToSaveOrChartAndReplacesSeveralAtOn
     d.pick(IDC_WEEK_AVAILABLE, "Warm");
     WeekDlgAvailableChanged(&d);
     WeekDlgReplace(&d);
+    const int loads = ScheduleCharts.weekLoads;
     WeekDlgGraph(&d);
-    EXPECT_TRUE(messages.contains("NOTE Schedule charts are not available in this build.")) << messages.all;
+    EXPECT_EQ(ScheduleCharts.weekLoads, loads + 1);   // every day type set: the charts load
+    EXPECT_NE(ScheduleCharts.week, nullptr);
     return WeekDlgOk(&d);
   });
   SetLibraryDataType(LIB_WEEK_SCHEDULES, UNIT_TEMPERATURE, 3, nullptr);
