@@ -13,22 +13,10 @@
 
 #include "chart-window.h"
 #include "error-trap.h"
+#include "test-canvas.h"
 #include "test-support.h"
 
 namespace {
-
-struct Canvas {
-  std::vector<uint32_t> px;
-  PixelBuffer buf;
-  Canvas(int w, int h) : px((size_t)w * h, 0xABCDEF), buf{px.data(), w, h, w} {}
-  uint32_t at(int x, int y) const { return px[(size_t)y * buf.width + x]; }
-  int count(uint32_t c, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = std::max(0, y0); y <= std::min(buf.height - 1, y1); y++)
-      for (int x = std::max(0, x0); x <= std::min(buf.width - 1, x1); x++) n += at(x, y) == c;
-    return n;
-  }
-};
 
 int biasMinutes = 0;
 int testBias() { return biasMinutes; }
@@ -93,7 +81,7 @@ TEST(ChartKit, TimeAxisFromEightReadsAlikeUnderAnyZoneBias) {
     EXPECT_EQ(x[0], 28800.0 + XrtZoneOffset()) << "08:00 plus the offset";
     ChartLayout l = XrtLayout(c);
     labels[k] = l.x.labels;
-    Canvas cv(640, 400);
+    TestCanvas cv(640, 400);
     XrtPaint(c, cv.buf);
     pixels[k] = cv.px;
     // The series' first vertex (y 0) sits at the plot's left bottom corner.
@@ -147,7 +135,7 @@ TEST(ChartKit, SecondYAxisAndLegendBesideThePlot) {
   EXPECT_NEAR(l.y.hi, 10, 1e-9);
   EXPECT_NEAR(l.y2.hi, 1000, 1e-9);
   EXPECT_NEAR(l.y2.lo, 500, 1e-9);
-  Canvas cv(640, 400);
+  TestCanvas cv(640, 400);
   XrtPaint(c, cv.buf);
   // The first line rises corner to corner on its axis; the second falls from the top to
   // the middle on its own (they cross at x 5).
@@ -173,7 +161,7 @@ TEST(ChartKit, LogAxisLeavesZeroOutAsAHole) {
   ChartLayout l = XrtLayout(c);
   EXPECT_NEAR(l.y.lo, 0, 1e-12);
   EXPECT_NEAR(l.y.hi, 3, 1e-12);
-  Canvas cv(400, 300);
+  TestCanvas cv(400, 300);
   XrtPaint(c, cv.buf);
   auto mid = [&](double x0, double y0, double x1, double y1) {
     int x = (pixelX(l, x0) + pixelX(l, x1)) / 2, y = (pixelY(l.y, l, y0) + pixelY(l.y, l, y1)) / 2;
@@ -206,7 +194,7 @@ TEST(ChartKit, ValueLabelsTakeTheNumbersPlace) {
   XrtDataDestroy(set);
   ChartLayout l = XrtLayout(c);
   EXPECT_EQ(l.x.labels, (std::vector<std::string>{"Mon", "Tue", "Wed"}));
-  Canvas cv(400, 300), none(400, 300);
+  TestCanvas cv(400, 300), none(400, 300);
   XrtPaint(c, cv.buf);
   for (double v : {1.0, 2.0, 3.0}) {
     int x = pixelX(l, v);
