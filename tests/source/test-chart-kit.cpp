@@ -111,6 +111,26 @@ TEST(ChartKit, TimeLabelsAndTimeBase) {
   for (const Case &c : cases) EXPECT_EQ(XrtTimeLabel(c.value, c.offset, c.format), c.want) << c.value;
 }
 
+TEST(ChartKit, HourlyTicksOverDaysWidenToHoursThatDivideADay) {
+  Bias bias(-60);
+  XrtHandle c = XrtChartCreate("NorvelChart", 640, 400);
+  std::vector<double> x, y;
+  for (int i = 0; i <= 3 * 144; i++) {
+    x.push_back(XrtTimeToValue(c, (int64_t)(XrtZoneOffset() + 600 * i)));
+    y.push_back(i % 5);
+  }
+  XrtDataSet *set = dataOf({x}, {y});
+  XrtSetValues(c, {{768, set}, {17152, 3}, {3076, "%H"}, {1809, 3600.0}});
+  XrtDataDestroy(set);
+  ChartLayout l = XrtLayout(c);
+  ASSERT_GE(l.x.ticks.size(), 4u);
+  EXPECT_LE(l.x.ticks.size(), 25u) << "not one every hour";
+  EXPECT_EQ(std::fmod(86400, l.x.step), 0) << l.x.step;
+  EXPECT_EQ(l.x.labels[0], "00");
+  for (const std::string &label : l.x.labels) EXPECT_EQ(std::stoi(label) % (int)(l.x.step / 3600), 0) << label;
+  XrtChartFree(c);
+}
+
 TEST(ChartKit, SecondYAxisAndLegendBesideThePlot) {
   XrtHandle c = XrtChartCreate("AirflowChart", 640, 400);
   XrtDataSet *flows = dataOf({{0, 10}}, {{0, 10}});

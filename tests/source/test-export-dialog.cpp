@@ -17,6 +17,7 @@
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
+#include "sketch-grid.h"
 #include "test-support.h"
 
 namespace {
@@ -254,6 +255,20 @@ TEST_F(ExportDialog, TimeFieldsKeepToTheirOwnTime) {
   fieldSet(d.h(IDC_EXP_CONC_DAY), "11");
   ExportDlgDayLeft(&d, &s, IDC_EXP_CONC_DAY);
   EXPECT_EQ(s.point[2].day, 11);
+}
+
+/* The path number at opening: the path icon in the cursor cell, else path 1. */
+TEST_F(ExportDialog, PathOfTheCursorCell) {
+  open(1, 0, 2, 86400);
+  SetCursorCell(3, 5);   // path 2's icon on L1
+  EXPECT_EQ(ExportPathUnderCursor(), 2);
+  SetCursorCell(3, 3);   // Room1's zone icon
+  EXPECT_EQ(ExportPathUnderCursor(), 0);
+  Dialog d;
+  ExportState s;
+  ExportDlgOpen(&d, &s, ExportPathUnderCursor());
+  EXPECT_EQ(s.pathNr, 1);
+  EXPECT_EQ(d.text(IDC_EXP_PATH), "1");
 }
 
 /* The current level without zones: the zone combo stays empty and 1458 writes nothing. */

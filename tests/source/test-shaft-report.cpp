@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display-modes.h"
+#include "draw-tools.h"
 #include "editor-services.h"
 #include "levels.h"
 #include "plain-dialog.h"
@@ -271,6 +272,28 @@ TEST_F(ShaftReport, HugeValueIsCut) {
   EXPECT_EQ(lines[5].substr(0, 30), "   L1/R1        1.0 < 10000000");
   EXPECT_NE(lines[5].find(".0000 S1 "), std::string::npos) << lines[5];
   EXPECT_EQ(lines[3].substr(0, 12), "   L2/R2    ");
+}
+
+/* 4054: the drawing tools off, the note with the steps, the pick waiting for the zone; a
+ * second 4054 while picking changes nothing and shows nothing. */
+TEST_F(ShaftReport, CommandStartsThePick) {
+  DrawTool.on[TOOL_WALLS] = 1;
+  {
+    ReportCapture cap;
+    EXPECT_EQ(GenerateShaftReportCommand(), 1);
+    EXPECT_TRUE(cap.contains("NOTE Steps to Creating a Shaft Report")) << cap.all;
+    EXPECT_TRUE(cap.contains("Esc or Right-click to cancel during steps 1 and 2")) << cap.all;
+  }
+  EXPECT_EQ(DrawTool.on[TOOL_WALLS], 0);
+  EXPECT_EQ(ShaftReportState, 1);
+  click(1, 5, 5);
+  ASSERT_EQ(ShaftReportState, 2);
+  {
+    ReportCapture cap;
+    GenerateShaftReportCommand();
+    EXPECT_EQ(cap.all, "");
+  }
+  EXPECT_EQ(ShaftReportState, 2);
 }
 
 /* The sketchpad's right button and Esc reach the pick: no menu, the pick ends. */
