@@ -1,87 +1,74 @@
-// bench-editor-flow-chart: the transient airflow chart's loader over a year of 10-minute
-// records (52,561 points a series) for 20 airflow paths of a building of 20 rooms
-// (gen-building: 2 levels of 10 rooms): flows two-way and pressure differences, 60
-// series, read step by step through the SIM reader. The file is written
-// whole by the tests' SIM builder. Counters: file size (MB), points per series, records read.
+// bench-editor-flow-chart: the transient airflow chart over a year of 10-minute records
+// (52,561 points a series) of 20 airflow paths of a building of 20 rooms (gen-building:
+// 2 levels of 10 rooms), flows two-way and pressure differences: 60 series. The loader
+// reads the SIM file step by step (the file written whole by the tests' SIM builder); the
+// loaded year is then handed to a chart of the window's size and drawn. Counters: file
+// size (MB), points per series, path records used.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "display-modes.h"
-#include "editor-core-hooks.h"
-#include "editor-services.h"
+#include "bench-editor-year.h"
 #include "flow-chart.h"
-#include "gen-building.h"
-#include "prj-read.h"
-#include "program-config.h"
-#include "project-life.h"
-#include "sim-builder.h"
-#include "sim-file.h"
-#include "sketch-grid.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+YearFile &year() {
+  static YearFile y(YearPlan{"nv-bench-flow-chart", 1, 1, 0, 0, false, 2, 10, 600});
+  return y;
+}
 
-struct YearFile {
-  std::string dir;
-  int64_t bytes = 0;
-  bool ok = false;
-  YearFile() {
-    dir = (fs::temp_directory_path() / "nv-bench-flow-chart").string();
-    fs::create_directories(dir);
-    const std::string prj = dir + "/flows.prj", sim = dir + "/flows.sim";
-    UserDataDrive[0] = '\0';
-    snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
-    editor_core_hooks_install();
-    ProgramConfigDefaults(&progConfig);
-    FILE *f = fopen(prj.c_str(), "w");
-    if (!f) return;
-    BuildingPlan plan{2, 10, 0, 0, 1};
-    gen_building(f, plan);
-    fclose(f);
-    SketchView.rows = SketchView.cols = 58;
-    AllocSketchArrays();
-    InitProjectDefaults();
-    if (ReadProjectFile(prj.c_str()) != 1) return;
-    ok = PthLst.count >= 20 && simbuild::write(sim, simbuild::fromProject(600, 1, 0, 365, 86400, 1, 1, 0));
-    bytes = ok ? (int64_t)fs::file_size(sim) : 0;
-  }
-  ~YearFile() {
-    if (SimFileIsOpen()) CloseSimFile();
-    FreeProjectData();
-    FreeSketchArrays();
-    fs::remove_all(dir);
-  }
-};
+/* The year's chart choices: the first 20 paths, both sets, two-way flows. */
+bool openYear(AirflowChartState *s) {
+  if (!year().ok || PthLst.count < 20 || OpenSimFile("year", 1) != 0) return false;
+  for (int n = 1; n <= 20; n++) AirflowDlgInsert(s, PthLst.vec[n]->simPath, n, "p" + std::to_string(n));
+  s->fromDay = 1;
+  s->toDay = 365;
+  s->plotFlows = s->plotDp = s->twoWay = 1;
+  s->flowTitle = "Flow Rate [kg/s]";
+  s->dpTitle = "Pressure Difference [Pa]";
+  return true;
+}
 
-void BM_AirflowChartYearOf10MinuteSteps(benchmark::State &state) {
-  static YearFile y;
-  if (!y.ok || OpenSimFile("flows", 1) != 0) {
-    state.SkipWithError("no file");
-    return;
-  }
+void closeYear(AirflowChartState *s) {
+  AirflowDlgClose(s);
+  CloseSimFile();
+}
+
+void BM_AirflowChartLoadYear(benchmark::State &state) {
   AirflowChartState s;
-  for (int n = 1; n <= 20; n++) AirflowDlgInsert(&s, PthLst.vec[n]->simPath, n, "p" + std::to_string(n));
-  s.fromDay = 1;
-  s.toDay = 365;
-  s.plotFlows = s.plotDp = s.twoWay = 1;
-  s.flowTitle = "Flow Rate [kg/s]";
-  s.dpTitle = "Pressure Difference [Pa]";
+  if (!openYear(&s)) return state.SkipWithError("no file");
   AirflowChartData data;
   for (auto _ : state) {
     if (LoadAirflowChartData(s, &data) != 0) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(data.flows.y.data());
   }
-  state.counters["file_MB"] = (double)y.bytes / 1e6;
+  state.counters["file_MB"] = (double)year().bytes / 1e6;
   state.counters["points"] = data.N;
   state.counters["records"] = 20.0 * data.N;
-  AirflowDlgClose(&s);
-  CloseSimFile();
+  closeYear(&s);
 }
-BENCHMARK(BM_AirflowChartYearOf10MinuteSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AirflowChartLoadYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AirflowChartDrawYear(benchmark::State &state) {
+  AirflowChartState s;
+  AirflowChartData data;
+  if (!openYear(&s) || LoadAirflowChartData(s, &data) != 0) return state.SkipWithError("no data");
+  const int w = 786, h = 472;   // an 800 x 500 window's chart
+  XrtHandle chart = XrtChartCreate("AirflowChart", w, h);
+  std::vector<uint32_t> px((size_t)w * h);
+  PixelBuffer buf{px.data(), w, h, w};
+  for (auto _ : state) {
+    ApplyAirflowChart(chart, data);
+    XrtPaint(chart, buf);
+    benchmark::ClobberMemory();
+  }
+  state.counters["series"] = data.flows.count + data.dp.count;
+  XrtChartFree(chart);
+  closeYear(&s);
+}
+BENCHMARK(BM_AirflowChartDrawYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

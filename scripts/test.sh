@@ -25,6 +25,8 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # one, a second worktree) reuses the compiler cache instead of starting cold.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# The test programs' precompiled header (clang): the cache takes the files built on it.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 
 BUILDS=${NORVEL_BUILDS:-native asan win fuzz}
 if [ "${NORVEL_SKIP_WIN:-0}" = 1 ]; then BUILDS=${BUILDS//win/}; fi
@@ -173,6 +175,8 @@ for b in $BUILDS; do
       if [ ${#skip[@]} -gt 0 ]; then drop=(-E "^e2e-($(IFS='|'; echo "${skip[*]}"))$"); else drop=(); fi
       # The test programs' own code at -O0 (the libraries under test stay at -O2): GoogleTest's
       # macros at -O2 were some two thirds of this build's compile time, at -Og a fifth more than at -O0.
+      # (Test files are compiled eight to a batch in every build: a third less time here, where
+      # a precompiled header does not help mingw's gcc.)
       # Twice as many tests as cores at once: a wine run waits a good part of its time (the
       # wine server, X, the GUI driver's timer), and with one a core the cores idled a quarter
       # of this build's tests; the GUI areas, started first, each have their own prefix and display.

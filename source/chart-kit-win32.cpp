@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart-paint.h"
+#include "chart-view-win32.h"
 
 static const char KIT_CLASS[] = "NorvelKitChart";
 
@@ -59,14 +60,7 @@ void paintKit(HWND w) {
       XrtPaint(k->chart, b);
       k->stale = false;
     }
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = k->width;
-    bi.bmiHeader.biHeight = -k->height;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, k->width, k->height, 0, 0, 0, k->height, k->pixels.data(), &bi, DIB_RGB_COLORS);
+    BlitChartPixels(dc, k->pixels.data(), k->width, k->height);
   } else {
     FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
   }
@@ -102,7 +96,7 @@ LRESULT CALLBACK KitWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 void registerKitClass(HINSTANCE instance) {
   static bool done = false;
   if (done) return;
-  XrtZoneBiasMinutes = systemBias;
+  XrtUseSystemTimeZone();
   WNDCLASSA wc = {};
   wc.lpfnWndProc = KitWndProc;
   wc.hInstance = instance;
@@ -111,6 +105,8 @@ void registerKitClass(HINSTANCE instance) {
   done = RegisterClassA(&wc) != 0;
 }
 }  // namespace
+
+void XrtUseSystemTimeZone(void) { XrtZoneBiasMinutes = systemBias; }
 
 XrtHandle XrtCreateWindow(const char *name, int x, int y, int width, int height, HWND parent, HINSTANCE instance) {
   registerKitClass(instance);

@@ -7,6 +7,8 @@
 
 #include "chart-kit.h"
 
+/* Gives the kit the system's time zone bias (start-up; a chart window's creation also does). */
+void XrtUseSystemTimeZone(void);
 /* A chart named name in a child window of parent at (x, y), width x height; null when the
  * window or the chart cannot be made. */
 XrtHandle XrtCreateWindow(const char *name, int x, int y, int width, int height, HWND parent, HINSTANCE instance);

@@ -65,9 +65,10 @@ std::string ChartTimeLabel(double value, double offset, const char *format) {
 
 /* The smallest time step of the usual ones (seconds, minutes, hours, days) that gives at most
  * maxTicks ticks over range. */
+static const double TIME_STEPS[] = {1,    2,    5,    10,   15,    30,    60,    120,   300,
+                                    600,  900,  1800, 3600, 7200,  10800, 14400, 21600, 43200, 86400};
 static double niceTimeStep(double range, int maxTicks) {
-  static const double steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
-  for (double s : steps)
+  for (double s : TIME_STEPS)
     if (range / s <= maxTicks) return s;
   return 86400 * std::max(1.0, ChartNiceStep(range / 86400, maxTicks));
 }
@@ -81,8 +82,19 @@ static AxisLayout layoutTimeAxis(const ChartAxis &axis, double lo, double hi, bo
   if (hi < lo) std::swap(lo, hi);
   if (!(hi - lo >= 1)) lo -= 1800, hi += 1800;
   double step = axis.tickStep > 0 && std::isfinite(axis.tickStep) ? axis.tickStep : niceTimeStep(hi - lo, maxTicks);
-  // A given step too fine for the room is taken in whole multiples.
-  if ((hi - lo) / step > maxTicks) step *= std::ceil((hi - lo) / step / maxTicks);
+  // A given step too fine for the room: the first usual step that is a whole multiple of it
+  // and fits (hours that divide a day, a day), else a whole multiple of it.
+  if ((hi - lo) / step > maxTicks) {
+    double wider = 0;
+    for (double u : TIME_STEPS)
+      if (u > step && std::fabs(u / step - std::round(u / step)) < 1e-9 && (hi - lo) / u <= maxTicks) {
+        wider = u;
+        break;
+      }
+    if (wider == 0 && std::fabs(86400 / step - std::round(86400 / step)) < 1e-9)
+      wider = 86400 * std::ceil((hi - lo) / 86400 / maxTicks);  // whole days, at midnight
+    step = wider > 0 ? wider : step * std::ceil((hi - lo) / step / maxTicks);
+  }
   a.lo = lo;
   a.hi = hi;
   a.step = step;

@@ -24,14 +24,7 @@ void paintPicture(HWND w) {
   RECT r;
   GetClientRect(w, &r);
   if (p && p->width > 0 && p->height > 0) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = p->width;
-    bi.bmiHeader.biHeight = -p->height;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, p->width, p->height, 0, 0, 0, p->height, p->pixels.data(), &bi, DIB_RGB_COLORS);
+    BlitChartPixels(dc, p->pixels.data(), p->width, p->height);
   } else {
     FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));  // no chart shown yet
   }
@@ -50,6 +43,17 @@ LRESULT CALLBACK ChartControlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 }  // namespace
+
+void BlitChartPixels(HDC dc, const uint32_t *pixels, int width, int height) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels, &bi, DIB_RGB_COLORS);
+}
 
 void RegisterChartControl(HINSTANCE instance) {
   ShowDialogChart = [](void *dialog, int controlId, const Chart &chart) { ShowChart(static_cast<HWND>(dialog), controlId, chart); };

@@ -5,7 +5,12 @@
 #define NORVEL_CHART_VIEW_WIN32_H
 #include <windows.h>
 
+#include <cstdint>
+
 #include "chart-model.h"
+
+/* Draws width x height top-down 0x00RRGGBB pixels at the device context's origin. */
+void BlitChartPixels(HDC dc, const uint32_t *pixels, int width, int height);
 
 /* Registers the control's window class (once, before any dialog holding one opens). */
 void RegisterChartControl(HINSTANCE instance);

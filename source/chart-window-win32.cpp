@@ -97,6 +97,7 @@ LRESULT CALLBACK ChartFamilyWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 ATOM registerKind(HINSTANCE instance, int index) {
+  XrtUseSystemTimeZone();  // loaders may ask for the offset before any chart exists
   WNDCLASSA wc = {};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = ChartFamilyWndProc;

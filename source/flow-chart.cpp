@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "UNITS.h"
 #include "contam-chart.h"
@@ -23,8 +22,6 @@
 #include "sketch-icons.h"
 #include "time-convert.h"
 #include "wutils.h"
-
-size_t AirflowChartMemoryLimit = 0;
 
 namespace {
 
@@ -208,6 +205,25 @@ const void *AirflowItemAt(int kind, int n) {
   return nullptr;
 }
 
+/* ---- plot arrays ----------------------------------------------------------------------- */
+
+PlotValues &PlotValues::operator=(PlotValues &&o) noexcept {
+  if (this != &o) {
+    XrtFreePlotArray(v);
+    v = o.v, n = o.n;
+    o.v = nullptr, o.n = 0;
+  }
+  return *this;
+}
+
+bool PlotValues::allocate(size_t count) {
+  XrtFreePlotArray(v);
+  v = XrtAllocPlotArray(count);
+  n = v ? count : 0;
+  for (size_t i = 0; i < n; i++) v[i] = 0.0;
+  return v != nullptr;
+}
+
 /* ---- the collected items --------------------------------------------------------------- */
 
 namespace {
@@ -368,8 +384,6 @@ void AirflowDlgOpen(void *d, AirflowChartState *s, int row, int col) {
   fieldEnable(dlgItem(d, IDC_AFC_PRINT), 0);
 }
 
-void AirflowDlgApplyItem(void *d, AirflowChartState *s) { apply(d, s, false); }
-
 void AirflowDlgItemLeft(void *d, AirflowChartState *s) {
   if (s->count < 1) return;
   int32_t n = s->item;
@@ -463,19 +477,6 @@ std::vector<int> plotDays(int from, int to) {
   return days;
 }
 
-/* Sizes a vector of n doubles; false as an allocation failure would be. */
-bool plotArray(std::vector<double> *v, size_t n, size_t *bytes) {
-  if (n > std::numeric_limits<size_t>::max() / sizeof(double)) return false;
-  *bytes += n * sizeof(double);
-  if (AirflowChartMemoryLimit && *bytes > AirflowChartMemoryLimit) return false;
-  try {
-    v->assign(n, 0.0);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  return true;
-}
-
 /* The shown result day and step made current again (its records in the step buffers). */
 struct ShownDay {
   int day = SimResults.day;
@@ -505,10 +506,9 @@ int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out) {
     N += nLast;
   }
   AirflowChartData data;
-  size_t bytes = 0;
-  bool ok = N < std::numeric_limits<int>::max() && plotArray(&data.x, (size_t)N, &bytes);
-  if (ok && s.plotFlows) ok = I <= SIZE_MAX / perItem / (size_t)N && plotArray(&data.flows.y, perItem * I * (size_t)N, &bytes);
-  if (ok && s.plotDp) ok = I <= SIZE_MAX / (size_t)N && plotArray(&data.dp.y, I * (size_t)N, &bytes);
+  bool ok = N < std::numeric_limits<int>::max() && data.x.allocate((size_t)N);
+  if (ok && s.plotFlows) ok = I <= SIZE_MAX / perItem / (size_t)N && data.flows.y.allocate(perItem * I * (size_t)N);
+  if (ok && s.plotDp) ok = I <= SIZE_MAX / (size_t)N && data.dp.y.allocate(I * (size_t)N);
   if (!ok) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return -1;
@@ -606,7 +606,7 @@ void setStyles(XrtHandle chart, int id, int pattern) {
 int ApplyAirflowChart(XrtHandle chart, const AirflowChartData &data) {
   if (!chart || data.N < 1) return 0;
   XrtSetValues(chart, {{2560, (double)XrtMakeTime(90, 0, 1, 0, 0, 0)}});
-  std::vector<double> x(data.x);
+  std::vector<double> x = data.x.values();
   const int64_t offset = XrtZoneOffset();
   for (double &v : x) v = XrtTimeToValue(chart, (int64_t)v + offset);
   const bool flows = data.flows.count > 0;

@@ -82,8 +82,6 @@ struct AirflowChartState {
 /* Opening (the item under the cursor cell row, col of the current level: a path, a duct
  * segment, a junction or terminal; otherwise item 1 of the first kind with items). */
 void AirflowDlgOpen(void *dialog, AirflowChartState *s, int row, int col);
-/* The current item number applied: record, key, info, "<-- Add", label. */
-void AirflowDlgApplyItem(void *dialog, AirflowChartState *s);
 /* The item field left: a number 1..count read and applied. */
 void AirflowDlgItemLeft(void *dialog, AirflowChartState *s);
 /* The up-down stepped by delta (wraps); the new item number (applied). */
@@ -105,17 +103,40 @@ void AirflowDlgComment(void *dialog, AirflowChartState *s);
 /* 1 when "Plot Data" has something to plot. */
 int AirflowDlgWantsPlot(const AirflowChartState &s);
 
+/* Values in one of the kit's plot arrays (XrtAllocPlotArray, so that a failure is the
+ * loader's ERROR instead of the end of the editor), freed with their owner. */
+class PlotValues {
+ public:
+  PlotValues() = default;
+  PlotValues(const PlotValues &) = delete;
+  PlotValues &operator=(const PlotValues &) = delete;
+  PlotValues(PlotValues &&o) noexcept : v(o.v), n(o.n) { o.v = nullptr, o.n = 0; }
+  PlotValues &operator=(PlotValues &&o) noexcept;
+  ~PlotValues() { XrtFreePlotArray(v); }
+  /* count zeros; false (and empty) when the array cannot be had. */
+  bool allocate(size_t count);
+  double &operator[](size_t i) { return v[i]; }
+  double operator[](size_t i) const { return v[i]; }
+  const double *data() const { return v; }
+  size_t size() const { return n; }
+  std::vector<double> values() const { return v ? std::vector<double>(v, v + n) : std::vector<double>(); }
+
+ private:
+  double *v = nullptr;
+  size_t n = 0;
+};
+
 /* The chart as plain data. Series k of a set holds N values at y[k * N]. */
 struct AirflowSeriesSet {
   int count = 0;
-  std::vector<double> y;
+  PlotValues y;
   std::vector<std::string> labels;
   std::string title;
 };
 struct AirflowChartData {
   int N = 0;
-  std::vector<double> x;     // seconds from the first plot day's midnight (the window adds
-                             // its time zone offset)
+  PlotValues x;              // seconds from the first plot day's midnight
+                             // (ApplyAirflowChart adds the time zone offset)
   AirflowSeriesSet flows, dp;   // count 0: not plotted
   std::string header[3];
   double tickSpacing = 3600.0;  // [s]
@@ -123,19 +144,16 @@ struct AirflowChartData {
   bool secondAxis = false;   // flows on the first Y axis, pressure differences on the second
 };
 
-/* Reads the series the state asks for over its days. 0 when built, 1 with an empty item list or nothing to plot
- * (nothing done), -1 after an ERROR (memory: "Not enough memory to show graph.", or the
- * reader's) with *out untouched. The shown result day stays current. */
+/* Reads the series the state asks for over its days. 0 when built; 1 with an empty item
+ * list or nothing to plot (nothing done); -1 after an ERROR (memory: "Not enough memory to
+ * show graph.", or the reader's) with *out untouched. The shown result day and step are
+ * current again when it returns. */
 int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out);
 /* Hands loaded data to a chart of the kit: the time base and X values (with the kit's time
  * zone offset), the flow set on the first Y axis and the pressure set on the second (or
  * alone on the first), labels, titles, header, ticks, grid and the data styles (width 1;
  * the second axis' series dashed). 1 when set, 0 when a data set cannot be had. */
 int ApplyAirflowChart(XrtHandle chart, const AirflowChartData &data);
-
-/* Test hook: plot arrays larger than this many bytes fail as an allocation would (0: no
- * limit). */
-extern size_t AirflowChartMemoryLimit;
 
 /* Windows: command 4052 (Simulation > Plot Airflow Results) opens dialog 214. */
 void InstallAirflowChart(void);

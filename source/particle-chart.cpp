@@ -16,6 +16,7 @@
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-file.h"
+#include "temp-chart.h"
 #include "time-convert.h"
 
 ParticleChartState ParticleChart;
@@ -192,17 +193,11 @@ void ParticleChartCommand(void *d, int id) {
 }
 
 void ParticleChartChoice(void *d, int id) {
-  char name[64];
   if (id == IDC_PC_UNITS) {
     int u = listSelection(dlgItem(d, IDC_PC_UNITS));
     if (u >= 0 && u < UnitCount(PARTICLE_UNIT_KIND)) S.unit = (int16_t)u;
-  } else if (id == IDC_PC_LEVEL) {
-    listSelectedText(dlgItem(d, IDC_PC_LEVEL), name, (int)sizeof name);
-    S.level = FillLevelCombo(dlgItem(d, IDC_PC_LEVEL), name);
-    S.zone = FillZoneCombo(dlgItem(d, IDC_PC_ZONE), S.zone ? S.zone->name : "", S.level);
-  } else if (id == IDC_PC_ZONE) {
-    listSelectedText(dlgItem(d, IDC_PC_ZONE), name, (int)sizeof name);
-    S.zone = FillZoneCombo(dlgItem(d, IDC_PC_ZONE), name, S.level);
+  } else {
+    ChoosePlotPlace(d, id, IDC_PC_LEVEL, IDC_PC_ZONE, &S.level, &S.zone);
   }
 }
 

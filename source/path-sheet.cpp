@@ -206,7 +206,7 @@ Filter **pathFilterField(void *record, int) { return &static_cast<FlowPath *>(re
 const SchedulePageParams PathSchedulePage = {DLG_PATH_SCHEDULE, HELP_TOPIC_PATH_SCHEDULE, UNIT_DIMENSIONLESS,
                                              pathScheduleFields, nullptr, 0};
 const FilterPageParams PathFilterPage = {
-    DLG_PATH_FILTER, HELP_TOPIC_PATH_SCHEDULE, 1, {{IDC_FP_NEW, IDC_FP_DELETE, IDC_FP_NAME, IDC_FP_DESC}, {}},
+    DLG_PATH_FILTER, HELP_TOPIC_PATH_SCHEDULE, 1, {{IDC_FILTER_NEW, IDC_FILTER_DELETE, IDC_FILTER_NAME, IDC_FILTER_DESC}, {}},
     pathFilterField, 0};
 
 int PathSheetCallback(const FlowPath *path, SheetPage *pages, int count) {

@@ -118,10 +118,10 @@ Filter **junctionFilter(void *record, int) { return &static_cast<Junction *>(rec
 
 const SchedulePageParams SegmentSchedulePage = {DLG_SEG_SCHEDULE, 1310, 1, segmentScheduleFields, nullptr, 0};
 const FilterPageParams SegmentFilterPage = {
-    DLG_SEG_FILTER, 1312, 1, {{IDC_FP_NEW, IDC_FP_DELETE, IDC_FP_NAME, IDC_FP_DESC}, {0, 0, 0, 0}}, segmentFilter, 0};
+    DLG_SEG_FILTER, 1312, 1, {{IDC_FILTER_NEW, IDC_FILTER_DELETE, IDC_FILTER_NAME, IDC_FILTER_DESC}, {0, 0, 0, 0}}, segmentFilter, 0};
 const SchedulePageParams JunctionSchedulePage = {283, 1326, 5, junctionScheduleFields, nullptr, 0};
 const FilterPageParams JunctionFilterPage = {
-    281, 1327, 1, {{IDC_FP_NEW, IDC_FP_DELETE, IDC_FP_NAME, IDC_FP_DESC}, {0, 0, 0, 0}}, junctionFilter, 0};
+    281, 1327, 1, {{IDC_FILTER_NEW, IDC_FILTER_DELETE, IDC_FILTER_NAME, IDC_FILTER_DESC}, {0, 0, 0, 0}}, junctionFilter, 0};
 
 DuctModelText DuctModelSummary(const FlowElement *e) {
   DuctModelText t;

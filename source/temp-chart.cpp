@@ -138,19 +138,24 @@ void TempChartCommand(void *d, int id) {
   }
 }
 
-void TempChartChoice(void *d, int id) {
+int ChoosePlotPlace(void *d, int id, int levelId, int zoneId, Level **level, Zone **zone) {
   char name[64];
+  if (id != levelId && id != zoneId) return 0;
+  listSelectedText(dlgItem(d, id), name, (int)sizeof name);
+  if (id == levelId) {
+    *level = FillLevelCombo(dlgItem(d, levelId), name);
+    *zone = FillZoneCombo(dlgItem(d, zoneId), *zone ? (*zone)->name : "", *level);
+  } else {
+    *zone = FillZoneCombo(dlgItem(d, zoneId), name, *level);
+  }
+  return 1;
+}
+
+void TempChartChoice(void *d, int id) {
   if (id == IDC_TC_UNITS) {
     int u = listSelection(dlgItem(d, IDC_TC_UNITS));
     if (u >= 0 && u < UnitCount(UNIT_TEMPERATURE)) S.unit = (int16_t)u;
-  } else if (id == IDC_TC_LEVEL) {
-    listSelectedText(dlgItem(d, IDC_TC_LEVEL), name, (int)sizeof name);
-    S.level = FillLevelCombo(dlgItem(d, IDC_TC_LEVEL), name);
-    S.zone = FillZoneCombo(dlgItem(d, IDC_TC_ZONE), S.zone ? S.zone->name : "", S.level);
-    showZoneNumber(d);
-  } else if (id == IDC_TC_ZONE) {
-    listSelectedText(dlgItem(d, IDC_TC_ZONE), name, (int)sizeof name);
-    S.zone = FillZoneCombo(dlgItem(d, IDC_TC_ZONE), name, S.level);
+  } else if (ChoosePlotPlace(d, id, IDC_TC_LEVEL, IDC_TC_ZONE, &S.level, &S.zone)) {
     showZoneNumber(d);
   }
 }

@@ -45,6 +45,11 @@ void TempChartField(void *dlg, int id);
 /* "Done": the lists go. */
 void TempChartEnd(void);
 
+/* A new selection in a chart dialog's level combo (levelId) or zone combo (zoneId): the
+ * level combo refills both, keeping the zone's name where the new level has it; the zone
+ * combo refills itself. 1 when id was one of the two. */
+int ChoosePlotPlace(void *dlg, int id, int levelId, int zoneId, Level **level, Zone **zone);
+
 /* The chart of the current choices: series, X values and temperatures (K; holes where a
  * record could not be read) of the plotted days, and the options. 0 built; 1 when it
  * cannot be (no SIM file, a day that cannot be positioned, no memory: after its message). */

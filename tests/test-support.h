@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <string>
 
+/* Whether text holds line as one whole line. */
+inline bool hasLine(const std::string &text, const std::string &line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
 struct NvFatalExit {
   int status;
 };

@@ -827,7 +827,7 @@ Filter **scratchFilter(void *r, int) { return &static_cast<ScratchItem *>(r)->fi
 const SchedulePageParams scratchSchedulePage = {DLG_SCHEDULE_PAGE, 1310, 1, scratchSchedule, nullptr,
                                                 SP_REINIT_ON_ACTIVE};
 const FilterPageParams scratchFilterPage = {
-    DLG_FILTER_PAGE, 1310, 1, {{IDC_FP_NEW, IDC_FP_DELETE, IDC_FP_NAME, IDC_FP_DESC}}, scratchFilter, FP_APPLY_NOTHING};
+    DLG_FILTER_PAGE, 1310, 1, {{IDC_FILTER_NEW, IDC_FILTER_DELETE, IDC_FILTER_NAME, IDC_FILTER_DESC}}, scratchFilter, FP_APPLY_NOTHING};
 enum { SCRATCH_SHEET = 26712 };  // the id the driver knows the scratch sheet by
 
 /* The live filters: number, element, loadings (element and relative loading). */

@@ -30,7 +30,7 @@
 
 namespace {
 
-const double g = 9.8055;   // the CFD model's gravity, m/s2
+const double G_CFD = 9.8055;   // the CFD model's gravity, m/s2
 
 /* The opening blocks of the CFD input as incfd reads them: a free line, the ID, then the
  * three ranges each after a free line, a free line and a line not read. */
@@ -463,9 +463,9 @@ TEST(CfdIncfd, BoundaryPressuresAndAirOfTheZone) {
   // out1: the outdoors (P 0, rho 1.25, z 0) lies 1.5 m below the opening; the room is the
   // link's from-node, so the link's wind pressure of 3 Pa (signed from room to outdoors) is a
   // suction of 3 Pa outside the opening.
-  double pOut = 0.0 - 1.25 * ge * 1.5 - 3.0 + (0.0 + 1.5) * g * 1.25;
+  double pOut = 0.0 - 1.25 * ge * 1.5 - 3.0 + (0.0 + 1.5) * G_CFD * 1.25;
   // in1: the hall (P 2, rho 1.19, z 0.5) lies 0.8 m below the opening.
-  double pIn = 2.0 - 1.19 * ge * 0.8 + 0.0 + (0.5 + 0.8) * g * 1.25;
+  double pIn = 2.0 - 1.19 * ge * 0.8 + 0.0 + (0.5 + 0.8) * G_CFD * 1.25;
   EXPECT_NEAR(out->p_bc, pOut, 1e-9);
   EXPECT_NEAR(in->p_bc, pIn, 1e-5);   // heights are single precision
   EXPECT_NEAR(out->pcomputed[1], pOut, 1e-9);
@@ -741,12 +741,12 @@ TEST(CfdPathDp, ReplacedStackTermAndOwnElement) {
   testing::internal::GetCapturedStdout();
   cfdPlace.domainMean = 1.5;
   cfdInp.RHO = 1.25;
-  cfdInp.GRAV = g;
+  cfdInp.GRAV = G_CFD;
   CouplingPath *p = c.path("out1");
   double to = 7.0, from = 8.0;
   cfdLinkTerms(&c.out, &to, &from);
-  // The room is the from-node: its side becomes p_ref - (p_local - (z_amb + dh_other) g RHO).
-  EXPECT_NEAR(from, 1.5 - (5.0 - (0.0 + 1.5) * g * 1.25), 1e-9);
+  // The room is the from-node: its side becomes p_ref - (p_local - (z_amb + dh_other) G_CFD RHO).
+  EXPECT_NEAR(from, 1.5 - (5.0 - (0.0 + 1.5) * G_CFD * 1.25), 1e-9);
   EXPECT_EQ(to, 7.0);
   EXPECT_EQ(c.room.P, 1.5);
   EXPECT_EQ(c.room.flags & AFN_VARP, 0u);   // the room's pressure is given

@@ -25,7 +25,7 @@
 
 namespace {
 
-const double M = 0.12;
+const double M_CHANNEL = 0.12;
 
 /* The grid with the openings and blocks given, species 1 in use when asked; every field set
  * to values that tell the cells apart; the CFD base name in the scratch folder. */
@@ -78,8 +78,8 @@ struct FieldCase {
 };
 
 std::vector<CfdOpeningSpec> channelOpenings(void) {
-  CfdOpeningSpec in = cfdTestOpening(1, CfdRange{1, 1, 1, 2, 1, 2}, CFD_OPEN_MASS, M, 293.0);
-  CfdOpeningSpec out = cfdTestOpening(0, CfdRange{3, 3, 1, 2, 1, 2}, CFD_OPEN_MASS, M, 293.0);
+  CfdOpeningSpec in = cfdTestOpening(1, CfdRange{1, 1, 1, 2, 1, 2}, CFD_OPEN_MASS, M_CHANNEL, 293.0);
+  CfdOpeningSpec out = cfdTestOpening(0, CfdRange{3, 3, 1, 2, 1, 2}, CFD_OPEN_MASS, M_CHANNEL, 293.0);
   in.name = "supply \"A\"";   // the quotes go before Tecplot sees the label
   out.name = "exhaust";
   return {in, out};
@@ -200,7 +200,7 @@ TEST(CfdFieldOut, GeometryOfAnInletOnEachFace) {
       {6, {1, 3, 1, 2, 2, 2}, {{0, 0, 2, 3, 0, 2}, {0, 2, 2, 3, 2, 2}, {0, 0, 2, 0, 2, 2}, {3, 0, 2, 3, 2, 2}}},
   };
   for (const GeoCase &c : cases) {
-    FieldCase g({cfdTestOpening(1, c.cells, CFD_OPEN_MASS, M, 293.0)}, {}, 0);
+    FieldCase g({cfdTestOpening(1, c.cells, CFD_OPEN_MASS, M_CHANNEL, 293.0)}, {}, 0);
     ASSERT_EQ(cfdInlets.TY[1], c.side);
     FILE *dat = cfd_dat_open(FieldCase::path(".dat").c_str());
     cfd_write_tecplot(dat, 1);

@@ -18,8 +18,8 @@
 
 namespace {
 
-const double PB = 101325.0, R_AIR = 287.055, G = 9.80665;
-double rhoAt(double T) { return PB / (R_AIR * T); }
+const double P_ATM = 101325.0, R_DRY = 287.055, G = 9.80665;
+double rhoAt(double T) { return P_ATM / (R_DRY * T); }
 
 struct SolverChoice {
   int method;  // afcalc

@@ -43,17 +43,17 @@ struct PcgRig {
 };
 
 /* A contaminant solver record over a test system (all N rows unknown unless m given). */
-struct SasnRig {
+struct SparseSolverRig {
   TestSystem s;
   SasnSolver sv;
   std::vector<double> b, x;
-  SasnRig(TestSystem sys, int method, int m, int maxi, float rel, float abs, float relax) : s(std::move(sys)) {
+  SparseSolverRig(TestSystem sys, int method, int m, int maxi, float rel, float abs, float relax) : s(std::move(sys)) {
     sasn_reset(&sv);
     sasn_setup(&sv, s.n, m, (int)s.ija.size(), idx_view(s.ija), method, maxi, rel, abs, relax, nullptr);
     b = s.rhs;
     x.assign(s.n, 0.0);
   }
-  ~SasnRig() { sasn_free(&sv); }
+  ~SparseSolverRig() { sasn_free(&sv); }
 };
 
 }  // namespace
@@ -191,7 +191,7 @@ TEST(SaBcg, ExactStartOnALaterCallIsAccepted) {
   s.at(1, 1) = 4;
   s.solution = {0.5};
   test_finish(s);
-  SasnRig rig(s, SASN_BCG, 1, 0, 1e-6f, 1e-12f, 1.0f);
+  SparseSolverRig rig(s, SASN_BCG, 1, 0, 1e-6f, 1e-12f, 1.0f);
   std::vector<double> values = rig.s.sa;
   rig.sv.values = idx_view(values);
   ReportCapture cap;
@@ -230,7 +230,7 @@ TEST(SaBcg, RandomNonSymmetricSystemsConverge) {
   for (unsigned seed = 1; seed <= 4; seed++) {
     SCOPED_TRACE(seed);
     const float rel = 1e-9f;
-    SasnRig rig(test_random_system(100, 3, false, seed), SASN_BCG, 100, 0, rel, 1e-15f, 1.0f);
+    SparseSolverRig rig(test_random_system(100, 3, false, seed), SASN_BCG, 100, 0, rel, 1e-15f, 1.0f);
     EXPECT_EQ(rig.sv.maxi, 110);  // N + 10 whatever the run control says
     std::vector<double> values = rig.s.sa;
     solver_stats_reset();
@@ -242,7 +242,7 @@ TEST(SaBcg, RandomNonSymmetricSystemsConverge) {
 }
 
 TEST(SaBcg, ZeroRightSideOnFirstCallLeavesTheMatrixUnscaled) {
-  SasnRig rig(test_random_system(10, 2, false, 3), SASN_BCG, 10, 0, 1e-6f, 1e-12f, 1.0f);
+  SparseSolverRig rig(test_random_system(10, 2, false, 3), SASN_BCG, 10, 0, 1e-6f, 1e-12f, 1.0f);
   for (auto &v : rig.b) v = 0.0;
   std::vector<double> values = rig.s.sa;
   rig.sv.values = idx_view(values);
@@ -255,7 +255,7 @@ TEST(SaBcg, NegativeComponentIsClippedAndRejected) {
   TestSystem s = test_random_system(12, 2, false, 4);
   s.solution[3] = -0.5;
   test_finish(s);
-  SasnRig rig(s, SASN_BCG, 12, 0, 1e-8f, 1e-12f, 1.0f);
+  SparseSolverRig rig(s, SASN_BCG, 12, 0, 1e-8f, 1e-12f, 1.0f);
   std::vector<double> values = rig.s.sa;
   rig.sv.values = idx_view(values);
   EXPECT_EQ(sa_bcg(&rig.sv, 1, 1e-8f, idx_view(rig.b), idx_view(rig.x)), 0);
@@ -267,7 +267,7 @@ TEST(SaSor, GaussSeidelOnADiagonalSystemStopsAfterTheSecondSweep) {
   TestSystem s = test_random_system(6, 0, false, 5);
   for (int i = 1; i <= 6; i++) s.at(i, i) = 0.5 * i;
   test_finish(s);
-  SasnRig rig(s, SASN_SOR, 6, 50, 1e-6f, 0.0f, 1.0f);
+  SparseSolverRig rig(s, SASN_SOR, 6, 50, 1e-6f, 0.0f, 1.0f);
   std::vector<double> values = rig.s.sa;
   ASSERT_EQ(slae_setup_n(&rig.sv, idx_view(values)), 0);
   solver_stats_reset();
@@ -278,7 +278,7 @@ TEST(SaSor, GaussSeidelOnADiagonalSystemStopsAfterTheSecondSweep) {
 }
 
 TEST(SaSor, StopsAtItsSweepLimitSilently) {
-  SasnRig rig(test_random_system(40, 3, false, 6), SASN_SOR, 40, 3, 1e-12f, 0.0f, 1.0f);
+  SparseSolverRig rig(test_random_system(40, 3, false, 6), SASN_SOR, 40, 3, 1e-12f, 0.0f, 1.0f);
   std::vector<double> values = rig.s.sa;
   slae_setup_n(&rig.sv, idx_view(values));
   solver_stats_reset();

@@ -194,6 +194,7 @@ TEST(AchFile, TwoWaySecondFlowIsPathAndAnImbalanceWarns) {
   runPlan.listStep = 3600;
   std::string dir = makeScratchFolder("ach");
   snprintf(_pdir, sizeof _pdir, "%s/", dir.c_str());
+  _pdrive[0] = '\0';   // the folder is a full path
   snprintf(_prjname, sizeof _prjname, "%s", "room");
   AfLink *fan = afLinkList, *leak = afLinkList->next;
   fan->F0 = 0.12;

@@ -11,7 +11,7 @@
 namespace {
 
 const SketchPalette Pal = defaultSketchPalette();
-const int BG = 39, DRAW = 5, ERR = 2, HIBACK = 13, RED = 2, GREEN = 16;
+const int BG = 39, DRAW = 5, ERR = 2, HIBACK = 13, RED_INDEX = 2, GREEN = 16;
 
 TEST(CellPaint, BackgroundRules) {
   CellBackgroundView zones = {1, 0, 0, 0}, plain = {0, 0, 0, 0}, below = {1, 1, 1, 0};
@@ -29,13 +29,13 @@ TEST(CellPaint, BackgroundRules) {
       {{BG, 0, 1, 140, 0, -1}, &zones, {BG, -1, 0}, "zone colour past the table"},
       {{BG, 0, 1, -9, 0, -1}, &zones, {BG, -1, 0}, "zone colour below -1"},
       {{BG, 0, 0, GREEN, 0, -1}, &zones, {BG, -1, 0}, "no zone record"},
-      {{BG, 1, 0, -1, 1, RED}, &below, {HIBACK, RED, 1}, "selected over a red zone below"},
-      {{BG, 0, 0, -1, 1, RED}, &below, {BG, RED, 1}, "plain cell over a red zone below"},
-      {{BG, 0, 1, GREEN, 1, RED}, &below, {BG, RED, 1}, "this level's zone not drawn in that mode"},
+      {{BG, 1, 0, -1, 1, RED_INDEX}, &below, {HIBACK, RED_INDEX, 1}, "selected over a red zone below"},
+      {{BG, 0, 0, -1, 1, RED_INDEX}, &below, {BG, RED_INDEX, 1}, "plain cell over a red zone below"},
+      {{BG, 0, 1, GREEN, 1, RED_INDEX}, &below, {BG, RED_INDEX, 1}, "this level's zone not drawn in that mode"},
       {{BG, 0, 1, GREEN, 1, -1}, &below, {BG, -1, 0}, "zone below without colour"},
       {{BG, 0, 1, GREEN, 1, 3000}, &below, {BG, -1, 0}, "zone below with a colour past the table"},
-      {{BG, 0, 0, -1, 1, RED}, &belowNoZones, {BG, -1, 0}, "zone colouring off"},
-      {{BG, 0, 1, GREEN, 1, RED}, &revealOnly, {GREEN, -1, 1}, "reveal without zones below"},
+      {{BG, 0, 0, -1, 1, RED_INDEX}, &belowNoZones, {BG, -1, 0}, "zone colouring off"},
+      {{BG, 0, 1, GREEN, 1, RED_INDEX}, &revealOnly, {GREEN, -1, 1}, "reveal without zones below"},
       {{ERR, 0, 1, GREEN, 0, -1}, &zones, {ERR, -1, 1}, "error cell"},
       {{DRAW, 0, 1, GREEN, 0, -1}, &zones, {DRAW, -1, 1}, "traced cell"},
       {{DRAW, 0, 1, GREEN, 0, -1}, &traced, {GREEN, -1, 1}, "trace hidden in the cursor cell"},
@@ -57,13 +57,13 @@ TEST(CellPaint, BackgroundPixels) {
     CellBackground bg;
     const char *rows;  // the 9 x 9 buffer: f fill, h half, . untouched
   } cases[] = {
-      {8, 1, 0, {GREEN, RED, 1},
+      {8, 1, 0, {GREEN, RED_INDEX, 1},
        ".hhhhffff .hhhhffff .hhhhffff .hhhhffff .hhhhffff .hhhhffff .hhhhffff .hhhhffff ......... "},
-      {3, 2, 2, {GREEN, RED, 1},
+      {3, 2, 2, {GREEN, RED_INDEX, 1},
        "......... ......... ..hff.... ..hff.... ..hff.... ......... ......... ......... ......... "},
       {5, 6, 6, {GREEN, -1, 1},  // clipped at the buffer's edge
        "......... ......... ......... ......... ......... ......... ......fff ......fff ......fff "},
-      {1, 4, 4, {GREEN, RED, 1},
+      {1, 4, 4, {GREEN, RED_INDEX, 1},
        "......... ......... ......... ......... ....h.... ......... ......... ......... ......... "},
       {1, 4, 4, {GREEN, -1, 1},
        "......... ......... ......... ......... ....f.... ......... ......... ......... ......... "},

@@ -13,22 +13,10 @@
 
 #include "chart-window.h"
 #include "error-trap.h"
+#include "test-canvas.h"
 #include "test-support.h"
 
 namespace {
-
-struct Canvas {
-  std::vector<uint32_t> px;
-  PixelBuffer buf;
-  Canvas(int w, int h) : px((size_t)w * h, 0xABCDEF), buf{px.data(), w, h, w} {}
-  uint32_t at(int x, int y) const { return px[(size_t)y * buf.width + x]; }
-  int count(uint32_t c, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = std::max(0, y0); y <= std::min(buf.height - 1, y1); y++)
-      for (int x = std::max(0, x0); x <= std::min(buf.width - 1, x1); x++) n += at(x, y) == c;
-    return n;
-  }
-};
 
 int biasMinutes = 0;
 int testBias() { return biasMinutes; }
@@ -93,7 +81,7 @@ TEST(ChartKit, TimeAxisFromEightReadsAlikeUnderAnyZoneBias) {
     EXPECT_EQ(x[0], 28800.0 + XrtZoneOffset()) << "08:00 plus the offset";
     ChartLayout l = XrtLayout(c);
     labels[k] = l.x.labels;
-    Canvas cv(640, 400);
+    TestCanvas cv(640, 400);
     XrtPaint(c, cv.buf);
     pixels[k] = cv.px;
     // The series' first vertex (y 0) sits at the plot's left bottom corner.
@@ -123,6 +111,26 @@ TEST(ChartKit, TimeLabelsAndTimeBase) {
   for (const Case &c : cases) EXPECT_EQ(XrtTimeLabel(c.value, c.offset, c.format), c.want) << c.value;
 }
 
+TEST(ChartKit, HourlyTicksOverDaysWidenToHoursThatDivideADay) {
+  Bias bias(-60);
+  XrtHandle c = XrtChartCreate("NorvelChart", 640, 400);
+  std::vector<double> x, y;
+  for (int i = 0; i <= 3 * 144; i++) {
+    x.push_back(XrtTimeToValue(c, (int64_t)(XrtZoneOffset() + 600 * i)));
+    y.push_back(i % 5);
+  }
+  XrtDataSet *set = dataOf({x}, {y});
+  XrtSetValues(c, {{768, set}, {17152, 3}, {3076, "%H"}, {1809, 3600.0}});
+  XrtDataDestroy(set);
+  ChartLayout l = XrtLayout(c);
+  ASSERT_GE(l.x.ticks.size(), 4u);
+  EXPECT_LE(l.x.ticks.size(), 25u) << "not one every hour";
+  EXPECT_EQ(std::fmod(86400, l.x.step), 0) << l.x.step;
+  EXPECT_EQ(l.x.labels[0], "00");
+  for (const std::string &label : l.x.labels) EXPECT_EQ(std::stoi(label) % (int)(l.x.step / 3600), 0) << label;
+  XrtChartFree(c);
+}
+
 TEST(ChartKit, SecondYAxisAndLegendBesideThePlot) {
   XrtHandle c = XrtChartCreate("AirflowChart", 640, 400);
   XrtDataSet *flows = dataOf({{0, 10}}, {{0, 10}});
@@ -147,7 +155,7 @@ TEST(ChartKit, SecondYAxisAndLegendBesideThePlot) {
   EXPECT_NEAR(l.y.hi, 10, 1e-9);
   EXPECT_NEAR(l.y2.hi, 1000, 1e-9);
   EXPECT_NEAR(l.y2.lo, 500, 1e-9);
-  Canvas cv(640, 400);
+  TestCanvas cv(640, 400);
   XrtPaint(c, cv.buf);
   // The first line rises corner to corner on its axis; the second falls from the top to
   // the middle on its own (they cross at x 5).
@@ -173,7 +181,7 @@ TEST(ChartKit, LogAxisLeavesZeroOutAsAHole) {
   ChartLayout l = XrtLayout(c);
   EXPECT_NEAR(l.y.lo, 0, 1e-12);
   EXPECT_NEAR(l.y.hi, 3, 1e-12);
-  Canvas cv(400, 300);
+  TestCanvas cv(400, 300);
   XrtPaint(c, cv.buf);
   auto mid = [&](double x0, double y0, double x1, double y1) {
     int x = (pixelX(l, x0) + pixelX(l, x1)) / 2, y = (pixelY(l.y, l, y0) + pixelY(l.y, l, y1)) / 2;
@@ -206,7 +214,7 @@ TEST(ChartKit, ValueLabelsTakeTheNumbersPlace) {
   XrtDataDestroy(set);
   ChartLayout l = XrtLayout(c);
   EXPECT_EQ(l.x.labels, (std::vector<std::string>{"Mon", "Tue", "Wed"}));
-  Canvas cv(400, 300), none(400, 300);
+  TestCanvas cv(400, 300), none(400, 300);
   XrtPaint(c, cv.buf);
   for (double v : {1.0, 2.0, 3.0}) {
     int x = pixelX(l, v);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart-paint.h"
+#include "test-canvas.h"
 
 namespace {
 
@@ -136,22 +137,6 @@ TEST(ChartModel, TickLabels) {
 
 /* A chart's pixels with fixed 0..10 axes, no grid and no titles: where the mapping puts a
  * value is known from the layout alone. */
-struct Canvas {
-  int w, h;
-  std::vector<uint32_t> px;
-  PixelBuffer buf;
-  Canvas(int width, int height) : w(width), h(height), px((size_t)width * height, 0xABCDEF) {
-    buf = PixelBuffer{px.data(), w, h, w};
-  }
-  uint32_t at(int x, int y) const { return px[(size_t)y * w + x]; }
-  int count(uint32_t c, int x0, int y0, int x1, int y1) const {  // inclusive box
-    int n = 0;
-    for (int y = std::max(0, y0); y <= std::min(h - 1, y1); y++)
-      for (int x = std::max(0, x0); x <= std::min(w - 1, x1); x++) n += at(x, y) == c;
-    return n;
-  }
-};
-
 const uint32_t RED = 0xFF0000, BLUE = 0x0000FF;
 
 Chart fixedChart() {
@@ -176,7 +161,7 @@ TEST(ChartPaint, TwoSeriesWhereTheMappingPutsThem) {
   // A diagonal line beyond the right end (clipped) and one square marker at (5, 5).
   c.series.push_back(seriesOf({0, 20}, {0, 20}, RED, CHART_SOLID, CHART_NO_MARKER));
   c.series.push_back(seriesOf({5}, {5}, BLUE, CHART_NO_LINE, CHART_SQUARE));
-  Canvas cv(200, 150);
+  TestCanvas cv(200, 150);
   ChartLayout l = PaintChart(c, cv.buf);
   ASSERT_LT(l.left, l.right);
   ASSERT_LT(l.top, l.bottom);
@@ -203,7 +188,7 @@ TEST(ChartPaint, TwoSeriesWhereTheMappingPutsThem) {
 TEST(ChartPaint, HolesBreakTheLineAndLoneSamplesShow) {
   Chart c = fixedChart();
   c.series.push_back(seriesOf({1, 2, 3, 5, 6, 8}, {5, CHART_HOLE, 5, 5, NaN, 5}, RED, CHART_SOLID, CHART_NO_MARKER));
-  Canvas cv(220, 160);
+  TestCanvas cv(220, 160);
   ChartLayout l = PaintChart(c, cv.buf);
   auto px = [&](double v) { return (int)std::lround(l.left + v / 10 * (l.right - l.left)); };
   int y = (int)std::lround(l.bottom - 0.5 * (l.bottom - l.top));
@@ -220,7 +205,7 @@ TEST(ChartPaint, LogAxisPutsDecadesEvenly) {
   c.x.log = true;
   c.y = axisOf(false, true, 0, 1);
   c.series.push_back(seriesOf({1e-8, 1e-7, 1e-6, 1e-5}, {0.5, 0.5, 0.5, 0.5}, RED, CHART_NO_LINE, CHART_DOT));
-  Canvas cv(300, 200);
+  TestCanvas cv(300, 200);
   ChartLayout l = PaintChart(c, cv.buf);
   EXPECT_NEAR(l.x.lo, -8, 1e-12);
   EXPECT_NEAR(l.x.hi, -5, 1e-12);
@@ -256,7 +241,7 @@ TEST(ChartPaint, AnyDataAtAnySizeDrawsWithinTheBuffer) {
 }  // namespace
 
 TEST(ChartPaint, UnitNamesBeyondAsciiShowInTheirNearestForm) {
-  Canvas a(64, 8), b(64, 8);
+  TestCanvas a(64, 8), b(64, 8);
   PaintChartText(a.buf, 0, 0, "\xB5m m\xB2 m\xB3", RED);
   PaintChartText(b.buf, 0, 0, "um m2 m3", RED);
   EXPECT_GT(a.count(RED, 0, 0, 63, 7), 0);

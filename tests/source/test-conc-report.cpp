@@ -76,7 +76,7 @@ protected:
     EXPECT_EQ(SimResults.day, shown);   // the shown step is current again
     EXPECT_EQ(ResultsState.timeIndex, shownStep);
     EXPECT_EQ(SimResults.timw.time, SimResults.simt[shownStep]);
-    return readFileBytes(path);
+    return readTextFile(path);   // text mode: CR LF on Windows
   }
   int shown = 0, shownStep = 0;
 };
@@ -207,7 +207,7 @@ TEST_F(ConcReport, ColumnLimit) {
     FILE *f = CreateReportFile(path.c_str());
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(ExportAllZoneConc(f, path.c_str(), 1, 0, 12, c.to), 0);
-    std::string text = readFileBytes(path);
+    std::string text = readTextFile(path);   // text mode: CR LF on Windows
     size_t lines = 0, at = 0;
     while ((at = text.find('\n', at)) != std::string::npos) {
       size_t start = text.rfind('\n', at - 1);

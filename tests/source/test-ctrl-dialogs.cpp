@@ -27,7 +27,7 @@
 
 namespace {
 
-void openDialog(int id, PlainDialog &d, void *param) {
+void openCtrlDialog(int id, PlainDialog &d, void *param) {
   if (id == DLG_ZONE_SENSOR) ZoneSensorOpen(&d, static_cast<SensorEdit *>(param));
   else if (id == DLG_PATH_SENSOR) PathSensorOpen(&d, static_cast<SensorEdit *>(param));
   else if (id == DLG_DAY_SCHEDULE) DayDlgOpen(&d, static_cast<DayScheduleEdit *>(param));
@@ -36,7 +36,7 @@ void openDialog(int id, PlainDialog &d, void *param) {
 }
 
 struct CtrlDialogs : ::testing::Test {
-  DialogScript script{openDialog};
+  DialogScript script{openCtrlDialog};
   ReportCapture reports;
   void SetUp() override { startEditorSession("ctrl-dialogs"); }
   void TearDown() override {
@@ -282,7 +282,7 @@ void queueNewDay(DialogScript &script, const char *name, float from, float to) {
       e->rec.ctvl[0] = from;
       e->rec.ctvl[1] = to;
     }
-    openDialog(id, d, param);
+    openCtrlDialog(id, d, param);
   };
   script.then(DLG_DAY_SCHEDULE, [name](PlainDialog &d) {
     d.type(IDC_DAY_NAME, name);

@@ -30,7 +30,7 @@ namespace {
 
 namespace sb = simbuild;
 
-const char *const speciesText =
+const char *const chartSpeciesText =
     "1 ! contaminants:\n  1\n1 ! species:\n"
     "  1 1 0 44.0 0 0 0 2e-05 0.001 1000 0 %d 0 0 0 0 CO2\ncarbon dioxide\n-999\n";
 
@@ -47,7 +47,7 @@ struct Occ {
  * type), occupant 3 without a schedule on day type 1 when noDayType1. */
 std::string project(const std::vector<std::string> &schedules, int unit = 0, bool noDayType1 = false) {
   char species[512];
-  snprintf(species, sizeof species, speciesText, unit);
+  snprintf(species, sizeof species, chartSpeciesText, unit);
   std::string occ = std::to_string(schedules.size()) + " ! occupancy schedules:\n";
   for (size_t k = 0; k < schedules.size(); k++) {
     int points = 0;

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::map<std::string, std::string> project() {
+std::map<std::string, std::string> filterProject() {
   return {{"filter elements", "3 ! filter elements:\n1 cef 0.1 0.02 50 0 0 FltA\nfirst\n  1\n  CO2 0.5\n"
                               "2 cef 0.1 0.02 50 0 0 FltB\nsecond\n  1\n  CO2 0.25\n"
                               "3 spf 0.1 0.02 50 0 0 FltSup\nboth\n2\n 1 2\n-999\n"},
@@ -116,7 +116,7 @@ struct FilterDialogScript {
 struct FilterTest : ::testing::Test {
   void SetUp() override {
     startEditorSession("filters");
-    ASSERT_EQ(readProjectText(testCaseFileName("flt-", ".prj"), projectText(project())), 0);
+    ASSERT_EQ(readProjectText(testCaseFileName("flt-", ".prj"), projectText(filterProject())), 0);
     ASSERT_EQ(FltLst.count, 2);
     ASSERT_EQ(FreeFilterLoadingCount(), 0);
   }
@@ -313,7 +313,7 @@ TEST_F(FilterTest, SuperChainEditedFitsItsFilters) {
 /* ---- the Filter page ---- */
 
 Filter **filterField(void *record, int) { return static_cast<Filter **>(record); }
-const FilterPageParams page112 = {DLG_FILTER_PAGE, 1310, 1, {{IDC_FP_NEW, IDC_FP_DELETE, IDC_FP_NAME, IDC_FP_DESC}},
+const FilterPageParams page112 = {DLG_FILTER_PAGE, 1310, 1, {{IDC_FILTER_NEW, IDC_FILTER_DELETE, IDC_FILTER_NAME, IDC_FILTER_DESC}},
                                   filterField, FP_APPLY_NOTHING};
 
 struct FilterPageTest : FilterTest {
@@ -344,17 +344,17 @@ TEST_F(FilterPageTest, DeleteNewCancelKeepsTheOldFilterOnly) {
   script.choose("FltB", 1);
   PlainDialog d;
   FilterPageOpen(&d, &page112, &copy);
-  EXPECT_EQ(d.text(IDC_FP_NEW), "Edit Filter");
-  EXPECT_EQ(d.text(IDC_FP_NAME), "FltA");
-  FilterPageCommand(&d, &page112, &copy, &s, IDC_FP_DELETE);
+  EXPECT_EQ(d.text(IDC_FILTER_NEW), "Edit Filter");
+  EXPECT_EQ(d.text(IDC_FILTER_NAME), "FltA");
+  FilterPageCommand(&d, &page112, &copy, &s, IDC_FILTER_DELETE);
   EXPECT_EQ(copy, nullptr);
-  EXPECT_EQ(d.text(IDC_FP_NEW), "New Filter");
-  EXPECT_EQ(d.text(IDC_FP_NAME), "<none>");
-  EXPECT_EQ(d.enabled(IDC_FP_DELETE), 0);
-  FilterPageCommand(&d, &page112, &copy, &s, IDC_FP_NEW);
+  EXPECT_EQ(d.text(IDC_FILTER_NEW), "New Filter");
+  EXPECT_EQ(d.text(IDC_FILTER_NAME), "<none>");
+  EXPECT_EQ(d.enabled(IDC_FILTER_DELETE), 0);
+  FilterPageCommand(&d, &page112, &copy, &s, IDC_FILTER_NEW);
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->nr, 3);
-  EXPECT_EQ(d.text(IDC_FP_NAME), "FltB");
+  EXPECT_EQ(d.text(IDC_FILTER_NAME), "FltB");
   FilterPageEnded(&s, 0);  // Cancel
   EXPECT_EQ(FltLst.vec[3], nullptr);
   EXPECT_EQ(FltLst.vec[1], stored);
@@ -369,9 +369,9 @@ TEST_F(FilterPageTest, DeleteNewDeleteOkFreesBoth) {
   script.choose("FltB", 1);
   PlainDialog d;
   FilterPageOpen(&d, &page112, &copy);
-  FilterPageCommand(&d, &page112, &copy, &s, IDC_FP_DELETE);
-  FilterPageCommand(&d, &page112, &copy, &s, IDC_FP_NEW);
-  FilterPageCommand(&d, &page112, &copy, &s, IDC_FP_DELETE);
+  FilterPageCommand(&d, &page112, &copy, &s, IDC_FILTER_DELETE);
+  FilterPageCommand(&d, &page112, &copy, &s, IDC_FILTER_NEW);
+  FilterPageCommand(&d, &page112, &copy, &s, IDC_FILTER_DELETE);
   EXPECT_EQ(copy, nullptr);
   FilterPageApply(&page112);
   FilterPageEnded(&s, 1);  // OK: the item is stored without filter
@@ -388,7 +388,7 @@ TEST_F(FilterPageTest, ApplyThenARefusingPageThenCancelKeepsTheStoredFilter) {
   FilterPageState s;
   PlainDialog d;
   FilterPageOpen(&d, &page112, &copy);
-  FilterPageCommand(&d, &page112, &copy, &s, IDC_FP_DELETE);
+  FilterPageCommand(&d, &page112, &copy, &s, IDC_FILTER_DELETE);
   FilterPageApply(&page112);  // OK pressed: this page applies, a later page refuses
   EXPECT_EQ(FltLst.vec[2], stored);
   FilterPageEnded(&s, 0);     // then Cancel
@@ -404,8 +404,8 @@ TEST_F(FilterPageTest, EditFilterChangesStayOnCancel) {
   script.choose("FltB", 1);
   PlainDialog d;
   FilterPageOpen(&d, &page112, &copy);
-  FilterPageCommand(&d, &page112, &copy, &s, IDC_FP_NEW);
-  EXPECT_EQ(d.text(IDC_FP_NAME), "FltB");
+  FilterPageCommand(&d, &page112, &copy, &s, IDC_FILTER_NEW);
+  EXPECT_EQ(d.text(IDC_FILTER_NAME), "FltB");
   FilterPageEnded(&s, 0);
   EXPECT_EQ(FltLst.vec[1]->elem, element("FltB"));
 }

@@ -31,7 +31,7 @@ std::string pathLine(int nr, const char *flagsFromTo, int ahs, int icn, float wa
   return t;
 }
 
-std::map<std::string, std::string> project() {
+std::map<std::string, std::string> findReplaceProject() {
   std::string paths = "9 ! flow paths:\n";
   paths += pathLine(1, "1 1 -1", 0, 23, 90) + pathLine(2, "0 1 2", 0, 23, 0) + pathLine(3, "0 2 -1", 0, 23, 270);
   paths += pathLine(4, "16 3 4", 0, 0, 0) + pathLine(5, "32 -1 4", 0, 0, 0) + pathLine(6, "64 3 -1", 0, 0, 0);
@@ -73,7 +73,7 @@ struct FrTest : ::testing::Test {
   void SetUp() override {
     warnings.clear();
     startEditorSession("find-replace");
-    ASSERT_EQ(readProjectText(testCaseFileName("fr-", ".prj"), projectText(project())), 0);
+    ASSERT_EQ(readProjectText(testCaseFileName("fr-", ".prj"), projectText(findReplaceProject())), 0);
     ReportCapture quiet;  // the zones drawn without walls are not enclosed
     ForgetLevels();
     SetCurrentLevel(LevFirst);

@@ -34,7 +34,7 @@ protected:
   void TearDown() override {
     AirflowDlgClose(&s);
     if (SimFileIsOpen()) CloseSimFile();
-    AirflowChartMemoryLimit = 0;
+    XrtFailPlotAllocation(0);
     endEditorSession();
   }
   /* A run of the project with junction 1's leak as link 6; opened. */
@@ -357,18 +357,20 @@ TEST_F(FlowChart, FaultsLeaveTheChartAndTheEditor) {
   EXPECT_EQ(OListCount(s.items), 1);
   AirflowChartData c;
   ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
-  AirflowChartMemoryLimit = 100;
   AirflowDlgCheck(&d, &s, IDC_AFC_DP);
-  AirflowChartData kept = c;
-  EXPECT_EQ(LoadAirflowChartData(s, &c), -1);
-  EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
-  EXPECT_EQ(cap.count("ERROR"), 1);
-  EXPECT_EQ(c.dp.count, 0);
-  EXPECT_EQ(c.x, kept.x);
-  AirflowChartMemoryLimit = 0;
+  const std::vector<double> keptX = c.x.values(), keptY = c.flows.y.values();
+  for (int n : {1, 2, 3}) {   // the X, flow and pressure arrays
+    XrtFailPlotAllocation(n);
+    EXPECT_EQ(LoadAirflowChartData(s, &c), -1) << n;
+    EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
+    EXPECT_EQ(cap.count("ERROR"), n);
+    EXPECT_EQ(c.dp.count, 0);
+    EXPECT_EQ(c.x.values(), keptX);
+  }
+  XrtFailPlotAllocation(0);
   AirflowDlgInsert(&s, 99, 9, "p   9: none");
   EXPECT_EQ(LoadAirflowChartData(s, &c), -1);
-  EXPECT_EQ(c.flows.y, kept.flows.y);
+  EXPECT_EQ(c.flows.y.values(), keptY);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ protected:
     EXPECT_NE(f, nullptr);
     if (!f) return "";
     EXPECT_EQ(writer(f, path.c_str()), expect);
-    return readFileBytes(path);
+    return readTextFile(path);   // text mode: CR LF on Windows
   }
   /* The shown step is day 10, 09:00 (index 3) again, its records in the step buffers. */
   static void expectShownStep() {

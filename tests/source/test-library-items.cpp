@@ -21,10 +21,10 @@
 namespace {
 
 std::vector<std::string> asked;
-int answer;
+int libraryAnswer;
 int recordQuestion(const char *text) {
   asked.push_back(text);
-  return answer;
+  return libraryAnswer;
 }
 
 struct LibraryItemsTest : ::testing::Test {
@@ -34,7 +34,7 @@ struct LibraryItemsTest : ::testing::Test {
     FreeLibraryData();
     NewLibraryPool();
     asked.clear();
-    answer = 0;
+    libraryAnswer = 0;
     LibraryQuestion = recordQuestion;
   }
   void TearDown() override {
@@ -87,7 +87,7 @@ TEST_F(LibraryItemsTest, ADifferentSpeciesIsAskedAboutOnceAndNoKeepsTheProjects)
   EXPECT_FLOAT_EQ(mine->molwt, 40.0f);
   // Yes copies the library's species over the project's.
   asked.clear();
-  answer = 1;
+  libraryAnswer = 1;
   CopySourceElement(breath, COPY_TO_PROJECT);
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_FLOAT_EQ(mine->molwt, libCo2->molwt);

@@ -360,12 +360,12 @@ TEST_F(PathSheetTest, DeletedFilterStaysWhenTheSheetIsCancelled) {
   path.filter = f;
   FilterPageState state;
   FilterPageOpen(&d, &PathFilterPage, &path);
-  EXPECT_EQ(d.text(IDC_FP_NAME), "Mesh");
+  EXPECT_EQ(d.text(IDC_FILTER_NAME), "Mesh");
   ItemQuestion = [](const char *) { return 1; };
-  FilterPageCommand(&d, &PathFilterPage, &path, &state, IDC_FP_DELETE);
+  FilterPageCommand(&d, &PathFilterPage, &path, &state, IDC_FILTER_DELETE);
   ItemQuestion = nullptr;
   EXPECT_EQ(path.filter, nullptr);
-  EXPECT_EQ(d.text(IDC_FP_NAME), "<none>");
+  EXPECT_EQ(d.text(IDC_FILTER_NAME), "<none>");
   FilterPageEnded(&state, 0);
   EXPECT_EQ(FltLst.vec[1], f);  // kept
 }

@@ -15,15 +15,15 @@
 
 namespace {
 
-std::vector<std::string> asked;
+std::vector<std::string> askedNames;
 int record(const char *q) {
-  asked.push_back(q);
+  askedNames.push_back(q);
   return 1;
 }
 
 struct OptionsTest : ::testing::Test {
   void SetUp() override {
-    asked.clear();
+    askedNames.clear();
     startEditorSession("options");
   }
   void TearDown() override { endEditorSession(); }
@@ -75,7 +75,7 @@ TEST_F(OptionsTest, ANewSizeReallocatesAndKeepsEveryIcon) {
   EXPECT_EQ(SketchGrid.cols, 100);
   EXPECT_EQ(PrjRunControl.cols, 100);
   EXPECT_EQ(SketchGrid.cur.sketch(70, 3), 42);
-  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(askedNames.empty());
 }
 
 TEST_F(OptionsTest, OnlyTheTemperatureUnitKeepsTheArraysAndAsksNothing) {
@@ -86,7 +86,7 @@ TEST_F(OptionsTest, OnlyTheTemperatureUnitKeepsTheArraysAndAsksNothing) {
   EXPECT_EQ(ApplyProjectOptions(o, record), 0);
   EXPECT_EQ(&SketchGrid.cur.sketch(1, 1), before);
   EXPECT_EQ(PrjRunControl.uT, 2);
-  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(askedNames.empty());
 }
 
 }  // namespace

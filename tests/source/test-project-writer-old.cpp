@@ -40,10 +40,6 @@ struct OldWriterTest : ::testing::Test {
   }
 };
 
-bool hasLine(const std::string &text, const std::string &line) {
-  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
 /* The line after the first line that equals head. */
 std::string lineAfter(const std::string &text, const std::string &head) {
   size_t at = ("\n" + text).find("\n" + head + "\n");

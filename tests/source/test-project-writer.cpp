@@ -31,10 +31,6 @@ struct WriterTest : ::testing::Test {
   }
 };
 
-bool hasLine(const std::string &text, const std::string &line) {
-  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
 TEST_F(WriterTest, AnEmptyProjectWritesEverySectionEmpty) {
   std::string empty = projectText({{"contaminants", "0 ! contaminants:\n0 ! species:\n-999\n"},
                                    {"flow elements", "0 ! flow elements:\n-999\n"},

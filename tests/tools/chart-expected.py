@@ -23,42 +23,14 @@ checked. A series file holds, per series:
 Each expected series must also match the dump's series of that label point for point
 (relative 1e-4), so that a wrong value cannot pass by landing on another line. Exits 1 with
 the mismatches listed."""
-import math, re, struct, sys, zlib
+import importlib.util, math, os, re, sys
 
-
-def read_png(path):
-    data = open(path, 'rb').read()
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        sys.exit('%s: not a PNG file' % path)
-    pos, idat, w = 8, b'', 0
-    while pos < len(data):
-        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b'IHDR':
-            w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
-            if depth != 8 or ctype not in (2, 6):
-                sys.exit('%s: 8-bit RGB or RGBA expected' % path)
-            bpp = 3 if ctype == 2 else 4
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + n
-    raw, rows, prev, stride = zlib.decompress(idat), [], None, w * bpp
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i] if prev else 0
-            c = prev[i - bpp] if prev and i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
-        prev = line
-    return rows
+# The PNG reader of the sketchpad's checker.
+_spec = importlib.util.spec_from_file_location(
+    'sketch_expected', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sketch-expected.py'))
+_sketch = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_sketch)
+read_png = _sketch.read_png
 
 
 def read_dump(path):

@@ -10,10 +10,19 @@ run() { ${NV_RUNNER:-} "$@"; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
+# fixture NAME SOURCE.prj [AWK]: the project NAME.prj run by check, SOURCE edited by the awk
+# program (variable prev holds the line before), with the weather file it names.
+fixture() {
+  local name=$1 src=$2 edit=${3:-'{ print }'}
+  awk "{ line = \$0 } $edit { prev = line }" "$src" >"$tmp/$name.prj"
+  local wth
+  wth=$(awk 'NR == 10 { print $1 }' "$tmp/$name.prj")
+  if [ "$wth" != null ]; then cp "$(dirname "$src")/$wth" "$tmp/"; fi
+}
+# check NAME MOVE...: the engine runs NAME.prj (made by fixture, else the example).
 check() {
   local name=$1; shift
-  cp "$root/examples/$name.prj" "$tmp/"
-  [ -f "$root/examples/$name.wth" ] && cp "$root/examples/$name.wth" "$tmp/"
+  [ -f "$tmp/$name.prj" ] || fixture "$name" "$root/examples/$name.prj"
   (cd "$tmp" && run "$nx" "$name.prj" >/dev/null 2>&1) || { echo "FAIL $name: the engine did not run"; fail=1; return; }
   run "$view" "$tmp/$name.prj" "$@" | tr -d '\r' >"$tmp/$name.view" || { echo "FAIL $name: sim-view"; fail=1; return; }
   bash "$root/scripts/sim-dump.sh" "$tmp/$name.sim" >"$tmp/$name.dump"
@@ -47,6 +56,24 @@ check() {
   echo "ok $name: $(grep -c '^time' "$tmp/$name.view") positions"
 }
 check house next last prev first
+# The house's door (path 16) is drawn with both of its flows, one each way.
+awk '$1 == "entry" && $6 == 16 && $8 > 0 && $9 < 0 { found = 1 } END { exit !found }' "$tmp/house.view" ||
+  { echo "FAIL house: no two-way flow shown at the door"; fail=1; }
 check tracer-day next next last next jump=5 ahead back prev first last jump=500 ahead back goto=1/12:00:00
 check duct-balance next last
+# Small fixtures, steady: the lone room with a two-way door and the simple AHS of the e2e
+# tests (neither is drawn: their node records are what is checked); the tracer day started at 06:00 (the positions keep their
+# times of day over midnight); the tracer day over the year end (Dec31 18:00 to Jan01 06:00,
+# no weather file, so day 365 is followed by day 1).
+fixture door "$root/tests/e2e/air-door.prj" '/! steady simulation$/ { $1 = 263.15 } { print }'
+check door next last prev
+fixture ahs "$root/tests/e2e/ahs-system.prj" '{ n = split("SIMMF=0 GAMMA=0.5 CCDEF=0 F=0.3 FMIN=0 SCH=1 FS1=.06 FS2=.04 FR1=.05 FR2=.05 PR=-25 PS=25 FLO=0 FLR=0 C1=0 VR=2 VS=3 SS1=0", kv, " ")
+  for (k = 1; k <= n; k++) { split(kv[k], a, "="); gsub("@" a[1] "@", a[2]) }
+  print }'
+check ahs next last prev
+fixture start-0600 "$root/examples/tracer-day.prj" 'prev ~ /^ *!date_st/ { $2 = $4 = $6 = "06:00:00" } { print }'
+check start-0600 next last jump=5 back prev first goto=2/03:00:00
+fixture year-end "$root/examples/tracer-day.prj" \
+  'NR == 10 { $0 = "null ! no weather file" } prev ~ /^ *!date_st/ { $1 = $3 = "Dec31"; $5 = "Jan01"; $2 = $4 = "18:00:00"; $6 = "06:00:00" } { print }'
+check year-end next last jump=3 back prev first goto=1/03:00:00 goto=365/23:00:00
 exit $fail

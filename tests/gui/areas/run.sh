@@ -15,6 +15,15 @@ cp "$HERE/../../examples/tracer-day.wth" "$RUNDIR/"
 cp "$HERE/../../examples/tracer-day.prj" "$RUNDIR/tracer day.prj"
 run run-engine run-engine.scn "$WORK/appdata-run-engine" yes "$(winpath "$RUNDIR/tracer day.prj")"
 if [ -s "$RUNDIR/tracer day.sim" ]; then ok; else fail "run-engine: no tracer day.sim beside the project"; fi
+# What results mode showed (at the first step, after End and after Ctrl+End) equals the
+# SIM file's records, and this platform's engine run on the saved project writes the same
+# results within 1e-5 (needs the native build: NV_NATIVE_BUILD, default build/native).
+NATIVE=${NV_NATIVE_BUILD:-$HERE/../../build/native}
+if [ ! -x "$NATIVE/norvel-x" ] || [ ! -x "$NATIVE/tests/sim-view" ]; then
+  echo "gui-run: no native norvel-x and sim-view in $NATIVE: results not compared with a native run"
+elif [ -s "$RUNDIR/tracer day.sim" ] && bash "$HERE/../tools/results-vs-sim.sh" "$NATIVE/tests/sim-view" \
+       "$NATIVE/norvel-x" "$RUNDIR/tracer day.prj" "$DATA"/run-engine-{first,end,last}.txt; then ok
+else fail "run-engine: the results shown differ from the SIM file or from a native run"; fi
 for shot in sim-run-control sim-weather sim-output sim-af-numerics sim-ctm-numerics sim-cfd-numerics; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "run-engine: no screenshot $shot.png"; fi
 done
