@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "CUTILS.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -236,7 +240,9 @@ TEST_F(LibraryFileTest, AFailedWriteLeavesTheTargetAsItWas) {
     EXPECT_FALSE(fileExists(target));
   }
 #ifndef _WIN32
-  if (FILE *full = fopen("/dev/full", "w")) {
+  struct stat device;   // only the real device: "w" would make a file where it is missing
+  FILE *full = stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode) ? fopen("/dev/full", "w") : nullptr;
+  if (full) {
     // A device that takes no byte: every write is checked, the failure reported; and a
     // device is never replaced by a library file.
     EXPECT_EQ(WriteLibraryStream(full, desc.c_str(), 3), 0);
