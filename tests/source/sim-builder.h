@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "prj-read.h"
+#include "sim-file.h"
+#include "prj-text.h"
+#include "display-modes.h"
 
 namespace simbuild {
 
@@ -189,5 +192,18 @@ inline bool write(const std::string &path, const Build &b) {
 }
 
 }  // namespace simbuild
+
+/* An editor session with no results open, as before any run is read. */
+inline void startResultsSession(const std::string &name) {
+  startEditorSession(name);
+  ResultsState = ResultsStateT{};
+  ResultsState.simFile = -1;
+}
+
+/* Closes the SIM file a case left open and ends the session. */
+inline void endResultsSession() {
+  if (SimFileIsOpen()) CloseSimFile();
+  endEditorSession();
+}
 
 #endif

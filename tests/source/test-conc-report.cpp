@@ -47,13 +47,10 @@ float concValue(int d, int32_t t, int i, int) {
 class ConcReport : public ::testing::Test {
 protected:
   void SetUp() override {
-    startEditorSession("conc-report");
-    ResultsState = ResultsStateT{};
-    ResultsState.simFile = -1;
+    startResultsSession("conc-report");
   }
   void TearDown() override {
-    if (SimFileIsOpen()) CloseSimFile();
-    endEditorSession();
+    endResultsSession();
   }
   /* The run of 10 Jan 06:00 to 12 Jan 12:00, hourly, shown at day 10 09:00. */
   void open(sb::Build (*make)() = nullptr) {

@@ -47,8 +47,7 @@ protected:
     SetCurrentLevel(LevFirst);
   }
   void TearDown() override {
-    if (SimFileIsOpen()) CloseSimFile();
-    endEditorSession();
+    endResultsSession();
   }
   void open(int d0, int32_t t0, int d1, int32_t t1, int pf = 1, int zf = 1, int zc = 1, int32_t dt = 3600) {
     sb::Build b = sb::fromProject(dt, d0, t0, d1, t1, pf, zf, zc);

@@ -76,9 +76,7 @@ class ExposureFile : public ::testing::Test {
 protected:
   ReportCapture messages;
   void SetUp() override {
-    startEditorSession("exposure-chart");
-    ResultsState = ResultsStateT{};
-    ResultsState.simFile = -1;
+    startResultsSession("exposure-chart");
   }
   void TearDown() override {
     if (SimFileIsOpen()) CloseSimFile();

@@ -81,13 +81,10 @@ void reportValues(int, int32_t, int i, float *dP, float *f0, float *f1) {
 class FlowReport : public ::testing::Test {
 protected:
   void SetUp() override {
-    startEditorSession("flow-report");
-    ResultsState = ResultsStateT{};
-    ResultsState.simFile = -1;
+    startResultsSession("flow-report");
   }
   void TearDown() override {
-    if (SimFileIsOpen()) CloseSimFile();
-    endEditorSession();
+    endResultsSession();
   }
   /* Reads the project as "flow", writes its SIM file (10 Jan 06:00 to 12 Jan 12:00, hourly;
    * junction 1's leak link added) and shows day 10 at 09:00 as the sketchpad would. */

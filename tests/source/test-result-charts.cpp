@@ -47,9 +47,7 @@ std::string concTable(const char *words, int n) {
 
 struct ResultCharts : ::testing::Test {
   void SetUp() override {
-    startEditorSession("result-charts");
-    ResultsState = ResultsStateT{};
-    ResultsState.simFile = -1;
+    startResultsSession("result-charts");
     LastGraph = LastGraphT{};
     TempChart.ambient = 0;
     ParticleChart.logY = ParticleChart.logX = 0;

@@ -72,8 +72,7 @@ protected:
   }
   void TearDown() override {
     shaftReportDialog = nullptr;
-    if (SimFileIsOpen()) CloseSimFile();
-    endEditorSession();
+    endResultsSession();
   }
   /* Jan10, hourly: at 00:00 odd paths carry +0.1 kg/s, even ones -0.1; dP = number + 0.01 Pa.
    * damage: path 1's flow 0 of that step becomes 1e30. */
