@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 
 #include "display-modes.h"
 #include "sim-file.h"
@@ -28,12 +29,14 @@ ShownResultStep::~ShownResultStep() {
   if (loaded) read_ambient_results(ti);
 }
 
-bool AllocatePlotArray(std::vector<double> &v, size_t count) {
+bool AllocatePlotArray(std::vector<double> &v, size_t count, double fill) {
   if (count > SIZE_MAX / sizeof(double)) return false;
   if (CtmPlotAllocRefused && CtmPlotAllocRefused(count * sizeof(double))) return false;
   try {
-    v.assign(count, 0.0);
+    v.assign(count, fill);
   } catch (const std::bad_alloc &) {
+    return false;
+  } catch (const std::length_error &) {   // more than a vector can hold
     return false;
   }
   return true;

@@ -21,8 +21,8 @@ struct ShownResultStep {
   ShownResultStep &operator=(const ShownResultStep &) = delete;
 };
 
-/* v as count zeros; false (v as it was) when they cannot be had. */
-bool AllocatePlotArray(std::vector<double> &v, size_t count);
+/* v as count values of fill; false (v as it was) when they cannot be had. */
+bool AllocatePlotArray(std::vector<double> &v, size_t count, double fill = 0.0);
 /* Test hook: nonzero refuses a plot array of that many bytes. */
 extern int (*CtmPlotAllocRefused)(size_t bytes);
 

@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <limits>
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 
 #include "UNITS.h"
 #include "error-trap.h"
+#include "result-days.h"
 
 int (*ShowGraphHook)(void *owner, const PlotDescription &d, const PlotOptions &o) = nullptr;
 LastGraphT LastGraph;
@@ -30,13 +29,7 @@ int AllocGraphArray(std::vector<double> &v, size_t n, double fill, const char *s
     GraphAllocFailAfter = -1;
   } else {
     if (GraphAllocFailAfter > 0) GraphAllocFailAfter--;
-    try {
-      v.assign(n, fill);
-    } catch (const std::bad_alloc &) {
-      failed = true;
-    } catch (const std::length_error &) {
-      failed = true;
-    }
+    failed = !AllocatePlotArray(v, n, fill);
   }
   if (!failed) return 1;
   v.clear();

@@ -120,15 +120,9 @@ void TempChartCommand(void *d, int id) {
       enablePlot(d);
       break;
     }
-    case IDC_TC_REMOVE: {
-      int at = listSelection(dlgItem(d, IDC_TC_LIST));
-      if (at < 0 || at >= OListCount(S.items)) break;
-      const OListNode *next = OListRemoveAt(&S.items, at);
-      OListRemoveAt(&S.legend, at);
-      fillItemList(d, next ? OListLabel(next) : "");
-      enablePlot(d);
+    case IDC_TC_REMOVE:
+      if (RemoveSelectedChartItem(dlgItem(d, IDC_TC_LIST), &S.items, &S.legend)) enablePlot(d);
       break;
-    }
     case IDC_TC_AMBIENT:
       S.ambient = !S.ambient;
       fieldCheck(dlgItem(d, IDC_TC_AMBIENT), S.ambient);

@@ -226,26 +226,13 @@ TEST_F(ConcReport, ColumnLimit) {
  * Data dialog reach their writers, and a choice without a zone writes nothing. */
 TEST_F(ConcReport, WriteFailuresAndChoices) {
   open();
-  struct Writer {
-    const char *name;
-    int (*write)(FILE *, const char *);
-  } writers[] = {
+  const ReportWriterCase writers[] = {
       {"zone", [](FILE *f, const char *p) { return ExportZoneConc(1, f, p, 10, 6 * 3600, 12, 12 * 3600); }},
       {"all", [](FILE *f, const char *p) { return ExportAllZoneConc(f, p, 10, 6 * 3600, 12, 12 * 3600); }},
       {"at", [](FILE *f, const char *p) { return ReportZoneConc(f, p, 11, 0); }},
       {"period", [](FILE *f, const char *p) { return ReportZoneConcTransient(f, p, 10, 6 * 3600, 12, 12 * 3600); }},
   };
-  for (const Writer &w : writers) {
-    SCOPED_TRACE(w.name);
-    std::string path = testScratchPath(std::string("ro-") + w.name + ".txt");
-    writeFileBytes(path, "old text\n");
-    FILE *f = fopen(path.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    ReportCapture cap;
-    EXPECT_EQ(w.write(f, path.c_str()), 1);
-    EXPECT_TRUE(cap.contains(path)) << cap.all;
-    EXPECT_FALSE(fileExists(path));
-  }
+  for (const ReportWriterCase &w : writers) expectUnwritableReportRemoved(w);
   ExportRequest r{};
   r.choice = EXPORT_ZONE_CONC;
   r.fromDay = 11, r.fromTime = 3600, r.toDay = 11, r.toTime = 3600;

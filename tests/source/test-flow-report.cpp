@@ -440,25 +440,14 @@ TEST_F(FlowReport, FilesThatCannotBeWritten) {
     chmod(dir.c_str(), 0755);
   }
 #endif
-  struct Writer {
-    const char *name;
-    int (*write)(FILE *, const char *);
-  } writers[] = {
+  const ReportWriterCase writers[] = {
       {"report", [](FILE *f, const char *p) { return ReportPathFlows(f, p, 11, 45000); }},
       {"zones", [](FILE *f, const char *p) { return ExportZoneFlows(f, p, 11, 45000); }},
       {"average", [](FILE *f, const char *p) { return ExportAvgZoneFlows(f, p, 10, 6 * 3600, 12, 12 * 3600); }},
       {"path", [](FILE *f, const char *p) { return ExportPathFlows(2, f, p, 10, 6 * 3600, 12, 12 * 3600); }},
   };
-  for (const Writer &w : writers) {
-    SCOPED_TRACE(w.name);
-    std::string path = testScratchPath(std::string("ro-") + w.name + ".txt");
-    writeFileBytes(path, "old text\n");
-    FILE *f = fopen(path.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    ReportCapture cap;
-    EXPECT_EQ(w.write(f, path.c_str()), 1);
-    EXPECT_TRUE(cap.contains(path)) << cap.all;
-    EXPECT_FALSE(fileExists(path));
+  for (const ReportWriterCase &w : writers) {
+    expectUnwritableReportRemoved(w);
     expectShownStep();
   }
 #if !defined(_WIN32)
