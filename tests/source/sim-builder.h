@@ -15,10 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "prj-read.h"
-#include "test-support.h"
 #include "sim-file.h"
 #include "prj-text.h"
 #include "display-modes.h"
@@ -201,26 +198,6 @@ inline void startResultsSession(const std::string &name) {
   startEditorSession(name);
   ResultsState = ResultsStateT{};
   ResultsState.simFile = -1;
-}
-
-/* A report writer and its name in a case's trace. */
-struct ReportWriterCase {
-  const char *name;
-  int (*write)(FILE *, const char *);
-};
-
-/* The writer handed a file it cannot write (one opened for reading): it fails with an
- * ERROR naming the file, and the file is gone. */
-inline void expectUnwritableReportRemoved(const ReportWriterCase &w) {
-  SCOPED_TRACE(w.name);
-  std::string path = testScratchPath(std::string("ro-") + w.name + ".txt");
-  writeFileBytes(path, "old text\n");
-  FILE *f = fopen(path.c_str(), "r");
-  ASSERT_NE(f, nullptr);
-  ReportCapture cap;
-  EXPECT_EQ(w.write(f, path.c_str()), 1);
-  EXPECT_TRUE(cap.contains(path)) << cap.all;
-  EXPECT_FALSE(fileExists(path));
 }
 
 /* Closes the SIM file a case left open and ends the session. */

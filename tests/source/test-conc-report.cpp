@@ -15,6 +15,7 @@
 #include "flow-report.h"
 #include "prj-read.h"
 #include "prj-text.h"
+#include "report-check.h"
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "test-support.h"
