@@ -59,6 +59,7 @@ double af_link_stack(const AfLink *L) {
 }
 
 void af_density(void) {
+  af_state_changed();
   for (AfNode *n = afNodeList; n; n = n->next) {
     double rho = ((afSim.densZP ? n->P : 0.0) + afSim.Pb) / (n->R * n->T);
     if (!(rho >= 0.01) || !std::isfinite(rho)) badDensity(n, rho);
@@ -122,9 +123,22 @@ static int tableInterval(const float *const *rows, const float *x, int n, double
   return i;
 }
 
+/* Where the profile searches start: the interval found last and its table. A search at an
+ * angle on a table point may end on either interval at it, so the start is part of what a
+ * walk over the links computes from. */
+struct ProfileSearch {
+  int idxLinear, idxSpline;
+  const void *lastLinear, *lastSpline;
+  bool operator==(const ProfileSearch &o) const {
+    return idxLinear == o.idxLinear && idxSpline == o.idxSpline && lastLinear == o.lastLinear &&
+           lastSpline == o.lastSpline;
+  }
+};
+static ProfileSearch search = {0, 0, nullptr, nullptr};
+
 double af_profile_cp(const WindProfile *w, double theta) {
-  static int idxLinear = 0, idxSpline = 0;
-  static const void *lastLinear = nullptr, *lastSpline = nullptr;
+  int &idxLinear = search.idxLinear, &idxSpline = search.idxSpline;
+  const void *&lastLinear = search.lastLinear, *&lastSpline = search.lastSpline;
   switch (w->type) {
     case 1: {
       int i = tableInterval(nullptr, w->azm, w->npts, theta, &idxLinear, &lastLinear, w,
@@ -149,12 +163,42 @@ double af_profile_cp(const WindProfile *w, double theta) {
   }
 }
 
+/* What the last walk over the links computed from: the ambient state, the wind, the
+ * searches' start and end; valid only after a walk. A walk from the same inputs writes the
+ * same pressures (the links' wind settings are fixed when the network is built). */
+struct WindInputs {
+  const AfNode *ambient;
+  double R, T, Pb;
+  float Ws, Wd;
+  uint64_t written;   // afWindSerial
+  ProfileSearch start, end;
+  bool valid;
+};
+static WindInputs windLast = {};
+
+static bool windUnchanged(const WindInputs &now) {
+  const WindInputs &w = windLast;
+  // The searches must have come back to where they started, so that this walk would start
+  // and go where the last one did.
+  return w.valid && afBookkeepingSkip && now.ambient == w.ambient && af_same_bits(now.R, w.R) &&
+         af_same_bits(now.T, w.T) && af_same_bits(now.Pb, w.Pb) && af_same_bits(now.Ws, w.Ws) &&
+         af_same_bits(now.Wd, w.Wd) && now.written == w.written && w.start == w.end && search == w.end;
+}
+
 void af_wind_pressure(void) {
-  if (afSim.wp || afSim.windFromBridge || !afAmbient) return;
+  if (afSim.wp || afSim.windFromBridge || !afAmbient) {
+    windLast.valid = false;
+    return;
+  }
   AfNode *a = afAmbient;
   double rhoA = afSim.Pb / (a->R * a->T);
   if (!(rhoA >= 0.01) || !std::isfinite(rhoA)) badDensity(a, rhoA);
   a->rho = rhoA;
+  WindInputs now = {a, a->R, a->T, afSim.Pb, afSim.Ws, afSim.Wd, afWindSerial, search, search, true};
+  if (windUnchanged(now)) {
+    afSkipCounts.wind++;
+    return;
+  }
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (!(L->flags & AFL_WIND)) continue;
     double Pw;
@@ -167,5 +211,7 @@ void af_wind_pressure(void) {
     // Only envelope openings own an entry; the others keep the shared zero.
     if (L->envIndex > 0 && L->windP) *L->windP = (float)((L->from == afAmbient ? 1.0 : -1.0) * Pw);
   }
+  now.end = search;
+  windLast = now;
 }
 

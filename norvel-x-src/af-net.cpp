@@ -8,6 +8,10 @@
 #include "prj-read.h"
 #include "run-state.h"
 
+uint64_t afStateSerial = 1, afWindSerial = 1;
+int afBookkeepingSkip = 1;
+AfSkipCounts afSkipCounts = {};
+
 float afConstOne = 1.0f;
 float afZeroWord = 0.0f;
 
@@ -74,6 +78,7 @@ void af_net_free(void) {
   prepH2O = -1;
   prepHumidityRatio = 0.0f;
   prepErrors = 0;
+  af_bookkeeping_forget();
 }
 
 AfNode *af_zone_node(const Zone *z) {
@@ -135,11 +140,33 @@ const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret) {
   return nullptr;
 }
 
+/* What the gage pressures were last made from besides the nodes' pressures and densities
+ * (which move only with afStateSerial) and their fixed heights. */
+struct GageInputs {
+  uint64_t serial;
+  const AfNode *ambient;
+  double g, Pb, rho, R, T;
+  int stackD;
+};
+static GageInputs gageLast = {};
+
+static bool sameInputs(const GageInputs &a, const GageInputs &b) {
+  return a.serial == b.serial && a.ambient == b.ambient && af_same_bits(a.g, b.g) && af_same_bits(a.Pb, b.Pb) &&
+         af_same_bits(a.rho, b.rho) && af_same_bits(a.R, b.R) && af_same_bits(a.T, b.T) && a.stackD == b.stackD;
+}
+
 void af_gage_pressure(void) {
   double g = afSim.grav, Pb = afSim.Pb;
   const AfNode *a = afAmbient;
+  GageInputs now = {afStateSerial, a, g, Pb, a ? a->rho : 0.0, a ? a->R : 0.0, a ? a->T : 0.0, afSim.stackD};
+  if (afBookkeepingSkip && gageLast.serial != 0 && sameInputs(now, gageLast)) {
+    afSkipCounts.gage++;
+    return;
+  }
+  bool moved = false;
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (n == afAmbient) {
+      if (!af_same_bits(0.0f, n->Pgage)) moved = true;
       n->Pgage = 0.0f;
       continue;
     }
@@ -159,6 +186,12 @@ void af_gage_pressure(void) {
       }
       gage = (n->height - zl) * g * rhoL + (n->P - Pl);
     }
-    n->Pgage = (float)gage;
+    // A gage pressure that moved is a change the extremes must see.
+    float Pg = (float)gage;
+    if (!af_same_bits(Pg, n->Pgage)) moved = true;
+    n->Pgage = Pg;
   }
+  if (moved) af_state_changed();
+  now.serial = afStateSerial;
+  gageLast = now;
 }

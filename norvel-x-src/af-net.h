@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "heap.h"
 #include "prj-afe.h"
@@ -278,5 +279,47 @@ const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret);
 /* Gage pressure of every node relative to the ambient at its own height (or, for a junction
  * inside a zone, to that zone's air). */
 void af_gage_pressure(void);
+
+/* ---- what changed since a step's bookkeeping last looked --------------------------------- */
+
+/* Raised whenever something that the airflow results consist of may have changed: a fill of
+ * the airflow system (flows, pressure differences, the nodes' flow sums, isolated nodes),
+ * new densities, a gage pressure that moved, a controlled temperature, a state read back.
+ * Bookkeeping that depends on these alone (the day and run extremes, the short time step's
+ * stability limit) is redone only when the count has moved since it last ran. */
+extern uint64_t afStateSerial;
+inline void af_state_changed(void) { afStateSerial++; }
+
+/* Bit for bit, as the result files see a value: -0 is not 0, a NaN is itself. */
+template <class T>
+inline bool af_same_bits(const T &a, const T &b) {
+  return memcmp(&a, &b, sizeof a) == 0;
+}
+
+/* 1 (the default): that bookkeeping, and the wind pressures while their inputs stay the
+ * same, are skipped in steps where nothing they depend on changed. 0 redoes all of it at
+ * every step: tests compare the two, whose results must not differ by a bit. */
+extern int afBookkeepingSkip;
+
+/* Steps of the run whose bookkeeping was skipped, by kind (tests read them). */
+struct AfSkipCounts {
+  int extremes;    // day and run extremes of the airflow results
+  int wind;        // wind pressures of the envelope openings
+  int stability;   // the short time step's stability limit
+  int gage;        // the nodes' gage pressures
+};
+extern AfSkipCounts afSkipCounts;
+
+/* Raised by whatever writes the envelope openings' wind pressures other than
+ * af_wind_pressure (the bridge's values), so that the next af_wind_pressure writes its own
+ * again, as it does at every step when nothing is skipped. */
+extern uint64_t afWindSerial;
+inline void af_wind_pressures_written(void) { afWindSerial++; }
+
+/* The bookkeeping's last looks forgotten (a new network): everything is redone once. */
+inline void af_bookkeeping_forget(void) {
+  afStateSerial++;
+  afWindSerial++;
+}
 
 #endif

@@ -539,6 +539,7 @@ void bridge_ReadWpcAdjust(uint32_t length) {
       if (bridge_echo() > 1) xlog_printf("wp %d: %11.3e\n", e, (double)ENV_wP[e]);
     }
   }
+  if (!mf) af_wind_pressures_written();
 }
 
 static void ahspFlowsAdjust(uint32_t length) {

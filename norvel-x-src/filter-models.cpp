@@ -124,6 +124,8 @@ static const float *noFilter(void) {
   return penfOnes ? penfOnes.at(0) : nullptr;
 }
 
+const float *flt_no_filter(void) { return noFilter(); }
+
 static FilterData *linkData(const AfLink *link) {
   if (!link->filter) return nullptr;
   FilterData *d = link->filter->sim;

@@ -23,6 +23,8 @@ void flt_run_model(FilterData *fd, AfLink *link);
  * model. A filter without simulation data is FATAL. */
 const float *flt_penetration(AfLink *link);
 const float *flt_last_penetration(AfLink *link);
+/* The shared ones of the links without filter (what flt_penetration returns for them). */
+const float *flt_no_filter(void);
 
 /* Filter accounting of a step of dt seconds, to be run after every contaminant step while
  * contaminants are simulated (the loading-dependent model reads the loadings it advances):

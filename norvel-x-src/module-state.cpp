@@ -2,6 +2,7 @@
 // module names its own state struct and its reset in its header.
 #include "module-state.h"
 
+#include "af-net.h"
 #include "af-prep.h"
 #include "cfd-couple.h"
 #include "ctm-file.h"
@@ -43,6 +44,7 @@ void countersReset(void) {
   solver_stats_reset();
   run_af_failures_reset();
   run_phase_reset();
+  afSkipCounts = AfSkipCounts{};
 }
 
 struct ModuleReset {

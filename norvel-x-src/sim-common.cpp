@@ -84,7 +84,10 @@ static void controlledTemperatures(void) {
     float T = *n->tempSource;
     if (T >= 200.0f) {
       n->T = T;
-      if (simRc && simRc->densZP && n->R > 0.0) n->rho = (n->P + afSim.Pb) / (n->R * T);
+      if (simRc && simRc->densZP && n->R > 0.0) {
+        n->rho = (n->P + afSim.Pb) / (n->R * T);
+        af_state_changed();
+      }
       continue;
     }
     if (n->kind == AFN_KIND_TERMINAL) continue;   // a terminal keeps its temperature without a report

@@ -391,7 +391,12 @@ void writeSim_daySummary(void) {
 static bool ahsSystemLink(const AfLink *L) { return (L->flags & (AFL_AHS_REC | AFL_AHS_OA | AFL_AHS_EXH)) != 0; }
 static float linkFlowMax(const AfLink *L) { return (float)fmax(fabs(L->F0), fabs(L->F1)); }
 
+/* afStateSerial when the links' and nodes' extremes last took the state in; 0: never since
+ * they were last set (the count starts at 1). */
+static uint64_t extremesSeen = 0;
+
 void extremes_set_steady(int nodes) {
+  extremesSeen = 0;
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (ahsSystemLink(L)) continue;
     L->dayMaxDp = (float)fabs(L->dP);
@@ -404,6 +409,7 @@ void extremes_set_steady(int nodes) {
 void day_extremes_init(void) {
   float Ta = afAmbient ? (float)afAmbient->T : 0.0f;
   dayAmbient = DayAmbientExtremes{Ta, Ta, afSim.Ws, afSim.Ws};
+  extremesSeen = 0;
   for (AfLink *L = afLinkList; L; L = L->next) {
     L->dayMaxDp = (float)fabs(L->dP);
     L->dayMaxFlow = linkFlowMax(L);
@@ -421,6 +427,13 @@ void extremes_update(void) {
   else if (Ta < a.Tmin) a.Tmin = Ta;
   if (afSim.Ws > a.Wmax) a.Wmax = afSim.Ws;
   else if (afSim.Ws < a.Wmin) a.Wmin = afSim.Ws;
+  // The flows, pressures and densities the rest takes in are those it took in last: every
+  // comparison would come out as it did then (none records anything new).
+  if (afBookkeepingSkip && extremesSeen == afStateSerial) {
+    afSkipCounts.extremes++;
+    return;
+  }
+  extremesSeen = afStateSerial;
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (ahsSystemLink(L)) continue;
     float dP = (float)fabs(L->dP), F = linkFlowMax(L);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "af-net.h"
 #include "ctrl-bind.h"
 #include "error-trap.h"
 #include "prj-read.h"
@@ -78,6 +79,7 @@ void CDZsim(Cdzn *z, float dt) {
   }
   double V = n->volume;
   double rho = M / V;
+  if (!af_same_bits(rho, n->rho)) af_state_changed();
   n->rho = rho;
   // 2. Axial mass flows at the cells' east faces; the accumulation is spread evenly so the
   //    far end carries none.

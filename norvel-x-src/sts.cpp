@@ -310,9 +310,23 @@ static void clearStep(void) {
   clearMat(sFMfC);
 }
 
+/* The state and step the stability limit was last found for (afStateSerial 0: not yet). The
+ * flow sums, air masses and flags it reads change only with an airflow fill, new densities
+ * or masses (af_state_changed), and the zones' own masses with non-trace species. */
+static struct {
+  uint64_t serial;
+  float dt;
+} stabilitySeen = {0, 0.0f};
+
 /* Step 4: every zone whose concentration varies must not be emptied by its flows within a
- * step: dt S < 2 M with S its sum of flow magnitudes (kg/s) and M its air mass (kg). */
+ * step: dt S < 2 M with S its sum of flow magnitudes (kg/s) and M its air mass (kg). A check
+ * that passed on the same state and step passes again and lowers no limit. */
 static void stabilityCheck(float dt) {
+  if (afBookkeepingSkip && nctmNonTrace == 0 && stabilitySeen.serial == afStateSerial && stabilitySeen.dt == dt) {
+    afSkipCounts.stability++;
+    return;
+  }
+  stabilitySeen = {0, 0.0f};
   int failed = 0;
   for (int z = 1; z <= stsZoneCount; z++) {
     AfNode *n = stsZones[z];
@@ -330,14 +344,22 @@ static void stabilityCheck(float dt) {
     }
   }
   if (failed) errorReport(FATAL, __FILE__, __LINE__, "Revise time step (or volume) to permit stable solution", "");
+  stabilitySeen = {afStateSerial, dt};
+}
+
+/* A link's penetrations: its filter's model run for the step (a loading changes them), or
+ * the one vector of 1s of the links without a filter, looked up once a step. */
+static const float *penetration(AfLink *L, const float *unfiltered) {
+  return L->filter ? flt_penetration(L) : unfiltered;
 }
 
 /* Step 6: the paths' flows into the records at their ends, filtered. */
 static void pathFlows(void) {
+  const float *unfiltered = flt_no_filter();
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (L->kind != AFL_KIND_PATH) continue;
     if (L->F0 == 0.0 && L->F1 == 0.0) continue;
-    const float *P = flt_penetration(L);
+    const float *P = penetration(L, unfiltered);
     StsCell *a = fromCell(L), *b = toCell(L);
     double flows[2] = {L->F0, L->F1};
     for (double F : flows) {

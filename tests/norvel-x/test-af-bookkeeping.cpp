@@ -1,0 +1,137 @@
+// test-af-bookkeeping: the per-step bookkeeping of the airflow results (day and run
+// extremes, wind and gage pressures, the short time step's stability limit) is skipped in
+// steps where nothing it reads changed. Whole runs in this process, each once with the skips
+// and once with afBookkeepingSkip = 0 (everything redone at every step): every file the run
+// writes is the same byte for byte (the run log without its folder and timing lines), and
+// the skips happened where the airflow stood still and never where it was solved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "af-net.h"
+#include "module-state.h"
+#include "run-in-process.h"
+#include "test-support.h"
+
+namespace {
+
+const std::string bookE2e = std::string(NV_FIXTURES) + "/../e2e/";
+const std::string bookExamples = std::string(NV_FIXTURES) + "/../../examples/";
+
+/* The run log without what differs between two runs of one project: the folder, the
+ * program's path, the dates and the timings. */
+std::string bookLogText(const std::string &text) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.rfind("cwd:", 0) == 0 || line.rfind("Program:", 0) == 0 || line.find("Created:") != std::string::npos ||
+        line.rfind("Time to", 0) == 0)
+      continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+struct BookRun {
+  std::map<std::string, std::string> files;   // every file of the run's folder but the inputs
+  AfSkipCounts skipped;
+};
+
+struct BookCase {
+  const char *name;
+  const char *project;   // without ".prj"
+  std::map<std::string, std::string> (*files)();   // the project's text and its inputs
+  bool extremes, wind, gage, stability;   // skips expected (true) or none at all (false)
+};
+
+/* text with the first occurrence of from replaced by to (which must be there). */
+std::string bookReplaced(std::string text, const std::string &from, const std::string &to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::map<std::string, std::string> steadyRoomFiles() { return {{"mf-room.prj", readFileBytes(bookE2e + "mf-room.prj")}}; }
+
+/* time-weather (transient airflow, a wall with a wind profile) with weather that holds still
+ * from 00:00 to 06:00 of the first day and from 00:00 to 12:00 of the second, and moves (wind
+ * speed and direction, temperature, pressure) everywhere else. */
+std::map<std::string, std::string> weatherFiles() {
+  std::string w = readFileBytes(bookE2e + "time-weather.wth");
+  w = bookReplaced(w, "1/1 06:00:00 263.15 100325 4 350", "1/1 06:00:00 273.15 101325 0 350");
+  w = bookReplaced(w, "1/2 12:00:00 285.15 101525 3  60", "1/2 12:00:00 275.15 101325 4  10");
+  return {{"time-weather.prj", readFileBytes(bookE2e + "time-weather.prj")}, {"time-weather.wth", w}};
+}
+
+std::map<std::string, std::string> shortStepFiles() {
+  return {{"corridor-duct.prj", readFileBytes(bookExamples + "corridor-duct.prj")}};
+}
+
+std::map<std::string, std::string> fanSwitchFiles() {
+  return {{"ctrl-fan-switch.prj", readFileBytes(bookE2e + "ctrl-fan-switch.prj")}};
+}
+
+BookRun bookRun(const BookCase &c, int skip) {
+  namespace fs = std::filesystem;
+  std::string dir = testCaseFileName("book-", "") + (skip ? "-skip/" : "-every/");
+  makeScratchFolder(dir);
+  std::map<std::string, std::string> inputs = c.files();
+  for (const auto &f : inputs) writeScratchFile(dir + f.first, f.second);
+  afBookkeepingSkip = skip;
+  run_in_process(dir, c.project);
+  afBookkeepingSkip = 1;
+  BookRun r;
+  r.skipped = afSkipCounts;
+  for (const auto &e : fs::directory_iterator(testScratchPath(dir))) {
+    std::string name = e.path().filename().string();
+    if (inputs.count(name)) continue;
+    std::string bytes = readFileBytes(e.path().string());
+    r.files[name] = e.path().extension() == ".xlog" ? bookLogText(bytes) : bytes;
+  }
+  run_modules_reset();
+  return r;
+}
+
+class AfBookkeeping : public ::testing::TestWithParam<BookCase> {};
+
+TEST_P(AfBookkeeping, SkippedWhereNothingChangedWithTheSameFiles) {
+  const BookCase &c = GetParam();
+  BookRun skipping = bookRun(c, 1);
+  BookRun every = bookRun(c, 0);
+  ASSERT_TRUE(skipping.files.count(std::string(c.project) + ".sim"));
+  ASSERT_EQ(skipping.files.size(), every.files.size());
+  for (const auto &f : every.files) {
+    auto other = skipping.files.find(f.first);
+    ASSERT_NE(other, skipping.files.end()) << f.first;
+    EXPECT_TRUE(other->second == f.second) << f.first << " differs";
+  }
+  const AfSkipCounts &s = skipping.skipped, &e = every.skipped;
+  EXPECT_EQ(e.extremes + e.wind + e.gage + e.stability, 0);
+  EXPECT_EQ(s.extremes > 0, c.extremes);
+  EXPECT_EQ(s.wind > 0, c.wind);
+  EXPECT_EQ(s.gage > 0, c.gage);
+  EXPECT_EQ(s.stability > 0, c.stability);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AfBookkeeping,
+    ::testing::Values(
+        // Steady airflow, transient trace species by the trapezoid: nothing of the airflow
+        // moves after the first step.
+        BookCase{"steadyRoom", "mf-room", steadyRoomFiles, true, true, true, false},
+        // Weather interpolated at every ten-minute step where it moves: the wind pressures
+        // are redone there and skipped where it holds still; the airflow is solved at every
+        // step, so the extremes and gage pressures are never skipped.
+        BookCase{"weather", "time-weather", weatherFiles, false, true, false, false},
+        // The short time step with ducts over steady airflow: the stability limit once.
+        BookCase{"shortStep", "corridor-duct", shortStepFiles, true, true, true, true},
+        // Transient airflow (a fan switched by a control): every step fills the airflow
+        // system, so neither the extremes nor the gage pressures are ever skipped.
+        BookCase{"transientAir", "ctrl-fan-switch", fanSwitchFiles, false, true, false, false}),
+    [](const ::testing::TestParamInfo<BookCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
