@@ -3,7 +3,8 @@
 // steps where nothing it reads changed. Whole runs in this process, each once with the skips
 // and once with afBookkeepingSkip = 0 (everything redone at every step): every file the run
 // writes is the same byte for byte (the run log without its folder and timing lines), and
-// the skips happened where the airflow stood still and never where it was solved.
+// the skips happened where the airflow stood still and never where it was solved. The
+// airflow system of a transient airflow run is factorised only in steps whose flows change.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "af-net.h"
 #include "module-state.h"
 #include "run-in-process.h"
+#include "run-state.h"
+#include "solver-stats.h"
 #include "test-support.h"
 
 namespace {
@@ -133,5 +136,37 @@ INSTANTIATE_TEST_SUITE_P(
         // system, so neither the extremes nor the gage pressures are ever skipped.
         BookCase{"transientAir", "ctrl-fan-switch", fanSwitchFiles, false, true, false, false}),
     [](const ::testing::TestParamInfo<BookCase> &i) { return std::string(i.param.name); });
+
+/* ---- the airflow system's factorisations in transient airflow runs ---------------------- */
+
+struct AirCounts {
+  int factorised;   // airflow skyline factorisations ("calls to luf_sky_s()")
+  int steps;
+};
+
+AirCounts airRun(const std::string &name, const std::string &text) {
+  std::string dir = testCaseFileName("air-", "") + "-" + name + "/";
+  makeScratchFolder(dir);
+  writeScratchFile(dir + name + ".prj", text);
+  run_in_process(dir, name);
+  AirCounts c{solverStats.lufSkyS, runStats.timeSteps};
+  run_modules_reset();
+  return c;
+}
+
+TEST(AfTransientFactor, RefactorisedOnlyWhenTheFlowsChange) {
+  // mf-room under steady and under transient airflow: nothing moves the flows after the
+  // start, so every transient step ends at its first fill and no step factorises.
+  std::string room = readFileBytes(bookE2e + "mf-room.prj");
+  AirCounts steady = airRun("room", room);
+  AirCounts moving = airRun("room", bookReplaced(room, "     0      1     50   1e-07", "     1      1     50   1e-07"));
+  ASSERT_GT(moving.steps, 1);
+  EXPECT_EQ(moving.factorised, steady.factorised);
+  // ctrl-fan-switch: a control switches a fan by the room's concentration; the steps where
+  // it switches factorise, the others not.
+  AirCounts fans = airRun("fans", readFileBytes(bookE2e + "ctrl-fan-switch.prj"));
+  EXPECT_GT(fans.factorised, steady.factorised);
+  EXPECT_LT(fans.factorised, fans.steps / 4);
+}
 
 }  // namespace
