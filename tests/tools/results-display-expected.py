@@ -15,7 +15,7 @@ the SIM file's bytes alone (tests/tools/sim_records.py), by the window's rules:
   time record's) mass fractions; a run without them says "Contaminant results not available."
   junction: "Terminal" or "Junction", then its contaminant lines.
 
-    results-display-expected.py PROJECT.prj FILE.sim VIEW.txt
+    results-display-expected.py PROJECT.prj FILE.sim VIEW.txt [PROJECT.prj FILE.sim VIEW.txt ...]
 Numbers agree within 1e-5 relative (sums in double precision here, in single precision in
 the editor); words exactly. Prints each difference; exit status 1 on any, or when nothing
 was compared."""
@@ -147,13 +147,12 @@ def compare(where, got, want, bad):
             bad.append('%s: "%s", expected %s' % (where, g, e))
 
 
-def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    zones, paths, juncs, ducts, names = project(sys.argv[1])
-    sim = SimFile(sys.argv[2])
+def check(prj, sim_path, view):
+    """The differences of one view; the number of texts compared."""
+    zones, paths, juncs, ducts, names = project(prj)
+    sim = SimFile(sim_path)
     blocks, at, title = [], None, None
-    for line in open(sys.argv[3]):
+    for line in open(view):
         line = line.rstrip('\r\n')
         words = line.split()
         if line.startswith('| '):
@@ -166,7 +165,7 @@ def main():
             blocks.append((at, title, []))
     bad, checked = [], 0
     for (day, time), title, got in blocks:
-        where = 'day %d %05d s %s' % (day, time, title)
+        where = '%s: day %d %05d s %s' % (os.path.basename(prj), day, time, title)
         w = sim.step(day, time)
         if w is None:
             bad.append('%s: no step record in the SIM file' % where)
@@ -194,11 +193,22 @@ def main():
             want += conc_lines(values, names)
         checked += 1
         compare(where, got, want, bad)
+    if not checked:
+        bad.append('%s: no Results Display texts compared' % os.path.basename(prj))
     for b in bad[:20]:
         print(b)
-    if not checked:
-        print('no Results Display texts compared')
-    sys.exit(1 if bad or not checked else 0)
+    return checked, bad
+
+
+def main():
+    if len(sys.argv) < 4 or (len(sys.argv) - 1) % 3:
+        sys.exit(__doc__)
+    failed = False
+    for k in range(1, len(sys.argv), 3):
+        checked, bad = check(*sys.argv[k:k + 3])
+        print('%s %s: %d Results Display texts' % ('FAIL' if bad else 'ok', os.path.basename(sys.argv[k]), checked))
+        failed = failed or bool(bad)
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == '__main__':

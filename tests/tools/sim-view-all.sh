@@ -55,16 +55,10 @@ check() {
   ' "$tmp/$name.dump" "$tmp/$name.view"; then
     echo "FAIL $name"; fail=1; return
   fi
-  # The Results Display texts of every zone, the ambient and every junction against those
-  # made from the project's records and the SIM file's bytes.
-  if [ -n "$py" ] && ! "$py" "$root/tests/tools/results-display-expected.py" "$tmp/$name.prj" "$tmp/$name.sim" \
-       "$tmp/$name.view"; then
-    echo "FAIL $name: the Results Display texts"; fail=1; return
-  fi
-  echo "ok $name: $(grep -c '^time' "$tmp/$name.view") positions, $(grep -c '^entry' "$tmp/$name.view") entries, $(grep -c -E '^(zone|junction|ambient)' "$tmp/$name.view") Results Display texts"
+  displays+=("$tmp/$name.prj" "$tmp/$name.sim" "$tmp/$name.view")
+  echo "ok $name: $(grep -c '^time' "$tmp/$name.view") positions, $(grep -c '^entry' "$tmp/$name.view") entries"
 }
-py=$(command -v python3 || true)
-[ -n "$py" ] || echo "sim-view-all: no python3: the Results Display texts are not compared"
+displays=()
 check house next last prev first
 # The house's door (path 16) is drawn with both of its flows, one each way.
 awk '$1 == "entry" && $6 == 16 && $8 > 0 && $9 < 0 { found = 1 } END { exit !found }' "$tmp/house.view" ||
@@ -114,4 +108,11 @@ check start-0600 next last jump=5 back prev first goto=2/03:00:00
 fixture year-end "$root/examples/tracer-day.prj" \
   'NR == 10 { $0 = "null ! no weather file" } prev ~ /^ *!date_st/ { $1 = $3 = "Dec31"; $5 = "Jan01"; $2 = $4 = "18:00:00"; $6 = "06:00:00" } { print }'
 check year-end next last jump=3 back prev first goto=1/03:00:00 goto=365/23:00:00
+# The Results Display texts of every zone, the ambient and every junction that sim-view
+# printed, against those made from each project's records and SIM file's bytes.
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "sim-view-all: no python3: the Results Display texts are not compared"
+elif ! python3 "$root/tests/tools/results-display-expected.py" "${displays[@]}"; then
+  fail=1
+fi
 exit $fail

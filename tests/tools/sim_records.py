@@ -99,19 +99,20 @@ class SimFile:
 
 def prj_sections(path):
     """The project file's lines (latin-1, line ends dropped) and a function giving the
-    rows of a titled section as lists of words (comment lines left out)."""
+    rows of a titled section as lists of words (comment lines left out); a section missing
+    or without its end ends the program."""
     lines = open(path, encoding='latin-1').read().splitlines()
 
     def section(title):
-        for i, l in enumerate(lines):
-            if re.match(r'\s*-?\d+\s*!\s*' + re.escape(title), l):
-                out = []
-                for m in lines[i + 1:]:
-                    if m.strip() == '-999':
-                        return out
-                    if not m.lstrip().startswith('!'):
-                        out.append(m.split())
-                break
-        return []
+        at = next((i for i, l in enumerate(lines) if re.match(r'\s*-?\d+\s*!\s*' + re.escape(title), l)), None)
+        if at is None:
+            sys.exit('%s: no section "%s"' % (path, title))
+        out = []
+        for l in lines[at + 1:]:
+            if l.strip() == '-999':
+                return out
+            if not l.lstrip().startswith('!'):
+                out.append(l.split())
+        sys.exit('%s: section "%s" has no end' % (path, title))
 
     return lines, section

@@ -156,22 +156,12 @@ ABSENT = -1000                        # a colour that names no entry: no colour 
 
 def project_records(path):
     """Grid, run control values, the bottom level's icons and the colours of the records."""
-    lines = open(path, encoding='latin-1').read().splitlines()
+    lines, section = sim_records.prj_sections(path)
     data = [l for l in lines[2:] if not l.lstrip().startswith('!')]
     rows, cols = int(data[0].split()[0]), int(data[0].split()[1])
     scale_at = next(i for i, l in enumerate(lines) if l.lstrip().startswith('!  scale'))
     f = lines[scale_at + 1].split()
     rc = {'scale': float(f[0]), 'orgRow': int(f[2]), 'orgCol': int(f[3]), 'showGeom': int(f[5])}
-
-    def section(title):
-        at = next(i for i, l in enumerate(lines) if re.match(r'\s*-?\d+\s*!\s*' + re.escape(title), l))
-        out = []
-        for l in lines[at + 1:]:
-            if l.strip() == '-999':
-                return out
-            if not l.lstrip().startswith('!'):
-                out.append(l.split())
-        sys.exit('%s: section "%s" has no end' % (path, title))
 
     levels = section('levels plus icon data')
     ni = int(levels[0][3])
@@ -321,8 +311,7 @@ def result_lines(path, sim, w, width, height):
     record at word w, at cell size 8 in a picture width x height pixels from cell (0, 0);
     later lines over earlier ones, as drawn."""
     p = project_records(path)
-    lines, section = sim_records.prj_sections(path)
-    paths = {int(r[0]): r for r in section('flow paths:') if len(r) > 22}
+    paths = {int(r[0]): r for r in sim_records.prj_sections(path)[1]('flow paths:') if len(r) > 22}
     rec = sim.paths(w)
     max_dp, max_flow = sim.runMaxima()
     size, pitch, offset, pen, gap = 8, 8, 3, 2, 1      # cell size 8: pitch, offset, pen width, end gap
