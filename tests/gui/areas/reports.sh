@@ -6,8 +6,9 @@
 # the two files "Save As..." wrote equal what sim-view's export form writes from the same SIM
 # file (but for the date in the airflow report's header); the shaft report of the stair
 # picked on the first floor holds, on that floor, the two doors' flows of record 1 of the
-# SIM file (scripts/sim-dump.sh) in kg/s and Pa, and blanks on the floors where those cells
-# hold no path.
+# SIM file (scripts/sim-dump.sh) in the units chosen in the dialog (kg/h: kg/s x 3600; in. H20:
+# Pa / 248.84, inches of water at 60 degrees F), and blanks on the floors where those
+# cells hold no path.
 #
 # Then the six other outputs of Export Data after a transient run of two rooms
 # (reports-day.prj: 0.005 kg/s fanned from outdoors into Room1 (50 m3), on into Room2
@@ -19,7 +20,7 @@ mkdir -p "$REP"
 # The engine's own window (doDlg 1) rather than a console.
 sed 's/^   1     0      1      1      0$/   1     1      1      1      0/' "$HERE/../../examples/house.prj" >"$REP/house.prj"
 run reports reports.scn "$WORK/appdata-reports" yes "$(winpath "$REP/house.prj")"
-for shot in reports-export reports-shaft; do
+for shot in reports-export reports-shaft reports-shaft-units; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "reports: no screenshot $shot.png"; fi
 done
 SIMVIEW=$(dirname "$DRIVER")/tests/sim-view.exe
@@ -50,14 +51,15 @@ if [ -s "$REP/house.sim" ] && [ -s "$REP/shaft.txt" ]; then
     r == 1 && $1 == "path" && $3 == "dP" && ($2 == 8 || $2 == 9) { dp[$2] = $4 < 0 ? -$4 : $4; t[$2] = $7 + $9 }
     # The stair is the first zone of both doors: a positive flow leaves it ("<" on the left, ">" on the right).
     function mag(v) { return v < 0 ? -v : v }
-    function left(p) { return sprintf("Bed2 %8.1f %s %-11.4f", dp[p], t[p] > 0 ? "<" : ">", mag(t[p])) }
-    function right(p) { return sprintf("%8.1f %s %-11.4fBed1 ", dp[p], t[p] > 0 ? ">" : "<", mag(t[p])) }
+    function left(p) { return sprintf("Bed2 %8.3f %s %-11.2f", dp[p] / 248.84, t[p] > 0 ? "<" : ">", mag(t[p]) * 3600) }
+    function right(p) { return sprintf("%8.3f %s %-11.2fBed1 ", dp[p] / 248.84, t[p] > 0 ? ">" : "<", mag(t[p]) * 3600) }
     END {
       border = "                    +---------------------------+                 "
       mid = "                    |------               ------|                 "
       blank = sprintf("%27s", "")
       print "project:  house"; print "  shaft report"; print ""
-      print "level/zone     [Pa]   [kg/s]               [Pa]   [kg/s]     zone "; print ""
+      # Each piece of the heading from its column: 17 and 45 less the length of the pressure unit, 61.
+      print "level/zone [in.H2O]   [kg/h]           [in.H2O]   [kg/h]     zone "; print ""
       print border; print " Seco/" blank " Stai " blank; print mid
       print " Firs/" left(8) " Stai " right(9); print mid
       print " Grou/" blank " Stai " blank; print border; print ""; print ""
