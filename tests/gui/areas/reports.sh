@@ -79,6 +79,11 @@ run reports-day reports-day.scn "$WORK/appdata-reports-day" yes "$(winpath "$DAY
 for shot in reports-day-export reports-day-fields reports-day-zone; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "reports: no screenshot $shot.png"; fi
 done
+# The step shown (00:20, step 2) and its sketchpad, status and Results Display texts are
+# those of before F5.
+if [ -s "$DAY/shown-before.txt" ] && grep -q '^time 1 1200 step 2' "$DAY/shown-before.txt" &&
+   diff "$DAY/shown-before.txt" "$DAY/shown-after.txt" >"$WORK/reports-shown.diff"; then ok
+else fail "reports: the step shown changed through Export Data: $(head -c 400 "$DAY/shown-before.txt"; head -6 "$WORK/reports-shown.diff" 2>/dev/null)"; fi
 period=(from=1/00:30:00 to=1/02:00:00)
 same_as_simview "$DAY" path path "${period[@]}" path=2
 same_as_simview "$DAY" average average "${period[@]}"
