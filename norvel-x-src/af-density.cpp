@@ -180,7 +180,7 @@ static bool windUnchanged(const WindInputs &now) {
   const WindInputs &w = windLast;
   // The searches must have come back to where they started, so that this walk would start
   // and go where the last one did.
-  return w.valid && afBookkeepingSkip && now.ambient == w.ambient && af_same_bits(now.R, w.R) &&
+  return w.valid && af_may_skip() && now.ambient == w.ambient && af_same_bits(now.R, w.R) &&
          af_same_bits(now.T, w.T) && af_same_bits(now.Pb, w.Pb) && af_same_bits(now.Ws, w.Ws) &&
          af_same_bits(now.Wd, w.Wd) && now.written == w.written && w.start == w.end && search == w.end;
 }

@@ -10,6 +10,7 @@
 
 uint64_t afStateSerial = 1, afWindSerial = 1;
 int afBookkeepingSkip = 1;
+int afStepping = 0;
 AfSkipCounts afSkipCounts = {};
 
 float afConstOne = 1.0f;
@@ -159,7 +160,7 @@ void af_gage_pressure(void) {
   double g = afSim.grav, Pb = afSim.Pb;
   const AfNode *a = afAmbient;
   GageInputs now = {afStateSerial, a, g, Pb, a ? a->rho : 0.0, a ? a->R : 0.0, a ? a->T : 0.0, afSim.stackD};
-  if (afBookkeepingSkip && gageLast.serial != 0 && sameInputs(now, gageLast)) {
+  if (af_may_skip() && gageLast.serial != 0 && sameInputs(now, gageLast)) {
     afSkipCounts.gage++;
     return;
   }

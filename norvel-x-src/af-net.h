@@ -301,6 +301,18 @@ inline bool af_same_bits(const T &a, const T &b) {
  * every step: tests compare the two, whose results must not differ by a bit. */
 extern int afBookkeepingSkip;
 
+/* Skips happen only inside the time loop, between the steps it drives (afSteppingScope);
+ * every other call (initialisation, a restart, a caller that set the state itself) does
+ * the whole work. */
+extern int afStepping;
+struct AfSteppingScope {
+  AfSteppingScope() { afStepping++; }
+  ~AfSteppingScope() { afStepping--; }
+  AfSteppingScope(const AfSteppingScope &) = delete;
+  AfSteppingScope &operator=(const AfSteppingScope &) = delete;
+};
+inline bool af_may_skip(void) { return afBookkeepingSkip && afStepping > 0; }
+
 /* Steps of the run whose bookkeeping was skipped, by kind (tests read them). */
 struct AfSkipCounts {
   int extremes;    // day and run extremes of the airflow results

@@ -429,7 +429,7 @@ void extremes_update(void) {
   else if (afSim.Ws < a.Wmin) a.Wmin = afSim.Ws;
   // The flows, pressures and densities the rest takes in are those it took in last: every
   // comparison would come out as it did then (none records anything new).
-  if (afBookkeepingSkip && extremesSeen == afStateSerial) {
+  if (af_may_skip() && extremesSeen == afStateSerial) {
     afSkipCounts.extremes++;
     return;
   }

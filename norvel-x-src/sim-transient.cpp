@@ -301,6 +301,7 @@ void sim_transient(int output) {
   if (bridgeStarted() && simLoopOps->bridgeExchange) simLoopOps->bridgeExchange();
   sim_poll_prompt();
   int poll = sim_poll_user();
+  AfSteppingScope stepping;   // the per-step bookkeeping may skip what did not change
   while (poll != 2) {
     simClock.stepStart = simClock._stepEndTime;
     if (simClock._stepEndTime >= 86400) {

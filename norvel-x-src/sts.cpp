@@ -322,7 +322,7 @@ static struct {
  * step: dt S < 2 M with S its sum of flow magnitudes (kg/s) and M its air mass (kg). A check
  * that passed on the same state and step passes again and lowers no limit. */
 static void stabilityCheck(float dt) {
-  if (afBookkeepingSkip && nctmNonTrace == 0 && stabilitySeen.serial == afStateSerial && stabilitySeen.dt == dt) {
+  if (af_may_skip() && nctmNonTrace == 0 && stabilitySeen.serial == afStateSerial && stabilitySeen.dt == dt) {
     afSkipCounts.stability++;
     return;
   }
