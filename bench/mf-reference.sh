@@ -6,7 +6,8 @@
 # 1,000, 10,000 and 100,000 zones (the plan of bench-mf-day). Engine and reference run
 # alternately on one core, several times each; the table gives the medians of processor time.
 #   bench/mf-reference.sh [--build DIR] [--core N] [--reps N] [--big-reps N] [--sizes "1000 10000"]
-#                         [--label TEXT] [OUT.md]
+#                         [--label TEXT] [--from-raw RAW.txt ...] [OUT.md]
+# --from-raw: no runs, the table of earlier runs' raw figures (several files: one table).
 # DIR: a native build configured with -DNORVEL_BENCH=ON (default build/native); its
 # gen-mf-building and mf-engine-run are built when needed. The 100,000-zone set is the
 # skyline, BiCG and SOR with one species, the skyline with two, and the short time step, one
@@ -14,7 +15,7 @@
 # OUT.md gets the table (rewritten after every case), OUT.raw.txt every run's figures.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$ROOT/build/native CORE=7 REPS=3 BIG_REPS=3 SIZES="1000 10000 100000" OUT= LABEL=
+BUILD=$ROOT/build/native CORE=7 REPS=3 BIG_REPS=3 SIZES="1000 10000 100000" OUT= LABEL= FROM_RAW=()
 while [ $# -gt 0 ]; do
   case $1 in
     --build) BUILD=$(cd "$2" && pwd); shift 2 ;;
@@ -23,6 +24,7 @@ while [ $# -gt 0 ]; do
     --big-reps) BIG_REPS=$2; shift 2 ;;
     --sizes) SIZES=$2; shift 2 ;;
     --label) LABEL=$2; shift 2 ;;
+    --from-raw) FROM_RAW+=("$2"); shift 2 ;;
     -*) echo "mf-reference: unknown option $1" >&2; exit 2 ;;
     *) OUT=$1; shift ;;
   esac
@@ -122,6 +124,11 @@ print('\nRuns per case (engine, reference): ' + ', '.join(sorted({'%d' % len(c['
 PYEOF
   if [ -n "$OUT" ]; then cp "$WORK/table.md" "$OUT"; cp "$RAW" "${OUT%.md}.raw.txt"; fi
 }
+
+if [ ${#FROM_RAW[@]} -gt 0 ]; then
+  cat "${FROM_RAW[@]}" >"$RAW" && summarise && cat "$WORK/table.md"
+  exit
+fi
 
 for zones in $SIZES; do
   if [ "$zones" -lt 100000 ]; then
