@@ -169,7 +169,7 @@ int luf_sky_n(SkyMat *sky) {
       int from = fr > fc ? fr : fc;
       d -= vec_dot(i - from, li + (from - fr), ui + (from - fc));
     }
-    nearZero |= sky_pivot_test(d, i, "eqn ", 6);
+    nearZero |= sky_pivot_test(d, sky->eqnName ? sky->eqnName[i] : i, "eqn ", 6);
     sky->ad[i] = 1.0 / d;
   }
   return nearZero;

@@ -26,6 +26,8 @@ struct SkyMat {
   IdxRagged<double> au;
   IdxVec<double> ad;
   IdxRagged<double> al;
+  IdxVec<int> eqnName;  // when set, [1..n]: the number a pivot report gives each row (the
+                        // rows are a part of a larger system); else the row's own
 };
 
 /* Sizes the envelopes of rows 1..n from the SaMatrix index vector ija (off-diagonal
