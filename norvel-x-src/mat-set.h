@@ -96,6 +96,7 @@ struct MfMat {
   // is solved whole by solver. partMethod: the parts' method (solver holds none then).
   std::vector<MfPart> parts;
   int partMethod;
+  std::vector<double> partsA;   // A as the parts were last prepared from (1..length at 0..)
 };
 
 /* Numbers the species equations of the nodes in species range [s0, s1) and the sink stores'

@@ -171,11 +171,17 @@ void mf_parts_free(MfMat *mf) {
     p.x = free_v(p.x, "mfpart-x");
   }
   mf->parts = std::vector<MfPart>();
+  mf->partsA = std::vector<double>();
 }
 
-static void gather(const MfMat *mf, MfPart &p) {
+static void gatherValues(const MfMat *mf, MfPart &p) {
   const double *A = mf->A.data - mf->A.lo;
-  for (int k = 1; k <= p.length; k++) p.A[k] = A[p.pos[k]];
+  const int *pos = p.pos.data;
+  double *a = p.A.data;
+  for (int k = 0; k < p.length; k++) a[k] = A[pos[k]];
+}
+
+static void gatherSides(const MfMat *mf, MfPart &p) {
   for (int i = 1; i <= p.N; i++) {
     p.b[i] = mf->b[p.eqn[i]];
     p.x[i] = mf->x[p.eqn[i]];
@@ -189,16 +195,29 @@ static void scatter(const MfMat *mf, const MfPart &p) {
   }
 }
 
-/* The solver of an earlier part of the same structure that factorised values bit-identical
- * to p's in this step, or null. */
-static SasnSolver *sharedFactor(MfMat *mf, size_t g) {
+/* An earlier part of the same structure that factorised values bit-identical to part g's
+ * in this step, or -1. */
+static int sharedFactor(MfMat *mf, size_t g) {
   MfPart &p = mf->parts[g];
   for (size_t h = (size_t)p.first; h < g; h++) {
     MfPart &q = mf->parts[h];
-    if (q.own && q.first == p.first && std::memcmp(q.A.data, p.A.data, sizeof(double) * (size_t)p.length) == 0)
-      return &q.solver;
+    if (q.use == (int)h && q.first == p.first &&
+        std::memcmp(q.A.data, p.A.data, sizeof(double) * (size_t)p.length) == 0)
+      return (int)h;
   }
-  return nullptr;
+  return -1;
+}
+
+/* The whole matrix is bit-identical to the one the parts were last prepared from (and no
+ * preparation met a near-zero pivot, whose report each preparation repeats): every part
+ * keeps the factor it used. */
+static bool partsUnchanged(const MfMat *mf) {
+  size_t n = (size_t)mf->length;
+  if (!sasnKeepFactors || mf->partsA.size() != n || std::memcmp(mf->partsA.data(), mf->A.at(1), n * sizeof(double)))
+    return false;
+  for (const MfPart &p : mf->parts)
+    if (p.use < 0 || mf->parts[(size_t)p.use].solver.preparedNearZero) return false;
+  return true;
 }
 
 void mf_system_solve(MfMat *mf) {
@@ -210,25 +229,27 @@ void mf_system_solve(MfMat *mf) {
   if (mf->m <= 0) return;
   const SolverStats before = solverStats;
   int factorised = 0;
+  bool unchanged = partsUnchanged(mf);
+  if (!unchanged) mf->partsA.assign(mf->A.at(1), mf->A.at(1) + mf->length);
   for (size_t g = 0; g < mf->parts.size(); g++) {
     MfPart &p = mf->parts[g];
-    gather(mf, p);
-    p.own = 0;
-    SasnSolver *s = sasnKeepFactors ? sharedFactor(mf, g) : nullptr;
-    if (s) {
-      solverStats.factorsShared++;
-    } else {
-      if (!p.ready) partSolverSetup(mf, p, nullptr);
-      int kept = solverStats.factorsKept;
-      slae_setup_n(&p.solver, p.A);
-      if (solverStats.factorsKept == kept && p.m > 0) {
-        factorised = 1;
-        solverStats.partFactors++;
+    if (!unchanged) {
+      gatherValues(mf, p);
+      p.use = sasnKeepFactors ? sharedFactor(mf, g) : -1;
+      if (p.use < 0) {
+        if (!p.ready) partSolverSetup(mf, p, nullptr);
+        int kept = solverStats.factorsKept;
+        slae_setup_n(&p.solver, p.A);
+        if (solverStats.factorsKept == kept && p.m > 0) {
+          factorised = 1;
+          solverStats.partFactors++;
+        }
+        p.use = (int)g;
       }
-      p.own = 1;
-      s = &p.solver;
     }
-    slae_solve_n(s, p.b, p.x);
+    if (p.use != (int)g) solverStats.factorsShared++;
+    gatherSides(mf, p);
+    slae_solve_n(&mf->parts[(size_t)p.use].solver, p.b, p.x);
     scatter(mf, p);
     solverStats.partSolves++;
   }
