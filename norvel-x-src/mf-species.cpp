@@ -231,28 +231,46 @@ void mf_system_solve(MfMat *mf) {
   int factorised = 0;
   bool unchanged = partsUnchanged(mf);
   if (!unchanged) mf->partsA.assign(mf->A.at(1), mf->A.at(1) + mf->length);
-  for (size_t g = 0; g < mf->parts.size(); g++) {
+  const size_t n = mf->parts.size();
+  for (size_t g = 0; g < n; g++) {
     MfPart &p = mf->parts[g];
-    if (!unchanged) {
-      gatherValues(mf, p);
-      p.use = sasnKeepFactors ? sharedFactor(mf, g) : -1;
-      if (p.use < 0) {
-        if (!p.ready) partSolverSetup(mf, p, nullptr);
-        int kept = solverStats.factorsKept;
-        slae_setup_n(&p.solver, p.A);
-        if (solverStats.factorsKept == kept && p.m > 0) {
-          factorised = 1;
-          solverStats.partFactors++;
-        }
-        p.use = (int)g;
-      }
+    p.solved = 0;
+    if (unchanged) continue;
+    gatherValues(mf, p);
+    p.use = sasnKeepFactors ? sharedFactor(mf, g) : -1;
+    if (p.use >= 0) continue;
+    if (!p.ready) partSolverSetup(mf, p, nullptr);
+    int kept = solverStats.factorsKept;
+    slae_setup_n(&p.solver, p.A);
+    if (solverStats.factorsKept == kept && p.m > 0) {
+      factorised = 1;
+      solverStats.partFactors++;
     }
-    if (p.use != (int)g) solverStats.factorsShared++;
-    gatherSides(mf, p);
-    slae_solve_n(&mf->parts[(size_t)p.use].solver, p.b, p.x);
-    scatter(mf, p);
-    solverStats.partSolves++;
+    p.use = (int)g;
   }
+  // Parts on one factor are solved two at a time, in one pass over it.
+  for (size_t g = 0; g < n; g++) {
+    MfPart &p = mf->parts[g];
+    if (p.solved) continue;
+    SasnSolver *s = &mf->parts[(size_t)p.use].solver;
+    MfPart *q = nullptr;
+    for (size_t h = g + 1; h < n && !q; h++)
+      if (!mf->parts[h].solved && mf->parts[h].use == p.use) q = &mf->parts[h];
+    gatherSides(mf, p);
+    if (q) {
+      gatherSides(mf, *q);
+      slae_solve_n_pair(s, p.b, p.x, q->b, q->x);
+      scatter(mf, *q);
+      q->solved = 1;
+    } else {
+      slae_solve_n(s, p.b, p.x);
+    }
+    scatter(mf, p);
+    p.solved = 1;
+  }
+  for (size_t g = 0; g < n; g++)
+    if (mf->parts[g].use != (int)g) solverStats.factorsShared++;
+  solverStats.partSolves += (int)n;
   // One set-up and one solve of the system, kept when no part factorised.
   solverStats.lufSkyN = before.lufSkyN + 1;
   solverStats.lusSkyN = before.lusSkyN + 1;

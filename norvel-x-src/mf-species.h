@@ -28,6 +28,7 @@ struct MfPart {
   int first = 0;             // the first part of the same structure (itself when it is that one)
   int ready = 0;             // the solver's storage is set up (on first use: a part that always
                              // shares another's factor never allocates one)
+  int solved = 0;            // solved in this step's pass
   int use = -1;              // the part whose solver (factor) it used last: itself, or an
                              // earlier part of the same structure with the same values
   SasnSolver solver;
