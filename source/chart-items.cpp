@@ -109,10 +109,17 @@ int FillAirflowItemListBox(FieldHandle box, const OListNode *list, const char *s
 }
 
 int RemoveSelectedChartItem(FieldHandle box, OListNode **list, OListNode **legend) {
+  return RemoveSelectedChartItem(box, list, OLIST_ITEM, legend, nullptr);
+}
+
+int RemoveSelectedChartItem(FieldHandle box, OListNode **list, int kind, OListNode **legend, OListNode **second) {
+  if (kind != OLIST_ITEM && kind != OLIST_AIRFLOW) return 0;
   const int sel = listSelection(box);
   if (sel < 0 || !OListAt(*list, sel)) return 0;
   const OListNode *next = OListRemoveAt(list, sel);
-  OListRemoveAt(legend, sel);
-  FillChartItemListBox(box, *list, next ? OListLabel(next) : nullptr);
+  if (legend) OListRemoveAt(legend, sel);
+  if (second) OListRemoveAt(second, sel);
+  if (kind == OLIST_AIRFLOW) FillAirflowItemListBox(box, *list, next ? OListAirflowLabel(next) : nullptr);
+  else FillChartItemListBox(box, *list, next ? OListLabel(next) : nullptr);
   return 1;
 }

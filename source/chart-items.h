@@ -63,6 +63,9 @@ int FillAirflowItemListBox(FieldHandle box, const OListNode *list, const char *s
  * leaves the list and its legend list (kept at the same keys); the box is refilled with the
  * successor selected (else the first entry). 1 when a node went, 0 without a selection. */
 int RemoveSelectedChartItem(FieldHandle box, OListNode **list, OListNode **legend);
+/* The same with a second legend list at the same keys (the airflow chart's flows and
+ * pressure differences), for a list of kind 0 or 2 (else 0, nothing changes). */
+int RemoveSelectedChartItem(FieldHandle box, OListNode **list, int kind, OListNode **legend, OListNode **second);
 
 /* Test hook: the node allocator (malloc when null). */
 extern void *(*OListAllocate)(size_t size);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "chart-paint.h"
@@ -351,13 +352,18 @@ std::string XrtTimeLabel(double value, double offset, const char *format) {
 
 /* ---- Plot arrays ---- */
 
-double *XrtAllocPlotArray(size_t count) {
-  if (failCountdown > 0 && --failCountdown == 0) return nullptr;
-  if (count == 0 || count > (size_t)-1 / sizeof(double) / 2) return nullptr;
-  return new (std::nothrow) double[count];
+bool XrtAllocPlotArray(std::vector<double> &v, size_t count, double fill) {
+  if (failCountdown > 0 && --failCountdown == 0) return false;
+  if (count > SIZE_MAX / sizeof(double)) return false;
+  try {
+    v.assign(count, fill);
+  } catch (const std::bad_alloc &) {
+    return false;
+  } catch (const std::length_error &) {  // more than a vector can hold
+    return false;
+  }
+  return true;
 }
-
-void XrtFreePlotArray(double *array) { delete[] array; }
 
 void XrtFailPlotAllocation(int n) { failCountdown = n > 0 ? n : 0; }
 

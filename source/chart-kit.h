@@ -35,6 +35,7 @@
 #include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "chart-model.h"
 #include "pixel-buffer.h"
@@ -167,12 +168,13 @@ extern int (*XrtZoneBiasMinutes)(void);
 /* The offset the charts add to time values: the bias, plus 1440 when negative, x 60 [s]. */
 int XrtZoneOffset(void);
 
-/* ---- Plot arrays: loaders allocate their X and Y arrays here, so that a failure takes
- * their "Not enough memory to show graph." path instead of ending the editor. ---- */
-double *XrtAllocPlotArray(size_t count);  // null when count values cannot be had (or count is 0)
-void XrtFreePlotArray(double *array);
+/* ---- Plot arrays: every chart loader allocates its X and Y arrays here, so that a failure
+ * takes its "Not enough memory to show graph." path instead of ending the editor. ---- */
+/* v as count values of fill; false (v as it was) when they cannot be had: more than memory
+ * or a vector holds, or the test hook's turn. 0 values are an empty array, had. */
+bool XrtAllocPlotArray(std::vector<double> &v, size_t count, double fill = 0.0);
 /* Test hook: when n > 0, the n-th allocation from now fails (XrtFailPlotAllocation(1):
- * the next one). 0 turns it off. */
+ * the next one), once. 0 turns it off. */
 void XrtFailPlotAllocation(int n);
 
 /* ---- Layout, drawing and inspection. ---- */

@@ -10,10 +10,18 @@ static const int CHAR = 8;
 
 void PaintChartText(PixelBuffer &buf, int x, int y, const std::string &text, uint32_t color) {
   for (unsigned char c : text) {
-    // The glyphs are ASCII: the unit names' micro sign and superscripts in their nearest form.
+    // The glyphs are ASCII: the unit names' micro sign and superscripts in their nearest
+    // form, the degree sign drawn here.
     if (c == 0xB5) c = 'u';
     else if (c == 0xB2 || c == 0xB3) c = (unsigned char)('2' + (c - 0xB2));
-    if (c >= 32 && c < 127) fDrawIconGlyph(c, color, buf, x, y, CHAR);
+    if (c == 0xB0) {  // the degree sign: a ring of 4 x 4 pixels at the cell's top
+      for (int i = 1; i < 3; i++) {
+        putPixel(buf, x + 1 + i, y, color), putPixel(buf, x + 1 + i, y + 3, color);
+        putPixel(buf, x + 1, y + i, color), putPixel(buf, x + 4, y + i, color);
+      }
+    } else if (c >= 32 && c < 127) {
+      fDrawIconGlyph(c, color, buf, x, y, CHAR);
+    }
     x += CHAR;
   }
 }

@@ -13,7 +13,8 @@
 ChartLayout PaintChart(const Chart &chart, PixelBuffer &buf);
 
 /* Draws text in 8 x 8 characters from its top-left corner (clipped to the buffer); the
- * micro sign and the superscripts 2 and 3 of unit names show as "u", "2" and "3". */
+ * micro sign and the superscripts 2 and 3 of unit names show as "u", "2" and "3", the
+ * degree sign as a small ring at the top of its cell. */
 void PaintChartText(PixelBuffer &buf, int x, int y, const std::string &text, uint32_t color);
 
 #endif

@@ -63,14 +63,12 @@ void ChartPlaceInClient(int clientW, int clientH, int index, int count, int *x, 
 namespace {
 /* The plot arrays of one load, released on every way out. */
 struct PlotArrays {
-  std::vector<double *> arrays;
+  std::vector<std::vector<double>> arrays;
   double *take(size_t n) {
-    double *p = XrtAllocPlotArray(n);
-    if (p) arrays.push_back(p);
-    return p;
-  }
-  ~PlotArrays() {
-    for (double *p : arrays) XrtFreePlotArray(p);
+    std::vector<double> v;
+    if (!XrtAllocPlotArray(v, n)) return nullptr;
+    arrays.push_back(std::move(v));  // the moved array keeps its storage
+    return arrays.back().data();
   }
 };
 }  // namespace

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "UNITS.h"
+#include "chart-kit.h"
 #include "display-modes.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -220,7 +221,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   }
   const int S = OListCount(CtmChart.zones) + (CtmChart.ambient ? 1 : 0);
   CtmChartData d;
-  if (!AllocatePlotArray(d.X, (size_t)N) || !AllocatePlotArray(d.Y, (size_t)S * (size_t)N)) {
+  if (!XrtAllocPlotArray(d.X, (size_t)N) || !XrtAllocPlotArray(d.Y, (size_t)S * (size_t)N)) {
     ShowMessage(ERROR_SEV, "Not enough memory to show graph.", "");
     return 1;
   }

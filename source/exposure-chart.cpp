@@ -6,6 +6,7 @@
 #include <new>
 
 #include "UNITS.h"
+#include "chart-kit.h"
 #include "display-modes.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -229,7 +230,7 @@ int LoadExposChartData(CtmChartData *out) {
   CtmChartData d;
   // Sizes past the int counts of the chart data or the address space are memory not had.
   const bool fits = N <= (uint64_t)INT32_MAX && series <= (uint64_t)SIZE_MAX / N;
-  if (!fits || !AllocatePlotArray(d.X, (size_t)N) || !AllocatePlotArray(d.Y, (size_t)(series * N))) {
+  if (!fits || !XrtAllocPlotArray(d.X, (size_t)N) || !XrtAllocPlotArray(d.Y, (size_t)(series * N))) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 1;
   }

@@ -68,7 +68,7 @@ void ExposChartDone(void);
 /* Reads the SIM file for the dialog's choices into out (the result charts' one form of
  * chart data, contam-chart's): 0 when out holds a new chart; 1 when the load stopped
  * (nothing to plot, "Not enough memory to show graph." (plot arrays refused through
- * CtmPlotAllocRefused in tests), an ERROR reported while reading), out then as it was.
+ * XrtFailPlotAllocation in tests), an ERROR reported while reading), out then as it was.
  * The shown result day is current again afterwards. */
 int LoadExposChartData(CtmChartData *out);
 

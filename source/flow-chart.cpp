@@ -207,21 +207,9 @@ const void *AirflowItemAt(int kind, int n) {
 
 /* ---- plot arrays ----------------------------------------------------------------------- */
 
-PlotValues &PlotValues::operator=(PlotValues &&o) noexcept {
-  if (this != &o) {
-    XrtFreePlotArray(v);
-    v = o.v, n = o.n;
-    o.v = nullptr, o.n = 0;
-  }
-  return *this;
-}
-
 bool PlotValues::allocate(size_t count) {
-  XrtFreePlotArray(v);
-  v = XrtAllocPlotArray(count);
-  n = v ? count : 0;
-  for (size_t i = 0; i < n; i++) v[i] = 0.0;
-  return v != nullptr;
+  std::vector<double>().swap(v);  // the earlier array goes first
+  return XrtAllocPlotArray(v, count);
 }
 
 /* ---- the collected items --------------------------------------------------------------- */
@@ -431,14 +419,7 @@ void AirflowDlgAdd(void *d, AirflowChartState *s) {
 }
 
 void AirflowDlgRemove(void *d, AirflowChartState *s) {
-  void *box = dlgItem(d, IDC_AFC_LIST);
-  const int pos = listSelection(box);
-  if (pos >= 0 && OListAt(s->items, pos)) {
-    const OListNode *next = OListRemoveAt(&s->items, pos);
-    OListRemoveAt(&s->flowLegend, pos);
-    OListRemoveAt(&s->dpLegend, pos);
-    FillAirflowItemListBox(box, s->items, next ? OListAirflowLabel(next) : nullptr);
-  }
+  RemoveSelectedChartItem(dlgItem(d, IDC_AFC_LIST), &s->items, OLIST_AIRFLOW, &s->flowLegend, &s->dpLegend);
   enablePlot(d, s);
 }
 

@@ -110,20 +110,18 @@ class PlotValues {
   PlotValues() = default;
   PlotValues(const PlotValues &) = delete;
   PlotValues &operator=(const PlotValues &) = delete;
-  PlotValues(PlotValues &&o) noexcept : v(o.v), n(o.n) { o.v = nullptr, o.n = 0; }
-  PlotValues &operator=(PlotValues &&o) noexcept;
-  ~PlotValues() { XrtFreePlotArray(v); }
+  PlotValues(PlotValues &&) noexcept = default;
+  PlotValues &operator=(PlotValues &&) noexcept = default;
   /* count zeros; false (and empty) when the array cannot be had. */
   bool allocate(size_t count);
   double &operator[](size_t i) { return v[i]; }
   double operator[](size_t i) const { return v[i]; }
-  const double *data() const { return v; }
-  size_t size() const { return n; }
-  std::vector<double> values() const { return v ? std::vector<double>(v, v + n) : std::vector<double>(); }
+  const double *data() const { return v.empty() ? nullptr : v.data(); }
+  size_t size() const { return v.size(); }
+  std::vector<double> values() const { return v; }
 
  private:
-  double *v = nullptr;
-  size_t n = 0;
+  std::vector<double> v;
 };
 
 /* The chart as plain data. Series k of a set holds N values at y[k * N]. */

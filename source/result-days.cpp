@@ -1,14 +1,8 @@
 // result-days: see result-days.h.
 #include "result-days.h"
 
-#include <cstdint>
-#include <new>
-#include <stdexcept>
-
 #include "display-modes.h"
 #include "sim-file.h"
-
-int (*CtmPlotAllocRefused)(size_t bytes) = nullptr;
 
 std::vector<int> ChartPlotDays(int from, int to) {
   std::vector<int> days;
@@ -27,17 +21,4 @@ ShownResultStep::~ShownResultStep() {
   if (SimResults.fd < 0 || day < 1) return;
   PositionResultDay(day);
   if (loaded) read_ambient_results(ti);
-}
-
-bool AllocatePlotArray(std::vector<double> &v, size_t count, double fill) {
-  if (count > SIZE_MAX / sizeof(double)) return false;
-  if (CtmPlotAllocRefused && CtmPlotAllocRefused(count * sizeof(double))) return false;
-  try {
-    v.assign(count, fill);
-  } catch (const std::bad_alloc &) {
-    return false;
-  } catch (const std::length_error &) {   // more than a vector can hold
-    return false;
-  }
-  return true;
 }

@@ -1,7 +1,6 @@
 // result-days: what every result chart's loader does around the SIM file's days: the plot
-// days in order (over the year end), the shown result step made current again after a
-// load has positioned other days, and plot arrays whose failure a loader reports
-// ("Not enough memory to show graph.") instead of ending the editor.
+// days in order (over the year end) and the shown result step made current again after a
+// load has positioned other days. (Their plot arrays are the chart kit's XrtAllocPlotArray.)
 #ifndef NORVEL_RESULT_DAYS_H
 #define NORVEL_RESULT_DAYS_H
 
@@ -20,10 +19,5 @@ struct ShownResultStep {
   ShownResultStep(const ShownResultStep &) = delete;
   ShownResultStep &operator=(const ShownResultStep &) = delete;
 };
-
-/* v as count values of fill; false (v as it was) when they cannot be had. */
-bool AllocatePlotArray(std::vector<double> &v, size_t count, double fill = 0.0);
-/* Test hook: nonzero refuses a plot array of that many bytes. */
-extern int (*CtmPlotAllocRefused)(size_t bytes);
 
 #endif

@@ -9,11 +9,9 @@
 
 #include "UNITS.h"
 #include "error-trap.h"
-#include "result-days.h"
 
 int (*ShowGraphHook)(void *owner, const PlotDescription &d, const PlotOptions &o) = nullptr;
 LastGraphT LastGraph;
-int GraphAllocFailAfter = -1;
 
 int ShowResultGraph(void *owner, const PlotDescription &d, const PlotOptions &o) {
   LastGraph.description = d;
@@ -23,15 +21,7 @@ int ShowResultGraph(void *owner, const PlotDescription &d, const PlotOptions &o)
 }
 
 int AllocGraphArray(std::vector<double> &v, size_t n, double fill, const char *source) {
-  bool failed = false;
-  if (GraphAllocFailAfter == 0) {
-    failed = true;
-    GraphAllocFailAfter = -1;
-  } else {
-    if (GraphAllocFailAfter > 0) GraphAllocFailAfter--;
-    failed = !AllocatePlotArray(v, n, fill);
-  }
-  if (!failed) return 1;
+  if (XrtAllocPlotArray(v, n, fill)) return 1;
   v.clear();
   v.shrink_to_fit();
   errorReport(ERROR_SEV, source, 0, "Not enough memory to show graph.", "");

@@ -66,11 +66,10 @@ struct LastGraphT {
 };
 extern LastGraphT LastGraph;
 
-/* A plot array of n doubles set to fill; 0 when it cannot be had, after the ERROR
- * "Not enough memory to show graph." naming source (the caller stops; nothing is lost). */
+/* A plot array of n doubles set to fill (XrtAllocPlotArray); 0 when it cannot be had, after
+ * the ERROR "Not enough memory to show graph." naming source (the caller stops; nothing is
+ * lost). */
 int AllocGraphArray(std::vector<double> &v, size_t n, double fill, const char *source);
-/* Test hook: the next n allocations succeed, the one after fails once (-1: none fails). */
-extern int GraphAllocFailAfter;
 
 /* The Y value shown for an SI value: holes and non-finite values stay holes. */
 double GraphShownValue(double si, int kind, int unit, const Species *species);

@@ -170,4 +170,42 @@ TEST_F(Lists, RemoveTheSelectedItemOfBothLists) {
   OListFree(legend);
 }
 
+/* The airflow chart's Remove: a kind 2 list with two legend lists (flows, pressure
+ * differences); the position leaves all three, the box shows the airflow labels with the
+ * successor selected. A legend kind is no list-box list: nothing changes. */
+TEST_F(Lists, RemoveTheSelectedAirflowItemOfThreeLists) {
+  Dialog d;
+  OListNode *items = nullptr, *flows = nullptr, *dps = nullptr;
+  for (int32_t k : {2, 5, 8}) {
+    AirflowItemNode a{};
+    a.head.key = k;
+    a.item = 10 + k;
+    snprintf(a.label, sizeof a.label, "p %d", (int)k);
+    OListInsert(&items, &a, OLIST_AIRFLOW);
+    LegendItemNode g{};
+    g.head.key = k;
+    snprintf(g.label, sizeof g.label, "p %d", (int)k);
+    OListInsert(&flows, &g, OLIST_LEGEND);
+    snprintf(g.label, sizeof g.label, "p %d(dP)", (int)k);
+    OListInsert(&dps, &g, OLIST_LEGEND);
+  }
+  FillAirflowItemListBox(d.h(1271), items, "p 2");
+  EXPECT_EQ(RemoveSelectedChartItem(d.h(1271), &items, OLIST_LEGEND, &flows, &dps), 0);
+  EXPECT_EQ(keys(items), (std::vector<int32_t>{2, 5, 8}));
+  EXPECT_EQ(RemoveSelectedChartItem(d.h(1271), &items, OLIST_AIRFLOW, &flows, &dps), 1);
+  EXPECT_EQ(keys(items), (std::vector<int32_t>{5, 8}));
+  EXPECT_EQ(keys(flows), (std::vector<int32_t>{5, 8}));
+  EXPECT_EQ(keys(dps), (std::vector<int32_t>{5, 8}));
+  EXPECT_STREQ(OListLabel(OListAt(dps, 0)), "p 5(dP)");
+  EXPECT_EQ(d.rows(1271), (std::vector<std::string>{"p 5", "p 8"}));
+  EXPECT_EQ(d[1271].selected, 0);   // p 5, the successor
+  listSelect(d.h(1271), 1);
+  EXPECT_EQ(RemoveSelectedChartItem(d.h(1271), &items, OLIST_AIRFLOW, &flows, &dps), 1);
+  EXPECT_EQ(keys(dps), (std::vector<int32_t>{5}));
+  EXPECT_EQ(d.rows(1271), (std::vector<std::string>{"p 5"}));
+  OListFree(items);
+  OListFree(flows);
+  OListFree(dps);
+}
+
 }  // namespace

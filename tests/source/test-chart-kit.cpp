@@ -246,14 +246,19 @@ TEST(ChartKit, PropertiesOfTheWrongKindAreRefusedAndUnknownOnesAccepted) {
 
 TEST(ChartKit, PlotArrayAllocationCanBeMadeToFail) {
   XrtFailPlotAllocation(2);
-  double *a = XrtAllocPlotArray(10), *b = XrtAllocPlotArray(10), *c = XrtAllocPlotArray(10);
-  EXPECT_NE(a, nullptr);
-  EXPECT_EQ(b, nullptr);
-  EXPECT_NE(c, nullptr);
-  EXPECT_EQ(XrtAllocPlotArray((size_t)-1), nullptr);
-  EXPECT_EQ(XrtAllocPlotArray(0), nullptr);
-  XrtFreePlotArray(a);
-  XrtFreePlotArray(c);
+  std::vector<double> a, b = {7.0}, c;
+  EXPECT_TRUE(XrtAllocPlotArray(a, 10, 0.5));
+  EXPECT_FALSE(XrtAllocPlotArray(b, 10));
+  EXPECT_TRUE(XrtAllocPlotArray(c, 10));
+  EXPECT_EQ(a, std::vector<double>(10, 0.5));
+  EXPECT_EQ(b, std::vector<double>{7.0}) << "a refused array leaves the vector as it was";
+  EXPECT_EQ(c, std::vector<double>(10, 0.0));
+  // More than memory or a vector can hold: refused, the vector as it was; none is had.
+  EXPECT_FALSE(XrtAllocPlotArray(b, (size_t)-1));
+  EXPECT_FALSE(XrtAllocPlotArray(b, (size_t)-1 / sizeof(double)));
+  EXPECT_EQ(b, std::vector<double>{7.0});
+  EXPECT_TRUE(XrtAllocPlotArray(b, 0));   // an empty chart's array
+  EXPECT_TRUE(b.empty());
 }
 
 /* A description of n series of 3 points each: y = k + x, x = 1, 2, 3. */

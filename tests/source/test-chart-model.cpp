@@ -246,4 +246,14 @@ TEST(ChartPaint, UnitNamesBeyondAsciiShowInTheirNearestForm) {
   PaintChartText(b.buf, 0, 0, "um m2 m3", RED);
   EXPECT_GT(a.count(RED, 0, 0, 63, 7), 0);
   EXPECT_EQ(a.px, b.px);
+  // The degree sign of "\xB0C": a ring of 8 pixels in the first cell's top half, its middle
+  // empty; the "C" after it as alone.
+  TestCanvas deg(16, 8), c(16, 8);
+  PaintChartText(deg.buf, 0, 0, "\xB0" "C", RED);
+  PaintChartText(c.buf, 8, 0, "C", RED);
+  EXPECT_EQ(deg.count(RED, 0, 0, 7, 3), 8);
+  EXPECT_EQ(deg.count(RED, 0, 4, 7, 7), 0);
+  EXPECT_EQ(deg.count(RED, 2, 1, 3, 2), 0);
+  EXPECT_EQ(deg.count(RED, 8, 0, 15, 7), c.count(RED, 8, 0, 15, 7));
+  EXPECT_GT(c.count(RED, 8, 0, 15, 7), 0);
 }

@@ -58,7 +58,7 @@ protected:
   }
   void TearDown() override {
     CtmChartFreeLists();
-    CtmPlotAllocRefused = nullptr;
+    XrtFailPlotAllocation(0);
     if (SimFileIsOpen()) CloseSimFile();
     resultViewer = ResultViewer{};
     endEditorSession();
@@ -270,15 +270,15 @@ TEST_F(CtmChartTest, RefusedLoads) {
   run(transient(10, 0, 11, 86400, 3600));
   Dialog d;
   openDialog(d);
-  CtmPlotAllocRefused = [](size_t) { return 1; };
-  {
+  for (int n : {1, 2}) {   // the X array, the Y array
+    XrtFailPlotAllocation(n);
     ReportCapture cap;
     CtmChartData c;
-    EXPECT_EQ(LoadCtmChartValues(&c), 1);
+    EXPECT_EQ(LoadCtmChartValues(&c), 1) << n;
     EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
     EXPECT_TRUE(c.X.empty());
   }
-  CtmPlotAllocRefused = nullptr;
+  XrtFailPlotAllocation(0);
   {
     CtmChart.fromDay = 0;   // not a day of the year: nothing to plot, nothing read
     CtmChartData c;

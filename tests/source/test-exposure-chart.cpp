@@ -81,7 +81,7 @@ protected:
   void TearDown() override {
     if (SimFileIsOpen()) CloseSimFile();
     ExposChartDone();
-    CtmPlotAllocRefused = nullptr;
+    XrtFailPlotAllocation(0);
     endEditorSession();
   }
   void open(const std::vector<std::string> &schedules, int32_t dt, int d0, int32_t t0, int d1, int32_t t1,
@@ -292,12 +292,17 @@ TEST_F(ExposureFile, ChartFaults) {
   ASSERT_EQ(LoadExposChartData(&c), 0) << messages.all;
   EXPECT_EQ(c.N, 25);
   EXPECT_NEAR(c.Y[24], room(1, 86400 - 1800), 1e-11);
-  CtmPlotAllocRefused = [](size_t bytes) { return bytes > 100 ? 1 : 0; };
   CtmChartData kept = c;
-  EXPECT_EQ(LoadExposChartData(&c), 1);
-  EXPECT_TRUE(messages.contains("Not enough memory to show graph.")) << messages.all;
-  EXPECT_EQ(c.Y, kept.Y);
-  CtmPlotAllocRefused = nullptr;
+  for (int n : {1, 2}) {   // the X array, the Y array
+    XrtFailPlotAllocation(n);
+    const int before = messages.count("ERROR");
+    EXPECT_EQ(LoadExposChartData(&c), 1) << n;
+    EXPECT_EQ(messages.count("ERROR"), before + 1) << messages.all;
+    EXPECT_TRUE(messages.contains("Not enough memory to show graph.")) << messages.all;
+    EXPECT_EQ(c.X, kept.X);
+    EXPECT_EQ(c.Y, kept.Y);
+  }
+  XrtFailPlotAllocation(0);
   // Day 1's first time record with day type 13.
   const long first = (long)SimResults.dataStart;
   CloseSimFile();

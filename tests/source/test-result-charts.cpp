@@ -56,7 +56,7 @@ struct ResultCharts : ::testing::Test {
     if (SimFileIsOpen()) CloseSimFile();
     TempChartEnd();
     ParticleChartEnd();
-    GraphAllocFailAfter = -1;
+    XrtFailPlotAllocation(0);
     endEditorSession();
   }
   /* Two rooms on level L1 (zone icons), flags as given. */
@@ -220,7 +220,7 @@ TEST_F(ResultCharts, UnitOutsideItsKindAndNoMemory) {
   EXPECT_EQ(TempChart.unit, 0);
   EXPECT_EQ(d[IDC_TC_UNITS].selected, 0);
   ReportCapture reports;
-  GraphAllocFailAfter = 1;
+  XrtFailPlotAllocation(2);   // the X array is had, the Y array is not
   TempChartCommand(&d, IDC_TC_PLOT);
   EXPECT_TRUE(reports.contains("ERROR Not enough memory to show graph.")) << reports.all;
   EXPECT_EQ(LastGraph.shown, 0);

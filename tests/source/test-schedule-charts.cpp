@@ -42,7 +42,7 @@ struct ScheduleChartTest : ::testing::Test {
   void SetUp() override { ScheduleCharts = ScheduleChartsT{}; }
   void TearDown() override {
     scheduleChartWindows = ScheduleChartWindows{};
-    GraphAllocFailAfter = -1;
+    XrtFailPlotAllocation(0);
   }
 };
 
@@ -154,7 +154,7 @@ TEST_F(ScheduleChartTest, NoMemoryKeepsTheEarlierChart) {
   Day first("A", {{0, 0.2f}, {86400, 0.4f}}, 1), second("B", {{0, 0.9f}, {86400, 0.9f}}, 1);
   ShowDaySchedGraph(nullptr, &first.rec);
   ReportCapture reports;
-  GraphAllocFailAfter = 1;  // X is had, Y is not
+  XrtFailPlotAllocation(2);  // X is had, Y is not
   EXPECT_EQ(ShowDaySchedGraph(nullptr, &second.rec), 0);
   EXPECT_TRUE(reports.contains("ERROR Not enough memory to show graph.")) << reports.all;
   EXPECT_EQ(ScheduleCharts.dayChart.y, (std::vector<double>{0.2f, 0.4f}));

@@ -3,7 +3,9 @@
 editor (from a SIM file through scripts/sim-dump.sh, or from schedule points), mapped to
 pixels through the plot rectangle and the axis ranges that the driver's chart-dump wrote.
 At every vertex and along every segment of each expected series the screenshot must show
-the series' colour (or the colour of a series drawn after it, which covers it).
+the series' colour (or the colour of a series drawn after it, which covers it); a series
+marked dashed must show, pixel by pixel along its line, dashes of its colour with gaps
+between them (the charts' dashes: 6 pixels on, 4 off).
 
     chart-expected.py DUMP SHOT.png [--chart NAME] [--series FILE] [-v]
 
@@ -12,9 +14,10 @@ SHOT.png is the driver's screenshot-window picture of the window holding it (cha
 coordinates are that picture's pixels). Without --series the dump's own points are
 checked. A series file holds, per series:
 
-    series "LABEL" [RRGGBB] [axis]   the legend label as the chart shows it; the colour and
+    series "LABEL" [RRGGBB] [axis] [dashed]
+                                     the legend label as the chart shows it; the colour and
                                      the axis (0 first Y, 1 second) default to the dump's
-                                     series of that label
+                                     series of that label; dashed: a dashed line
     X Y                              one point in the shown unit; on a time axis X is the
                                      simulation time in seconds (from 0 at the first day's
                                      midnight, 86400 more each further day)
@@ -66,14 +69,17 @@ def read_series(path, chart):
         if not line or line.startswith('#'):
             continue
         if line.startswith('series'):
-            m = re.match(r'series "(.*)"\s*([0-9A-Fa-f]{6})?\s*(\d)?', line)
+            m = re.match(r'series "(.*)"\s*([0-9A-Fa-f]{6})?\s*(\d)?\s*(dashed)?\s*$', line)
+            if not m:
+                sys.exit('%s: not a series line: %s' % (path, line))
             label = m.group(1)
             dumped = next((s for s in chart['series'] if s['label'] == label), None)
             color = int(m.group(2), 16) if m.group(2) else dumped['color'] if dumped else None
             axis = int(m.group(3)) if m.group(3) else dumped['axis'] if dumped else 0
             if color is None:
                 sys.exit('%s: series "%s" has no colour and the chart has no series of that label' % (path, label))
-            cur = {'label': label, 'color': color, 'axis': axis, 'points': [], 'dumped': dumped}
+            cur = {'label': label, 'color': color, 'axis': axis, 'points': [], 'dumped': dumped,
+                   'dashed': bool(m.group(4))}
             out.append(cur)
         else:
             x, y = line.split()[:2]
@@ -98,6 +104,8 @@ def check(chart, rows, series, verbose):
     for k, s in enumerate(series):
         colours_after.append({t['color'] for t in series[k + 1:]})
 
+    inside = lambda q: q and left - 0.5 <= q[0] <= right + 0.5 and top - 0.5 <= q[1] <= bottom + 0.5
+
     def seen(px, py, colour, covers):
         """The colour (or a covering one) within one pixel of (px, py)."""
         x, y = int(round(px)), int(round(py))
@@ -113,6 +121,72 @@ def check(chart, rows, series, verbose):
                         found_cover = True
         return 'covered' if found_cover else None
 
+    def dashes(s, pix, covers):
+        """A dashed line: along every segment, one sample a pixel (the colour sought across
+        the line only, so that a gap is not bridged), split into runs of the colour and
+        runs without it. Inside the line (runs that touch neither end nor a covered pixel)
+        no dash is longer than 9 pixels, no gap longer than 6, and gaps come about every
+        10 pixels."""
+        samples = []
+        for i in range(len(pix) - 1):
+            a, b = pix[i], pix[i + 1]
+            if not inside(a) or not inside(b):
+                samples.append('cut')
+                continue
+            n = int(round(max(abs(b[0] - a[0]), abs(b[1] - a[1]))))
+            across = (0, 1) if abs(b[0] - a[0]) >= abs(b[1] - a[1]) else (1, 0)
+            for j in range(1 if samples else 0, n + 1):
+                t = j / n if n else 0.0
+                x, y = int(round(a[0] + t * (b[0] - a[0]))), int(round(a[1] + t * (b[1] - a[1])))
+                got = None
+                for d in (0, -1, 1):
+                    px, py = x + d * across[0], y + d * across[1]
+                    if 0 <= py < len(rows) and 0 <= px < len(rows[0]):
+                        r, g, bl = rows[py][px]
+                        c = r << 16 | g << 8 | bl
+                        if c == s['color']:
+                            got = 'own'
+                            break
+                        if c in covers:
+                            got = 'covered'
+                samples.append(got)
+        out, runs, run = [], [], None
+        for v in samples + ['cut']:
+            if v in ('cut', 'covered'):
+                if run:
+                    run[2] = True
+                    runs.append(run)
+                if runs:
+                    runs[0][2] = True  # touches the start of its piece
+                    out.append(runs)
+                runs, run = [], None
+                continue
+            on = v == 'own'
+            if run and run[0] == on:
+                run[1] += 1
+            else:
+                if run:
+                    runs.append(run)
+                run = [on, 1, False]
+        problems_here, length, gaps, inner = [], 0, 0, 0
+        for piece in out:
+            for on, n, edge in piece:
+                length += n
+                if edge:
+                    continue
+                inner += n
+                if on and n > 9:
+                    problems_here.append('"%s": a dash of %d pixels (dashed: 6 on, 4 off)' % (s['label'], n))
+                elif not on:
+                    gaps += 1
+                    if n > 6:
+                        problems_here.append('"%s": a gap of %d pixels (dashed: 6 on, 4 off)' % (s['label'], n))
+        if inner < 20 or gaps < inner // 10 - 2:
+            problems_here.append('"%s": %d gaps along %d pixels: not dashed' % (s['label'], gaps, inner))
+        if verbose:
+            print('"%s": dashed over %d pixels, %d gaps' % (s['label'], length, gaps))
+        return problems_here, length
+
     checked = 0
     for k, s in enumerate(series):
         axis = chart['axes']['y2' if s['axis'] == 1 and 'y2' in chart['axes'] else 'y']
@@ -124,7 +198,11 @@ def check(chart, rows, series, verbose):
             x = to_pixel(chart['axes']['x'], p[0], left, right)
             y = to_pixel(axis, p[1], bottom, top)
             pix.append(None if x is None or y is None else (x, y))
-        inside = lambda q: q and left - 0.5 <= q[0] <= right + 0.5 and top - 0.5 <= q[1] <= bottom + 0.5
+        if s.get('dashed'):
+            found, n = dashes(s, pix, colours_after[k])
+            problems += found
+            checked += n
+            continue
         for i, q in enumerate(pix):
             if not inside(q):
                 continue

@@ -14,8 +14,8 @@ if [ -s "$DATA/flow/flow-chart.sim" ]; then ok; else fail "chart-flow: no flow-c
 if [ -s "$SHOTS/chart-flow-dialog.png" ]; then ok; else fail "chart-flow: no screenshot chart-flow-dialog.png"; fi
 # The chart against the SIM file's values: each path's flow (F0 + F1, kg/s) and pressure
 # difference (Pa, second axis) at every 10-minute record of Jan01, from sim-dump. The flows
-# are checked in the picture and in the dump; the pressure differences, drawn dashed (the
-# picture's gaps fall on vertices), in the dump point for point.
+# are checked in the picture and in the dump; the pressure differences, drawn dashed, in the
+# dump point for point, and as derived by hand below in the picture and the dump.
 if [ -s "$SHOTS/chart-flow-chart.png" ] && [ -s "$DATA/flow/chart-flow.dump" ]; then ok
 else fail "chart-flow: no chart screenshot or chart dump"; fi
 bash "$HERE/../../scripts/sim-dump.sh" "$DATA/flow/flow-chart.sim" 2>/dev/null | awk -v out="$DATA/flow/expected" '
@@ -34,6 +34,36 @@ else fail "chart-flow: the SIM file does not give three paths of 145 records: $(
 if python3 "$HERE/../tools/chart-expected.py" "$DATA/flow/chart-flow.dump" "$SHOTS/chart-flow-chart.png" \
      --chart AirflowChart --series "$DATA/flow/expected-flows.txt" >"$DATA/flow/expected.log" 2>&1; then ok
 else fail "chart-flow: the chart does not show the SIM file's flows: $(head -5 "$DATA/flow/expected.log" | tr '\n' ' ')"; fi
+# The pressure differences derived by hand, drawn dashed on the second axis. Every path
+# carries 0.005 kg/s; the leaks (C = 0.01, n = 0.5: m = C sqrt(rho) dP^0.5) between rooms at
+# 293.15 K, rho = 101325 / (287.055 x 293.15), drop 0.25 / rho Pa each, path 2 from Room1
+# to Room2 (+), path 3 inward from the ambient (-). The fan (path 1 at 2.5 m, into Room1)
+# sees the ambient less Room1 at its height: (rho - rho_a) g (2.5 m - 1.5 m, the leak's
+# height) - 2 x 0.25 / rho, rho_a = 101325 / (287.055 Ta) with Ta linear between the weather
+# file's 268.15 K at 00:00, 266.15 K at 06:00, 276.15 K at 14:00 and 269.15 K at 24:00;
+# g = 9.8055. Each series every 600 s over the day, checked in the dump and, as dashes, in
+# the picture.
+python3 - "$DATA/flow/hand-dp.txt" <<'PYEOF'
+import sys
+R, g, P = 287.055, 9.8055, 101325.0
+rho = P / (R * 293.15)
+weather = [(0, 268.15), (21600, 266.15), (50400, 276.15), (86400, 269.15)]
+def ambient(t):
+    for (t0, a), (t1, b) in zip(weather, weather[1:]):
+        if t0 <= t <= t1:
+            return a + (b - a) * (t - t0) / (t1 - t0)
+leak = 0.25 / rho
+series = [('p   1: Supply(dP)', lambda t: (rho - P / (R * ambient(t))) * g * 1.0 - 2 * leak),
+          ('p   2: Leak(dP)', lambda t: leak), ('p   3: Leak(dP)', lambda t: -leak)]
+with open(sys.argv[1], 'w') as out:
+    for label, dp in series:
+        out.write('series "%s" dashed\n' % label)
+        for i in range(145):
+            out.write('%d %.9g\n' % (600 * i, dp(600 * i)))
+PYEOF
+if python3 "$HERE/../tools/chart-expected.py" "$DATA/flow/chart-flow.dump" "$SHOTS/chart-flow-chart.png" \
+     --chart AirflowChart --series "$DATA/flow/hand-dp.txt" >"$DATA/flow/hand-dp.log" 2>&1; then ok
+else fail "chart-flow: the chart does not show the pressure differences dashed: $(head -5 "$DATA/flow/hand-dp.log" | tr '\n' ' ')"; fi
 # The dump's second-axis series: the expected labels, in order, with the expected points.
 want=$(awk '/^series/ { n = $0; sub(/^series /, "", n); print "1 " n; next } { print "point " $0 }' "$DATA/flow/expected-dp.txt")
 got=$(tr -d '\r' <"$DATA/flow/chart-flow.dump" | awk '
