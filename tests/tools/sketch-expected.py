@@ -23,8 +23,20 @@ pixel of the cell is the fill, the half or the ink colour, and the ink shows som
         at cell size 8 from cell (0, 0) in design mode with the default configuration,
         VIEW naming the colour switches turned on (comma-separated: zones, ducts, paths,
         notes; "-" for none); the cells named after "skip" are left out (the cursor cell,
-        where the caret blinks)."""
+        where the caret blinks).
+    sketch-expected.py --results file.prj file.sim DAY hh:mm:ss shot.png
+        checks the result lines of a screenshot of the sketchpad in results mode (cell size
+        8 from cell (0, 0), the default "result lines" setting: pressure and flow) showing
+        the project's first level at that step of the SIM file: every path icon's pressure
+        difference and flows drawn from its cell in the path's direction (turned round for a
+        negative value), as long as the value against the run's largest (the day summaries)
+        allows, in the "pressure results" and "flow results" colours; every pixel of the
+        picture in either colour must be one of those lines' and each line's pixel of that
+        colour. The values come from the SIM file's bytes (sim_records.py)."""
 import os, re, struct, sys, zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sim_records  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 PALETTE0 = {'foreground': 0, 'background': 39, 'controls': 15, 'undefined': 1, 'drawline': 5,
@@ -144,22 +156,12 @@ ABSENT = -1000                        # a colour that names no entry: no colour 
 
 def project_records(path):
     """Grid, run control values, the bottom level's icons and the colours of the records."""
-    lines = open(path, encoding='latin-1').read().splitlines()
+    lines, section = sim_records.prj_sections(path)
     data = [l for l in lines[2:] if not l.lstrip().startswith('!')]
     rows, cols = int(data[0].split()[0]), int(data[0].split()[1])
     scale_at = next(i for i, l in enumerate(lines) if l.lstrip().startswith('!  scale'))
     f = lines[scale_at + 1].split()
     rc = {'scale': float(f[0]), 'orgRow': int(f[2]), 'orgCol': int(f[3]), 'showGeom': int(f[5])}
-
-    def section(title):
-        at = next(i for i, l in enumerate(lines) if re.match(r'\s*-?\d+\s*!\s*' + re.escape(title), l))
-        out = []
-        for l in lines[at + 1:]:
-            if l.strip() == '-999':
-                return out
-            if not l.lstrip().startswith('!'):
-                out.append(l.split())
-        sys.exit('%s: section "%s" has no end' % (path, title))
 
     levels = section('levels plus icon data')
     ni = int(levels[0][3])
@@ -293,6 +295,111 @@ def project_cells(path, view, skip):
     return cells
 
 
+# ---- Result lines, from the SIM file's values and the drawing rules ----
+
+def f32(x):
+    """x rounded to single precision (each step of a single-precision formula)."""
+    return struct.unpack('<f', struct.pack('<f', x))[0]
+
+
+# The default configuration's current colours are palette 0's except pressure results, 3.
+PRESSURE_INK, FLOW_INK = 3, PALETTE0['flowresults']
+
+
+def result_lines(path, sim, w, width, height):
+    """{(x, y): colour index} of the lines drawn for the first level's path icons at the SIM
+    record at word w, at cell size 8 in a picture width x height pixels from cell (0, 0);
+    later lines over earlier ones, as drawn."""
+    p = project_records(path)
+    paths = {int(r[0]): r for r in sim_records.prj_sections(path)[1]('flow paths:') if len(r) > 22}
+    rec = sim.paths(w)
+    max_dp, max_flow = sim.runMaxima()
+    size, pitch, offset, pen, gap = 8, 8, 3, 2, 1      # cell size 8: pitch, offset, pen width, end gap
+    scale = f32(size * 0.25)
+    rows, cols = height // size, width // size
+    width_limit, height_limit = size * cols - 4, size * rows - 4
+    drawn = {}
+
+    def line(vertical, at, a, b, ink):
+        """A pen-wide line from a to b (b excluded) at x = at (vertical) or y = at, the pen
+        spread over at - 1 and at (a pen 2 pixels wide)."""
+        lo, hi = (a, b) if a <= b else (b + 1, a + 1)
+        for k in range(pen):
+            for t in range(lo, hi):
+                drawn[(at - pen // 2 + k, t) if vertical else (t, at - pen // 2 + k)] = ink
+
+    for kind, col, row, nr in p['icons']:
+        if 162 <= kind <= 164 and nr >= 1:
+            sys.exit('%s: a duct terminal on the level: its direction is not derived here' % path)
+        if nr < 1 or not (23 <= kind <= 31 or kind in (128, 129)):
+            continue
+        r = paths.get(nr)
+        if r is None:
+            continue
+        if int(r[1], 0) & 0x180:
+            sys.exit('%s: path %d has limits: its marked cell is not derived here' % (path, nr))
+        idx = sim.pathIndex.get((0, nr))
+        if idx is None or idx not in rec:
+            continue
+        code = int(r[22])
+        X, Y = col * pitch + offset, row * pitch + offset
+        for v, value in enumerate(rec[idx]):
+            if value == 0.0:
+                continue
+            d = code + (3 if value < 0 else 0)
+            if d > 6:
+                d -= 6
+            if not 1 <= d <= 6:
+                continue
+            if v == 0:
+                L = int(f32(f32(f32(abs(value) * 40.5) / max_dp) * scale))
+            elif v == 1:
+                L = int(f32(f32(f32(abs(value) * 40.5) / max_flow) * scale))
+            else:
+                L = int(abs(value) * 40.5 * pen / max_flow)
+            vertical = d not in (2, 5)
+            if vertical and not 0 <= Y < size * rows or not vertical and not 0 <= X < size * cols:
+                break
+            ink = PRESSURE_INK if v == 0 else FLOW_INK
+            if d in (1, 3):
+                line(True, X + pen if v == 0 else X, max(0, Y - L), Y, ink)
+            elif d in (4, 6):
+                line(True, X if v == 0 else X + pen, Y + pen, min(Y + L + (gap if v == 2 else pen), height_limit), ink)
+            elif d == 2:
+                line(False, Y + pen if v == 0 else Y, X + pen, min(X + L + pen, width_limit), ink)
+            else:
+                line(False, Y if v == 0 else Y + pen, max(0, X - L), X, ink)
+    return drawn
+
+
+def check_results(argv):
+    path, sim_path, day, hms, shot_path = argv[2:7]
+    sim = sim_records.SimFile(sim_path)
+    hh, mm, ss = (int(v) for v in hms.split(':'))
+    w = sim.step(int(day), hh * 3600 + mm * 60 + ss)
+    if w is None:
+        sys.exit('%s: no step record at day %s %s' % (sim_path, day, hms))
+    shot = read_png(shot_path)
+    height, width = len(shot), len(shot[0])
+    drawn = result_lines(path, sim, w, width, height)
+    table = color_table()
+    inks = {table[PRESSURE_INK]: PRESSURE_INK, table[FLOW_INK]: FLOW_INK}
+    bad = []
+    for y in range(height):
+        for x in range(width):
+            got = inks.get(shot[y][x])
+            want = drawn.get((x, y))
+            if got != want:
+                bad.append('pixel %d,%d: %s, expected %s' % (x, y, 'colour %d' % got if got else 'no line colour',
+                                                             'colour %d' % want if want else 'no line colour'))
+    for b in bad[:20]:
+        print(b)
+    if not drawn:
+        print('no result lines expected: nothing compared')
+    print('%s: %d line pixels expected, %d pixels differ' % (os.path.basename(shot_path), len(drawn), len(bad)))
+    sys.exit(1 if bad or not drawn else 0)
+
+
 def write_project_cells(argv):
     path, view_arg, out = argv[2], argv[3], argv[4]
     view = set() if view_arg == '-' else set(view_arg.split(','))
@@ -306,6 +413,9 @@ def write_project_cells(argv):
 
 
 def main():
+    if len(sys.argv) == 7 and sys.argv[1] == '--results':
+        check_results(sys.argv)
+        return
     if len(sys.argv) >= 5 and sys.argv[1] == '--project':
         write_project_cells(sys.argv)
         return

@@ -22,11 +22,44 @@ NATIVE=${NV_NATIVE_BUILD:-$HERE/../../build/native}
 if [ ! -x "$NATIVE/norvel-x" ] || [ ! -x "$NATIVE/tests/sim-view" ]; then
   echo "gui-run: no native norvel-x and sim-view in $NATIVE: results not compared with a native run"
 elif [ -s "$RUNDIR/tracer day.sim" ] && bash "$HERE/../tools/results-vs-sim.sh" "$NATIVE/tests/sim-view" \
-       "$NATIVE/norvel-x" "$RUNDIR/tracer day.prj" "$DATA"/run-engine-{first,end,last}.txt; then ok
+       "$NATIVE/norvel-x" "$RUNDIR/tracer day.prj" "$DATA"/run-engine-{first,end,last,jump,goto,display}.txt; then ok
 else fail "run-engine: the results shown differ from the SIM file or from a native run"; fi
-for shot in sim-run-control sim-weather sim-output sim-af-numerics sim-ctm-numerics sim-cfd-numerics; do
+for shot in sim-run-control sim-weather sim-output sim-af-numerics sim-ctm-numerics sim-cfd-numerics \
+            run-engine-jump run-engine-goto run-engine-display; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "run-engine: no screenshot $shot.png"; fi
 done
+# The moves by hand: the run lists hourly from Jan01 00:00 to 24:00 (steps 0 to 24), so
+# Shift+End from the first step jumps the default 10 steps to 10:00, and Go To 15:00 is step 15.
+for want in "jump:time 1 36000 step 10" "jump:status 1 Jan01/10:00:00 " "goto:time 1 54000 step 15" \
+            "goto:status 1 Jan01/15:00:00 " "display:221 1843 Zone" "display:221 1129 1" "display:221 1130 Ground" \
+            "display:221 1131 Room" "display:221 1850 Zone Airflow Results [kg/s]"; do
+  f=${want%%:*} line=${want#*:}
+  if tr -d '\r' <"$DATA/run-engine-$f.txt" 2>/dev/null | grep -qxF "$line"; then ok
+  else fail "run-engine: $f does not show \"$line\": $(head -3 "$DATA/run-engine-$f.txt" 2>/dev/null | tr '\r\n' '  ')"; fi
+done
+if [ -n "$PY" ]; then
+  # The sketchpad at 10:00 holds exactly the result lines drawn from the SIM file's values.
+  if "$PY" "$HERE/../tools/sketch-expected.py" --results "$RUNDIR/tracer day.prj" "$RUNDIR/tracer day.sim" 1 10:00:00 \
+       "$SHOTS/run-engine-jump.png" >"$WORK/run-engine/lines.txt" 2>&1; then ok
+  else fail "run-engine: the result lines of run-engine-jump.png differ"; head -n 12 "$WORK/run-engine/lines.txt" | sed 's/^/    /'; fi
+  # The room at 15:00 by hand: the fan brings 0.005 kg/s from the ambient and as much leaves
+  # through the orifice; the SF6 (1e-6 at 00:00, no source) decays in 50 m3 of air at 20 C
+  # (rho = 101325 / (287.055 x 293.15)) over 90 trapezoidal steps of 600 s:
+  # c = 1e-6 ((1 - a/2) / (1 + a/2))^90, a = 0.005 x 600 / (rho x 50).
+  if "$PY" - "$DATA/run-engine-display.txt" <<'PYEOF'; then ok; else fail "run-engine: the Results Display over the room"; fi
+import sys
+text = open(sys.argv[1], encoding='latin-1', newline='').read().replace('\r', '')
+flows = text.split('221 1849 ', 1)[1].split('\n')[:2] if '221 1849 ' in text else []
+rows = [r.split() for r in flows]
+if rows != [['0.005', '0.005', 'Sum'], ['0.005', '0.005', 'Ambient']]:
+    sys.exit('airflow rows %s' % rows)
+conc = text.split('221 1847 ', 1)[1].split('\n')[0].split() if '221 1847 ' in text else []
+a = 0.005 * 600 / (101325 / (287.055 * 293.15) * 50)
+want = 1e-6 * ((1 - a / 2) / (1 + a / 2)) ** 90
+if len(conc) != 3 or conc[0] != 'SF6' or conc[2] != '[kg/kg]' or abs(float(conc[1]) - want) > 1e-4 * want:
+    sys.exit('SF6 line %s, expected %.6g [kg/kg]' % (conc, want))
+PYEOF
+fi
 # Values typed on the sheet, OK and Save: the engine's input test passes, the run control
 # lines hold them (sim_af 1, afcalc 1, afmaxi 77; t_step 00:10:00; ach 1) and the file
 # reads back byte for byte.
@@ -64,6 +97,14 @@ cp "$HERE/../../examples/house.prj" "$DATA/house-run/house.prj"
 run run-house run-house.scn "$WORK/appdata-run-house" yes "$(winpath "$DATA/house-run/house.prj")"
 if [ -s "$DATA/house-run/house.sim" ]; then ok; else fail "run-house: no house.sim beside the project"; fi
 if grep -q "^entry " "$DATA/house-run/results.txt" 2>/dev/null; then ok; else fail "run-house: no result entries shown"; fi
+# Its first step's picture: the result lines of the ground level's paths as drawn from the
+# SIM file's values (both directions, negative flows, the door's two flows).
+if [ -n "$PY" ] && [ -s "$DATA/house-run/house.sim" ]; then
+  when=$(tr -d '\r' <"$DATA/house-run/results.txt" | awk '$1 == "time" { printf "%d %02d:%02d:%02d", $2, $3 / 3600, $3 % 3600 / 60, $3 % 60 }')
+  if "$PY" "$HERE/../tools/sketch-expected.py" --results "$DATA/house-run/house.prj" "$DATA/house-run/house.sim" $when \
+       "$SHOTS/house-results.png" >"$WORK/run-house/lines.txt" 2>&1; then ok
+  else fail "run-house: the result lines of house-results.png differ"; head -n 12 "$WORK/run-house/lines.txt" | sed 's/^/    /'; fi
+fi
 if [ -s "$DATA/house-run/house.sim" ] && [ -n "$PY" ]; then
   mkdir -p "$DATA/sim-damaged"
   cp "$DATA/house-run/house.prj" "$DATA/sim-damaged/house.prj"
