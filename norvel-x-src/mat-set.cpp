@@ -1,6 +1,6 @@
 // mat-set: numbering, sparse structure, renumbering and solver storage of the airflow
 // system AfMat and the contaminant systems MfMat. The structure is gathered row by row in
-// ascending column lists and then turned into the structure vector gpskc works on.
+// column lists and then turned into the structure vector gpskc works on.
 #include "mat-set.h"
 
 #include <cstring>
@@ -25,9 +25,12 @@ static void logText(FILE *log, const char *text) {
 
 /* ---- set-up structure ------------------------------------------------------------- */
 
+/* Each row's list runs from its largest column down: the rows that grow long (the ambient's,
+ * a shaft's) get their columns in ascending order, one per link, and so insert at the head
+ * instead of walking the whole row. */
 void spcol_insert(const IdxVec<SpCol *> &heads, BlockPool **pool, int row, int column) {
   SpCol **at = &heads[row];
-  while (*at && (*at)->column < column) at = &(*at)->next;
+  while (*at && (*at)->column > column) at = &(*at)->next;
   if (*at && (*at)->column == column) return;
   SpCol *c = static_cast<SpCol *>(blk_alc(pool, sizeof(SpCol), "spcol"));
   c->column = column;
@@ -44,7 +47,9 @@ IdxVec<int> spcol_struct(const IdxVec<SpCol *> &heads, int n, int *size) {
   int next = n + 2;
   for (int i = 1; i <= n; i++) {
     p[i] = next;
-    for (const SpCol *c = heads[i]; c; c = c->next) p[next++] = c->column;
+    for (const SpCol *c = heads[i]; c; c = c->next) next++;
+    int at = next;
+    for (const SpCol *c = heads[i]; c; c = c->next) p[--at] = c->column;   // ascending
   }
   p[n + 1] = next;
   return p;
@@ -305,10 +310,12 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
   mf->ic = alc_v<double>(1, mf->N, "mfmem-ic");
   mf->gamma = gamma;
   sasn_reset(&mf->solver);
-  sasn_setup(&mf->solver, mf->N, mf->m, mf->length, mf->ija, method, maxi, relcnvg, abscnvg, relax, log);
+  if (!mf_parts_setup(mf, bls, dvr, method, maxi, relcnvg, abscnvg, relax, log))
+    sasn_setup(&mf->solver, mf->N, mf->m, mf->length, mf->ija, method, maxi, relcnvg, abscnvg, relax, log);
 }
 
 void mf_mat_free(MfMat *mf) {
+  mf_parts_free(mf);
   sasn_free(&mf->solver);
   mf->e = free_v(mf->e, "mfmem-e");
   mf->b = free_v(mf->b, "mfmem-b");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "heap.h"
+#include "mf-species.h"
 #include "run-mode.h"
 #include "solv-se.h"
 
@@ -56,15 +57,16 @@ AfMat *af_mat_free(AfMat *m);
 
 /* ---- set-up structure --------------------------------------------------------------- */
 
-/* One column of a row's ascending list; entries come from a pool "spcol". */
+/* One column of a row's list (largest column first); entries come from a pool "spcol". */
 struct SpCol {
   SpCol *next;
   int column;
 };
-/* Inserts the column into the row's ascending list unless it is there. */
+/* Inserts the column into the row's list unless it is there. */
 void spcol_insert(const IdxVec<SpCol *> &heads, BlockPool **pool, int row, int column);
 /* The structure vector "ijf" of rows 1..n from the lists: [1..n+1] row starts (the first
- * n + 2), then each row's columns, diagonal included. *size gets its length. */
+ * n + 2), then each row's columns in ascending order, diagonal included. *size gets its
+ * length. */
 IdxVec<int> spcol_struct(const IdxVec<SpCol *> &heads, int n, int *size);
 
 /* ---- contaminant systems -------------------------------------------------------------- */
@@ -90,6 +92,11 @@ struct MfMat {
   std::vector<int> pathPos;
   const int *pathIja;   // the structure and species range pathPos was found for
   int pathS0, pathS1;
+  // Species groups no entry joins, each solved on its own (mf-species); empty: the system
+  // is solved whole by solver. partMethod: the parts' method (solver holds none then).
+  std::vector<MfPart> parts;
+  int partMethod;
+  std::vector<double> partsA;   // A as the parts were last prepared from (1..length at 0..)
 };
 
 /* Numbers the species equations of the nodes in species range [s0, s1) and the sink stores'

@@ -257,8 +257,7 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
 
 static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder, float dt) {
   mf_fill(mf, set, mf->s0, mf->s1, first, dt);
-  slae_setup_n(&mf->solver, mf->A);
-  slae_solve_n(&mf->solver, mf->b, mf->x);
+  mf_system_solve(mf);
   node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
   mf_check_finite(mf->s0, mf->s1, set.bls, set.dvr);   // NaN passes the test for negatives
   mf_check_negative(mf->m, mf->x, mf->s0, mf->s1);
@@ -314,8 +313,7 @@ void mf_steady_system(MfMat *mf) {
 static void steadySolve(MfMat *mf, const CssSet &set, int remainder) {
   mf_steady_system(mf);
   if (mf->m <= 0) return;
-  slae_setup_n(&mf->solver, mf->A);
-  slae_solve_n(&mf->solver, mf->b, mf->x);
+  mf_system_solve(mf);
   node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
   mf_check_finite(mf->s0, mf->s1, set.bls, set.dvr);
 }

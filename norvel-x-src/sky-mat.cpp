@@ -169,7 +169,7 @@ int luf_sky_n(SkyMat *sky) {
       int from = fr > fc ? fr : fc;
       d -= vec_dot(i - from, li + (from - fr), ui + (from - fc));
     }
-    nearZero |= sky_pivot_test(d, i, "eqn ", 6);
+    nearZero |= sky_pivot_test(d, sky->eqnName ? sky->eqnName[i] : i, "eqn ", 6);
     sky->ad[i] = 1.0 / d;
   }
   return nearZero;
@@ -206,6 +206,57 @@ void lus_sky_n(const SkyMat *sky, const IdxVec<double> &x) {
     x[j] *= sky->ad[j];
     int q = sky->lau[j];
     if (q > 0) vec_axpy(q, rag_row(sky->au, j), &x[j - q], -x[j]);
+  }
+}
+
+/* Two sums of a[i] x[i] and a[i] y[i] in one pass over a, each added up exactly as
+ * vec_dot adds up its one (four partial sums summed pairwise, the remainder last). */
+static inline void vec_dot_pair(int n, const double *a, const double *x, const double *y, double *sx, double *sy) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, t0 = 0.0, t1 = 0.0, t2 = 0.0, t3 = 0.0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += a[i] * x[i];
+    s1 += a[i + 1] * x[i + 1];
+    s2 += a[i + 2] * x[i + 2];
+    s3 += a[i + 3] * x[i + 3];
+    t0 += a[i] * y[i];
+    t1 += a[i + 1] * y[i + 1];
+    t2 += a[i + 2] * y[i + 2];
+    t3 += a[i + 3] * y[i + 3];
+  }
+  double s = (s0 + s1) + (s2 + s3), t = (t0 + t1) + (t2 + t3);
+  for (; i < n; i++) {
+    s += a[i] * x[i];
+    t += a[i] * y[i];
+  }
+  *sx = s;
+  *sy = t;
+}
+
+void lus_sky_n_pair(const SkyMat *sky, const IdxVec<double> &x, const IdxVec<double> &y) {
+  solverStats.lusSkyN += 2;
+  int n = sky->n;
+  if (n <= 0) return;
+  for (int i = 2; i <= n; i++) {
+    int p = sky->lal[i];
+    if (p <= 0) continue;
+    double sx, sy;
+    vec_dot_pair(p, rag_row(sky->al, i), &x[i - p], &y[i - p], &sx, &sy);
+    x[i] -= sx;
+    y[i] -= sy;
+  }
+  for (int j = n; j >= 1; j--) {
+    x[j] *= sky->ad[j];
+    y[j] *= sky->ad[j];
+    int q = sky->lau[j];
+    if (q <= 0) continue;
+    const double *u = rag_row(sky->au, j);
+    double *xs = &x[j - q], *ys = &y[j - q];
+    const double ax = -x[j], ay = -y[j];
+    for (int k = 0; k < q; k++) {   // as vec_axpy, element by element
+      xs[k] += ax * u[k];
+      ys[k] += ay * u[k];
+    }
   }
 }
 

@@ -26,6 +26,8 @@ struct SkyMat {
   IdxRagged<double> au;
   IdxVec<double> ad;
   IdxRagged<double> al;
+  IdxVec<int> eqnName;  // when set, [1..n]: the number a pivot report gives each row (the
+                        // rows are a part of a larger system); else the row's own
 };
 
 /* Sizes the envelopes of rows 1..n from the SaMatrix index vector ija (off-diagonal
@@ -46,6 +48,9 @@ int luf_sky_n(SkyMat *sky);
 /* Solves A x = b in place: x[1..n] holds b on entry. */
 void lus_sky_s(const SkyMat *sky, const IdxVec<double> &x);
 void lus_sky_n(const SkyMat *sky, const IdxVec<double> &x);
+/* Two right sides in one pass over the factor: x and y come out bit for bit as two calls
+ * of lus_sky_n leave them (counted as two solves). */
+void lus_sky_n_pair(const SkyMat *sky, const IdxVec<double> &x, const IdxVec<double> &y);
 
 /* Dense LU without row exchanges, a[1..n][1..n] in place (reciprocal pivots on the
  * diagonal); returns 1 when a near-zero pivot was reported. */

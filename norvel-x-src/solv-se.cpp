@@ -293,3 +293,15 @@ int slae_solve_n(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x
   const SasnMethodOps *ops = sasn_ops(s);
   return ops ? ops->solve(s, b, x) : -1;
 }
+
+int slae_solve_n_pair(SasnSolver *s, const IdxVec<double> &b1, const IdxVec<double> &x1, const IdxVec<double> &b2,
+                      const IdxVec<double> &x2) {
+  if (s->m <= 0 || s->method != SASN_SKYLINE) {
+    int r1 = slae_solve_n(s, b1, x1), r2 = slae_solve_n(s, b2, x2);
+    return r1 ? r1 : r2;
+  }
+  sasn_known_to_rhs(s, b1, x1);
+  sasn_known_to_rhs(s, b2, x2);
+  lus_sky_n_pair(&s->skyline, x1, x2);
+  return 0;
+}

@@ -79,5 +79,9 @@ int slae_setup_n(SasnSolver *s, const IdxVec<double> &values);
 /* Solves (b may be changed); 0, 1 when the biconjugate gradients failed twelve times, -1
  * for a method outside 0..3. */
 int slae_solve_n(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x);
+/* Two right sides of one prepared system, each as slae_solve_n solves it (the skyline in
+ * one pass over its factor); the first non-zero result of the two, else 0. */
+int slae_solve_n_pair(SasnSolver *s, const IdxVec<double> &b1, const IdxVec<double> &x1, const IdxVec<double> &b2,
+                      const IdxVec<double> &x2);
 
 #endif

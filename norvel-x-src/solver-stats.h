@@ -22,6 +22,12 @@ struct SolverStats {
   // kept. Not printed: "calls to luf_sky_n()" and "calls to luf_ge()" count every set-up,
   // kept or not, as the run log and the SIM file's counters always have.
   int factorsKept;
+  // Species solved apart (mf-species), not printed either: the group systems solved, those
+  // of them that factorised, and those that used another group's bit-identical factor. The
+  // counters above count one set-up and one solve per system, split or not.
+  int partSolves;
+  int partFactors;
+  int factorsShared;
 };
 
 extern SolverStats solverStats;

@@ -2,6 +2,9 @@
 // against known solutions, the pivot reports and the storage balance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "error-trap.h"
 #include "sky-mat.h"
 #include "solver-stats.h"
@@ -249,4 +252,33 @@ TEST(DirectSolvers, EachCallIsCounted) {
   EXPECT_EQ(solverStats.lufGe, 1);
   EXPECT_EQ(solverStats.lusGe, 1);
   EXPECT_EQ(solverStats.lufSkyN, 0);
+}
+
+/* Two right sides through one factor in one pass give, bit for bit, what two single solves
+ * give: random non-symmetric systems whose envelope rows run from a few to dozens of
+ * entries (the four-wide sums and their remainders). */
+TEST(DirectSolvers, PairSolveMatchesTwoSingleSolvesBitForBit) {
+  for (unsigned seed = 1; seed <= 4; seed++) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    TestSystem s = test_random_system(90, 4, false, seed);
+    SkyMat sky = {};
+    sky_setup(s.n, idx_view(s.ija), 0, &sky, nullptr);
+    sky_fill_n(&sky, s.n, idx_view(s.ija), idx_view(s.sa));
+    luf_sky_n(&sky);
+    std::vector<double> x1 = s.rhs, y1(s.rhs.size());
+    for (size_t i = 0; i < y1.size(); i++) y1[i] = s.rhs[i] * (0.5 + (double)(i % 7)) - 1e-3 * (double)i;
+    std::vector<double> x2 = x1, y2 = y1;
+    int before = solverStats.lusSkyN;
+    lus_sky_n(&sky, idx_view(x1));
+    lus_sky_n(&sky, idx_view(y1));
+    lus_sky_n_pair(&sky, idx_view(x2), idx_view(y2));
+    EXPECT_EQ(solverStats.lusSkyN, before + 4);
+    EXPECT_EQ(0, memcmp(x1.data(), x2.data(), sizeof(double) * x1.size()));
+    EXPECT_EQ(0, memcmp(y1.data(), y2.data(), sizeof(double) * y1.size()));
+    EXPECT_LT(test_rel_error(idx_view(x2), s.solution, s.n), 1e-10);
+    int widest = 0;
+    for (int i = 1; i <= s.n; i++) widest = std::max(widest, sky.lal[i]);
+    EXPECT_GT(widest, 8);
+    sky_free(&sky);
+  }
 }

@@ -1,0 +1,105 @@
+// test-mf-species: whole runs in this process with the trace species of a room and a plenum
+// (mf-recirc) solved apart and solved as one system. Species no reaction joins are solved
+// one by one, each with a factor of its own when their matrices differ (a filter for one of
+// them) and with one factor between them when the matrices are the same; a reaction keeps
+// the whole system. The SIM files of both ways match byte for byte, the run's counters
+// (stored in the SIM file) included.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mf-species.h"
+#include "module-state.h"
+#include "run-in-process.h"
+#include "solver-stats.h"
+#include "test-support.h"
+
+namespace {
+
+const std::string speciesE2e = std::string(NV_FIXTURES) + "/../e2e/";
+
+/* text with the first occurrence of from replaced by to (which must be there). */
+std::string speciesEdit(std::string text, const std::string &from, const std::string &to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct SpeciesRun {
+  std::string sim;
+  SolverStats stats;
+};
+
+/* Runs the project text in this process; split: mfSplitSpecies. */
+SpeciesRun runSpecies(const std::string &name, const std::string &text, int split) {
+  std::string dir = testCaseFileName("species-", "") + "/";
+  makeScratchFolder(dir);
+  writeScratchFile(dir + name + ".prj", text);
+  mfSplitSpecies = split;
+  std::string sim = run_in_process(dir, name);
+  mfSplitSpecies = 1;
+  SpeciesRun r{sim, solverStats};
+  run_modules_reset();
+  return r;
+}
+
+/* mf-recirc (36 steps of 10 minutes): A filtered on the way to the plenum, B not; the room
+ * starts at 1e-4 of A and 3e-4 of B. */
+std::string recirc() {
+  std::string p = readFileBytes(speciesE2e + "mf-recirc.prj");
+  p = speciesEdit(p, "   1  1.0e-4 1.0e-4\n", "   1  1.0e-4 3.0e-4\n");
+  return p;
+}
+/* The same without the filter: both species' matrices are the same. */
+std::string recircUnfiltered() {
+  return speciesEdit(recirc(), "   1    0   1   2   2   1   0", "   1    0   1   2   2   0   0");
+}
+/* The same with the reaction A -> B (5e-4 1/s) in the room. */
+std::string recircReaction() {
+  std::string p = speciesEdit(recirc(), "0 ! kinetic reactions:\n-999\n",
+                              "1 ! kinetic reactions:\n1 2 AtoB\nA to B\n B A 5e-4\n A A -5e-4\n-999\n");
+  return speciesEdit(p, "   1 0x03   0   0   0   1   0.000    50", "   1 0x03   0   0   1   1   0.000    50");
+}
+
+struct SplitCase {
+  const char *name;
+  std::string (*project)();
+  int apart;         // 1: the species are solved apart
+  int factorised;    // apart: the group factorisations of the run
+  bool shared;       // apart: the second species uses the first one's factor
+};
+
+class SpeciesApart : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SpeciesApart, SolvedApartOnlyWithoutCouplingWithTheSameResults) {
+  const SplitCase &c = GetParam();
+  SpeciesRun apart = runSpecies(c.name, c.project(), 1);
+  SpeciesRun whole = runSpecies(c.name, c.project(), 0);
+  ASSERT_FALSE(apart.sim.empty());
+  EXPECT_TRUE(apart.sim == whole.sim) << "SIM files differ";
+  EXPECT_EQ(whole.stats.partSolves, 0);
+  EXPECT_EQ(apart.stats.lufSkyN, whole.stats.lufSkyN);
+  EXPECT_EQ(apart.stats.lusSkyN, whole.stats.lusSkyN);
+  EXPECT_EQ(apart.stats.factorsKept, whole.stats.factorsKept);
+  EXPECT_GT(whole.stats.lusSkyN, 1);
+  if (!c.apart) {
+    EXPECT_EQ(apart.stats.partSolves, 0);
+    return;
+  }
+  // Two groups solved at every solve of the system, the steady fill's included.
+  EXPECT_EQ(apart.stats.partSolves, 2 * apart.stats.lusSkyN);
+  EXPECT_EQ(apart.stats.partFactors, c.factorised);
+  if (c.shared)
+    EXPECT_EQ(apart.stats.factorsShared, apart.stats.lusSkyN);
+  else
+    EXPECT_EQ(apart.stats.factorsShared, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SpeciesApart,
+    ::testing::Values(SplitCase{"filtered", recirc, 1, 2, false}, SplitCase{"same", recircUnfiltered, 1, 1, true},
+                      SplitCase{"reaction", recircReaction, 0, 0, false}),
+    [](const ::testing::TestParamInfo<SplitCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
