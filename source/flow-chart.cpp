@@ -17,6 +17,7 @@
 #include "list-fills.h"
 #include "prj-afe.h"
 #include "prj-read.h"
+#include "result-days.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
@@ -447,17 +448,6 @@ int AirflowDlgWantsPlot(const AirflowChartState &s) { return (s.plotFlows || s.p
 
 namespace {
 
-/* The plot days in order: from to to, over the year end when to comes first. */
-std::vector<int> plotDays(int from, int to) {
-  std::vector<int> days;
-  for (int day = from, guard = 0; guard < 365; guard++) {
-    days.push_back(day);
-    if (day == to) break;
-    day = day % 365 + 1;
-  }
-  return days;
-}
-
 /* The shown result day and step made current again (its records in the step buffers). */
 struct ShownDay {
   int day = SimResults.day;
@@ -478,7 +468,8 @@ int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out) {
   std::vector<int32_t> keys;
   for (const OListNode *node = s.items; node; node = node->next) keys.push_back(node->key);
   const int perItem = s.plotFlows && s.twoWay ? 2 : 1;
-  const std::vector<int> days = plotDays(s.fromDay, s.toDay);
+  const std::vector<int> days = ChartPlotDays(s.fromDay, s.toDay);
+  if (days.empty()) return -1;   // a date that is no day of the year
   int64_t N = 1;
   int nLast = 0;
   for (int day : days) {

@@ -368,6 +368,13 @@ TEST_F(FlowChart, FaultsLeaveTheChartAndTheEditor) {
     EXPECT_EQ(c.x.values(), keptX);
   }
   XrtFailPlotAllocation(0);
+  const int from = s.fromDay;
+  for (int day : {0, 366}) {   // no day of the year: nothing read, the chart as it was
+    s.fromDay = day;
+    EXPECT_EQ(LoadAirflowChartData(s, &c), -1) << day;
+    EXPECT_EQ(c.x.values(), keptX);
+  }
+  s.fromDay = from;
   AirflowDlgInsert(&s, 99, 9, "p   9: none");
   EXPECT_EQ(LoadAirflowChartData(s, &c), -1);
   EXPECT_EQ(c.flows.y.values(), keptY);

@@ -159,6 +159,21 @@ TEST_F(ScheduleChartTest, NoMemoryKeepsTheEarlierChart) {
   EXPECT_TRUE(reports.contains("ERROR Not enough memory to show graph.")) << reports.all;
   EXPECT_EQ(ScheduleCharts.dayChart.y, (std::vector<double>{0.2f, 0.4f}));
   EXPECT_EQ(ScheduleCharts.dayLoads, 1);
+  // The week: the second half's Y array refused after three arrays had; neither half changes
+  // and the window is not shown again.
+  WeekSchedule w{};
+  for (DaySchedule *&d : w.dsch) d = &first.rec;
+  static int shows = 0;
+  scheduleChartWindows.show = [](int, void *, const char *) { shows++; };
+  ASSERT_EQ(ShowWeekSchedGraph(nullptr, &w), 0);
+  ASSERT_EQ(shows, 1);
+  for (DaySchedule *&d : w.dsch) d = &second.rec;
+  XrtFailPlotAllocation(4);
+  EXPECT_EQ(ShowWeekSchedGraph(nullptr, &w), 0);
+  EXPECT_EQ(reports.count("ERROR"), 2) << reports.all;
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(ScheduleCharts.weekLoads, 1);
+  for (const ScheduleChart &c : ScheduleCharts.weekCharts) EXPECT_EQ(c.y.front(), (double)0.2f);
 }
 
 /* A kit chart set up from the day chart: its one series in red, the fixed range, the X
