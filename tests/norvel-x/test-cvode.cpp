@@ -11,6 +11,7 @@
 #include "node-help-mass-state.h"
 #include "nxcv-jac-intfc.h"
 #include "run-mode.h"
+#include "sim-transient.h"
 #include "sparse-index.h"
 #include "test-mf-net.h"
 #include "test-support.h"
@@ -251,8 +252,13 @@ TEST_P(CvodeExclusions, ReportsEachReason) {
   RunMode saved = runMode;
   runMode.mf = c.mode;
   occLists.exposureCount = c.exposures;
+  // The run operations an earlier run in this process chose would count its exposures too.
+  const SimLoopOps *savedLoop = simLoopOps;
+  static const SimLoopOps noLoopOps = {};
+  simLoopOps = &noLoopOps;
   ReportCapture cap;
   int refused = cvode_exclusions(&net.mat);
+  simLoopOps = savedLoop;
   runMode = saved;
   net.mat.solver.method = SASN_DENSE;
   EXPECT_EQ(refused, c.errors.empty() ? 0 : 1) << c.name;
