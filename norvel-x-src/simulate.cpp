@@ -173,8 +173,9 @@ void sim_check_stop(void) {
 /* ---- phases of later modules (hooks) -------------------------------------------- */
 
 /* The contaminant systems: the default solver's non-trace and trace ones, or CVODE's
- * combined one (kept in mfnMat). */
-static MfMat mfnMat, mftMat;
+ * combined one (kept in mfnMat). Never destroyed: a run that ends at a FATAL leaves them
+ * set up, and the exit must not drop the species parts' list while its arrays are held. */
+static MfMat &mfnMat = *new MfMat(), &mftMat = *new MfMat();
 static int mfnMade, mftMade;
 
 static bool named(const char *file) { return file && file[0] && strcmp(file, "null") != 0; }

@@ -116,6 +116,13 @@ std::string readFileBytes(const std::string &path) {
   s << in.rdbuf();
   return s.str();
 }
+std::string replacedOnce(std::string text, const std::string &from, const std::string &to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 std::string readTextFile(const std::string &path) {
   std::ifstream in(path);
   std::ostringstream s;

@@ -76,6 +76,8 @@ std::string readFileBytes(const std::string &path);
  * when it cannot be read. */
 std::string readTextFile(const std::string &path);
 bool fileExists(const std::string &path);
+/* text with the first occurrence of from replaced by to; a case fails when from is not there. */
+std::string replacedOnce(std::string text, const std::string &from, const std::string &to);
 /* Writes text byte for byte to path, replacing what was there. */
 void writeFileBytes(const std::string &path, const std::string &text);
 

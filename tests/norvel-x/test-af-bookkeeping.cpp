@@ -50,14 +50,6 @@ struct BookCase {
   bool extremes, wind, gage, stability;   // skips expected (true) or none at all (false)
 };
 
-/* text with the first occurrence of from replaced by to (which must be there). */
-std::string bookReplaced(std::string text, const std::string &from, const std::string &to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 std::map<std::string, std::string> steadyRoomFiles() { return {{"mf-room.prj", readFileBytes(bookE2e + "mf-room.prj")}}; }
 
 /* time-weather (transient airflow, a wall with a wind profile) with weather that holds still
@@ -65,8 +57,8 @@ std::map<std::string, std::string> steadyRoomFiles() { return {{"mf-room.prj", r
  * speed and direction, temperature, pressure) everywhere else. */
 std::map<std::string, std::string> weatherFiles() {
   std::string w = readFileBytes(bookE2e + "time-weather.wth");
-  w = bookReplaced(w, "1/1 06:00:00 263.15 100325 4 350", "1/1 06:00:00 273.15 101325 0 350");
-  w = bookReplaced(w, "1/2 12:00:00 285.15 101525 3  60", "1/2 12:00:00 275.15 101325 4  10");
+  w = replacedOnce(w, "1/1 06:00:00 263.15 100325 4 350", "1/1 06:00:00 273.15 101325 0 350");
+  w = replacedOnce(w, "1/2 12:00:00 285.15 101525 3  60", "1/2 12:00:00 275.15 101325 4  10");
   return {{"time-weather.prj", readFileBytes(bookE2e + "time-weather.prj")}, {"time-weather.wth", w}};
 }
 
@@ -159,7 +151,7 @@ TEST(AfTransientFactor, RefactorisedOnlyWhenTheFlowsChange) {
   // start, so every transient step ends at its first fill and no step factorises.
   std::string room = readFileBytes(bookE2e + "mf-room.prj");
   AirCounts steady = airRun("room", room);
-  AirCounts moving = airRun("room", bookReplaced(room, "     0      1     50   1e-07", "     1      1     50   1e-07"));
+  AirCounts moving = airRun("room", replacedOnce(room, "     0      1     50   1e-07", "     1      1     50   1e-07"));
   ASSERT_GT(moving.steps, 1);
   EXPECT_EQ(moving.factorised, steady.factorised);
   // ctrl-fan-switch: a control switches a fan by the room's concentration; the steps where

@@ -17,14 +17,6 @@ namespace {
 
 const std::string e2e = std::string(NV_FIXTURES) + "/../e2e/";
 
-/* text with the first occurrence of from replaced by to (which must be there). */
-std::string replaced(std::string text, const std::string &from, const std::string &to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 struct RunCounts {
   std::string sim;
   int setups;       // skyline set-ups ("calls to luf_sky_n()")
@@ -57,13 +49,13 @@ std::string steadyRoom() { return readFileBytes(e2e + "mf-room.prj"); }
  * R0 = 0.005 kg/s that the schedule switches on at 12:00. */
 std::string scheduledSink() {
   std::string p = readFileBytes(e2e + "time-cyclic.prj");
-  p = replaced(p, "    3             30  1.00e-06", "    2             30  1.00e-06");
-  p = replaced(p, "          1   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace",
+  p = replacedOnce(p, "    3             30  1.00e-06", "    2             30  1.00e-06");
+  p = replacedOnce(p, "          1   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace",
                "          0   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace");
-  p = replaced(p, "  1    4    0    1    0 Work\nsource on from 08:00 to 17:00 (steps)\n 00:00:00 0\n 08:00:00 1\n"
+  p = replacedOnce(p, "  1    4    0    1    0 Work\nsource on from 08:00 to 17:00 (steps)\n 00:00:00 0\n 08:00:00 1\n"
                   " 17:00:00 0\n 24:00:00 0\n",
                "  1    3    0    1    0 Work\non from 12:00\n 00:00:00 0\n 12:00:00 1\n 24:00:00 1\n");
-  return replaced(p, " 1e-06 0 0 0\n", " 1e-06 0.005 0 0\n");
+  return replacedOnce(p, " 1e-06 0 0 0\n", " 1e-06 0.005 0 0\n");
 }
 
 /* ctrl-fan-switch: transient airflow, a fan switched by the room's concentration, the trace

@@ -18,14 +18,6 @@ namespace {
 
 const std::string speciesE2e = std::string(NV_FIXTURES) + "/../e2e/";
 
-/* text with the first occurrence of from replaced by to (which must be there). */
-std::string speciesEdit(std::string text, const std::string &from, const std::string &to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 struct SpeciesRun {
   std::string sim;
   SolverStats stats;
@@ -48,18 +40,18 @@ SpeciesRun runSpecies(const std::string &name, const std::string &text, int spli
  * starts at 1e-4 of A and 3e-4 of B. */
 std::string recirc() {
   std::string p = readFileBytes(speciesE2e + "mf-recirc.prj");
-  p = speciesEdit(p, "   1  1.0e-4 1.0e-4\n", "   1  1.0e-4 3.0e-4\n");
+  p = replacedOnce(p, "   1  1.0e-4 1.0e-4\n", "   1  1.0e-4 3.0e-4\n");
   return p;
 }
 /* The same without the filter: both species' matrices are the same. */
 std::string recircUnfiltered() {
-  return speciesEdit(recirc(), "   1    0   1   2   2   1   0", "   1    0   1   2   2   0   0");
+  return replacedOnce(recirc(), "   1    0   1   2   2   1   0", "   1    0   1   2   2   0   0");
 }
 /* The same with the reaction A -> B (5e-4 1/s) in the room. */
 std::string recircReaction() {
-  std::string p = speciesEdit(recirc(), "0 ! kinetic reactions:\n-999\n",
+  std::string p = replacedOnce(recirc(), "0 ! kinetic reactions:\n-999\n",
                               "1 ! kinetic reactions:\n1 2 AtoB\nA to B\n B A 5e-4\n A A -5e-4\n-999\n");
-  return speciesEdit(p, "   1 0x03   0   0   0   1   0.000    50", "   1 0x03   0   0   1   1   0.000    50");
+  return replacedOnce(p, "   1 0x03   0   0   0   1   0.000    50", "   1 0x03   0   0   1   1   0.000    50");
 }
 
 struct SplitCase {

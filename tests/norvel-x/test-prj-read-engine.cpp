@@ -50,11 +50,7 @@ std::string fixed() { return prjbuilds::fullWithMonotonicFans(); }
 
 /* full.prj with one edit (the first occurrence of from), fans made monotonic. */
 std::string edited(const std::string &from, const std::string &to) {
-  std::string text = fixed();
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
+  return replacedOnce(fixed(), from, to);
 }
 
 /* ---- full.prj: both builds, the engine's column -------------------------------------- */

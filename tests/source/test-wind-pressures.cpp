@@ -15,17 +15,11 @@
 #include "weather-read.h"
 #include "wind-pressures.h"
 #include "wpc-read.h"
+#include "test-support.h"
 
 namespace {
 
 std::string twoDays() { return readTextFile(fixturePath("two-days.wth")); }
-
-std::string replaced(std::string text, const std::string &from, const std::string &to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 class Wind : public SketchToolsTest {
 protected:
@@ -80,13 +74,13 @@ TEST_F(Wind, WeatherFileAndItsBrokenCopies) {
     std::string text;
     const char *says;
   } cases[] = {
-      {"header.wth", replaced(good, "NorvelW 2.0", "NorvelW 1.0"), "Invalid header data: WeatherFile NorvelW 1.0"},
-      {"sequence.wth", replaced(good, "1/1 1/2 ", "1/2 1/1 "), "Invalid weather file date sequence"},
-      {"missing-day.wth", replaced(good, "1/2 2 3 1 0\n", ""), " Incorrect weather file date: 1/1"},
-      {"wrong-day.wth", replaced(good, "1/2 2 3 1 0\n", "1/3 2 3 1 0\n"), " Incorrect weather file date: 1/3"},
+      {"header.wth", replacedOnce(good, "NorvelW 2.0", "NorvelW 1.0"), "Invalid header data: WeatherFile NorvelW 1.0"},
+      {"sequence.wth", replacedOnce(good, "1/1 1/2 ", "1/2 1/1 "), "Invalid weather file date sequence"},
+      {"missing-day.wth", replacedOnce(good, "1/2 2 3 1 0\n", ""), " Incorrect weather file date: 1/1"},
+      {"wrong-day.wth", replacedOnce(good, "1/2 2 3 1 0\n", "1/3 2 3 1 0\n"), " Incorrect weather file date: 1/3"},
       {"truncated.wth", good.substr(0, good.find("1/2 12:00:00")), "Weather file ends before its last entry"},
-      {"bad-value.wth", replaced(good, "283.15 101000 4 10", "283.15 101000 four 10"), "four is not a"},
-      {"zero-kelvin.wth", replaced(good, "275.00", "0"), "not above 0 K"},
+      {"bad-value.wth", replacedOnce(good, "283.15 101000 4 10", "283.15 101000 four 10"), "four is not a"},
+      {"zero-kelvin.wth", replacedOnce(good, "275.00", "0"), "not above 0 K"},
       {"no-days.wth", good.substr(0, good.find("1/1 1 1 0 0")), "Weather file ends in its day lines"},
   };
   for (const Case &c : cases) {
@@ -170,7 +164,7 @@ TEST_F(Wind, WpcRecordsAndTheirRefusals) {
   // 1.2 x 9.8055 x 3 + (101323 - 101325) = 33.300 Pa
   EXPECT_NEAR(r->pressure[1], 33.2998, 0.001);
   EXPECT_NEAR(Wpc.scale, 117.666, 0.001);  // the second record's 92.666 is below
-  ASSERT_EQ(readWpc("rel.wpc", replaced(twoPlaces, "2.1", "2.4")), 0);
+  ASSERT_EQ(readWpc("rel.wpc", replacedOnce(twoPlaces, "2.1", "2.4")), 0);
   EXPECT_FLOAT_EQ(CurrentWpcRecord()->pressure[0], 101325.0f);
 
   // Species only: no pressures, the display reads no records.
@@ -187,13 +181,13 @@ TEST_F(Wind, WpcRecordsAndTheirRefusals) {
     std::string text;
     const char *says;
   } cases[] = {
-      {"date.wpc", replaced(good, "1/1 00:00:00", "13/1 00:00:00"), "Error in WPC file date value"},
-      {"time.wpc", replaced(good, "1/1 00:00:00", "1/1 25:00:00"), "Error in WPC file time value"},
-      {"density.wpc", replaced(good, "101325 1.2\n101325", "101325 12\n101325"), "Check WPC air density value"},
+      {"date.wpc", replacedOnce(good, "1/1 00:00:00", "13/1 00:00:00"), "Error in WPC file date value"},
+      {"time.wpc", replacedOnce(good, "1/1 00:00:00", "1/1 25:00:00"), "Error in WPC file time value"},
+      {"density.wpc", replacedOnce(good, "101325 1.2\n101325", "101325 12\n101325"), "Check WPC air density value"},
       {"short.wpc", good.substr(0, good.find("1/1 24:00:00")), "WPC file ends before its last record"},
-      {"pressure.wpc", replaced(good, "101300 101327", "101300"), "Bad or missing pressure"},
-      {"huge.wpc", replaced(good, "2 0 1 0", "2000000000 0 1 0"), "counts more than the file holds"},
-      {"negative.wpc", replaced(good, "2 0 1 0", "-2 0 1 0"), "Negative count"},
+      {"pressure.wpc", replacedOnce(good, "101300 101327", "101300"), "Bad or missing pressure"},
+      {"huge.wpc", replacedOnce(good, "2 0 1 0", "2000000000 0 1 0"), "counts more than the file holds"},
+      {"negative.wpc", replacedOnce(good, "2 0 1 0", "-2 0 1 0"), "Negative count"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,7 +199,7 @@ TEST_F(Wind, WpcRecordsAndTheirRefusals) {
     EXPECT_EQ(WpcDataLoaded(), 0);
   }
   // The description keeps what its field holds, with its zero.
-  ASSERT_EQ(readWpc("long.wpc", replaced(good, "two places", std::string(100, 'x')), WPC_HEADER), 0);
+  ASSERT_EQ(readWpc("long.wpc", replacedOnce(good, "two places", std::string(100, 'x')), WPC_HEADER), 0);
   EXPECT_EQ(std::string(PrjRunControl.wpcDesc), std::string(sizeof PrjRunControl.wpcDesc - 1, 'x'));
 }
 
@@ -234,8 +228,8 @@ TEST_F(Wind, PathsAndTerminalsFromTheWpcFile) {
 
   // With the records: the path takes its location's pressure; the terminal at a negative
   // one (2.4 file) is unmapped, and so is the path without a location in the file.
-  std::string rel = replaced(twoPlaces, "2.1", "2.4");
-  rel = replaced(rel, "101325 101323", "12.5 -2");
+  std::string rel = replacedOnce(twoPlaces, "2.1", "2.4");
+  rel = replacedOnce(rel, "101325 101323", "12.5 -2");
   ASSERT_EQ(readWpc("rel.wpc", rel, WPC_LOCATIONS), 0);
   ComputeWindPressures(0);  // flag 0: the records are not read
   EXPECT_EQ(PathWindValue(a->nr, &wP, &unmapped), 0);
@@ -334,7 +328,7 @@ TEST_F(Wind, UnmappedTerminalIsHighlightedWithoutABar) {
   t->term.b1 = 2;
   cur().ducts(5, 5) = 162;
   cur().paths(5, 5) = t->nr;
-  std::string rel = replaced(replaced(twoPlaces, "2.1", "2.4"), "101325 101323", "12.5 -2");
+  std::string rel = replacedOnce(replacedOnce(twoPlaces, "2.1", "2.4"), "101325 101323", "12.5 -2");
   ASSERT_EQ(readWpc("rel.wpc", rel), 0);
   WindPressureSource = WIND_WPC_FILE;
   ComputeWindPressures(0);
