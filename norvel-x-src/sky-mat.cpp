@@ -209,30 +209,6 @@ void lus_sky_n(const SkyMat *sky, const IdxVec<double> &x) {
   }
 }
 
-/* Two sums of a[i] x[i] and a[i] y[i] in one pass over a, each added up exactly as
- * vec_dot adds up its one (four partial sums summed pairwise, the remainder last). */
-static inline void vec_dot_pair(int n, const double *a, const double *x, const double *y, double *sx, double *sy) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, t0 = 0.0, t1 = 0.0, t2 = 0.0, t3 = 0.0;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    s0 += a[i] * x[i];
-    s1 += a[i + 1] * x[i + 1];
-    s2 += a[i + 2] * x[i + 2];
-    s3 += a[i + 3] * x[i + 3];
-    t0 += a[i] * y[i];
-    t1 += a[i + 1] * y[i + 1];
-    t2 += a[i + 2] * y[i + 2];
-    t3 += a[i + 3] * y[i + 3];
-  }
-  double s = (s0 + s1) + (s2 + s3), t = (t0 + t1) + (t2 + t3);
-  for (; i < n; i++) {
-    s += a[i] * x[i];
-    t += a[i] * y[i];
-  }
-  *sx = s;
-  *sy = t;
-}
-
 void lus_sky_n_pair(const SkyMat *sky, const IdxVec<double> &x, const IdxVec<double> &y) {
   solverStats.lusSkyN += 2;
   int n = sky->n;
@@ -250,13 +226,7 @@ void lus_sky_n_pair(const SkyMat *sky, const IdxVec<double> &x, const IdxVec<dou
     y[j] *= sky->ad[j];
     int q = sky->lau[j];
     if (q <= 0) continue;
-    const double *u = rag_row(sky->au, j);
-    double *xs = &x[j - q], *ys = &y[j - q];
-    const double ax = -x[j], ay = -y[j];
-    for (int k = 0; k < q; k++) {   // as vec_axpy, element by element
-      xs[k] += ax * u[k];
-      ys[k] += ay * u[k];
-    }
+    vec_axpy_pair(q, rag_row(sky->au, j), &x[j - q], -x[j], &y[j - q], -y[j]);
   }
 }
 

@@ -46,6 +46,39 @@ inline double vec_dot(int n, const double *x, const double *y) {
   return s;
 }
 
+/* Two sums of a[i] x[i] and a[i] y[i] in one pass over a, each added up exactly as
+ * vec_dot adds up its one. */
+inline void vec_dot_pair(int n, const double *a, const double *x, const double *y, double *sx, double *sy) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, t0 = 0.0, t1 = 0.0, t2 = 0.0, t3 = 0.0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += a[i] * x[i];
+    s1 += a[i + 1] * x[i + 1];
+    s2 += a[i + 2] * x[i + 2];
+    s3 += a[i + 3] * x[i + 3];
+    t0 += a[i] * y[i];
+    t1 += a[i + 1] * y[i + 1];
+    t2 += a[i + 2] * y[i + 2];
+    t3 += a[i + 3] * y[i + 3];
+  }
+  double s = (s0 + s1) + (s2 + s3), t = (t0 + t1) + (t2 + t3);
+  for (; i < n; i++) {
+    s += a[i] * x[i];
+    t += a[i] * y[i];
+  }
+  *sx = s;
+  *sy = t;
+}
+
+/* x[i] += ax * u[i] and y[i] += ay * u[i], i = 0..n-1, in one pass over u: each as
+ * vec_axpy leaves it. */
+inline void vec_axpy_pair(int n, const double *u, double *x, double ax, double *y, double ay) {
+  for (int i = 0; i < n; i++) {
+    x[i] += ax * u[i];
+    y[i] += ay * u[i];
+  }
+}
+
 /* Sum of x[i]^2, i = 1..n. */
 double vec_sumsq(int n, const IdxVec<double> &x);
 
