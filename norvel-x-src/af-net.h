@@ -319,6 +319,8 @@ struct AfSkipCounts {
   int wind;        // wind pressures of the envelope openings
   int stability;   // the short time step's stability limit
   int gage;        // the nodes' gage pressures
+  int assembly;    // the contaminant systems' link and reaction terms (kept from the last step)
+  int mass;        // the contaminant systems' air masses and rows of fixed or massless nodes
 };
 extern AfSkipCounts afSkipCounts;
 

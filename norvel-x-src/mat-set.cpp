@@ -218,6 +218,7 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
   int ns = s1 - s0;
   mf->pathPos.clear();
   mf->pathIja = nullptr;
+  mf->kept = MfKeptTerms();
   mf->s0 = s0;
   mf->s1 = s1;
   int vz = 0, vj = 0, cz = 0;
@@ -327,6 +328,7 @@ void mf_mat_free(MfMat *mf) {
   mf->ija = free_v(mf->ija, "mfmem-ija");
   mf->pathPos = std::vector<int>();
   mf->pathIja = nullptr;
+  mf->kept = MfKeptTerms();
 }
 
 static const char *storeSpecies(const CssStore *st) {

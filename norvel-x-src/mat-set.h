@@ -5,6 +5,7 @@
 #ifndef NORVEL_MAT_SET_H
 #define NORVEL_MAT_SET_H
 
+#include <cstdint>
 #include <cstdio>
 
 #include <vector>
@@ -17,6 +18,7 @@
 struct RunControl;
 struct BlsNode;
 struct DvrNode;
+struct AfLink;
 
 /* The airflow equation system (tag "af_mat", one per run). Equations 1..nv are the
  * variable-pressure nodes, nv+1..N the constant-pressure ones; the linear solvers solve
@@ -71,6 +73,33 @@ IdxVec<int> spcol_struct(const IdxVec<SpCol *> &heads, int n, int *size);
 
 /* ---- contaminant systems -------------------------------------------------------------- */
 
+/* The last assembly of a contaminant system in the time loop, kept for the next while what
+ * its link and reaction terms are made of stays the same: the airflow state (afStateSerial:
+ * flows, air masses), the values they read beyond it (reads: the upstream mass fractions of
+ * fixed-concentration nodes and of the outdoor air, other systems' species a reaction takes
+ * in) and the filters' penetrations. The source and sink models run at every assembly; the
+ * kept K and e stand only while what they put in is the same bit for bit, so every sum is
+ * the one a whole assembly makes, in the same order. */
+struct MfRead {
+  const double *at;
+  int count;
+};
+struct MfKeptTerms {
+  uint64_t serial = 0;              // afStateSerial of the kept assembly; 0: none kept
+  uint64_t lastSerial = 0;          // afStateSerial of the last assembly in the time loop
+  bool sources = false;             // the source and sink models put terms in
+  std::vector<double> sourceK, sourceE;   // their part alone (K 1..length, e 1..N at 0..)
+  std::vector<double> K, e;         // the whole assembly
+  std::vector<MfRead> reads;        // and the values read, at (count each) in readValues
+  std::vector<double> readValues;
+  std::vector<AfLink *> filtered;   // the links with a filter, their penetrations of the
+  std::vector<float> penetrations;  // system's species (s1 - s0 each)
+  // M and the rows of nodes without air mass or of fixed concentration, as the last fill
+  // found them (mf_fill): they move only with the air masses.
+  uint64_t massSerial = 0;
+  std::vector<int> fixedRows, steadyRows;
+};
+
 /* A contaminant system ("MFn_mat" all or the non-trace species, "MFt_mat" the trace
  * species): m unknowns first, then the known-value equations of the constant zones. */
 struct MfMat {
@@ -97,6 +126,7 @@ struct MfMat {
   std::vector<MfPart> parts;
   int partMethod;
   std::vector<double> partsA;   // A as the parts were last prepared from (1..length at 0..)
+  MfKeptTerms kept;
 };
 
 /* Numbers the species equations of the nodes in species range [s0, s1) and the sink stores'

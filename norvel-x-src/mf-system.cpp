@@ -3,6 +3,8 @@
 // the steady solves and the hooks of the clock.
 #include "mf-system.h"
 
+#include <cstring>
+
 #include "af-net.h"
 #include "error-trap.h"
 #include "filter-models.h"
@@ -119,11 +121,14 @@ static void findPathPositions(MfMat *mf, int s0, int s1) {
 
 /* One flow F (kg/s, > 0) from node up to node down through a filter of penetrations P;
  * Cup: the upstream side's mass fractions (the node's, or the outdoor values of an envelope
- * opening); pos: the entries (down, up) of species s0.. in K. */
+ * opening); pos: the entries (down, up) of species s0.. in K. reads, when given, gets Cup
+ * where the terms take it in. */
 static void flowTerms(MfMat *mf, double F, const AfNode *up, const AfNode *down, const double *Cup, const float *P,
-                      const int *pos, int s0, int s1) {
+                      const int *pos, int s0, int s1, std::vector<MfRead> *reads) {
   const IdxVec<double> &K = mf->K, &e = mf->e;
   bool upVar = up->flags & AFN_VARC, downVar = down->flags & AFN_VARC;
+  if (reads && !upVar && downVar && (reads->empty() || reads->back().at != Cup + s0))
+    reads->push_back(MfRead{Cup + s0, s1 - s0});
   for (int k = s0; k < s1; k++) {
     double pk = P ? P[k] : 1.0;
     int i = up->speciesEqn[k], j = down->speciesEqn[k];
@@ -140,7 +145,7 @@ static void flowTerms(MfMat *mf, double F, const AfNode *up, const AfNode *down,
   }
 }
 
-void mf_path_terms(MfMat *mf, int s0, int s1) {
+static void pathTerms(MfMat *mf, int s0, int s1, std::vector<MfRead> *reads) {
   if (mf->pathIja != mf->ija.data || mf->pathS0 != s0 || mf->pathS1 != s1) findPathPositions(mf, s0, s1);
   const int ns = s1 - s0;
   const int *pos = mf->pathPos.data();
@@ -149,16 +154,19 @@ void mf_path_terms(MfMat *mf, int s0, int s1) {
     const double flows[2] = {L->F0, L->F1};
     for (double F : flows) {
       if (F > 0.0)
-        flowTerms(mf, F, L->from, L->to, L->MfFrom ? L->MfFrom : L->from->Mf, P, pos, s0, s1);
+        flowTerms(mf, F, L->from, L->to, L->MfFrom ? L->MfFrom : L->from->Mf, P, pos, s0, s1, reads);
       else if (F < 0.0)
-        flowTerms(mf, -F, L->to, L->from, L->MfTo ? L->MfTo : L->to->Mf, P, pos + ns, s0, s1);
+        flowTerms(mf, -F, L->to, L->from, L->MfTo ? L->MfTo : L->to->Mf, P, pos + ns, s0, s1, reads);
     }
   }
 }
 
+void mf_path_terms(MfMat *mf, int s0, int s1) { pathTerms(mf, s0, s1, nullptr); }
+
 /* First-order reactions: for a term (coefficient k in 1/s, product p, source s) the product's
- * balance gains k M C_s (kg/s). A source outside the system's range is a known value. */
-static void reactionTerms(MfMat *mf, int s0, int s1) {
+ * balance gains k M C_s (kg/s). A source outside the system's range is a known value (put in
+ * reads when given). */
+static void reactionTerms(MfMat *mf, int s0, int s1, std::vector<MfRead> *reads) {
   for (AfNode *n = afNodeList; n; n = n->next) {
     const KineticReaction *r = n->reactions;
     if (!r || !(n->volume > 0.0f) || !n->speciesEqn) continue;
@@ -167,10 +175,12 @@ static void reactionTerms(MfMat *mf, int s0, int s1) {
       if (r->coef[t] == 0.0f || p < s0 || p >= s1 || s < 0 || s >= nctm) continue;
       int row = n->speciesEqn[p];
       double kM = (double)r->coef[t] * n->mass;   // kg/s
-      if (s < s0 || s >= s1)
+      if (s < s0 || s >= s1) {
         mf->e[row] += kM * n->Mf[s];
-      else
+        if (reads) reads->push_back(MfRead{&n->Mf[s], 1});
+      } else {
         mf_add_at(mf->K, mf->ija, row, n->speciesEqn[s], kM);
+      }
     }
   }
 }
@@ -188,12 +198,81 @@ void mf_add_cfd_outflow(const IdxVec<double> &rhs, int s0, int s1) {
   }
 }
 
+/* ---- the assembly kept between steps ------------------------------------------------- */
+
+static bool sameDoubles(const double *a, const double *b, size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+/* The kept assembly still stands for this one: nothing its link and reaction terms are made
+ * of moved, and the source and sink models (already in K and e when sources) put in what they
+ * put in then. Runs the filters' models, as the link terms do. */
+static bool keptTermsHold(MfMat *mf, bool sources, int s0, int s1) {
+  const MfKeptTerms &k = mf->kept;
+  if (k.serial != afStateSerial || k.sources != sources || mf->pathIja != mf->ija.data || mf->pathS0 != s0 ||
+      mf->pathS1 != s1)
+    return false;
+  const double *value = k.readValues.data();
+  for (const MfRead &r : k.reads) {
+    if (!sameDoubles(r.at, value, (size_t)r.count)) return false;
+    value += r.count;
+  }
+  const size_t ns = (size_t)(s1 - s0);
+  for (size_t l = 0; l < k.filtered.size(); l++)
+    if (std::memcmp(flt_penetration(k.filtered[l]) + s0, &k.penetrations[l * ns], ns * sizeof(float))) return false;
+  return !sources || (sameDoubles(mf->K.at(1), k.sourceK.data(), (size_t)mf->length) &&
+                      sameDoubles(mf->e.at(1), k.sourceE.data(), (size_t)mf->N));
+}
+
+/* The link and reaction terms on top of the source and sink models' ones, kept for the next
+ * steps when the airflow state held still since the last assembly (it may then hold on). */
+static void flowPart(MfMat *mf, bool sources, int s0, int s1) {
+  MfKeptTerms &k = mf->kept;
+  bool keep = afStateSerial == k.lastSerial && afCfdBoundaryCount == 0 && mf->length > 0 && mf->N > 0;
+  k.lastSerial = afStateSerial;
+  k.serial = 0;
+  if (!keep) {
+    reactionTerms(mf, s0, s1, nullptr);
+    pathTerms(mf, s0, s1, nullptr);
+    return;
+  }
+  k.sources = sources;
+  if (sources) {
+    k.sourceK.assign(mf->K.at(1), mf->K.at(1) + mf->length);
+    k.sourceE.assign(mf->e.at(1), mf->e.at(1) + mf->N);
+  }
+  k.reads.clear();
+  reactionTerms(mf, s0, s1, &k.reads);
+  pathTerms(mf, s0, s1, &k.reads);
+  k.readValues.clear();
+  for (const MfRead &r : k.reads) k.readValues.insert(k.readValues.end(), r.at, r.at + r.count);
+  k.filtered.clear();
+  k.penetrations.clear();
+  for (AfLink *L = afLinkList; L; L = L->next)
+    if (L->filter) {
+      const float *P = flt_last_penetration(L);
+      k.filtered.push_back(L);
+      k.penetrations.insert(k.penetrations.end(), P + s0, P + s1);
+    }
+  k.K.assign(mf->K.at(1), mf->K.at(1) + mf->length);
+  k.e.assign(mf->e.at(1), mf->e.at(1) + mf->N);
+  k.serial = afStateSerial;
+}
+
 int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
   for (int i = 1; i <= mf->length; i++) mf->K[i] = 0.0;
   for (int i = 1; i <= mf->N; i++) mf->e[i] = 0.0;
-  if (set.sources || set.bls || set.dvr || set.occ) css_assemble(mf->K, mf->ija, mf->e, set, dt);
-  reactionTerms(mf, s0, s1);
-  mf_path_terms(mf, s0, s1);
+  bool sources = set.sources || set.bls || set.dvr || set.occ;
+  if (sources) css_assemble(mf->K, mf->ija, mf->e, set, dt);
+  if (!af_may_skip()) {
+    mf->kept.serial = mf->kept.lastSerial = 0;
+    reactionTerms(mf, s0, s1, nullptr);
+    pathTerms(mf, s0, s1, nullptr);
+  } else if (keptTermsHold(mf, sources, s0, s1)) {
+    std::memcpy(mf->K.at(1), mf->kept.K.data(), (size_t)mf->length * sizeof(double));
+    std::memcpy(mf->e.at(1), mf->kept.e.data(), (size_t)mf->N * sizeof(double));
+    afSkipCounts.assembly++;
+  } else {
+    flowPart(mf, sources, s0, s1);
+  }
   // e is built afresh at every assembly, so every fill is a first fill of the right side.
   mf_add_cfd_outflow(mf->e, s0, s1);
   return 1;
@@ -235,7 +314,23 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
     }
   }
   mf_assemble(mf, set, s0, s1, dt);
-  mf_put_mass(mf->M, set.bls, set.dvr, s0, s1);
+  // M and the special rows move only with the air masses.
+  MfKeptTerms &kept = mf->kept;
+  bool massHeld = af_may_skip() && kept.massSerial == afStateSerial;
+  if (massHeld) {
+    afSkipCounts.mass++;
+  } else {
+    mf_put_mass(mf->M, set.bls, set.dvr, s0, s1);
+    kept.fixedRows.clear();
+    kept.steadyRows.clear();
+    for (AfNode *n = afNodeList; n; n = n->next) {
+      if (!n->speciesEqn) continue;
+      bool fixed = !(n->flags & AFN_VARC);
+      if (!fixed && n->mass > 0.0) continue;
+      for (int k = s0; k < s1; k++) (fixed ? kept.fixedRows : kept.steadyRows).push_back(n->speciesEqn[k]);
+    }
+    kept.massSerial = af_may_skip() ? afStateSerial : 0;
+  }
   mf_put_mf(mf->x, set.bls, set.dvr, s0, s1);
   double tdt = theta * dt;
   for (int p = 1; p <= mf->length; p++) mf->A[p] = -tdt * mf->K[p];
@@ -243,16 +338,9 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
     mf->A[i] += mf->M[i];
     mf->b[i] = tdt * mf->e[i] + (i <= m ? mf->ic[i] : 0.0);
   }
-  for (AfNode *n = afNodeList; n; n = n->next) {
-    if (!n->speciesEqn) continue;
-    bool fixed = !(n->flags & AFN_VARC);
-    if (!fixed && n->mass > 0.0) continue;
-    for (int k = s0; k < s1; k++) {
-      int i = n->speciesEqn[k];
-      if (fixed) identityRow(mf, i);
-      else steadyRow(mf, i);
-    }
-  }
+  // Each special row is the node's own: the order they are written in does not matter.
+  for (int i : kept.fixedRows) identityRow(mf, i);
+  for (int i : kept.steadyRows) steadyRow(mf, i);
 }
 
 static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder, float dt) {

@@ -39,4 +39,17 @@ inline std::string run_in_process(const std::string &dir, const std::string &nam
   return readFileBytes(sim);
 }
 
+/* The room of e2e time-cyclic as a transient run by the skyline, its source also a sink of
+ * R0 = 0.005 kg/s that a schedule switches on at 12:00: the contaminant matrix changes once. */
+inline std::string scheduled_sink_project() {
+  std::string p = readFileBytes(std::string(NV_FIXTURES) + "/../e2e/time-cyclic.prj");
+  p = replacedOnce(p, "    3             30  1.00e-06", "    2             30  1.00e-06");
+  p = replacedOnce(p, "          1   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace",
+                   "          0   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace");
+  p = replacedOnce(p, "  1    4    0    1    0 Work\nsource on from 08:00 to 17:00 (steps)\n 00:00:00 0\n 08:00:00 1\n"
+                      " 17:00:00 0\n 24:00:00 0\n",
+                   "  1    3    0    1    0 Work\non from 12:00\n 00:00:00 0\n 12:00:00 1\n 24:00:00 1\n");
+  return replacedOnce(p, " 1e-06 0 0 0\n", " 1e-06 0.005 0 0\n");
+}
+
 #endif

@@ -1,6 +1,7 @@
 // test-af-bookkeeping: the per-step bookkeeping of the airflow results (day and run
-// extremes, wind and gage pressures, the short time step's stability limit) is skipped in
-// steps where nothing it reads changed. Whole runs in this process, each once with the skips
+// extremes, wind and gage pressures, the short time step's stability limit) and the
+// contaminant systems' link and reaction terms and air masses are skipped in steps where
+// nothing they read changed. Whole runs in this process, each once with the skips
 // and once with afBookkeepingSkip = 0 (everything redone at every step): every file the run
 // writes is the same byte for byte (the run log without its folder and timing lines), and
 // the skips happened where the airflow stood still and never where it was solved. The
@@ -47,7 +48,7 @@ struct BookCase {
   const char *name;
   const char *project;   // without ".prj"
   std::map<std::string, std::string> (*files)();   // the project's text and its inputs
-  bool extremes, wind, gage, stability;   // skips expected (true) or none at all (false)
+  bool extremes, wind, gage, stability, assembly;   // skips expected (true) or none at all (false)
 };
 
 std::map<std::string, std::string> steadyRoomFiles() { return {{"mf-room.prj", readFileBytes(bookE2e + "mf-room.prj")}}; }
@@ -64,6 +65,18 @@ std::map<std::string, std::string> weatherFiles() {
 
 std::map<std::string, std::string> shortStepFiles() {
   return {{"corridor-duct.prj", readFileBytes(bookExamples + "corridor-duct.prj")}};
+}
+
+/* The tracer room of scheduled_sink_project: a sink switched on at 12:00 changes what the
+ * source and sink models put in once; the link terms stay. */
+std::map<std::string, std::string> scheduledSinkFiles() { return {{"sched.prj", scheduled_sink_project()}}; }
+
+/* mf-room under the outdoor concentrations of e2e's mf-ctm.ctm, which ramp, hold and ramp
+ * again: the kept link terms stand only where the outdoor air holds still. */
+std::map<std::string, std::string> outdoorFileFiles() {
+  std::string room = readFileBytes(bookE2e + "mf-room.prj");
+  room = replacedOnce(room, "null ! contaminant file (a variant names one)", "mf-ctm.ctm ! contaminant file");
+  return {{"ctm-room.prj", room}, {"mf-ctm.ctm", readFileBytes(bookE2e + "mf-ctm.ctm")}};
 }
 
 std::map<std::string, std::string> fanSwitchFiles() {
@@ -105,11 +118,13 @@ TEST_P(AfBookkeeping, SkippedWhereNothingChangedWithTheSameFiles) {
     EXPECT_TRUE(other->second == f.second) << f.first << " differs";
   }
   const AfSkipCounts &s = skipping.skipped, &e = every.skipped;
-  EXPECT_EQ(e.extremes + e.wind + e.gage + e.stability, 0);
+  EXPECT_EQ(e.extremes + e.wind + e.gage + e.stability + e.assembly + e.mass, 0);
   EXPECT_EQ(s.extremes > 0, c.extremes);
   EXPECT_EQ(s.wind > 0, c.wind);
   EXPECT_EQ(s.gage > 0, c.gage);
   EXPECT_EQ(s.stability > 0, c.stability);
+  EXPECT_EQ(s.assembly > 0, c.assembly);
+  EXPECT_EQ(s.mass > 0, c.assembly);   // the air masses hold still where the flows do
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,16 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Steady airflow, transient trace species by the trapezoid: nothing of the airflow
         // moves after the first step.
-        BookCase{"steadyRoom", "mf-room", steadyRoomFiles, true, true, true, false},
+        BookCase{"steadyRoom", "mf-room", steadyRoomFiles, true, true, true, false, true},
+        // The same with a sink switched on at 12:00 or outdoor air from a file.
+        BookCase{"scheduledSink", "sched", scheduledSinkFiles, true, true, true, false, true},
+        BookCase{"outdoorFile", "ctm-room", outdoorFileFiles, true, true, true, false, true},
         // Weather interpolated at every ten-minute step where it moves: the wind pressures
         // are redone there and skipped where it holds still; the airflow is solved at every
         // step, so the extremes and gage pressures are never skipped.
-        BookCase{"weather", "time-weather", weatherFiles, false, true, false, false},
+        BookCase{"weather", "time-weather", weatherFiles, false, true, false, false, false},
         // The short time step with ducts over steady airflow: the stability limit once.
-        BookCase{"shortStep", "corridor-duct", shortStepFiles, true, true, true, true},
+        BookCase{"shortStep", "corridor-duct", shortStepFiles, true, true, true, true, false},
         // Transient airflow (a fan switched by a control): every step fills the airflow
         // system, so neither the extremes nor the gage pressures are ever skipped.
-        BookCase{"transientAir", "ctrl-fan-switch", fanSwitchFiles, false, true, false, false}),
+        BookCase{"transientAir", "ctrl-fan-switch", fanSwitchFiles, false, true, false, false, false}),
     [](const ::testing::TestParamInfo<BookCase> &i) { return std::string(i.param.name); });
 
 /* ---- the airflow system's factorisations in transient airflow runs ---------------------- */

@@ -45,19 +45,6 @@ struct ReuseCase {
 /* mf-room: a fan-driven room, steady airflow, three trace species by the skyline. */
 std::string steadyRoom() { return readFileBytes(e2e + "mf-room.prj"); }
 
-/* The room of time-cyclic as a transient run by the skyline, its source also a sink of
- * R0 = 0.005 kg/s that the schedule switches on at 12:00. */
-std::string scheduledSink() {
-  std::string p = readFileBytes(e2e + "time-cyclic.prj");
-  p = replacedOnce(p, "    3             30  1.00e-06", "    2             30  1.00e-06");
-  p = replacedOnce(p, "          1   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace",
-               "          0   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace");
-  p = replacedOnce(p, "  1    4    0    1    0 Work\nsource on from 08:00 to 17:00 (steps)\n 00:00:00 0\n 08:00:00 1\n"
-                  " 17:00:00 0\n 24:00:00 0\n",
-               "  1    3    0    1    0 Work\non from 12:00\n 00:00:00 0\n 12:00:00 1\n 24:00:00 1\n");
-  return replacedOnce(p, " 1e-06 0 0 0\n", " 1e-06 0.005 0 0\n");
-}
-
 /* ctrl-fan-switch: transient airflow, a fan switched by the room's concentration, the trace
  * species by the skyline. */
 std::string fanSwitch() { return readFileBytes(e2e + "ctrl-fan-switch.prj"); }
@@ -81,7 +68,7 @@ TEST_P(FactorReuse, FactorisesOnlyWhenTheMatrixChangesWithTheSameResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FactorReuse,
-                         ::testing::Values(ReuseCase{"steady", steadyRoom, 1}, ReuseCase{"sched", scheduledSink, 2},
+                         ::testing::Values(ReuseCase{"steady", steadyRoom, 1}, ReuseCase{"sched", scheduled_sink_project, 2},
                                            ReuseCase{"fans", fanSwitch, -1}),
                          [](const ::testing::TestParamInfo<ReuseCase> &i) { return std::string(i.param.name); });
 
