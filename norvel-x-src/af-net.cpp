@@ -8,7 +8,7 @@
 #include "prj-read.h"
 #include "run-state.h"
 
-uint64_t afStateSerial = 1, afWindSerial = 1;
+uint64_t afStateSerial = 1, afWindSerial = 1, afNetSerial = 1;
 int afBookkeepingSkip = 1;
 int afStepping = 0;
 AfSkipCounts afSkipCounts = {};

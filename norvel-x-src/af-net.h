@@ -330,10 +330,15 @@ extern AfSkipCounts afSkipCounts;
 extern uint64_t afWindSerial;
 inline void af_wind_pressures_written(void) { afWindSerial++; }
 
+/* Moves whenever the network is given up (af_bookkeeping_forget): lists of nodes found once
+ * per network (the nodes a control drives) are found again. */
+extern uint64_t afNetSerial;
+
 /* The bookkeeping's last looks forgotten (a new network): everything is redone once. */
 inline void af_bookkeeping_forget(void) {
   afStateSerial++;
   afWindSerial++;
+  afNetSerial++;
 }
 
 #endif

@@ -3,6 +3,7 @@
 // the steady solves and the hooks of the clock.
 #include "mf-system.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "af-net.h"
@@ -343,11 +344,20 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
   for (int i : kept.steadyRows) steadyRow(mf, i);
 }
 
+static bool allFinite(const IdxVec<double> &x, int n) {
+  bool finite = true;
+  for (int i = 1; i <= n; i++) finite &= std::isfinite(x[i]);
+  return finite;
+}
+
 static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder, float dt) {
   mf_fill(mf, set, mf->s0, mf->s1, first, dt);
   mf_system_solve(mf);
   node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
-  mf_check_finite(mf->s0, mf->s1, set.bls, set.dvr);   // NaN passes the test for negatives
+  // NaN passes the test for negatives. Without the remainder species every value the scatter
+  // wrote (every node has equations when there are species) is an entry of x: while those
+  // are all finite the walk over the nodes and stores would find nothing.
+  if (remainder || !allFinite(mf->x, mf->N)) mf_check_finite(mf->s0, mf->s1, set.bls, set.dvr);
   mf_check_negative(mf->m, mf->x, mf->s0, mf->s1);
 }
 

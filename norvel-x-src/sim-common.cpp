@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "af-density.h"
 #include "af-net.h"
@@ -78,9 +79,20 @@ void sim_next_day(int output) {
   day_extremes_init();
 }
 
+/* The nodes whose temperature a control, value file or schedule drives, in list order: the
+ * drivers are bound as the network is made, so between the steps of the time loop the list
+ * found at its first step holds; every other call looks at every node. */
+static std::vector<AfNode *> drivenNodes;
+static uint64_t drivenNet = 0;   // afNetSerial of the list; 0: found outside the loop
+
 static void controlledTemperatures(void) {
-  for (AfNode *n = afNodeList; n; n = n->next) {
-    if (!n->tempSource) continue;
+  if (!af_may_skip() || drivenNet != afNetSerial) {
+    drivenNodes.clear();
+    for (AfNode *n = afNodeList; n; n = n->next)
+      if (n->tempSource) drivenNodes.push_back(n);
+    drivenNet = af_may_skip() ? afNetSerial : 0;
+  }
+  for (AfNode *n : drivenNodes) {
     float T = *n->tempSource;
     if (T >= 200.0f) {
       n->T = T;
