@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "af-density.h"
 #include "af-net.h"
@@ -37,6 +38,18 @@ static IdxMat<double> Akr;              // reaction system n_c x n_c (augmented 
 static IdxVec<StsDuct *> ductOrder;     // 0..D-1: ducts in flow order ("dctOrder")
 static IdxVec<StsDuct *> ductWait;      // 0..D-1: ducts still to be ordered
 static int ductCount = 0, cellTotal = 0;
+
+/* The paths that carry a flow, in list order, with what step 6 takes from them: found again
+ * whenever the airflow state may have moved (afStateSerial) and at every step outside the
+ * time loop. The upstream values are read through their pointers at every step. */
+struct StsPathFlow {
+  AfLink *link;
+  StsCell *a, *b;          // the records at the from and to ends
+  double F0, F1;           // kg/s
+  const double *Cfrom, *Cto;
+};
+static std::vector<StsPathFlow> pathList;
+static uint64_t pathListSerial = 0;   // afStateSerial of pathList; 0: none
 
 static int logLevel(void) { return simRc ? simRc->list : 0; }
 static bool oneDimDucts(void) { return simRc && simRc->sim_1dd; }
@@ -233,6 +246,8 @@ void sts_free(void) {
   tridiag_free();
   sts_duct_cells_free();
   stsZoneCount = ductCount = cellTotal = 0;
+  pathList = std::vector<StsPathFlow>();
+  pathListSerial = 0;
 }
 
 /* ---- reactions -------------------------------------------------------------------------- */
@@ -353,21 +368,30 @@ static const float *penetration(AfLink *L, const float *unfiltered) {
   return L->filter ? flt_penetration(L) : unfiltered;
 }
 
-/* Step 6: the paths' flows into the records at their ends, filtered. */
-static void pathFlows(void) {
-  const float *unfiltered = flt_no_filter();
+static void listPathFlows(void) {
+  pathList.clear();
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (L->kind != AFL_KIND_PATH) continue;
     if (L->F0 == 0.0 && L->F1 == 0.0) continue;
-    const float *P = penetration(L, unfiltered);
-    StsCell *a = fromCell(L), *b = toCell(L);
-    double flows[2] = {L->F0, L->F1};
+    pathList.push_back(StsPathFlow{L, fromCell(L), toCell(L), L->F0, L->F1, upFrom(L), upTo(L)});
+  }
+  pathListSerial = af_may_skip() ? afStateSerial : 0;
+}
+
+/* Step 6: the paths' flows into the records at their ends, filtered. */
+static void pathFlows(void) {
+  if (!af_may_skip() || pathListSerial != afStateSerial) listPathFlows();
+  const float *unfiltered = flt_no_filter();
+  for (const StsPathFlow &p : pathList) {
+    const float *P = penetration(p.link, unfiltered);
+    StsCell *a = p.a, *b = p.b;
+    double flows[2] = {p.F0, p.F1};
     for (double F : flows) {
       if (F > 0.0) {
         if (a) a->outflow += F;
         if (b) {
           b->inflow += F;
-          const double *C = upFrom(L);
+          const double *C = p.Cfrom;
           for (int k = 0; k < nctm; k++) b->sFMf[k] += P[k] * C[k] * F;
         }
       } else if (F < 0.0) {
@@ -375,7 +399,7 @@ static void pathFlows(void) {
         if (b) b->outflow += f;
         if (a) {
           a->inflow += f;
-          const double *C = upTo(L);
+          const double *C = p.Cto;
           for (int k = 0; k < nctm; k++) a->sFMf[k] += P[k] * C[k] * f;
         }
       }
@@ -623,12 +647,21 @@ static void sts_node_update(int count, float dt) {
   }
 }
 
-static void negativeCheck(void) {
-  for (AfNode *n = afNodeList; n; n = n->next) {
+/* NaN passes the test for negatives: every integrator's results pass the same finite check
+ * first (it reports the first value that is not finite, of the nodes, then the stores), then
+ * the first node with a negative fraction is reported. One look at every node finds both. */
+static void resultChecks(void) {
+  bool finite = true;
+  const AfNode *negative = nullptr;
+  for (const AfNode *n = afNodeList; n; n = n->next) {
     if (!n->Mf) continue;
-    for (int k = 0; k < nctm; k++)
-      if (n->Mf[k] < 0.0) errorReport(FATAL, __FILE__, __LINE__, "Mf < 0, node ", fmtInt(n->nr), "");
+    for (int k = 0; k < nctm; k++) {
+      finite &= std::isfinite(n->Mf[k]);
+      if (n->Mf[k] < 0.0 && !negative) negative = n;
+    }
   }
+  if (!finite || cssLists.blsAll || cssLists.dvrAll) mf_check_finite(0, nctm, cssLists.blsAll, cssLists.dvrAll);
+  if (negative) errorReport(FATAL, __FILE__, __LINE__, "Mf < 0, node ", fmtInt(negative->nr), "");
 }
 
 /* ---- the step ------------------------------------------------------------------------------ */
@@ -665,9 +698,7 @@ void solve_STS(float dt) {
   } else if (stsDuctLists.junctions) {
     sts_jct_update(dt);
   }
-  // NaN passes the test for negatives: every integrator's results pass the same finite check.
-  mf_check_finite(0, nctm, cssLists.blsAll, cssLists.dvrAll);
-  negativeCheck();
+  resultChecks();
   if (nctmNonTrace > 0) {
     mf_node_gas_const();
     if (junctionTemps()) mf_node_cp();

@@ -133,6 +133,36 @@ TEST(Sts, ResultThatIsNotFiniteIsFatalNamingNodeSpeciesAndTime) {
   EXPECT_TRUE(r.contains(" on Feb01 00:01:00")) << r.all;
 }
 
+TEST(Sts, NegativeFractionIsFatalAfterEveryValueWasFoundFinite) {
+  // Zone 1 goes negative in the step, zone 2 (later in the list) holds a NaN: the finite
+  // test comes first and names zone 2; without the NaN the negative zone is named.
+  for (bool withNaN : {true, false}) {
+    StsNet n;
+    Zone *a = n.p.zone();
+    Zone *b = n.p.zone();
+    n.p.path(nullptr, a, n.p.orifice());
+    n.p.path(a, b, n.p.orifice());
+    n.p.path(b, nullptr, n.p.orifice());
+    n.prepare(60.0f);
+    AfNode *za = afZoneNodes[1], *zb = afZoneNodes[2];
+    for (AfNode *z : {za, zb}) {
+      z->mass = 120.0;
+      z->sumAbsF = 0.2;
+    }
+    za->Mf[0] = -1e-3;
+    zb->Mf[0] = withNaN ? NAN : 0.0;
+    for (int i = 1; i <= 3; i++) flow(afPathLinks[i], 0.1);
+    ReportCapture r;
+    EXPECT_THROW(solve_STS(stepLength), NvFatalExit);
+    if (withNaN) {
+      EXPECT_TRUE(r.contains("Solution is not finite: mass fraction of A in node " + std::to_string(zb->nr))) << r.all;
+      EXPECT_FALSE(r.contains("Mf < 0")) << r.all;
+    } else {
+      EXPECT_TRUE(r.contains("FATAL Mf < 0, node " + std::to_string(za->nr))) << r.all;
+    }
+  }
+}
+
 TEST(Sts, LoopIsBrokenAtTheWeakestLinkWithoutCountingItsFlowTwice) {
   // Terminal 1 takes 0.8 kg/s from the zone into junction 2; duct 1 carries 1.0 kg/s from
   // junction 2 to junction 3 and duct 2 returns 0.2 kg/s (a fan loop); 0.8 kg/s leaves
