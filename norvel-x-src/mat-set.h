@@ -84,12 +84,16 @@ struct MfRead {
   const double *at;
   int count;
 };
+struct MfSlot {
+  double *Mf;
+  int eqn;
+};
 struct MfKeptTerms {
   uint64_t serial = 0;              // afStateSerial of the kept assembly; 0: none kept
   uint64_t lastSerial = 0;          // afStateSerial of the last assembly in the time loop
   bool sources = false;             // the source and sink models put terms in
   std::vector<double> sourceK, sourceE;   // their part alone (K 1..length, e 1..N at 0..)
-  std::vector<double> K, e;         // the whole assembly
+  std::vector<double> K, e;         // the whole assembly (when sources: else K and e hold it)
   std::vector<MfRead> reads;        // and the values read, at (count each) in readValues
   std::vector<double> readValues;
   std::vector<AfLink *> filtered;   // the links with a filter, their penetrations of the
@@ -98,6 +102,10 @@ struct MfKeptTerms {
   // found them (mf_fill): they move only with the air masses.
   uint64_t massSerial = 0;
   std::vector<int> fixedRows, steadyRows;
+  // Every node's mass fraction of every species of the system and its equation, in list
+  // order, for the moves between the nodes and x: found at the first move after the set-up.
+  std::vector<MfSlot> slots;
+  const int *slotsIja = nullptr;
 };
 
 /* A contaminant system ("MFn_mat" all or the non-trace species, "MFt_mat" the trace

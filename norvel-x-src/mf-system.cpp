@@ -209,7 +209,7 @@ static bool sameDoubles(const double *a, const double *b, size_t n) { return std
 static bool keptTermsHold(MfMat *mf, bool sources, int s0, int s1) {
   const MfKeptTerms &k = mf->kept;
   if (k.serial != afStateSerial || k.sources != sources || mf->pathIja != mf->ija.data || mf->pathS0 != s0 ||
-      mf->pathS1 != s1)
+      mf->pathS1 != s1 || afCfdBoundaryCount != 0)
     return false;
   const double *value = k.readValues.data();
   for (const MfRead &r : k.reads) {
@@ -224,7 +224,9 @@ static bool keptTermsHold(MfMat *mf, bool sources, int s0, int s1) {
 }
 
 /* The link and reaction terms on top of the source and sink models' ones, kept for the next
- * steps when the airflow state held still since the last assembly (it may then hold on). */
+ * steps when the airflow state held still since the last assembly (it may then hold on).
+ * Without source and sink models K and e themselves keep the assembly: only mf_assemble
+ * writes them. */
 static void flowPart(MfMat *mf, bool sources, int s0, int s1) {
   MfKeptTerms &k = mf->kept;
   bool keep = afStateSerial == k.lastSerial && afCfdBoundaryCount == 0 && mf->length > 0 && mf->N > 0;
@@ -253,21 +255,27 @@ static void flowPart(MfMat *mf, bool sources, int s0, int s1) {
       k.filtered.push_back(L);
       k.penetrations.insert(k.penetrations.end(), P + s0, P + s1);
     }
-  k.K.assign(mf->K.at(1), mf->K.at(1) + mf->length);
-  k.e.assign(mf->e.at(1), mf->e.at(1) + mf->N);
+  if (sources) {
+    k.K.assign(mf->K.at(1), mf->K.at(1) + mf->length);
+    k.e.assign(mf->e.at(1), mf->e.at(1) + mf->N);
+  }
   k.serial = afStateSerial;
 }
 
 int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
+  bool sources = set.sources || set.bls || set.dvr || set.occ;
+  if (!sources && af_may_skip() && keptTermsHold(mf, false, s0, s1)) {
+    afSkipCounts.assembly++;   // K and e are the kept assembly's as they stand
+    return 1;
+  }
   for (int i = 1; i <= mf->length; i++) mf->K[i] = 0.0;
   for (int i = 1; i <= mf->N; i++) mf->e[i] = 0.0;
-  bool sources = set.sources || set.bls || set.dvr || set.occ;
   if (sources) css_assemble(mf->K, mf->ija, mf->e, set, dt);
   if (!af_may_skip()) {
     mf->kept.serial = mf->kept.lastSerial = 0;
     reactionTerms(mf, s0, s1, nullptr);
     pathTerms(mf, s0, s1, nullptr);
-  } else if (keptTermsHold(mf, sources, s0, s1)) {
+  } else if (sources && keptTermsHold(mf, true, s0, s1)) {
     std::memcpy(mf->K.at(1), mf->kept.K.data(), (size_t)mf->length * sizeof(double));
     std::memcpy(mf->e.at(1), mf->kept.e.data(), (size_t)mf->N * sizeof(double));
     afSkipCounts.assembly++;
@@ -280,6 +288,42 @@ int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
 }
 
 /* ---- one step -------------------------------------------------------------------------- */
+
+/* Every node's mass fraction of the system's species with its equation, found once per
+ * structure: the moves between the nodes and x in the time loop go through them instead of
+ * the node list (the same values; each goes to its own place, so the order is free). */
+static const std::vector<MfSlot> &nodeSlots(MfMat *mf) {
+  MfKeptTerms &k = mf->kept;
+  if (k.slotsIja != mf->ija.data) {
+    k.slots.clear();
+    for (AfNode *n = afNodeList; n; n = n->next) {
+      if (!n->Mf || !n->speciesEqn) continue;
+      for (int s = mf->s0; s < mf->s1; s++) k.slots.push_back(MfSlot{&n->Mf[s], n->speciesEqn[s]});
+    }
+    k.slotsIja = mf->ija.data;
+  }
+  return k.slots;
+}
+
+static void putMf(MfMat *mf, const CssSet &set, int s0, int s1) {
+  if (!af_may_skip() || s0 != mf->s0 || s1 != mf->s1) {
+    mf_put_mf(mf->x, set.bls, set.dvr, s0, s1);
+    return;
+  }
+  for (const MfSlot &q : nodeSlots(mf)) mf->x[q.eqn] = *q.Mf;
+  mf_put_store_mf(mf->x, set.bls, set.dvr);
+}
+
+/* The solution into the nodes and stores (node_scatter_mf); the remainder species of the
+ * non-trace system is not one of x's. */
+static void scatterMf(MfMat *mf, const CssSet &set, int remainder) {
+  if (remainder || !af_may_skip()) {
+    node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
+    return;
+  }
+  for (const MfSlot &q : nodeSlots(mf)) *q.Mf = mf->x[q.eqn];
+  node_scatter_store_mf(mf->x, set.bls, set.dvr);
+}
 
 static void identityRow(MfMat *mf, int i) {
   for (int p = mf->ija[i]; p < mf->ija[i + 1]; p++) mf->A[p] = 0.0;
@@ -332,7 +376,7 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
     }
     kept.massSerial = af_may_skip() ? afStateSerial : 0;
   }
-  mf_put_mf(mf->x, set.bls, set.dvr, s0, s1);
+  putMf(mf, set, s0, s1);
   double tdt = theta * dt;
   for (int p = 1; p <= mf->length; p++) mf->A[p] = -tdt * mf->K[p];
   for (int i = 1; i <= mf->N; i++) {
@@ -353,7 +397,7 @@ static bool allFinite(const IdxVec<double> &x, int n) {
 static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder, float dt) {
   mf_fill(mf, set, mf->s0, mf->s1, first, dt);
   mf_system_solve(mf);
-  node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
+  scatterMf(mf, set, remainder);
   // NaN passes the test for negatives. Without the remainder species every value the scatter
   // wrote (every node has equations when there are species) is an entry of x: while those
   // are all finite the walk over the nodes and stores would find nothing.

@@ -95,6 +95,10 @@ void mf_put_mf(const IdxVec<double> &x, BlsNode *bls, DvrNode *dvr, int s0, int 
     if (!n->Mf || !n->speciesEqn) continue;
     for (int k = s0; k < s1; k++) x[n->speciesEqn[k]] = n->Mf[k];
   }
+  mf_put_store_mf(x, bls, dvr);
+}
+
+void mf_put_store_mf(const IdxVec<double> &x, BlsNode *bls, DvrNode *dvr) {
   for (BlsNode *b = bls; b; b = b->next) x[css_bls_store(b)->eqn] = b->C;
   for (DvrNode *d = dvr; d; d = d->next) x[css_dvr_store(d)->eqn] = d->C;
 }
@@ -114,6 +118,10 @@ void node_scatter_mf(const IdxVec<double> &x, BlsNode *bls, DvrNode *dvr, int s0
       for (int k = s0; k < s1; k++) n->Mf[k] = x[n->speciesEqn[k]];
     }
   }
+  node_scatter_store_mf(x, bls, dvr);
+}
+
+void node_scatter_store_mf(const IdxVec<double> &x, BlsNode *bls, DvrNode *dvr) {
   for (BlsNode *b = bls; b; b = b->next) b->C = x[css_bls_store(b)->eqn];
   for (DvrNode *d = dvr; d; d = d->next) d->C = x[css_dvr_store(d)->eqn];
 }

@@ -26,6 +26,9 @@ void mf_put_mass(const IdxVec<double> &M, BlsNode *bls, DvrNode *dvr, int s0, in
 /* x[equation]: every node's current mass fractions (variable or fixed), the stores'
  * concentrations. */
 void mf_put_mf(const IdxVec<double> &x, BlsNode *bls, DvrNode *dvr, int s0, int s1);
+/* The stores' part of mf_put_mf and of node_scatter_mf alone. */
+void mf_put_store_mf(const IdxVec<double> &x, BlsNode *bls, DvrNode *dvr);
+void node_scatter_store_mf(const IdxVec<double> &x, BlsNode *bls, DvrNode *dvr);
 /* The solution into the nodes and stores. With remainder (non-trace system, s0 = 0) each
  * node's species 0 becomes 1 minus the sum of species 1..s1-1. */
 void node_scatter_mf(const IdxVec<double> &x, BlsNode *bls, DvrNode *dvr, int s0, int s1, int remainder);
