@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "af-density.h"
 #include "af-net.h"
@@ -130,13 +131,32 @@ void sim_end_run(void) {
 
 /* ---- tests of the step ----------------------------------------------------------------- */
 
+/* The nodes with mass fractions, in list order, as the step's bookkeeping walks them: found
+ * once per network in the time loop (every other call walks the node list itself). */
+struct NodeFractions {
+  double *Mf, *Mf0;   // Mf0 may be null
+  int nr;
+};
+static std::vector<NodeFractions> nodeFractions;
+static uint64_t nodeFractionsNet = 0;   // afNetSerial of the list; 0: none
+
+static const std::vector<NodeFractions> &listNodeFractions(void) {
+  if (!af_may_skip() || nodeFractionsNet != afNetSerial) {
+    nodeFractions.clear();
+    for (AfNode *n = afNodeList; n; n = n->next)
+      if (n->Mf) nodeFractions.push_back(NodeFractions{n->Mf, n->Mf0, n->nr});
+    nodeFractionsNet = af_may_skip() ? afNetSerial : 0;
+  }
+  return nodeFractions;
+}
+
 void track_max_conc(void) {
   if (!_Mfmax || nctm <= 0) return;
-  for (AfNode *n = afNodeList; n; n = n->next) {
-    if (!n->Mf || n->nr < _Mfmax.r0 || n->nr > _Mfmax.r1) continue;
+  for (const NodeFractions &f : listNodeFractions()) {
+    if (f.nr < _Mfmax.r0 || f.nr > _Mfmax.r1) continue;
     for (int k = 0; k < nctm && k <= _Mfmax.c1; k++) {
-      float v = (float)n->Mf[k];
-      if (v > _Mfmax(n->nr, k)) _Mfmax(n->nr, k) = v;
+      float v = (float)f.Mf[k];
+      if (v > _Mfmax(f.nr, k)) _Mfmax(f.nr, k) = v;
     }
   }
 }
@@ -157,12 +177,19 @@ bool dens_converged(void) {
 
 /* ---- one step ---------------------------------------------------------------------------- */
 
+/* afStateSerial when the air masses were last taken as the step's start values; 0: never.
+ * Without non-trace species (whose short time step moves the masses itself) they move only
+ * with it. */
+static uint64_t massesKept = 0;
+
 static void keepPrevious(void) {
-  for (AfNode *n = afNodeList; n; n = n->next) {
-    n->mass0 = n->mass;
-    if (n->Mf && n->Mf0)
-      for (int k = 0; k < nctm; k++) n->Mf0[k] = n->Mf[k];
+  if (!af_may_skip() || nctmNonTrace > 0 || massesKept != afStateSerial) {
+    for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
+    massesKept = af_may_skip() ? afStateSerial : 0;
   }
+  for (const NodeFractions &f : listNodeFractions())
+    if (f.Mf0)
+      for (int k = 0; k < nctm; k++) f.Mf0[k] = f.Mf[k];
 }
 
 /* Every open time-series input to the step end, CTM, WTH, WPC, CVF, DVF in that order; each

@@ -117,6 +117,7 @@ struct MfTestNet {
     afLinkList = links.empty() ? nullptr : links[0].get();
     afNodeCount = (int)nodes.size();
     afLinkCount = (int)links.size();
+    af_bookkeeping_forget();   // a changed network, as when the engine makes one
   }
   void addStore(CssStore *st, AfNode *zone, int k) {
     st->species = k;
@@ -177,6 +178,7 @@ struct MfTestNet {
     afNodeList = nullptr;
     afLinkList = nullptr;
     afNodeCount = afLinkCount = 0;
+    af_bookkeeping_forget();
     Ctm = free_v(Ctm, "ctm");
     nctm = 0;
     nctmNonTrace = 0;
