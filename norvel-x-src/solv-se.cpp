@@ -128,11 +128,15 @@ int slae_solve_s(AfSlae *af) {
 
 /* Known values of the equations after m, held in x, move to the right side of rows 1..m. */
 static void sasn_known_to_rhs(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
-  for (int i = 1; i <= s->m; i++)
-    for (int k = s->ija[i]; k < s->ija[i + 1]; k++) {
-      int j = s->ija[k];
-      if (j > s->m) b[i] -= s->values[k] * x[j];
-    }
+  if (s->knownIja != s->ija.data || s->knownM != s->m) {
+    s->known.clear();
+    for (int i = 1; i <= s->m; i++)
+      for (int k = s->ija[i]; k < s->ija[i + 1]; k++)
+        if (s->ija[k] > s->m) s->known.emplace_back(i, k);
+    s->knownIja = s->ija.data;
+    s->knownM = s->m;
+  }
+  for (const auto &ik : s->known) b[ik.first] -= s->values[ik.second] * x[s->ija[ik.second]];
   for (int i = 1; i <= s->N; i++) x[i] = b[i];
 }
 
@@ -243,6 +247,8 @@ void sasn_free(SasnSolver *s) {
   if (ops) ops->release(s);
   s->method = SASN_NONE;
   s->prepared = std::vector<double>();
+  s->known = std::vector<std::pair<int, int>>();
+  s->knownIja = nullptr;
 }
 
 void sasn_setup(SasnSolver *s, int N, int m, int length, const IdxVec<int> &ija, int method, int maxi,

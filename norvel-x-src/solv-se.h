@@ -4,6 +4,7 @@
 #ifndef NORVEL_SOLV_SE_H
 #define NORVEL_SOLV_SE_H
 
+#include <utility>
 #include <vector>
 
 #include "heap.h"
@@ -50,6 +51,11 @@ struct SasnSolver {
   // Outside the counted heap so the run log's memory lines do not move.
   std::vector<double> prepared;
   int preparedNearZero;
+  // The entries (row, position) of the columns beyond m, row by row, found once for the
+  // structure (knownIja, m): their known values move to the right side at every solve.
+  std::vector<std::pair<int, int>> known;
+  const int *knownIja = nullptr;
+  int knownM = -1;
 };
 
 /* 1 when slae names an airflow method (0 skyline, 1 PCG, 2 dense). */

@@ -47,6 +47,8 @@ struct StsPathFlow {
   StsCell *a, *b;          // the records at the from and to ends
   double F0, F1;           // kg/s
   const double *Cfrom, *Cto;
+  bool filtered;           // its filter's model runs at every step (a loading changes it);
+                           // the others take the one vector of 1s
 };
 static std::vector<StsPathFlow> pathList;
 static uint64_t pathListSerial = 0;   // afStateSerial of pathList; 0: none
@@ -362,18 +364,12 @@ static void stabilityCheck(float dt) {
   stabilitySeen = {afStateSerial, dt};
 }
 
-/* A link's penetrations: its filter's model run for the step (a loading changes them), or
- * the one vector of 1s of the links without a filter, looked up once a step. */
-static const float *penetration(AfLink *L, const float *unfiltered) {
-  return L->filter ? flt_penetration(L) : unfiltered;
-}
-
 static void listPathFlows(void) {
   pathList.clear();
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (L->kind != AFL_KIND_PATH) continue;
     if (L->F0 == 0.0 && L->F1 == 0.0) continue;
-    pathList.push_back(StsPathFlow{L, fromCell(L), toCell(L), L->F0, L->F1, upFrom(L), upTo(L)});
+    pathList.push_back(StsPathFlow{L, fromCell(L), toCell(L), L->F0, L->F1, upFrom(L), upTo(L), L->filter != nullptr});
   }
   pathListSerial = af_may_skip() ? afStateSerial : 0;
 }
@@ -383,7 +379,7 @@ static void pathFlows(void) {
   if (!af_may_skip() || pathListSerial != afStateSerial) listPathFlows();
   const float *unfiltered = flt_no_filter();
   for (const StsPathFlow &p : pathList) {
-    const float *P = penetration(p.link, unfiltered);
+    const float *P = p.filtered ? flt_penetration(p.link) : unfiltered;
     StsCell *a = p.a, *b = p.b;
     double flows[2] = {p.F0, p.F1};
     for (double F : flows) {
