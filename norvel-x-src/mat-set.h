@@ -76,8 +76,8 @@ IdxVec<int> spcol_struct(const IdxVec<SpCol *> &heads, int n, int *size);
 /* The last assembly of a contaminant system in the time loop, kept for the next while what
  * its link and reaction terms are made of stays the same: the airflow state (afStateSerial:
  * flows, air masses), the values they read beyond it (reads: the upstream mass fractions of
- * fixed-concentration nodes and of the outdoor air, other systems' species a reaction takes
- * in) and the filters' penetrations. The source and sink models run at every assembly; the
+ * fixed-concentration nodes and of the outdoor air, the air masses of reacting zones and
+ * other systems' species a reaction takes in) and the filters' penetrations. The source and sink models run at every assembly; the
  * kept K and e stand only while what they put in is the same bit for bit, so every sum is
  * the one a whole assembly makes, in the same order. */
 struct MfRead {

@@ -165,8 +165,8 @@ static void pathTerms(MfMat *mf, int s0, int s1, std::vector<MfRead> *reads) {
 void mf_path_terms(MfMat *mf, int s0, int s1) { pathTerms(mf, s0, s1, nullptr); }
 
 /* First-order reactions: for a term (coefficient k in 1/s, product p, source s) the product's
- * balance gains k M C_s (kg/s). A source outside the system's range is a known value (put in
- * reads when given). */
+ * balance gains k M C_s (kg/s). A source outside the system's range is a known value. reads,
+ * when given, gets the air masses and those known values. */
 static void reactionTerms(MfMat *mf, int s0, int s1, std::vector<MfRead> *reads) {
   for (AfNode *n = afNodeList; n; n = n->next) {
     const KineticReaction *r = n->reactions;
@@ -176,6 +176,7 @@ static void reactionTerms(MfMat *mf, int s0, int s1, std::vector<MfRead> *reads)
       if (r->coef[t] == 0.0f || p < s0 || p >= s1 || s < 0 || s >= nctm) continue;
       int row = n->speciesEqn[p];
       double kM = (double)r->coef[t] * n->mass;   // kg/s
+      if (reads && (reads->empty() || reads->back().at != &n->mass)) reads->push_back(MfRead{&n->mass, 1});
       if (s < s0 || s >= s1) {
         mf->e[row] += kM * n->Mf[s];
         if (reads) reads->push_back(MfRead{&n->Mf[s], 1});

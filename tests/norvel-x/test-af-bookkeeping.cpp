@@ -79,6 +79,30 @@ std::map<std::string, std::string> outdoorFileFiles() {
   return {{"ctm-room.prj", room}, {"mf-ctm.ctm", readFileBytes(bookE2e + "mf-ctm.ctm")}};
 }
 
+/* mf-room with the chain A -> B -> C (5e-4 and 2e-4 1/s) and A at 1e-4 to start: the
+ * reaction terms are kept with the link terms. */
+std::map<std::string, std::string> reactionFiles() {
+  std::string p = readFileBytes(bookE2e + "mf-room.prj");
+  p = replacedOnce(p, "0 ! kinetic reactions:\n-999",
+                   "1 ! kinetic reactions:\n1 4 Chain\nA to B to C\n B A 5e-4\n A A -5e-4\n C B 2e-4\n B B -2e-4\n-999");
+  p = replacedOnce(p, "   1 0x03   0   0   0   1   0.000    50 293.15 0 Room", "   1 0x03   0   0   1   1   0.000    50 293.15 0 Room");
+  return {{"react.prj", replacedOnce(p, "\n   1  0.0 0.0 0.0\n", "\n   1  1e-4 0.0 0.0\n")}};
+}
+
+/* mf-nontrace (dry air and vapour, both non-trace, steady airflow) by CVODE, with the vapour
+ * turning into air at 1e-4 1/s: the reaction's rate is k M with the room's air mass, which
+ * follows the vapour within CVODE's own steps. */
+std::map<std::string, std::string> cvodeNonTraceFiles() {
+  std::string p = readFileBytes(bookE2e + "mf-nontrace.prj");
+  p = replacedOnce(p, "     0        0       0     1.00e-01    0     0", "     2        0       0     1.00e-01    0     0");
+  p = replacedOnce(p, "          1   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)",
+                   "          0   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)");
+  p = replacedOnce(p, "0 ! kinetic reactions:\n-999",
+                   "1 ! kinetic reactions:\n1 1 VapToAir\nthe vapour turns into air\n Air Vap 1e-4\n-999");
+  p = replacedOnce(p, "   1 0x03   0   0   0   1   0.000    50 293.15 0 Room", "   1 0x03   0   0   1   1   0.000    50 293.15 0 Room");
+  return {{"cvode-nt.prj", p}};
+}
+
 std::map<std::string, std::string> fanSwitchFiles() {
   return {{"ctrl-fan-switch.prj", readFileBytes(bookE2e + "ctrl-fan-switch.prj")}};
 }
@@ -136,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The same with a sink switched on at 12:00 or outdoor air from a file.
         BookCase{"scheduledSink", "sched", scheduledSinkFiles, true, true, true, false, true},
         BookCase{"outdoorFile", "ctm-room", outdoorFileFiles, true, true, true, false, true},
+        BookCase{"reaction", "react", reactionFiles, true, true, true, false, true},
+        // Non-trace species by CVODE with a reaction, whose rate moves with the air mass
+        // between airflow solves: CVODE's own steps skip nothing.
+        BookCase{"cvodeNonTrace", "cvode-nt", cvodeNonTraceFiles, false, false, false, false, false},
         // Weather interpolated at every ten-minute step where it moves: the wind pressures
         // are redone there and skipped where it holds still; the airflow is solved at every
         // step, so the extremes and gage pressures are never skipped.
