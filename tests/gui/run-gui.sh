@@ -130,6 +130,8 @@ picture() {
 # of its own, so that they run side by side), or every area in turn.
 for area in ${NV_GUI_AREA:-$(cd "$HERE/areas" && ls *.sh | sed 's/\.sh$//')}; do
   [ -f "$HERE/areas/$area.sh" ] || { fail "no area $area (tests/gui/areas/$area.sh)"; continue; }
+  # A syntax error would end the sourcing there and pass over the rest of the area unseen.
+  bash -n "$HERE/areas/$area.sh" || { fail "area $area: the script does not parse"; continue; }
   echo "gui: area $area"
   . "$HERE/areas/$area.sh"
 done
