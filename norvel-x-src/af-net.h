@@ -313,6 +313,16 @@ struct AfSteppingScope {
 };
 inline bool af_may_skip(void) { return afBookkeepingSkip && afStepping > 0; }
 
+/* For what a step keeps from one look to the next (a list of nodes, values found from the
+ * state): true when seen, the serial it was found at, still stands for serial inside the
+ * time loop; else seen takes serial (0 outside the loop, where nothing found is kept) and
+ * the caller finds it again. */
+inline bool af_still_holds(uint64_t &seen, uint64_t serial) {
+  if (af_may_skip() && seen == serial) return true;
+  seen = af_may_skip() ? serial : 0;
+  return false;
+}
+
 /* Steps of the run whose bookkeeping was skipped, by kind (tests read them). */
 struct AfSkipCounts {
   int extremes;    // day and run extremes of the airflow results

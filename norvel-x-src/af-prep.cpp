@@ -175,7 +175,6 @@ int make_af_nodes(void) {
   int Z = ZnLst.count, J = JctLst.count, count = 0;
   AfNode **tail = &afNodeList;
   afNodeList = afAmbient = nullptr;
-  af_bookkeeping_forget();   // a new network: what was found of the last one is gone
   CfdZoneCount = 0;
   prepStsCellCount = 0;
   sts_forget_records();

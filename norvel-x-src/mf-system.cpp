@@ -362,8 +362,7 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
   mf_assemble(mf, set, s0, s1, dt);
   // M and the special rows move only with the air masses.
   MfKeptTerms &kept = mf->kept;
-  bool massHeld = af_may_skip() && kept.massSerial == afStateSerial;
-  if (massHeld) {
+  if (af_still_holds(kept.massSerial, afStateSerial)) {
     afSkipCounts.mass++;
   } else {
     mf_put_mass(mf->M, set.bls, set.dvr, s0, s1);
@@ -375,7 +374,6 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
       if (!fixed && n->mass > 0.0) continue;
       for (int k = s0; k < s1; k++) (fixed ? kept.fixedRows : kept.steadyRows).push_back(n->speciesEqn[k]);
     }
-    kept.massSerial = af_may_skip() ? afStateSerial : 0;
   }
   putMf(mf, set, s0, s1);
   double tdt = theta * dt;

@@ -86,11 +86,10 @@ static std::vector<AfNode *> drivenNodes;
 static uint64_t drivenNet = 0;   // afNetSerial of the list; 0: found outside the loop
 
 static void controlledTemperatures(void) {
-  if (!af_may_skip() || drivenNet != afNetSerial) {
+  if (!af_still_holds(drivenNet, afNetSerial)) {
     drivenNodes.clear();
     for (AfNode *n = afNodeList; n; n = n->next)
       if (n->tempSource) drivenNodes.push_back(n);
-    drivenNet = af_may_skip() ? afNetSerial : 0;
   }
   for (AfNode *n : drivenNodes) {
     float T = *n->tempSource;

@@ -141,11 +141,10 @@ static std::vector<NodeFractions> nodeFractions;
 static uint64_t nodeFractionsNet = 0;   // afNetSerial of the list; 0: none
 
 static const std::vector<NodeFractions> &listNodeFractions(void) {
-  if (!af_may_skip() || nodeFractionsNet != afNetSerial) {
+  if (!af_still_holds(nodeFractionsNet, afNetSerial)) {
     nodeFractions.clear();
     for (AfNode *n = afNodeList; n; n = n->next)
       if (n->Mf) nodeFractions.push_back(NodeFractions{n->Mf, n->Mf0, n->nr});
-    nodeFractionsNet = af_may_skip() ? afNetSerial : 0;
   }
   return nodeFractions;
 }
@@ -183,10 +182,8 @@ bool dens_converged(void) {
 static uint64_t massesKept = 0;
 
 static void keepPrevious(void) {
-  if (!af_may_skip() || nctmNonTrace > 0 || massesKept != afStateSerial) {
+  if (!af_still_holds(massesKept, afStateSerial) || nctmNonTrace > 0)
     for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
-    massesKept = af_may_skip() ? afStateSerial : 0;
-  }
   for (const NodeFractions &f : listNodeFractions())
     if (f.Mf0)
       for (int k = 0; k < nctm; k++) f.Mf0[k] = f.Mf[k];

@@ -371,12 +371,11 @@ static void listPathFlows(void) {
     if (L->F0 == 0.0 && L->F1 == 0.0) continue;
     pathList.push_back(StsPathFlow{L, fromCell(L), toCell(L), L->F0, L->F1, upFrom(L), upTo(L), L->filter != nullptr});
   }
-  pathListSerial = af_may_skip() ? afStateSerial : 0;
 }
 
 /* Step 6: the paths' flows into the records at their ends, filtered. */
 static void pathFlows(void) {
-  if (!af_may_skip() || pathListSerial != afStateSerial) listPathFlows();
+  if (!af_still_holds(pathListSerial, afStateSerial)) listPathFlows();
   const float *unfiltered = flt_no_filter();
   for (const StsPathFlow &p : pathList) {
     const float *P = p.filtered ? flt_penetration(p.link) : unfiltered;

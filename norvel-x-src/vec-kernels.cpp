@@ -24,17 +24,7 @@ double vec_sumsq(int n, const IdxVec<double> &x) {
   if (n <= 0) return 0.0;
   assert(x.hi >= n);
   const double *xs = x.at(1);
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    s0 += xs[i] * xs[i];
-    s1 += xs[i + 1] * xs[i + 1];
-    s2 += xs[i + 2] * xs[i + 2];
-    s3 += xs[i + 3] * xs[i + 3];
-  }
-  double s = (s0 + s1) + (s2 + s3);
-  for (; i < n; i++) s += xs[i] * xs[i];
-  return s;
+  return vec_dot(n, xs, xs);
 }
 
 void vec_mult(int n, const double *x, double *y) {
