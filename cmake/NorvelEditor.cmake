@@ -17,6 +17,17 @@ set_target_properties(norvel_w PROPERTIES OUTPUT_NAME NORVELW3)
 target_include_directories(norvel_w PRIVATE ${CMAKE_SOURCE_DIR}/source/res)
 target_link_libraries(norvel_w PRIVATE nvedit nvcore_ed)
 
+# The help file the editor opens, "NorvelHelp.chm" beside NORVELW3.exe, made from the guides
+# in docs/ (python3-markdown and chmcmd, both Debian packages that scripts/deps.sh installs).
+find_program(NORVEL_PYTHON3 NAMES python3 REQUIRED)
+file(GLOB NORVEL_HELP_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md ${CMAKE_SOURCE_DIR}/docs/img/*.png)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/NorvelHelp.chm
+  COMMAND ${NORVEL_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/make-help.py ${CMAKE_BINARY_DIR}
+  DEPENDS ${NORVEL_HELP_PAGES} ${CMAKE_SOURCE_DIR}/scripts/make-help.py
+  COMMENT "Making NorvelHelp.chm from docs/" VERBATIM)
+add_custom_target(norvel_help ALL DEPENDS ${CMAKE_BINARY_DIR}/NorvelHelp.chm)
+add_dependencies(norvel_w norvel_help)
+
 if(NOT NORVEL_TESTS)
   return()
 endif()

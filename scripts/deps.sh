@@ -12,7 +12,8 @@ MODE=${1:-all}
 
 NATIVE_PKGS=(cmake ninja-build make g++ gcc clang libclang-rt-14-dev ccache dpkg-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libsundials-dev
-  python3)   # python3: the co-simulation bridge's test controller (standard library only)
+  python3 python3-markdown fp-utils)   # python3: the co-simulation bridge's test controller (standard
+  # library only); python3-markdown and fp-utils (chmcmd, chmls): the help file made from docs/
 # Windows build: the cross compiler, wine64 to run what it builds, and what turns
 # Debian's SQLite source into its amalgamation (tclsh); Xvfb and fixed-width fonts
 # for the editor's GUI tests.

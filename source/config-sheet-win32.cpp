@@ -14,6 +14,7 @@
 #include "wutils.h"
 
 namespace {
+enum { HELP_TOPIC_CONFIG = 1013 };   // the configuration pages' help topic
 ProgramConfig work;       // what the pages edit
 int workCellSize;         // the current cell size chosen on the "Cell/Icon Size" page
 int cellPageOpened;
@@ -260,11 +261,12 @@ PAGE_PROC(347)
 }  // namespace
 
 int ProgramOptionsSheet(HWND main) {
-  const SheetPage pages[] = {{343, "Default Units", page343, &work, nullptr, 0},
-                             {344, "SketchPad Display", page344, &work, nullptr, 0},
-                             {345, "Cell/Icon Size", page345, &work, nullptr, 0},
-                             {346, "Colors", page346, &work, nullptr, 0},
-                             {347, "Results Display", page347, &work, nullptr, 0}};
+  // Every page answers the help key at the configuration pages' topic.
+  const SheetPage pages[] = {{343, "Default Units", page343, &work, nullptr, HELP_TOPIC_CONFIG},
+                             {344, "SketchPad Display", page344, &work, nullptr, HELP_TOPIC_CONFIG},
+                             {345, "Cell/Icon Size", page345, &work, nullptr, HELP_TOPIC_CONFIG},
+                             {346, "Colors", page346, &work, nullptr, HELP_TOPIC_CONFIG},
+                             {347, "Results Display", page347, &work, nullptr, HELP_TOPIC_CONFIG}};
   work = progConfig;
   cellPageOpened = 0;
   return RunPropertySheet(main, 40003, "Program Configuration Properties", pages, 5);

@@ -418,7 +418,7 @@ LRESULT CALLBACK MainWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITMENUPOPUP:
     case WM_ENTERMENULOOP:
     case WM_EXITMENULOOP: DrawIconMenuMessage(msg, wp); return 0;
-    case WM_HELP: htmlHelp(w, 0x000F /* HH_HELP_CONTEXT */, 205); return TRUE;
+    case WM_HELP: EditorHelpContext(w, 205); return TRUE;
     case WM_KEYDOWN:
       if (EditorWindows.sketch) SendMessageA(EditorWindows.sketch, msg, wp, lp);
       return 0;

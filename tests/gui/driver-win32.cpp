@@ -55,6 +55,7 @@ struct Driver {
   size_t sub = 0;             // progress inside a compound step
   int phase = 0;
   int helpTopic = 0;          // the last context help topic asked for
+  std::string helpFile;       // the help file the editor held at that request
 } drv;
 
 enum { TICK_MS = 50, STEP_TICKS = 200 };  // a step has 10 s
@@ -1509,14 +1510,26 @@ bool stepDone(const std::vector<std::string> &w) {
     editNodeLater(num(w[1]));
     return true;
   }
-  if (v == "help") {  // help: the dialog's help key (WM_HELP); expect-help <topic>: the topic it asked for
-    HELPINFO hi = {sizeof hi, HELPINFO_WINDOW, 0, drv.dialog, 0, {0, 0}};
+  if (v == "help") {  // help [main]: the dialog's (or main window's) help key (WM_HELP)
+    HWND to = w.size() > 1 && w[1] == "main" ? drv.main : drv.dialog;
+    HELPINFO hi = {sizeof hi, HELPINFO_WINDOW, 0, to, 0, {0, 0}};
     drv.helpTopic = 0;
-    SendMessageA(drv.dialog, WM_HELP, 0, (LPARAM)&hi);
+    drv.helpFile.clear();
+    SendMessageA(to, WM_HELP, 0, (LPARAM)&hi);
     return true;
   }
-  if (v == "expect-help") {
+  if (v == "expect-help") {  // expect-help <topic> [beside]: the topic asked for; with "beside",
+    // of the help file "NorvelHelp.chm" that stands beside the program
     if (drv.helpTopic != num(w[1])) fail("help topic %d asked for", drv.helpTopic);
+    if (w.size() > 2 && w[2] == "beside") {
+      char program[MAX_PATH];
+      GetModuleFileNameA(nullptr, program, sizeof program);
+      std::string want(program);
+      want = want.substr(0, want.find_last_of('\\') + 1) + "NorvelHelp.chm";
+      note("help file %s", drv.helpFile.c_str());
+      if (_stricmp(drv.helpFile.c_str(), want.c_str()) != 0) fail("help file \"%s\", not %s", drv.helpFile.c_str(), want.c_str());
+      if (GetFileAttributesA(drv.helpFile.c_str()) == INVALID_FILE_ATTRIBUTES) fail("no help file %s", drv.helpFile.c_str());
+    }
     return true;
   }
   if (v == "expect-near-cursor") {  // the dialog stands beside the sketchpad's cursor cell, not over it
@@ -1553,7 +1566,10 @@ void started(HWND main) {
   drv.main = main;
 }
 
-void helpHook(HWND, int topic) { drv.helpTopic = topic; }
+void helpHook(HWND, int topic) {
+  drv.helpTopic = topic;
+  drv.helpFile = EditorPaths.helpFile;
+}
 
 EditorTestHooks hooks = {started, dialogHook, commandHook, helpHook};
 

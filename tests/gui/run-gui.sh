@@ -84,6 +84,8 @@ run() {
   cp "$(dirname "$DRIVER")/NORVELW3.exe" "$prog/"
   [ "$engine" = yes ] && cp "$ENGINE" "$prog/NORVELX3.exe"
   [ "$engine" = fake ] && cp "$FAKE" "$prog/NORVELX3.exe"
+  # WITH_HELP=1: the help file the Windows build makes beside the editor goes with it.
+  [ "${WITH_HELP:-0}" = 1 ] && cp "$(dirname "$DRIVER")/NorvelHelp.chm" "$prog/"
   TRANSCRIPT=$WORK/$name/transcript.txt
   local args=()
   [ -z "$arg" ] || args=("$arg")

@@ -24,6 +24,8 @@ run menus menus.scn "$WORK/appdata-menus"
 run about-engine about-engine.scn "$WORK/appdata-about" yes
 run about-alone about-alone.scn "$WORK/appdata-about"
 run help help.scn "$WORK/appdata-help"
+# With the help file beside the program: the help key's topics, of that file.
+WITH_HELP=1 run help-file help-file.scn "$WORK/appdata-help-file"
 
 # Program Options saved: the file is written and in force at the next start.
 APP=$WORK/appdata-options
