@@ -80,9 +80,9 @@ int CheckJunctionLinks(int row, int col) {
   int belowIcon = Levels.below && b.ducts ? b.ducts(row, col) : 0;
   bool down = icon == 160 || icon == 161 || icon == 164;
   bool belowUp = belowIcon == 159 || belowIcon == 161 || belowIcon == 163;
-  auto refuse = [&](const char *problem, const char *box) {
+  auto refuse = [&](const char *problem, const char *box, int severity = WARNING) {
     if (BuildingCheckActive) AddCheckError(Levels.current, row, col, problem);
-    else ShowMessage(WARNING, box, "");
+    else ShowMessage(severity, box, "");
     return 1;
   };
   int result = 0;
@@ -96,6 +96,34 @@ int CheckJunctionLinks(int row, int col) {
     result = refuse(belowIcon == 159 ? "Error: Junction requires a downward junction from the level above."
                                      : "Error: Terminal requires a downward junction from the level above.",
                     "Icon on the sublevel requires a downward junction");
+  if (result && !BuildingCheckActive) return result;
+
+  // Ducts drawn on this level that reach the cell.
+  int h = 0;
+  for (int d = 0; d < 4; d++) {
+    int r = row + DirRow(d), c = col + DirCol(d);
+    if (r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols && s.ducts(r, c)) h++;
+  }
+  int few = 0;
+  if (icon == 158 && h <= 1)
+    few = refuse("Error: Junction must connect to at least two horizontal ducts.",
+                 "Junction must connect to at least two horizontal ducts");
+  else if ((icon == 159 || icon == 160) && h == 0)
+    few = refuse("Error: Junction must connect to at least one horizontal duct",
+                 "Junction must connect to at least one horizontal duct", ERROR_SEV);
+  else if (icon == 162 && h == 0)
+    few = refuse("Error: Terminal must connect to one horizontal duct.", "Terminal must connect to one horizontal duct");
+  if (few) {
+    result = 1;
+    if (!BuildingCheckActive) return result;
+  }
+
+  // Nothing lies above the top level to connect to.
+  bool top = Levels.current && !Levels.current->next;
+  if (top && (icon == 159 || icon == 161 || icon == 163))
+    result = refuse(icon == 163 ? "A terminal cannot connect upward from highest level"
+                                : "Error: Junction cannot connect upward from highest level",
+                    "Junction cannot connect upward from highest level");
   return result;
 }
 

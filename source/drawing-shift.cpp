@@ -28,10 +28,12 @@ ShiftLimits ShiftLimitsOf(const DrawingBounds &b, int32_t rows, int32_t cols) {
   s.bottom = (int16_t)(rows - b.lastRow - 2);
   s.left = (int16_t)(b.firstCol - 1);
   s.right = (int16_t)(cols - b.lastCol - 2);
-  s.minH = (int16_t)(1 - b.firstCol);
-  s.maxH = s.right;
-  s.minV = (int16_t)(1 - b.firstRow);
-  s.maxV = s.bottom;
+  // No shift is always allowed: the origin cell (0, 0) widens the bounds past the first
+  // drawable row and column, which would otherwise ask for a shift of at least 1.
+  s.minH = (int16_t)std::min(0, 1 - b.firstCol);
+  s.maxH = (int16_t)std::max<int>(0, s.right);
+  s.minV = (int16_t)std::min(0, 1 - b.firstRow);
+  s.maxV = (int16_t)std::max<int>(0, s.bottom);
   return s;
 }
 

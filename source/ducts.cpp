@@ -235,14 +235,17 @@ int EditJunction(void *parent, const ItemAt &at) {
   Junction j;
   if (GetJunction(&j, at.number)) return 0;
   DuctSegment *had = j.dct && DuctBetweenLevels(j.dct) ? j.dct : nullptr;
+  // A terminal's segment on its own level: the sheet knows only the downward duct.
+  DuctSegment *along = had ? nullptr : j.dct;
   DuctSegment down;
   if (had) down = *had;
   else DefaultDuctSegment(&down, 0);
   if (!RunJunctionSheet(parent, &j, &down, at.row, at.col)) return 0;
   if (j.dct) {
     j.dct = had ? StoreDuct(&down, had->nr) : slotOf(DctLst, AddDuct(&down));
-  } else if (had) {
-    FreeDuct(had->nr);
+  } else {
+    if (had) FreeDuct(had->nr);
+    if (j.t) j.dct = along;
   }
   StoreJunction(&j, at.number);
   placeJunction(&j, at.number, at);

@@ -393,6 +393,14 @@ int ClipboardPaste(void) {
   Cursor k{0, 0};
   int walked = 0;
   if (!cursor(&k) || !PasteAllowed(&walked)) return 0;
+  IconClipboardT &c = IconClipboard;
+  if (c.cut && c.level == Levels.current && c.row == k.r && c.col == k.c) {
+    // A move back onto its own cell: the item is already there. Freeing "the item at the
+    // target" would free the moved item itself and the completion would then empty its cell.
+    c.cut = 0;
+    c.kind = CLIP_EMPTY;
+    return 1;
+  }
   switch (IconClipboard.kind) {
     case CLIP_ZONE:
     case CLIP_AHS: pasteIcon(k); break;

@@ -515,6 +515,20 @@ void writeTemporaries() {
   WpcBlockTo(W.wpc, &rc);
 }
 
+/* The instant of (day 1..365, seconds of the day 0..86400) in seconds from the year's start,
+ * the year going round; -1 for a day out of range. */
+long yearInstant(int32_t day, int32_t time) {
+  if (day < 1 || day > 365) return -1;
+  return ((long)(day - 1) * 86400 + time) % (365L * 86400);
+}
+
+/* A start or stop that the time step check wrote in other words for the same instant
+ * (Jan15 24:00:00 for Jan16 00:00:00) keeps the words the project had. */
+void keepReadInstant(int32_t *day, int32_t *time, int32_t readDay, int32_t readTime) {
+  const long now = yearInstant(*day, *time);
+  if (now >= 0 && now == yearInstant(readDay, readTime)) *day = readDay, *time = readTime;
+}
+
 int leaveCheck(int page) {
   if (page == DLG_RUN_CONTROL) return CheckRunTimeSteps(&W) == 1;
   if (page == DLG_RUN_WEATHER) return CheckRunFileDays(&W);
@@ -541,8 +555,11 @@ uint32_t RunEnableMask(const RunControl &rc, int withContaminants, int withCfd) 
 }
 
 int RunDateMode(int sim_af, int sim_mf) {
-  static const int modes[4][4] = {{1, 1, 2, 3}, {2, 0, 2, 3}, {0, 0, 0, 0}, {1, 1, 1, 1}};
-  if (sim_af < 0 || sim_af > 3 || sim_mf < 0 || sim_mf > 3) return 0;
+  // By airflow mode (steady, transient, duct balance, airflow test, pressurization test)
+  // and contaminant mode (none, steady, transient, cyclic).
+  static const int modes[AF_MODE_LAST + 1][MF_MODE_LAST + 1] = {
+      {1, 1, 2, 3}, {2, 0, 2, 3}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
+  if (sim_af < 0 || sim_af > AF_MODE_LAST || sim_mf < 0 || sim_mf > MF_MODE_LAST) return 0;
   return modes[sim_af][sim_mf];
 }
 
@@ -697,6 +714,9 @@ void RunSheetCancel(void) { W.run = 0; }
 
 int RunSheetEnd(int ok) {
   if (!ok && !W.run) return 0;
+  const RunControl &read = PrjRunControl;
+  keepReadInstant(&C.date_0, &C.time_0, read.date_0, read.time_0);
+  keepReadInstant(&C.date_1, &C.time_1, read.date_1, read.time_1);
   CopyRunBlock(&PrjRunControl, C);
   if (!named(PrjRunControl.wpcFile)) PrjRunControl.wp = PrjRunControl.mf = PrjRunControl.wpcUse = 0;
   const int run = W.run;

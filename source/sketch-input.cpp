@@ -402,6 +402,11 @@ bool nearViewEdge(int code) {
   }
 }
 
+/* Set while a mouse message moves the cursor: the pointer is the user's hand then and stays
+ * where it is. Moved to the cursor cell, it would be pulled back under a hand that went on
+ * while an older message was handled, and the closing click would come there. */
+bool pointerLeads = false;
+
 /* One step of a drag; two lines of scrolling when it brought the cursor near the edge. */
 void dragStep(int code, int step) {
   SketchCursorStep(code, step);
@@ -424,6 +429,7 @@ void followPointer(int x, int y) {
   int row = v.topRow + y / size, col = v.leftCol + x / size;
   row = row < 1 ? 1 : row > v.rows - 2 ? v.rows - 2 : row;
   col = col < 1 ? 1 : col > v.cols - 2 ? v.cols - 2 : col;
+  pointerLeads = true;
   for (;;) {
     const int dr = row - v.cursorRow, dc = col - v.cursorCol;
     const bool down = abs(dr) >= step, across = abs(dc) >= step;
@@ -438,6 +444,7 @@ void followPointer(int x, int y) {
     dragStep(code, step);
     if (v.cursorRow == wasRow && v.cursorCol == wasCol) break;
   }
+  pointerLeads = false;
 }
 
 /* The first and the closing click of each tool (index SketchTool). */
@@ -521,7 +528,7 @@ void SketchCursorStep(int code, int count) {
       call(ui().statusText);
     }
   }
-  call(ui().pointerToCursor);
+  if (!pointerLeads) call(ui().pointerToCursor);
 }
 
 ArrowPlan PlanArrowKey(int dir, int shift, int ctrl) {

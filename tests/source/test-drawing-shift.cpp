@@ -47,6 +47,14 @@ TEST_F(ShiftTest, BoundsCoverEveryLevelAndTheOriginAndLimitTheShift) {
     int16_t in, out;
   } even[] = {{3, 2}, {-3, -2}, {5, 4}, {-5, -4}, {4, 4}, {0, 0}, {-1, 0}};
   for (const auto &c : even) EXPECT_EQ(EvenShift(c.in), c.out) << c.in;
+
+  // The origin at its default cell (0, 0) and a drawing out to the last drawable row and
+  // column: nothing can move, and the shifts of 0 the dialog opens with are allowed.
+  s = ShiftLimitsOf(DrawingBounds{0, 56, 0, 64}, 58, 66);
+  EXPECT_EQ(s.minH, 0);
+  EXPECT_EQ(s.maxH, 0);
+  EXPECT_EQ(s.minV, 0);
+  EXPECT_EQ(s.maxV, 0);
 }
 
 TEST_F(ShiftTest, ShiftMovesEveryIconOfEveryLevelAndKeepsTheOrigin) {

@@ -2,8 +2,9 @@
 // made current (loaded into the cell model: walls, zone regions, duct lines) and stored back
 // to its icon list, then saved without a change, is its file byte for byte, and nothing is
 // reported on the way (no zone region conflict, no icon the reader corrects). Saved as the
-// Save command does (the building check's renumbering first), each is its file too. (Line
-// for line under Windows, whose text files end their lines with CR LF.)
+// Save command does (the building check's renumbering first), each is its file too, also
+// after every junction and terminal was opened in its sheet and closed with OK. (Line for
+// line under Windows, whose text files end their lines with CR LF.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,14 +13,18 @@
 #include <vector>
 
 #include "building-check.h"
+#include "ducts.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "junction-sheet.h"
 #include "levels.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "project-life.h"
 #include "project-writer.h"
 #include "sketch-grid.h"
+#include "sketch-icons.h"
+#include "sketch-items.h"
 #include "test-support.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +96,33 @@ TEST_F(Examples, EachSavedAsTheSaveCommandDoesIsItsFile) {
     StoreLevelIcons(Levels.current);
     expectSavedAsItsFile(p, "save-command-");
   }
+}
+
+/* Every junction and terminal opened in its sheet and closed with OK, nothing changed:
+ * saved as the Save command does, each example is its file (a terminal keeps the segment
+ * it ends). */
+TEST_F(Examples, EachJunctionSheetClosedWithOkUnchangedIsItsFile) {
+  JunctionPages = [](void *) { return 1; };
+  int sheets = 0;
+  for (const fs::path &p : exampleProjects()) {
+    SCOPED_TRACE(p.filename().string());
+    if (!open(p)) continue;
+    for (Level *l = LevFirst; l; l = l->next) {
+      SetCurrentLevel(l);
+      const CellSet &s = SketchGrid.cur;
+      for (int r = 0; r < SketchGrid.rows; r++)
+        for (int c = 0; c < SketchGrid.cols; c++)
+          if (IconHas(s.ducts(r, c), ICON_JUNCTION) && s.paths(r, c) > 0) {
+            EXPECT_EQ(EditJunction(nullptr, ItemAt{r, c, s.ducts(r, c), s.paths(r, c)}), 1);
+            sheets++;
+          }
+    }
+    ASSERT_EQ(BuildingCheck(0), 0);
+    StoreLevelIcons(Levels.current);
+    expectSavedAsItsFile(p, "junction-sheets-");
+  }
+  JunctionPages = nullptr;
+  EXPECT_GE(sheets, 6);
 }
 
 }  // namespace

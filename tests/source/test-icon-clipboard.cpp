@@ -1,7 +1,8 @@
 // test-icon-clipboard: Cut, Copy and Paste of one icon at the cursor: a path copied into
 // three walls (three paths, three filters of their own, the clipboard unchanged), a cut zone
 // icon moved within its zone, a cut duct segment moved along its line, the control-link
-// refusal of Cut (Copy allowed), Cut then Copy, and a clipboard whose item is gone.
+// refusal of Cut (Copy allowed), Cut then Copy, a clipboard whose item is gone, and a cut
+// item pasted back onto its own cell.
 #include "icon-clipboard.h"
 #include "sketch-services.h"
 #include "sketch-tools-fixture.h"
@@ -139,6 +140,55 @@ TEST_F(Clipboard, AVerticalPathNeverOverwritesAnotherIconsItem) {
   EXPECT_TRUE(ui.questions.empty());
   EXPECT_EQ(PthLst.vec[1], p);
   EXPECT_EQ(cur().sketch(4, 4), IK_ZONE);
+}
+
+TEST_F(Clipboard, ACutItemPastedBackOntoItsOwnCellStaysAsItWas) {
+  // Every kind whose paste the enabling allows on the cut cell itself: the move ends
+  // there, nothing is asked, freed or renumbered, and the clipboard is empty.
+  struct Case {
+    const char *name;
+    int icon, r, c;
+  };
+  const Case cases[] = {{"annotation", IK_NOTE, 3, 3},
+                        {"source/sink", IK_SOURCE, 4, 4},
+                        {"airflow path", 23, 4, 6},
+                        {"supply point", IK_SUPPLY, 5, 8}};
+  for (const Case &t : cases) {
+    SCOPED_TRACE(t.name);
+    int32_t n = 0;
+    const void *rec = nullptr;
+    if (t.icon == IK_NOTE) {
+      Note *x = record(NtLst, "NtLst");
+      n = x->nr, rec = x;
+    } else if (t.icon == IK_SOURCE) {
+      SourceSink *x = record(CssLst, "CssLst");
+      x->zone = ZnLst.vec[1];
+      n = x->nr, rec = x;
+    } else {
+      n = t.icon == 23 ? placePath() : record(PthLst, "PthLst")->nr;
+      rec = PthLst.vec[n];
+    }
+    cur().sketch(t.r, t.c) = (uint8_t)t.icon;
+    cur().paths(t.r, t.c) = n;
+    ui.questions.clear();
+    ProjectModified = 0;
+    at(t.r, t.c);
+    ASSERT_EQ(ClipboardCut(), 1);
+    EXPECT_EQ(ClipboardPaste(), 1);
+    EXPECT_EQ(cur().sketch(t.r, t.c), t.icon);
+    EXPECT_EQ(cur().paths(t.r, t.c), n);
+    const void *now = t.icon == IK_NOTE     ? (const void *)NtLst.vec[n]
+                      : t.icon == IK_SOURCE ? (const void *)CssLst.vec[n]
+                                            : (const void *)PthLst.vec[n];
+    EXPECT_EQ(now, rec);
+    EXPECT_TRUE(ui.questions.empty()) << ui.questions.front();
+    EXPECT_EQ(ProjectModified, 0);
+    EXPECT_EQ(IconClipboard.kind, CLIP_EMPTY);
+    EXPECT_EQ(IconClipboard.cut, 0);
+  }
+  EXPECT_EQ(NtLst.count, 1);
+  EXPECT_EQ(CssLst.count, 1);
+  EXPECT_EQ(PthLst.count, 2);
 }
 
 }  // namespace

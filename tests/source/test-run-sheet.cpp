@@ -3,7 +3,8 @@
 // five masks), the reset choice that can be switched off, Cancel and OK, "Run" refused by
 // the time step check, a rejected weather header keeping the name before it; the time step
 // and file day checks, the headers of the weather and restart files, and the reset of
-// initial concentrations from the open results (all read, then applied).
+// initial concentrations from the open results (all read, then applied); OK without a
+// change keeps the start and stop as the project wrote them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "prj-read.h"
 #include "prj-text.h"
 #include "project-life.h"
+#include "project-writer.h"
 #include "run-checks.h"
 #include "run-sheet.h"
 #include "sim-results.h"
@@ -201,6 +203,37 @@ TEST_F(RunSheetTest, TimeStepChecks) {
   ASSERT_EQ(CheckRunTimeSteps(&RunSheet), 1);
   EXPECT_EQ(RunSheet.rc.date_1, 365);
   EXPECT_EQ(RunSheet.rc.time_1, 86400);
+}
+
+TEST_F(RunSheetTest, OkWithoutAChangeWritesTheStartAndStopAsRead) {
+  // The tracer day runs Jan01 00:00:00 to Jan02 00:00:00. The time step check says the stop
+  // as Jan01 24:00:00, the same instant: the project keeps the words it had, and saved
+  // unchanged is its file.
+  const std::string dates = "  Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00 01:00:00 01:00:00";
+  ASSERT_NE(readFileBytes(NV_EXAMPLES "/tracer-day.prj").find(dates), std::string::npos);
+  RunPageFill(&d, DLG_RUN_CONTROL);
+  ASSERT_EQ(RunPageLeave(&d, DLG_RUN_CONTROL), 1);
+  EXPECT_EQ(RunSheet.rc.time_1, 86400);
+  for (int page : {DLG_RUN_CONTROL, DLG_RUN_WEATHER, DLG_RUN_OUTPUT}) RunPageApply(&d, page);
+  EXPECT_EQ(RunSheetEnd(1), 0);
+  EXPECT_EQ(PrjRunControl.date_1, 2);
+  EXPECT_EQ(PrjRunControl.time_1, 0);
+  const std::string out = testScratchPath("ok-unchanged.prj");
+  ASSERT_EQ(SaveProject(out.c_str()), 0) << messages.all;
+  EXPECT_NE(readFileBytes(out).find(dates), std::string::npos);
+
+  // A start typed as 24:00:00 of the day before and a stop moved to Jan03 00:00:00: the
+  // start is the instant read, in its words; the new stop is the check's Jan02 24:00:00.
+  RunSheetBegin();
+  RunPageFill(&d, DLG_RUN_CONTROL);
+  RunSheet.rc.date_0 = 365, RunSheet.rc.time_0 = 86400;
+  RunSheet.rc.date_1 = 3;
+  ASSERT_EQ(RunPageLeave(&d, DLG_RUN_CONTROL), 1);
+  RunSheetEnd(1);
+  EXPECT_EQ(PrjRunControl.date_0, 1);
+  EXPECT_EQ(PrjRunControl.time_0, 0);
+  EXPECT_EQ(PrjRunControl.date_1, 2);
+  EXPECT_EQ(PrjRunControl.time_1, 86400);
 }
 
 TEST_F(RunSheetTest, DaysCoveredOverTheYearEnd) {

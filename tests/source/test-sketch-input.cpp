@@ -280,6 +280,39 @@ TEST_F(Input, QuickDragClosesAtThePointersCell) {
   EXPECT_EQ(g().walls(10, 10), IK_WALL_H);
 }
 
+TEST_F(Input, ADragLeavesThePointerUnderTheHand) {
+  // The pointer as the system keeps it. In a quick drag the hand is on its last cell
+  // (row 12, column 15) before the first jump's message is handled; the system drops the
+  // moves the hand made before any move of the pointer by the program, and the click comes
+  // where the pointer is. Pulled back to the cell the trace stepped to, the box closed there.
+  static int px, py;
+  sketchPort.pointerToCursor = [] {
+    px = SketchView.cursorCol * 8, py = SketchView.cursorRow * 8;
+    rec("pointer to cursor");
+  };
+  cursor(3, 3);
+  tool(TOOL_BOXES);
+  SketchButtonDown(3 * 8 + 4, 3 * 8 + 4);
+  ASSERT_TRUE(DrawTool.drawing);
+  px = 15 * 8 + 4, py = 12 * 8 + 4;
+  calls.clear();
+  SketchMouseMove(18 * 8 + 4, 3 * 8 + 4, 0);  // the first jump, handled late
+  EXPECT_EQ(col(), 18);
+  EXPECT_FALSE(called("pointer to cursor"));
+  SketchButtonDown(px, py);
+  EXPECT_FALSE(DrawTool.drawing);
+  EXPECT_EQ(g().walls(3, 15), 15);
+  EXPECT_EQ(g().walls(12, 15), 16);
+  EXPECT_EQ(g().walls(12, 3), 17);
+  EXPECT_EQ(g().walls(3, 18), 0);
+  // The keys still bring the pointer along with the cursor.
+  tool(TOOL_BOXES);
+  SketchButtonDown(px, py);
+  calls.clear();
+  SketchArrowKey(DIR_RIGHT, 0, 0);
+  EXPECT_TRUE(called("pointer to cursor"));
+}
+
 TEST_F(Input, DrawingNearTheViewEdgeScrolls) {
   SketchView.visRows = 10;
   cursor(7, 5);

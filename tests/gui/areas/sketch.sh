@@ -42,6 +42,24 @@ if [ "$(tr -d '\r' <"$DATA/clipboard.prj" | awk '/! flow paths:/ {print $1}')" =
 else fail "clipboard: the saved file does not hold four paths"; fi
 if (cd "$DATA" && "$WINE64" "$ENGINE" -t clipboard.prj </dev/null >"$WORK/clipboard/engine.txt" 2>&1 9>&-); then ok
 else fail "clipboard: the engine's input test refuses the saved file: $(tail -n 3 "$WORK/clipboard/engine.txt")"; fi
+# A note and a source/sink cut and pasted back onto their own cells stay, and are saved.
+sed -e 's/^  1   0.000   3.000 13 0 0 Ground/  1   0.000   3.000 14 0 0 Ground/' \
+    -e 's/^ 133   6   8   1/&\n  42  15   8   1/' -e 's/^0 ! annotations:/1 ! annotations:\n1 -1 a note to move/' \
+    "$HERE/../chart-misc.prj" >"$DATA/cut-paste.prj"
+run clipboard-same clipboard-same.scn "$WORK/appdata-clipboard-same" no "$(winpath "$DATA/cut-paste.prj")"
+saved=$(tr -d '\r' <"$DATA/cut-paste.prj")
+if grep -qx '  42  15   8   1' <<<"$saved" && grep -qx ' 133   6   8   1' <<<"$saved" &&
+   grep -qx '1 -1 a note to move' <<<"$saved" && [ "$(awk '/! source\/sinks:/ {print $1}' <<<"$saved")" = 1 ]; then ok
+else fail "clipboard-same: the saved file lost the note or the source/sink"; fi
+if (cd "$DATA" && "$WINE64" "$ENGINE" -t cut-paste.prj </dev/null >"$WORK/clipboard-same/engine.txt" 2>&1 9>&-); then ok
+else fail "clipboard-same: the engine's input test refuses the saved file: $(tail -n 3 "$WORK/clipboard-same/engine.txt")"; fi
+# Run Simulation refused by the building check: a duct terminal off its duct; no engine starts.
+cp "$HERE/../fixtures/check/duct-terminal-off.prj" "$DATA/duct-terminal-off.prj"
+run check-duct check-duct.scn "$WORK/appdata-check-duct" fake "$(winpath "$DATA/duct-terminal-off.prj")"
+if [ ! -e "$WORK/check-duct/prog/NORVELX3.args" ]; then ok; else fail "check-duct: an engine was started"; fi
+for shot in check-duct check-duct-sketch; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "check-duct: no screenshot $shot.png"; fi
+done
 
 # Find, Project Options and Save SketchPad to .BMP on the example house: the wider grid is
 # saved and accepted by the engine; the bitmap of 100 x 58 cells at cell size 8 is 800 x
