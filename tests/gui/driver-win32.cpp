@@ -1008,7 +1008,7 @@ HWND openedDialog(int id) {
 bool isAction(const std::string &v) {
   static const char *const acts[] = {"command", "key", "answer", "press", "click", "set-text", "show", "status-text",
                                      "toolbar-set", "close", "select-tab", "sketch-click", "menu-choose", "sketch-pan",
-                                     "sketch-jump", "resize", "show-window", "list-click", "enter", "choose",
+                                     "sketch-jump", "sketch-late-jump", "sketch-click-here", "resize", "show-window", "list-click", "enter", "choose",
                                      "edit-node", "filter-new", "filter-edit", "filter-sheet", "balance-import",
                                      "other-click"};
   for (const char *a : acts)
@@ -1296,6 +1296,25 @@ bool stepDone(const std::vector<std::string> &w) {
   }
   if (v == "sketch-jump") {  // sketch-jump <row> <col>: one mouse message there, the left button held
     postMouse(WM_MOUSEMOVE, MK_LBUTTON, num(w[1]), num(w[2]));
+    return true;
+  }
+  if (v == "sketch-late-jump") {  // sketch-late-jump <row> <col> <row2> <col2>: a quick hand
+    // The one mouse message the program gets of a jump to (row, col), handled after the hand
+    // (the pointer) has gone on to (row2, col2); the system's messages of the moves between
+    // are lost, as older than any move the program makes of the pointer.
+    postMouse(WM_MOUSEMOVE, MK_LBUTTON, num(w[1]), num(w[2]));
+    POINT hand = cellPixel(num(w[3]), num(w[4]));
+    ClientToScreen(EditorWindows.sketch, &hand);
+    SetCursorPos(hand.x, hand.y);
+    return true;
+  }
+  if (v == "sketch-click-here") {  // a left click where the pointer is now, as a press under the hand
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(EditorWindows.sketch, &p);
+    note("click at pixel %ld,%ld of the sketchpad", p.x, p.y);
+    PostMessageA(EditorWindows.sketch, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessageA(EditorWindows.sketch, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     return true;
   }
   if (v == "menu-choose") {  // the open context menu's item id, when enabled

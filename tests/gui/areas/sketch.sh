@@ -45,7 +45,8 @@ else fail "clipboard: the engine's input test refuses the saved file: $(tail -n 
 # A note and a source/sink cut and pasted back onto their own cells stay, and are saved.
 sed -e 's/^  1   0.000   3.000 13 0 0 Ground/  1   0.000   3.000 14 0 0 Ground/' \
     -e 's/^ 133   6   8   1/&\n  42  15   8   1/' -e 's/^0 ! annotations:/1 ! annotations:\n1 -1 a note to move/' \
-    "$HERE/../chart-misc.prj" >"$DATA/cut-paste.prj"
+    "$HERE/chart-misc.prj" >"$DATA/cut-paste.prj"
+cp "$HERE/../../examples/tracer-day.wth" "$DATA/"
 run clipboard-same clipboard-same.scn "$WORK/appdata-clipboard-same" no "$(winpath "$DATA/cut-paste.prj")"
 saved=$(tr -d '\r' <"$DATA/cut-paste.prj")
 if grep -qx '  42  15   8   1' <<<"$saved" && grep -qx ' 133   6   8   1' <<<"$saved" &&
@@ -99,8 +100,9 @@ else fail "find-replace: replaced.prj does not schedule exactly paths 13, 15 and
 
 # The sketchpad's keys and mouse: cursor moves and context menus, Esc during a wall and a
 # duct drawing, a building drawn with boxes, a wall and icons, and deletion by Delete and by
-# box over two levels; each checks the current level's arrays as it goes and leaves a dump.
-for sc in sketch-keys sketch-esc sketch-draw sketch-delete sketch-drag; do run $sc $sc.scn "$WORK/appdata-$sc"; done
+# box over two levels; each checks the current level's arrays as it goes and leaves a dump;
+# a quick drag whose click comes where the hand left the pointer closes the box there.
+for sc in sketch-keys sketch-esc sketch-draw sketch-delete sketch-drag sketch-quick; do run $sc $sc.scn "$WORK/appdata-$sc"; done
 if [ -s "$SHOTS/sketch-draw.txt" ] && grep -q "^status 0: " "$SHOTS/sketch-draw.txt"; then ok
 else fail "sketch-draw: no dump of the cell arrays"; fi
 
