@@ -1,6 +1,6 @@
 // sim-out: writer of the SIM results file and keeper of the day extremes. Every record part
-// is packed field by field into a little-endian byte buffer and written with one call, so
-// the layout does not depend on the compiler's struct layout or the machine's byte order.
+// is encoded by sim-format into a byte buffer and written with one call, so the layout is
+// the one the editor reads and depends neither on struct layout nor on byte order.
 // A short write ends the run: results with holes must never be taken for a whole run.
 #include "sim-out.h"
 
@@ -15,7 +15,6 @@
 #include "error-trap.h"
 #include "expos.h"
 #include "heap.h"
-#include "le-pack.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -45,9 +44,6 @@ struct SimOutState {
   size_t scratchSize;
 };
 static SimOutState so = {};
-
-/* Record parts are packed by le-pack's LePacker. */
-typedef LePacker Packer;
 
 static int listLevel(void) { return simRc ? simRc->list : 0; }
 static void logf(const char *format, ...)
@@ -99,11 +95,11 @@ static void countNetwork(int *zones, int *jcts, int *paths, int *ducts) {
 }
 
 int32_t sim_record_size(void) {
-  int n = nctm, N = afNodeCount, L = afLinkCount;
+  int N = afNodeCount;
   const RunControl *rc = simRc;
   int pf = so.file ? so.pf : (rc && rc->pfsave), zf = so.file ? so.zf : (rc && rc->zfsave),
       zc = so.file ? so.zc : (rc && rc->zcsave);
-  return 24 + 4 * n + (pf ? 16 * L : 0) + (zf ? 16 * (N - 1) : 0) + (zc ? (4 + 4 * n) * (N - 1) : 0);
+  return (int32_t)sim_step_layout(nctm, N, zc ? N : 0, afLinkCount, pf, zf, zc).step;
 }
 
 int writeSim_is_open(void) { return so.file != nullptr; }
@@ -146,15 +142,29 @@ static void openSim(const char *path, const char *finalPath) {
   int endDay = simClock.endDay;
   int32_t endTime = simClock.endTime;
   sim_run_end(simClock._dayofy, &endDay, &endTime);
-  int32_t w[17] = {SIM_VERSION, zones, paths, so.Nc, jcts, ducts, rc->t_list, simClock._dayofy,
-                   simClock._stepEndTime, endDay, endTime, rc->pfsave, rc->zfsave,
-                   rc->zcsave, so.N, so.Ncc, so.L};
+  int32_t w[SIM_HEADER_WORDS] = {};
+  w[SIMH_VERSION] = SIM_VERSION;
+  w[SIMH_ZONES] = zones;
+  w[SIMH_PATHS] = paths;
+  w[SIMH_NCTM] = so.Nc;
+  w[SIMH_JCTS] = jcts;
+  w[SIMH_DUCTS] = ducts;
+  w[SIMH_DT] = rc->t_list;
+  w[SIMH_DATE0] = simClock._dayofy;
+  w[SIMH_TIME0] = simClock._stepEndTime;
+  w[SIMH_DATE1] = endDay;
+  w[SIMH_TIME1] = endTime;
+  w[SIMH_PF] = rc->pfsave;
+  w[SIMH_ZF] = rc->zfsave;
+  w[SIMH_ZC] = rc->zcsave;
+  w[SIMH_NAFND] = so.N;
+  w[SIMH_NCCND] = so.Ncc;
+  w[SIMH_NAFPT] = so.L;
   unsigned char *b = buffer(SIM_HEADER_BYTES);
-  Packer pk{b};
-  for (int k = 0; k < 17; k++) pk.i32(w[k]);
+  sim_encode_header(b, w);
   put(b, SIM_HEADER_BYTES);
   logf("SIM: nnode %d, npath %d, ncont %d, step %d\n", zones, paths, so.Nc, rc->t_list);
-  logf("     date0 %d, time0 %d, date1 %d, time1 %d\n", w[7], w[8], w[9], w[10]);
+  logf("     date0 %d, time0 %d, date1 %d, time1 %d\n", w[SIMH_DATE0], w[SIMH_TIME0], w[SIMH_DATE1], w[SIMH_TIME1]);
   logf("     pfres %d, zfres %d, zcres %d\n", rc->pfsave, rc->zfsave, rc->zcsave);
   logf("     nafnd %d, nccnd %d, nafpt %d\n", so.N, so.Ncc, so.L);
   writeSim_index(1);
@@ -164,8 +174,7 @@ static void openSim(const char *path, const char *finalPath) {
 static void putInts(const IdxVec<int32_t> &v, int count) {
   if (count <= 0) return;
   unsigned char *b = buffer((size_t)count * 4);
-  Packer pk{b};
-  for (int i = 1; i <= count; i++) pk.i32(v[i]);
+  for (int i = 1; i <= count; i++) sim_encode_word(b + 4 * (i - 1), v[i]);
   put(b, (size_t)count * 4);
 }
 
@@ -222,9 +231,9 @@ void writeSim_close(int mode) {
     logf("performance at %7ld - %d %d %d %d %d\n", ftell(so.file), top, r.timeSteps, r.stepIterations, r.solveSts,
          r.solveAf);
     unsigned char *b = buffer((size_t)(SIM_TRAILER_WORDS + top + 1) * 4);
-    Packer pk{b};
-    for (int k = 0; k < SIM_TRAILER_WORDS; k++) pk.i32(w[k]);
-    for (int k = 0; k <= top; k++) pk.i32(facBins && k <= facBins.hi ? facBins[k] : 0);
+    for (int k = 0; k < SIM_TRAILER_WORDS; k++) sim_encode_word(b + 4 * k, w[k]);
+    for (int k = 0; k <= top; k++)
+      sim_encode_word(b + 4 * (SIM_TRAILER_WORDS + k), facBins && k <= facBins.hi ? facBins[k] : 0);
     put(b, (size_t)(SIM_TRAILER_WORDS + top + 1) * 4);
     if (so.file && fclose(so.file) != 0) {
       so.file = nullptr;
@@ -289,12 +298,9 @@ static const char *const dayAmbientNames[4] = {"day's highest temperature", "day
 static void putTime(int day, int dayType, int32_t t, const char *const names[4], double a, double b, double c,
                     double d) {
   unsigned char *buf = buffer(SIM_TIME_BYTES);
-  Packer pk{buf};
-  pk.i16(day);
-  pk.i16(dayType);
-  pk.i32(t);
-  const double v[4] = {a, b, c, d};
-  for (int k = 0; k < 4; k++) pk.f32(field(v[k], "the ambient", 0, names[k]));
+  double v[4] = {a, b, c, d};
+  for (int k = 0; k < 4; k++) v[k] = field(v[k], "the ambient", 0, names[k]);
+  sim_encode_time(buf, day, dayType, t, v);
   put(buf, SIM_TIME_BYTES);
 }
 
@@ -303,8 +309,11 @@ static void putRow(int count, const AfNode *n, bool fromMax, bool withNumber) {
   size_t bytes = (size_t)so.Nc * 4 + (withNumber ? 4 : 0);
   if (bytes == 0) return;
   unsigned char *buf = buffer(bytes);
-  Packer pk{buf};
-  if (withNumber) pk.i32(count);
+  unsigned char *p = buf;
+  if (withNumber) {
+    sim_encode_word(p, count);
+    p += 4;
+  }
   for (int k = 0; k < so.Nc; k++) {
     double v = 0.0;
     if (fromMax) v = _Mfmax(count, k);
@@ -314,18 +323,17 @@ static void putRow(int count, const AfNode *n, bool fromMax, bool withNumber) {
       snprintf(what, sizeof what, "mass fraction of %s", Ctm && k <= Ctm.hi && Ctm[k] ? Ctm[k]->head.name : "?");
       field(v, withNumber ? "node" : "the ambient", withNumber ? count : 0, what);
     }
-    pk.f32(v);
+    sim_encode_floats(p + 4 * k, &v, 1);
   }
   put(buf, bytes);
 }
 
 static void putQuad(const char *item, const char *const names[3], int32_t nr, double a, double b, double c) {
-  unsigned char *buf = buffer(16);
-  Packer pk{buf};
-  pk.i32(nr);
-  const double v[3] = {a, b, c};
-  for (int k = 0; k < 3; k++) pk.f32(field(v[k], item, nr, names[k]));
-  put(buf, 16);
+  unsigned char *buf = buffer(SIM_LINK_BYTES);
+  double v[3] = {a, b, c};
+  for (int k = 0; k < 3; k++) v[k] = field(v[k], item, nr, names[k]);
+  sim_encode_quad(buf, nr, v[0], v[1], v[2]);
+  put(buf, SIM_LINK_BYTES);
 }
 
 static const char *const linkStepNames[3] = {"pressure difference", "flow F0", "flow F1"};

@@ -1,21 +1,14 @@
-// sim-out: the SIM results file (header, index tables, step records, day summaries and
-// the solver-counter trailer, every field little-endian and written one by one), the day
-// extremes its summaries report and the per-step output driver of the transient loop.
+// sim-out: the engine's writer of the SIM results file (its layout and records' encoding:
+// sim-format), the day extremes its summaries report and the per-step output driver of the
+// transient loop.
 #ifndef NORVEL_SIM_OUT_H
 #define NORVEL_SIM_OUT_H
 
 #include <cstdint>
 
-struct RunControl;
+#include "sim-format.h"
 
-enum {
-  SIM_VERSION = 24,
-  SIM_HEADER_BYTES = 68,
-  SIM_TIME_BYTES = 24,
-  SIM_LINK_BYTES = 16,
-  SIM_NODE_BYTES = 16,
-  SIM_TRAILER_WORDS = 16
-};
+struct RunControl;
 
 /* Creates the project's SIM file (drive, folder and name of the run) as ".sim.tmp" and
  * writes the header and index tables; registers it with the run's result files. The close

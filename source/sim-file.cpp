@@ -1,7 +1,6 @@
-// sim-file: the SIM reader. The file's layout is the engine's (sim-out): a 68-byte header
-// of 17 little-endian words, the index tables, then per simulated day its step records
-// and one day summary record, each step record a time record followed by the path, node
-// and concentration records the header's flags promise.
+// sim-file: the SIM reader. The file's layout and the decoding of its records are
+// sim-format's, the one description the engine's writer uses too: the header, the index
+// tables, then per simulated day its step records and one day summary record.
 #include "sim-file.h"
 
 #include <cstdio>
@@ -30,25 +29,7 @@ namespace {
 
 SimResultsT &R = SimResults;
 
-/* ---- little-endian fields ------------------------------------------------------------ */
-
-int32_t le32(const unsigned char *p) {
-  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-int16_t le16(const unsigned char *p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
-float lef(const unsigned char *p) {
-  uint32_t u = (uint32_t)le32(p);
-  float f;
-  memcpy(&f, &u, 4);
-  return f;
-}
-
 /* ---- the header ---------------------------------------------------------------------- */
-
-enum {
-  H_VERSION, H_ZONES, H_PATHS, H_NCTM, H_JCTS, H_DUCTS, H_DT, H_DATE0, H_TIME0, H_DATE1, H_TIME1,
-  H_PF, H_ZF, H_ZC, H_NAFND, H_NCCND, H_NAFPT, H_WORDS
-};
 
 template <class T> int liveCount(const PrjList<T> &l) {
   int c = 0;
@@ -79,27 +60,27 @@ int badFile(const char *path, const char *what) {
 }
 
 /* Steady file: the start and end of the run are the same instant. */
-bool headerSteady(const int32_t *h) { return h[H_DATE0] == h[H_DATE1] && h[H_TIME0] == h[H_TIME1]; }
+bool headerSteady(const int32_t *h) { return h[SIMH_DATE0] == h[SIMH_DATE1] && h[SIMH_TIME0] == h[SIMH_TIME1]; }
 
 /* The header values that the offsets divide by or size arrays with; 0 when usable, else the
  * fault. */
 const char *headerFault(const int32_t *h) {
-  for (int k = H_ZONES; k <= H_DUCTS; k++)
+  for (int k = SIMH_ZONES; k <= SIMH_DUCTS; k++)
     if (h[k] < 0) return "a negative count in the header";
-  if (h[H_DATE0] < 1 || h[H_DATE0] > 365 || h[H_DATE1] < 1 || h[H_DATE1] > 365) return "a day outside 1..365";
-  if (h[H_TIME0] < 0 || h[H_TIME0] > 86400 || h[H_TIME1] < 0 || h[H_TIME1] > 86400) return "a time outside the day";
-  for (int k = H_PF; k <= H_ZC; k++)
+  if (h[SIMH_DATE0] < 1 || h[SIMH_DATE0] > 365 || h[SIMH_DATE1] < 1 || h[SIMH_DATE1] > 365) return "a day outside 1..365";
+  if (h[SIMH_TIME0] < 0 || h[SIMH_TIME0] > 86400 || h[SIMH_TIME1] < 0 || h[SIMH_TIME1] > 86400) return "a time outside the day";
+  for (int k = SIMH_PF; k <= SIMH_ZC; k++)
     if (h[k] != 0 && h[k] != 1) return "a save flag other than 0 or 1";
-  if (h[H_NAFND] != h[H_ZONES] + h[H_JCTS] + 1) return "a node count other than zones and junctions and the ambient";
-  if (h[H_NCCND] != (h[H_ZC] ? h[H_NAFND] : 0)) return "a concentration node count that does not fit its flag";
-  if (h[H_NAFPT] < h[H_PATHS] + h[H_DUCTS] || h[H_NAFPT] > h[H_PATHS] + h[H_DUCTS] + 2 * h[H_JCTS])
+  if (h[SIMH_NAFND] != h[SIMH_ZONES] + h[SIMH_JCTS] + 1) return "a node count other than zones and junctions and the ambient";
+  if (h[SIMH_NCCND] != (h[SIMH_ZC] ? h[SIMH_NAFND] : 0)) return "a concentration node count that does not fit its flag";
+  if (h[SIMH_NAFPT] < h[SIMH_PATHS] + h[SIMH_DUCTS] || h[SIMH_NAFPT] > h[SIMH_PATHS] + h[SIMH_DUCTS] + 2 * h[SIMH_JCTS])
     return "a path count that does not fit the paths, ducts and junctions";
-  if (h[H_NCTM] > 10000) return "a contaminant count beyond reason";
+  if (h[SIMH_NCTM] > 10000) return "a contaminant count beyond reason";
   if (!headerSteady(h)) {
-    if (h[H_DT] <= 0) return "a listing step of 0 or below in a transient file";
-    if (h[H_DT] > 86400 || 86400 % h[H_DT] != 0) return "a listing step that does not divide the day";
-    if (h[H_TIME0] % h[H_DT] != 0 || h[H_TIME1] % h[H_DT] != 0) return "a start or end time off the listing steps";
-    if (h[H_DATE0] == h[H_DATE1] && h[H_TIME1] < h[H_TIME0]) return "an end before the start";
+    if (h[SIMH_DT] <= 0) return "a listing step of 0 or below in a transient file";
+    if (h[SIMH_DT] > 86400 || 86400 % h[SIMH_DT] != 0) return "a listing step that does not divide the day";
+    if (h[SIMH_TIME0] % h[SIMH_DT] != 0 || h[SIMH_TIME1] % h[SIMH_DT] != 0) return "a start or end time off the listing steps";
+    if (h[SIMH_DATE0] == h[SIMH_DATE1] && h[SIMH_TIME1] < h[SIMH_TIME0]) return "an end before the start";
   }
   return nullptr;
 }
@@ -107,32 +88,32 @@ const char *headerFault(const int32_t *h) {
 /* Everything that follows from the header, kept in R. */
 void takeHeader(const int32_t *h) {
   R.steady = headerSteady(h);
-  R.dt = R.steady && h[H_DT] <= 0 ? 3600 : h[H_DT];
+  R.dt = R.steady && h[SIMH_DT] <= 0 ? 3600 : h[SIMH_DT];
   if (R.dt > 86400) R.dt = 86400;
   R.rdt = 1.0f / (float)R.dt;
-  R.startDay = h[H_DATE0];
-  R.startTime = h[H_TIME0];
-  R.endDay = h[H_DATE1];
-  R.endTime = h[H_TIME1];
-  R.pfres = h[H_PF];
-  R.zfres = h[H_ZF];
-  R.zcres = h[H_ZC];
-  R.nafnd = h[H_NAFND];
-  R.nccnd = h[H_NCCND];
-  R.nafpt = h[H_NAFPT];
-  R.nctm = h[H_NCTM];
+  R.startDay = h[SIMH_DATE0];
+  R.startTime = h[SIMH_TIME0];
+  R.endDay = h[SIMH_DATE1];
+  R.endTime = h[SIMH_TIME1];
+  R.pfres = h[SIMH_PF];
+  R.zfres = h[SIMH_ZF];
+  R.zcres = h[SIMH_ZC];
+  R.nafnd = h[SIMH_NAFND];
+  R.nccnd = h[SIMH_NCCND];
+  R.nafpt = h[SIMH_NAFPT];
+  R.nctm = h[SIMH_NCTM];
   R.n = 86400 / R.dt + 1;
-  R.St = SIM_TIME_SIZE + 4 * R.nctm;
-  R.Sp = R.pfres ? SIM_RECORD_SIZE : 0;
-  R.Sz = R.zfres ? SIM_RECORD_SIZE : 0;
-  R.Sc = R.zcres ? 4 + 4 * R.nctm : 0;
-  R.S = (int64_t)R.St + (int64_t)R.nafpt * R.Sp + (int64_t)(R.nafnd - 1) * R.Sz +
-        (R.nccnd > 0 ? (int64_t)(R.nccnd - 1) * R.Sc : 0);
+  SimStepLayout s = sim_step_layout(R.nctm, R.nafnd, R.nccnd, R.nafpt, R.pfres, R.zfres, R.zcres);
+  R.St = s.time;
+  R.Sp = s.link;
+  R.Sz = s.node;
+  R.Sc = s.conc;
+  R.S = s.step;
   R.D = (int64_t)(R.n + 1) * R.S;
   R.pathBase = (int64_t)R.St - R.Sp;
   R.nodeBase = (int64_t)R.St + (int64_t)R.nafpt * R.Sp - R.Sz;
   R.concBase = (int64_t)R.St + (int64_t)R.nafpt * R.Sp + (int64_t)(R.nafnd - 1) * R.Sz - R.Sc;
-  R.dataStart = SIM_HEADER_SIZE + 8 * ((int64_t)R.nafnd + R.nccnd + R.nafpt);
+  R.dataStart = sim_data_start(R.nafnd, R.nccnd, R.nafpt);
 }
 
 bool crossesYearEnd() { return R.endDay < R.startDay; }
@@ -206,16 +187,18 @@ int readError(const char *what, int32_t nr, int ti, int64_t off, int32_t found) 
 bool stepInDay(int ti) { return ti >= 0 && ti <= R.lastStep + 1; }
 
 void decodePath(const unsigned char *b, SimPathRecord *r) {
-  r->nr = le32(b);
-  r->dP = lef(b + 4);
-  r->flow0 = lef(b + 8);
-  r->flow1 = lef(b + 12);
+  float v[3];
+  sim_decode_quad(b, &r->nr, v);
+  r->dP = v[0];
+  r->flow0 = v[1];
+  r->flow1 = v[2];
 }
 void decodeNode(const unsigned char *b, SimNodeRecord *r) {
-  r->nr = le32(b);
-  r->T = lef(b + 4);
-  r->P = lef(b + 8);
-  r->density = lef(b + 12);
+  float v[3];
+  sim_decode_quad(b, &r->nr, v);
+  r->T = v[0];
+  r->P = v[1];
+  r->density = v[2];
 }
 
 /* ---- binding the project's records --------------------------------------------------- */
@@ -346,21 +329,21 @@ int OpenSimFile(const char *name, int mode) {
   snprintf(R.path, sizeof R.path, "%s", sim);
   int fd = SimIoOpen(sim);
   if (fd < 0) return badFile(sim, "The file cannot be opened.");
-  unsigned char raw[SIM_HEADER_SIZE];
-  int32_t h[H_WORDS];
-  int64_t size = SimIoSeek(fd, 0, 0) == 0 ? SimIoRead(fd, raw, SIM_HEADER_SIZE) : -1;
-  if (size != SIM_HEADER_SIZE) {
+  unsigned char raw[SIM_HEADER_BYTES];
+  int32_t h[SIM_HEADER_WORDS];
+  int64_t size = SimIoSeek(fd, 0, 0) == 0 ? SimIoRead(fd, raw, SIM_HEADER_BYTES) : -1;
+  if (size != SIM_HEADER_BYTES) {
     SimIoClose(fd);
     return badFile(sim, "The file is shorter than its header.");
   }
-  for (int k = 0; k < H_WORDS; k++) h[k] = le32(raw + 4 * k);
-  if (h[H_VERSION] != SIM_FORMAT_VERSION) {
+  sim_decode_header(raw, h);
+  if (h[SIMH_VERSION] != SIM_VERSION) {
     SimIoClose(fd);
     ShowMessage(WARNING, "Results are no longer available. \n(sim file from previous version)", "");
     return 1;
   }
-  if (h[H_ZONES] != liveCount(ZnLst) || h[H_PATHS] != liveCount(PthLst) || h[H_NCTM] != nctm ||
-      h[H_JCTS] != liveCount(JctLst) || h[H_DUCTS] != liveCount(DctLst)) {
+  if (h[SIMH_ZONES] != liveCount(ZnLst) || h[SIMH_PATHS] != liveCount(PthLst) || h[SIMH_NCTM] != nctm ||
+      h[SIMH_JCTS] != liveCount(JctLst) || h[SIMH_DUCTS] != liveCount(DctLst)) {
     SimIoClose(fd);
     ShowMessage(WARNING, "Results are no longer available. \n(number of building components do not match)", "");
     return 1;
@@ -386,7 +369,7 @@ int OpenSimFile(const char *name, int mode) {
   }
   R.fd = fd;
   R.position = -1;
-  if (SimIoSeek(fd, SIM_HEADER_SIZE, 0) != SIM_HEADER_SIZE || ReadSimIndex(fd, 1) != 0) {
+  if (SimIoSeek(fd, SIM_HEADER_BYTES, 0) != SIM_HEADER_BYTES || ReadSimIndex(fd, 1) != 0) {
     CloseSimFile();
     return 1;
   }
@@ -437,7 +420,7 @@ int ReadSimIndex(int fd, int withPaths) {
   int faults = 0;
   if (!readInts(R.nafnd)) return badFile(R.path, "The index tables are cut short.");
   for (int i = 1; i <= R.nafnd; i++) {
-    int32_t type = le32(b + 4 * (i - 1)), nr = le32(b + 4 * ((int64_t)R.nafnd + i - 1));
+    int32_t type = sim_decode_word(b + 4 * (i - 1)), nr = sim_decode_word(b + 4 * ((int64_t)R.nafnd + i - 1));
     int32_t *slot = nullptr;
     if (nr == 0) {
       if (i != R.nafnd) {
@@ -461,7 +444,7 @@ int ReadSimIndex(int fd, int withPaths) {
   if (withPaths) {
     if (!readInts(R.nafpt)) return badFile(R.path, "The index tables are cut short.");
     for (int i = 1; i <= R.nafpt; i++) {
-      int32_t type = le32(b + 4 * (i - 1)), nr = le32(b + 4 * ((int64_t)R.nafpt + i - 1));
+      int32_t type = sim_decode_word(b + 4 * (i - 1)), nr = sim_decode_word(b + 4 * ((int64_t)R.nafpt + i - 1));
       int32_t *slot = nullptr;
       if (type == 0) {
         if (FlowPath *p = PlacedRecord(PthLst, nr)) slot = &p->simPath;
@@ -551,14 +534,16 @@ int read_ambient_results(int ti) {
   if (R.fd < 0 || !stepInDay(ti)) return 0;
   unsigned char *b = scratchBytes(R.St);
   if (!readAt(recordOffset(ti, 0, 0, 0), b, R.St)) return 0;
-  R.timw.day = le16(b);
-  R.timw.dayType = le16(b + 2);
-  R.timw.time = le32(b + 4);
-  R.timw.Ta = lef(b + 8);
-  R.timw.Pb = lef(b + 12);
-  R.timw.ws = lef(b + 16);
-  R.timw.wd = lef(b + 20);
-  for (int k = 0; k < R.nctm; k++) R.ambientConc[k] = lef(b + SIM_TIME_SIZE + 4 * k);
+  SimTimeFields t;
+  sim_decode_time(b, &t);
+  R.timw.day = t.day;
+  R.timw.dayType = t.dayType;
+  R.timw.time = t.time;
+  R.timw.Ta = t.v[0];
+  R.timw.Pb = t.v[1];
+  R.timw.ws = t.v[2];
+  R.timw.wd = t.v[3];
+  if (R.nctm > 0) sim_decode_floats(b + SIM_TIME_BYTES, &R.ambientConc[0], R.nctm);
   return 1;
 }
 
@@ -567,7 +552,7 @@ namespace {
 template <class Rec>
 int readRecord(int32_t nr, int ti, int64_t base, int32_t size, const char *what,
                void (*decode)(const unsigned char *, Rec *), Rec *rec) {
-  unsigned char b[SIM_RECORD_SIZE];
+  unsigned char b[SIM_LINK_BYTES > SIM_NODE_BYTES ? SIM_LINK_BYTES : SIM_NODE_BYTES];
   int64_t off = recordOffset(ti, base, nr, size);
   if (!readAt(off, b, size)) return readError(what, nr, ti, off, 0);
   decode(b, rec);
@@ -590,9 +575,9 @@ int read_zone_conc(int32_t nr, int ti, float *conc) {
   unsigned char *b = scratchBytes(R.Sc);
   int64_t off = recordOffset(ti, R.concBase, nr, R.Sc);
   if (!readAt(off, b, R.Sc)) return readError("read_zone_conc", nr, ti, off, 0);
-  int32_t found = le32(b);
+  int32_t found = sim_decode_word(b);
   if (found != nr) return readError("read_zone_conc", nr, ti, off, found);
-  for (int k = 0; k < R.nctm; k++) conc[k] = lef(b + 4 + 4 * k);
+  sim_decode_floats(b + 4, conc, R.nctm);
   return 1;
 }
 
@@ -660,9 +645,9 @@ int read_zone_conc_range(int32_t first, int32_t count, int ti, float *out) {
   if (!readAt(off, b, n)) return readError("read_zone_conc", first, ti, off, 0);
   for (int32_t k = 0; k < count; k++) {
     const unsigned char *r = b + (int64_t)k * R.Sc;
-    int32_t found = le32(r);
+    int32_t found = sim_decode_word(r);
     if (found != first + k) return readError("read_zone_conc", first + k, ti, off + (int64_t)k * R.Sc, found);
-    for (int c = 0; c < R.nctm; c++) out[(int64_t)k * R.nctm + c] = lef(r + 4 + 4 * c);
+    sim_decode_floats(r + 4, out + (int64_t)k * R.nctm, R.nctm);
   }
   return 1;
 }

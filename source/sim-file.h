@@ -12,8 +12,7 @@
 
 #include "heap.h"
 #include "prj-types.h"
-
-enum { SIM_FORMAT_VERSION = 24, SIM_HEADER_SIZE = 68, SIM_TIME_SIZE = 24, SIM_RECORD_SIZE = 16 };
+#include "sim-format.h"
 
 /* A path record: {number, pressure difference Pa, flow 0, flow 1 kg/s}; in a day summary
  * {number, largest |dP|, largest |flow|, 0}. */
