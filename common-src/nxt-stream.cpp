@@ -473,7 +473,10 @@ static char *nextToken(int mode) {
 }
 
 /* One piece, so that an empty part (no text before the token) cannot end the list. */
+int nxtFirstBadLine = 0;
+
 static void badValue(const char *before, const char *after) {
+  if (!nxtFirstBadLine) nxtFirstBadLine = nxtLineNo();
   static char text[TOKEN_SIZE + 700];
   snprintf(text, sizeof text, "%s%s%s%s", before, token, after, where());
   errorReport(ERROR_SEV, __FILE__, __LINE__, text, "");

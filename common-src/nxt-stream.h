@@ -64,6 +64,10 @@ int nxtSeek(long offset, int origin);
 const char *nxtPath(void);
 int nxtLineNo(void);
 
+/* Line of the first value a typed reader refused since the last reset (0: none); the
+ * project reader maps a refusal in a converted file back to the old file's line by it. */
+extern int nxtFirstBadLine;
+
 /* Typed readers: mode as for nxtItem (0 the next token, 1 the first token of the next
  * line). A bad or out-of-range token is an ERROR naming the token, the file and the line;
  * it is counted and the reader returns the value shown and goes on. Reals must be finite

@@ -95,7 +95,8 @@ int readLevels(BlockPool **pool) {
 
 /* The count line must hold items x nctm; then one line per item: its number and nctm
  * values into the item's CC0 and, in the engine, as doubles into mf[(i + first - 1) nctm
- * + k] (mf null in the editor). Returns 1 when any value is negative. */
+ * + k] (mf null in the editor). Returns the line of the first negative value, 0 when
+ * there is none. */
 template <class T> static int readInitialConc(PrjList<T> &l, const char *countText,
                                               const char *numberText, const char *logName,
                                               IdxVec<double> mf, int32_t first) {
@@ -111,7 +112,7 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
         double v = PRJ_ENGINE ? readDouble(RD_NEXT) : readFloat(RD_NEXT);
         if (cc) cc[k] = (float)v;
         if (mf) mf[(i + first - 1) * nctm + k] = v;
-        if (v < 0.0) negative = 1;
+        if (v < 0.0 && !negative) negative = nxtLineNo() > 0 ? nxtLineNo() : 1;   // its line
       }
       return true;
     });
@@ -194,8 +195,11 @@ int readZones(BlockPool **pool) {
   int negative = readInitialConc(ZnLst, "Zones*contaminant count mis-match: ",
                                  "Zone number mis-match: ", "Zone CC", MfZ, 1);
   copyMassFractions(MfZ, MfZi);
-  if (PRJ_ENGINE && negative && prjErrors() == sec.errors)
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Zone initial mass fraction(s) < 0", "");
+  if (prjValueChecks() && negative && prjErrors() == sec.errors) {
+    prjNoteErrorLine(negative);
+    errorReportf(ERROR_SEV, __FILE__, __LINE__, "Zone initial mass fraction(s) < 0 (line %d of %s)", negative,
+                 nxtPath());
+  }
   return count;
 }
 
@@ -315,8 +319,11 @@ int readJunctions(BlockPool **pool) {
   int negative = readInitialConc(JctLst, "Junctions*contaminant count mis-match: ",
                                  "Junction number mis-match: ", "Duct Junction CC", MfJ, 0);
   copyMassFractions(MfJ, MfJi);
-  if (PRJ_ENGINE && negative && prjErrors() == sec.errors)
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Junction initial mass fraction(s) < 0", "");
+  if (prjValueChecks() && negative && prjErrors() == sec.errors) {
+    prjNoteErrorLine(negative);
+    errorReportf(ERROR_SEV, __FILE__, __LINE__, "Junction initial mass fraction(s) < 0 (line %d of %s)", negative,
+                 nxtPath());
+  }
   return count;
 }
 

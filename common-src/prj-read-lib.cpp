@@ -91,7 +91,7 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
       CBlock = blk_new(need > 2000 ? need : 2000, "cblock");
       Ctm = alc_v<Species *>(0, nctm - 1, "Ctm");
       ctmnr = alc_v<int32_t>(0, nctm - 1, "ctmnr");
-      for (int32_t i = 0; i < nctm; i++) ctmnr[i] = PRJ_ENGINE ? readShort(RD_NEXT) : readInt(RD_NEXT);
+      for (int32_t i = 0; i < nctm; i++) ctmnr[i] = prjValueChecks() ? readShort(RD_NEXT) : readInt(RD_NEXT);
       // A species listed twice would be carried as two species with one name.
       std::vector<int32_t> sorted(ctmnr.at(0), ctmnr.at(nctm));
       std::sort(sorted.begin(), sorted.end());
@@ -537,6 +537,22 @@ static void engineFilterElement(FilterElement *e, int32_t position, BlockPool **
   prjBindFilterElement(e);
 }
 
+/* The editor's read of a converted project: the values the engine's read refuses in a
+ * filter element (its mass, a constant efficiency of a simulated species outside 0..1). */
+static void checkFilterElement(const FilterElement *e, int32_t position) {
+  if (!(e->area * e->depth * e->density >= 1e-6f)) {
+    prjErrorText("Mass required for filter: ", e->head.name);
+    return;
+  }
+  if (e->kind != 0 || !e->data) return;
+  const FltCef *d = static_cast<const FltCef *>(e->data);
+  for (int32_t k = 0; k < d->n; k++)
+    if (prjSpeciesIndex(d->spcs[k]) < nctm && !(d->eff[k] >= 0.0f && d->eff[k] <= 1.0f)) {
+      prjError("Invalid efficiency for filter element ", position);
+      return;
+    }
+}
+
 /* A super filter element reports breakthroughs when any of its sub-elements does. */
 static void superBreakthrough(void) {
   for (int32_t i = 1; i <= FlteLst.count; i++) {
@@ -591,6 +607,7 @@ int readFilterElements(NamedList *list, NamedList *species, BlockPool **pool) {
     }
     e->data = FltKindReaders[e->kind](species, pool);
     if (PRJ_ENGINE && prjErrors() == errors) engineFilterElement(e, i, pool);
+    if (!PRJ_ENGINE && prjStrictValues && prjErrors() == errors) checkFilterElement(e, i);
     prjLinkSorted(list, &e->head);
     return true;
   });

@@ -53,6 +53,17 @@ constexpr bool PRJ_ENGINE = true;
 constexpr bool PRJ_ENGINE = false;
 #endif
 
+/* The editor reads a converted older project with the checks of values that the engine's
+ * read and its run make (prjStrictValues set while it reads one): an upgrade must never
+ * give a project that the engine refuses. The engine's build always makes them. */
+extern int prjStrictValues;
+inline bool prjValueChecks() { return PRJ_ENGINE || prjStrictValues != 0; }
+/* Line of the first record or value the read refused (0: none yet); reset at each read. */
+extern int prjFirstErrorLine;
+inline void prjNoteErrorLine(int line) {
+  if (!prjFirstErrorLine) prjFirstErrorLine = line;
+}
+
 /* Token stream modes as the reader uses them. */
 enum { RD_NEXT = 0, RD_LINE_START = 1, RD_REST = 2, RD_LINE = 3 };
 enum { RD_BUFLEN = 4096 };   // longest token or line the reader accepts (the scan enforces it)
@@ -124,7 +135,11 @@ template <class F> int rdRecordLoop(int32_t count, const char *numberText, F &&r
   for (int32_t i = 1; i <= count; i++) {
     int32_t nr = readInt(RD_LINE_START);
     rdNumber(nr, i, numberText);
-    if (!record(i, nr) || prjErrors() > errors) break;
+    if (!record(i, nr)) break;
+    if (prjErrors() > errors) {
+      prjNoteErrorLine(nxtLineNo());
+      break;
+    }
   }
   return errors;
 }

@@ -11,15 +11,20 @@
 #include <cstdint>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "prj-afe.h"
 #include "prj-file-util.h"
 #include "prj-read-util.h"
 #include "prj-version.h"
+#include "run-control-modes.h"
 #include "time-convert.h"
 
 /* ---- the open project -------------------------------------------------------------- */
+
+int prjStrictValues = 0;
+int prjFirstErrorLine = 0;
 
 RunControl PrjRunControl;
 int16_t PrjEcho;
@@ -407,6 +412,7 @@ int readRunControl(void) {
   rc->uTgrnd = readShort(RD_NEXT);
 
   rc->sim_af = readShort(RD_LINE_START);
+  const int simAfLine = nxtLineNo();
   rc->afcalc = readShort(RD_NEXT);
   rc->afmaxi = readShort(RD_NEXT);
   rc->afrcnvg = readFloat(RD_NEXT);
@@ -425,6 +431,7 @@ int readRunControl(void) {
 
   // sim_mf leads the cyclic solver line, which has no slae, rs and gamma
   rc->sim_mf = readShort(RD_LINE_START);
+  const int simMfLine = nxtLineNo();
   rc->mfCyclic.maxi = readShort(RD_NEXT);
   rc->mfCyclic.relcnvg = readFloat(RD_NEXT);
   rc->mfCyclic.abscnvg = readFloat(RD_NEXT);
@@ -435,6 +442,7 @@ int readRunControl(void) {
   rdSolver(&rc->mfCvode, 0);
 
   rc->mf_solver = readShort(RD_LINE_START);
+  const int mfSolverLine = nxtLineNo();
   rc->sim_1dz = readShort(RD_NEXT);
   rc->sim_1dd = readShort(RD_NEXT);
   rc->celldx = readFloat(RD_NEXT);
@@ -535,6 +543,21 @@ int readRunControl(void) {
     rc->cosLatitude = (float)cos(rc->latd * 0.0174532925);
   }
   if (rc->tsmaxi < 2) rc->tsmaxi = 2;
+  if (!PRJ_ENGINE && prjStrictValues) {
+    // The engine refuses a run control whose mode numbers name no mode.
+    const struct {
+      const char *name;
+      int value, last, line;
+    } modes[] = {{"sim_af", rc->sim_af, AF_MODE_LAST, simAfLine},
+                 {"sim_mf", rc->sim_mf, MF_MODE_LAST, simMfLine},
+                 {"mf_solver", rc->mf_solver, MF_SOLVER_LAST, mfSolverLine}};
+    for (const auto &m : modes)
+      if (m.value < 0 || m.value > m.last) {
+        prjNoteErrorLine(m.line);
+        errorReportf(ERROR_SEV, __FILE__, __LINE__, "Run control %s = %d is not one of its modes 0 to %d (line %d of %s)",
+                     m.name, m.value, m.last, m.line, nxtPath());
+      }
+  }
 
   rdEndTest("Run Control", errors);
   return 0;
@@ -706,15 +729,11 @@ static void (*const SectionSteps[])() = {
     stepDuctSegments,  stepSrcSinks,        stepOccSchedules,    stepExposures,
     stepNotes};
 
-int readPrjFile(const char *path) {
-  resetPrjData();
-  rdResetCounts();
-  newPools();
-  nxtEcho = 0;
-
-  char readPath[PRJ_PATHLEN];
-  if (prjBeginRead(path, readPath, sizeof readPath)) return 1;
-
+/* The read from the scan to the end line: readPath is read, path names the project in the
+ * messages. 0 read, 1 refused (reported). */
+static int readPrjBody(const char *path, const char *readPath) {
+  prjFirstErrorLine = 0;
+  nxtFirstBadLine = 0;
   // Refuse a file with lines the token stream cannot take before anything is read.
   int64_t bytes = 0;
   if (prjScanFile(readPath, &bytes)) return 1;
@@ -759,6 +778,7 @@ int readPrjFile(const char *path) {
     char rest[RD_BUFLEN];
     rdRest(rest, sizeof rest);
   }
+  if (prjErrors()) prjNoteErrorLine(nxtFirstBadLine ? nxtFirstBadLine : nxtLineNo());
   nxtClose();
 
   if (PRJ_ENGINE && prjErrors())
@@ -767,7 +787,127 @@ int readPrjFile(const char *path) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to read project file: \n", path, "");
     return 1;
   }
+  return 0;
+}
 
+#if defined(NORVEL_EDITOR)
+/* Line `line` of the file at path, its line end and trailing blanks cut; false when the
+ * file has no such line. */
+static bool lineOfFile(const char *path, int line, std::string *text) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return false;
+  std::string cur;
+  int n = 1, c;
+  bool found = false;
+  while ((c = fgetc(f)) != EOF) {
+    if (c == '\n') {
+      if (n == line) {
+        found = true;
+        break;
+      }
+      n++;
+      cur.clear();
+      continue;
+    }
+    if (n == line) cur += (char)c;
+  }
+  if (!found && n == line && !cur.empty()) found = true;
+  fclose(f);
+  while (!cur.empty() && (cur.back() == '\r' || cur.back() == ' ' || cur.back() == '\t')) cur.pop_back();
+  *text = cur;
+  return found;
+}
+
+/* The first line of the file at path that reads text (trailing blanks aside), 0 when none. */
+static int lineWithText(const char *path, const std::string &text) {
+  if (text.empty()) return 0;
+  FILE *f = fopen(path, "rb");
+  if (!f) return 0;
+  std::string cur;
+  int n = 1, c, at = 0;
+  for (;;) {
+    c = fgetc(f);
+    if (c == EOF || c == '\n') {
+      while (!cur.empty() && (cur.back() == '\r' || cur.back() == ' ' || cur.back() == '\t')) cur.pop_back();
+      if (cur == text) {
+        at = n;
+        break;
+      }
+      if (c == EOF) break;
+      cur.clear();
+      n++;
+      continue;
+    }
+    cur += (char)c;
+  }
+  fclose(f);
+  return at;
+}
+
+/* A converted project refused: the ERROR names the old file, and the line of it the refused
+ * line was converted from when the converter copied that line as it stood. */
+static void reportConvertedRefused(const char *old, const char *converted) {
+  // The typed reader's line when it refused a value (a record's refusal is noted after it).
+  int line = nxtFirstBadLine && (!prjFirstErrorLine || nxtFirstBadLine <= prjFirstErrorLine) ? nxtFirstBadLine
+                                                                                           : prjFirstErrorLine;
+  std::string text;
+  int oldLine = line > 0 && lineOfFile(converted, line, &text) ? lineWithText(old, text) : 0;
+  if (oldLine > 0)
+    errorReportf(ERROR_SEV, __FILE__, __LINE__,
+                 "The upgraded project holds a value this version refuses (line %d of %s; line %d of the "
+                 "converted file); the project was not converted",
+                 oldLine, old, line);
+  else
+    errorReportf(ERROR_SEV, __FILE__, __LINE__,
+                 "The upgraded project %s holds a value this version refuses (line %d of the converted file); "
+                 "the project was not converted",
+                 old, line);
+}
+
+static int readerActive = 0;
+int prjReaderActive(void) { return readerActive; }
+
+int prjCheckConverted(const char *converted, const char *old) {
+  resetPrjData();
+  rdResetCounts();
+  newPools();
+  nxtEcho = 0;
+  prjStrictValues = 1;
+  int failed = readPrjBody(old, converted);
+  prjStrictValues = 0;
+  if (nxtIsOpen()) nxtClose();
+  if (failed) reportConvertedRefused(old, converted);
+  resetPrjData();   // the check's records are nobody's project
+  return failed;
+}
+#endif
+
+int readPrjFile(const char *path) {
+  resetPrjData();
+  rdResetCounts();
+  newPools();
+  nxtEcho = 0;
+
+  char readPath[PRJ_PATHLEN];
+#if defined(NORVEL_EDITOR)
+  readerActive = 1;
+  int refused = prjBeginRead(path, readPath, sizeof readPath);
+  readerActive = 0;
+  if (refused) return 1;
+  // An older project converted into readPath is read with every check of values the
+  // engine makes: the editor must not take a converted project the engine refuses.
+  const bool converted = strcmp(readPath, path) != 0;
+  prjStrictValues = converted;
+  int failed = readPrjBody(path, readPath);
+  prjStrictValues = 0;
+  if (failed) {
+    if (converted) reportConvertedRefused(path, readPath);
+    return 1;
+  }
+#else
+  if (prjBeginRead(path, readPath, sizeof readPath)) return 1;
+  if (readPrjBody(path, readPath)) return 1;
+#endif
   prjEndRead(path, readPath);
   return 0;
 }

@@ -106,6 +106,17 @@ enum { ICON_CTRL_NODE = 186 };
  * exit hook ends the run); 1 only when the file cannot be opened or its header is refused. */
 int readPrjFile(const char *path);
 int readRunControl(void);
+#if defined(NORVEL_EDITOR)
+/* The check of an upgraded project (editor): converted, the file the upgrade wrote, is read
+ * as the engine would read it and run it (every value check of the engine's read, the run
+ * control's mode numbers); a refusal is reported with the reader's message and an ERROR
+ * naming old and, where the line was copied as it stood, its line. The project data are
+ * left empty. 0 accepted, 1 refused. */
+int prjCheckConverted(const char *converted, const char *old);
+/* 1 while readPrjFile prepares its read (the upgrade it runs is then checked by the read
+ * itself). */
+int prjReaderActive(void);
+#endif
 
 /* Section readers: each reads its section from the token stream, leaves its index
  * vector in its list and returns the count (the ERROR count tells success). */

@@ -14,6 +14,7 @@
 #include "error-trap.h"
 #include "nxt-stream.h"
 #include "prj-file-util.h"
+#include "prj-read.h"
 #include "prj-read-util.h"
 #include "string-util.h"
 #include "time-convert.h"
@@ -213,6 +214,10 @@ int16_t upgradePrjFile(const char *path, const char *outPath, int target, int ba
   }
   int failed = runSteps(path, work, outPath, target);
   remove(work);
+  // The converters copy many values as they stand: the result is read as the engine would
+  // read it before it passes for a project (the reader checks it itself when it asked for
+  // the upgrade).
+  if (!failed && target == PrjVersionCurrent && !prjReaderActive()) failed = prjCheckConverted(outPath, path);
   if (failed) {
     // A half-converted file must not pass for a project.
     remove(outPath);

@@ -19,7 +19,10 @@
  * that a step will convert is first copied beside itself as "<name>_<version>.bkp" (a
  * failed copy is a WARNING). The steps work on a copy made exclusively, under a unique
  * name, in the per-user data folder (UserDataDrive, UserDataFolder), removed again on
- * every way out. Logs each step as "Upgraded from 3.2 to 3.3". */
+ * every way out. Logs each step as "Upgraded from 3.2 to 3.3". An upgrade to the current
+ * version is then read as the engine reads it (prjCheckConverted; the reader that asked for
+ * the upgrade makes that read itself): a value it refuses is an ERROR naming the old file
+ * and, where it can be traced, its line, and the result is -1. */
 int16_t upgradePrjFile(const char *path, const char *outPath, int target, int backup);
 
 /* Copies the file at path to "<folder><name>_<version>.bkp". 0 when the copy was made;

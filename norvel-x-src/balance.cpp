@@ -55,7 +55,7 @@ static void balPrintf(const char *format, ...) {
 static void balOpen(void) {
   bal.file = nullptr;
   bal.text.clear();
-  if (PathMerge(bal.path, sizeof bal.path, _pdrive, _pdir, _prjname, ".bal") >= 0) bal.file = fopen(bal.path, "w");
+  if (PathMerge(bal.path, sizeof bal.path, _pdrive, _pdir, _prjname, ".bal") >= 0) bal.file = open_output_file(bal.path, "w");
   if (!bal.file) errorReport(FATAL, __FILE__, __LINE__, "Could not open BAL file; is it already open?", "");
 }
 

@@ -8,6 +8,7 @@
 #include "error-trap.h"
 #include "heap.h"
 #include "nxt-stream.h"
+#include "run-files.h"
 #include "run-state.h"
 #include "time-series.h"
 #include "weather.h"
@@ -59,6 +60,7 @@ static void freeRows(void) {
 }
 
 void ctm_open(int startDay, int endDay, int allocate) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   series_start(&ctm, simRc ? simRc->ctmFile : "");
   int first, last;
   series_dates(&ctm, startDay, endDay, &first, &last);
@@ -95,6 +97,7 @@ void ctm_open(int startDay, int endDay, int allocate) {
 }
 
 int32_t ctm_read_step(int day, int32_t time, int inclusive) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   int passes;
   int32_t r = series_read_to(&ctm, day, time, inclusive, &passes);
   double *mf = ambient_mf();

@@ -14,6 +14,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"
+#include "run-log.h"
 #include "run-lists.h"
 #include "run-state.h"
 #include "string-util.h"
@@ -65,7 +66,7 @@ static void logText(const CtrlSim *s, const char *text, int field, char *out, co
 
 void ctrl_open_log(void) {
   char path[PRJ_PATH];
-  if (ctrl_log_path(path, sizeof path) < 0 || !(ctrlLog = fileOpen(path, "w"))) {
+  if (ctrl_log_path(path, sizeof path) < 0 || !(ctrlLog = open_output_file(path, "w"))) {
     errorReport(FATAL, __FILE__, __LINE__, "Could not open control LOG file; is it already open?", "");
     return;
   }

@@ -11,6 +11,7 @@
 #include "heap.h"
 #include "nxt-stream.h"
 #include "prj-types.h"
+#include "run-files.h"
 #include "run-state.h"
 #include "string-util.h"
 #include "time-convert.h"
@@ -179,6 +180,7 @@ static int bindNodes(ValueFile *vf, VfColumns *columns, int kind, const char *ki
 /* ---- CVF --------------------------------------------------------------------------------- */
 
 void cvf_open(int firstDay, int lastDay, int allocate) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   int errors;
   if (openValueFile(&cvf, &cvfColumns, "Continuous Values File (CVF)", firstDay, lastDay, &errors)) return;
 
@@ -205,6 +207,7 @@ void cvf_open(int firstDay, int lastDay, int allocate) {
 int cvf_bind_nodes(void) { return bindNodes(&cvf, &cvfColumns, CTRL_KIND_CVF, "CVF"); }
 
 int32_t cvf_read_step(int day, int32_t time, int strict) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   if (!cvf.now) return 0;
   int passes;
   int32_t d = series_read_to(&cvf.series, day, time, strict, &passes);
@@ -241,6 +244,7 @@ static int dvfToken(char *token) {
 }
 
 void dvf_open(int firstDay, int lastDay) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   // The dates are checked at severity FATAL: the error count taken before them is this
   // opening's own as well.
   int errors;
@@ -272,6 +276,7 @@ void dvf_open(int firstDay, int lastDay) {
 int dvf_bind_nodes(void) { return bindNodes(&dvf, &dvfColumns, CTRL_KIND_DVF, "DVF"); }
 
 int32_t dvf_read_step(int day, int32_t time, int strict) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   if (!dvf.now) return 0;
   EntryWindow *w = &dvf.series.window;
   int32_t d = series_to_next(w, day, time);

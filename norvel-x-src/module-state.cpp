@@ -62,6 +62,7 @@ const ModuleReset moduleResets[] = {
     {"restart counts", rst_counts_reset},
     {"shell's message boxes", nx_shell_run_reset},
     {"lost-result flag", run_result_lost_reset},
+    {"input error count", run_input_errors_reset},
     {"run plan, mode and clock", runPlanReset},
     {"run counters", countersReset},
     {"memory report's counts", mem_report_restart},

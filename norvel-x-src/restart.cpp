@@ -371,7 +371,7 @@ void rst_open(void) {
   if (!rc || !(runMode.af == AfMode::Transient || runMode.mfTransient)) return;
   if (rstFile) fclose(rstFile);
   const char *path = rst_temp_path();
-  rstFile = path[0] ? fopen(path, "wb") : nullptr;
+  rstFile = path[0] ? open_output_file(path, "wb") : nullptr;
   if (!rstFile) errorReport(FATAL, __FILE__, __LINE__, "Could not open RST file; is it already open?", "");
   run_result_register(RESULT_RESTART, closeForRegistry);
   const RstHeader &h = rstHeader;
@@ -408,13 +408,17 @@ void rstput(int day, int32_t time) {
 void rst_close(int del) {
   rBuf = free_v(rBuf, "rBuf");
   bool wasOpen = rstFile != nullptr;
+  const char *temp = rst_temp_path();
   if (rstFile) {
     int bad = fclose(rstFile) != 0;
     rstFile = nullptr;
     run_result_unregister(RESULT_RESTART);
-    if (bad && !del) errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
+    if (bad && !del) {
+      // Not whole: the temporary goes (finish no longer sees it), the previous file stays.
+      if (temp[0]) remove(temp);
+      errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
+    }
   }
-  const char *temp = rst_temp_path();
   const char *path = rst_path();
   if (!path[0]) return;
   if (del) {
@@ -481,6 +485,7 @@ static int readFailed(FILE *f, const char *what) {
 }
 
 int rstget(int date) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   const char *path = rst_path();
   FILE *f = path[0] ? fopen(path, "rb") : nullptr;
   if (!f) {

@@ -9,9 +9,10 @@
 #include "shell-env.h"
 #include "error-trap.h"
 #include "run-files.h"
+#include "run-log.h"
 #include "string-util.h"
 
-static FILE *openForWriting(const char *path) { return fopen(path, "w"); }
+static FILE *openForWriting(const char *path) { return open_output_file(path, "w"); }
 FILE *(*resultTextOpen)(const char *path) = openForWriting;
 
 int rt_project_path(char *out, int size, const char *ext) {

@@ -64,6 +64,25 @@ static int findInput(const char *name) {
   return -1;
 }
 
+static int inputErrors = 0;
+static int inputScopeDepth = 0;
+
+int run_input_errors(void) { return inputErrors; }
+void run_input_errors_reset(void) {
+  inputErrors = 0;
+  inputScopeDepth = 0;
+}
+
+InputErrorScope::InputErrorScope() : mark(errCount), outer(inputScopeDepth++ == 0) {}
+
+InputErrorScope::~InputErrorScope() {
+  inputScopeDepth--;
+  if (!outer) return;
+  // The count may have been reset meanwhile (a message box's "Terminate program" declined).
+  int n = errCount >= mark ? errCount - mark : errCount;
+  if (n > 0) inputErrors += n;
+}
+
 void run_input_register(const char *name, InputCloseFn close) {
   if (!name || !close) return;
   int i = findInput(name);
@@ -113,7 +132,8 @@ void run_results_leave_alone(int on) { leaveResultsAlone = on; }
 
 static int removeResults(const char *drive, const char *folder, const char *name, bool keepAbortKinds) {
   int removed = 0;
-  if (leaveResultsAlone) return 0;
+  // The input test writes no result: an earlier run's complete results are not its to remove.
+  if (leaveResultsAlone || TestInput) return 0;
   char path[260];
   for (int i = 0; runResultExtensions[i]; i++) {
     if (keepAbortKinds && keptOnAbort(runResultExtensions[i])) continue;

@@ -52,6 +52,25 @@ void run_result_lost(const char *path);
 const char *run_result_lost_path(void);
 void run_result_lost_reset(void);
 
+/* ERRORs the run's inputs reported about values they replaced or passed over (a refused
+ * value in a weather, contaminant, WPC or control value file, an entry cut off, a restart
+ * file that could not serve): the run goes on, but does not end as a success. */
+int run_input_errors(void);
+void run_input_errors_reset(void);
+/* While one lives, the ERRORs reported are counted as input errors; nested scopes count
+ * once (the outermost one). A FATAL ends the run without leaving the scope. */
+class InputErrorScope {
+ public:
+  InputErrorScope();
+  ~InputErrorScope();
+  InputErrorScope(const InputErrorScope &) = delete;
+  InputErrorScope &operator=(const InputErrorScope &) = delete;
+
+ private:
+  int mark;
+  bool outer;
+};
+
 /* Registers an open time-series input (weather, contaminant, CVF, DVF, WPC) by name;
  * registering the same name again replaces the routine. */
 void run_input_register(const char *name, InputCloseFn close);

@@ -8,7 +8,23 @@
 
 #include "run-log.h"
 
-FILE *open_exclusive_write(const char *path) { return _fsopen(path, "w", _SH_DENYWR); }
+/* A symbolic link (a file's reparse point) at path is removed, so that the new file takes
+ * its place instead of the link's target being written. */
+static void removeLink(const char *path) {
+  DWORD a = GetFileAttributesA(path);
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) && !(a & FILE_ATTRIBUTE_DIRECTORY))
+    DeleteFileA(path);
+}
+
+FILE *open_output_file(const char *path, const char *mode) {
+  removeLink(path);
+  return fopen(path, mode);
+}
+
+FILE *open_exclusive_write(const char *path) {
+  removeLink(path);
+  return _fsopen(path, "w", _SH_DENYWR);
+}
 
 /* In the user's temporary folder (the C library's tmpfile would use the drive's root), gone
  * when closed, also when the process ends without closing it. */

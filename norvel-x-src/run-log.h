@@ -43,6 +43,13 @@ FILE *open_temp_stream(void);
  * file cannot be created or another writer holds it. The hold lasts until fclose. */
 FILE *open_exclusive_write(const char *path);
 
+/* Platform side: creates path for writing (mode "w" or "wb"), emptying an existing file. A
+ * symbolic link at path is replaced by a new file, never written through: an output of the
+ * run must not empty or overwrite the file a link beside the project points to. Null when the
+ * file cannot be created. Every output of a run is opened through it (the run log through
+ * open_exclusive_write, which follows the same rule). */
+FILE *open_output_file(const char *path, const char *mode);
+
 /* printf to the run log; nothing while the log is closed. Shared by the run driver's
  * pieces so that their listings interleave in the order written. */
 void xlog_printf(const char *format, ...)

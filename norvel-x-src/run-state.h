@@ -11,6 +11,11 @@
 
 struct RunControl;
 
+/* Exit status of a run that completed although its inputs held refused values (ERRORs of
+ * the time-series or restart readers, run_input_errors): its results are kept. 1 is a stop
+ * by the user, 2 a FATAL end. */
+enum { NX_STATUS_INPUT_ERRORS = 3 };
+
 /* The run plan beside the run mode (runMode): what the run control fixes for the whole run,
  * settled once by the driver before the network is prepared. The loops step by its step;
  * each per-step model gets the length of its step as an argument (the CVODE loop's steps

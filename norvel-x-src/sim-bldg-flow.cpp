@@ -68,7 +68,7 @@ BldgVolumes bldg_volumes(void) {
 FILE *bldg_open_report(void) {
   char path[PRJ_PATH];
   FILE *f = nullptr;
-  if (PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".val") >= 0) f = fopen(path, "w");
+  if (PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".val") >= 0) f = open_output_file(path, "w");
   if (!f) errorReport(FATAL, __FILE__, __LINE__, "Could not open VAL file; is it already open?", "");
   return f;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "run-mode.h"
+#include "run-state.h"
 #include "time-convert.h"
 
 std::atomic<int> simQuitFlag{0};
@@ -184,7 +185,10 @@ void simdlg_command(SimDlg *d, int id, int checked) {
 
 void simdlg_done(SimDlg *d, int status) {
   d->status = status;
-  d->ui.setText(d->ui.ctx, IDC_SIM_STATUS, status == 0 ? "Done." : "Done, without a result file: see the run log");
+  const char *text = status == 0                        ? "Done."
+                     : status == NX_STATUS_INPUT_ERRORS ? "Done, with input errors: see the run log"
+                                                        : "Done, without a result file: see the run log";
+  d->ui.setText(d->ui.ctx, IDC_SIM_STATUS, text);
   d->ui.beep(d->ui.ctx);
   d->ui.enable(d->ui.ctx, IDC_SIM_START, 0);
   d->ui.setDefault(d->ui.ctx, IDC_SIM_STOP, 0);

@@ -20,6 +20,7 @@
 #include "prj-types.h"
 #include "result-check.h"
 #include "run-files.h"
+#include "run-log.h"
 #include "sim-calendar.h"
 #include "run-state.h"
 #include "solver-stats.h"
@@ -126,7 +127,7 @@ static void openSim(const char *path, const char *finalPath) {
   const RunControl *rc = simRc;
   snprintf(so.path, sizeof so.path, "%s", path);
   snprintf(so.finalPath, sizeof so.finalPath, "%s", finalPath);
-  so.file = fopen(so.path, "wb");
+  so.file = open_output_file(so.path, "wb");
   if (!so.file) errorReport(FATAL, __FILE__, __LINE__, "Could not create SIM file ", so.path, "", "");
   run_result_register(RESULT_SIM, closeForRegistry);
   so.pf = rc->pfsave ? 1 : 0;

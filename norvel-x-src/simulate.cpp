@@ -467,11 +467,16 @@ int run_sim(void) {
   run_phase_enter(RUN_PHASE_NONE);
   // A run that lost a result it was asked for keeps the others but is no success, in the
   // dialog too.
+  // A run whose inputs held values that were refused (and replaced or passed over) went on
+  // as it should, but its results rest on them: it ends as completed with input errors.
   const char *lost = run_result_lost_path();
-  int status = lost ? 2 : 0;
+  int inputErrors = run_input_errors();
+  int status = lost ? 2 : inputErrors > 0 ? NX_STATUS_INPUT_ERRORS : 0;
   if (lost)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
                 ", which could not be written whole and was removed", "");
+  else if (inputErrors > 0)
+    xlog_printf("Simulation completed with %d input errors (see above)\n", inputErrors);
   else
     xlog_printf("Simulation completed successfully.\n");
   if (Dialog) sim_dialog_done(status);

@@ -12,8 +12,9 @@
 struct BlsNode;
 struct DvrNode;
 
-/* One whole simulation; abnormal ends leave through finish. Returns 0, or 2 when the run
- * completed without a result file it was asked for (run_result_lost; the others are kept). */
+/* One whole simulation; abnormal ends leave through finish. Returns 0; 2 when the run
+ * completed without a result file it was asked for (run_result_lost; the others are kept);
+ * NX_STATUS_INPUT_ERRORS (run-state) when it completed with input errors. */
 int run_sim(void);
 
 /* Reads the project with the engine build of the reader: 0 read (simRc set), 1 refused

@@ -11,6 +11,7 @@
 #include "error-trap.h"
 #include "heap.h"
 #include "prj-read.h"
+#include "run-files.h"
 #include "run-state.h"
 #include "time-convert.h"
 #include "nxt-stream.h"
@@ -129,6 +130,7 @@ static void freeDayTables(void) {
 }
 
 void wth_open(int startDay, int endDay, int allocate) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   series_start(&wx.wth, simRc ? simRc->wthFile : "");
   int first, last;
   series_dates(&wx.wth, startDay, endDay, &first, &last);
@@ -153,6 +155,7 @@ static double directionInTurn(double d) {
 }
 
 int32_t wth_read_step(int day, int32_t time, int inclusive) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   int passes;
   int32_t r = series_read_to(&wx.wth, day, time, inclusive, &passes);
   if (passes > 0) {

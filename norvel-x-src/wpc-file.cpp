@@ -13,6 +13,7 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "run-files.h"
 #include "run-state.h"
 #include "time-convert.h"
 #include "time-series.h"
@@ -499,6 +500,7 @@ static void mapLinks(void) {
 }
 
 void wpc_open(int startDay, int endDay, int allocate) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   FILE *log = logStream();
   if (log) fprintf(log, "Testing WPC file\n");
   if (pldCount <= 0) errorReport(FATAL, __FILE__, __LINE__, "No list of envelope openings; call Orvik", "");
@@ -555,6 +557,7 @@ void wpc_open(int startDay, int endDay, int allocate) {
 }
 
 int32_t wpc_read_step(int day, int32_t time, int inclusive) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   int passes;
   int32_t r = series_read_to(&ws.series, day, time, inclusive, &passes);
   float f = 0.0f;

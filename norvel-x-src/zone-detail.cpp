@@ -82,7 +82,7 @@ static void openFile(int kind, size_t valueBytes) {
   bool redirected = kind == RZF && zd.redirect[0];
   if (redirected) snprintf(f.path, sizeof f.path, "%s", zd.redirect);
   else if (!projectPath(f.path, f.ext)) errorReport(FATAL, __FILE__, __LINE__, f.openFailed, "");
-  f.fp = fopen(f.path, "wb");
+  f.fp = open_output_file(f.path, "wb");
   if (!f.fp) errorReport(FATAL, __FILE__, __LINE__, f.openFailed, "");
   f.rowBytes = 8 + valueBytes;
   f.row = static_cast<unsigned char *>(alc_e(f.rowBytes, f.rowName));
@@ -167,7 +167,7 @@ static void writeRxr(void) {
   if (zd.rxrRedirect[0]) snprintf(path, sizeof path, "%s", zd.rxrRedirect);
   else if (!projectPath(path, ".rxr"))
     errorReport(FATAL, __FILE__, __LINE__, "Could not open RXR file; is it already open?", "");
-  FILE *fp = fopen(path, "wb");
+  FILE *fp = open_output_file(path, "wb");
   if (!fp) errorReport(FATAL, __FILE__, __LINE__, "Could not open RXR file; is it already open?", "");
   int endDay = simClock.endDay;
   int32_t endTime = simClock.endTime;

@@ -185,7 +185,9 @@ void SimWatchTick(void) {
   }
   engineProcess.close(run.process);
   run.process = nullptr;
-  if (code > 1)
+  if (code == SIM_END_INPUT_ERRORS)
+    ShowMessage(WARNING, "NORVELX.EXE: simulation finished with input errors; see the run log (.xlog).", "");
+  else if (code > 1)
     ShowMessage(ERROR_SEV, "NORVELX.EXE: simulation terminated abnormally.", "");
   else if (code == 1)
     ShowMessage(NOTE, "NORVELX.EXE: simulation terminated by user.", "");
@@ -195,7 +197,9 @@ void SimWatchTick(void) {
 }
 
 void OnSolverExit(uint32_t exitCode) {
-  if (exitCode == 0) ResultsState.available = 1;
+  // A run that finished with input errors kept its results: they are offered as after a
+  // plain success (the run log tells what was refused).
+  if (exitCode == 0 || exitCode == SIM_END_INPUT_ERRORS) ResultsState.available = 1;
   run.clock = elapsedSec(run.clock);
   char line[80];
   snprintf(line, sizeof line, "\nTime to check/save/simulate: %6.2f s\n\n", (double)run.clock);

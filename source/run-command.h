@@ -61,11 +61,16 @@ int StartSimulation(void);
  * or a failed wait: an abnormal end) the handle closed, the end reported, the editor
  * enabled and OnSolverExit. */
 void SimWatchTick(void);
-/* After the engine's end: results available for status 0, the elapsed time logged, the
- * balance results after a duct balance run, then results mode (Command 301). */
+/* After the engine's end: results available for status 0 and SIM_END_INPUT_ERRORS, the
+ * elapsed time logged, the balance results after a duct balance run, then results mode
+ * (Command 301). */
 void OnSolverExit(uint32_t exitCode);
 /* The status a failed wait or an unreadable exit code stands for (an abnormal end). */
 enum : uint32_t { SIM_END_UNKNOWN = 0xFFFFFFFFu };
+/* The engine's status of a run that finished with input errors (refused values of its
+ * time-series or restart inputs): finished, its results kept and offered. 1 is a stop by
+ * the user, 2 and above (but this) an abnormal end. */
+enum : uint32_t { SIM_END_INPUT_ERRORS = 3 };
 /* 1 when the main window may run a command now; 0 while the engine runs. */
 int SimCommandAllowed(void);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,3 +150,73 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, UpgradeMutants,
                              if (c == '.') c = '_';
                            return n;
                          });
+
+/* One value per version that the converters copy and the current reader or the engine's
+ * run refuses: the upgrade reads its result as the engine would and refuses it with the
+ * reader's message and an ERROR naming the old file (with the old line where the converter
+ * copied it as it stood); no converted file is left. */
+struct RefusedValue {
+  const char *version, *what, *from, *to;
+  const char *message;   // the reader's message
+  int oldLine;           // the old file's line named, 0 when the line is not traced
+};
+
+class UpgradeRefusedValues : public ::testing::TestWithParam<RefusedValue> {};
+
+TEST_P(UpgradeRefusedValues, AreRefusedNamingTheOldFileAndLeaveNoNewFile) {
+  const RefusedValue &c = GetParam();
+  const std::string folder = makeScratchFolder(std::string("refused-") + c.what) + "/";
+  snprintf(UserDataDrive, sizeof UserDataDrive, "%s", "");
+  snprintf(UserDataFolder, sizeof UserDataFolder, "%s", folder.c_str());
+  std::string text = readFileBytes(fixturePath(std::string("upgrade-") + c.version + ".prj"));
+  size_t at = text.find(c.from);
+  ASSERT_NE(at, std::string::npos) << c.what;
+  text.replace(at, strlen(c.from), c.to);
+  const std::string old = folder + "old.prj", converted = folder + "new.prj";
+  writeFileBytes(old, text);
+  ReportCapture capture;
+  LogCapture log;
+  errorReport(-2, __FILE__, __LINE__, "");
+  EXPECT_EQ(upgradePrjFile(old.c_str(), converted.c_str(), PrjVersionCurrent, 0), -1) << c.what;
+  EXPECT_TRUE(capture.contains(c.message)) << c.what << ": " << capture.all;
+  if (c.oldLine > 0)
+    EXPECT_TRUE(capture.contains("(line " + std::to_string(c.oldLine) + " of " + old + ";"))
+        << c.what << ": " << capture.all;
+  else
+    EXPECT_TRUE(capture.contains(old)) << c.what << ": " << capture.all;
+  FILE *f = fopen(converted.c_str(), "rb");
+  EXPECT_EQ(f, nullptr) << c.what << ": a converted file was left";
+  if (f) fclose(f);
+  EXPECT_FALSE(nxtIsOpen());
+  // The check left no project behind.
+  EXPECT_EQ(ZnLst.count, 0);
+
+  // The editor's Open of the old file reads the converted copy with the same checks.
+  ReportCapture opened;
+  EXPECT_EQ(readPrjFile(old.c_str()), 1) << c.what;
+  EXPECT_TRUE(opened.contains(c.message)) << c.what << ": " << opened.all;
+  if (c.oldLine > 0)
+    EXPECT_TRUE(opened.contains("(line " + std::to_string(c.oldLine) + " of " + old + ";"))
+        << c.what << ": " << opened.all;
+  resetPrjData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnePerVersion, UpgradeRefusedValues,
+    ::testing::Values(
+        RefusedValue{"1.0", "time10", "300 3600 01:00:00", "300 3600 01:00:0.0", "01:00:0.0 is not a valid time", 0},
+        RefusedValue{"2.0", "filter20", "CO2 0.25", "CO2 1.25", "Invalid efficiency for filter element 1", 0},
+        RefusedValue{"2.1", "negative21", "   1  6.000e-04", "   1  -6.000e-04", "Zone initial mass fraction(s) < 0", 94},
+        RefusedValue{"2.2", "short22", "1 ! contaminants:\n  1", "1 ! contaminants:\n  -2147483648",
+                     "Bad short integer: -2147483648", 45},
+        RefusedValue{"2.3", "simmf23", "    0             30  1.00e-04", "   16             30  1.00e-04",
+                     "Run control sim_mf = 16 is not one of its modes 0 to 3", 26},
+        RefusedValue{"2.4", "negative24", "   1  6.000e-04", "   1  -6.000e-04", "Zone initial mass fraction(s) < 0", 96},
+        RefusedValue{"3.0", "time30", "00:05:00 01:00:00 01:00:00", "00:05:00 01:00:0.0 01:00:00",
+                     "01:00:0.0 is not a valid time", 34},
+        RefusedValue{"3.1", "short31", "1 ! contaminants:\n  1", "1 ! contaminants:\n  -2147483648",
+                     "Bad short integer: -2147483648", 58},
+        RefusedValue{"3.2", "simmf32", "    0             30  1.00e-04", "   16             30  1.00e-04",
+                     "Run control sim_mf = 16 is not one of its modes 0 to 3", 28},
+        RefusedValue{"3.3", "negative33", "   2  6.000e-04", "   2  -6.000e-04", "Zone initial mass fraction(s) < 0", 107}),
+    [](const ::testing::TestParamInfo<RefusedValue> &p) { return std::string(p.param.what); });

@@ -105,16 +105,17 @@ expect_in empty empty.err " Nothing to simulate"
 # Status 0 sends the editor to the results: an earlier run's SIM file must not be there.
 [ ! -e empty.sim ] || fail "empty: empty.sim of an earlier run survived"
 [ -e empty.rst ] || fail "empty: the restart file empty.rst was removed"
-# An input test simulates nothing: results an earlier run left are removed (the surface
-# sink rows too), except the contaminant summary an unfinished run keeps, and the restart file.
-for ext in sim log ach srf csm rst; do : >"room.$ext"; done
+# An input test simulates nothing and writes no result: the results an earlier run left
+# (its complete results, possibly of hours) stay as they were, every one of them.
+for ext in sim log ach srf csm rst; do echo "earlier $ext" >"room.$ext"; done
 run input-test -t room
 expect_status input-test 0
 expect_in input-test room.xlog "Input test completed"
 expect_in input-test room.xlog "NorvelX finish(0)"
-for ext in sim log ach srf; do [ ! -e "room.$ext" ] || fail "input-test: room.$ext of an earlier run survived"; done
-for ext in csm rst; do [ -e "room.$ext" ] || fail "input-test: room.$ext was removed"; done
-rm -f room.csm room.rst
+for ext in sim log ach srf csm rst; do
+  [ "$(cat "room.$ext" 2>/dev/null)" = "earlier $ext" ] || fail "input-test: room.$ext of an earlier run was changed or removed"
+done
+rm -f room.sim room.log room.ach room.srf room.csm room.rst
 # A step of 7 minutes does not divide the day: a transient run refuses it before it starts;
 # a steady run (room.prj) neither steps nor lists and runs all the same.
 sed 's/  00:05:00 01:00:00 01:00:00/  00:07:00 01:10:00 01:00:00/' room.prj >odd.prj

@@ -15,13 +15,15 @@
 #   resumed Jan02 -> Jan03 restarted from Jan01 (its record ends at 24:00, the start of Jan02):
 #           x_(144 + 6h), the same values as whole's second day;
 #   missing Jan02 -> Jan03 restarted from Jan05: "Restart failed to find date", steady
-#           initialisation, then a clean room again: x_(6h);
+#           initialisation, then a clean room again: x_(6h); the run ends with 1 input error
+#           (status 3);
 #   warm    Jan03 -> Jan04 restarted from Jan01: the record of Jan01 24:00 is the state at Jan03
 #           00:00 (a warmed-up state reused for another period; the log's NOTE names both
 #           moments), no steady initialisation; the source's day is the same every day, so
 #           the day runs on from x_144 as whole's second day: x_(144 + 6h);
 #   grown   resumed with a second zone: the header's zone count differs: "_rhd[0] 1 != 2 nzone"
-#           in the log, "Data mis-match in restart file", steady initialisation, x_(6h);
+#           in the log, "Data mis-match in restart file", steady initialisation, x_(6h), 1 input
+#           error (status 3);
 #   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 136 bytes);
 #   noon    Jan02 12:00 -> Jan03 restarted from Jan02 (its record ends at 12:00): its 13 hourly
 #           records are x_(216 + 6h), as whole's second afternoon;
@@ -99,7 +101,11 @@ for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "warm Jan03 Jan
   set -- $v
   variant "$@"
   cp first.keep "$1.rst" 2>/dev/null
-  run_completed "$1" || continue
+  # A restart file that cannot serve is an input error: the run starts steadily and ends so.
+  case $1 in
+    missing | grown) run_with_input_errors "$1" 1 || continue ;;
+    *) run_completed "$1" || continue ;;
+  esac
   case $1 in
     resumed) grep -q "Running steady-state initialization" resumed.xlog && fail "resumed: steady initialisation ran"
              check_day resumed 0 144 ;;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ctrl-bind.h"
+#include "io-fault-hook.h"
 #include "ctrl-kinds.h"
 #include "le-pack.h"
 #include "prj-read.h"
@@ -460,6 +461,60 @@ TEST(RestartEnd, FailedReplacementIsFatalAndKeepsTheOldFile) {
   EXPECT_EQ(readAll(inside), std::vector<unsigned char>({'O', 'L', 'D'}));
   EXPECT_FALSE(fileExists(rst_temp_path()));
   std::filesystem::remove_all(path);
+}
+
+/* A close of the new file that fails (a full disk) is a FATAL that leaves neither the
+ * temporary beside the project nor a part of a file in place of the old one. */
+TEST(RestartEnd, FailedCloseLeavesNoTemporaryAndKeepsTheOldFile) {
+  if (!io_fault_available()) GTEST_SKIP() << "no close fault hook in this build";
+  LoopGuard g;
+  g.clock(10, 0, 11, 0, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  std::string path = transientTempPath("nv-restart-close.rst");
+  writeAll(path, {'O', 'L', 'D'});
+  rstPathOverride = path.c_str();
+  set_urst_init();
+  rst_open();
+  rstput(10, 86400);
+  ReportCapture cap;
+  {
+    IoFaultCloses fault(".rst.tmp");
+    EXPECT_THROW(rst_close(0), NvFatalExit);
+    EXPECT_EQ(io_fault_closes_failed(), 1);
+  }
+  EXPECT_TRUE(cap.contains("RST write failed")) << cap.all;
+  EXPECT_FALSE(fileExists(rst_temp_path()));
+  EXPECT_EQ(readAll(path), std::vector<unsigned char>({'O', 'L', 'D'}));
+  remove(path.c_str());
+}
+
+/* A link where the temporary goes is replaced, never written through: the file it points to
+ * keeps its bytes and the restart file is a file of its own. */
+TEST(RestartEnd, TemporaryThatIsALinkIsReplacedNotWrittenThrough) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links need privileges on Windows";
+#else
+  LoopGuard g;
+  g.clock(10, 0, 11, 0, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  std::string path = transientTempPath("nv-restart-link.rst");
+  std::string other = transientTempPath("nv-restart-link-other.dat");
+  remove(path.c_str());
+  writeAll(other, {'K', 'E', 'E', 'P'});
+  rstPathOverride = path.c_str();
+  std::filesystem::remove(rst_temp_path());
+  std::filesystem::create_symlink(other, rst_temp_path());
+  set_urst_init();
+  rst_open();
+  rstput(10, 86400);
+  rst_close(0);
+  EXPECT_EQ(readAll(other), std::vector<unsigned char>({'K', 'E', 'E', 'P'}));
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(readAll(path).size(), 40u + (size_t)rstHeader.SizeData);
+  EXPECT_FALSE(fileExists(rst_temp_path()));
+  remove(path.c_str());
+  remove(other.c_str());
+#endif
 }
 
 TEST(RestartEnd, SteadyRunsWriteNoFile) {

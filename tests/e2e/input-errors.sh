@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# input-errors: a run whose time-series or restart inputs hold values the readers refuse
+# goes on (each refusal an ERROR in the log, the value replaced or the entry passed over), and
+# ends as completed with input errors: the log's last line "Simulation completed with N input
+# errors (see above)", N the number of such ERRORs, exit status 3, the results kept. The
+# same runs with their inputs intact end "Simulation completed successfully." with status 0.
+# Cases, each one refused value in an input of an existing fixture:
+#   wpc-nan       time-wpc, a wind pressure "nan" in the 06:00 entry
+#   ctm-nan       mf-ctm, an outdoor mass fraction "NaN" at 01:10
+#   cvf-columns   ctrl-value-files, the 02:20 entry one value short (the next entry's date is
+#                 then read as its value and refused)
+#   wth-cut       time-weather, the file cut inside its last entry
+#   rst-header    time-restart's room restarted from a file whose header names another zone
+#                 count (the run falls back to the steady start)
+#   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
+set -u
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" input-errors
+
+# expect_input_errors NAME N: NAME ran to its end with N input errors.
+expect_input_errors() {
+  run_engine "$1"
+  local st=$?
+  [ "$st" = 3 ] || { fail "$1: exit status $st, expected 3"; run_report "$1"; }
+  [ -f "$1.xlog" ] || return
+  tr -d '\r' <"$1.xlog" >"$1.lf"
+  local last errors
+  last=$(tail -n 1 "$1.lf")
+  [ "$last" = "Simulation completed with $2 input errors (see above)" ] || fail "$1: last log line '$last'"
+  grep -q "Simulation completed successfully." "$1.lf" && fail "$1: logged as a success"
+  errors=$(grep -c "^ERROR" "$1.lf")
+  [ "$errors" -ge "$2" ] || fail "$1: $errors ERROR lines in the log, $2 counted"
+  [ -s "$1.sim" ] || fail "$1: the SIM file was not kept"
+}
+
+# WPC: the time-wpc project with its 2.4 file, one pressure refused.
+cp "$HERE/time-wpc.prj" wpc-nan.prj
+sed 's/time-wpc.wpc/wpc-nan.wpc/' "$HERE/time-wpc.prj" >wpc-nan.prj
+sed -i 's/^\(!list doDlg.*\)$/\1/' wpc-nan.prj
+cat >wpc-nan.wpc <<'WPC'
+WPCfile NorvelW 2.4 ! two locations, pressures
+input-errors: a refused pressure
+2 0 1 0          ! locations, contaminants, pressure flag, unused
+1/1 1/2          ! first and last day
+1 5.0 5.0 2.0 0  ! number, X, Y, Z, mapping flag
+2 8.0 5.0 4.0 0
+1/1 00:00:00 101325 1.20
+10 -5
+1/1 06:00:00 100800 1.25
+nan -15
+1/1 12:00:00 101600 1.18
+20 -10
+1/1 24:00:00 101325 1.21
+5 0
+WPC
+sed 's/^nan -15$/30 -15/' wpc-nan.wpc >wpc-ok.wpc
+sed 's/wpc-nan.wpc/wpc-ok.wpc/' wpc-nan.prj >wpc-ok.prj
+run_completed wpc-ok
+expect_input_errors wpc-nan 1
+
+# CTM: mf-ctm's room and file, one outdoor mass fraction refused.
+ctm_project() {  # NAME CTMFILE
+  awk -v f="$2" '/^null ! contaminant file/ { $1 = f }
+    /^  3 1 0  30.0000 .* C$/ { $9 = "3e-5" }
+    { print }' "$HERE/mf-room.prj" >"$1.prj"
+}
+cp "$HERE/mf-ctm.ctm" ctm-ok.ctm
+sed 's|^1/1 01:10:00  0.5e-4   0.5   1e-4|1/1 01:10:00  0.5e-4   0.5   NaN|' ctm-ok.ctm >ctm-nan.ctm
+cmp -s ctm-ok.ctm ctm-nan.ctm && fail "ctm-nan: the value was not replaced"
+ctm_project ctm-ok ctm-ok.ctm
+ctm_project ctm-nan ctm-nan.ctm
+run_completed ctm-ok
+expect_input_errors ctm-nan 1
+
+# CVF: ctrl-value-files with its 02:20 entry one value short.
+cp "$HERE/ctrl-value-files.dvf" .
+cp "$HERE/ctrl-value-files.prj" cvf-ok.prj
+cp "$HERE/ctrl-value-files.cvf" cvf-ok.cvf
+sed -i 's/ctrl-value-files.cvf/cvf-ok.cvf/' cvf-ok.prj
+sed 's/cvf-ok.cvf/cvf-columns.cvf/' cvf-ok.prj >cvf-columns.prj
+sed 's|^1/1 02:20:00  283.15 1.0|1/1 02:20:00  283.15|' cvf-ok.cvf >cvf-columns.cvf
+cmp -s cvf-ok.cvf cvf-columns.cvf && fail "cvf-columns: the entry was not cut"
+run_completed cvf-ok
+expect_input_errors cvf-columns 1
+
+# WTH: time-weather's file cut inside its last entry.
+cp "$HERE/time-weather.prj" wth-ok.prj
+cp "$HERE/time-weather.wth" wth-ok.wth
+sed -i 's/^time-weather.wth/wth-ok.wth/' wth-ok.prj
+sed 's/^wth-ok.wth/wth-cut.wth/' wth-ok.prj >wth-cut.prj
+sed '$ s/^\(1\/2 24:00:00 273.15 101325\).*$/\1/' wth-ok.wth >wth-cut.wth
+cmp -s wth-ok.wth wth-cut.wth && fail "wth-cut: the file was not cut"
+run_completed wth-ok
+expect_input_errors wth-cut 1
+
+# Restart: time-restart's room, a day run and then the next day restarted from its record;
+# the file's header changed to name two zones.
+restart_project() {  # NAME FROM TO RESTART-DATE (0: none)
+  sed 's/^    3             30  1.00e-06 /    2             30  1.00e-06 /' "$HERE/time-cyclic.prj" |
+    awk -v from="$2" -v to="$3" -v rs="$4" '
+      prev ~ /^!date_st/ { $1 = from; $3 = from; $5 = to }
+      prev ~ /^!restart/ { if (rs != "0") { $1 = 1; $2 = rs } }
+      { print; prev = $0 }' >"$1.prj"
+}
+restart_project rst-day Jan01 Jan02 0
+restart_project rst-ok Jan02 Jan03 Jan01
+restart_project rst-header Jan02 Jan03 Jan01
+if run_completed rst-day; then
+  cp rst-day.rst rst-ok.rst
+  cp rst-day.rst rst-header.rst
+  printf '\002' | dd of=rst-header.rst bs=1 seek=0 conv=notrunc 2>/dev/null
+  cmp -s rst-day.rst rst-header.rst && fail "rst-header: the header was not changed"
+  run_completed rst-ok
+  expect_input_errors rst-header 1
+  grep -q "Data mis-match in restart file" rst-header.xlog || fail "rst-header: no \"Data mis-match in restart file\""
+fi
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "input-errors: all passed"
