@@ -18,3 +18,8 @@ long long mem_available_bytes(void) {
   unsigned long long n = st.ullAvailPhys < st.ullAvailVirtual ? st.ullAvailPhys : st.ullAvailVirtual;
   return n > 0x7fffffffffffffffULL ? 0x7fffffffffffffffLL : (long long)n;
 }
+
+long long mem_cgroup_room_bytes(const char *root) {
+  (void)root;   // no cgroups: a job object's limit shows in the address space left
+  return -1;
+}

@@ -16,9 +16,18 @@ enum { MEM_LARGE_BLOCK = 2 * 1024 * 1024 };
  * where it can. Nothing happens for a smaller block or where the system has no such hint. */
 void mem_pages_hint_large(void *block, size_t size);
 
-/* Bytes this process can still allocate and touch: the smaller of the memory the system has
- * available and the room left under the process's address-space limit (ulimit -v); -1 when
- * the system does not say. An estimate: other processes change it at any moment. */
+/* Bytes this process can still allocate and touch: the smallest of the memory the system has
+ * available, the room left under the process's address-space limit (ulimit -v) and the room
+ * left under its memory cgroup's limit; -1 when the system does not say. An estimate: other
+ * processes change it at any moment. */
 long long mem_available_bytes(void);
+
+/* The room left under the limits of the memory cgroups this process belongs to (cgroup v2
+ * "memory.max", v1 "memory.limit_in_bytes", of its own group and every group above it, as
+ * mounted): the smallest limit less that group's usage, not counting the file cache the
+ * system can drop ("inactive_file"); -1 when no limit applies or nothing can be read. root is
+ * prefixed to every path read ("/proc/self/cgroup", "/proc/self/mountinfo" and the cgroup
+ * folders): "" for the system's, a folder laid out alike for a test. POSIX only. */
+long long mem_cgroup_room_bytes(const char *root);
 
 #endif

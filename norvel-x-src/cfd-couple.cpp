@@ -17,6 +17,7 @@
 #include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-log.h"
+#include "cfd-outfile.h"
 #include "cfd-output.h"
 #include "cfd-place.h"
 #include "cfd-store.h"
@@ -39,8 +40,8 @@ namespace {
 /* The CFD model's own files: its outputs, the input and the run log closed; an unfinished
  * run removes the outputs (the coupling removes the run log with its own). */
 void closeModelFiles(int drop) {
-  cfd_output_close();
-  cfd_run_close();
+  cfd_output_close(drop);
+  cfd_run_close(drop);
   if (!drop) return;
   for (const char *ext : {".ret", ".dat", ".out", ".ewc"}) ::remove((std::string(cpl.cfd_base_name) + ext).c_str());
 }
@@ -89,24 +90,60 @@ bool enginePastStart(void) {
 std::string cfdPath(const char *ext) { return std::string(cpl.cfd_base_name) + ext; }
 
 const char *const couplingOutputs[] = {".cmo", ".mon", ".bal", nullptr};
+const char *const CMO = "CFD coupling table (cmo) file", *const MON = "CFD monitoring (mon) file",
+                  *const CPR = "coupling restart (cpr) file";
+
+/* The coupling restart file's path (the project's name, ".cpr"), kept while it is open. */
+std::string cprPath;
+
+/* Closes the ".cpr" file: read, plainly; written, checked (a run that did not end leaves it
+ * closed unchecked, as it stays either way). */
+void closeCpr(int drop) {
+  if (!cpl.cpr_file) return;
+  if (cpl.cpr_writing && !drop) {
+    cfd_out_close(cpl.cpr_file, cprPath.c_str(), CPR);
+  } else {
+    fclose(cpl.cpr_file);
+    cpl.cpr_file = nullptr;
+  }
+  cpl.cpr_writing = 0;
+}
+
+void closeOutputs(int drop);
+
+/* Closes one of the zone's streams, which cpl may share: the shared copy is forgotten too. */
+void closeZoneFile(FILE *&f, FILE *&shared, const char *ext, const char *what, int drop) {
+  if (!f) return;
+  if (shared == f) shared = nullptr;
+  const std::string path = cfdPath(ext);
+  if (drop)
+    cfd_out_drop(f, path.c_str());
+  else
+    cfd_out_close(f, path.c_str(), what);
+}
 
 /* The run's registry closes the CFD outputs: an unfinished run removes them (the ".var"
- * field file and the ".cpr" restart file stay, as the engine's restart file does). */
+ * field file and the ".cpr" restart file stay, as the engine's restart file does). Every
+ * stream is forgotten as it is closed. A close that fails while the outputs are kept ends the
+ * run with a FATAL report, and finish then closes the rest the way of an unfinished run: the
+ * registry holds this routine again for that while the outputs are being kept. */
 void closeOutputs(int drop) {
+  if (!drop) run_result_register(RESULT_CFD, closeOutputs);
   for (int z = 1; z <= cpl.cpl_zone_count; z++) {
     CfdZone &zone = cpl.cpl_zones[z];
-    if (zone.cmo_file && zone.cmo_file != cpl.cmo_file) fclose(zone.cmo_file);
-    if (zone.mon_file && zone.mon_file != cpl.mon_file) fclose(zone.mon_file);
-    zone.cmo_file = zone.mon_file = nullptr;
+    closeZoneFile(zone.cmo_file, cpl.cmo_file, ".cmo", CMO, drop);
+    closeZoneFile(zone.mon_file, cpl.mon_file, ".mon", MON, drop);
   }
-  if (cpl.cmo_file) fclose(cpl.cmo_file);
-  if (cpl.mon_file) fclose(cpl.mon_file);
-  cpl.cmo_file = cpl.mon_file = nullptr;
-  if (cpl.cpr_file) fclose(cpl.cpr_file);
-  cpl.cpr_file = nullptr;
+  FILE *none = nullptr;
+  closeZoneFile(cpl.cmo_file, none, ".cmo", CMO, drop);
+  closeZoneFile(cpl.mon_file, none, ".mon", MON, drop);
+  closeCpr(drop);
   if (cfdModel.closeFiles) cfdModel.closeFiles(drop);
-  cfd_log_close();
-  if (!drop) return;
+  cfd_log_close(drop);
+  if (!drop) {
+    run_result_unregister(RESULT_CFD);
+    return;
+  }
   for (const char *const *e = couplingOutputs; *e; e++) ::remove(cfdPath(*e).c_str());
 }
 
@@ -193,7 +230,7 @@ void addPaths(CfdZone &zone) {
 
 FILE *createOutput(const char *ext) {
   std::string path = cfdPath(ext);
-  FILE *f = fopen(path.c_str(), "w");
+  FILE *f = fopen(cfd_out_name(path.c_str()).c_str(), "w");
   if (!f) errorReport(FATAL, __FILE__, __LINE__, "Unable to create the CFD output file ", path.c_str(), "");
   return f;
 }
@@ -207,6 +244,7 @@ void engineContaminantsOff(void) {
 void openCpr(const char *mode) {
   char path[PRJ_PATH + 8];
   PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".cpr");
+  cprPath = path;
   cpl.cpr_file = fopen(path, mode);
   cpl.cpr_writing = mode[0] == 'w';
   if (!cpl.cpr_file) {
@@ -426,9 +464,10 @@ void cfd_couple_init(void) {
     if (PathMerge(base, sizeof base, _pdrive, _pdir, name.c_str(), "") < 0 || !base[0])
       errorReport(FATAL, __FILE__, __LINE__, "The CFD file names of zone ", n->name, " do not fit a path", "");
     snprintf(cpl.cfd_base_name, sizeof cpl.cfd_base_name, "%s", base);
+    // registered first: a ".mon" that cannot be created does not leave the new ".cmo" behind
+    run_result_register(RESULT_CFD, closeOutputs);
     zone.cmo_file = cpl.cmo_file = createOutput(".cmo");
     zone.mon_file = cpl.mon_file = createOutput(".mon");
-    run_result_register(RESULT_CFD, closeOutputs);
   }
   eachPath([](CfdZone &, CouplingPath *p) {
     AfCfdBoundary bc = AfCfdBoundary();
@@ -576,9 +615,7 @@ static int airflowPass(void) {
   resultTable();
   if (cpl.cpr_file && cpl.cpr_writing && !cpl.cpl_restart) {
     cpl_write_cpr(cpl.cpr_file);
-    fclose(cpl.cpr_file);
-    cpl.cpr_file = nullptr;
-    cpl.cpr_writing = 0;
+    closeCpr(0);
   }
 
   cpl.cpl_iter = 0;
@@ -710,8 +747,7 @@ void cfd_couple_free(void) {
   cpl.cfdniter = free_v(cpl.cfdniter, "_cfdniter");
   cpl.cpl_zones = free_v(cpl.cpl_zones, "_cfdzone");
   cpl.cpl_zone_count = 0;
-  if (cpl.cpr_file) fclose(cpl.cpr_file);
-  cpl.cpr_file = nullptr;
+  closeCpr(1);   // only a read one is still open here
   if (cfdf.U) cfd_free();
   cfd_input_free();
   cfd_run_close();

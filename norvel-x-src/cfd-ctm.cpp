@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cfd-bc.h"
+#include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-link.h"
 #include "cfd-log.h"
@@ -203,6 +204,7 @@ int cfd_ctm_solve(const Idx3d<double> &C, const Idx3d<double> &COLD) {
   int sweep = 0;
   double &norm = cfdCtm.norm[n];
   for (;;) {
+    if (cfdFlowHooks.stopPoll) cfdFlowHooks.stopPoll();
     cfdRun.cfd_niter = sweep + 1;
     sweepOnce(C, COLD);
     sweep++;

@@ -248,8 +248,11 @@ FILE *cfd_dat_open(const char *path) {
   return datFile;
 }
 
-void cfd_dat_close(void) {
-  if (datFile) cfd_out_close(datFile, datPath.c_str(), DAT);
+void cfd_dat_close(int drop) {
+  if (drop)
+    cfd_out_drop(datFile, datPath.c_str());
+  else if (datFile)
+    cfd_out_close(datFile, datPath.c_str(), DAT);
   datFile = nullptr;
 }
 
@@ -382,12 +385,17 @@ void cfd_write_out(void) {
   cfd_out_close(w.f, w.path.c_str(), OUT);
 }
 
-void cfd_out_file_close(void) {
+void cfd_out_file_close(int drop) {
   if (!out.open || !out.w.f) {
     out.open = false;
     return;
   }
   out.open = false;
+  if (drop) {
+    out.w.used = 0;
+    cfd_out_drop(out.w.f, out.w.path.c_str());
+    return;
+  }
   out.w.flush();
   cfd_out_close(out.w.f, out.w.path.c_str(), OUT);
 }

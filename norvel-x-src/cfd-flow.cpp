@@ -186,6 +186,7 @@ void checkSpeciesFields(void) {
 void iterate(int steady, int copyTold) {
   cfdRes.ratio = 1e10;
   while (cfdRun.cfd_niter < cfdRun.cfd_maxit && cfdRes.ratio > cfdInp.FLOWTOL) {
+    if (cfdFlowHooks.stopPoll) cfdFlowHooks.stopPoll();
     if (steady) accelerate(cfdRun.cfd_niter + 1);
     cfd_simple_iteration();
     if (copyTold && cfdInp.ENERGY == 1) copyInterior(cfdf.TOLD, cfdf.T);
@@ -250,10 +251,10 @@ void requireContaminants(void) {
 
 void cfd_run_input_path(const char *path) { flow.inputPath = path ? path : ""; }
 
-void cfd_run_close(void) {
+void cfd_run_close(int drop) {
   if (flow.input) fclose(flow.input);
   flow = FlowRunState();
-  cfd_log_close();
+  cfd_log_close(drop);
   cfdClock = CfdClock();
   cfdRes = CfdResiduals{1e10, 0.0};
 }

@@ -41,6 +41,9 @@ struct CfdFlowHooks {
   void (*outcfd)(int mode);
   /* Opens the ".ret" report when it is not open (base name without extension). */
   void (*openReports)(const char *base);
+  /* Called before every iteration of the airflow and every sweep of a contaminant: a run
+   * asked to stop ends there (it does not return). */
+  void (*stopPoll)(void);
 };
 extern CfdFlowHooks cfdFlowHooks;
 
@@ -64,8 +67,9 @@ int cfd_run(int mode);
 void cfd_run_prepare(void);
 /* The input file of the next runs instead of cfd_base_name + ".CFD" (null or "": that). */
 void cfd_run_input_path(const char *path);
-/* Closes the input and the ".bal" log and clears the driver's state (the fields stay). */
-void cfd_run_close(void);
+/* Closes the input and the ".bal" log and clears the driver's state (the fields stay); the
+ * log's close is checked, or with drop 1 the log is removed (a run that did not end). */
+void cfd_run_close(int drop = 0);
 
 /* The airflow drivers. */
 int cfd_steady_flow(void);

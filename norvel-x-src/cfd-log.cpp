@@ -3,19 +3,26 @@
 
 #include <cstdarg>
 
+#include <string>
+
+#include "cfd-outfile.h"
 #include "error-trap.h"
 
 static FILE *balFile = nullptr;
+static std::string balPath;
 
 int cfd_log_open(const char *path) {
   cfd_log_close();
-  balFile = fopen(path, "w");
+  balPath = path;
+  balFile = fopen(cfd_out_name(path).c_str(), "w");
   return balFile != nullptr;
 }
 
-void cfd_log_close(void) {
-  if (balFile) fclose(balFile);
-  balFile = nullptr;
+void cfd_log_close(int drop) {
+  if (drop)
+    cfd_out_drop(balFile, balPath.c_str());
+  else if (balFile)
+    cfd_out_close(balFile, balPath.c_str(), "CFD run log (bal) file");
 }
 
 FILE *cfd_log_file(void) { return balFile; }

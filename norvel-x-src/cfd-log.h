@@ -7,9 +7,12 @@
 
 #include <cstdio>
 
-/* Creates (replaces) the log at path; 1 when open. An open log is closed first. */
+/* Creates (replaces) the log at path (its staged name while the outputs are staged,
+ * cfd-outfile); 1 when open. An open log is closed first. */
 int cfd_log_open(const char *path);
-void cfd_log_close(void);
+/* Closes the log, checked (cfd_out_close: a failed close is FATAL and removes it); drop 1
+ * closes it unchecked and removes it (a run that did not end). */
+void cfd_log_close(int drop = 0);
 /* The open log, or null. */
 FILE *cfd_log_file(void);
 /* Writes the formatted text to standard output and to the open log, and flushes both. */

@@ -11,32 +11,68 @@
 
 namespace {
 std::vector<std::string> created;
+/* While staging: the outputs' own paths, in the order they were first named. */
+bool staging = false;
+std::vector<std::string> staged;
+}
+
+void cfd_out_stage(int on) { staging = on != 0; }
+
+std::string cfd_out_staged_name(const std::string &path) { return path + ".tmp"; }
+
+std::string cfd_out_name(const char *path) {
+  std::string name = staging ? cfd_out_staged_name(path) : std::string(path);
+  if (staging && std::find(staged.begin(), staged.end(), path) == staged.end()) staged.push_back(path);
+  if (std::find(created.begin(), created.end(), name) == created.end()) created.push_back(name);
+  return name;
 }
 
 FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
-  FILE *f = fopen(path, mode);
+  const std::string name = cfd_out_name(path);
+  FILE *f = fopen(name.c_str(), mode);
   if (!f) {
-    errorReportf(FATAL, __FILE__, __LINE__, "Unable to create %s %s", what, path);
+    errorReportf(FATAL, __FILE__, __LINE__, "Unable to create %s %s", what, name.c_str());
     exit(2);  // an exit routine never returns; this only guards against one that does
   }
-  if (std::find(created.begin(), created.end(), path) == created.end()) created.push_back(path);
   return f;
+}
+
+int cfd_out_commit(void) {
+  for (const std::string &path : staged) {
+    const std::string name = cfd_out_staged_name(path);
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) continue;
+    std::filesystem::rename(name, path, ec);
+    if (ec) {
+      errorReportf(FATAL, __FILE__, __LINE__, "Unable to rename the finished output %s to %s: %s", name.c_str(),
+                   path.c_str(), ec.message().c_str());
+      return -1;
+    }
+  }
+  staged.clear();
+  return 0;
 }
 
 const std::vector<std::string> &cfd_out_created(void) { return created; }
 
 namespace {
+/* The file an output path is written to: its staged name while it waits for the commit. */
+std::string onDisk(const char *path) {
+  return std::find(staged.begin(), staged.end(), path) != staged.end() ? cfd_out_staged_name(path) : std::string(path);
+}
+
 /* Removes a half-written output; only a plain file (a device given as the path stays). */
-void discard(const char *path) {
+void discard(const std::string &name) {
   std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+  if (std::filesystem::is_regular_file(name, ec)) std::filesystem::remove(name, ec);
 }
 
 [[noreturn]] void failed(FILE *&f, const char *path, const char *what) {
   if (f) fclose(f);
   f = nullptr;
-  discard(path);
-  errorReportf(FATAL, __FILE__, __LINE__, "Failed writing %s %s", what, path);
+  const std::string name = onDisk(path);
+  discard(name);
+  errorReportf(FATAL, __FILE__, __LINE__, "Failed writing %s %s", what, name.c_str());
   exit(2);
 }
 }  // namespace
@@ -50,10 +86,15 @@ void cfd_out_close(FILE *&f, const char *path, const char *what) {
   const int closed = fclose(f);
   f = nullptr;
   if (closed != 0) {
-    discard(path);
-    errorReportf(FATAL, __FILE__, __LINE__, "Failed writing %s %s", what, path);
-    exit(2);
+    FILE *none = nullptr;
+    failed(none, path, what);
   }
+}
+
+void cfd_out_drop(FILE *&f, const char *path) {
+  if (f) fclose(f);   // the file goes: how its close went does not matter
+  f = nullptr;
+  discard(onDisk(path));
 }
 
 void CfdBinWriter::flush(void) {

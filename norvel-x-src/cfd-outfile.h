@@ -10,15 +10,34 @@
 #include <string>
 #include <vector>
 
-/* Opens path with mode ("w", "wb"); FATAL "Unable to create <what> <path>" when it fails. */
+/* Opens the output path with mode ("w", "wb"): its staged name (cfd_out_name); FATAL
+ * "Unable to create <what> <name>" when it fails. */
 FILE *cfd_out_create(const char *path, const char *mode, const char *what);
-/* Every path cfd_out_create has opened in this process, in order (a path once). */
+/* Every file cfd_out_create and cfd_out_name have named in this process, in order (a name
+ * once): what a run that does not end removes. */
 const std::vector<std::string> &cfd_out_created(void);
 /* Flushes f; a failed write (now or earlier) closes f (left null), removes the file and is
  * FATAL "Failed writing <what> <path>". */
 void cfd_out_check(FILE *&f, const char *path, const char *what);
-/* Checks, then closes f (left null); a failed close is handled as a failed write. */
+/* Checks, then closes f (left null); a failed close is handled as a failed write. Every
+ * output the CFD model and its callers keep is closed through it. */
 void cfd_out_close(FILE *&f, const char *path, const char *what);
+/* Closes f unchecked (left null) and removes the file: an output of a run that did not end,
+ * whose close must not stop the removal of the others. Nothing for a null f but the removal. */
+void cfd_out_drop(FILE *&f, const char *path);
+
+/* Staging: while on, every output is written under a temporary name (its path and ".tmp")
+ * and takes its own name only at cfd_out_commit, so that a run that does not end leaves the
+ * previous complete set of outputs as it was. Off (the engine's coupled runs, which remove
+ * an unfinished run's outputs instead): the path itself. */
+void cfd_out_stage(int on);
+/* The name to write the output path under (recorded among cfd_out_created). */
+std::string cfd_out_name(const char *path);
+/* The temporary name of an output path while staging ("<path>.tmp"). */
+std::string cfd_out_staged_name(const std::string &path);
+/* Gives every staged output that exists its own name (replacing the earlier one); 0 when all
+ * were renamed, else -1 with the first one that failed named in a FATAL report. */
+int cfd_out_commit(void);
 
 /* Binary fields in little-endian order, written one at a time through a small buffer. */
 struct CfdBinWriter {

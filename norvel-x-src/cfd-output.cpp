@@ -38,9 +38,9 @@ void cfd_output_hooks_install(void) {
   cfdFlowHooks.openReports = openReports;
 }
 
-void cfd_output_close(void) {
-  cfd_out_file_close();
-  cfd_dat_close();
+void cfd_output_close(int drop) {
+  cfd_out_file_close(drop);
+  cfd_dat_close(drop);
   datStream = nullptr;
-  cfd_ret_close();
+  cfd_ret_close(drop);
 }

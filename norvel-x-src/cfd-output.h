@@ -7,7 +7,8 @@
 
 /* Installs the hooks of the run driver (cfdFlowHooks). */
 void cfd_output_hooks_install(void);
-/* Closes the ".dat", ".out" and ".ret" files of the run, each checked for a failed write. */
-void cfd_output_close(void);
+/* Closes the ".dat", ".out" and ".ret" files of the run, each checked for a failed write
+ * and close; drop 1 closes them unchecked and removes them (a run that did not end). */
+void cfd_output_close(int drop = 0);
 
 #endif

@@ -71,8 +71,11 @@ void cfd_ret_open(const char *path) {
   retPath = path;
 }
 
-void cfd_ret_close(void) {
-  if (retFile) cfd_out_close(retFile, retPath.c_str(), WHAT);
+void cfd_ret_close(int drop) {
+  if (drop)
+    cfd_out_drop(retFile, retPath.c_str());
+  else if (retFile)
+    cfd_out_close(retFile, retPath.c_str(), WHAT);
   runBalances.clear();
 }
 
@@ -93,8 +96,10 @@ void cfd_write_ret(void) {
   if (s.ONECELLX) s.RETI1 = 2, s.RETI2 = 2, s.RETISTEP = 1;
   if (s.ONECELLY) s.RETJ1 = 2, s.RETJ2 = 2, s.RETJSTEP = 1;
   if (retFile) {
-    // reopened to cut the file: the report and this run's balances, nothing older
-    if (fclose(retFile) != 0) retFile = nullptr;
+    // reopened to cut the file: the report and this run's balances, nothing older; the
+    // stream is forgotten at its close, so a report that cannot be made again leaves none
+    // for the run's end to close twice
+    cfd_out_close(retFile, retPath.c_str(), WHAT);
     retFile = cfd_out_create(retPath.c_str(), "w", WHAT);
     put("\n\n\t\tNUMERICAL VALUES OF FLOW PARAMETERS\n\n");
     put("Iterations:%d, Time:%lf(minutes)\n\n", cfdRun.cfd_niter, cfdRetClockMs() / 1000.0 / 60.0);

@@ -11,8 +11,9 @@
 /* Creates (empties) the report file; one that cannot be created is FATAL naming it. An open
  * report is closed first. */
 void cfd_ret_open(const char *path);
-/* Closes the report and forgets the balances kept. */
-void cfd_ret_close(void);
+/* Closes the report (checked, cfd_out_close) and forgets the balances kept; drop 1 closes it
+ * unchecked and removes it (a run that did not end). */
+void cfd_ret_close(int drop = 0);
 /* The open report, or null. */
 FILE *cfd_ret_file(void);
 /* Appends a balance block of the current run (written and flushed at once when the report

@@ -6,14 +6,23 @@
 // (0..5) the run also solves N contaminants on the converged flow: each opening brings the
 // mass fractions that follow the temperature on its boundary line (missing ones 0), each flux
 // wall the sources its lines give. Exit status 0 when the run ended (converged or at the iteration limit),
-// 2 after a FATAL report (a diverged run among them), 1 on a usage error. A run that ends on
-// a FATAL removes every file it began except CASE.xlog, which keeps the report.
+// 2 after a FATAL report (a diverged run among them), 1 on a usage error and after a stop.
+// Every output but the log is written under its name and ".tmp" and takes its own name only
+// when the run has ended and all were closed whole; a run that ends on a FATAL or is stopped
+// (SIGINT, SIGTERM, SIGHUP: taken between iterations) removes what it began and leaves the
+// outputs of an earlier run as they were; CASE.xlog keeps the report. Before anything is
+// created or removed, the case and its CASE.UCD are compared by file identity with every file
+// the run may write (a case named CASE.dat would be emptied by its own run): a clash is
+// refused, naming both, with status 2. CASE.lock holds the case's outputs for the run: a
+// second run of the same case meanwhile is refused with status 2, touching nothing.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <signal.h>
 
 #include "cfd-flow.h"
 #include "cfd-input.h"
@@ -22,8 +31,12 @@
 #include "cfd-output.h"
 #include "cfd-state.h"
 #include "cfd-store.h"
-#include "shell-env.h"
 #include "error-trap.h"
+#include "run-clash.h"
+#include "run-lock.h"
+#include "shell-env.h"
+#include "sim-dialog-state.h"
+#include "stop-signal.h"
 
 namespace {
 
@@ -42,14 +55,54 @@ int count(const char *text) {
   return (int)v;
 }
 
-/* The run's own files begun so far (the output files' registry keeps the others). */
-std::vector<std::string> begun;
+/* The outputs written under a temporary name until the run has ended. */
+const char *const STAGED[] = {".mon", ".bal", ".var", ".dat", ".out", ".ret", ".ewc"};
+const char *const MON = "CFD monitoring (mon) file";
 
-/* The exit of a FATAL report: nothing this run began may pass for a result. */
-[[noreturn]] void failedRun(int status) {
-  for (const std::string &p : begun) remove(p.c_str());
+/* The case's base name (its path without the extension) and its ".mon" output. */
+std::string base, monPath;
+
+/* The end of a run that did not end well (a FATAL report, a stop): every output it began is
+ * closed unchecked and removed, the earlier outputs under their own names stay, the lock is
+ * let go; the log keeps the report. */
+[[noreturn]] void endUnfinished(int status) {
+  cfd_output_close(1);
+  cfd_run_close(1);
+  cfd_out_drop(cpl.mon_file, monPath.c_str());
   for (const std::string &p : cfd_out_created()) remove(p.c_str());
+  run_lock_release();
+  if (xlog) fclose(xlog);
+  xlog = nullptr;
+  fflush(stdout);
   exit(status);
+}
+
+/* A stop asked by a signal ends the run as a stop (status 1). */
+void stopPoll(void) {
+  if (!simQuitFlag.load()) return;
+  const char *text = "Run stopped by a signal: the outputs it began are removed, an earlier run's are left as they were";
+  fprintf(stderr, "%s\n", text);
+  if (xlog) fprintf(xlog, "%s\n", text);
+  endUnfinished(1);
+}
+
+/* The case or its schedules among the files the run may write or remove: refused, naming
+ * both, before anything is touched (status 2); 0 when none is. */
+int refuseClash(const char *casePath) {
+  std::vector<RunFileName> inputs = {{"CFD case", casePath}, {"CFD boundary schedules", base + ".UCD"}};
+  std::vector<RunFileName> outputs = {{"run log", base + ".xlog"}, {"lock", base + ".lock"}};
+  for (const char *ext : STAGED) {
+    outputs.push_back(RunFileName{"output", base + ext});
+    outputs.push_back(RunFileName{"temporary output", cfd_out_staged_name(base + ext)});
+  }
+  int o = -1, i = run_files_clash(inputs, outputs, &o);
+  if (i < 0) return 0;
+  fprintf(stderr,
+          "cfd-run: the %s file %s is also the %s file %s of this run, which would overwrite or remove it: "
+          "nothing was run; rename the case\n",
+          inputs[(size_t)i].what.c_str(), inputs[(size_t)i].path.c_str(), outputs[(size_t)o].what.c_str(),
+          outputs[(size_t)o].path.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -78,10 +131,11 @@ int main(int argc, char **argv) {
   }
   if (!casePath) return usage("no case file");
   // The base name: the case path without its extension.
-  std::string base(casePath);
+  base = casePath;
   size_t dot = base.find_last_of('.'), sep = base.find_last_of("/\\");
   if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) base.erase(dot);
   if (base.size() >= sizeof cpl.cfd_base_name) return usage("case path too long");
+  monPath = base + ".mon";
 
   cfd_state_reset();
   cfdRun.solv = solv;
@@ -99,25 +153,51 @@ int main(int argc, char **argv) {
     return 2;
   }
   fclose(probe);
-  errExitHook = failedRun;
+  if (int st = refuseClash(casePath)) return st;
+  const std::string lock = base + ".lock";
+  switch (run_lock_acquire(lock.c_str())) {
+    case RUN_LOCK_BUSY:
+      errorReport(FATAL, __FILE__, __LINE__, "Another run of this case is in progress (", lock.c_str(),
+                  " is held); its output files are left alone", "");
+      return 2;
+    case RUN_LOCK_FAILED:
+      errorReport(WARNING, __FILE__, __LINE__, "Could not create the lock file ", lock.c_str(),
+                  "; a second run of this case would not be refused", "");
+      break;
+    default:
+      break;
+  }
+  errExitHook = endUnfinished;
+  stop_signal_install();
+  cfdFlowHooks.stopPoll = stopPoll;
+  cfd_out_stage(1);
   xlog = fopen((base + ".xlog").c_str(), "w");
   errLogFile = &xlog;
-  begun = {base + ".mon", base + ".bal"};
-  cpl.mon_file = fopen(begun[0].c_str(), "w");
-  if (!xlog || !cpl.mon_file || !cfd_log_open(begun[1].c_str()))
+  cpl.mon_file = fopen(cfd_out_name(monPath.c_str()).c_str(), "w");
+  if (!xlog || !cpl.mon_file || !cfd_log_open((base + ".bal").c_str()))
     errorReport(FATAL, __FILE__, __LINE__, "Unable to create the run files beside ", casePath, "");
+  stopPoll();
   cfd_run(0);
   cfd_monitor_var();   // the ".mon" line and the ".var" fields of a steady run
-  begun.push_back(base + ".var");
   const int converged = cfdRes.ratio <= cfdInp.FLOWTOL;
   cfd_print("%s after %d iterations, continuity ratio %.3e\n",
             converged ? "Converged" : "Iteration limit reached", cfdRun.cfd_niter, cfdRes.ratio);
+  // From here to the end a signal waits: the run is either stopped before its outputs are
+  // closed or ends whole.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGHUP);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+  stopPoll();
   cfd_output_close();
   cfd_run_close();
-  fclose(cpl.mon_file);
-  cpl.mon_file = nullptr;
+  cfd_out_close(cpl.mon_file, monPath.c_str(), MON);
   cfd_free();
-  fclose(xlog);
-  xlog = nullptr;
+  const std::string logPath = base + ".xlog";
+  cfd_out_close(xlog, logPath.c_str(), "run log (xlog) file");
+  cfd_out_commit();
+  run_lock_release();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cfd-outfile.h"
 #include "cfd-store.h"
 #include "error-trap.h"
 #include "le-pack.h"
@@ -27,8 +28,9 @@ size_t rowBytes(void) { return (size_t)cfdf.NK * CFD_VAR_RECORD_BYTES; }
 }  // namespace
 
 void cfd_var_write(const char *path) {
-  FILE *f = fopen(path, "wb");
-  if (!f) varFatal(__LINE__, "Unable to create", path);
+  const std::string name = cfd_out_name(path);   // its staged name while cfd-run stages
+  FILE *f = fopen(name.c_str(), "wb");
+  if (!f) varFatal(__LINE__, "Unable to create", name.c_str());
   unsigned char *buf = static_cast<unsigned char *>(alc_e(rowBytes(), "var-row"));
   Idx3d<double> *fields[CFD_VAR_FIELDS] = {&cfdf.U, &cfdf.V, &cfdf.W, &cfdf.P, &cfdf.T, &cfdf.VIS};
   bool ok = true;
@@ -43,11 +45,11 @@ void cfd_var_write(const char *path) {
       ok = fwrite(buf, 1, rowBytes(), f) == rowBytes();
     }
   free_e(buf, rowBytes());
-  if (fclose(f) != 0) ok = false;
   if (!ok) {
-    remove(path);   // a cut field file must not be read back by a later run
-    varFatal(__LINE__, "Failed writing", path);
+    cfd_out_drop(f, path);   // a cut field file must not be read back by a later run
+    varFatal(__LINE__, "Failed writing", name.c_str());
   }
+  cfd_out_close(f, path, "CFD restart (var) file");
 }
 
 int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]) {

@@ -38,7 +38,8 @@ case " $BUILDS " in *" win "*) DEPS_MODE=all ;; *) DEPS_MODE=native ;; esac
 # variants that the native and Windows builds run in full.
 ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run command-line ctrl-kinds ctrl-value-files mf-ctm mf-cvode-inputs mf-reaction
   mf-sinks results-out-of-range results-pending run-exclusive run-stop-signal steady-every-kind time-cyclic
-  time-restart time-wpc time-yearend transient-occupant sts-zone cfd-couple-room cfd-couple-diverge)
+  time-restart time-wpc time-yearend transient-occupant sts-zone cfd-couple-room cfd-couple-diverge
+  cfd-io-faults cfd-run-guards)
 
 # The e2e scripts the Windows build runs under wine64, where every engine start costs
 # seconds. Their numbers are the same arithmetic the native build checks (and the unit

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cfd-run-faults: cases the standalone cfd-run must refuse or stop, each ending with exit
 # status 2, a FATAL naming the case on standard error, and none of the files the run began
-# (CASE.bal, .mon, .ret, .dat, .out, .var) left beside it; CASE.xlog keeps the report.
+# (CASE.bal, .mon, .ret, .dat, .out, .var, nor their temporaries) left beside it, the outputs
+# of an earlier run of the case as they were; CASE.xlog keeps the report.
 #   $1 the cfd-run program, $2 this folder.
 #
 # The cases are tests/fixtures/cfd-room.CFD (a 3 x 2 x 2 room with the energy equation, one
@@ -65,14 +66,26 @@ def limited(case):
     return p.returncode, p.stdout, p.stderr
 
 
+def outputs(name):
+    """The bytes of every output of the case there now."""
+    return {e: open(name + e, 'rb').read() for e in BEGUN if os.path.exists(name + e)}
+
+
 def failed(name, what, pattern, keep=(), runner=run):
-    """Runs the case; checks status 2, the FATAL on standard error and the files left."""
+    """Runs the case; checks status 2, the FATAL on standard error and the files left: none
+    of the run's (nor a temporary one), the outputs of an earlier run as they were."""
+    before = outputs(name)
     st, out, err = runner(prog, name + '.CFD') if runner is run else runner(name + '.CFD')
     c.true('%s: exit status 2 (%d)' % (what, st), st == 2)
     c.true('%s: FATAL "%s" on standard error (%s)' % (what, pattern, err.strip()[-200:]),
            re.search(pattern, err) is not None)
-    left = [e for e in BEGUN if os.path.exists(name + e) and e not in keep]
+    after = outputs(name)
+    left = [e for e in after if e not in keep and after[e] != before.get(e)]
     c.true('%s: no file of the run left (%s)' % (what, left), not left)
+    gone = [e for e in before if e not in after]
+    c.true('%s: an earlier run\'s outputs stay (%s gone)' % (what, gone), not gone)
+    temps = [f for f in os.listdir('.') if f.endswith('.tmp') or f.endswith('.lock')]
+    c.true('%s: no temporary file nor lock left (%s)' % (what, temps), not temps)
     c.true('%s: the log keeps the report' % what, 'FATAL' in open(name + '.xlog').read())
     return out, err
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "cfd-ctm.h"
@@ -168,5 +169,25 @@ TEST(CfdRet, UncreatableAndFailedReportsAreFatal) {
   }
 #endif
 }
+
+#ifndef _WIN32   // an open file and its folder cannot be removed there
+TEST(CfdRet, AReportThatCannotBeMadeAgainLeavesNoStreamBehind) {
+  // The report is cut by opening its file again; when that fails (the folder went away), the
+  // closed stream is not kept for the run's end to close a second time.
+  RetCase g;
+  const std::string folder = makeScratchFolder(testCaseFileName("gone", ""));
+  const std::string path = folder + "/case.ret";
+  cfd_ret_open(path.c_str());
+  ASSERT_NE(cfd_ret_file(), nullptr);
+  std::remove(path.c_str());
+  std::remove(folder.c_str());
+  ReportCapture cap;
+  EXPECT_THROW(cfd_write_ret(), NvFatalExit);
+  EXPECT_TRUE(cap.contains("Unable to create CFD result (RET) file " + path)) << cap.all;
+  EXPECT_EQ(cfd_ret_file(), nullptr);
+  cfd_ret_close();   // the run's end: nothing left to close
+  cfd_ret_close(1);
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,58 @@
+/* cfd-io-fault: a failing disk for the CFD outputs, linked into test builds of cfd-run and
+ * the engine with -Wl,--wrap=fopen,--wrap=fclose (the programs' own code is unchanged).
+ *   NV_FAULT_OPEN=SUFFIX[#N]  the N-th (default the first) opening for writing of a path
+ *                             ending in SUFFIX fails (ENOSPC); the others open as usual.
+ *   NV_FAULT_CLOSE=SUFFIX     every close of a stream opened for writing on a path ending
+ *                             in SUFFIX closes it and then reports failure (ENOSPC), as a
+ *                             full disk or a network share does for data it could not write.
+ * Without them the programs run as built. */
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+FILE *__real_fopen(const char *path, const char *mode);
+int __real_fclose(FILE *f);
+
+enum { WATCHED = 64 };
+static FILE *watched[WATCHED];
+static int opens;   /* openings for writing of a path ending in NV_FAULT_OPEN's suffix */
+
+static int endsWith(const char *path, const char *suffix, size_t n) {
+  size_t len = strlen(path);
+  return n > 0 && len >= n && memcmp(path + len - n, suffix, n) == 0;
+}
+
+FILE *__wrap_fopen(const char *path, const char *mode) {
+  const int writing = mode && (strchr(mode, 'w') || strchr(mode, 'a'));
+  const char *fault = getenv("NV_FAULT_OPEN");
+  if (writing && fault && *fault && path) {
+    const char *hash = strchr(fault, '#');
+    size_t n = hash ? (size_t)(hash - fault) : strlen(fault);
+    int which = hash ? atoi(hash + 1) : 1;
+    if (endsWith(path, fault, n) && ++opens == which) {
+      errno = ENOSPC;
+      return NULL;
+    }
+  }
+  FILE *f = __real_fopen(path, mode);
+  const char *closing = getenv("NV_FAULT_CLOSE");
+  if (f && writing && closing && *closing && path && endsWith(path, closing, strlen(closing)))
+    for (int i = 0; i < WATCHED; i++)
+      if (!watched[i]) {
+        watched[i] = f;
+        break;
+      }
+  return f;
+}
+
+int __wrap_fclose(FILE *f) {
+  for (int i = 0; f && i < WATCHED; i++)
+    if (watched[i] == f) {
+      watched[i] = NULL;
+      __real_fclose(f);
+      errno = ENOSPC;
+      return EOF;
+    }
+  return __real_fclose(f);
+}

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# cfd-io-faults: the CFD outputs on a failing disk. cfd-run and the engine, linked with the
+# fault hook tools/cfd-io-fault.c, have the opening or the close of one output fail at a time.
+#   $1 cfd-run with the hook, $2 the engine with the hook, $3 tests/e2e.
+#
+# cfd-run, on a 6 x 1 x 6 heated cavity run whole once first: for each of its outputs (".mon",
+# ".bal", ".var", ".dat", ".out", ".ret", each written under its name and ".tmp" until the run
+# has ended, and the run log ".xlog"), a failed opening ends with status 2 and "Unable to
+# create ..." naming the file, a failed close with status 2 and "Failed writing ..." naming
+# it; the RET report cannot be made again when it is cut for the report (its second
+# opening): status 2 and "Unable to create CFD result (RET) file", never a crash. Each time the
+# outputs of the earlier run stay byte for byte, and no temporary file nor the lock is left.
+# The engine, on the coupled room of cfd-couple-room.sh with method 2 and a steady trace (it
+# writes ".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".var" and the coupling restart
+# ".cpr"): each output's failed opening and failed close, and the RET report's second
+# opening, end with status 2, the message naming the file, no SIM file, no lock, and none of
+# the zone's outputs ".cmo", ".mon", ".bal", ".ret", ".dat", ".out" left.
+set -u
+PROG=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+HERE=$(cd "$3" && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-cfd-io-faults.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+PYTHONPATH="$HERE" python3 - "$PROG" "$ENGINE" "$HERE" <<'EOF'
+import os
+import re
+import shutil
+import subprocess
+import sys
+from cfd_case import Checks, replace, write_case
+
+prog, engine, here = sys.argv[1], sys.argv[2], sys.argv[3]
+c = Checks('cfd-io-faults')
+# A sanitizer build reports its own findings on standard error: they fail the case.
+SANITIZER = re.compile(r'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|double free')
+
+
+def run(cmd, env=None):
+    e = dict(os.environ)
+    e.pop('NV_FAULT_OPEN', None)
+    e.pop('NV_FAULT_CLOSE', None)
+    e.update(env or {})
+    p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       universal_newlines=True, env=e)
+    return p.returncode, p.stdout, p.stderr
+
+
+# ---- cfd-run ----------------------------------------------------------------------------
+os.mkdir('alone')
+os.chdir('alone')
+n = 6
+write_case('box.CFD', [0.01] * n, [1.0], [0.01] * n, energy=1, tol=1e-30, maxit=20, resprint=5,
+           twalls=[((1, 1, 1, 1, 1, n), 25.0), ((n, n, 1, 1, 1, n), 15.0)], mon=(3, 2, 3), pref=(4, 2, 4))
+OUTS = ('.mon', '.bal', '.var', '.dat', '.out', '.ret')
+st, out, err = run([prog, 'box.CFD'])
+c.true('cfd-run: the whole first run, exit status 0 (%d)' % st, st == 0)
+good = {e: open('box' + e, 'rb').read() for e in OUTS}
+c.true('cfd-run: the first run wrote every output', all(good[e] for e in OUTS))
+
+
+def alone(what, env, status, pattern, log_kept=True):
+    st, out, err = run([prog, 'box.CFD'], env)
+    c.true('cfd-run, %s: exit status %d (%d)' % (what, status, st), st == status)
+    c.true('cfd-run, %s: "%s" on standard error (%s)' % (what, pattern, err.strip()[-300:]),
+           re.search(pattern, err) is not None)
+    c.true('cfd-run, %s: no sanitizer report' % what, not SANITIZER.search(err))
+    changed = [e for e in OUTS if not os.path.exists('box' + e) or open('box' + e, 'rb').read() != good[e]]
+    c.true('cfd-run, %s: the earlier outputs as they were (%s changed)' % (what, changed), not changed)
+    left = [f for f in os.listdir('.') if f.endswith('.tmp') or f.endswith('.lock')]
+    c.true('cfd-run, %s: no temporary file nor lock left (%s)' % (what, left), not left)
+    if log_kept:
+        c.true('cfd-run, %s: the log keeps the report' % what,
+               os.path.exists('box.xlog') and 'FATAL' in open('box.xlog').read())
+
+
+for e in OUTS:
+    name = re.escape('box%s.tmp' % e)
+    alone(e + ' not created', {'NV_FAULT_OPEN': e + '.tmp'}, 2, r'FATAL .*(Unable to create|beside).*' + (
+        name if e not in ('.mon', '.bal') else 'box.CFD'))
+    alone(e + ' close failed', {'NV_FAULT_CLOSE': e + '.tmp'}, 2, r'FATAL Failed writing .* ' + name)
+alone('RET report not made again', {'NV_FAULT_OPEN': '.ret.tmp#2'}, 2,
+      r'FATAL Unable to create CFD result \(RET\) file box\.ret\.tmp')
+alone('.xlog not created', {'NV_FAULT_OPEN': 'box.xlog'}, 2, r'FATAL Unable to create the run files beside box\.CFD',
+      log_kept=False)
+alone('.xlog close failed', {'NV_FAULT_CLOSE': 'box.xlog'}, 2, r'FATAL Failed writing run log \(xlog\) file box\.xlog',
+      log_kept=False)
+c.true('cfd-run, .xlog close failed: the log removed', not os.path.exists('box.xlog'))
+os.chdir('..')
+
+# ---- the engine's coupled zone ----------------------------------------------------------
+base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
+hall = replace(base, '1 ! zones: Room1', '2 ! zones: Room1')
+hall = replace(hall, ' 0 0 0 0 0 0 1 room\n',
+               ' 0 0 0 0 0 0 1 room\n   2 0x03   0   0   0   1   0.000    27 293.15 0 Hall -1 0 0 0 0 0 0 0\n')
+hall = replace(hall, '2 ! flow paths:', '3 ! flow paths:')
+hall = replace(hall, '   2    0   1  -1   1 ', '   2    0   1   2   1 ')
+hall = replace(hall, ' 0 0 0 0 0 1 exhaust 1 0 1\n', ' 0 0 0 0 0 1 exhaust 1 0 1\n'
+               '   3    0   2  -1   1   0   0   0   0   0   1   5.000   2.000   1.500 1 0 0 0 0 0 0  23  1 -1 0 0 0 0 0 0\n')
+m2 = replace(hall, '   1  1.00e-02    0    0    10', '   2  1.00e-02    0    0    10')
+m2 = replace(m2, '!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n    0 ',
+             '!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n    1 ')
+m2 = replace(m2, '   1     0      1      1      0\n', '   1     0      1      1      1\n')
+m2 = replace(m2, '0 ! contaminants:\n0 ! species:\n', '1 ! contaminants:\n  1\n1 ! species:\n'
+             '  1 1 0  30.0000  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  '
+             '0.0000e+00 0 0 0 0 0 T\ntracer\n')
+m2 = replace(m2, '0 ! source/sink elements:\n', '1 ! source/sink elements:\n1 T ccf Src\nconstant source\n 1e-06 0 0 0\n')
+m2 = replace(m2, '0 ! initial zone concentrations:\n', '2 ! initial zone concentrations:\n   1 0\n   2 0\n')
+m2 = replace(m2, '0 ! source/sinks:\n', '1 ! source/sinks:\n  1   1   1   0   0  1  0  0 0 0  0 0 0 -1 0 0 1 src\n')
+ZONE = ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out')
+count = [0]
+
+
+def coupled(what, env, pattern, removed=None):
+    count[0] += 1
+    d = 'run%d' % count[0]
+    os.mkdir(d)
+    os.chdir(d)
+    open('m2.prj', 'w').write(m2)
+    write_case('m2_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
+               openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0),
+                         ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
+               blocks=[('src', (3, 4, 3, 4, 3, 4), 2, 0.0)], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
+    st, out, err = run([engine, 'm2.prj'], env)
+    log = open('m2.xlog').read() if os.path.exists('m2.xlog') else ''
+    if env is None:
+        c.true('engine: the whole coupled run, exit status 0 (%d)' % st, st == 0)
+        made = [e for e in ZONE + ('.var',) if os.path.exists('m2_room' + e)] + \
+            (['.cpr'] if os.path.exists('m2.cpr') else [])
+        c.true('engine: the whole run writes every output (%s)' % made, len(made) == len(ZONE) + 2)
+    else:
+        c.true('engine, %s: exit status 2 (%d)' % (what, st), st == 2)
+        c.true('engine, %s: "%s" reported (%s)' % (what, pattern, (err + log).strip()[-300:]),
+               re.search(pattern, err + log) is not None)
+        c.true('engine, %s: no sanitizer report' % what, not SANITIZER.search(err))
+        left = [e for e in ZONE if os.path.exists('m2_room' + e)]
+        c.true('engine, %s: none of the zone\'s outputs left (%s)' % (what, left), not left)
+        c.true('engine, %s: no SIM file and no lock' % what,
+               not os.path.exists('m2.sim') and not os.path.exists('m2.lock'))
+        if removed:
+            c.true('engine, %s: %s removed' % (what, removed), not os.path.exists(removed))
+    os.chdir('..')
+
+
+coupled('', None, '')
+for e in ZONE + ('.var', '.cpr'):
+    path = ('m2' if e == '.cpr' else 'm2_room') + e
+    coupled(e + ' not created', {'NV_FAULT_OPEN': path}, r'FATAL .*Unable to (create|open) .*' + re.escape(path))
+    coupled(e + ' close failed', {'NV_FAULT_CLOSE': path}, r'FATAL Failed writing .* ' + re.escape(path), removed=path)
+coupled('RET report not made again', {'NV_FAULT_OPEN': 'm2_room.ret#2'},
+        r'FATAL Unable to create CFD result \(RET\) file .*m2_room\.ret')
+c.done()
+EOF
