@@ -1,6 +1,7 @@
 // editor-dialogs: the dialog table read from editor-dialogs.def and the ids the
 // procedures address.
 #include "editor-dialogs.h"
+#include "dialog-grid.h"
 
 #define DIALOG_(id, caption, style, columns, rows) {id, caption, columns, rows},
 #define DIALOG_END()
@@ -17,10 +18,10 @@ const DialogTemplate DialogTable[] = {
 const int DialogTableCount = (int)(sizeof DialogTable / sizeof DialogTable[0]);
 
 // The controls, each tagged with its dialog: DIALOG_ opens a scope that sets the tag.
-#define DIALOG_(id, caption, style, columns, rows) {id, 0, K_LABEL, nullptr, -1, 0, 0},
-#define CTL(id, kind, text, row, column, span, group) {0, id, kind, text, row, column, span},
-#define BOX(text, row, column, span, rows) {0, -1, K_GROUPBOX, text, row, column, span},
-#define ICON_(id, row, column) {0, id, K_ICON, "", row, column, 1},
+#define DIALOG_(id, caption, style, columns, rows) {id, 0, K_LABEL, nullptr, -1, 0, 0, 0, 0},
+#define CTL(id, kind, text, row, column, span, group) {0, id, kind, text, row, column, span, 1, (group) == 2},
+#define BOX(text, row, column, span, rows) {0, -1, K_GROUPBOX, text, row, column, span, rows, 0},
+#define ICON_(id, row, column) {0, id, K_ICON, "", row, column, 1, 1, 0},
 static const DialogControl RawControls[] = {
 #include "editor-dialogs.def"
 };
@@ -50,6 +51,35 @@ const DialogTemplate *FindDialog(int id) {
   for (int i = 0; i < DialogTableCount; i++)
     if (DialogTable[i].id == id) return &DialogTable[i];
   return nullptr;
+}
+
+/* The template height of each kind (K_GROUPBOX and K_ICON have none of their own). */
+static const int KindHeight[] = {
+    KH_K_LABEL,     KH_K_LABELR,  KH_K_EDIT,     KH_K_BUTTON,     KH_K_DEFBUTTON, KH_K_RADIO,
+    KH_K_CHECK,     KH_K_COMBO,   KH_K_SAMPLE,   KH_K_SWATCH,     0,              0,
+    KH_K_MEMO,      KH_K_LIST,    KH_K_LISTVIEW, KH_K_MULTILIST,  KH_K_COMBOEDIT, KH_K_COMBOSORT,
+    KH_K_PANEL,     KH_K_TABLIST, KH_K_TABMULTILIST, KH_K_CHART,  KH_K_RESULTTEXT, KH_K_UPDOWN,
+    KH_K_PICTURE};
+static_assert(sizeof KindHeight / sizeof KindHeight[0] == K_PICTURE + 1, "a height for every kind");
+
+/* A closed drop-down shows the 13 px of MS Shell Dlg 8 and its borders, 21 px, at 13/8 px
+ * a unit; the icon is 32 x 32 px at 6/4 px a unit across and 13/8 down. */
+enum { COMBO_FACE_H = 13, ICON_W = 22, ICON_H = 20 };
+
+DialogRect DialogClientRect(const DialogTemplate &t) {
+  return {0, 0, DG_DIALOG_W(t.columns), DG_DIALOG_H(t.rows)};
+}
+
+DialogRect DialogControlRect(const DialogControl &c) {
+  if (c.kind == K_GROUPBOX) {
+    int x = DG_BOX_X(c.column), y = DG_BOX_Y(c.row);
+    return {x, y, x + DG_BOX_W(c.span), y + DG_BOX_H(c.rows)};
+  }
+  int x = DG_X(c.column), y = DG_Y(c.row);
+  if (c.kind == K_ICON) return {x, y, x + ICON_W, y + ICON_H};
+  int h = KindHeight[c.kind];
+  if (c.kind == K_COMBO || c.kind == K_COMBOEDIT || c.kind == K_COMBOSORT) h = COMBO_FACE_H;
+  return {x, y, x + DG_W(c.span), y + h};
 }
 
 int DialogHasControl(int dialog, int id) {

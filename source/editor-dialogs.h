@@ -15,6 +15,8 @@ struct DialogControl {
   DialogKind kind;
   const char *text;
   int row, column, span;
+  int rows;       // a group box's rows (its caption's and its controls'); 1 for the rest
+  int alternate;  // 1: stands in the place of the control before it, shown instead of it
 };
 struct DialogTemplate {
   int id;
@@ -27,6 +29,16 @@ extern const int DialogTableCount;
 const DialogControl *DialogControlList(int *count);
 
 const DialogTemplate *FindDialog(int id);
+
+/* Where the resource script puts a template and its controls (dialog-grid.h), in dialog
+ * units: left, top, right, bottom, the right and bottom edges outside. */
+struct DialogRect {
+  int left, top, right, bottom;
+};
+DialogRect DialogClientRect(const DialogTemplate &t);
+/* The rectangle a control shows: a closed drop-down its face, not its list; the icon its
+ * 32 x 32 pixels. */
+DialogRect DialogControlRect(const DialogControl &c);
 /* 1 when the template of dialog holds control id. */
 int DialogHasControl(int dialog, int id);
 
