@@ -146,3 +146,20 @@ TEST_F(WpcDialog, NewWpcFileTakesTheNameAndFailuresKeepTheOld) {
 }
 
 }  // namespace
+
+/* A file the settings do not name ("null") shows as an empty field, at opening and after
+ * Clear; a named one as its name. */
+TEST_F(WpcDialog, NoFileShowsNothing) {
+  snprintf(progConfig.converterPath, sizeof progConfig.converterPath, "%s", "null");
+  snprintf(copy.ewcFile, sizeof copy.ewcFile, "%s", "null");
+  WpcDialogOpen(&d, &copy);
+  EXPECT_EQ(d.text(IDC_WPC_EWC), "");
+  EXPECT_EQ(d.text(IDC_WPC_CONVERTER), "");
+  WpcDialogChosen(&d, IDC_WPC_EWC, "site.ewc");
+  EXPECT_EQ(d.text(IDC_WPC_EWC), "site.ewc");
+  WpcDialogCommand(&d, IDC_WPC_EWC_CLEAR);
+  WpcDialogCommand(&d, IDC_WPC_CONVERTER_CLEAR);
+  EXPECT_EQ(d.text(IDC_WPC_EWC), "");
+  EXPECT_EQ(d.text(IDC_WPC_CONVERTER), "");
+  EXPECT_STREQ(copy.ewcFile, "null");  // what the project keeps is unchanged
+}
