@@ -25,6 +25,7 @@
 #include "display-modes.h"
 #include "ctrl-node-dialogs.h"
 #include "editor-commands.h"
+#include "editor-dialogs.h"
 #include "editor-services.h"
 #include "prj-read.h"
 #include "editor-keys.h"
@@ -193,6 +194,82 @@ void parseKey(const std::string &combo, WORD *vk, int *mods) {
     i = j + 1;
   }
   if (!*vk) fail("unknown key %s", combo.c_str());
+}
+
+/* ---- Dialog texts ---- */
+/* Every template of the dialog table made hidden (with a procedure that does nothing) and
+ * each text its controls show measured in the dialog's font: a label's words wrapped to its
+ * width must fit its height; a button's, check box's, radio button's or group box's one line
+ * must fit beside its glyph. The cut texts, one a line ("" when none). */
+INT_PTR CALLBACK idleDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+std::string cutTextsOf(HWND d, int id) {
+  std::string out;
+  HDC dc = GetDC(d);
+  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(d, WM_GETFONT, 0, 0));
+  const int glyph = GetSystemMetrics(SM_CXMENUCHECK) + 4;  // a check box's box and the gap after it
+  for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    const std::string text = windowText(c);
+    if (text.empty()) continue;
+    char cls[32] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    const LONG style = GetWindowLongA(c, GWL_STYLE);
+    RECT r;
+    GetClientRect(c, &r);
+    int width = r.right;
+    UINT flags = DT_CALCRECT | DT_EXPANDTABS;
+    if (_stricmp(cls, "Static") == 0) {
+      const LONG type = style & SS_TYPEMASK;
+      if (type != SS_LEFT && type != SS_RIGHT && type != SS_CENTER) continue;
+      flags |= DT_WORDBREAK | (style & SS_NOPREFIX ? DT_NOPREFIX : 0);
+    } else if (_stricmp(cls, "Button") == 0) {
+      const LONG type = style & BS_TYPEMASK;
+      if (type == BS_GROUPBOX) width -= 16;  // the caption starts past the frame's corner
+      else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON ||
+               type == BS_AUTO3STATE || type == BS_3STATE)
+        width -= glyph;
+      else width -= 4;  // a push button draws its text inside its 2-pixel edges
+      flags |= DT_SINGLELINE;
+    } else {
+      continue;
+    }
+    RECT t = {0, 0, width, 0};
+    DrawTextA(dc, text.c_str(), -1, &t, flags);
+    const bool wrapped = (flags & DT_WORDBREAK) && t.bottom > r.bottom;
+    if (t.right > width || wrapped) {
+      char line[300];
+      snprintf(line, sizeof line, "dialog %d control %d \"%s\": %d x %d px of text in %d x %d\n", id,
+               GetDlgCtrlID(c), text.c_str(), (int)t.right, (int)t.bottom, width, (int)r.bottom);
+      out += line;
+    }
+  }
+  SelectObject(dc, old);
+  ReleaseDC(d, dc);
+  return out;
+}
+
+/* Every template checked; the cut texts go to the transcript and to NAME beside the screenshots. */
+void checkDialogTexts(const std::string &name) {
+  const std::string file = drv.shots + "\\" + name;
+  std::string all;
+  int cut = 0;
+  for (int i = 0; i < DialogTableCount; i++) {
+    const int id = DialogTable[i].id;
+    HWND d = CreateDialogParamA(EditorWindows.instance, MAKEINTRESOURCEA(id), drv.main, idleDialogProc, 0);
+    if (!d) fail("dialog %d: cannot be made (error %lu)", id, GetLastError());
+    std::string found = cutTextsOf(d, id);
+    DestroyWindow(d);
+    if (found.empty()) continue;
+    cut++;
+    all += found;
+  }
+  FILE *f = fopen(file.c_str(), "w");
+  if (f) {
+    fputs(all.c_str(), f);
+    fclose(f);
+  }
+  note("check-dialog-texts: %d of %d dialogs cut a text", cut, DialogTableCount);
+  if (cut) fail("%d dialogs cut a text (%s):\n%s", cut, file.c_str(), all.substr(0, 400).c_str());
 }
 
 /* ---- Screenshots ---- */
@@ -1499,6 +1576,7 @@ bool stepDone(const std::vector<std::string> &w) {
     if (drv.stepTicks > 40) fail("accelerator key 0x%02X mods %d did not reach %d", a.key, a.mods, a.id);
     return false;
   }
+  if (v == "check-dialog-texts") return checkDialogTexts(w.size() > 1 ? w[1] : "dialog-texts.txt"), true;
   if (v == "screenshot") {
     HWND target = w.size() > 2 && w[2] == "dialog" ? drv.dialog : drv.main;
     if (w.size() > 2 && w[2] == "floating") target = EditorWindows.floatingStatus;

@@ -21,6 +21,8 @@ run noappdata start.scn -
 if [ -f "$WORK/noappdata/prog/NORVELW3.log" ]; then ok; else fail "noappdata: no log in the program folder"; fi
 
 run menus menus.scn "$WORK/appdata-menus"
+# Every dialog template made and its texts measured: none is cut by its control.
+run dialog-texts dialog-texts.scn "$WORK/appdata-dialog-texts"
 run about-engine about-engine.scn "$WORK/appdata-about" yes
 run about-alone about-alone.scn "$WORK/appdata-about"
 run help help.scn "$WORK/appdata-help"
