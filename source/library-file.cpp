@@ -416,7 +416,7 @@ int WriteLibraryFile(const char *path, const char *desc, int kind) {
   }
   FILE *f = fopen(tmp, "w");
   if (!f) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", strerror(errno), "");
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open: ", tmp, ": ", strerror(errno), "");
     return 0;
   }
   resetErrors();

@@ -242,7 +242,7 @@ TEST_F(LibraryManagerTest, SaveAsWritesTheKindsExtensionThatBrowseOpens) {
   // A folder that cannot be written: the file and the system's reason.
   fake.savePath = testScratchPath("no-folder/ducts.LB4");
   ManagerCommand(nullptr, IDC_LIB_SAVE_AS);
-  EXPECT_TRUE(cap.contains("ERROR Could not save " + fake.savePath + ": " + strerror(ENOENT))) << cap.all;
+  EXPECT_TRUE(cap.contains("ERROR Failed to open: " + fake.savePath + ".tmp: " + strerror(ENOENT))) << cap.all;
 }
 
 }  // namespace
