@@ -18,6 +18,12 @@ int fileReplace(const char *source, const char *target) {
   return rename(source, target) != 0;   // atomic over an existing target
 }
 
+int existsNotRegular(const char *path) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return 0;
+  return !S_ISREG(st.st_mode);
+}
+
 int fileCreateNew(const char *path) {
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) return 1;

@@ -2,6 +2,8 @@
 // with MoveFileEx (rename does not replace an existing file on Windows).
 #include <windows.h>
 
+#include <cerrno>
+
 #include "prj-file-util.h"
 
 /* Volume serial and file index of an existing file; 0 when it cannot be opened. */
@@ -22,7 +24,28 @@ int sameFile(const char *a, const char *b) {
 }
 
 int fileReplace(const char *source, const char *target) {
-  return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0;
+  if (MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  // The reason for the caller's message, as the C library would give it.
+  DWORD e = GetLastError();
+  errno = e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION || e == ERROR_WRITE_PROTECT ? EACCES
+          : e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND                           ? ENOENT
+          : e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL                               ? ENOSPC
+                                                                                              : EIO;
+  return 1;
+}
+
+int existsNotRegular(const char *path) {
+  if (!path) return 0;
+  // A device name ("NUL", "CON", "COM1", "\\.\...") is no file on any folder.
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  DWORD type = GetFileType(h);
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL known = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (type != FILE_TYPE_DISK) return 1;
+  return known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
 int fileCreateNew(const char *path) {

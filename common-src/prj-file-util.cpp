@@ -2,6 +2,7 @@
 // sameFile and fileReplace live in prj-file-util-posix.cpp and prj-file-util-win32.cpp.
 #include "prj-file-util.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "error-trap.h"
@@ -52,21 +53,47 @@ int prjScanFile(const char *path, int64_t *bytes) {
   return bad;
 }
 
-int fileCopy(const char *source, const char *target, FILE *log) {
+int refuseNotRegularOutput(const char *path) {
+  if (!existsNotRegular(path)) return 0;
+  errorReport(ERROR_SEV, __FILE__, __LINE__, "Not a regular file, not written: ", path, "");
+  return 1;
+}
+
+/* The reason of a failed copy for the caller's message. */
+static void why(char *out, int size, const char *text) {
+  if (out && size > 0) snprintf(out, (size_t)size, "%s", text);
+}
+
+int fileCopyWhy(const char *source, const char *target, FILE *log, char *reason, int reasonSize) {
+  why(reason, reasonSize, "");
   if (log) fprintf(log, "fileCopy\n  from %s\n  to %s\n", source, target);
   if (strcmp(source, target) == 0 || sameFile(source, target)) {
     fprintf(stderr, "Cannot copy file %s to itself\n", source);
+    why(reason, reasonSize, "the file would be copied onto itself");
     return 1;
   }
   char temp[1024];
-  if (snprintf(temp, sizeof temp, "%s.new", target) >= (int)sizeof temp) return 1;
+  if (snprintf(temp, sizeof temp, "%s.new", target) >= (int)sizeof temp) {
+    why(reason, reasonSize, "the name is too long");
+    return 1;
+  }
+  // A device, a FIFO or a folder of the target's name (or of its work file's) is never
+  // written through, renamed over or removed.
+  if (existsNotRegular(target) || existsNotRegular(temp)) {
+    const char *which = existsNotRegular(target) ? target : temp;
+    fprintf(stderr, "Not a regular file: %s\n", which);
+    why(reason, reasonSize, "it is not a regular file");
+    return 1;
+  }
   FILE *in = fopen(source, "rb");
   if (!in) {
+    why(reason, reasonSize, strerror(errno));
     fprintf(stderr, "Failed to open file %s\n", source);
     return 1;
   }
   FILE *out = fopen(temp, "wb");
   if (!out) {
+    why(reason, reasonSize, strerror(errno));
     fprintf(stderr, "Failed to open file %s\n", temp);
     fclose(in);
     return 1;
@@ -76,16 +103,32 @@ int fileCopy(const char *source, const char *target, FILE *log) {
   int bad = 0;
   while ((n = fread(chunk, 1, sizeof chunk, in)) > 0)
     if (fwrite(chunk, 1, n, out) != n) {
+      why(reason, reasonSize, strerror(errno));
       bad = 1;
       break;
     }
-  if (ferror(in)) bad = 1;
+  if (ferror(in)) {
+    if (!bad) why(reason, reasonSize, "the file could not be read");
+    bad = 1;
+  }
   fclose(in);
-  if (fclose(out) != 0) bad = 1;
-  if (bad || fileReplace(temp, target)) {
+  errno = 0;
+  if (fclose(out) != 0) {
+    if (!bad) why(reason, reasonSize, errno ? strerror(errno) : "the file could not be closed");
+    bad = 1;
+  }
+  if (!bad && fileReplace(temp, target)) {
+    why(reason, reasonSize, strerror(errno));
+    bad = 1;
+  }
+  if (bad) {
     fprintf(stderr, "Failed to write file %s\n", target);
     remove(temp);
     return 1;
   }
   return 0;
+}
+
+int fileCopy(const char *source, const char *target, FILE *log) {
+  return fileCopyWhy(source, target, log, nullptr, 0);
 }

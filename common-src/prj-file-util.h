@@ -24,7 +24,18 @@ int sameFile(const char *a, const char *b);
  * creation: an existing file is never opened, truncated or followed). 0 when created. */
 int fileCreateNew(const char *path);
 
-/* Replaces target by source (both existing paths on one volume). 0 on success. */
+/* Replaces target by source (both existing paths on one volume). 0 on success; on failure
+ * errno holds the system's reason. */
 int fileReplace(const char *source, const char *target);
+
+/* 1 when path names something that exists and is not a regular file (a device, a FIFO, a
+ * folder, a socket; a link is followed), 0 otherwise (also when nothing of that name
+ * exists). An output of the editor or of a tool is written only over a regular file:
+ * such a name is refused before anything is created, renamed or removed. */
+int existsNotRegular(const char *path);
+
+/* The refusal of an output path that existsNotRegular: an ERROR "Not a regular file, not
+ * written: " with the path, and 1; 0 (nothing reported) for a path that may be written. */
+int refuseNotRegularOutput(const char *path);
 
 #endif

@@ -205,6 +205,12 @@ int readZones(BlockPool **pool) {
 
 /* ---- flow paths ---------------------------------------------------------------------- */
 
+const char *PathZonesFault(const Zone *from, const Zone *to) {
+  // Both ends in one zone: the link's flow would leave and enter the same mass balance,
+  // its derivative land twice on one diagonal, and the solution be wrong.
+  return from && from == to ? "Path from a zone to itself, path " : nullptr;
+}
+
 int readPaths(BlockPool **pool) {
   int32_t count = rdCount("flow path");
   allocItemVec(PthLst, count, "PthLst");
@@ -215,9 +221,7 @@ int readPaths(BlockPool **pool) {
     p->f = (int16_t)(readUShort(RD_NEXT) & (PRJ_ENGINE ? 0x1ff : 0x3ff));
     p->from = placedZoneRef(readInt(RD_NEXT), "Invalid zone number, path ", i);
     p->to = placedZoneRef(readInt(RD_NEXT), "Invalid zone number, path ", i);
-    // Both ends in one zone: the link's flow would leave and enter the same mass balance,
-    // its derivative land twice on one diagonal, and the solution be wrong.
-    if (p->from && p->from == p->to) prjError("Path from a zone to itself, path ", i);
+    if (const char *fault = PathZonesFault(p->from, p->to)) prjError(fault, i);
     int32_t e = readInt(RD_NEXT);
     // Paths of a simple AHS have no element (their number is not used); any other path
     // must name one.

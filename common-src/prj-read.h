@@ -137,6 +137,12 @@ int readControls(BlockPool **pool, int32_t *capacity, NamedList *species,
 int readSimpleAhs(NamedList *list, BlockPool **pool);
 int readZones(BlockPool **pool);
 int readPaths(BlockPool **pool);
+/* The rule on a path's two zones that the reader and every writer hold: a path does not
+ * lead from a zone to itself (the ambient zone on both sides included): its flow would
+ * leave and enter one mass balance. The message's words (to be followed by the path's
+ * number) when the zones break it; null when they keep it (either side none is kept: the
+ * building check refuses such a path before a run). */
+const char *PathZonesFault(const Zone *from, const Zone *to);
 int readJunctions(BlockPool **pool);
 int readDuctSegments(BlockPool **pool);
 int readSrcSinks(BlockPool **pool);

@@ -194,6 +194,8 @@ int16_t upgradePrjFile(const char *path, const char *outPath, int target, int ba
                   " file: this build cannot convert version ", PrjVersionTable[k], " files", "");
       return -1;
     }
+  // NEW is created, replaced and, after a failed step, removed: never a device or a FIFO.
+  if (refuseNotRegularOutput(outPath)) return -1;
   if (strcmp(path, outPath) == 0 || sameFile(path, outPath)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "The upgraded project cannot replace the project itself: ",
                 outPath, "");

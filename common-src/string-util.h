@@ -50,6 +50,10 @@ int pathsplit(const char *path, char *drive, int dsize, char *folder, int fsize,
  * opened, or when reading or writing fails ("Failed to open file %s" / "Failed to write
  * file %s" on standard error; the target is then left as it was). */
 int fileCopy(const char *source, const char *target, FILE *log);   // in prj-file-util.cpp
+/* The same; on failure the reason (the system's, or "it is not a regular file" for a
+ * target that exists as a device, a FIFO or a folder, which is never replaced) goes into
+ * reason (reasonSize characters with the terminator; may be null). */
+int fileCopyWhy(const char *source, const char *target, FILE *log, char *reason, int reasonSize);
 
 /* The C library open (mode as for fopen); null when it fails. */
 FILE *fileOpen(const char *path, const char *mode);

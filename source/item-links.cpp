@@ -30,7 +30,7 @@ static Zone *zoneAt(const CellSet &s, int r, int c) {
   return ZoneOfNumber(s.zones(r, c));
 }
 
-void SetPathZones(FlowPath *p, int row, int col) {
+int SetPathZones(FlowPath *p, int row, int col) {
   const CellSet &s = SketchGrid.cur, &b = SketchGrid.below;
   Zone *from = nullptr, *to = nullptr;
   switch (p->dir) {
@@ -42,8 +42,13 @@ void SetPathZones(FlowPath *p, int row, int col) {
   case 6: from = zoneAt(s, row, col), to = Levels.below ? zoneAt(b, row, col) : nullptr; break;
   default: break;
   }
+  if (PathZonesFault(from, to)) {
+    if (PathZonesFault(p->from, p->to)) p->from = p->to = nullptr;
+    return 1;
+  }
   p->from = from;
   p->to = to;
+  return 0;
 }
 
 int PathDirectionAt(int row, int col) {

@@ -21,8 +21,11 @@ Zone *RoomOfCell(int row, int col);
 
 /* From-zone and to-zone of path p standing at (row, col) of the current level, by its
  * direction code: 1 below to above, 2 left to right, 3 the level below to this cell, 4-6
- * the same reversed; any other code: none. */
-void SetPathZones(FlowPath *p, int row, int col);
+ * the same reversed; any other code: none. A drawing that puts one zone on both sides (a
+ * path in a phantom zone over its own room, a wall between two cells of one room, the
+ * ambient on both sides) would make a path the reader refuses: the path then keeps the
+ * zones it had (none when those broke the rule too) and the result is 1; else 0. */
+int SetPathZones(FlowPath *p, int row, int col);
 
 /* A path's direction code from the wall at (row, col): a horizontal wall line 1 (4 with the
  * ambient above), a vertical one 2 (5 with the ambient to the right), no wall 3 (6 in the

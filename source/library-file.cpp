@@ -3,12 +3,14 @@
 // vectors while they resolve numbers), so the project stays whole whatever the file holds.
 #include "library-file.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "CUTILS.h"
+#include "Utils.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "nxt-stream.h"
@@ -347,6 +349,23 @@ int ReadLibraryFile(char *path, char *desc, int kind) {
 
 /* ---- writing --------------------------------------------------------------------------- */
 
+int LibraryPathForKind(char *path, int size, int kind) {
+  checkKind(kind);
+  std::string p = path;
+  // The extension: after the last dot of the last path piece.
+  size_t slash = p.find_last_of("/\\"), dot = p.rfind('.');
+  bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  std::string ext = hasExt ? p.substr(dot + 1) : "";
+  if (hasExt && EqualNoCase(ext.c_str(), LibraryExtensions[kind])) return 0;
+  bool otherKind = false;
+  for (const char *e : LibraryExtensions) otherKind = otherKind || (hasExt && EqualNoCase(ext.c_str(), e));
+  if (otherKind) p.erase(dot);
+  p += std::string(".") + LibraryExtensions[kind];
+  if ((int)p.size() >= size) return 1;
+  snprintf(path, (size_t)size, "%s", p.c_str());
+  return 0;
+}
+
 int WriteLibraryStream(FILE *f, const char *desc, int kind) {
   checkKind(kind);
   NamedList *l = Library.lists;
@@ -397,7 +416,7 @@ int WriteLibraryFile(const char *path, const char *desc, int kind) {
   }
   FILE *f = fopen(tmp, "w");
   if (!f) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open: ", tmp, "");
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open: ", tmp, ": ", strerror(errno), "");
     return 0;
   }
   resetErrors();
@@ -409,7 +428,7 @@ int WriteLibraryFile(const char *path, const char *desc, int kind) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Did not save library file because of errors: ", path, "");
     written = 0;
   } else if (fileReplace(tmp, path)) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not replace library file: ", path, "");
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not replace library file: ", path, ": ", strerror(errno), "");
     written = 0;
   }
   if (!written) remove(tmp);

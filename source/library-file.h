@@ -22,6 +22,12 @@ extern const char *const LibraryExtensions[LIBK_COUNT];
  * is never changed. A kind outside 0..5 is FATAL "Invalid filetype: ". */
 int ReadLibraryFile(char *path, char *desc, int kind);
 
+/* The name a library of the kind is saved under: a name without an extension, or with
+ * another library kind's extension ("ducts.LB5" for duct elements), gets the kind's own
+ * (".LB4"), which Browse requires to open it again; any other extension is kept and the
+ * kind's added after it. 0 done; 1 when the result does not fit size (path unchanged). */
+int LibraryPathForKind(char *path, int size, int kind);
+
 /* Writes the library side of the kind to path: into a temporary file beside path, every
  * write and the close checked, then put in place of path. 1 written; 0 after an ERROR naming
  * the file, with path as it was. A kind outside 0..5 is FATAL "Invalid filetype: ". */

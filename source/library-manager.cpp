@@ -232,6 +232,11 @@ static int saveAs(void *d) {
   char path[LIB_PATHLEN];
   snprintf(path, sizeof path, "%s", strcmp(Library.name, "(converted)") == 0 ? "" : Library.name);
   if (!managerPort.saveFileName || !managerPort.saveFileName(d, extension(), path, sizeof path)) return -1;
+  // Whatever was typed, the file gets the kind's extension: Browse opens no other.
+  if (LibraryPathForKind(path, (int)sizeof path, Library.kind)) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Library path too long: ", path, "");
+    return 0;
+  }
   return writeLibrary(d, path);
 }
 static int save(void *d) { return Library.path[0] ? writeLibrary(d, Library.path) : saveAs(d); }

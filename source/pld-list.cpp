@@ -1,6 +1,7 @@
 // pld-list: the path location list, the ".pld" file and the WPC location checks.
 #include "pld-list.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "error-trap.h"
 #include "find-item.h"
 #include "heap.h"
+#include "prj-file-util.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "show-message.h"
@@ -123,10 +125,13 @@ int WritePldFile(const RunControl *rc, int pressures, int species) {
     return 1;
   }
   char path[PRJ_PATHLEN * 2];
-  FILE *f = PathMerge(path, (int)sizeof path, ProjectDrive, ProjectFolder, ProjectName, ".pld") > 0 ? fopen(path, "w") : nullptr;
+  // A device, a FIFO or a folder of the file's name is never written through or removed.
+  bool named = PathMerge(path, (int)sizeof path, ProjectDrive, ProjectFolder, ProjectName, ".pld") > 0;
+  if (named && refuseNotRegularOutput(path)) return 2;
+  FILE *f = named ? fopen(path, "w") : nullptr;
   if (!f) {
     // Not the end of the editor: the check fails and the project stays open.
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open ", path, "");
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open ", path, ": ", strerror(errno), "");
     return 2;
   }
   float x0 = PLDlist->X, x1 = x0, y0 = PLDlist->Y, y1 = y0, z0 = PLDlist->Z, z1 = z0;

@@ -5,7 +5,9 @@
 // (common-src/C10toC20 .. C33toC34) reads is the measure of every line written here.
 #include "project-writer-old.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "UNITS.h"
 #include "editor-services.h"
@@ -75,11 +77,31 @@ static void refuseCtrlKinds(const IdxVec<ControlNode *> &nodes, int32_t count) {
       if (refusedCtrlKind(n->kind)) writeError("Invalid element type ", n->kind);
 }
 
+static const char *versionWord(int v) {
+  return v == PRJ_OLD_30 ? "3.0" : v == PRJ_OLD_24 ? "2.4c" : v == PRJ_OLD_21 ? "2.1" : v == PRJ_OLD_20 ? "2.0" : "1.0";
+}
+static const char *versionText(void) { return versionWord(ov); }
+
+/* The run control's extra values go into the older files' flag lines, whose fields are
+ * 16-bit: a value outside that range would be written as it is and then refused by the
+ * version's own reader (and by the upgrade back), so it fails the save by name. */
+static void checkExtraShorts(void) {
+  const int32_t *x = PrjRunControl.extra;
+  for (int i = 0; i < 15; i++)
+    if ((i < 5 || i > 8) && (x[i] < INT16_MIN || x[i] > INT16_MAX)) {   // the values the flag line holds
+      char text[96];
+      snprintf(text, sizeof text, "run control extra[%d] = %ld", i, (long)x[i]);
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Value that a ", versionText(), " project file cannot hold: ", text,
+                  "", "");
+    }
+}
+
 /* The flag line of 21 values that 2.x, 2.4c and 3.0 write in place of the current output,
  * density and extra lines; its last value is the version's own (2.x doDlg, else wpctrig). */
 static void flagLine21(FILE *f, int32_t last) {
   const RunControl *rc = &PrjRunControl;
   const int32_t *x = rc->extra;
+  checkExtraShorts();
   fprintf(f, " 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", rc->rzf, rc->rzm,
           rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP, rc->stackD, rc->dodMdt, x[9],
           x[10], x[11], x[12], x[13], x[14], last);
@@ -868,6 +890,7 @@ static void writeRunControl10(FILE *f) {
   fprintf(f, "%d %d %d %ld %ld %ld %d %d %ld\n", rc->date_st, rc->date_0, rc->date_1, (long)rc->time_st,
           (long)rc->time_0, (long)rc->time_1, rc->t_step, rc->t_list, (long)rc->t_scrn);
   const int32_t *x = rc->extra;
+  checkExtraShorts();
   fprintf(f, " %d %d %d %d %d %d %d %d %d %d %d 0 %d %d %d 0 %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n",
           rc->pfsave, rc->zfsave, rc->zcsave, rc->vol, rc->ach, rc->achBW, rc->cbw, rc->exp, rc->expBW, rc->age,
           rc->ageBW, rc->rzf, rc->rzm, rc->rz1, x[0], x[1], x[2], x[3], x[4], rc->cnvgSS, rc->densZP,
@@ -1150,6 +1173,74 @@ void WriteProjectFileVersion(FILE *f, int version) {
     case PRJ_OLD_10: writeFile10(f); break;
     default: errorReport(ERROR_SEV, __FILE__, __LINE__, "Unknown project version", ""); break;
   }
+}
+
+/* ---- what an older file cannot hold ------------------------------------------------------------ */
+
+/* Items of a placed list that match. */
+template <class T, class F> static int32_t countItems(const PrjList<T> &l, F &&match) {
+  int32_t n = 0;
+  for (int32_t i = 1; i <= l.count; i++)
+    if (const T *x = slot(l.vec, i))
+      if (match(x)) n++;
+  return n;
+}
+
+std::string VersionLosses(int version) {
+  const RunControl &rc = PrjRunControl;
+  struct Loss {
+    int upTo;   // lost by this version and the older ones
+    int32_t n;
+    const char *what;
+  };
+  int32_t cdvf = countItems(ZnLst, [](const Zone *z) { return z->cdvf != 0; }) +
+                 countItems(PthLst, [](const FlowPath *p) { return p->cdvf != 0; }) +
+                 countItems(JctLst, [](const Junction *j) { return j->cdvf != 0; }) +
+                 countItems(DctLst, [](const DuctSegment *d) { return d->cdvf != 0; }) +
+                 countItems(CssLst, [](const SourceSink *s) { return s->cdvf != 0; });
+  for (int32_t i = 1; i <= PxLst.count; i++)
+    if (const Exposure *x = slot(PxLst.vec, i))
+      for (const OccGeneration *g = x->gens; g; g = g->next) cdvf += g->cdvf != 0;
+  int32_t kuv = 0;
+  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) kuv += reinterpret_cast<Species *>(r)->Kuv != 0.0f;
+  int32_t cfd = countItems(ZnLst, [](const Zone *z) { return z->cfdName[0] != 0; }) +
+                countItems(PthLst, [](const FlowPath *p) { return p->cfdName[0] != 0; }) +
+                countItems(CssLst, [](const SourceSink *s) { return s->cfdName[0] != 0; });
+  int32_t colours = countItems(ZnLst, [](const Zone *z) { return z->clr > 39; }) +
+                    countItems(JctLst, [](const Junction *j) { return j->clr > 39; }) +
+                    countItems(DctLst, [](const DuctSegment *d) { return d->clr > 39; });
+  const Loss losses[] = {
+      {PRJ_OLD_30, mf_solver_of(rc.mf_solver) == MfSolver::Cvode, "CVODE choice of the contaminant solver (run control)"},
+      {PRJ_OLD_21, mf_solver_of(rc.mf_solver) == MfSolver::ShortStep,
+       "short time step choice of the contaminant solver (run control)"},
+      {PRJ_OLD_21, rc.sim_1dd != 0, "one-dimensional duct setting of the run control"},
+      {PRJ_OLD_30, cdvf, "continuous values (CDVF) inputs of zones, paths, junctions, ducts, sources and occupants"},
+      {PRJ_OLD_30, kuv, "species UV deactivation constants (Kuv)"},
+      {PRJ_OLD_30, colours, "colours beyond the first 40 (drawn in the nearest of those)"},
+      {PRJ_OLD_24, rc.cfd != 0, "CFD setting of the run control"},
+      {PRJ_OLD_24, cfd, "CFD links of zones, paths and source/sinks"},
+      {PRJ_OLD_21, countItems(JctLst, [](const Junction *j) { return j->t != 0; }),
+       "duct terminal data (balance, areas, design flow, loss coefficients, filter)"},
+      {PRJ_OLD_21, countItems(ZnLst, [](const Zone *z) { return z->axs != 0; }), "one-dimensional zone data"},
+      {PRJ_OLD_21, countItems(CssLst, [](const SourceSink *s) {
+         return s->Xmin != 0 || s->Ymin != 0 || s->Hmin != 0 || s->Xmax != 0 || s->Ymax != 0 || s->Hmax != 0;
+       }), "source/sink placements within their zones"},
+      {PRJ_OLD_21, FltLst.count, "placed filters' loadings (a path or duct keeps only its filter element)"},
+      {PRJ_OLD_21, SELst.count, "control super elements"},
+      {PRJ_OLD_10, CtLst.count, "control nodes (the 1.0 file has no control network)"},
+  };
+  std::string text;
+  for (const Loss &l : losses)
+    if (version <= l.upTo && l.n > 0) text += "  " + std::to_string(l.n) + " " + l.what + "\n";
+  return text;
+}
+
+int ConfirmVersionLosses(int version, int (*askOkCancel)(const char *text)) {
+  std::string lost = VersionLosses(version);
+  if (lost.empty()) return 1;
+  std::string text = std::string("A ") + versionWord(version) + " project file cannot hold:\n" + lost +
+                     "These are left out of the file; the open project keeps them.";
+  return askOkCancel ? askOkCancel(text.c_str()) : 1;
 }
 
 /* ---- the save ---------------------------------------------------------------------------------- */

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 /* The versions, by their number times ten (2.4c: 24). */
 enum { PRJ_OLD_10 = 10, PRJ_OLD_20 = 20, PRJ_OLD_21 = 21, PRJ_OLD_24 = 24, PRJ_OLD_30 = 30 };
@@ -34,6 +35,15 @@ int CheckSave10(void);
 int CheckSave20(void);
 int CheckSave21(void);
 int CheckSaveText(int version, char *buf, int size);
+
+/* What the open project holds that a file of the version cannot, one line per kind with its
+ * count ("  2 duct terminal data (...)\n"); empty when the version holds it all. Kinds the
+ * version refuses outright (the feature checks, "Invalid element type ") are not listed. */
+std::string VersionLosses(int version);
+/* Before a save in the version: when something would be lost, askOkCancel is shown the NOTE
+ * "A <version> project file cannot hold:" with the list; its answer (1 OK: go on, 0 Cancel)
+ * is the result. 1 when nothing is lost (nothing asked). */
+int ConfirmVersionLosses(int version, int (*askOkCancel)(const char *text));
 
 /* A sketch colour (index into ColorTable, -1 none) as a 2.4c or 3.0 file holds it:
  * 0..39 unchanged, 40..139 the nearest of those, anything else -1. */

@@ -6,14 +6,17 @@
 #include "project-writer.h"
 
 #include <cstring>
+#include <string>
 
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
 #include "prj-afe.h"
+#include "prj-file-util.h"
 #include "prj-read.h"
 #include "project-pack.h"
 #include "project-writer-util.h"
+#include "sketch-icons.h"
 #include "string-util.h"
 #include "time-convert.h"
 
@@ -590,11 +593,29 @@ void ZoneRefs(const Zone *z, int32_t r[4]) {
   checkRef(r[3], 1, LevLst.count, "Invalid level number, zone ", z->nr);
 }
 
+void PathCellText(const FlowPath *p, char *out, int size) {
+  // The path's icon (a simple AHS icon holds the system's number, not a path's).
+  for (const Level *l = p->level ? p->level : LevFirst; l; l = p->level ? nullptr : l->next)
+    for (const SketchIcon *ic = l->icons; ic; ic = ic->next)
+      if (ic->nr == p->nr && ic->kind != IK_AHS && IconHas(ic->kind, ICON_PATH)) {
+        snprintf(out, (size_t)size, "level %s, row %d, column %d", l->name, ic->row, ic->col);
+        return;
+      }
+  snprintf(out, (size_t)size, "level %s, no icon", p->level ? p->level->name : "none");
+}
+
 void PathRefs(const FlowPath *p, int32_t r[9]) {
-  // The two zones are required: a path leads from somewhere to somewhere.
+  // A side with no zone (its room deleted, or none drawn) is written 0, which the editor
+  // reads back and the building check refuses before a run; the save names such paths.
   r[0] = zoneNr(p->from), r[1] = zoneNr(p->to);
-  checkRef(r[0], 1, ZnLst.count, "Invalid zone number, path ", p->nr, true);
-  checkRef(r[1], 1, ZnLst.count, "Invalid zone number, path ", p->nr, true);
+  checkRef(r[0], 0, ZnLst.count, "Invalid zone number, path ", p->nr, true);
+  checkRef(r[1], 0, ZnLst.count, "Invalid zone number, path ", p->nr, true);
+  // What the reader refuses is never written: a file that does not open again.
+  if (const char *fault = PathZonesFault(p->from, p->to)) {
+    char cell[128];
+    PathCellText(p, cell, (int)sizeof cell);
+    errorReport(ERROR_SEV, __FILE__, __LINE__, fault, fmtInt(p->nr), " (", cell, ")", "");
+  }
   r[2] = headNr(p->elem), r[3] = itemNr(p->filter), r[4] = headNr(p->wpf), r[5] = headNr(p->ahs);
   r[6] = headNr(p->sched), r[7] = itemNr(p->ctrl), r[8] = itemNr(p->level);
   checkRef(r[2], 0, AfeIdx ? AfeIdx.count() : 0, "Invalid flow element number, path ", p->nr);
@@ -886,11 +907,31 @@ void WriteProjectFile(FILE *f) {
   fprintf(f, "* end project file.\n");
 }
 
+void NoteUnplacedPaths(void) {
+  std::string list;
+  int n = 0;
+  for (int32_t i = 1; i <= PthLst.count; i++) {
+    const FlowPath *p = slot(PthLst.vec, i);
+    if (!p || (p->from && p->to)) continue;
+    if (++n > 20) continue;   // counted, not listed
+    char cell[128];
+    PathCellText(p, cell, (int)sizeof cell);
+    list += "\n  path " + std::to_string(p->nr) + " (" + cell + ")";
+  }
+  if (!n) return;
+  if (n > 20) list += "\n  and " + std::to_string(n - 20) + " more";
+  errorReport(NOTE, __FILE__, __LINE__, "Saved with airflow paths tied to no zone on one side or both:",
+              list.c_str(), "\nDraw the zones beside them or delete them: the building check refuses them before a run.",
+              "");
+}
+
 static void statusText(const char *text) {
   if (ProjectStatusText) ProjectStatusText(text, 0);
 }
 
 int SaveThroughTemp(const char *path, void (*write)(FILE *f)) {
+  // A device or a FIFO of the target's name is refused before anything is written.
+  if (refuseNotRegularOutput(path)) return 1;
   char tmpPath[PRJ_PATHLEN];
   if (PathMerge(tmpPath, sizeof tmpPath, UserDataDrive, UserDataFolder, "PROJECT", ".TMP") < 0)
     return 1;
@@ -914,7 +955,14 @@ int SaveThroughTemp(const char *path, void (*write)(FILE *f)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Did not save project file because of errors", "");
     return 1;
   }
-  return fileCopy(tmpPath, path, errLogStream()) ? 2 : 0;
+  char reason[256];
+  if (fileCopyWhy(tmpPath, path, errLogStream(), reason, (int)sizeof reason)) {
+    // Nothing of the target was created or changed; the user is told why.
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", reason, "");
+    return 2;
+  }
+  NoteUnplacedPaths();
+  return 0;
 }
 
 int SaveProject(const char *path) {

@@ -44,8 +44,10 @@ void WriteExposures(FILE *f);
  * "PROJECT.TMP" in the user data folder (ERROR count reset before; a failed write or close
  * of the file is an ERROR), and only a file written without any ERROR is copied over path,
  * which fileCopy replaces whole or leaves as it was. 0 when path holds the new file; 1 when
- * nothing was copied ("Did not save project file because of errors"); 2 when the copy
- * failed. Changes no project flag. */
+ * nothing was copied ("Did not save project file because of errors", or path names a
+ * device, a FIFO or a folder: "Not a regular file, not written: "); 2 when the copy
+ * failed (ERROR "Could not save PATH: REASON"). After a save, a NOTE names the paths that
+ * are tied to no zone. Changes no project flag. */
 int SaveThroughTemp(const char *path, void (*write)(FILE *f));
 
 /* Pieces of the current file that the older versions' writers share: numbering of the
@@ -80,6 +82,13 @@ void PathRefs(const FlowPath *p, int32_t r[9]);
 void JunctionRefs(const Junction *j, int32_t r[6]);
 void DuctRefs(const DuctSegment *d, int32_t r[6]);
 void SourceSinkRefs(const SourceSink *s, int32_t r[4]);
+
+/* Where the user finds a path: "level NAME, row R, column C" of its icon on its level
+ * ("level NAME, no icon" when it has none). */
+void PathCellText(const FlowPath *p, char *out, int size);
+/* After a save: one NOTE naming, by their cells, the paths that have no zone on a side
+ * (nothing when there are none). */
+void NoteUnplacedPaths(void);
 
 /* Status bar hook for " Saving project file" (part 0); null: no status text. */
 extern void (*ProjectStatusText)(const char *text, int part);

@@ -14,6 +14,14 @@
 
 namespace {
 
+/* The NOTE of what the chosen version cannot hold: OK goes on, Cancel stops. */
+int askOkCancel(const char *text) {
+  int hid = HideFloatingStatus();
+  int r = MessageBoxA(GetFocus(), text, "NOTE", MB_OKCANCEL | MB_ICONINFORMATION);
+  if (hid) ShowFloatingStatus();
+  return r == IDOK;
+}
+
 struct SaveOldCommand {
   int id, version;
   int (*check)(void);
@@ -35,6 +43,8 @@ int cmdSaveOld(void *window, int id, int code) {
     if (r) return r;
   }
   if (c->check && c->check()) return 0;
+  // What the file would leave out is told before anything is chosen or written.
+  if (!ConfirmVersionLosses(c->version, askOkCancel)) return 0;
   char path[MAX_PATH], title[512];
   ProposedVersionPath(c->version, ProjectPath, path, (int)sizeof path, title, (int)sizeof title);
   if (!SaveFileDialog((HWND)window, path, (int)sizeof path, title, "PRJ")) return 0;

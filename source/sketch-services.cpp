@@ -396,7 +396,12 @@ static void pathOnLevel(FlowPath *p, int32_t n) {
 void RelinkPath(const ItemAt &at) {
   FlowPath *p = listed(PthLst, at.number);
   if (!p) return;
-  SetPathZones(p, at.row, at.col);
+  if (SetPathZones(p, at.row, at.col)) {
+    char text[160];
+    snprintf(text, sizeof text, "Path %d (level %s, row %d, column %d): the drawing puts one zone on both sides",
+             at.number, Levels.current ? Levels.current->name : "", at.row, at.col);
+    ShowMessage(NOTE, text, "; the path keeps the zones it had.", "");
+  }
   if (p->from != &AmbientZone && p->to != &AmbientZone) {
     // Wind reaches only a path to the ambient.
     p->wpf = nullptr;

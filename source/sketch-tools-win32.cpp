@@ -83,8 +83,7 @@ int cmdSaveBitmap(void *window, int, int) {
       errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough disk space to save the bitmap.", "");
     } else {
       SetCursor(LoadCursor(nullptr, IDC_WAIT));
-      if (!WriteDibFile(h, nullptr, static_cast<const uint8_t *>(pixels), path))
-        errorReport(WARNING, __FILE__, __LINE__, "File Not Saved.", "");
+      WriteDibFile(h, nullptr, static_cast<const uint8_t *>(pixels), path);   // a failure names the file and why
     }
   }
   DeleteObject(dib);

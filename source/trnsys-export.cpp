@@ -1,6 +1,7 @@
 // trnsys-export: the ".air" file of the TRNSYS Type 97 model.
 #include "trnsys-export.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -157,9 +158,11 @@ int WriteTrnsysFile(void) {
   char status[PRJ_PATHLEN + 32];
   snprintf(status, sizeof status, "Creating %s.AIR file", ProjectName);
   statusText(status);
-  FILE *f = fopen(temp, "w");
+  // A device, a FIFO or a folder of the file's name is never renamed over.
+  FILE *f = refuseNotRegularOutput(path) ? nullptr : fopen(temp, "w");
   if (!f) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not open TRNSYS file: ", path, "");
+    if (!existsNotRegular(path))
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not open TRNSYS file: ", path, ": ", strerror(errno), "");
     statusText("");
     return 1;
   }
@@ -253,10 +256,13 @@ int WriteTrnsysFile(void) {
   }
   fprintf(f, "\nend of: %s\n", path);
   bool written = !ferror(f);
-  if (fclose(f) != 0) written = false;
-  if (!written || fileReplace(temp, path) != 0) {
+  int why = written ? 0 : errno;
+  if (fclose(f) != 0 && written) written = false, why = errno;
+  if (written && fileReplace(temp, path) != 0) written = false, why = errno;
+  if (!written) {
     remove(temp);
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not write TRNSYS file: ", path, "");
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not write TRNSYS file: ", path, ": ",
+                why ? strerror(why) : "write failed", "");
     statusText("");
     return 1;
   }

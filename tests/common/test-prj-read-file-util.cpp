@@ -2,6 +2,8 @@
 // refuses to copy a file onto itself and never leaves a cut target.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -90,3 +92,59 @@ TEST(PrjFileCopy, PlainCopyKnowsTheSourceUnderAnotherName) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+/* An output that exists as a FIFO or (as root) a character device node is never written
+ * through, renamed over or removed: the copy refuses it with the reason, the node stays of
+ * its kind and no work file is left beside it. A regular target, a missing one and the
+ * folder-less name are told apart by existsNotRegular. */
+TEST(PrjFileCopy, ATargetThatIsNotARegularFileIsRefusedAndKept) {
+  fs::path dir = testScratchPath("filecopy-kinds");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string src = (dir / "a.prj").string();
+  writeFileBytes(src, "NorvelW 3.4.0.0 0\r\nbytes\r\n");
+  struct Case {
+    const char *name;
+    mode_t kind;
+  } cases[] = {{"fifo.prj", S_IFIFO}, {"device.prj", S_IFCHR}, {"folder.prj", S_IFDIR}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = (dir / c.name).string();
+    int made = c.kind == S_IFIFO  ? mkfifo(out.c_str(), 0600)
+               : c.kind == S_IFDIR ? mkdir(out.c_str(), 0700)
+                                   : mknod(out.c_str(), S_IFCHR | 0600, makedev(1, 3));
+    if (made != 0) {
+      EXPECT_EQ(c.kind, (mode_t)S_IFCHR) << "only the device node needs root";
+      continue;
+    }
+    EXPECT_EQ(existsNotRegular(out.c_str()), 1);
+    char reason[128] = "";
+    EXPECT_EQ(fileCopyWhy(src.c_str(), out.c_str(), nullptr, reason, (int)sizeof reason), 1);
+    EXPECT_STREQ(reason, "it is not a regular file");
+    ReportCapture capture;
+    EXPECT_EQ(refuseNotRegularOutput(out.c_str()), 1);
+    EXPECT_TRUE(capture.contains("Not a regular file, not written: " + out)) << capture.all;
+    struct stat st;
+    ASSERT_EQ(lstat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+    EXPECT_FALSE(fs::exists(out + ".new"));
+  }
+  EXPECT_EQ(existsNotRegular(src.c_str()), 0);
+  EXPECT_EQ(existsNotRegular((dir / "missing.prj").string().c_str()), 0);
+  EXPECT_EQ(refuseNotRegularOutput((dir / "missing.prj").string().c_str()), 0);
+  // A copy into a folder that does not exist fails with the system's reason.
+  char reason[128] = "";
+  EXPECT_EQ(fileCopyWhy(src.c_str(), (dir / "none" / "b.prj").string().c_str(), nullptr, reason, (int)sizeof reason), 1);
+  EXPECT_STREQ(reason, strerror(ENOENT));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+#endif

@@ -3,7 +3,9 @@
 // top level; then the save's check and the save; the written file read back must have every
 // path join the zones its icon stands between and every duct segment end at junctions of
 // its own level (the drawing decides, never the records' old pointers). A path left with no
-// zone on one side is refused by the save, by name.
+// zone on one side is saved so (0), named by its cell in a NOTE, and the file opens again;
+// a path whose drawing has one zone on both sides keeps the zones it had (the reader would
+// refuse the file otherwise).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,17 +66,22 @@ protected:
     StoreLevelIcons(Levels.current);
     std::string out = testScratchPath(name);
     capture.all.clear();
+    bool unplaced = false;
+    for (int32_t i = 1; i <= PthLst.count; i++)
+      if (PthLst.vec[i] && (!PthLst.vec[i]->from || !PthLst.vec[i]->to)) unplaced = true;
     if (SaveProject(out.c_str()) != 0) {
-      // A path beside the deleted zone leads nowhere now, and a pasted junction over no
-      // upward junction is undefined: the save refuses what leads nowhere, by name,
-      // instead of tying it to another item.
-      EXPECT_TRUE(capture.all.find("Invalid zone number, path ") != std::string::npos ||
-                  capture.all.find("Invalid junction number, duct ") != std::string::npos)
-          << capture.all;
+      // A pasted junction over no upward junction is undefined: the save refuses it by
+      // name instead of tying it to another item. A path is never the reason.
+      EXPECT_TRUE(capture.all.find("Invalid junction number, duct ") != std::string::npos) << capture.all;
+      EXPECT_EQ(capture.all.find(", path "), std::string::npos) << capture.all;
       EXPECT_FALSE(fs::exists(out));
       return;
     }
+    EXPECT_EQ(capture.all.find("NOTE Saved with airflow paths tied to no zone") != std::string::npos, unplaced)
+        << capture.all;
+    capture.all.clear();
     ASSERT_TRUE(open(out)) << capture.all;
+    EXPECT_EQ(capture.all.find("ERROR"), std::string::npos) << capture.all;
     int paths = 0;
     for (Level *l = LevFirst; l; l = l->next) {
       SetCurrentLevel(l);
@@ -95,8 +102,13 @@ protected:
             case 5: from = sideZone(s, r, c + 1), to = sideZone(s, r, c - 1); break;
             case 6: from = sideZone(s, r, c), to = l->prev ? sideZone(b, r, c) : 0; break;
             }
-            EXPECT_EQ(zoneNr(p->from), from) << name << " level " << l->nr << " path " << n;
-            EXPECT_EQ(zoneNr(p->to), to) << name << " level " << l->nr << " path " << n;
+            if (from != 0 && from == to) {
+              // One zone on both sides: the zones it had, never that one twice.
+              EXPECT_TRUE(p->from != p->to || !p->from) << name << " level " << l->nr << " path " << n;
+            } else {
+              EXPECT_EQ(zoneNr(p->from), from) << name << " level " << l->nr << " path " << n;
+              EXPECT_EQ(zoneNr(p->to), to) << name << " level " << l->nr << " path " << n;
+            }
             paths++;
           } else if (k == 0 && s.ducts(r, c) >= IK_SEGMENT_UP && s.ducts(r, c) <= IK_SEGMENT_LEFT) {
             const DuctSegment *d = DctLst.vec[n];
@@ -148,6 +160,36 @@ TEST_F(ItemLinks, EachLevelPastedOnANewTopLevelIsTiedToItsOwnZonesAndJunctions) 
       expectSavedTiedToDrawing("level-pasted-" + std::to_string(i) + "-" + p.filename().string());
     }
   }
+}
+
+/* Open, the save's check, Save, open again: whatever a save writes opens again without an
+ * ERROR. full.prj and the older-version fixtures draw paths whose two sides the relink
+ * finds in one zone (or the ambient on both): the relink leaves those paths' zones as
+ * they were and names them in a NOTE, on the reader's own rule. */
+TEST_F(ItemLinks, OpenCheckSaveAlwaysWritesAFileThatOpensAgain) {
+  std::vector<fs::path> files = {fs::path(NV_FIXTURES) / "full.prj"};
+  for (const char *v : {"1.0", "2.0", "2.1", "2.2", "2.3", "2.4", "3.0", "3.1", "3.2", "3.3"})
+    files.push_back(fs::path(NV_FIXTURES) / (std::string("upgrade-") + v + ".prj"));
+  int kept = 0;
+  for (const fs::path &p : files) {
+    SCOPED_TRACE(p.filename().string());
+    // An old file is upgraded beside the scratch copy, never beside the fixture.
+    fs::path copy = testScratchPath("reopen-in-" + p.filename().string());
+    fs::copy_file(p, copy, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(open(copy)) << capture.all;
+    capture.all.clear();
+    ASSERT_EQ(BuildingCheck(0), 0) << capture.all;
+    if (capture.all.find("the drawing puts one zone on both sides") != std::string::npos) kept++;
+    for (int32_t i = 1; i <= PthLst.count; i++)
+      if (const FlowPath *path = PthLst.vec[i]) EXPECT_EQ(PathZonesFault(path->from, path->to), nullptr) << i;
+    StoreLevelIcons(Levels.current);
+    std::string out = testScratchPath("reopen-" + p.filename().string());
+    ASSERT_EQ(SaveProject(out.c_str()), 0) << capture.all;
+    capture.all.clear();
+    ASSERT_TRUE(open(out)) << capture.all;
+    EXPECT_EQ(capture.all.find("ERROR"), std::string::npos) << capture.all;
+  }
+  EXPECT_GT(kept, 0);  // the case is met: some fixture draws such a path
 }
 
 TEST_F(ItemLinks, ATerminalsDuctAreaFollowsItsDuctAtTheRelink) {

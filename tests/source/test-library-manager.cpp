@@ -4,6 +4,9 @@
 // close (asked after only a description change; a failed write keeps the dialog open).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,6 +205,44 @@ TEST_F(LibraryManagerTest, AConvertedLibraryIsUnnamedAndABadOneLeavesNothing) {
     EXPECT_TRUE(cap.contains("Invalid library file extension: LB3")) << cap.all;
   }
   EXPECT_EQ(ManagerClose(nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+/* Save As gives the file the kind's extension whatever was typed, so that Browse opens it
+ * again: a duct element library typed "ducts.LB5" (the controls' extension) is written as
+ * "ducts.LB4". */
+TEST_F(LibraryManagerTest, SaveAsWritesTheKindsExtensionThatBrowseOpens) {
+  struct Case {
+    const char *typed, *written;
+  } cases[] = {{"ducts.LB5", "ducts.LB4"}, {"ducts", "ducts.LB4"}, {"ducts.lb4", "ducts.lb4"},
+               {"ducts.v2", "ducts.v2.LB4"}, {"dir.x/ducts", "dir.x/ducts.LB4"}};
+  for (const Case &c : cases) {
+    char path[LIB_PATHLEN];
+    snprintf(path, sizeof path, "%s", c.typed);
+    EXPECT_EQ(LibraryPathForKind(path, (int)sizeof path, LIBK_DUCT_ELEMENTS), 0);
+    EXPECT_STREQ(path, c.written);
+  }
+  open(LIB_DUCT_ELEMENTS);
+  fake.savePath = testScratchPath("ducts.LB5");
+  std::remove(fake.savePath.c_str());
+  ManagerCommand(nullptr, IDC_LIB_SAVE_AS);
+  EXPECT_FALSE(fileExists(fake.savePath));
+  std::string written = testScratchPath("ducts.LB4");
+  ASSERT_TRUE(fileExists(written));
+  EXPECT_EQ(fake.text[IDC_LIB_FILE_NAME], "ducts.LB4");
+  ReportCapture cap;
+  fake.openPath = written;
+  ManagerCommand(nullptr, IDC_LIB_BROWSE);
+  EXPECT_EQ(cap.count("ERROR"), 0) << cap.all;
+  EXPECT_EQ(Library.loaded, 1);
+  EXPECT_EQ(fake.text[IDC_LIB_FILE_NAME], "ducts.LB4");
+  // A folder that cannot be written: the file and the system's reason.
+  fake.savePath = testScratchPath("no-folder/ducts.LB4");
+  ManagerCommand(nullptr, IDC_LIB_SAVE_AS);
+  EXPECT_TRUE(cap.contains("ERROR Failed to open: " + fake.savePath + ".tmp: " + strerror(ENOENT))) << cap.all;
 }
 
 }  // namespace

@@ -154,17 +154,23 @@ TEST_F(Paths, DefaultsFollowTheWallsAndZonesAround) {
     EXPECT_EQ(p.elem, nullptr);
     EXPECT_EQ(p.f, 0);
   }
-  // With a level below, a floor path joins the zone of the same cell there.
-  Zone *below = room;
+  // With a level below, a floor path joins the zone of the same cell there (another zone:
+  // a path from a zone to itself is none the reader takes, and the path keeps no zone).
+  Zone *below = record(ZnLst, "ZnLst");
   levelAbove();
   SetWalls(twoRoomWalls);
   setZones(twoRoomZones);
-  SketchGrid.below.zones(4, 5) = 1;
+  SketchGrid.below.zones(4, 5) = below->nr;
   FlowPath p;
   DefaultPathAt(&p, 4, 5);
   EXPECT_EQ(p.dir, 3);
   EXPECT_EQ(p.from, below);
   EXPECT_EQ(p.to, room);
+  SketchGrid.below.zones(4, 5) = room->nr;
+  FlowPath self;
+  DefaultPathAt(&self, 4, 5);
+  EXPECT_EQ(self.from, nullptr);
+  EXPECT_EQ(self.to, nullptr);
 }
 
 TEST_F(Paths, FanIconsByDirectionAndTheElementFollows) {

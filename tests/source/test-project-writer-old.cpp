@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "editor-services.h"
 #include "error-trap.h"
@@ -357,6 +358,91 @@ TEST_F(OldWriterTest, ABrokenWeekScheduleFails10AndKeepsTheTarget) {
   EXPECT_TRUE(reports.contains("Bad week-schedule: Week")) << reports.all;
   EXPECT_EQ(reports.count("FATAL"), 0);
   EXPECT_EQ(readFileBytes(path), "kept\n");
+}
+
+}  // namespace
+
+namespace {
+
+/* An extra value of the run control goes into a 16-bit field of every older file's flag
+ * line: one that field cannot hold fails the save by name (the version's own reader, and
+ * the upgrade back, would refuse the file), and the target stays as it was. The limits
+ * themselves pass. */
+TEST_F(OldWriterTest, AnExtraValueAnOlderFileCannotHoldFailsTheSaveByName) {
+  struct Case {
+    int version;
+    const char *word;
+    int index;
+    int32_t value;
+    int status;
+  } cases[] = {{PRJ_OLD_21, "2.1", 0, 2147483647, 1}, {PRJ_OLD_30, "3.0", 12, -40000, 1},
+               {PRJ_OLD_24, "2.4c", 4, 32768, 1},     {PRJ_OLD_10, "1.0", 9, -2147483647 - 1, 1},
+               {PRJ_OLD_21, "2.1", 0, 32767, 0},      {PRJ_OLD_30, "3.0", 14, -32768, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " extra[" + std::to_string(c.index) + "] " + std::to_string(c.value));
+    read(small24());
+    PrjRunControl.extra[c.index] = c.value;
+    ReportCapture reports;
+    std::string w;
+    EXPECT_EQ(save(c.version, &w, c.word), c.status) << reports.all;
+    std::string named = std::string("Value that a ") + c.word + " project file cannot hold: run control extra[" +
+                        std::to_string(c.index) + "] = " + std::to_string(c.value);
+    EXPECT_EQ(reports.contains(named), c.status == 1) << reports.all;
+    if (c.status) EXPECT_TRUE(w.empty());
+    resetPrjData();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+/* Before an older file is written, the user is told what it cannot hold, by kind and
+ * count, and may stop: corridor-duct's two terminals in 2.1 (a path flow moved a
+ * thousandfold after the upgrade back without them), tracer-cvode's CVODE choice in 3.0.
+ * The current-version data of a file that holds them all asks nothing. */
+TEST_F(OldWriterTest, WhatAnOlderFileCannotHoldIsToldBeforeTheSave) {
+  struct Case {
+    const char *example;
+    int version;
+    const char *line;   // "" when nothing is lost
+  } cases[] = {
+      {"corridor-duct.prj", PRJ_OLD_21, "  2 duct terminal data (balance, areas, design flow, loss coefficients, filter)\n"},
+      {"corridor-duct.prj", PRJ_OLD_21, "  1 short time step choice of the contaminant solver (run control)\n"},
+      {"corridor-duct.prj", PRJ_OLD_24, ""},
+      {"tracer-cvode.prj", PRJ_OLD_30, "  1 CVODE choice of the contaminant solver (run control)\n"},
+      {"tracer-cvode.prj", PRJ_OLD_21, "  1 CVODE choice of the contaminant solver (run control)\n"},
+  };
+  static std::vector<std::string> asked;
+  static int answer;
+  auto ask = [](const char *text) {
+    asked.push_back(text);
+    return answer;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.example) + " " + std::to_string(c.version));
+    read(readFileBytes(std::string(NV_EXAMPLES) + "/" + c.example));
+    std::string lost = VersionLosses(c.version);
+    asked.clear();
+    answer = 0;
+    if (!c.line[0]) {
+      EXPECT_EQ(lost, "");
+      EXPECT_EQ(ConfirmVersionLosses(c.version, ask), 1);
+      EXPECT_TRUE(asked.empty());
+    } else {
+      EXPECT_NE(lost.find(c.line), std::string::npos) << lost;
+      EXPECT_EQ(ConfirmVersionLosses(c.version, ask), 0);   // Cancel stops
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].rfind(std::string("A ") + (c.version == PRJ_OLD_30 ? "3.0" : "2.1") +
+                                   " project file cannot hold:\n",
+                               0),
+                0u)
+          << asked[0];
+      answer = 1;
+      EXPECT_EQ(ConfirmVersionLosses(c.version, ask), 1);   // OK goes on
+    }
+    resetPrjData();
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // that gives the same records and a second write byte for byte the first.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +18,12 @@
 #include "prj-read.h"
 #include "prj-text.h"
 #include "project-writer.h"
+#include "sketch-icons.h"
 #include "test-support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -178,13 +185,38 @@ TEST_F(WriterTest, AnEmptyListSlotIsAnErrorThatAbandonsTheSave) {
 }
 
 TEST_F(WriterTest, RequiredReferencesFailTheSaveOthersAreWrittenZero) {
-  ASSERT_EQ(readProjectText("refs.prj", projectText({})), 0);
-  PthLst.vec[2]->from = nullptr;   // a path needs both zones
+  // A path whose zone was deleted is saved tied to no zone (0), named by its cell in a
+  // NOTE, and the file opens again; a path from a zone to itself, which the reader
+  // refuses, fails the save by its number and cell.
+  std::string icons = levels({{{IK_PATH, 7, 5, 2}}});
+  ASSERT_EQ(readProjectText("refs.prj", projectText({{"levels plus icon data", icons}})), 0);
+  PthLst.vec[2]->from = nullptr;
   ReportCapture reports;
   std::string w;
-  EXPECT_EQ(saveProjectAs("refs-out.prj", &w), 1);
-  EXPECT_TRUE(reports.contains("Invalid zone number, path 2"));
+  EXPECT_EQ(saveProjectAs("refs-out.prj", &w), 0) << reports.all;
+  EXPECT_EQ(reports.count("ERROR"), 0) << reports.all;
+  EXPECT_TRUE(reports.contains("NOTE Saved with airflow paths tied to no zone")) << reports.all;
+  EXPECT_TRUE(reports.contains("path 2 (level L1, row 5, column 7)")) << reports.all;
+  EXPECT_NE(w.find("\n   2    0   0   2 "), std::string::npos) << sectionOf(w, "flow paths");
   resetPrjData();
+  EXPECT_EQ(readProjectText("refs-out.prj", w), 0) << reports.all;
+  resetPrjData();
+  struct SelfCase {
+    const char *name;
+    bool ambient;
+  } selfCases[] = {{"room to itself", false}, {"ambient to ambient", true}};
+  for (const SelfCase &c : selfCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(readProjectText("self.prj", projectText({{"levels plus icon data", icons}})), 0);
+    FlowPath *p = PthLst.vec[2];
+    p->from = p->to = c.ambient ? &AmbientZone : p->to;
+    reports.all.clear();
+    writeScratchFile("self-out.prj", "before\n");
+    EXPECT_EQ(saveProjectAs("self-out.prj", &w), 1);
+    EXPECT_TRUE(reports.contains("Path from a zone to itself, path 2 (level L1, row 5, column 7)")) << reports.all;
+    EXPECT_EQ(w, "before\n");
+    resetPrjData();
+  }
   ASSERT_EQ(readProjectText("refs2.prj", projectText({})), 0);
   JctLst.vec[1]->zone = nullptr;   // a junction's zone may be absent: 0
   ASSERT_EQ(saveProjectAs("refs2-out.prj", &w), 0);
@@ -326,6 +358,32 @@ TEST_F(WriterTest, ACopyThatFailsLeavesTheProjectModified) {
   EXPECT_EQ(ProjectModified, 1);
   EXPECT_EQ(std::string(ProjectPath), before);
   EXPECT_FALSE(fileExists(testScratchPath("no-such-folder/copy-out.prj")));
+  // The user is told which file and why.
+  EXPECT_TRUE(quiet.contains("ERROR Could not save " + testScratchPath("no-such-folder/copy-out.prj") + ": " +
+                             strerror(ENOENT)))
+      << quiet.all;
 }
+
+#ifndef _WIN32
+/* A FIFO of the target's name is refused before anything is written: it stays a FIFO
+ * (nothing opened it: the save would wait for a reader), no work file is left beside it,
+ * and every version's save says so. */
+TEST_F(WriterTest, ATargetThatIsAFifoIsRefusedAndKept) {
+  ASSERT_EQ(readProjectText("fifo.prj", projectText({})), 0);
+  std::string out = testScratchPath("fifo-out.prj");
+  std::remove(out.c_str());
+  ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+  ReportCapture reports;
+  std::string before = ProjectPath;
+  EXPECT_EQ(SaveProject(out.c_str()), 1);
+  EXPECT_TRUE(reports.contains("ERROR Not a regular file, not written: " + out)) << reports.all;
+  EXPECT_EQ(std::string(ProjectPath), before);
+  struct stat st;
+  ASSERT_EQ(lstat(out.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(fileExists(out + ".new"));
+  std::remove(out.c_str());
+}
+#endif
 
 }  // namespace

@@ -4,7 +4,8 @@
 // IN is read as the editor opens a project; the save goes through "PROJECT.TMP" in a user
 // data folder of the tool's own (removed at exit). Exit status 0 when OUT was written; 1
 // when the read failed, the check refused the project or the save failed (OUT then exactly
-// as before); 2 on misuse. Messages go to stderr.
+// as before); 2 on misuse. Messages go to stderr, with the NOTE of what the version cannot
+// hold (the tool goes on as the editor's OK does).
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,12 @@
 #include "project-writer-old.h"
 #include "sketch-grid.h"
 #include "tool-folder.h"
+
+/* What the version leaves out, told as the editor's NOTE tells it; the tool goes on as OK. */
+static int noteAndGoOn(const char *text) {
+  fprintf(stderr, "NOTE %s\n", text);
+  return 1;
+}
 
 int main(int argc, char **argv) {
   static const struct {
@@ -40,7 +47,8 @@ int main(int argc, char **argv) {
   editor_core_hooks_install();
   AllocSketchArrays();
   int status = 1;
-  if (ReadProjectFile(argv[2]) && !(versions[pick].check && versions[pick].check()))
+  if (ReadProjectFile(argv[2]) && !(versions[pick].check && versions[pick].check()) &&
+      ConfirmVersionLosses(versions[pick].version, noteAndGoOn))
     status = SaveProjectVersion(versions[pick].version, argv[3]) == 0 ? 0 : 1;
   FreeProjectData();
   FreeSketchArrays();

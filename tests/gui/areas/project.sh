@@ -42,6 +42,13 @@ run save-as save-as-written.scn "$APP"
 if [ -s "$DATA/saved.prj" ] && grep -q "saved.prj" "$APP/$USERDIR/Projects.txt"; then ok
 else fail "save-as: no saved.prj, or not in Projects.txt"; fi
 
+# A zone deleted beside its paths saves with those paths tied to no zone (0 on that side)
+# and opens again; a Save As to an unwritable folder is an ERROR and writes nothing.
+cp "$EXAMPLE" "$DATA/house.prj"
+run save-unplaced save-unplaced.scn "$WORK/appdata-save-unplaced"
+if tr -d '\r' <"$DATA/house.prj" | awk '$1 == 14 && NF > 20 && $3 > 0 && $4 == 0 {found = 1} END {exit !found}'; then ok
+else fail "save-unplaced: path 14 of the saved house.prj is not from a zone to no zone"; fi
+
 # A new project drawn and saved opens again as it was saved: its sketch line, the drawing
 # (every layer of the dump after the save against the dump after the reopening) and the
 # records (the reopened project saved again gives the same file).
