@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "contaminants.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
@@ -926,6 +927,7 @@ int SaveProject(const char *path) {
   ProjectModified = 0;
   PlacedItemsModified = 0;
   ProjectConverted = 0;
+  ContaminantsWritten();   // the file's columns are now the contaminant order
   char target[PRJ_PATHLEN];
   snprintf(target, sizeof target, "%s", path);   // path may be ProjectPath itself
   snprintf(ProjectPath, sizeof ProjectPath, "%s", target);

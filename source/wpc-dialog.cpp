@@ -27,6 +27,8 @@ namespace {
 
 RunControl &rc() { return *WpcDlg.rc; }
 bool isNull(const char *s) { return !s[0] || strcmp(s, "null") == 0; }
+/* A file name as the dialog shows it: "null" (no file) shows as nothing. */
+const char *shownName(const char *s) { return isNull(s) ? "" : s; }
 
 void showReal(void *d, int id, float *v, int16_t unit, int kind) {
   RealEdit e{dlgItem(d, id), v, unit, (int16_t)kind};
@@ -130,8 +132,8 @@ void WpcDialogOpen(void *d, RunControl *copy) {
     fieldSet(dlgItem(d, IDC_WPC_DESC), copy->wpcDesc);
   }
   fieldSet(dlgItem(d, IDC_WPC_NAME), WpcDlg.wpcName);
-  fieldSet(dlgItem(d, IDC_WPC_EWC), copy->ewcFile);
-  fieldSet(dlgItem(d, IDC_WPC_CONVERTER), WpcDlg.converter);
+  fieldSet(dlgItem(d, IDC_WPC_EWC), shownName(copy->ewcFile));
+  fieldSet(dlgItem(d, IDC_WPC_CONVERTER), shownName(WpcDlg.converter));
   showPlace(d);
   fFillUnitsCombo(dlgItem(d, IDC_WPC_REF_UNIT), UNIT_LENGTH, UnitNameList(UNIT_LENGTH),
                   UnitName(UNIT_LENGTH, ShownUnitIndex(UNIT_LENGTH, copy->uXref)));
@@ -190,7 +192,7 @@ void WpcDialogChoice(void *d, int id) {
 void WpcDialogChosen(void *d, int id, const char *path) {
   char *target = id == IDC_WPC_NAME ? WpcDlg.wpcName : id == IDC_WPC_EWC ? rc().ewcFile : WpcDlg.converter;
   snprintf(target, 256, "%s", path);
-  fieldSet(dlgItem(d, id), target);
+  fieldSet(dlgItem(d, id), id == IDC_WPC_NAME ? target : shownName(target));
 }
 
 void WpcDialogCommand(void *d, int id) {
