@@ -118,7 +118,7 @@ TEST_F(SimFile, ConcentrationsAreReadInTheColumnsOfTheFileThatWasRun) {
     if (c.co2Column == 0) {
       std::string written;
       ASSERT_EQ(saveProjectAs("simp.prj", &written), 0);
-      EXPECT_NE(written.find(" 1  7.000e-04  2.000e-09"), std::string::npos) << written;   // CO2 first now
+      EXPECT_NE(written.find("   2  7.000e-04  2.000e-09"), std::string::npos) << written;   // CO2 first now
     }
     write(transient(10, 0, 10, 86400));
     ASSERT_EQ(OpenSimFile("simp", 1), 0);
