@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "contaminant-order.h"
 #include "prj-afe.h"
 #include "prj-read-util.h"
 #include "wind-fit.h"
@@ -31,6 +32,57 @@ int32_t prjSpeciesIndex(const Species *sp) {
   for (int32_t k = 0; sp && k < nctm; k++)
     if (Ctm[k] == sp) return k;
   return nctm;
+}
+
+std::vector<Species *> prjContaminantOrder(const NamedList *species) {
+  std::vector<Species *> nonTrace, trace;
+  for (NamedRecord *r = species ? species->first : nullptr; r; r = r->next) {
+    Species *sp = reinterpret_cast<Species *>(r);
+    if (!sp->s) continue;
+    if (!sp->t) {
+      trace.push_back(sp);
+      continue;
+    }
+    size_t at = 0;
+    while (at < nonTrace.size() && nonTrace[at]->CCdef >= sp->CCdef) at++;
+    nonTrace.insert(nonTrace.begin() + (ptrdiff_t)at, sp);
+  }
+  nonTrace.insert(nonTrace.end(), trace.begin(), trace.end());
+  return nonTrace;
+}
+
+/* One table of nctm values put in the new column order (from[k]: its old column). */
+static void reorderColumns(float *values, const std::vector<int32_t> &from) {
+  if (!values) return;
+  std::vector<float> old(values, values + from.size());
+  for (size_t k = 0; k < from.size(); k++) values[k] = old[(size_t)from[k]];
+}
+
+void prjOrderContaminants(void) {
+  CtmFileOrder.assign(Ctm ? Ctm.at(0) : nullptr, Ctm ? Ctm.at(0) + nctm : nullptr);
+  if (nctm <= 0) return;
+  std::vector<Species *> order = prjContaminantOrder(&SpcsLst.sorted);
+  if ((int32_t)order.size() != nctm) return;
+  std::vector<int32_t> from(order.size());
+  bool same = true;
+  for (size_t k = 0; k < order.size(); k++) {
+    from[k] = prjSpeciesIndex(order[k]);
+    if (from[k] >= nctm) return;   // a simulated species the line leaves out
+    if (from[k] != (int32_t)k) same = false;
+  }
+  if (same) return;
+  reorderColumns(AmbientZone.CC0, from);
+  for (int32_t i = 1; i <= ZnLst.count; i++)
+    if (ZnLst.vec[i]) reorderColumns(ZnLst.vec[i]->CC0, from);
+  for (int32_t i = 1; i <= JctLst.count; i++)
+    if (JctLst.vec[i]) reorderColumns(JctLst.vec[i]->CC0, from);
+  for (int32_t i = 1; i <= PxLst.count; i++)
+    if (PxLst.vec[i]) reorderColumns(PxLst.vec[i]->expos, from);
+  CtmH2O = -1;
+  for (int32_t k = 0; k < nctm; k++) {
+    Ctm[k] = order[(size_t)k];
+    if (strcmp(Ctm[k]->head.name, "H2O") == 0) CtmH2O = k;
+  }
 }
 
 /* Engine: vector lo..hi of the pool (null view when empty or refused). */

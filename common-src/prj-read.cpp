@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "contaminant-order.h"
 #include "prj-afe.h"
 #include "prj-file-util.h"
 #include "prj-read-util.h"
@@ -55,6 +56,7 @@ Level *LevFirst, *LevLast;
 int32_t nctm;
 IdxVec<Species *> Ctm;
 int32_t CtmH2O = -1;
+std::vector<Species *> CtmFileOrder;
 BlockPool *CBlock;
 
 /* The ambient zone: number -1, named "ambt"; its CC0 is set by the species section. */
@@ -173,6 +175,7 @@ void resetPrjData(void) {
   if (Ctm) Ctm = free_v(Ctm, "Ctm");
   nctm = 0;
   CtmH2O = -1;
+  CtmFileOrder.clear();
   if (CBlock) CBlock = blk_free(CBlock, "cblock");
   if (PrjPool) PrjPool = blk_free(PrjPool, "block");
   freeOwnPools();
@@ -226,6 +229,7 @@ struct PrjDataSet {
   int32_t nctm = 0;
   IdxVec<Species *> ctm;
   int32_t ctmH2O = -1;
+  std::vector<Species *> ctmFile;
   BlockPool *cblock = nullptr;
   Zone ambient = ambientZone();
   int32_t cfdZones = 0;
@@ -274,6 +278,7 @@ void prjSwapData(PrjDataSet *s) {
   swap(s->nctm, nctm);
   swap(s->ctm, Ctm);
   swap(s->ctmH2O, CtmH2O);
+  swap(s->ctmFile, CtmFileOrder);
   swap(s->cblock, CBlock);
   swap(s->ambient, AmbientZone);
   swap(s->cfdZones, CfdZoneCount);
@@ -780,6 +785,7 @@ static int readPrjBody(const char *path, const char *readPath) {
   }
   if (prjErrors()) prjNoteErrorLine(nxtFirstBadLine ? nxtFirstBadLine : nxtLineNo());
   nxtClose();
+  if (!PRJ_ENGINE && !prjErrors()) prjOrderContaminants();
 
   if (PRJ_ENGINE && prjErrors())
     errorReport(FATAL, __FILE__, __LINE__, "Project file errors must be fixed.", "");

@@ -40,7 +40,7 @@ extern PrjList<Exposure> PxLst;
 extern PrjList<Note> NtLst;
 extern Level *LevFirst, *LevLast;     // the level chain in file order
 
-/* Contaminants: nctm simulated species in the order of the contaminants line. */
+/* Contaminants: nctm simulated species, in the editor in contaminant order (contaminant-order.h). */
 extern int32_t nctm;
 extern IdxVec<Species *> Ctm;         // 0..nctm-1
 extern int32_t CtmH2O;                // index of "H2O" in Ctm, -1 when none

@@ -7,41 +7,28 @@
 #include <cstring>
 #include <vector>
 
+#include "contaminant-order.h"
 #include "error-trap.h"
 #include "show-message.h"
 
 static IdxVec<Species *> tmpList;   // "ctm": 0..capacity-1
-// A contaminant's record was deleted since the last rebuild: the array's addresses no
-// longer tell whether it changed.
-static bool contaminantRemoved;
+// Contaminants whose records were deleted since the last rebuild: a record may come back
+// as another species, which must not take over the deleted one's values.
+static std::vector<const Species *> removedContaminants;
 int32_t ContaminantsRebuilt;
 
 void ContaminantRemoved(const Species *sp) {
   for (int32_t k = 0; Ctm && k < nctm; k++)
-    if (Ctm[k] == sp) contaminantRemoved = true;
+    if (Ctm[k] == sp) removedContaminants.push_back(sp);
+}
+
+void ContaminantsWritten(void) {
+  CtmFileOrder.assign(Ctm ? Ctm.at(0) : nullptr, Ctm ? Ctm.at(0) + nctm : nullptr);
 }
 
 static bool isWater(const Species *sp) { return strcmp(sp->head.name, "H2O") == 0; }
 
-/* The simulated species in contaminant order: non-trace by descending CCdef (a new one
- * after every one with a CCdef at least its own, so equal values keep their chain order),
- * then the trace ones in chain order. */
-static std::vector<Species *> contaminantOrder(void) {
-  std::vector<Species *> nonTrace, trace;
-  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) {
-    Species *sp = reinterpret_cast<Species *>(r);
-    if (!sp->s) continue;
-    if (!sp->t) {
-      trace.push_back(sp);
-      continue;
-    }
-    size_t at = 0;
-    while (at < nonTrace.size() && nonTrace[at]->CCdef >= sp->CCdef) at++;
-    nonTrace.insert(nonTrace.begin() + (ptrdiff_t)at, sp);
-  }
-  nonTrace.insert(nonTrace.end(), trace.begin(), trace.end());
-  return nonTrace;
-}
+static std::vector<Species *> contaminantOrder(void) { return prjContaminantOrder(&SpcsLst.sorted); }
 
 IdxVec<Species *> ListContaminants(int32_t *total, int32_t *nonTrace, RealSum *sum, int mode) {
   if (mode == 0) {
@@ -66,11 +53,23 @@ IdxVec<Species *> ListContaminants(int32_t *total, int32_t *nonTrace, RealSum *s
   return tmpList;
 }
 
-/* A vector of nctm defaults from the contaminants' CCdef, in the pool "cblock". */
-static float *defaultsVector(const char *tag) {
-  float *cc = static_cast<float *>(blk_alc(&CBlock, sizeof(float) * (size_t)nctm, tag));
-  for (int32_t k = 0; k < nctm; k++) cc[k] = Ctm[k]->CCdef;
-  return cc;
+/* The current column of sp, or -1 when it is no contaminant (or its record was deleted). */
+static int32_t oldColumn(const Species *sp) {
+  for (const Species *gone : removedContaminants)
+    if (gone == sp) return -1;
+  for (int32_t k = 0; Ctm && k < nctm; k++)
+    if (Ctm[k] == sp) return k;
+  return -1;
+}
+
+/* One table in the new columns: a carried species keeps its value, a new one takes its
+ * default (fill null: CCdef) or the fill value. */
+static float *newTable(const std::vector<int32_t> &from, const std::vector<Species *> &order,
+                       const float *old, const float *fill, const char *tag) {
+  float *v = static_cast<float *>(blk_alc(&CBlock, sizeof(float) * order.size(), tag));
+  for (size_t k = 0; k < order.size(); k++)
+    v[k] = old && from[k] >= 0 ? old[from[k]] : fill ? *fill : order[k]->CCdef;
+  return v;
 }
 
 int RebuildContaminants(void) {
@@ -102,7 +101,7 @@ int RebuildContaminants(void) {
     if (Ctm) Ctm = free_v(Ctm, "Ctm");
     if (CBlock) CBlock = blk_free(CBlock, "cblock");
     if (nctm) ContaminantsRebuilt++;
-    contaminantRemoved = false;
+    removedContaminants.clear();
     AmbientZone.CC0 = nullptr;
     for (int32_t i = 1; i <= ZnLst.count; i++)
       if (ZnLst.vec[i]) ZnLst.vec[i]->CC0 = nullptr;
@@ -115,38 +114,49 @@ int RebuildContaminants(void) {
   }
   for (size_t k = 0; k < order.size(); k++)
     if (isWater(order[k])) CtmH2O = (int32_t)k;
-  int32_t total = (int32_t)order.size();
-  if (total == nctm && !contaminantRemoved) {
-    bool same = true;
-    for (int32_t k = 0; k < nctm; k++)
-      if (Ctm[k] != order[(size_t)k]) same = false;
-    if (same) {
-      // Same contaminants in the same order: the items keep their values.
-      for (int32_t k = 0; AmbientZone.CC0 && k < nctm; k++) AmbientZone.CC0[k] = Ctm[k]->CCdef;
-      return 0;
-    }
-  } else {
-    if (Ctm) Ctm = free_v(Ctm, "Ctm");
-    Ctm = alc_v<Species *>(0, total - 1, "Ctm");
-    nctm = total;
+  // Where each contaminant of the new order stands now (-1: new to the set).
+  std::vector<int32_t> from(order.size());
+  bool same = (int32_t)order.size() == nctm;
+  for (size_t k = 0; k < order.size(); k++) {
+    from[k] = oldColumn(order[k]);
+    if (from[k] != (int32_t)k) same = false;
   }
-  for (int32_t k = 0; k < nctm; k++) Ctm[k] = order[(size_t)k];
-  contaminantRemoved = false;
-  ContaminantsRebuilt++;
-  // New columns: every table starts again from the defaults.
-  if (CBlock) CBlock = blk_free(CBlock, "cblock");
-  size_t need = sizeof(BlockHeader) + ((sizeof(float) * (size_t)nctm + 7) & ~(size_t)7);
-  CBlock = blk_new(need > 2000 ? need : 2000, "cblock");
-  AmbientZone.CC0 = defaultsVector("CC0");
+  if (same) {
+    // Same contaminants in the same order: the items keep their values.
+    for (int32_t k = 0; AmbientZone.CC0 && k < nctm; k++) AmbientZone.CC0[k] = Ctm[k]->CCdef;
+    return 0;
+  }
+  // New columns: every table is made again, each value carried over by its species; only a
+  // species new to the set takes its default (an exposure: 0). The old tables are read
+  // before their pool goes.
+  const size_t total = order.size();
+  auto keep = [&](const float *v) { return v ? std::vector<float>(v, v + nctm) : std::vector<float>(); };
+  std::vector<std::vector<float>> zones((size_t)ZnLst.count + 1), junctions((size_t)JctLst.count + 1),
+      exposures((size_t)PxLst.count + 1);
   for (int32_t i = 1; i <= ZnLst.count; i++)
-    if (ZnLst.vec[i]) ZnLst.vec[i]->CC0 = defaultsVector("CC0");
+    if (ZnLst.vec[i]) zones[(size_t)i] = keep(ZnLst.vec[i]->CC0);
   for (int32_t i = 1; i <= JctLst.count; i++)
-    if (JctLst.vec[i]) JctLst.vec[i]->CC0 = defaultsVector("CC0");
+    if (JctLst.vec[i]) junctions[(size_t)i] = keep(JctLst.vec[i]->CC0);
   for (int32_t i = 1; i <= PxLst.count; i++)
-    if (PxLst.vec[i]) {
-      PxLst.vec[i]->expos = static_cast<float *>(blk_alc(&CBlock, sizeof(float) * (size_t)nctm, "expos"));
-      memset(PxLst.vec[i]->expos, 0, sizeof(float) * (size_t)nctm);
-    }
+    if (PxLst.vec[i]) exposures[(size_t)i] = keep(PxLst.vec[i]->expos);
+  if (Ctm) Ctm = free_v(Ctm, "Ctm");
+  Ctm = alc_v<Species *>(0, (int)total - 1, "Ctm");
+  nctm = (int32_t)total;
+  for (size_t k = 0; k < total; k++) Ctm[(int)k] = order[k];
+  removedContaminants.clear();
+  ContaminantsRebuilt++;
+  if (CBlock) CBlock = blk_free(CBlock, "cblock");
+  size_t need = sizeof(BlockHeader) + ((sizeof(float) * total + 7) & ~(size_t)7);
+  CBlock = blk_new(need > 2000 ? need : 2000, "cblock");
+  auto old = [](const std::vector<float> &v) { return v.empty() ? nullptr : v.data(); };
+  const float zero = 0.0f;
+  AmbientZone.CC0 = newTable(from, order, nullptr, nullptr, "CC0");
+  for (int32_t i = 1; i <= ZnLst.count; i++)
+    if (ZnLst.vec[i]) ZnLst.vec[i]->CC0 = newTable(from, order, old(zones[(size_t)i]), nullptr, "CC0");
+  for (int32_t i = 1; i <= JctLst.count; i++)
+    if (JctLst.vec[i]) JctLst.vec[i]->CC0 = newTable(from, order, old(junctions[(size_t)i]), nullptr, "CC0");
+  for (int32_t i = 1; i <= PxLst.count; i++)
+    if (PxLst.vec[i]) PxLst.vec[i]->expos = newTable(from, order, old(exposures[(size_t)i]), &zero, "expos");
   return 0;
 }
 

@@ -18,12 +18,16 @@ struct RealSum {
  * list as it was (possibly empty). Mode 0 frees the list and gives an empty one. */
 IdxVec<Species *> ListContaminants(int32_t *total, int32_t *nonTrace, RealSum *sum, int mode);
 /* Rebuilds Ctm from the species; when the set or the order changed, every zone, junction
- * and exposure gets new tables of the defaults. 0 done, 1 refused (WARNING box). */
+ * and exposure gets new tables in the new columns, each value carried over by its species
+ * (a species new to the set: its default, an exposure's 0); the ambient's always take the
+ * defaults. 0 done, 1 refused (WARNING box). */
 int RebuildContaminants(void);
 /* A species leaves the project's list (its record goes to the free list and may come back
- * as another species): when it is one of the contaminants, the next rebuild makes new
- * tables whatever record then stands in its place. */
+ * as another species): when it is one of the contaminants, the next rebuild drops its
+ * column, and whatever record then stands in its place counts as a new species. */
 void ContaminantRemoved(const Species *sp);
+/* The project file was written: its columns (CtmFileOrder) are the contaminant array's. */
+void ContaminantsWritten(void);
 /* Counts the rebuilds that made new tables (a changed contaminant array). */
 extern int32_t ContaminantsRebuilt;
 /* 1 when the item's non-trace initial fractions (without "H2O") do not sum to 1 within

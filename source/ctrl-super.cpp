@@ -332,10 +332,25 @@ int SetElementEnd(ControlSuperElement *se, const char *name, int input) {
   return 0;
 }
 
+/* The element made on entering because the project had none, with the name it was given;
+ * leaving drops it again while it is still as made (nothing drawn, described or renamed). */
+static ControlSuperElement *madeOnEntry;
+static char madeOnEntryName[NAMELEN];
+
+static bool stillAsMade(const ControlSuperElement *se) {
+  for (NamedRecord *r = SELst.sorted.first; r; r = r->next)
+    if (r == &se->head)
+      return !se->head.used && !se->nn && !se->desc[0] && !se->head.desc[0] && (!se->sketch || !se->sketch->icons) &&
+             strcmp(se->head.name, madeOnEntryName) == 0;
+  return false;   // no longer in the list
+}
+
 static void leaveElementMode(const char *description) {
   SaveShownElement(description);
   CtrlEditMode = 0;
   UseBuildingList();
+  if (madeOnEntry && stillAsMade(madeOnEntry)) DeleteElement(&SELst.sorted, &madeOnEntry->head);
+  madeOnEntry = nullptr;
   ShownElement = nullptr;
   ProjectModified = 1;
   SuperNodeSketchMode(0, 1, 0);
@@ -348,7 +363,11 @@ int SuperElementsCommand(void) {
   }
   if (SuperPad.active) return 0;  // a super node is shown
   ControlSuperElement *se = reinterpret_cast<ControlSuperElement *>(SELst.sorted.first);
-  if (!se) se = NewCtrlSuperElement(1);
+  madeOnEntry = nullptr;
+  if (!se) {
+    se = madeOnEntry = NewCtrlSuperElement(1);
+    snprintf(madeOnEntryName, sizeof madeOnEntryName, "%s", se->head.name);
+  }
   ShownElement = se;
   CtrlEditMode = 2;
   SuperNodeSketchMode(1, 1, 1);

@@ -349,6 +349,7 @@ static void DeleteSelectedItems(void *d, int project) {
   NamedList *list = SideList(type(), project);
   for (NamedRecord *r : selection(d, project)) {
     if (r->used > 0) continue;   // never a referenced item, whatever the buttons showed
+    if (project && type() == LIB_SPECIES) ContaminantRemoved(reinterpret_cast<Species *>(r));
     DeleteElement(list, r);
   }
   FillManagerList(d, project, nullptr);
@@ -377,9 +378,10 @@ void ManagerOpen(void *d) {
   if (!name) errorReport(FATAL, __FILE__, __LINE__, "Invalid library data type: ", fmtInt(type()), "");
   std::string title = std::string("NORVELW Data and Library Manager: ") + name;
   setText(d, 0, title.c_str());
+  // Kind 0 is no unit kind (its name in the list is only a placeholder): nothing is shown.
   int vt = LibraryCtx.valueType;
   const char *const *kinds = UnitNameList(0);
-  setText(d, IDC_LIB_UNIT_KIND, vt >= 0 && vt <= 36 ? kinds[vt] : "");
+  setText(d, IDC_LIB_UNIT_KIND, vt > 0 && vt <= 36 ? kinds[vt] : "");
   lines[0].clear();
   lines[1].clear();
   Library.kind = LibraryKindOfType(type());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "contaminants.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
@@ -974,6 +975,7 @@ int SaveProject(const char *path) {
   ProjectModified = 0;
   PlacedItemsModified = 0;
   ProjectConverted = 0;
+  ContaminantsWritten();   // the file's columns are now the contaminant order
   char target[PRJ_PATHLEN];
   snprintf(target, sizeof target, "%s", path);   // path may be ProjectPath itself
   snprintf(ProjectPath, sizeof ProjectPath, "%s", target);

@@ -8,6 +8,7 @@
 
 #include "display-modes.h"
 #include "editor-services.h"
+#include "contaminant-order.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "psychro.h"
@@ -303,6 +304,7 @@ void CloseSimFile(void) {
   R.fd = -1;
   R.position = -1;
   if (R.ambientConc) R.ambientConc = free_v(R.ambientConc, "timw");
+  if (R.column) R.column = free_v(R.column, "ctmcol");
   if (R.simt) R.simt = free_v(R.simt, "simt");
   if (R.ddat) R.ddat = free_v(R.ddat, "ddat");
   if (R.fdat) R.fdat = free_v(R.fdat, "fdat");
@@ -313,6 +315,23 @@ void CloseSimFile(void) {
   ResultsState.simFile = -1;
   ResultsState.pfres = ResultsState.zfres = ResultsState.zcres = 0;
   ResultsState.loaded = 0;
+}
+
+/* The engine wrote the contaminants in the column order of the project file it ran, which
+ * is the file on disk (CtmFileOrder); the project's own order may differ (the editor orders
+ * them when it reads a file, and again when the species change). Each contaminant of Ctm
+ * reads its own column; one the file order does not know reads its position. */
+static void bindColumns(void) {
+  R.column = alc_v<int32_t>(0, R.nctm - 1, "ctmcol");
+  for (int32_t k = 0; k < R.nctm; k++) R.column[k] = k;
+  if ((int32_t)CtmFileOrder.size() != R.nctm || nctm != R.nctm) return;
+  std::vector<int32_t> col((size_t)R.nctm, -1);
+  for (int32_t k = 0; k < R.nctm; k++)
+    for (int32_t c = 0; c < R.nctm; c++)
+      if (CtmFileOrder[(size_t)c] == Ctm[k]) col[(size_t)k] = c;
+  for (int32_t c : col)
+    if (c < 0) return;   // another set: positions as they are
+  for (int32_t k = 0; k < R.nctm; k++) R.column[k] = col[(size_t)k];
 }
 
 int OpenSimFile(const char *name, int mode) {
@@ -374,7 +393,10 @@ int OpenSimFile(const char *name, int mode) {
     return 1;
   }
   R.position = R.dataStart;
-  if (R.nctm > 0) R.ambientConc = alc_v<float>(0, R.nctm - 1, "timw");
+  if (R.nctm > 0) {
+    R.ambientConc = alc_v<float>(0, R.nctm - 1, "timw");
+    bindColumns();
+  }
   R.simt = alc_v<int32_t>(0, R.n, "simt");
   if (R.pfres) {
     R.ddat = alc_v<SketchResultEntry>(0, R.nafpt + 20, "ddat");
@@ -530,6 +552,14 @@ int ScanDayMaxFlows(int day) {
 
 /* ---- records ------------------------------------------------------------------------- */
 
+/* The nctm values of a record, in the file's columns, in the project's contaminant order. */
+static void takeColumns(const unsigned char *b, float *out) {
+  if (R.nctm <= 0) return;
+  std::vector<float> file((size_t)R.nctm);
+  sim_decode_floats(b, file.data(), R.nctm);
+  for (int32_t k = 0; k < R.nctm; k++) out[k] = file[(size_t)R.column[k]];
+}
+
 int read_ambient_results(int ti) {
   if (R.fd < 0 || !stepInDay(ti)) return 0;
   unsigned char *b = scratchBytes(R.St);
@@ -543,7 +573,7 @@ int read_ambient_results(int ti) {
   R.timw.Pb = t.v[1];
   R.timw.ws = t.v[2];
   R.timw.wd = t.v[3];
-  if (R.nctm > 0) sim_decode_floats(b + SIM_TIME_BYTES, &R.ambientConc[0], R.nctm);
+  if (R.nctm > 0) takeColumns(b + SIM_TIME_BYTES, &R.ambientConc[0]);
   return 1;
 }
 
@@ -577,7 +607,7 @@ int read_zone_conc(int32_t nr, int ti, float *conc) {
   if (!readAt(off, b, R.Sc)) return readError("read_zone_conc", nr, ti, off, 0);
   int32_t found = sim_decode_word(b);
   if (found != nr) return readError("read_zone_conc", nr, ti, off, found);
-  sim_decode_floats(b + 4, conc, R.nctm);
+  takeColumns(b + 4, conc);
   return 1;
 }
 
@@ -647,7 +677,7 @@ int read_zone_conc_range(int32_t first, int32_t count, int ti, float *out) {
     const unsigned char *r = b + (int64_t)k * R.Sc;
     int32_t found = sim_decode_word(r);
     if (found != first + k) return readError("read_zone_conc", first + k, ti, off + (int64_t)k * R.Sc, found);
-    sim_decode_floats(r + 4, out + (int64_t)k * R.nctm, R.nctm);
+    takeColumns(r + 4, out + (int64_t)k * R.nctm);
   }
   return 1;
 }

@@ -66,6 +66,7 @@ struct SimResultsT {
   // Result arrays while open (mode 1).
   SimTimeRecord timw;           // the last time record read
   IdxVec<float> ambientConc;    // "timw" concentrations, 0..nctm-1 (none without contaminants)
+  IdxVec<int32_t> column;       // "ctmcol" 0..nctm-1: the file's column of each contaminant of Ctm
   IdxVec<int32_t> simt;         // [0..n] times of the current day's steps
   IdxVec<SketchResultEntry> ddat;   // [0..nafpt+20] (pfres)
   IdxVec<SimPathRecord> fdat;   // [0..nafpt] path records of the step read last (pfres)

@@ -27,7 +27,7 @@ namespace {
 
 RunControl &rc() { return *WpcDlg.rc; }
 bool isNull(const char *s) { return !s[0] || strcmp(s, "null") == 0; }
-/* A file name as its field shows it: "null" (no file) as nothing. */
+/* A file name as the dialog shows it: "null" (no file) shows as nothing. */
 const char *shownName(const char *s) { return isNull(s) ? "" : s; }
 
 void showReal(void *d, int id, float *v, int16_t unit, int kind) {
@@ -192,7 +192,7 @@ void WpcDialogChoice(void *d, int id) {
 void WpcDialogChosen(void *d, int id, const char *path) {
   char *target = id == IDC_WPC_NAME ? WpcDlg.wpcName : id == IDC_WPC_EWC ? rc().ewcFile : WpcDlg.converter;
   snprintf(target, 256, "%s", path);
-  fieldSet(dlgItem(d, id), shownName(target));
+  fieldSet(dlgItem(d, id), id == IDC_WPC_NAME ? target : shownName(target));
 }
 
 void WpcDialogCommand(void *d, int id) {

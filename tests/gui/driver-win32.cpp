@@ -1131,7 +1131,7 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
 /* An unexpected box or dialog stops the run (but not while a step waits for one). */
 void checkUnexpected(const std::string &verb) {
   static const char *const waiting[] = {"expect-box", "expect-dialog", "answer", "press", "click", "set-text",
-                                        "expect-text", "screenshot", "select-tab", "wait", "expect-gone", "use-dialog",
+                                        "expect-text", "expect-whole-text", "screenshot", "select-tab", "wait", "expect-gone", "use-dialog",
                                         "expect-floating", "expect-window", "expect-chart-window", "screenshot-window", "chart-dump"};
   for (const char *v : waiting)
     if (verb == v) return;
@@ -1221,6 +1221,13 @@ bool stepDone(const std::vector<std::string> &w) {
     HWND target = num(w[1]) == 0 ? drv.dialog : GetDlgItem(drv.dialog, num(w[1]));
     std::string got = windowText(target);
     if (got.find(w[2]) == std::string::npos) fail("control %s shows \"%s\"", w[1].c_str(), got.c_str());
+    return true;
+  }
+  if (v == "expect-whole-text") {  // expect-whole-text <id> "<text>": the control shows exactly that ("" nothing)
+    HWND target = num(w[1]) == 0 ? drv.dialog : GetDlgItem(drv.dialog, num(w[1]));
+    if (!target) fail("no control %s", w[1].c_str());
+    std::string got = windowText(target);
+    if (got != w[2]) fail("control %s shows \"%s\"", w[1].c_str(), got.c_str());
     return true;
   }
   if (v == "select-lines") {  // select-lines <list id> <line> ...: a multiple-selection list box's lines

@@ -190,6 +190,43 @@ TEST_F(CtrlSuper, CreateSuperNodeAndDeleteIt) {
   EXPECT_EQ(se->head.used, 0);
 }
 
+/* Data > Controls > Super Elements in a project without elements shows a new "SE_1"; OK
+ * with nothing done leaves the project without elements, while one drawn, described or
+ * renamed stays, and an element the project had is never dropped. */
+TEST_F(CtrlSuper, APlainOkAddsNoElement) {
+  struct Case {
+    const char *what;
+    void (*edit)(ControlSuperElement *se);
+    bool kept;
+  } cases[] = {
+      {"nothing done", [](ControlSuperElement *) {}, false},
+      {"a node drawn", [](ControlSuperElement *) { SketchGrid.cur.links(10, 10) = 185; }, true},
+      {"described", [](ControlSuperElement *se) { snprintf(se->desc, sizeof se->desc, "%s", "mixing box"); }, true},
+      {"renamed", [](ControlSuperElement *se) { snprintf(se->head.name, sizeof se->head.name, "%s", "Mix"); }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SELst.sorted.first, nullptr);
+    ASSERT_EQ(SuperElementsCommand(), 1);
+    ControlSuperElement *se = ShownElement;
+    ASSERT_NE(se, nullptr);
+    EXPECT_STREQ(se->head.name, "SE_1");
+    c.edit(se);
+    EXPECT_EQ(SuperElementsCommand(), 0);   // OK
+    EXPECT_EQ(ShownElement, nullptr);
+    EXPECT_EQ(SELst.sorted.first != nullptr, c.kept);
+    if (c.kept) {
+      // Kept: entering and leaving again changes nothing.
+      ASSERT_EQ(SuperElementsCommand(), 1);
+      EXPECT_EQ(ShownElement, se);
+      EXPECT_EQ(SuperElementsCommand(), 0);
+      EXPECT_EQ(SELst.sorted.first, &se->head);
+      EXPECT_EQ(se->head.next, nullptr);
+      DeleteElement(&SELst.sorted, &se->head);
+    }
+  }
+}
+
 TEST_F(CtrlSuper, SaveWhileTheElementDialogIsOpenKeepsTheBuildingsIcons) {
   Level *l = Levels.current;
   SketchGrid.cur.links(2, 2) = 185;

@@ -127,6 +127,38 @@ TEST_F(LibraryManagerTest, DeleteFollowsTheReferencesOfEverySelectedItem) {
   EXPECT_EQ(ManagerClose(nullptr), 1);
 }
 
+/* Every manager opened from the Data menu on a project read from a file, closed with OK and
+ * nothing done: the file saved afterwards is the one saved before, byte for byte (the rooms'
+ * initial concentrations included), and the unit kind shows a name or nothing. */
+TEST_F(LibraryManagerTest, ClosingAnyManagerUnchangedLeavesTheSavedProjectAsItWas) {
+  ASSERT_EQ(readProjectText("misc.prj", readFileBytes(fixturePath("../gui/chart-misc.prj"))), 0);
+  std::string before;
+  ASSERT_EQ(saveProjectAs("misc-before.prj", &before), 0);
+  // Both rooms start at H2O 4.0e-3 and CO2 6.0e-4, in whatever columns the file has.
+  EXPECT_NE(before.find("   1  6.000e-04  4.000e-03  0.000e+00  0.000e+00"), std::string::npos) << before;
+  struct Opened {
+    int type, valueType;
+    const char *unitKind;
+  } managers[] = {{LIB_AIRFLOW_ELEMENTS, 0, ""}, {LIB_SOURCE_ELEMENTS, 0, ""}, {LIB_DUCT_ELEMENTS, 0, ""},
+                  {LIB_WIND_PROFILES, 0, ""},    {LIB_FILTER_ELEMENTS, 0, ""}, {LIB_REACTIONS, 0, ""},
+                  {LIB_OCCUPANCY_SCHEDULES, 0, ""}, {LIB_WEEK_SCHEDULES, 1, nullptr}, {LIB_WEEK_SCHEDULES, 5, nullptr},
+                  {LIB_DAY_SCHEDULES, 1, nullptr}, {LIB_DAY_SCHEDULES, 5, nullptr}, {LIB_SPECIES, 0, ""},
+                  {LIB_SUPER_ELEMENTS, 1, nullptr}};
+  for (const Opened &m : managers) {
+    SCOPED_TRACE(m.type * 10 + m.valueType);
+    fake.text[IDC_LIB_UNIT_KIND] = "unset";
+    open(m.type, m.valueType);
+    const std::string kind = fake.text[IDC_LIB_UNIT_KIND];
+    if (m.unitKind) EXPECT_EQ(kind, m.unitKind);
+    else EXPECT_FALSE(kind.empty());
+    EXPECT_EQ(kind.find("null"), std::string::npos);
+    ASSERT_EQ(ManagerClose(nullptr), 1);
+    std::string after;
+    ASSERT_EQ(saveProjectAs("misc-after.prj", &after), 0);
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST_F(LibraryManagerTest, OccupancySchedulesShowOnlyTheProjectHalf) {
   open(LIB_OCCUPANCY_SCHEDULES);
   for (int id : {IDC_LIB_BROWSE, IDC_LIB_LIST, IDC_LIB_DESC, IDC_LIB_NEW, IDC_LIB_COPY_IN, IDC_LIB_SAVE_AS})

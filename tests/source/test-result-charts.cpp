@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ std::string contaminants() {
          "3 1 0 29.0 2.5e-06 1500 0 2e-05 0 1000 0 0 0 0 0 0 Fine\nfine\n"
          "4 1 0 29.0 1.0e-06 0 0 2e-05 0 1000 0 0 0 0 0 0 Dust\nno density\n"
          "-999\n";
+}
+
+/* The position of a contaminant in Ctm: the editor keeps them in the contaminant order (here
+ * by name: CO2, Dust, Fine, PM10), while the file and the SIM file list them as above. */
+int ctmIndex(const char *name) {
+  for (int32_t k = 0; k < nctm; k++)
+    if (strcmp(Ctm[k]->head.name, name) == 0) return k;
+  ADD_FAILURE() << name << " is no contaminant";
+  return 0;
 }
 
 std::string concTable(const char *words, int n) {
@@ -79,9 +89,9 @@ TEST_F(ResultCharts, ParticlesNeedDiameterAndDensity) {
   read();
   EXPECT_EQ(nctm, 4);
   EXPECT_EQ(CountParticleSpecies(), 2);
-  Ctm[3]->edens = 800.0f;  // the dust gets a density
+  Ctm[ctmIndex("Dust")]->edens = 800.0f;  // the dust gets a density
   EXPECT_EQ(CountParticleSpecies(), 3);
-  Ctm[1]->mdiam = 0.0f;
+  Ctm[ctmIndex("PM10")]->mdiam = 0.0f;
   EXPECT_EQ(CountParticleSpecies(), 2);
 }
 
@@ -285,7 +295,7 @@ TEST_F(ResultCharts, ParticleTimesAndTheEndsOfTheResults) {
   open(1, 6 * 3600, 2, 12 * 3600);
   ParticlePlot p;
   p.unit = 0;
-  p.particles = {1};
+  p.particles = {ctmIndex("PM10")};   // the file's (and the SIM file's) contaminant 1
   p.zoneNode = node(2);
   p.startDay = 1;
   p.startTime = 23 * 3600;

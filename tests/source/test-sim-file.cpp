@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "display-modes.h"
 #include "editor-services.h"
@@ -86,6 +87,53 @@ TEST_F(SimFile, DaysAndRecordsOfATransientRun) {
   EXPECT_EQ(LoadResultDay(13), 0);
   EXPECT_EQ(LoadResultDay(9), 0);
   EXPECT_EQ(SimResults.day, 12);   // a refused day changes nothing
+}
+
+/* Two trace contaminants written SF6, CO2: the editor orders them by the species chain,
+ * CO2, SF6. The engine's SIM file has the columns of the file it ran: each contaminant
+ * reads its own column, both for the file as read and after the project was saved again
+ * (its columns then in the editor's order) and run anew. */
+TEST_F(SimFile, ConcentrationsAreReadInTheColumnsOfTheFileThatWasRun) {
+  std::string species =
+      "2 ! contaminants:\n 1 2\n2 ! species:\n"
+      " 1 1 0 146 0 0 0 2e-05 1e-09 1000 0 0 0 0 0 0 SF6\nd\n"
+      " 2 1 0 44 0 0 0 2e-05 6e-04 1000 0 0 0 0 0 0 CO2\nd\n-999\n";
+  ASSERT_EQ(readProjectText("simp.prj", projectText({{"contaminants", species},
+                                                     {"initial zone concentrations", "4 ! initial zone concentrations:\n"
+                                                                                     " 1 1e-09 6e-04\n 2 2e-09 7e-04\n-999\n"},
+                                                     {"initial junction concentrations",
+                                                      "4 ! initial junction concentrations:\n"
+                                                      " 1 1e-09 6e-04\n 2 1e-09 6.5e-04\n-999\n"}})),
+            0);
+  ASSERT_EQ(nctm, 2);
+  ASSERT_STREQ(Ctm[0]->head.name, "CO2");
+  EXPECT_FLOAT_EQ(ZnLst.vec[2]->CC0[0], 7e-4f);
+  EXPECT_FLOAT_EQ(ZnLst.vec[2]->CC0[1], 2e-9f);
+  struct Case {
+    const char *what;
+    int co2Column;
+  } cases[] = {{"as read", 1}, {"saved and run again", 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.co2Column == 0) {
+      std::string written;
+      ASSERT_EQ(saveProjectAs("simp.prj", &written), 0);
+      EXPECT_NE(written.find("   2  7.000e-04  2.000e-09"), std::string::npos) << written;   // CO2 first now
+    }
+    write(transient(10, 0, 10, 86400));
+    ASSERT_EQ(OpenSimFile("simp", 1), 0);
+    float cc[2];
+    ASSERT_EQ(read_zone_conc(2, 3, cc), 1);
+    EXPECT_EQ(cc[0], sb::conc(10, 3 * 3600, 2, c.co2Column));       // CO2
+    EXPECT_EQ(cc[1], sb::conc(10, 3 * 3600, 2, 1 - c.co2Column));   // SF6
+    ASSERT_EQ(read_ambient_results(3), 1);
+    EXPECT_EQ(SimResults.ambientConc[0], sb::ambientConc(10, 3 * 3600, c.co2Column));
+    std::vector<float> range(4);
+    ASSERT_EQ(read_zone_conc_range(1, 2, 3, range.data()), 1);
+    EXPECT_EQ(range[2], sb::conc(10, 3 * 3600, 2, c.co2Column));
+    EXPECT_EQ(range[1], sb::conc(10, 3 * 3600, 1, 1 - c.co2Column));
+    CloseSimFile();
+  }
 }
 
 /* The largest |dP| and |flow| over all day summaries; a run whose flows are all smaller

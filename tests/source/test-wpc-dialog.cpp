@@ -93,6 +93,29 @@ TEST_F(WpcDialog, ContaminantsOnlyPldFile) {
   EXPECT_STREQ(copy.wpcFile, "null");  // only "Generate WPC File" stores the working name
 }
 
+/* "null" is how the project and the configuration write "no file": the dialog shows
+ * nothing for it, and the settings keep it. */
+TEST_F(WpcDialog, NoEwcFileAndNoConverterShowAsNothing) {
+  struct Case {
+    const char *ewc, *converter, *shownEwc, *shownConverter;
+  } cases[] = {{"null", "null", "", ""}, {"site.ewc", "C:\\tools\\ewc2wpc.exe", "site.ewc", "C:\\tools\\ewc2wpc.exe"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ewc);
+    snprintf(copy.ewcFile, sizeof copy.ewcFile, "%s", c.ewc);
+    snprintf(progConfig.converterPath, sizeof progConfig.converterPath, "%s", c.converter);
+    WpcDialogOpen(&d, &copy);
+    EXPECT_EQ(d.text(IDC_WPC_EWC), c.shownEwc);
+    EXPECT_EQ(d.text(IDC_WPC_CONVERTER), c.shownConverter);
+    WpcDialogCommand(&d, IDC_WPC_EWC_CLEAR);
+    WpcDialogCommand(&d, IDC_WPC_CONVERTER_CLEAR);
+    EXPECT_EQ(d.text(IDC_WPC_EWC), "");
+    EXPECT_EQ(d.text(IDC_WPC_CONVERTER), "");
+    EXPECT_STREQ(copy.ewcFile, "null");
+    WpcDialogEnd(1);
+    EXPECT_STREQ(progConfig.converterPath, "null");
+  }
+}
+
 TEST_F(WpcDialog, NewWpcFileTakesTheNameAndFailuresKeepTheOld) {
   ready("null");
   EXPECT_EQ(GenerateWpcFile(), 1);

@@ -20,6 +20,31 @@ if [ -n "$LIBTOOL" ]; then
   else fail "library: saved.LB3 does not read back as written ($got)"; fi
 fi
 
+# Every data manager closed with OK and nothing done (data-managers-ok.scn) on chart-misc.prj,
+# whose contaminants line lists H2O before CO2: the file saved after them is the file saved
+# before, byte for byte; both rooms still start at H2O 4.0e-3 and CO2 6.0e-4 (by the
+# column titles); the engine's input test passes; no unit kind "null" is shown.
+MGR=$DATA/managers
+mkdir -p "$MGR"
+cp "$HERE/chart-misc.prj" "$HERE/../../examples/tracer-day.wth" "$MGR/"
+run data-managers-ok data-managers-ok.scn "$WORK/appdata-data-managers-ok" no "$(winpath "$MGR/chart-misc.prj")"
+if [ -s "$MGR/managers-before.prj" ] && cmp -s "$MGR/managers-before.prj" "$MGR/managers-after.prj"; then ok
+else fail "data-managers-ok: the file saved after the managers' OK differs: $(diff "$MGR/managers-before.prj" "$MGR/managers-after.prj" 2>&1 | head -6)"; fi
+got=$(tr -d '\r' <"$MGR/managers-after.prj" 2>/dev/null | awk '
+  /! initial zone concentrations:/ { on = 1; next }
+  on && /^! Z#/ { for (k = 3; k <= NF; k++) name[k - 1] = $k; next }
+  on && /^-999/ { exit }
+  on { for (k = 2; k <= NF; k++) if (name[k] == "H2O" || name[k] == "CO2") printf "%s %s %s|", $1, name[k], $k }')
+if [ "$got" = "1 CO2 6.000e-04|1 H2O 4.000e-03|2 CO2 6.000e-04|2 H2O 4.000e-03|" ] ||
+   [ "$got" = "1 H2O 4.000e-03|1 CO2 6.000e-04|2 H2O 4.000e-03|2 CO2 6.000e-04|" ]; then ok
+else fail "data-managers-ok: the rooms' initial concentrations are '$got'"; fi
+(cd "$MGR" && "$WINE64" "$ENGINE" managers-after.prj -t </dev/null >"$WORK/data-managers-ok/input-test.txt" 2>&1 9>&-)
+if grep -q "Input test completed" "$WORK/data-managers-ok/input-test.txt"; then ok
+else fail "data-managers-ok: managers-after.prj fails the input test: $(tail -n 3 "$WORK/data-managers-ok/input-test.txt")"; fi
+for shot in manager-source-sinks manager-airflow manager-day-temperature create-wpc-file; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "data-managers-ok: no screenshot $shot.png"; fi
+done
+
 # Species, schedules, an occupancy schedule and a reaction set made in a project of one zone
 # and a path: the saved file passes the engine's input test, holds each as made (species in contaminant
 # order, the day schedule's four points, twelve day references, the pair, the occupancy

@@ -120,18 +120,22 @@ by_hand() {
       for (k = 1; k <= 3; k++) near($2 " -> " col[k], $(2 + k), ($2 == "ambt" && k == 1) || ($2 == "Room1" && k == 2) || ($2 == "Room2" && k == 3) ? 0.005 : 0, 5e-7)
       if ($2 != "ambt") near("volume of " $2, $6, $2 == "Room1" ? 50 : 40, 0)
     }
-    # 1454 at 01:00: "GroundRoom1  H2O  CO2".
-    out == "conc-report" && /^Ground/ { words($0); near(w[1] " CO2", w[3], co2(substr(w[1], 7), 3600), 1.5e-6) }
+    # 1454 at 01:00: "GroundRoom1" and a value per contaminant, in the columns of the line
+    # "level zone" and the names.
+    out == "conc-report" && /^level zone/ { n1 = words($0); for (k = 3; k <= n1; k++) if (w[k] == "CO2") c1 = k - 1 }
+    out == "conc-report" && /^Ground/ { words($0); near(w[1] " CO2", w[c1], co2(substr(w[1], 7), 3600), 1.5e-6) }
     out == "conc-report" && /simulation time/ { words($0); near("the report`s time", w[3] == "01:00:00", 1, 0) }
-    # 1456: per zone "date time seconds H2O CO2".
+    # 1456: per zone "date time seconds" and a value per contaminant, as the line " date" names them.
+    out == "conc-period" && /^ date/ { n2 = words($0); for (k = 4; k <= n2; k++) if (w[k] == "CO2") c2 = k }
     out == "conc-period" && /zone:/ { words($0); zone = w[4] }
-    out == "conc-period" && /^Jan01/ { words($0); near(zone " CO2 at " w[3], w[5], co2(zone, w[3]), 1.5e-6) }
+    out == "conc-period" && /^Jan01/ { words($0); near(zone " CO2 at " w[3], w[c2], co2(zone, w[3]), 1.5e-6) }
     # 1457: a row per zone and contaminant, the seconds in the first line.
     out == "conc-all" && NR == 2 { for (k = 5; k <= NF; k++) t[k] = $k; near("steps", NF - 4, 10, 0) }
     out == "conc-all" && $3 == "CO2" { for (k = 5; k <= NF; k++) near($2 " CO2 at " t[k], $k, co2($2, t[k]), 1.5e-6) }
-    # 1458, Room2: "date time seconds H2O CO2".
+    # 1458, Room2: "date time seconds" and a value per contaminant, as the line "date" names them.
     out == "conc-zone" && NR == 2 { near("the zone is Room2", $4 == "Room2", 1, 0) }
-    out == "conc-zone" && /^Jan01/ { near("Room2 CO2 at " $3, $5, co2("Room2", $3), 1.5e-6) }
+    out == "conc-zone" && $1 == "date" { for (k = 4; k <= NF; k++) if ($k == "CO2") c4 = k }
+    out == "conc-zone" && /^Jan01/ { near("Room2 CO2 at " $3, $c4, co2("Room2", $3), 1.5e-6) }
     END { printf "checked %d\n", n; exit bad > 0 || n == 0 }'
 }
 for out in path average conc-report conc-period conc-all conc-zone; do

@@ -1,0 +1,20 @@
+// contaminant-order: the order of the contaminant array the editor keeps (prj-read's Ctm)
+// and the column order of the project file on disk, which a SIM file made from it follows.
+#ifndef NORVEL_CONTAMINANT_ORDER_H
+#define NORVEL_CONTAMINANT_ORDER_H
+
+#include <vector>
+
+#include "prj-types.h"
+
+/* The simulated species of a name-sorted species chain in contaminant order: the
+ * non-trace ones by descending CCdef (one after every one whose CCdef is at least its own,
+ * so equal values keep their chain order), then the trace ones in chain order. The editor
+ * keeps Ctm in this order: the reader takes the file's columns over by species. */
+std::vector<Species *> prjContaminantOrder(const NamedList *species);
+/* Editor: the contaminants in the column order of the project file on disk (as read, or as
+ * last written), which is the order of a SIM file the engine made from it; empty when the
+ * project has no file yet. */
+extern std::vector<Species *> CtmFileOrder;
+
+#endif
