@@ -103,6 +103,19 @@ std::map<std::string, std::string> cvodeNonTraceFiles() {
   return {{"cvode-nt.prj", p}};
 }
 
+/* mf-room and its reaction chain by the short time step (mf_solver 1): well-mixed zones and
+ * trace species only, so the steps go through the packed lists and the fixed operator. */
+std::string shortStepOf(const std::string &prj) {
+  return replacedOnce(prj, "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     0 ",
+                      "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     1 ");
+}
+std::map<std::string, std::string> shortStepRoomFiles() {
+  return {{"sts-room.prj", shortStepOf(readFileBytes(bookE2e + "mf-room.prj"))}};
+}
+std::map<std::string, std::string> shortStepReactionFiles() {
+  return {{"sts-react.prj", shortStepOf(reactionFiles().at("react.prj"))}};
+}
+
 std::map<std::string, std::string> fanSwitchFiles() {
   return {{"ctrl-fan-switch.prj", readFileBytes(bookE2e + "ctrl-fan-switch.prj")}};
 }
@@ -177,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         BookCase{"weather", "time-weather", weatherFiles, false, true, false, false, false},
         // The short time step with ducts over steady airflow: the stability limit once.
         BookCase{"shortStep", "corridor-duct", shortStepFiles, true, true, true, true, false},
+        BookCase{"shortStepRoom", "sts-room", shortStepRoomFiles, true, true, true, true, false},
+        BookCase{"shortStepReaction", "sts-react", shortStepReactionFiles, true, true, true, true, false},
         // Transient airflow (a fan switched by a control): every step fills the airflow
         // system, so neither the extremes nor the gage pressures are ever skipped.
         BookCase{"transientAir", "ctrl-fan-switch", fanSwitchFiles, false, true, false, false, false}),
@@ -191,6 +206,7 @@ TEST(StepChangesForced, EachChangeForcedOnAtEveryStepGivesTheSameFiles) {
       BookCase{"steadyRoom", "mf-room", steadyRoomFiles, true, true, true, false, true},
       BookCase{"reaction", "react", reactionFiles, true, true, true, false, true},
       BookCase{"shortStep", "corridor-duct", shortStepFiles, true, true, true, true, false},
+      BookCase{"shortStepReaction", "sts-react", shortStepReactionFiles, true, true, true, true, false},
       BookCase{"weather", "time-weather", weatherFiles, false, true, false, false, false},
   };
   const struct {
