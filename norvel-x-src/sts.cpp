@@ -530,6 +530,7 @@ static void makeOperator(void) {
 static void operatorStep(void) {
   StsOperator &op = packed.op;
   const size_t nc = (size_t)(nctm > 0 ? nctm : 0);
+  (void)flt_no_filter();   // made at its first use, as by the walk (the run log counts it)
   for (size_t f = 0; f < op.filtered.size(); f++) {
     const float *P = flt_penetration(op.filtered[f]);
     if (nc) std::memcpy(&op.penetrations[f * nc], P, nc * sizeof(float));
