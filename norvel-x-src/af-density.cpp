@@ -59,7 +59,6 @@ double af_link_stack(const AfLink *L) {
 }
 
 void af_density(void) {
-  af_state_changed();
   for (AfNode *n = afNodeList; n; n = n->next) {
     double rho = ((afSim.densZP ? n->P : 0.0) + afSim.Pb) / (n->R * n->T);
     if (!(rho >= 0.01) || !std::isfinite(rho)) badDensity(n, rho);
@@ -170,22 +169,25 @@ struct WindInputs {
   const AfNode *ambient;
   double R, T, Pb;
   float Ws, Wd;
-  uint64_t written;   // afWindSerial
   ProfileSearch start, end;
   bool valid;
 };
 static WindInputs windLast = {};
+static StepSeen windSeen;
 
-static bool windUnchanged(const WindInputs &now) {
+/* Nothing else wrote the pressures (a bridge) nor gave the links new rows (a new year's
+ * inputs) since the last walk, and it would walk from the same inputs. */
+static bool windUnchanged(const WindInputs &now, const StepChanges &ch) {
   const WindInputs &w = windLast;
+  bool held = step_still_holds(windSeen, ch, STEP_WIND | STEP_STRUCTURE);
   // The searches must have come back to where they started, so that this walk would start
   // and go where the last one did.
-  return w.valid && af_may_skip() && now.ambient == w.ambient && af_same_bits(now.R, w.R) &&
-         af_same_bits(now.T, w.T) && af_same_bits(now.Pb, w.Pb) && af_same_bits(now.Ws, w.Ws) &&
-         af_same_bits(now.Wd, w.Wd) && now.written == w.written && w.start == w.end && search == w.end;
+  return held && w.valid && now.ambient == w.ambient && af_same_bits(now.R, w.R) && af_same_bits(now.T, w.T) &&
+         af_same_bits(now.Pb, w.Pb) && af_same_bits(now.Ws, w.Ws) && af_same_bits(now.Wd, w.Wd) &&
+         w.start == w.end && search == w.end;
 }
 
-void af_wind_pressure(void) {
+void af_wind_pressure(const StepChanges &ch) {
   if (afSim.wp || afSim.windFromBridge || !afAmbient) {
     windLast.valid = false;
     return;
@@ -194,8 +196,8 @@ void af_wind_pressure(void) {
   double rhoA = afSim.Pb / (a->R * a->T);
   if (!(rhoA >= 0.01) || !std::isfinite(rhoA)) badDensity(a, rhoA);
   a->rho = rhoA;
-  WindInputs now = {a, a->R, a->T, afSim.Pb, afSim.Ws, afSim.Wd, afWindSerial, search, search, true};
-  if (windUnchanged(now)) {
+  WindInputs now = {a, a->R, a->T, afSim.Pb, afSim.Ws, afSim.Wd, search, search, true};
+  if (windUnchanged(now, ch)) {
     afSkipCounts.wind++;
     return;
   }

@@ -11,8 +11,10 @@
 void af_density(void);
 /* Ambient density, then the wind pressure of every link with the wind flag, written to its
  * envelope entry signed by the ambient side. Nothing when the WPC file or the co-simulation
- * bridge supplies the wind pressures. */
-void af_wind_pressure(void);
+ * bridge supplies the wind pressures. In the time loop a walk from the inputs of the last one
+ * is skipped unless the step's changes say another wrote the pressures (STEP_WIND) or the
+ * links' rows are new. */
+void af_wind_pressure(const StepChanges &ch = StepChanges::outside());
 
 /* Wind angle relative to the wall, in [0, 360) degrees. */
 double af_wind_angle(double Wd, double wazm);

@@ -8,9 +8,7 @@
 #include "prj-read.h"
 #include "run-state.h"
 
-uint64_t afStateSerial = 1, afWindSerial = 1, afNetSerial = 1;
-int afBookkeepingSkip = 1;
-int afStepping = 0;
+unsigned stepChangesForced = 0;
 AfSkipCounts afSkipCounts = {};
 
 float afConstOne = 1.0f;
@@ -79,7 +77,6 @@ void af_net_free(void) {
   prepH2O = -1;
   prepHumidityRatio = 0.0f;
   prepErrors = 0;
-  af_bookkeeping_forget();
 }
 
 AfNode *af_zone_node(const Zone *z) {
@@ -142,27 +139,28 @@ const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret) {
 }
 
 /* What the gage pressures were last made from besides the nodes' pressures and densities
- * (which move only with afStateSerial) and their fixed heights. */
+ * (the airflow state, which the step's changes tell) and their fixed heights. */
 struct GageInputs {
-  uint64_t serial;
   const AfNode *ambient;
   double g, Pb, rho, R, T;
   int stackD;
 };
 static GageInputs gageLast = {};
+static StepSeen gageSeen;
 
 static bool sameInputs(const GageInputs &a, const GageInputs &b) {
-  return a.serial == b.serial && a.ambient == b.ambient && af_same_bits(a.g, b.g) && af_same_bits(a.Pb, b.Pb) &&
-         af_same_bits(a.rho, b.rho) && af_same_bits(a.R, b.R) && af_same_bits(a.T, b.T) && a.stackD == b.stackD;
+  return a.ambient == b.ambient && af_same_bits(a.g, b.g) && af_same_bits(a.Pb, b.Pb) && af_same_bits(a.rho, b.rho) &&
+         af_same_bits(a.R, b.R) && af_same_bits(a.T, b.T) && a.stackD == b.stackD;
 }
 
-void af_gage_pressure(void) {
+unsigned af_gage_pressure(const StepChanges &ch) {
   double g = afSim.grav, Pb = afSim.Pb;
   const AfNode *a = afAmbient;
-  GageInputs now = {afStateSerial, a, g, Pb, a ? a->rho : 0.0, a ? a->R : 0.0, a ? a->T : 0.0, afSim.stackD};
-  if (af_may_skip() && gageLast.serial != 0 && sameInputs(now, gageLast)) {
+  GageInputs now = {a, g, Pb, a ? a->rho : 0.0, a ? a->R : 0.0, a ? a->T : 0.0, afSim.stackD};
+  // Their own moves are not among what they are made of.
+  if (step_still_holds(gageSeen, ch, STEP_STATE & ~STEP_GAGE) && sameInputs(now, gageLast)) {
     afSkipCounts.gage++;
-    return;
+    return 0;
   }
   bool moved = false;
   for (AfNode *n = afNodeList; n; n = n->next) {
@@ -192,7 +190,6 @@ void af_gage_pressure(void) {
     if (!af_same_bits(Pg, n->Pgage)) moved = true;
     n->Pgage = Pg;
   }
-  if (moved) af_state_changed();
-  now.serial = afStateSerial;
   gageLast = now;
+  return moved ? STEP_GAGE : 0u;
 }

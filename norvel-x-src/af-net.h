@@ -10,6 +10,7 @@
 
 #include "heap.h"
 #include "prj-afe.h"
+#include "step-changes.h"
 
 struct KineticReaction;
 struct Level;
@@ -277,50 +278,17 @@ int ahs_collect_links(void);
 const AhsLinkSet *ahs_link_set(const AfNode *sup, const AfNode *ret);
 
 /* Gage pressure of every node relative to the ambient at its own height (or, for a junction
- * inside a zone, to that zone's air). */
-void af_gage_pressure(void);
+ * inside a zone, to that zone's air). In the time loop a step whose airflow state and
+ * ambient held still keeps the last ones. Returns STEP_GAGE when a gage pressure moved
+ * (the extremes take it in), else 0. */
+unsigned af_gage_pressure(const StepChanges &ch = StepChanges::outside());
 
-/* ---- what changed since a step's bookkeeping last looked --------------------------------- */
-
-/* Raised whenever something that the airflow results consist of may have changed: a fill of
- * the airflow system (flows, pressure differences, the nodes' flow sums, isolated nodes),
- * new densities, a gage pressure that moved, a controlled temperature, a state read back.
- * Bookkeeping that depends on these alone (the day and run extremes, the short time step's
- * stability limit) is redone only when the count has moved since it last ran. */
-extern uint64_t afStateSerial;
-inline void af_state_changed(void) { afStateSerial++; }
+/* ---- what a step keeps ------------------------------------------------------------------- */
 
 /* Bit for bit, as the result files see a value: -0 is not 0, a NaN is itself. */
 template <class T>
 inline bool af_same_bits(const T &a, const T &b) {
   return memcmp(&a, &b, sizeof a) == 0;
-}
-
-/* 1 (the default): that bookkeeping, and the wind pressures while their inputs stay the
- * same, are skipped in steps where nothing they depend on changed. 0 redoes all of it at
- * every step: tests compare the two, whose results must not differ by a bit. */
-extern int afBookkeepingSkip;
-
-/* Skips happen only inside the time loop, between the steps it drives (afSteppingScope);
- * every other call (initialisation, a restart, a caller that set the state itself) does
- * the whole work. */
-extern int afStepping;
-struct AfSteppingScope {
-  AfSteppingScope() { afStepping++; }
-  ~AfSteppingScope() { afStepping--; }
-  AfSteppingScope(const AfSteppingScope &) = delete;
-  AfSteppingScope &operator=(const AfSteppingScope &) = delete;
-};
-inline bool af_may_skip(void) { return afBookkeepingSkip && afStepping > 0; }
-
-/* For what a step keeps from one look to the next (a list of nodes, values found from the
- * state): true when seen, the serial it was found at, still stands for serial inside the
- * time loop; else seen takes serial (0 outside the loop, where nothing found is kept) and
- * the caller finds it again. */
-inline bool af_still_holds(uint64_t &seen, uint64_t serial) {
-  if (af_may_skip() && seen == serial) return true;
-  seen = af_may_skip() ? serial : 0;
-  return false;
 }
 
 /* Steps of the run whose bookkeeping was skipped, by kind (tests read them). */
@@ -333,22 +301,5 @@ struct AfSkipCounts {
   int mass;        // the contaminant systems' air masses and rows of fixed or massless nodes
 };
 extern AfSkipCounts afSkipCounts;
-
-/* Raised by whatever writes the envelope openings' wind pressures other than
- * af_wind_pressure (the bridge's values), so that the next af_wind_pressure writes its own
- * again, as it does at every step when nothing is skipped. */
-extern uint64_t afWindSerial;
-inline void af_wind_pressures_written(void) { afWindSerial++; }
-
-/* Moves whenever the network is given up (af_bookkeeping_forget): lists of nodes found once
- * per network (the nodes a control drives) are found again. */
-extern uint64_t afNetSerial;
-
-/* The bookkeeping's last looks forgotten (a new network): everything is redone once. */
-inline void af_bookkeeping_forget(void) {
-  afStateSerial++;
-  afWindSerial++;
-  afNetSerial++;
-}
 
 #endif

@@ -787,7 +787,6 @@ static void fillPass(const AfFillTarget &t, float rdt) {
 
 void FillAfTarget(const AfFillTarget &t, float rdt) {
   runStats.fillAf++;
-  af_state_changed();   // flows, pressure differences and flow sums are written anew
   for (int pass = 0; pass < 2; pass++) {
     fillPass(t, rdt);
     if (pass == 1) break;

@@ -539,7 +539,8 @@ void bridge_ReadWpcAdjust(uint32_t length) {
       if (bridge_echo() > 1) xlog_printf("wp %d: %11.3e\n", e, (double)ENV_wP[e]);
     }
   }
-  if (!mf) af_wind_pressures_written();
+  // The time loop counts every exchange as a change of all a step keeps (its own envelope
+  // values among them), so nothing here needs telling.
 }
 
 static void ahspFlowsAdjust(uint32_t length) {

@@ -296,7 +296,6 @@ static RunExtreme runExtremes[RX_COUNT];
 void extremes_reset(void) {
   const RunControl *rc = rcOf();
   for (RunExtreme &x : runExtremes) x = RunExtreme{0.0f, -999, rc ? rc->time_0 : 0, rc ? rc->date_0 : 1};
-  af_state_changed();   // the next update looks at the whole state again
 }
 
 static void record(RunExtreme *x, float v, int nr) {

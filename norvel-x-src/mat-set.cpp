@@ -217,7 +217,7 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
   (void)tag;
   int ns = s1 - s0;
   mf->pathPos.clear();
-  mf->pathIja = nullptr;
+  mf->pathStructure = 0;
   mf->kept = MfKeptTerms();
   mf->s0 = s0;
   mf->s1 = s1;
@@ -301,6 +301,7 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
   mf->length = sa_count_struct(p, mf->N, 0);
   mf->ija = alc_v<int>(1, mf->length, "mfmem-ija");
   sa_lower_struct(p, mf->ija, mf->N, 0);
+  mf->structure = mat_new_structure();
   free_v(p, "ijf");
   mf->K = alc_v<double>(1, mf->length, "mfmem-K");
   mf->A = alc_v<double>(1, mf->length, "mfmem-A");
@@ -327,8 +328,14 @@ void mf_mat_free(MfMat *mf) {
   mf->A = free_v(mf->A, "mfmem-A");
   mf->ija = free_v(mf->ija, "mfmem-ija");
   mf->pathPos = std::vector<int>();
-  mf->pathIja = nullptr;
+  mf->pathStructure = 0;
+  mf->structure = 0;
   mf->kept = MfKeptTerms();
+}
+
+uint64_t mat_new_structure(void) {
+  static uint64_t last = 0;
+  return ++last;
 }
 
 static const char *storeSpecies(const CssStore *st) {

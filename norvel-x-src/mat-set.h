@@ -14,6 +14,7 @@
 #include "mf-species.h"
 #include "run-mode.h"
 #include "solv-se.h"
+#include "step-changes.h"
 
 struct RunControl;
 struct BlsNode;
@@ -74,8 +75,8 @@ IdxVec<int> spcol_struct(const IdxVec<SpCol *> &heads, int n, int *size);
 /* ---- contaminant systems -------------------------------------------------------------- */
 
 /* The last assembly of a contaminant system in the time loop, kept for the next while what
- * its link and reaction terms are made of stays the same: the airflow state (afStateSerial:
- * flows, air masses), the values they read beyond it (reads: the upstream mass fractions of
+ * its link and reaction terms are made of stays the same: the airflow state (the step's
+ * changes: flows, air masses), the values they read beyond it (reads: the upstream mass fractions of
  * fixed-concentration nodes and of the outdoor air, the air masses of reacting zones and
  * other systems' species a reaction takes in) and the filters' penetrations. The source and sink models run at every assembly; the
  * kept K and e stand only while what they put in is the same bit for bit, so every sum is
@@ -89,8 +90,8 @@ struct MfSlot {
   int eqn;
 };
 struct MfKeptTerms {
-  uint64_t serial = 0;              // afStateSerial of the kept assembly; 0: none kept
-  uint64_t lastSerial = 0;          // afStateSerial of the last assembly in the time loop
+  bool held = false;                // an assembly is kept and the airflow state held since
+  StepSeen stateSeen;               // the loop's step of the last assembly
   bool sources = false;             // the source and sink models put terms in
   std::vector<double> sourceK, sourceE;   // their part alone (K 1..length, e 1..N at 0..)
   std::vector<double> K, e;         // the whole assembly (when sources: else K and e hold it)
@@ -100,12 +101,12 @@ struct MfKeptTerms {
   std::vector<float> penetrations;  // system's species (s1 - s0 each)
   // M and the rows of nodes without air mass or of fixed concentration, as the last fill
   // found them (mf_fill): they move only with the air masses.
-  uint64_t massSerial = 0;
+  StepSeen massSeen;
   std::vector<int> fixedRows, steadyRows;
   // Every node's mass fraction of every species of the system and its equation, in list
   // order, for the moves between the nodes and x: found at the first move after the set-up.
   std::vector<MfSlot> slots;
-  const int *slotsIja = nullptr;
+  uint64_t slotsStructure = 0;      // the structure they were found for; 0: none
 };
 
 /* A contaminant system ("MFn_mat" all or the non-trace species, "MFt_mat" the trace
@@ -115,6 +116,8 @@ struct MfMat {
   int N;            // equations
   int length;       // SaMatrix vector length (full non-symmetric structure)
   IdxVec<int> ija;  // "mfmem-ija"
+  uint64_t structure;   // the structure's version (mat_new_structure), new whenever ija is
+                        // built; what is found once per structure is found again when it moves
   IdxVec<double> K; // "mfmem-K": rate matrix
   IdxVec<double> e; // "mfmem-e"
   float gamma;
@@ -127,7 +130,7 @@ struct MfMat {
   // from) and species, the entry (downstream, upstream). Outside the counted heap so the run
   // log's memory lines do not move.
   std::vector<int> pathPos;
-  const int *pathIja;   // the structure and species range pathPos was found for
+  uint64_t pathStructure;   // the structure and species range pathPos was found for (0: none)
   int pathS0, pathS1;
   // Species groups no entry joins, each solved on its own (mf-species); empty: the system
   // is solved whole by solver. partMethod: the parts' method (solver holds none then).
@@ -146,6 +149,9 @@ void mf_mat_setup(MfMat *mf, const char *tag, BlsNode *bls, DvrNode *dvr, int s0
                   MfMode mode, float gamma, int slae, int maxi, float relcnvg, float abscnvg, float relax,
                   FILE *log);
 void mf_mat_free(MfMat *mf);
+/* A structure version no matrix has had yet (from 1): whoever builds a system's structure
+ * gives it one, so that a structure rebuilt where the last one lay is seen as new. */
+uint64_t mat_new_structure(void);
 /* The sink stores' part of the equation listing: "Boundary layer sink node numbers:" and
  * "Deposition/resuspension sink node numbers:" tables (source/sink number, own equation,
  * species), each only when its list has members. */

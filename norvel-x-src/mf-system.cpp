@@ -115,7 +115,7 @@ static void findPathPositions(MfMat *mf, int s0, int s1) {
     for (int k = s0; k < s1; k++) mf->pathPos.push_back(a && b ? entryAt(mf->ija, b[k], a[k]) : 0);
     for (int k = s0; k < s1; k++) mf->pathPos.push_back(a && b ? entryAt(mf->ija, a[k], b[k]) : 0);
   }
-  mf->pathIja = mf->ija.data;
+  mf->pathStructure = mf->structure;
   mf->pathS0 = s0;
   mf->pathS1 = s1;
 }
@@ -146,8 +146,14 @@ static void flowTerms(MfMat *mf, double F, const AfNode *up, const AfNode *down,
   }
 }
 
+/* The link positions were found for this structure and species range (a structure without a
+ * version, one built by hand, never keeps them). */
+static bool pathPositionsHold(const MfMat *mf, int s0, int s1) {
+  return mf->structure != 0 && mf->pathStructure == mf->structure && mf->pathS0 == s0 && mf->pathS1 == s1;
+}
+
 static void pathTerms(MfMat *mf, int s0, int s1, std::vector<MfRead> *reads) {
-  if (mf->pathIja != mf->ija.data || mf->pathS0 != s0 || mf->pathS1 != s1) findPathPositions(mf, s0, s1);
+  if (!pathPositionsHold(mf, s0, s1)) findPathPositions(mf, s0, s1);
   const int ns = s1 - s0;
   const int *pos = mf->pathPos.data();
   for (AfLink *L = afLinkList; L; L = L->next, pos += 2 * ns) {
@@ -209,9 +215,7 @@ static bool sameDoubles(const double *a, const double *b, size_t n) { return std
  * put in then. Runs the filters' models, as the link terms do. */
 static bool keptTermsHold(MfMat *mf, bool sources, int s0, int s1) {
   const MfKeptTerms &k = mf->kept;
-  if (k.serial != afStateSerial || k.sources != sources || mf->pathIja != mf->ija.data || mf->pathS0 != s0 ||
-      mf->pathS1 != s1 || afCfdBoundaryCount != 0)
-    return false;
+  if (!k.held || k.sources != sources || !pathPositionsHold(mf, s0, s1) || afCfdBoundaryCount != 0) return false;
   const double *value = k.readValues.data();
   for (const MfRead &r : k.reads) {
     if (!sameDoubles(r.at, value, (size_t)r.count)) return false;
@@ -225,14 +229,13 @@ static bool keptTermsHold(MfMat *mf, bool sources, int s0, int s1) {
 }
 
 /* The link and reaction terms on top of the source and sink models' ones, kept for the next
- * steps when the airflow state held still since the last assembly (it may then hold on).
- * Without source and sink models K and e themselves keep the assembly: only mf_assemble
- * writes them. */
-static void flowPart(MfMat *mf, bool sources, int s0, int s1) {
+ * steps when the airflow state held still since the last assembly (held: it may then hold
+ * on). Without source and sink models K and e themselves keep the assembly: only
+ * mf_assemble writes them. */
+static void flowPart(MfMat *mf, bool sources, int s0, int s1, bool held) {
   MfKeptTerms &k = mf->kept;
-  bool keep = afStateSerial == k.lastSerial && afCfdBoundaryCount == 0 && mf->length > 0 && mf->N > 0;
-  k.lastSerial = afStateSerial;
-  k.serial = 0;
+  bool keep = held && afCfdBoundaryCount == 0 && mf->length > 0 && mf->N > 0;
+  k.held = false;
   if (!keep) {
     reactionTerms(mf, s0, s1, nullptr);
     pathTerms(mf, s0, s1, nullptr);
@@ -260,28 +263,31 @@ static void flowPart(MfMat *mf, bool sources, int s0, int s1) {
     k.K.assign(mf->K.at(1), mf->K.at(1) + mf->length);
     k.e.assign(mf->e.at(1), mf->e.at(1) + mf->N);
   }
-  k.serial = afStateSerial;
+  k.held = true;
 }
 
-int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
+int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt, const StepChanges &ch) {
   bool sources = set.sources || set.bls || set.dvr || set.occ;
-  if (!sources && af_may_skip() && keptTermsHold(mf, false, s0, s1)) {
+  MfKeptTerms &k = mf->kept;
+  // The airflow state held since the last assembly; else nothing kept stands.
+  bool held = step_still_holds(k.stateSeen, ch, STEP_STATE);
+  if (!held) k.held = false;
+  if (!sources && held && keptTermsHold(mf, false, s0, s1)) {
     afSkipCounts.assembly++;   // K and e are the kept assembly's as they stand
     return 1;
   }
   for (int i = 1; i <= mf->length; i++) mf->K[i] = 0.0;
   for (int i = 1; i <= mf->N; i++) mf->e[i] = 0.0;
   if (sources) css_assemble(mf->K, mf->ija, mf->e, set, dt);
-  if (!af_may_skip()) {
-    mf->kept.serial = mf->kept.lastSerial = 0;
+  if (ch.step <= 0) {
     reactionTerms(mf, s0, s1, nullptr);
     pathTerms(mf, s0, s1, nullptr);
-  } else if (sources && keptTermsHold(mf, true, s0, s1)) {
-    std::memcpy(mf->K.at(1), mf->kept.K.data(), (size_t)mf->length * sizeof(double));
-    std::memcpy(mf->e.at(1), mf->kept.e.data(), (size_t)mf->N * sizeof(double));
+  } else if (sources && held && keptTermsHold(mf, true, s0, s1)) {
+    std::memcpy(mf->K.at(1), k.K.data(), (size_t)mf->length * sizeof(double));
+    std::memcpy(mf->e.at(1), k.e.data(), (size_t)mf->N * sizeof(double));
     afSkipCounts.assembly++;
   } else {
-    flowPart(mf, sources, s0, s1);
+    flowPart(mf, sources, s0, s1, held);
   }
   // e is built afresh at every assembly, so every fill is a first fill of the right side.
   mf_add_cfd_outflow(mf->e, s0, s1);
@@ -295,19 +301,19 @@ int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt) {
  * the node list (the same values; each goes to its own place, so the order is free). */
 static const std::vector<MfSlot> &nodeSlots(MfMat *mf) {
   MfKeptTerms &k = mf->kept;
-  if (k.slotsIja != mf->ija.data) {
+  if (mf->structure == 0 || k.slotsStructure != mf->structure) {
     k.slots.clear();
     for (AfNode *n = afNodeList; n; n = n->next) {
       if (!n->Mf || !n->speciesEqn) continue;
       for (int s = mf->s0; s < mf->s1; s++) k.slots.push_back(MfSlot{&n->Mf[s], n->speciesEqn[s]});
     }
-    k.slotsIja = mf->ija.data;
+    k.slotsStructure = mf->structure;
   }
   return k.slots;
 }
 
-static void putMf(MfMat *mf, const CssSet &set, int s0, int s1) {
-  if (!af_may_skip() || s0 != mf->s0 || s1 != mf->s1) {
+static void putMf(MfMat *mf, const CssSet &set, int s0, int s1, const StepChanges &ch) {
+  if (ch.step <= 0 || s0 != mf->s0 || s1 != mf->s1) {
     mf_put_mf(mf->x, set.bls, set.dvr, s0, s1);
     return;
   }
@@ -317,8 +323,8 @@ static void putMf(MfMat *mf, const CssSet &set, int s0, int s1) {
 
 /* The solution into the nodes and stores (node_scatter_mf); the remainder species of the
  * non-trace system is not one of x's. */
-static void scatterMf(MfMat *mf, const CssSet &set, int remainder) {
-  if (remainder || !af_may_skip()) {
+static void scatterMf(MfMat *mf, const CssSet &set, int remainder, const StepChanges &ch) {
+  if (remainder || ch.step <= 0) {
     node_scatter_mf(mf->x, set.bls, set.dvr, mf->s0, mf->s1, remainder);
     return;
   }
@@ -340,7 +346,7 @@ static void steadyRow(MfMat *mf, int i) {
   if (mf->A[i] == 0.0) identityRow(mf, i);   // no flow either: it keeps its value
 }
 
-void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) {
+void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt, const StepChanges &ch) {
   double theta = mf->gamma;
   int m = mf->m;
   if (first) {
@@ -359,10 +365,10 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
       for (int i = 1; i <= m; i++) mf->ic[i] = mf->M[i] * mf->x[i];
     }
   }
-  mf_assemble(mf, set, s0, s1, dt);
+  mf_assemble(mf, set, s0, s1, dt, ch);
   // M and the special rows move only with the air masses.
   MfKeptTerms &kept = mf->kept;
-  if (af_still_holds(kept.massSerial, afStateSerial)) {
+  if (step_still_holds(kept.massSeen, ch, STEP_STATE)) {
     afSkipCounts.mass++;
   } else {
     mf_put_mass(mf->M, set.bls, set.dvr, s0, s1);
@@ -375,7 +381,7 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt) 
       for (int k = s0; k < s1; k++) (fixed ? kept.fixedRows : kept.steadyRows).push_back(n->speciesEqn[k]);
     }
   }
-  putMf(mf, set, s0, s1);
+  putMf(mf, set, s0, s1, ch);
   double tdt = theta * dt;
   for (int p = 1; p <= mf->length; p++) mf->A[p] = -tdt * mf->K[p];
   for (int i = 1; i <= mf->N; i++) {
@@ -393,10 +399,10 @@ static bool allFinite(const IdxVec<double> &x, int n) {
   return finite;
 }
 
-static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder, float dt) {
-  mf_fill(mf, set, mf->s0, mf->s1, first, dt);
+static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder, float dt, const StepChanges &ch) {
+  mf_fill(mf, set, mf->s0, mf->s1, first, dt, ch);
   mf_system_solve(mf);
-  scatterMf(mf, set, remainder);
+  scatterMf(mf, set, remainder, ch);
   // NaN passes the test for negatives. Without the remainder species every value the scatter
   // wrote (every node has equations when there are species) is an entry of x: while those
   // are all finite the walk over the nodes and stores would find nothing.
@@ -404,16 +410,16 @@ static void solveStep(MfMat *mf, const CssSet &set, int first, int remainder, fl
   mf_check_negative(mf->m, mf->x, mf->s0, mf->s1);
 }
 
-void solve_Mfn(MfMat *mf, int first, float dt) {
+void solve_Mfn(MfMat *mf, int first, float dt, const StepChanges &ch) {
   runStats.solveMfn++;
-  solveStep(mf, mf_set_nontrace(), first, 1, dt);
+  solveStep(mf, mf_set_nontrace(), first, 1, dt, ch);
   mf_node_gas_const();
   mf_node_mass();
 }
 
-void solve_Mft(MfMat *mf, int first, float dt) {
+void solve_Mft(MfMat *mf, int first, float dt, const StepChanges &ch) {
   runStats.solveMft++;
-  solveStep(mf, mf_set_trace(), first, 0, dt);
+  solveStep(mf, mf_set_trace(), first, 0, dt, ch);
 }
 
 /* ---- steady solves --------------------------------------------------------------------- */

@@ -46,8 +46,10 @@ void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode 
                         int s1);
 
 /* Clears K and e and adds every term for species s0..s1-1, the source models run for a step
- * of dt seconds (0 steady); returns 1. */
-int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt);
+ * of dt seconds (0 steady); returns 1. In the time loop (ch) the link and reaction terms of
+ * the last assembly are kept while the airflow state and every value they read hold. */
+int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt,
+                const StepChanges &ch = StepChanges::outside());
 /* The CFD zone's outflow into its neighbours as sources (kg/s) of species s0..s1-1, from the
  * boundary values the coupling wrote into its links (part of mf_assemble). */
 void mf_add_cfd_outflow(const IdxVec<double> &rhs, int s0, int s1);
@@ -58,12 +60,13 @@ void mf_path_terms(MfMat *mf, int s0, int s1);
  * + e_old) + theta dt e_new, with identity rows for fixed nodes and steady rows for nodes
  * without air mass. first: the first pass of the step (the later passes reuse ic); dt: the
  * step (s). */
-void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt);
+void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt,
+             const StepChanges &ch = StepChanges::outside());
 /* One step of dt seconds of the non-trace species (species 0 takes the remainder) and of
  * the trace species: fill, solve, scatter, check; the non-trace step updates R and the air
  * mass. */
-void solve_Mfn(MfMat *mf, int first, float dt);
-void solve_Mft(MfMat *mf, int first, float dt);
+void solve_Mfn(MfMat *mf, int first, float dt, const StepChanges &ch = StepChanges::outside());
+void solve_Mft(MfMat *mf, int first, float dt, const StepChanges &ch = StepChanges::outside());
 
 /* Steady solves: assemble K and e, load M and x (the non-trace one with species 0 as the
  * remainder); A = K, b = -e with identity rows where the diagonal is 0. The fills run the

@@ -36,7 +36,6 @@ void mf_node_cp(void) {
 void mf_node_mass(void) {
   for (AfNode *n = afNodeList; n; n = n->next)
     if (n->volume > 0.0f && n->R > 0.0 && n->T > 0.0) n->mass = (n->P + afSim.Pb) * n->volume / (n->R * n->T);
-  af_state_changed();   // the air masses the short time step's stability limit is made of
 }
 
 static double nonTraceSum(const AfNode *n) {

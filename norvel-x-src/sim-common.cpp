@@ -54,7 +54,8 @@ static void reopenInputs(void) {
   if (wpc_is_open()) wpc_open(1, last, 0);
 }
 
-void sim_next_day(int output) {
+unsigned sim_next_day(int output) {
+  unsigned changes = 0;
   if (output) {
     writeSim_daySummary();
     if (simMfOps->endOfDay) simMfOps->endOfDay();
@@ -66,6 +67,7 @@ void sim_next_day(int output) {
   } else {
     simClock._dayofy = 1;
     reopenInputs();
+    changes = STEP_ALL;
   }
   // The weather reader sets the weekday and daylight saving of a day only when it reads that
   // day's first entry (the day's first step): until then they are the old day's, and the
@@ -77,16 +79,18 @@ void sim_next_day(int output) {
     if (simStepOutputHook) simStepOutputHook(0, 1);
   }
   day_extremes_init();
+  return changes;
 }
 
 /* The nodes whose temperature a control, value file or schedule drives, in list order: the
  * drivers are bound as the network is made, so between the steps of the time loop the list
  * found at its first step holds; every other call looks at every node. */
 static std::vector<AfNode *> drivenNodes;
-static uint64_t drivenNet = 0;   // afNetSerial of the list; 0: found outside the loop
+static StepSeen drivenSeen;
 
-static void controlledTemperatures(void) {
-  if (!af_still_holds(drivenNet, afNetSerial)) {
+static unsigned controlledTemperatures(const StepChanges &ch) {
+  unsigned changes = 0;
+  if (!step_still_holds(drivenSeen, ch, STEP_STRUCTURE)) {
     drivenNodes.clear();
     for (AfNode *n = afNodeList; n; n = n->next)
       if (n->tempSource) drivenNodes.push_back(n);
@@ -97,7 +101,7 @@ static void controlledTemperatures(void) {
       n->T = T;
       if (simRc && simRc->densZP && n->R > 0.0) {
         n->rho = (n->P + afSim.Pb) / (n->R * T);
-        af_state_changed();
+        changes = STEP_CONTROLS | STEP_DENSITIES;
       }
       continue;
     }
@@ -109,9 +113,10 @@ static void controlledTemperatures(void) {
              n->itemNr, fmtFloat(T, 2));
     errorReport(ERROR_SEV, __FILE__, __LINE__, buf, "");
   }
+  return changes;
 }
 
-void sim_step_controls(int32_t t, float dt, int output) {
+unsigned sim_step_controls(int32_t t, float dt, int output, const StepChanges &ch) {
   int d = simCal.dayType - 1;
   if (simCal.dst) {
     t += 3600;
@@ -123,7 +128,7 @@ void sim_step_controls(int32_t t, float dt, int output) {
   if (simMfOps->schedules) simMfOps->schedules(d, t);
   ctrl_step((uint8_t)(output ? 1 : 0), dt);   // an empty control network does nothing
   if (simMfOps->occupancy) simMfOps->occupancy(d, t, dt);
-  controlledTemperatures();
+  return controlledTemperatures(ch);
 }
 
 /* ---- steady initialisation ----------------------------------------------------------- */

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "step-changes.h"
+
 /* Contaminant steps of the steady initialisation, filled in by the transport module; a null
  * entry is a step that does not apply to the run (no such system). */
 struct SimMfOps {
@@ -24,10 +26,14 @@ extern const SimMfOps *simMfOps;
 
 /* Moves the clock to 00:00 of the next day (day 365 wraps to 1 and the time-series inputs
  * are read again from their start); with output the day's summary before and the 00:00
- * record after. */
-void sim_next_day(int output);
-/* Schedules, controls, occupancy and controlled node temperatures at time of day t (s). */
-void sim_step_controls(int32_t t, float dt, int output);
+ * record after. Returns what the time loop must count as changed: everything at the year's
+ * wrap (the inputs' rows and the value files' nodes are made anew), else nothing. */
+unsigned sim_next_day(int output);
+/* Schedules, controls, occupancy and controlled node temperatures at time of day t (s).
+ * Returns the changes it made to the airflow state (STEP_CONTROLS | STEP_DENSITIES when a
+ * driven temperature set a density), else 0; the list of driven nodes is kept between the
+ * steps of the loop while the structure holds. */
+unsigned sim_step_controls(int32_t t, float dt, int output, const StepChanges &ch = StepChanges::outside());
 /* Steady initialisation; steady set: the run's one set of results is written. */
 void sim_init_steady(int steady);
 /* 0 when the run starts from the restart file, 1 when not. */

@@ -400,12 +400,12 @@ void writeSim_daySummary(void) {
 static bool ahsSystemLink(const AfLink *L) { return (L->flags & (AFL_AHS_REC | AFL_AHS_OA | AFL_AHS_EXH)) != 0; }
 static float linkFlowMax(const AfLink *L) { return (float)fmax(fabs(L->F0), fabs(L->F1)); }
 
-/* afStateSerial when the links' and nodes' extremes last took the state in; 0: never since
- * they were last set (the count starts at 1). */
-static uint64_t extremesSeen = 0;
+/* The loop's step when the links' and nodes' extremes last took the state in; 0: never since
+ * they were last set. */
+static StepSeen extremesSeen;
 
 void extremes_set_steady(int nodes) {
-  extremesSeen = 0;
+  extremesSeen = StepSeen{};
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (ahsSystemLink(L)) continue;
     L->dayMaxDp = (float)fabs(L->dP);
@@ -418,7 +418,7 @@ void extremes_set_steady(int nodes) {
 void day_extremes_init(void) {
   float Ta = afAmbient ? (float)afAmbient->T : 0.0f;
   dayAmbient = DayAmbientExtremes{Ta, Ta, afSim.Ws, afSim.Ws};
-  extremesSeen = 0;
+  extremesSeen = StepSeen{};
   for (AfLink *L = afLinkList; L; L = L->next) {
     L->dayMaxDp = (float)fabs(L->dP);
     L->dayMaxFlow = linkFlowMax(L);
@@ -429,7 +429,7 @@ void day_extremes_init(void) {
       for (int c = _Mfmax.c0; c <= _Mfmax.c1; c++) _Mfmax(r, c) = 0.0f;
 }
 
-void extremes_update(void) {
+void extremes_update(const StepChanges &ch) {
   float Ta = afAmbient ? (float)afAmbient->T : 0.0f;
   DayAmbientExtremes &a = dayAmbient;
   if (Ta > a.Tmax) a.Tmax = Ta;
@@ -438,11 +438,10 @@ void extremes_update(void) {
   else if (afSim.Ws < a.Wmin) a.Wmin = afSim.Ws;
   // The flows, pressures and densities the rest takes in are those it took in last: every
   // comparison would come out as it did then (none records anything new).
-  if (af_may_skip() && extremesSeen == afStateSerial) {
+  if (step_still_holds(extremesSeen, ch, STEP_STATE)) {
     afSkipCounts.extremes++;
     return;
   }
-  extremesSeen = afStateSerial;
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (ahsSystemLink(L)) continue;
     float dP = (float)fabs(L->dP), F = linkFlowMax(L);
@@ -459,10 +458,10 @@ void extremes_update(void) {
 
 /* ---- step output driver ------------------------------------------------------------- */
 
-void sim_output_step(int32_t t, float dt) {
+void sim_output_step(int32_t t, float dt, const StepChanges &ch) {
   int listing = runPlan.listStep > 0 && t % runPlan.listStep == 0;
   if (listing) writeSim_stepTime(t);
-  extremes_update();
+  extremes_update(ch);
   summary_after_step(t, listing);   // SRF at listing steps; ACH, CBW, AGE samples every step
   expos_write_step(t, dt);          // EBW step lines and samples
   if (simStepOutputHook) simStepOutputHook(t, listing);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "sim-format.h"
+#include "step-changes.h"
 
 struct RunControl;
 
@@ -41,8 +42,9 @@ int32_t sim_record_size(void);
 /* Day extremes: ambient temperature and wind speed, link |dP| and |flow|, node gage
  * pressures; the daily concentration maxima _Mfmax are cleared. */
 void day_extremes_init(void);
-/* Folds the current step into the day extremes. */
-void extremes_update(void);
+/* Folds the current step into the day extremes (in the time loop a step whose airflow state
+ * held still folds in only the ambient). */
+void extremes_update(const StepChanges &ch = StepChanges::outside());
 /* Link extremes from the current flows (all but the simple-AHS system links) and node
  * gage pressure extremes from the current pressures: the one state of a steady run. */
 void extremes_set_steady(int nodes);
@@ -54,7 +56,7 @@ extern DayAmbientExtremes dayAmbient;
 
 /* Per-step output of the transient loop at step end time t (s): the listing-step records,
  * then the extremes and the per-step summaries. */
-void sim_output_step(int32_t t, float dt);
+void sim_output_step(int32_t t, float dt, const StepChanges &ch = StepChanges::outside());
 /* Result writers of other modules that run with the SIM step records (database, zone
  * files, SRF, summary files); null when absent. listing is 1 on listing steps. */
 extern void (*simStepOutputHook)(int32_t t, int listing);

@@ -138,10 +138,10 @@ struct NodeFractions {
   int nr;
 };
 static std::vector<NodeFractions> nodeFractions;
-static uint64_t nodeFractionsNet = 0;   // afNetSerial of the list; 0: none
+static StepSeen nodeFractionsSeen;
 
-static const std::vector<NodeFractions> &listNodeFractions(void) {
-  if (!af_still_holds(nodeFractionsNet, afNetSerial)) {
+static const std::vector<NodeFractions> &listNodeFractions(const StepChanges &ch) {
+  if (!step_still_holds(nodeFractionsSeen, ch, STEP_STRUCTURE)) {
     nodeFractions.clear();
     for (AfNode *n = afNodeList; n; n = n->next)
       if (n->Mf) nodeFractions.push_back(NodeFractions{n->Mf, n->Mf0, n->nr});
@@ -149,9 +149,9 @@ static const std::vector<NodeFractions> &listNodeFractions(void) {
   return nodeFractions;
 }
 
-void track_max_conc(void) {
+void track_max_conc(const StepChanges &ch) {
   if (!_Mfmax || nctm <= 0) return;
-  for (const NodeFractions &f : listNodeFractions()) {
+  for (const NodeFractions &f : listNodeFractions(ch)) {
     if (f.nr < _Mfmax.r0 || f.nr > _Mfmax.r1) continue;
     for (int k = 0; k < nctm && k <= _Mfmax.c1; k++) {
       float v = (float)f.Mf[k];
@@ -176,15 +176,14 @@ bool dens_converged(void) {
 
 /* ---- one step ---------------------------------------------------------------------------- */
 
-/* afStateSerial when the air masses were last taken as the step's start values; 0: never.
- * Without non-trace species (whose short time step moves the masses itself) they move only
- * with it. */
-static uint64_t massesKept = 0;
+/* When the air masses were last taken as the step's start values. Without non-trace species
+ * (whose short time step moves the masses itself) they move only with the airflow state. */
+static StepSeen massesSeen;
 
-static void keepPrevious(void) {
-  if (!af_still_holds(massesKept, afStateSerial) || nctmNonTrace > 0)
+static void keepPrevious(const StepChanges &ch) {
+  if (!step_still_holds(massesSeen, ch, STEP_STATE) || nctmNonTrace > 0)
     for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
-  for (const NodeFractions &f : listNodeFractions())
+  for (const NodeFractions &f : listNodeFractions(ch))
     if (f.Mf0)
       for (int k = 0; k < nctm; k++) f.Mf0[k] = f.Mf[k];
 }
@@ -204,8 +203,10 @@ static void stepInputs(int32_t dt) {
 }
 
 /* The airflow (transient) and the non-trace species of a step of dt seconds, iterated while
- * the densities move. */
-static void densityLoop(const RunControl *rc, float dt) {
+ * the densities move. Returns what moved beyond what the loop knows it moves (the gage
+ * pressures). */
+static unsigned densityLoop(const RunControl *rc, float dt, const StepChanges &ch) {
+  unsigned gage = 0;
   int limit = rc->tsmaxi > 1 ? rc->tsmaxi : 1;
   for (;;) {
     int it = 0;
@@ -219,23 +220,24 @@ static void densityLoop(const RunControl *rc, float dt) {
         if (afMat) sim_solve_af(afMat, 1.0f / dt);
       }
       if (mfNonTrace) {
-        solve_Mfn(mfNonTrace, it == 1, dt);
+        solve_Mfn(mfNonTrace, it == 1, dt, ch);
         if (rc->tsdens && it == 1) converged = false;
       }
       if (rc->tsdens && runMode.afTransient && converged) converged = dens_converged();
     } while (!converged && it < limit);
     if (!converged) errorReport(ERROR_SEV, __FILE__, __LINE__, "Too many density iterations", "");
-    af_gage_pressure();
+    gage |= af_gage_pressure(ch);
     if (!(cpl.cpl_active && runMode.afTransient && cfd_couple_af())) break;
   }
+  return gage;
 }
 
-void sim_density_loop(float dt) { densityLoop(simRc, dt); }
+void sim_density_loop(float dt) { densityLoop(simRc, dt, StepChanges::outside()); }
 
-static void traceSystem(const RunControl *rc, float dt) {
+static void traceSystem(const RunControl *rc, float dt, const StepChanges &ch) {
   if (!mfTrace) return;
   if (!cpl.cpl_active) {
-    solve_Mft(mfTrace, 1, dt);
+    solve_Mft(mfTrace, 1, dt, ch);
     return;
   }
   if (!cfd_engine_trace_on()) return;
@@ -243,26 +245,26 @@ static void traceSystem(const RunControl *rc, float dt) {
   int again;
   do {
     if (cpl.cpl_ctm_pending) cfd_zone_conc(0);
-    solve_Mft(mfTrace, cpl.cpl_ctm_iter == 0, dt);
+    solve_Mft(mfTrace, cpl.cpl_ctm_iter == 0, dt, ch);
     again = cfd_couple_ctm();
   } while (again);
 }
 
-void sim_step(int output) {
+void sim_step(int output, StepRecord &rec) {
   const RunControl *rc = simRc;
   const float dt = (float)runPlan.step;
-  keepPrevious();
+  keepPrevious(rec.changes());
   stepInputs(runPlan.step);
   if (listLevel() > 0 && xlog) fflush(xlog);
-  sim_step_controls(simClock._stepEndTime, dt, output);
-  af_wind_pressure();
+  rec.add(sim_step_controls(simClock._stepEndTime, dt, output, rec.changes()));
+  af_wind_pressure(rec.changes());
 
   if (simLoopOps->stsStep) {
-    simLoopOps->stsStep(dt);
+    rec.add(simLoopOps->stsStep(dt, rec.changes()));
   } else {
     if (mfNonTrace) mf_net_sources(dt);
-    densityLoop(rc, dt);
-    traceSystem(rc, dt);
+    rec.add(densityLoop(rc, dt, rec.changes()));
+    traceSystem(rc, dt, rec.changes());
     if (runMode.mf != MfMode::None) mf_step_end(dt);  // source totals, filter loadings
   }
   // After either transport step: the occupants' dose, the envelope and exchange rows.
@@ -274,6 +276,17 @@ void sim_step(int output) {
 }
 
 /* ---- the loop ----------------------------------------------------------------------------- */
+
+/* What every step of the run moves whatever happens in it: transient airflow solves the
+ * airflow system, with new densities and (density loop) air masses; non-trace species move
+ * the air masses, gas constants and densities; a coupled CFD zone writes into the links. */
+static unsigned everyStepMoves(void) {
+  unsigned b = 0;
+  if (runMode.afTransient) b |= STEP_AIRFLOW | STEP_DENSITIES | STEP_MASSES;
+  if (mfNonTrace || nctmNonTrace > 0) b |= STEP_DENSITIES | STEP_MASSES;
+  if (cpl.cpl_active) b |= STEP_ALL;
+  return b;
+}
 
 static void startChecks(int32_t t0) {
   if (t0 == 0) return;
@@ -325,23 +338,30 @@ void sim_transient(int output) {
   if (bridgeStarted() && simLoopOps->bridgeExchange) simLoopOps->bridgeExchange();
   sim_poll_prompt();
   int poll = sim_poll_user();
-  AfSteppingScope stepping;   // the per-step bookkeeping may skip what did not change
+  // What moved, decided here step by step and handed down with the step's other inputs.
+  StepRecord rec;
+  long step = 0;
   while (poll != 2) {
+    rec.begin(++step, !(stepChangesForced & STEP_KEEP_NOTHING));
+    rec.add(everyStepMoves() | stepChangesForced);
     simClock.stepStart = simClock._stepEndTime;
     if (simClock._stepEndTime >= 86400) {
-      sim_next_day(output);
+      rec.add(sim_next_day(output));
       dayCount++;
     }
     runStats.timeSteps++;
     simClock._stepEndTime += runPlan.step;
     screenLine(dayCount);
-    sim_step(output);
-    if (bridgeStarted() && simLoopOps->bridgeExchange) simLoopOps->bridgeExchange();
+    sim_step(output, rec);
+    if (bridgeStarted() && simLoopOps->bridgeExchange) {
+      simLoopOps->bridgeExchange();
+      rec.add(STEP_ALL);   // the controller may have written anything a step reads
+    }
     if (output) {
       RunPhaseScope writing(RUN_PHASE_WRITE);
-      sim_output_step(simClock._stepEndTime, (float)runPlan.step);
+      sim_output_step(simClock._stepEndTime, (float)runPlan.step, rec.changes());
     }
-    if (_Mfmax) track_max_conc();
+    if (_Mfmax) track_max_conc(rec.changes());
     if (simClock._dayofy == simClock.endDay && simClock._stepEndTime >= simClock.endTime) break;
     poll = sim_poll_user();
   }

@@ -7,12 +7,15 @@
 
 #include <cstdint>
 
+#include "step-changes.h"
+
 /* What the loop calls in modules that may be absent from a build or a run; a null entry is a
  * step that does not apply. */
 struct SimLoopOps {
   int (*bridgeState)(void);       // 0 no bridge, 1 lost or ending, 2 connected and started
   void (*bridgeExchange)(void);   // the step's exchange with the controller
-  void (*stsStep)(float dt);      // short time step method: transport, gage pressures, dose,
+  unsigned (*stsStep)(float dt, const StepChanges &ch);   // short time step method: transport,
+                                  // gage pressures, dose,
                                   // filter and envelope steps and the CEX row of the step
   int (*exposureCount)(void);     // occupant exposures of the run
   void (*doseStep)(float dt);     // each exposure's dose for the step of dt seconds
@@ -38,8 +41,9 @@ extern int (*simPollAsk)(const char *text);   // ask_yes_no
  * step" when the start time and the listing step do not divide one another. A quit request
  * closes the run and ends the process through finish(1). */
 void sim_transient(int output);
-/* The work of one step ending at the clock's step end time. */
-void sim_step(int output);
+/* The work of one step ending at the clock's step end time; rec: what moved (the step adds
+ * what it moves itself). */
+void sim_step(int output, StepRecord &rec);
 /* Repeats the start day without output until the daily maxima converge, then runs it once
  * more with output. A run that has not converged after SIM_CYCLIC_MAX_DAYS days ends its
  * repetition with a WARNING and writes the output day; an "assume convergence" request takes
@@ -55,8 +59,9 @@ void sim_end_run(void);
 /* The airflow (transient) and the default solver's non-trace species, iterated while the
  * densities move, as one step of the loop does it (the CVODE loop runs it too). */
 void sim_density_loop(float dt);
-/* Raises _Mfmax to the current node mass fractions. */
-void track_max_conc(void);
+/* Raises _Mfmax to the current node mass fractions (the nodes with fractions are listed once
+ * per structure in the time loop). */
+void track_max_conc(const StepChanges &ch = StepChanges::outside());
 /* The ideal gas test of the density loop: |rho R T - p| <= 10 afrcnvg rho R T at every
  * node, p = P + Pb with densZP and Pb without (the pressure the densities are made from). */
 bool dens_converged(void);

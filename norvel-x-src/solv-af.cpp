@@ -453,7 +453,6 @@ static const LinearFn LinearTable[AFE_ENGINE_KINDS] = {
 
 void FillAfLinear(AfMat *m) {
   runStats.fillAf++;
-  af_state_changed();
   AfSlae &s = m->s;
   for (int k = s.sa.lo; k <= s.sa.hi; k++) s.sa[k] = 0.0;
   // The source flow enters as an inflow, as in the mass balance of FillAf.

@@ -354,6 +354,16 @@ static void gagePressuresForPrs(const CssSim *list) {
   }
 }
 
+/* The nodes' net air sources start every assembly from 0. Only non-trace species add to
+ * them: without any, every one is 0 as it was made and stays so, and the walk over the
+ * node records is left out. */
+static void clearSourceFlows(void) {
+  bool any = false;
+  for (int k = 0; k < nctm && !any; k++) any = nonTrace(k);
+  if (!any) return;
+  for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
+}
+
 /* Runs a source's model; its state, or null for an instance without a zone. */
 static CssState *runSource(CssSim *c, float dt) {
   css_model(c, dt);
@@ -362,7 +372,7 @@ static CssState *runSource(CssSim *c, float dt) {
 
 void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set,
                   float step) {
-  for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
+  clearSourceFlows();
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
     CssState *s = runSource(c, step);
@@ -420,7 +430,7 @@ template <class F> static void walkOccupancyCells(const OccGenSim *o, OccState *
 
 void css_assemble_sts(const CssSet &set, float step) {
   double dt = step;
-  for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
+  clearSourceFlows();
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
     CssState *s = runSource(c, step);

@@ -60,7 +60,7 @@ void tridiag_free(void) {
 /* ---- one-dimensional zones ------------------------------------------------------------- */
 
 
-void CDZsim(Cdzn *z, float dt) {
+bool CDZsim(Cdzn *z, float dt) {
   runStats.cdzSim++;
   AfNode *n = z->node;
   int N = z->N;
@@ -79,7 +79,7 @@ void CDZsim(Cdzn *z, float dt) {
   }
   double V = n->volume;
   double rho = M / V;
-  if (!af_same_bits(rho, n->rho)) af_state_changed();
+  bool moved = !af_same_bits(rho, n->rho);
   n->rho = rho;
   // 2. Axial mass flows at the cells' east faces; the accumulation is spread evenly so the
   //    far end carries none.
@@ -133,6 +133,7 @@ void CDZsim(Cdzn *z, float dt) {
     for (StsCell *c = z->cells; c; c = c->next) s += c->Mf[k];
     n->Mf[k] = s * z->rN;
   }
+  return moved;
 }
 
 /* ---- attachment --------------------------------------------------------------------------- */

@@ -22,8 +22,9 @@ void tridiag_solve(const TdRow *A, double *b, int last);
 void tridiag_alloc(int n);
 void tridiag_free(void);
 
-/* One step of a one-dimensional zone (counted as "calls to CDZsim()"). */
-void CDZsim(Cdzn *z, float dt);
+/* One step of a one-dimensional zone (counted as "calls to CDZsim()"). Returns true when
+ * the zone's density moved (a change of the airflow state the time loop must know of). */
+bool CDZsim(Cdzn *z, float dt);
 
 /* Attaches to cells: links other than ducts, zone concentration sensors, and checks the
  * ranges of sources, sinks and the occupancy points; logs them at log level above 0. */

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "af-density.h"
@@ -40,8 +42,8 @@ static IdxVec<StsDuct *> ductWait;      // 0..D-1: ducts still to be ordered
 static int ductCount = 0, cellTotal = 0;
 
 /* The paths that carry a flow, in list order, with what step 6 takes from them: found again
- * whenever the airflow state may have moved (afStateSerial) and at every step outside the
- * time loop. The upstream values are read through their pointers at every step. */
+ * whenever the airflow state may have moved (the step's changes) and at every step outside
+ * the time loop. The upstream values are read through their pointers at every step. */
 struct StsPathFlow {
   AfLink *link;
   StsCell *a, *b;          // the records at the from and to ends
@@ -51,7 +53,46 @@ struct StsPathFlow {
                            // the others take the one vector of 1s
 };
 static std::vector<StsPathFlow> pathList;
-static uint64_t pathListSerial = 0;   // afStateSerial of pathList; 0: none
+static StepSeen pathListSeen;
+
+/* The packed lists of the short time step (see "the step over packed lists" below). */
+struct StsTerm {
+  const double *C;   // the upstream mass fractions, read at every step
+  double F;          // kg/s
+  int filter;        // the filtered path's place in the step's penetrations; -1: none
+};
+struct StsOperator {
+  std::vector<StsCell *> cells;          // every record a path with a flow ends at
+  std::vector<double *> sums;            // their species inflow sums (sFMf)
+  std::vector<double> inflow, outflow;   // the air the paths bring in and take out (kg/s)
+  std::vector<int> rowStart;             // each record's terms: rowStart[i] .. rowStart[i + 1]
+  std::vector<StsTerm> terms;
+  std::vector<AfLink *> filtered;        // the filtered paths, in the paths' order
+  std::vector<float> penetrations;       // their penetrations of the step (nctm each)
+};
+/* A zone of the step: its record's and its node's vectors, its start air mass and the air the
+ * paths take out of it (which only the airflow state moves). */
+struct StsZoneEntry {
+  AfNode *node;
+  StsCell *cell;
+  double *Mf, *Mf0;     // the record's
+  double *nMf, *nMf0;   // the node's (a well-mixed zone's record holds the node's own)
+  double *sums;         // the record's species inflow sums
+  double M0, outflow;
+  bool varies, reacts;
+};
+/* A node with mass fractions, in list order, for the checks of the step's results. */
+struct StsNodeMf {
+  const double *Mf;
+  int nr;
+};
+static struct {
+  StepSeen seen;      // the loop's step the lists were last found or used at
+  bool cellsRead;     // leaks or terminals add to the records' air flows: they are kept there
+  StsOperator op;
+  std::vector<StsZoneEntry> zones;
+  std::vector<StsNodeMf> nodes;
+} packed;
 
 static int logLevel(void) { return simRc ? simRc->list : 0; }
 static bool oneDimDucts(void) { return simRc && simRc->sim_1dd; }
@@ -249,7 +290,11 @@ void sts_free(void) {
   sts_duct_cells_free();
   stsZoneCount = ductCount = cellTotal = 0;
   pathList = std::vector<StsPathFlow>();
-  pathListSerial = 0;
+  pathListSeen = StepSeen{};
+  packed.seen = StepSeen();
+  packed.op = StsOperator();
+  packed.zones = std::vector<StsZoneEntry>();
+  packed.nodes = std::vector<StsNodeMf>();
 }
 
 /* ---- reactions -------------------------------------------------------------------------- */
@@ -299,7 +344,7 @@ static void clearMat(const IdxMat<double> &m) {
     for (int c = m.c0; c <= m.c1; c++) m(r, c) = 0.0;
 }
 
-static void clearStep(void) {
+static void clearJunctions(void) {
   for (StsJunction *j = stsDuctLists.junctions; j; j = j->next) {
     j->inflow = j->outflow = j->cpIn = j->hIn = 0.0;
     if (j->sFMf)
@@ -308,6 +353,10 @@ static void clearStep(void) {
     n->mass0 = n->mass;
     for (int k = 0; k < nctm; k++) n->Mf0[k] = n->Mf[k];
   }
+}
+
+static void clearStep(void) {
+  clearJunctions();
   for (int z = 1; z <= stsZoneCount; z++) {
     AfNode *n = stsZones[z];
     n->mass0 = n->mass;
@@ -327,23 +376,25 @@ static void clearStep(void) {
   clearMat(sFMfC);
 }
 
-/* The state and step the stability limit was last found for (afStateSerial 0: not yet). The
- * flow sums, air masses and flags it reads change only with an airflow fill, new densities
- * or masses (af_state_changed), and the zones' own masses with non-trace species. */
+/* The step the stability limit was last found for (0: not yet) and the loop's step it was
+ * looked at. The flow sums, air masses and flags it reads change only with the airflow state
+ * (an airflow fill, new densities or masses), and the zones' own masses with non-trace
+ * species. */
 static struct {
-  uint64_t serial;
+  StepSeen seen;
   float dt;
-} stabilitySeen = {0, 0.0f};
+} stabilitySeen = {StepSeen{}, 0.0f};
 
 /* Step 4: every zone whose concentration varies must not be emptied by its flows within a
  * step: dt S < 2 M with S its sum of flow magnitudes (kg/s) and M its air mass (kg). A check
  * that passed on the same state and step passes again and lowers no limit. */
-static void stabilityCheck(float dt) {
-  if (af_may_skip() && nctmNonTrace == 0 && stabilitySeen.serial == afStateSerial && stabilitySeen.dt == dt) {
+static void stabilityCheck(float dt, const StepChanges &ch) {
+  bool held = step_still_holds(stabilitySeen.seen, ch, STEP_STATE);
+  if (held && nctmNonTrace == 0 && stabilitySeen.dt == dt) {
     afSkipCounts.stability++;
     return;
   }
-  stabilitySeen = {0, 0.0f};
+  stabilitySeen.dt = 0.0f;
   int failed = 0;
   for (int z = 1; z <= stsZoneCount; z++) {
     AfNode *n = stsZones[z];
@@ -361,7 +412,7 @@ static void stabilityCheck(float dt) {
     }
   }
   if (failed) errorReport(FATAL, __FILE__, __LINE__, "Revise time step (or volume) to permit stable solution", "");
-  stabilitySeen = {afStateSerial, dt};
+  stabilitySeen.dt = dt;
 }
 
 static void listPathFlows(void) {
@@ -374,8 +425,8 @@ static void listPathFlows(void) {
 }
 
 /* Step 6: the paths' flows into the records at their ends, filtered. */
-static void pathFlows(void) {
-  if (!af_still_holds(pathListSerial, afStateSerial)) listPathFlows();
+static void pathFlows(const StepChanges &ch) {
+  if (!step_still_holds(pathListSeen, ch, STEP_STATE)) listPathFlows();
   const float *unfiltered = flt_no_filter();
   for (const StsPathFlow &p : pathList) {
     const float *P = p.filtered ? flt_penetration(p.link) : unfiltered;
@@ -399,6 +450,155 @@ static void pathFlows(void) {
         }
       }
     }
+  }
+}
+
+/* ---- the step over packed lists ------------------------------------------------------------ */
+
+/* With trace species only and well-mixed zones, nothing a step reads of the zones moves
+ * between changes of the airflow state but their mass fractions: the step goes through lists
+ * found once per change instead of the records of the network. Every sum is added up as the
+ * walks above add it, in the same order, so the results are the same to the bit.
+ *
+ * Step 6 is a fixed operator: per record the air the paths bring in and take out (summed in
+ * the paths' order when the operator is made) and the terms of its species inflow, in the
+ * paths' order; each step is one pass over it. */
+
+/* The step may go through the packed lists: inside the time loop, trace species only (the
+ * zones' air masses move only with the airflow state) and no one-dimensional zones. */
+static bool packedStep(const StepChanges &ch) { return ch.step > 0 && nctmNonTrace == 0 && !stsCdznList; }
+
+static void makeOperator(void) {
+  StsOperator &op = packed.op;
+  op = StsOperator();
+  std::unordered_map<const StsCell *, int> place;
+  std::vector<std::vector<StsTerm>> rows;
+  auto at = [&](StsCell *c) {
+    auto found = place.find(c);
+    if (found != place.end()) return found->second;
+    int i = (int)op.cells.size();
+    place.emplace(c, i);
+    op.cells.push_back(c);
+    op.inflow.push_back(0.0);
+    op.outflow.push_back(0.0);
+    rows.emplace_back();
+    return i;
+  };
+  for (const StsPathFlow &p : pathList) {
+    int filter = -1;
+    if (p.filtered) {
+      filter = (int)op.filtered.size();
+      op.filtered.push_back(p.link);
+    }
+    double flows[2] = {p.F0, p.F1};
+    for (double F : flows) {
+      if (F > 0.0) {
+        if (p.a) op.outflow[(size_t)at(p.a)] += F;
+        if (p.b) {
+          int i = at(p.b);
+          op.inflow[(size_t)i] += F;
+          rows[(size_t)i].push_back(StsTerm{p.Cfrom, F, filter});
+        }
+      } else if (F < 0.0) {
+        double f = -F;
+        if (p.b) op.outflow[(size_t)at(p.b)] += f;
+        if (p.a) {
+          int i = at(p.a);
+          op.inflow[(size_t)i] += f;
+          rows[(size_t)i].push_back(StsTerm{p.Cto, f, filter});
+        }
+      }
+    }
+  }
+  op.rowStart.push_back(0);
+  for (size_t i = 0; i < rows.size(); i++) {
+    op.sums.push_back(op.cells[i]->sFMf);
+    op.terms.insert(op.terms.end(), rows[i].begin(), rows[i].end());
+    op.rowStart.push_back((int)op.terms.size());
+  }
+  op.penetrations.assign(op.filtered.size() * (size_t)(nctm > 0 ? nctm : 0), 0.0f);
+  // The air the paths take out of each zone, for its update.
+  for (StsZoneEntry &e : packed.zones) {
+    auto found = place.find(e.cell);
+    e.outflow = found == place.end() ? 0.0 : op.outflow[(size_t)found->second];
+  }
+}
+
+/* Step 6 over the operator: the filters' models run once per path and step in the paths'
+ * order, as in the walk; every record's sums start from the sources' terms and add the paths'
+ * terms in the paths' order. (1.0f x C is C: an unfiltered term is C F.) */
+static void operatorStep(void) {
+  StsOperator &op = packed.op;
+  const size_t nc = (size_t)(nctm > 0 ? nctm : 0);
+  (void)flt_no_filter();   // made at its first use, as by the walk (the run log counts it)
+  for (size_t f = 0; f < op.filtered.size(); f++) {
+    const float *P = flt_penetration(op.filtered[f]);
+    if (nc) std::memcpy(&op.penetrations[f * nc], P, nc * sizeof(float));
+  }
+  if (packed.cellsRead)
+    for (size_t i = 0; i < op.cells.size(); i++) {
+      op.cells[i]->inflow = op.inflow[i];
+      op.cells[i]->outflow = op.outflow[i];
+    }
+  const StsTerm *terms = op.terms.data();
+  const int *start = op.rowStart.data();
+  for (size_t i = 0; i < op.sums.size(); i++) {
+    double *s = op.sums[i];
+    for (int t = start[i]; t < start[i + 1]; t++) {
+      const StsTerm &q = terms[t];
+      const double *C = q.C;
+      const double F = q.F;
+      if (q.filter < 0) {
+        for (size_t k = 0; k < nc; k++) s[k] += C[k] * F;
+      } else {
+        const float *P = &op.penetrations[(size_t)q.filter * nc];
+        for (size_t k = 0; k < nc; k++) s[k] += P[k] * C[k] * F;
+      }
+    }
+  }
+}
+
+/* Step 1 over the lists: the junctions as always; the zones' start values. The start air
+ * masses are taken again only when the airflow state moved (else they are what they were);
+ * the records' air flows are kept only where leaks or terminals add to them. */
+static void clearStepPacked(bool held) {
+  clearJunctions();
+  if (!held) {
+    packed.cellsRead = stsDuctLists.leaks || stsDuctLists.terminals;
+    packed.zones.clear();
+    for (int z = 1; z <= stsZoneCount; z++) {
+      AfNode *n = stsZones[z];
+      n->mass0 = n->mass;
+      StsCell *c = static_cast<StsCell *>(n->stsCell);
+      if (c) {
+        c->inflow = c->outflow = 0.0;
+        packed.zones.push_back(StsZoneEntry{n, c, c->Mf, c->Mf0, n->Mf, n->Mf0, c->sFMf, n->mass0, 0.0,
+                                            (n->flags & AFN_VARC) != 0, n->reactions != nullptr});
+      }
+    }
+    packed.nodes.clear();
+    for (const AfNode *n = afNodeList; n; n = n->next)
+      if (n->Mf) packed.nodes.push_back(StsNodeMf{n->Mf, n->nr});
+  }
+  for (const StsZoneEntry &e : packed.zones) {
+    if (packed.cellsRead) e.cell->inflow = e.cell->outflow = 0.0;
+    if (e.Mf0 != e.nMf0 || e.Mf != e.nMf)
+      for (int k = 0; k < nctm; k++) e.Mf0[k] = e.Mf[k];
+    for (int k = 0; k < nctm; k++) e.nMf0[k] = e.nMf[k];
+  }
+  clearMat(sFMfZ);
+  clearMat(sFMfC);
+}
+
+/* Step 9 over the lists (trace species: the air mass stays M0). */
+static void zonesPacked(float dt) {
+  const bool cellsRead = packed.cellsRead;
+  for (const StsZoneEntry &e : packed.zones) {
+    if (!e.varies) continue;
+    double M0 = e.M0, M = M0;
+    double den = dt * (cellsRead ? e.cell->outflow : e.outflow) + M;
+    for (int k = 0; k < nctm; k++) e.Mf[k] = (dt * e.sums[k] + e.Mf0[k] * M0) / den;
+    if (e.reacts) sts_react(e.node, e.Mf, dt);
   }
 }
 
@@ -659,10 +859,64 @@ static void resultChecks(void) {
   if (negative) errorReport(FATAL, __FILE__, __LINE__, "Mf < 0, node ", fmtInt(negative->nr), "");
 }
 
+/* resultChecks over the list of the nodes with mass fractions (the same nodes, in order). */
+static void resultChecksPacked(void) {
+  bool finite = true;
+  const StsNodeMf *negative = nullptr;
+  for (const StsNodeMf &n : packed.nodes) {
+    for (int k = 0; k < nctm; k++) {
+      finite &= std::isfinite(n.Mf[k]);
+      if (n.Mf[k] < 0.0 && !negative) negative = &n;
+    }
+  }
+  if (!finite || cssLists.blsAll || cssLists.dvrAll) mf_check_finite(0, nctm, cssLists.blsAll, cssLists.dvrAll);
+  if (negative) errorReport(FATAL, __FILE__, __LINE__, "Mf < 0, node ", fmtInt(negative->nr), "");
+}
+
 /* ---- the step ------------------------------------------------------------------------------ */
 
-void solve_STS(float dt) {
+/* The step over the packed lists (packedStep): the same steps in the same order. */
+static void solvePacked(float dt, const StepChanges &ch) {
+  bool held = step_still_holds(packed.seen, ch, STEP_STATE);
+  clearStepPacked(held);
+  if (cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all)
+    css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
+  if (runMode.afTransient && afResolveFlag) {   // (the step's changes then say so: never held)
+    af_density();
+    if (afMat) sim_solve_af(afMat, 1.0f / dt);
+    if (simRc && simRc->wpctrig) afResolveFlag = 0;
+  }
+  stabilityCheck(dt, ch);
+  if (!held) {
+    listPathFlows();
+    makeOperator();
+  }
+  pathListSeen = StepSeen();   // the walk's own look finds the list again
+  operatorStep();
+  endFlowsIn();
+  zonesPacked(dt);
+  endFlowsOut();
+  if (ductCount > 0) {
+    int count = sts_duct_sequence();
+    if (oneDimDucts())
+      sts_duct_update_1d(count, dt);
+    else
+      sts_duct_update(count, dt);
+    if (junctionTemps()) sts_node_update(count, dt);
+  } else if (stsDuctLists.junctions) {
+    sts_jct_update(dt);
+  }
+  resultChecksPacked();
+}
+
+unsigned solve_STS(float dt, const StepChanges &ch) {
+  unsigned changes = 0;
   runStats.solveSts++;
+  if (packedStep(ch)) {
+    solvePacked(dt, ch);
+    return changes;   // no 1-D zone, no non-trace species: nothing more moved
+  }
+  packed.seen = StepSeen();
   clearStep();
   if (cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all)
     css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
@@ -671,16 +925,17 @@ void solve_STS(float dt) {
     if (afMat) sim_solve_af(afMat, 1.0f / dt);
     if (simRc && simRc->wpctrig) afResolveFlag = 0;
   }
-  stabilityCheck(dt);
-  pathFlows();
+  stabilityCheck(dt, ch);
+  pathFlows(ch);
   endFlowsIn();
   for (int z = 1; z <= stsZoneCount; z++) {
     AfNode *n = stsZones[z];
     if (!(n->flags & AFN_VARC)) continue;
-    if (n->cdzn)
-      CDZsim(n->cdzn, dt);
-    else if (n->stsCell)
+    if (n->cdzn) {
+      if (CDZsim(n->cdzn, dt)) changes |= STEP_DENSITIES;
+    } else if (n->stsCell) {
       zoneUpdate(n, static_cast<StsCell *>(n->stsCell), dt);
+    }
   }
   endFlowsOut();
   if (ductCount > 0) {
@@ -698,11 +953,15 @@ void solve_STS(float dt) {
     mf_node_gas_const();
     if (junctionTemps()) mf_node_cp();
   }
+  return changes;
 }
 
-void sts_step(float dt) {
-  solve_STS(dt);
-  af_gage_pressure();
+unsigned sts_step(float dt, const StepChanges &ch) {
+  unsigned changes = solve_STS(dt, ch);
+  StepChanges now = ch;   // the gage pressures read the densities the step itself moved
+  now.bits |= changes;
+  changes |= af_gage_pressure(now);
   if (runMode.mf != MfMode::None) flt_summary_step(dt);
+  return changes;
 }
 

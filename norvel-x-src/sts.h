@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "heap.h"
+#include "step-changes.h"
 #include "sts-cells.h"
 
 extern Cdzn *stsCdznList;
@@ -29,11 +30,14 @@ void sts_forget_records(void);
 /* Set-up before the first step: junctions, duct columns, zone storage, cells of the links,
  * sources, sensors and occupants; the log lines. */
 void sts_setup(void);
-/* One step of dt seconds. */
-void solve_STS(float dt);
+/* One step of dt seconds; ch: what moved (the stability limit and the list of the paths
+ * that carry a flow are kept while the airflow state holds). Returns the changes the step
+ * itself made to the airflow state (a 1-D zone's density: STEP_DENSITIES), else 0. */
+unsigned solve_STS(float dt, const StepChanges &ch = StepChanges::outside());
 /* The loop's step of the short time step method: transport, gage pressures and the filter
- * accounting (the loop adds the dose and the envelope rows, as after its own step). */
-void sts_step(float dt);
+ * accounting (the loop adds the dose and the envelope rows, as after its own step). Returns
+ * the changes it made (solve_STS's and STEP_GAGE). */
+unsigned sts_step(float dt, const StepChanges &ch);
 /* Releases what sts_setup allocated. */
 void sts_free(void);
 

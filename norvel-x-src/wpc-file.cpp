@@ -495,8 +495,8 @@ static void mapLinks(void) {
   }
   if (missing) errorReport(FATAL, __FILE__, __LINE__, "Missing locations in WPC file, see XLog file", "");
   // The links' wind pressures and outdoor values now lie in the new rows (a file reopened at
-  // the year's end): what the steps found of the old ones is looked up again.
-  af_bookkeeping_forget();
+  // the year's end): the time loop counts the new year as a new structure, so what its steps
+  // found of the old rows is looked up again.
 }
 
 void wpc_open(int startDay, int endDay, int allocate) {

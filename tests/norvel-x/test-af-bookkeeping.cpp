@@ -2,7 +2,7 @@
 // extremes, wind and gage pressures, the short time step's stability limit) and the
 // contaminant systems' link and reaction terms and air masses are skipped in steps where
 // nothing they read changed. Whole runs in this process, each once with the skips
-// and once with afBookkeepingSkip = 0 (everything redone at every step): every file the run
+// and once with every change forced and nothing kept (everything redone at every step): every file the run
 // writes is the same byte for byte (the run log without its folder and timing lines), and
 // the skips happened where the airflow stood still and never where it was solved. The
 // airflow system of a transient airflow run is factorised only in steps whose flows change.
@@ -103,19 +103,33 @@ std::map<std::string, std::string> cvodeNonTraceFiles() {
   return {{"cvode-nt.prj", p}};
 }
 
+/* mf-room and its reaction chain by the short time step (mf_solver 1): well-mixed zones and
+ * trace species only, so the steps go through the packed lists and the fixed operator. */
+std::string shortStepOf(const std::string &prj) {
+  return replacedOnce(prj, "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     0 ",
+                      "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     1 ");
+}
+std::map<std::string, std::string> shortStepRoomFiles() {
+  return {{"sts-room.prj", shortStepOf(readFileBytes(bookE2e + "mf-room.prj"))}};
+}
+std::map<std::string, std::string> shortStepReactionFiles() {
+  return {{"sts-react.prj", shortStepOf(reactionFiles().at("react.prj"))}};
+}
+
 std::map<std::string, std::string> fanSwitchFiles() {
   return {{"ctrl-fan-switch.prj", readFileBytes(bookE2e + "ctrl-fan-switch.prj")}};
 }
 
-BookRun bookRun(const BookCase &c, int skip) {
+/* One run with the changes forced on at every step (stepChangesForced). */
+BookRun bookRunForced(const BookCase &c, unsigned forced) {
   namespace fs = std::filesystem;
-  std::string dir = testCaseFileName("book-", "") + (skip ? "-skip/" : "-every/");
+  std::string dir = testCaseFileName("book-", "") + "-" + c.name + "-" + std::to_string(forced) + "/";
   makeScratchFolder(dir);
   std::map<std::string, std::string> inputs = c.files();
   for (const auto &f : inputs) writeScratchFile(dir + f.first, f.second);
-  afBookkeepingSkip = skip;
+  stepChangesForced = forced;
   run_in_process(dir, c.project);
-  afBookkeepingSkip = 1;
+  stepChangesForced = 0;
   BookRun r;
   r.skipped = afSkipCounts;
   for (const auto &e : fs::directory_iterator(testScratchPath(dir))) {
@@ -128,6 +142,17 @@ BookRun bookRun(const BookCase &c, int skip) {
   return r;
 }
 
+BookRun bookRun(const BookCase &c, int skip) { return bookRunForced(c, skip ? 0u : STEP_ALL | STEP_KEEP_NOTHING); }
+
+void expectSameFiles(const BookRun &a, const BookRun &b, const std::string &what) {
+  ASSERT_EQ(a.files.size(), b.files.size()) << what;
+  for (const auto &f : b.files) {
+    auto other = a.files.find(f.first);
+    ASSERT_NE(other, a.files.end()) << what << ": " << f.first;
+    EXPECT_TRUE(other->second == f.second) << what << ": " << f.first << " differs";
+  }
+}
+
 class AfBookkeeping : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(AfBookkeeping, SkippedWhereNothingChangedWithTheSameFiles) {
@@ -135,12 +160,7 @@ TEST_P(AfBookkeeping, SkippedWhereNothingChangedWithTheSameFiles) {
   BookRun skipping = bookRun(c, 1);
   BookRun every = bookRun(c, 0);
   ASSERT_TRUE(skipping.files.count(std::string(c.project) + ".sim"));
-  ASSERT_EQ(skipping.files.size(), every.files.size());
-  for (const auto &f : every.files) {
-    auto other = skipping.files.find(f.first);
-    ASSERT_NE(other, skipping.files.end()) << f.first;
-    EXPECT_TRUE(other->second == f.second) << f.first << " differs";
-  }
+  expectSameFiles(skipping, every, "everything redone");
   const AfSkipCounts &s = skipping.skipped, &e = every.skipped;
   EXPECT_EQ(e.extremes + e.wind + e.gage + e.stability + e.assembly + e.mass, 0);
   EXPECT_EQ(s.extremes > 0, c.extremes);
@@ -170,10 +190,45 @@ INSTANTIATE_TEST_SUITE_P(
         BookCase{"weather", "time-weather", weatherFiles, false, true, false, false, false},
         // The short time step with ducts over steady airflow: the stability limit once.
         BookCase{"shortStep", "corridor-duct", shortStepFiles, true, true, true, true, false},
+        BookCase{"shortStepRoom", "sts-room", shortStepRoomFiles, true, true, true, true, false},
+        BookCase{"shortStepReaction", "sts-react", shortStepReactionFiles, true, true, true, true, false},
         // Transient airflow (a fan switched by a control): every step fills the airflow
         // system, so neither the extremes nor the gage pressures are ever skipped.
         BookCase{"transientAir", "ctrl-fan-switch", fanSwitchFiles, false, true, false, false, false}),
     [](const ::testing::TestParamInfo<BookCase> &i) { return std::string(i.param.name); });
+
+/* Each change the time loop hands down, forced on at every step, redoes what reads it and
+ * nothing else: the files are those of the run that keeps what held (and of the run that
+ * keeps nothing), and with every change but one forced the skips that the one bit governs
+ * alone still happen. */
+TEST(StepChangesForced, EachChangeForcedOnAtEveryStepGivesTheSameFiles) {
+  const BookCase cases[] = {
+      BookCase{"steadyRoom", "mf-room", steadyRoomFiles, true, true, true, false, true},
+      BookCase{"reaction", "react", reactionFiles, true, true, true, false, true},
+      BookCase{"shortStep", "corridor-duct", shortStepFiles, true, true, true, true, false},
+      BookCase{"shortStepReaction", "sts-react", shortStepReactionFiles, true, true, true, true, false},
+      BookCase{"weather", "time-weather", weatherFiles, false, true, false, false, false},
+  };
+  const struct {
+    const char *name;
+    unsigned bit;
+  } bits[] = {{"airflow", STEP_AIRFLOW}, {"densities", STEP_DENSITIES}, {"masses", STEP_MASSES},
+              {"controls", STEP_CONTROLS}, {"gage", STEP_GAGE},          {"wind", STEP_WIND},
+              {"structure", STEP_STRUCTURE}};
+  for (const BookCase &c : cases) {
+    BookRun kept = bookRunForced(c, 0);
+    for (const auto &b : bits) {
+      BookRun forced = bookRunForced(c, b.bit);
+      expectSameFiles(kept, forced, std::string(c.name) + " with " + b.name + " forced");
+      // The wind pressures read only the wind and structure bits: any other forced keeps
+      // their skips; those two redo them at every step.
+      bool windBit = b.bit == STEP_WIND || b.bit == STEP_STRUCTURE;
+      if (c.wind) EXPECT_EQ(forced.skipped.wind > 0, !windBit) << c.name << " with " << b.name << " forced";
+      // Everything of the airflow state but the wind bit stops the kept assemblies.
+      if (c.assembly) EXPECT_EQ(forced.skipped.assembly > 0, b.bit == STEP_WIND) << c.name << " with " << b.name;
+    }
+  }
+}
 
 /* ---- the airflow system's factorisations in transient airflow runs ---------------------- */
 

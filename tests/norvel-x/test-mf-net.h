@@ -117,7 +117,6 @@ struct MfTestNet {
     afLinkList = links.empty() ? nullptr : links[0].get();
     afNodeCount = (int)nodes.size();
     afLinkCount = (int)links.size();
-    af_bookkeeping_forget();   // a changed network, as when the engine makes one
   }
   void addStore(CssStore *st, AfNode *zone, int k) {
     st->species = k;
@@ -158,6 +157,7 @@ struct MfTestNet {
     mat.length = sa_count_struct(pv, N, 0);
     mat.ija = alc_v<int>(1, mat.length, "mfmem-ija");
     sa_lower_struct(pv, mat.ija, N, 0);
+    mat.structure = mat_new_structure();
     mat.K = alc_v<double>(1, mat.length, "mfmem-K");
     mat.A = alc_v<double>(1, mat.length, "mfmem-A");
     mat.e = alc_v<double>(1, N, "mfmem-e");
@@ -178,7 +178,6 @@ struct MfTestNet {
     afNodeList = nullptr;
     afLinkList = nullptr;
     afNodeCount = afLinkCount = 0;
-    af_bookkeeping_forget();
     Ctm = free_v(Ctm, "ctm");
     nctm = 0;
     nctmNonTrace = 0;

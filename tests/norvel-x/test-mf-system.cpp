@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "node-help.h"
 #include "test-support.h"
@@ -472,6 +474,44 @@ TEST(MfSystem, StoreNumberingAndStructure) {
   EXPECT_FALSE(hasEntry(heads, 1, 2));
   blk_free(pool, "spcol");
   free_v(heads, "spc");
+}
+
+/* The link terms kept between the steps of the time loop stand on the structure's version,
+ * not on where its index lies: renumbered and rebuilt where the last index lay, the next
+ * assembly in the loop (nothing else said to have moved) puts every term where a whole
+ * assembly puts it. */
+TEST(MfSystem, StructureRebuiltWhereTheLastOneLayIsSeenAsNew) {
+  MfTestNet net;
+  net.addSpecies("tracer", false);
+  net.finishSpecies();
+  AfNode *z1 = net.addNode(true, 20.0, 16.0f, {1e-3});
+  AfNode *z2 = net.addNode(true, 30.0, 25.0f, {2e-3});
+  AfNode *ambt = net.addNode(false, 0.0, 0.0f, {5e-4});
+  net.addLink(ambt, z1, 0.1);
+  net.addLink(z1, z2, 0.1);
+  net.addLink(z2, ambt, 0.1);
+  net.build(0, 1, 1.0f);
+  setRunClock(1, 300, 1, 0);
+  const CssSet none{};
+  StepChanges quiet;
+  quiet.bits = 0;
+  for (long step = 1; step <= 3; step++) {   // the terms found, then kept
+    quiet.step = step;
+    mf_assemble(&net.mat, none, 0, 1, 300.0f, quiet);
+  }
+  // z1 and z2 swap their equations; the (full) index is made again in the same storage.
+  const int *index = net.mat.ija.data;
+  std::swap(z1->speciesEqn[0], z2->speciesEqn[0]);
+  net.mat.structure = mat_new_structure();
+  quiet.step = 4;
+  mf_assemble(&net.mat, none, 0, 1, 300.0f, quiet);
+  ASSERT_EQ(net.mat.ija.data, index);
+  std::vector<double> K(net.mat.K.at(1), net.mat.K.at(1) + net.mat.length), e(net.mat.e.at(1), net.mat.e.at(1) + net.mat.N);
+  mf_assemble(&net.mat, none, 0, 1, 300.0f);   // outside the loop: every term found anew
+  for (int p = 1; p <= net.mat.length; p++) EXPECT_EQ(K[(size_t)p - 1], net.mat.K[p]) << "K entry " << p;
+  for (int i = 1; i <= net.mat.N; i++) EXPECT_EQ(e[(size_t)i - 1], net.mat.e[i]) << "e row " << i;
+  EXPECT_EQ(net.mat.K[z1->speciesEqn[0]], -0.1);   // z1's outflow on its new diagonal
+  EXPECT_EQ(net.mat.K[z2->speciesEqn[0]], -0.1);
 }
 
 }  // namespace

@@ -48,12 +48,14 @@ TEST(NextDay, MidnightOfDay365IsDayOneAndTheWeekCycles) {
   simClock._stepEndTime = 86400;
   simClock.endDay = 2;
   simCal = SimCalendar{7, 7, 0};
-  sim_next_day(0);
+  // The year's wrap reads the inputs anew (new rows, nodes bound again): the time loop must
+  // count everything as changed; another midnight changes nothing a step keeps.
+  EXPECT_EQ(sim_next_day(0), (unsigned)STEP_ALL);
   EXPECT_EQ(simClock._dayofy, 1);
   EXPECT_EQ(simClock._stepEndTime, 0);
   EXPECT_EQ(simClock.stepStart, 0);
   EXPECT_EQ(simCal.dayType, 1) << "without a weather file day type 7 is followed by 1";
-  sim_next_day(0);
+  EXPECT_EQ(sim_next_day(0), 0u);
   EXPECT_EQ(simClock._dayofy, 2);
   EXPECT_EQ(simCal.dayType, 2);
 }

@@ -323,13 +323,11 @@ TEST_F(WpcTest, MassFractionsByLocationAndSpeciesName) {
   EXPECT_EQ(links[1].MfFrom, at1);
   EXPECT_EQ(links[2].MfTo, at1);
   EXPECT_EQ(links[3].MfFrom, wpc_location_mf(2));
-  // Reopened at the year's end, the rows are made anew: the links take the new ones, and
-  // every list a step keeps of the links' outdoor values is found again (the serials move).
-  uint64_t state = afStateSerial, net = afNetSerial;
+  // Reopened at the year's end, the rows are made anew: the links take the new ones (the
+  // time loop counts the year's wrap as a new structure, so the lists its steps keep of the
+  // links' outdoor values are found again).
   wpc_open(1, 1, 0);
   EXPECT_EQ(links[1].MfFrom, wpc_location_mf(1));
-  EXPECT_GT(afStateSerial, state);
-  EXPECT_GT(afNetSerial, net);
 }
 
 struct Refused {
