@@ -42,7 +42,7 @@ PYTHONPATH="$HERE" python3 - "$ENGINE" "$HERE" "$RUN" <<'EOF'
 import os
 import struct
 import sys
-from cfd_case import Checks, replace, run_engine, write_case
+from cfd_case import Checks, method2_room_and_hall, replace, run_engine, write_case
 
 engine, here, runner = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -108,23 +108,7 @@ c.true('the SIM files are equal', open('vent.sim', 'rb').read() == open('plain.s
 c.true('no CFD files without coupling', not os.path.exists('plain_room.cmo'))
 
 # Method 2 with a source coupled to a block.
-hall = replace(base, '1 ! zones: Room1', '2 ! zones: Room1')
-hall = replace(hall, ' 0 0 0 0 0 0 1 room\n',
-               ' 0 0 0 0 0 0 1 room\n   2 0x03   0   0   0   1   0.000    27 293.15 0 Hall -1 0 0 0 0 0 0 0\n')
-hall = replace(hall, '2 ! flow paths:', '3 ! flow paths:')
-hall = replace(hall, '   2    0   1  -1   1 ', '   2    0   1   2   1 ')
-hall = replace(hall, ' 0 0 0 0 0 1 exhaust 1 0 1\n', ' 0 0 0 0 0 1 exhaust 1 0 1\n'
-               '   3    0   2  -1   1   0   0   0   0   0   1   5.000   2.000   1.500 1 0 0 0 0 0 0  23  1 -1 0 0 0 0 0 0\n')
-m2 = replace(hall, '   1  1.00e-02    0    0    10', '   2  1.00e-02    0    0    10')
-m2 = replace(m2, '!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n    0 ',
-             '!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n    1 ')
-m2 = replace(m2, '   1     0      1      1      0\n', '   1     0      1      1      1\n')
-m2 = replace(m2, '0 ! contaminants:\n0 ! species:\n', '1 ! contaminants:\n  1\n1 ! species:\n'
-             '  1 1 0  30.0000  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  '
-             '0.0000e+00 0 0 0 0 0 T\ntracer\n')
-m2 = replace(m2, '0 ! source/sink elements:\n', '1 ! source/sink elements:\n1 T ccf Src\nconstant source\n 1e-06 0 0 0\n')
-m2 = replace(m2, '0 ! initial zone concentrations:\n', '2 ! initial zone concentrations:\n   1 0\n   2 0\n')
-m2 = replace(m2, '0 ! source/sinks:\n', '1 ! source/sinks:\n  1   1   1   0   0  1  0  0 0 0  0 0 0 -1 0 0 1 src\n')
+m2 = method2_room_and_hall(base)
 project('m2', m2, blocks=[('src', (3, 4, 3, 4, 3, 4), 2, 0.0)])
 st, out = run('m2')
 c.true('method 2: exit status 0 (%d)' % st, st == 0)

@@ -28,7 +28,7 @@ import re
 import shutil
 import subprocess
 import sys
-from cfd_case import Checks, replace, write_case
+from cfd_case import Checks, method2_room_and_hall, replace, write_case
 
 prog, engine, here = sys.argv[1], sys.argv[2], sys.argv[3]
 c = Checks('cfd-io-faults')
@@ -90,23 +90,7 @@ os.chdir('..')
 
 # ---- the engine's coupled zone ----------------------------------------------------------
 base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
-hall = replace(base, '1 ! zones: Room1', '2 ! zones: Room1')
-hall = replace(hall, ' 0 0 0 0 0 0 1 room\n',
-               ' 0 0 0 0 0 0 1 room\n   2 0x03   0   0   0   1   0.000    27 293.15 0 Hall -1 0 0 0 0 0 0 0\n')
-hall = replace(hall, '2 ! flow paths:', '3 ! flow paths:')
-hall = replace(hall, '   2    0   1  -1   1 ', '   2    0   1   2   1 ')
-hall = replace(hall, ' 0 0 0 0 0 1 exhaust 1 0 1\n', ' 0 0 0 0 0 1 exhaust 1 0 1\n'
-               '   3    0   2  -1   1   0   0   0   0   0   1   5.000   2.000   1.500 1 0 0 0 0 0 0  23  1 -1 0 0 0 0 0 0\n')
-m2 = replace(hall, '   1  1.00e-02    0    0    10', '   2  1.00e-02    0    0    10')
-m2 = replace(m2, '!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n    0 ',
-             '!sim_mf slae rs maxi   relcnvg   abscnvg relax gamma ucc\n    1 ')
-m2 = replace(m2, '   1     0      1      1      0\n', '   1     0      1      1      1\n')
-m2 = replace(m2, '0 ! contaminants:\n0 ! species:\n', '1 ! contaminants:\n  1\n1 ! species:\n'
-             '  1 1 0  30.0000  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  '
-             '0.0000e+00 0 0 0 0 0 T\ntracer\n')
-m2 = replace(m2, '0 ! source/sink elements:\n', '1 ! source/sink elements:\n1 T ccf Src\nconstant source\n 1e-06 0 0 0\n')
-m2 = replace(m2, '0 ! initial zone concentrations:\n', '2 ! initial zone concentrations:\n   1 0\n   2 0\n')
-m2 = replace(m2, '0 ! source/sinks:\n', '1 ! source/sinks:\n  1   1   1   0   0  1  0  0 0 0  0 0 0 -1 0 0 1 src\n')
+m2 = method2_room_and_hall(base)
 ZONE = ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out')
 count = [0]
 
