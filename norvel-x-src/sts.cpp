@@ -873,6 +873,21 @@ static void resultChecksPacked(void) {
   if (negative) errorReport(FATAL, __FILE__, __LINE__, "Mf < 0, node ", fmtInt(negative->nr), "");
 }
 
+/* The ducts' and junctions' part of a step, after the zones: the duct cells in flow order
+ * (1-D or well mixed), then the junctions' temperatures where they carry them. */
+static void ductsStep(float dt) {
+  if (ductCount > 0) {
+    int count = sts_duct_sequence();
+    if (oneDimDucts())
+      sts_duct_update_1d(count, dt);
+    else
+      sts_duct_update(count, dt);
+    if (junctionTemps()) sts_node_update(count, dt);
+  } else if (stsDuctLists.junctions) {
+    sts_jct_update(dt);
+  }
+}
+
 /* ---- the step ------------------------------------------------------------------------------ */
 
 /* The step over the packed lists (packedStep): the same steps in the same order. */
@@ -896,16 +911,7 @@ static void solvePacked(float dt, const StepChanges &ch) {
   endFlowsIn();
   zonesPacked(dt);
   endFlowsOut();
-  if (ductCount > 0) {
-    int count = sts_duct_sequence();
-    if (oneDimDucts())
-      sts_duct_update_1d(count, dt);
-    else
-      sts_duct_update(count, dt);
-    if (junctionTemps()) sts_node_update(count, dt);
-  } else if (stsDuctLists.junctions) {
-    sts_jct_update(dt);
-  }
+  ductsStep(dt);
   resultChecksPacked();
 }
 
@@ -938,16 +944,7 @@ unsigned solve_STS(float dt, const StepChanges &ch) {
     }
   }
   endFlowsOut();
-  if (ductCount > 0) {
-    int count = sts_duct_sequence();
-    if (oneDimDucts())
-      sts_duct_update_1d(count, dt);
-    else
-      sts_duct_update(count, dt);
-    if (junctionTemps()) sts_node_update(count, dt);
-  } else if (stsDuctLists.junctions) {
-    sts_jct_update(dt);
-  }
+  ductsStep(dt);
   resultChecks();
   if (nctmNonTrace > 0) {
     mf_node_gas_const();
