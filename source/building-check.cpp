@@ -1,12 +1,13 @@
 // building-check: BuildingCheck and the program-wide list of located problems. Mode 0
 // re-ties and renumbers the model before every save; mode 1 is the full check before a
 // run. Owns the problem list, its free list and the check flag; the dialog that shows the
-// list is the platform's (check-dialog).
+// list is the platform's (check-dialog); the list itself is check-problems'.
 #include "building-check.h"
 
 #include <cstring>
 
 #include "cfd-check.h"
+#include "check-problems.h"
 #include "check-dialog.h"
 #include "check-model.h"
 #include "ctrl-links.h"
@@ -24,58 +25,8 @@
 #include "sketch-grid.h"
 #include "run-control-modes.h"
 
-CheckProblem *CheckProblems;
-static CheckProblem *freeProblems;
 int16_t BuildingCheckActive;
 CheckSketchOps CheckSketch;
-
-void ClearCheckProblems(void) {
-  while (CheckProblems) {
-    CheckProblem *p = CheckProblems;
-    CheckProblems = p->next;
-    p->next = freeProblems;
-    freeProblems = p;
-  }
-}
-
-void FreeCheckProblems(void) {
-  ClearCheckProblems();
-  while (freeProblems) {
-    CheckProblem *p = freeProblems;
-    freeProblems = p->next;
-    free_e(p, sizeof(CheckProblem));
-  }
-}
-
-void DropCheckProblems(Level *level) {
-  CheckProblem **at = &CheckProblems;
-  while (*at) {
-    CheckProblem *p = *at;
-    if (p->level != level) {
-      at = &p->next;
-      continue;
-    }
-    *at = p->next;
-    p->next = freeProblems;
-    freeProblems = p;
-  }
-}
-
-void AddCheckError(Level *level, int row, int col, const char *text) {
-  char cut[256];
-  snprintf(cut, sizeof cut, "%s", text);
-  for (CheckProblem *p = CheckProblems; p; p = p->next)
-    if (p->level == level && p->row == row && p->col == col && strcmp(p->text, cut) == 0) return;
-  CheckProblem *p = freeProblems;
-  if (p) freeProblems = p->next;
-  else p = static_cast<CheckProblem *>(alc_e(sizeof(CheckProblem), "Building Check Error"));
-  p->row = row;
-  p->col = col;
-  p->level = level;
-  memcpy(p->text, cut, sizeof p->text);
-  p->next = CheckProblems;
-  CheckProblems = p;
-}
 
 enum { SE_SEQUENCE = 0x01 };
 

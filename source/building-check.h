@@ -1,32 +1,17 @@
-// building-check: the check of the drawn building before a save or a run, and the list of
-// problems it found (dialog 305).
+// building-check: the check of the drawn building before a save or a run; the problems it
+// finds go to the list of check-problems (dialog 305).
 #ifndef NORVEL_BUILDING_CHECK_H
 #define NORVEL_BUILDING_CHECK_H
 
 #include <cstdint>
+
+#include "check-problems.h"
 
 struct Level;
 
 /* mode 0: renumber the lists densely (every save); mode 1: the full check.
  * Nonzero when the check failed. */
 int BuildingCheck(int mode);
-/* Adds one problem at a level's cell, once per equal level, row, column and text. */
-void AddCheckError(Level *level, int row, int col, const char *text);
-
-/* One located problem; the list runs newest first. */
-struct CheckProblem {
-  CheckProblem *next;
-  int32_t row, col;
-  Level *level;
-  char text[256];
-};
-extern CheckProblem *CheckProblems;
-/* Moves every problem entry to the free list (a new check starts). */
-void ClearCheckProblems(void);
-/* Forgets both lists and frees their entries (the project is closed). */
-void FreeCheckProblems(void);
-/* Moves the problem entries located on level to the free list (the level is deleted). */
-void DropCheckProblems(Level *level);
 /* 1 while BuildingCheck runs (vertical path refusals then become problem entries). */
 extern int16_t BuildingCheckActive;
 

@@ -14,11 +14,6 @@
 #include "sketch-port.h"
 #include "sketch-status.h"
 
-int SketchMode = MODE_DESIGN;
-int WindPressureSource = WIND_USER_SET;
-int SuperElementMode = 0;
-ResultsStateT ResultsState = {0, -1, 0, 0, 0, 0, 0, 0};
-
 namespace {
 
 void toolbarSet(int results) {
