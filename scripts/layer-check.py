@@ -7,7 +7,9 @@ docs/ARCHITECTURE.md (section "Floors"), or stay on its own floor.
 The map holds one table per group of folders, each after a line "Floors of `folder/` ...",
 bottom floor first; a row is "| N name | `unit` `pattern*` ... | what it owns |". A unit is a
 file name without its extension (a .cpp with its own .h is one unit); the row naming a unit
-exactly wins over a row matching it by a pattern. The first table is the core, below every
+exactly wins, else the row with the longest pattern that matches it. A folder's subfolders
+belong to its group (the include path of a group is flat: a header is found by its name); a
+file in a subfolder named like a floor of its group must be placed on that floor. The first table is the core, below every
 other group; two other groups never include each other. A "Floors of" line that says "circles
 of at most N units" limits the largest set of that group's units that include each other in a
 circle. A line "- `folder/file` includes `header`" of the section is an exception: that one
@@ -60,14 +62,31 @@ def unit_of(name):
 
 
 def place(unit, floors):
-    """(floor number, floor name) of a unit: an exact name first, then the first pattern."""
+    """(floor number, floor name) of a unit: the row naming it exactly, else the row with the
+    longest pattern that matches it (`chart-*-win32` before `*-win32` before `*`)."""
     for num, name, pats in floors:
         if unit in pats:
             return num, name
+    best, found = -1, None
     for num, name, pats in floors:
-        if any(fnmatch.fnmatchcase(unit, p) for p in pats):
-            return num, name
-    return None
+        for p in pats:
+            if len(p) > best and fnmatch.fnmatchcase(unit, p):
+                best, found = len(p), (num, name)
+    return found
+
+
+def sources(root, folder):
+    """The source files of a folder and its subfolders: [(path from root, subfolder or '', name)]."""
+    out = []
+    base = os.path.join(root, folder)
+    for d, subs, names in os.walk(base):
+        subs.sort()
+        rel = os.path.relpath(d, base)
+        sub = '' if rel == '.' else rel.split(os.sep)[0]
+        for name in sorted(names):
+            if name.endswith(('.h', '.cpp', '.def')):
+                out.append((os.path.relpath(os.path.join(d, name), root).replace(os.sep, '/'), sub, name))
+    return out
 
 
 def largest_circle(edges):
@@ -128,62 +147,70 @@ def main():
         print(f'layer-check: no "## Floors" tables in {doc}')
         return 1
 
-    # Every header of the mapped folders by name (the include path is flat).
-    where = {}
+    # Every file of the mapped folders by name (the include path of a group is flat).
+    where, files = {}, []
     for gi, (folders, _, _) in enumerate(groups):
         for folder in folders:
-            d = os.path.join(root, folder)
-            for name in sorted(os.listdir(d)) if os.path.isdir(d) else []:
-                if name.endswith(('.h', '.cpp', '.def')):
-                    where.setdefault(name, (gi, folder))
+            if not os.path.isdir(os.path.join(root, folder)):
+                continue
+            for rel, sub, name in sources(root, folder):
+                where.setdefault((gi, name), rel)
+                files.append((gi, folder, rel, sub, name))
+    owner = {}
+    for gi, name in where:
+        owner.setdefault(name, (gi, where[(gi, name)]))
 
     problems, up = [], 0
     edges = [dict() for _ in groups]
-    for gi, (folders, floors, _) in enumerate(groups):
+    for gi, (folders, _, _) in enumerate(groups):
         for folder in folders:
-            d = os.path.join(root, folder)
-            if not os.path.isdir(d):
+            if not os.path.isdir(os.path.join(root, folder)):
                 problems.append(f'{folder}/: folder of the map not found')
-                continue
-            for name in sorted(os.listdir(d)):
-                if not name.endswith(('.h', '.cpp')):
+    for gi, folder, rel, sub, name in files:
+        floors = groups[gi][1]
+        if not name.endswith(('.h', '.cpp')):
+            continue
+        unit = unit_of(name)
+        mine = place(unit, floors)
+        if mine is None:
+            problems.append(f'{rel}:1: not placed on any floor of the map')
+            continue
+        named = [(num, fname) for num, fname, _ in floors if fname == sub]
+        if named and named[0] != mine:
+            problems.append(f'{rel}:1: lies in {folder}/{sub}/ but the map places it on floor {mine[0]} {mine[1]}')
+        edges[gi].setdefault(unit, set())
+        with open(os.path.join(root, rel), encoding='utf-8', errors='replace') as f:
+            for lineno, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
                     continue
-                unit = unit_of(name)
-                mine = place(unit, floors)
-                rel = f'{folder}/{name}'
-                if mine is None:
-                    problems.append(f'{rel}:1: not placed on any floor of the map')
+                target = os.path.basename(m.group(1))
+                if (gi, target) in where:
+                    tgi = gi
+                elif target in owner:
+                    tgi = owner[target][0]
+                else:
+                    continue  # not a file of the mapped folders
+                tunit = unit_of(target)
+                if tgi != gi:
+                    if tgi != 0 or gi == 0:
+                        tfolder = '+'.join(groups[tgi][0])
+                        problems.append(f'{rel}:{lineno}: includes "{target}" of {tfolder}/, '
+                                        f'which lies beside or above {folder}/')
+                        up += 1
                     continue
-                edges[gi].setdefault(unit, set())
-                with open(os.path.join(d, name), encoding='utf-8', errors='replace') as f:
-                    for lineno, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if not m:
-                            continue
-                        target = os.path.basename(m.group(1))
-                        own = os.path.exists(os.path.join(d, target))
-                        tgi, tfolder = (gi, folder) if own else where.get(target, (None, None))
-                        if tgi is None:
-                            continue  # not a file of the mapped folders
-                        tunit = unit_of(target)
-                        if tgi != gi:
-                            if tgi != 0 or gi == 0:
-                                problems.append(f'{rel}:{lineno}: includes "{target}" of {tfolder}/, '
-                                                f'which lies beside or above {folder}/')
-                                up += 1
-                            continue
-                        if tunit != unit:
-                            edges[gi][unit].add(tunit)
-                        theirs = place(tunit, floors)
-                        if theirs is None:
-                            continue  # reported as not placed
-                        if theirs[0] > mine[0] and (rel, target) in exceptions:
-                            excused.add((rel, target))
-                            up += 1
-                        elif theirs[0] > mine[0]:
-                            problems.append(f'{rel}:{lineno}: includes "{target}" (floor {theirs[0]} '
-                                            f'{theirs[1]}) from floor {mine[0]} {mine[1]}: runs up')
-                            up += 1
+                if tunit != unit:
+                    edges[gi][unit].add(tunit)
+                theirs = place(tunit, floors)
+                if theirs is None:
+                    continue  # reported as not placed
+                if theirs[0] > mine[0] and (rel, target) in exceptions:
+                    excused.add((rel, target))
+                    up += 1
+                elif theirs[0] > mine[0]:
+                    problems.append(f'{rel}:{lineno}: includes "{target}" (floor {theirs[0]} '
+                                    f'{theirs[1]}) from floor {mine[0]} {mine[1]}: runs up')
+                    up += 1
 
     for (rel, target), lineno in sorted(exceptions.items(), key=lambda e: e[1]):
         if (rel, target) not in excused:

@@ -3,7 +3,9 @@
 # include passes; a deliberate upward include fails and is named by file and line; a file on
 # no floor fails; the core including a program's header fails; --report lists but passes; an
 # include listed as an exception passes until it is cut, then the stale exception fails; a
-# circle above its group's limit fails.
+# circle above its group's limit fails. A group in floor folders (as the editor's): a unit is
+# placed by its exact name, else by the longest pattern; an upward include across the folders
+# and a circle of five fail; a file in a floor's folder that the map places elsewhere fails.
 set -uo pipefail
 CHECK=$1/layer-check.py
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/layer-check.XXXXXX")
@@ -90,6 +92,76 @@ out=$(python3 "$CHECK" --root "$WORK")
 grep -q '^prog/stray.cpp:1: not placed on any floor of the map$' <<<"$out" || fail "the stray file named: $out"
 grep -q '^core/bad.cpp:1: includes "net.h" of prog/, which lies beside or above core/$' <<<"$out" ||
   fail "the core's upward include named: $out"
+
+# A group in floor folders, as the editor's: base/, cmd/, win/ under ed/, circles of at most 4.
+rm -f "$WORK/prog/stray.cpp" "$WORK/core/bad.cpp"
+mkdir -p "$WORK/ed/base" "$WORK/ed/cmd" "$WORK/ed/win"
+cat >>"$WORK/docs/ARCHITECTURE.md" <<'MAP'
+
+## Floors
+
+Floors of `ed/`, bottom first, circles of at most 4 units:
+
+| floor | units | owns |
+| --- | --- | --- |
+| 1 base | `*` `cmd-state` | the lists |
+| 2 cmd | `cmd-*` | the commands |
+| 3 win | `*-win32` | the windows |
+MAP
+printf '#pragma once
+#include "util.h"
+' >"$WORK/ed/base/list.h"
+printf '#pragma once
+' >"$WORK/ed/base/cmd-state.h"
+printf '#include "list.h"
+#include "cmd-state.h"
+' >"$WORK/ed/base/list.cpp"
+printf '#pragma once
+#include "list.h"
+' >"$WORK/ed/cmd/cmd-run.h"
+printf '#pragma once
+' >"$WORK/ed/win/cmd-x-win32.h"
+printf '#include "cmd-run.h"
+#include "cmd-x-win32.h"
+' >"$WORK/ed/win/main-win32.cpp"
+out=$(python3 "$CHECK" --root "$WORK" --stats) || fail "floor folders, downward includes: $out"
+grep -q '0 includes running up' <<<"$out" || fail "floor folders: nothing runs up: $out"
+# The longest pattern places cmd-x-win32 on the window floor (not on cmd by `cmd-*`): a
+# command including it runs up. The exact name keeps cmd-state on the base floor.
+printf '#include "cmd-run.h"
+#include "cmd-x-win32.h"
+' >"$WORK/ed/cmd/cmd-run.cpp"
+out=$(python3 "$CHECK" --root "$WORK")
+[ $? -eq 1 ] || fail "a command including a window header must fail"
+grep -q '^ed/cmd/cmd-run.cpp:2: includes "cmd-x-win32.h" (floor 3 win) from floor 2 cmd: runs up$' <<<"$out" ||
+  fail "the longest pattern decides: $out"
+grep -q 'cmd-state' <<<"$out" && fail "the exact name wins over a pattern: $out"
+printf '#include "cmd-run.h"
+' >"$WORK/ed/cmd/cmd-run.cpp"
+# A deliberate upward include from the base folder into the commands' folder.
+printf '#include "list.h"
+#include "cmd-run.h"
+' >"$WORK/ed/base/list.cpp"
+out=$(python3 "$CHECK" --root "$WORK")
+[ $? -eq 1 ] || fail "an upward include across floor folders must fail"
+grep -q '^ed/base/list.cpp:2: includes "cmd-run.h" (floor 2 cmd) from floor 1 base: runs up$' <<<"$out" ||
+  fail "the upward include across folders named: $out"
+printf '#include "list.h"
+' >"$WORK/ed/base/list.cpp"
+# Five units in one circle on the base floor: above the limit of four.
+for i in 1 2 3 4 5; do printf '#pragma once
+#include "ring-%d.h"
+' $((i % 5 + 1)) >"$WORK/ed/base/ring-$i.h"; done
+out=$(python3 "$CHECK" --root "$WORK")
+[ $? -eq 1 ] || fail "a circle of five units must fail"
+grep -q '^ed/: a circle of 5 units, more than 4: ring-1 ring-2 ring-3 ring-4 ring-5$' <<<"$out" || fail "the five named: $out"
+rm "$WORK"/ed/base/ring-*.h
+# A file in the commands' folder that the map places on the base floor.
+printf '#pragma once
+' >"$WORK/ed/cmd/helper.h"
+out=$(python3 "$CHECK" --root "$WORK")
+[ $? -eq 1 ] || fail "a file in the wrong floor folder must fail"
+grep -q '^ed/cmd/helper.h:1: lies in ed/cmd/ but the map places it on floor 1 base$' <<<"$out" || fail "the misplaced file named: $out"
 
 [ $fails -eq 0 ] && echo "layer-check self test: passed"
 exit $((fails > 0))
