@@ -25,10 +25,12 @@ TABLE_ARGS = {'P.help', 'f->help', 'p->help', 'row->help', 'k->help',
 
 
 def sources():
-    for name in sorted(os.listdir(SRC)):
-        if name.endswith(('.cpp', '.h')):
-            with open(os.path.join(SRC, name), encoding='utf-8', errors='replace') as f:
-                yield name, f.read()
+    for d, subs, names in sorted(os.walk(SRC)):
+        subs.sort()
+        for name in sorted(names):
+            if name.endswith(('.cpp', '.h')):
+                with open(os.path.join(d, name), encoding='utf-8', errors='replace') as f:
+                    yield name, f.read()
 
 
 def strip_comments(text):

@@ -33,6 +33,7 @@ pixel of the cell is the fill, the half or the ink colour, and the ink shows som
         allows, in the "pressure results" and "flow results" colours; every pixel of the
         picture in either colour must be one of those lines' and each line's pixel of that
         colour. The values come from the SIM file's bytes (sim_records.py)."""
+import glob
 import os, re, struct, sys, zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -50,7 +51,10 @@ EXACT8 = {
 
 
 def color_table():
-    text = open(os.path.join(ROOT, 'source', 'color-table.cpp')).read()
+    found = glob.glob(os.path.join(ROOT, 'source', '**', 'color-table.cpp'), recursive=True)
+    if len(found) != 1:
+        sys.exit('color-table.cpp: one file expected under source/, found %d' % len(found))
+    text = open(found[0]).read()
     rows = re.findall(r'\{"[^"]*",\s*(\d+),\s*(\d+),\s*(\d+)\}', text)
     if len(rows) != 140:
         sys.exit('color-table.cpp: 140 colours expected, found %d' % len(rows))
