@@ -1,15 +1,13 @@
 // project-writer-versions: the table of what each version of the project file writes
 // otherwise than the current one, and the small mappings its rows name (colours, units,
-// flags, the 2.x icon check).
+// flags).
 #include "project-writer-versions.h"
 
 #include <cstdio>
 
 #include "UNITS.h"
 #include "error-trap.h"
-#include "levels.h"
 #include "prj-read.h"
-#include "project-pack.h"
 
 namespace {
 
@@ -64,7 +62,7 @@ const PrjWriteVersion PrjWriteCurrent = {
     PRJ_RC_CURRENT, true, 0, 2, ANY, nullptr, VolComment, false,
     "! # s t   molwt    mdiam       edens       decay         Dm         CCdef        Cp          Kuv     u[5]      name\n",
     " %11.4e", true, true, true, 5, PRJ_CONC_AS_IS,
-    CheckIconList, 0, " %5.1f % 6g\n", false, true, true,
+    false, 0, " %5.1f % 6g\n", false, true, true,
     0, 0, 0, 0, nullptr, nullptr, "flow elements", "duct elements", CtrlComment, false,
     PRJ_PLACED_CURRENT, PRJ_CLR_ALL, true, true, false, true,
     "! Z#  f  s#  c#  k#  l#  relHt    Vol  T0  P0  name  clr u[4]  axs cdvf <cdvf name> cfd <cfd name> <1D data:>\n",
@@ -79,7 +77,7 @@ static const PrjWriteVersion OlderVersions[] = {
     {30, "3.0", "3.0 ", ANY,
      PRJ_RC_24, true, 0, 1, ANY, nullptr, VolComment, false,
      SpeciesComment24, " %8.3f", true, true, false, 5, PRJ_CONC_AS_IS,
-     CheckIconList, 0, " %5.1f %6.3f\n", false, true, true,
+     false, 0, " %5.1f %6.3f\n", false, true, true,
      kind(3), kinds(12, 13), 0, 0, nullptr, nullptr, "flow elements", "duct elements", CtrlComment, false,
      PRJ_PLACED_CURRENT, PRJ_CLR_FIRST40, false, true, false, true,
      ZoneComment24, PathComment24, JunctionComment24, DuctComment24, SourceComment24,
@@ -87,7 +85,7 @@ static const PrjWriteVersion OlderVersions[] = {
     {24, "2.4c", "2.4c", ANY,
      PRJ_RC_24, true, 2, 0, ANY, nullptr, VolComment, false,
      SpeciesComment24, " %8.3f", true, true, false, 5, PRJ_CONC_KIND25,
-     CheckIconList, 0, " %5.1f %6.3f\n", false, true, true,
+     false, 0, " %5.1f %6.3f\n", false, true, true,
      kind(3), kind(8) | kinds(12, 13), kind(14), kind(42), nullptr, nullptr, "flow elements", "duct elements",
      CtrlComment, false,
      PRJ_PLACED_CURRENT, PRJ_CLR_FIRST40, false, false, false, true,
@@ -97,7 +95,7 @@ static const PrjWriteVersion OlderVersions[] = {
      PRJ_RC_2X, true, 0, 0, ANY, "%4d %5d %6d %6d\n", VolComment, false,
      "! # s t   molwt    mdiam       edens       decay       CCdef        Cp    u...  name\n",
      " %8.3f", true, false, false, 3, PRJ_CONC_KIND25,
-     PrjCheckIcons2x, 32766, " %5.1f %6.3f\n", true, false, false,
+     true, 32766, " %5.1f %6.3f\n", true, false, false,
      kinds(1, 4), kinds(8, 13), FLOW_NOT_2X, CTRL_NOT_21, nullptr, nullptr, "flow elements", "duct elements",
      CtrlComment2x, true,
      PRJ_PLACED_2X, PRJ_CLR_NONE, false, false, false, true,
@@ -110,7 +108,7 @@ static const PrjWriteVersion OlderVersions[] = {
      PRJ_RC_2X, false, 0, 0, 2, "%4d %6d %6d %6d\n", "!abwf abwd abnf cbwf cbwd cbnf xbwf xbwd\n", true,
      "! # s t   molwt    decay       CCdef        Cp    u name\n",
      " %8.3f", false, false, false, 1, PRJ_CONC_KIND25_BELOW40,
-     PrjCheckIcons2x, 32766, " %5.1f %6.3f\n", true, false, false,
+     true, 32766, " %5.1f %6.3f\n", true, false, false,
      kinds(1, 4), kinds(6, 13), FLOW_NOT_2X, CTRL_NOT_20, SourceUnitMax20, FlowUnitMask20, "flow|duct elements",
      "flow|duct elements", CtrlComment2x, true,
      PRJ_PLACED_2X, PRJ_CLR_NONE, false, false, true, false,
@@ -123,7 +121,7 @@ static const PrjWriteVersion OlderVersions[] = {
     {10, "1.0", nullptr, 5,
      PRJ_RC_2X, false, 0, 0, 2, nullptr, nullptr, false,
      nullptr, nullptr, false, false, false, 1, PRJ_CONC_KIND25_BELOW40,
-     nullptr, 32766, nullptr, true, false, false,
+     true, 32766, nullptr, true, false, false,
      kinds(1, 4), kinds(6, 13), FLOW_NOT_2X, CTRL_NOT_20, SourceUnitMax20, FlowUnitMask20, "flow|duct elements",
      "flow|duct elements", CtrlComment2x, true,
      PRJ_PLACED_2X, PRJ_CLR_NONE, false, false, true, false,
@@ -173,40 +171,4 @@ void PrjCheckExtraShorts(const PrjWriteVersion &v) {
       errorReport(ERROR_SEV, __FILE__, __LINE__, "Value that a ", v.word, " project file cannot hold: ", text, "",
                   "");
     }
-}
-
-int PrjCheckIcons2x(void) {
-  struct Range {
-    int lo, hi;
-    const char *text;
-    int32_t min, max;
-  };
-  const Range ranges[] = {{5, 6, "Invalid zone #", -2, ZnLst.count},      {7, 7, "Invalid AMBT #", -1, -1},
-                          {11, 12, "Invalid wall #", 0, 0},                {14, 22, "Invalid wall #", 0, 0},
-                          {23, 25, "Invalid path #", 0, PthLst.count},     {27, 31, "Invalid path #", 0, PthLst.count},
-                          {128, 129, "Invalid path #", 0, PthLst.count},   {42, 42, "Invalid note #", 0, NtLst.count},
-                          {130, 130, "Invalid AHS #", 0, AhsLst.count},    {131, 131, "Invalid exposure #", 0, PxLst.count},
-                          {133, 133, "Invalid source #", 0, CssLst.count}, {145, 151, "Invalid duct #", 0, DctLst.count},
-                          {158, 164, "Invalid junction #", 0, JctLst.count}, {154, 157, "Invalid duct #", 1, DctLst.count},
-                          {168, 180, "Invalid link #", 0, CtLst.count},    {181, 186, "Invalid control #", 0, CtLst.count}};
-  int32_t levelNr = 0, bad = 0;
-  for (Level *lev = LevFirst; lev; lev = lev->next) {
-    levelNr++;
-    for (const SketchIcon *ic = lev->icons; ic; ic = ic->next) {
-      const char *text = "Invalid icon";
-      for (const Range &r : ranges)
-        if (ic->kind >= r.lo && ic->kind <= r.hi) {
-          bool zoneZero = r.lo == 5 && ic->nr == 0;
-          text = ic->nr < r.min || ic->nr > r.max || zoneZero ? r.text : nullptr;
-          break;
-        }
-      if (!text) continue;
-      char where[96];
-      snprintf(where, sizeof where, ": level %d icon (%d %d %d %d)", levelNr, ic->kind, ic->col, ic->row,
-               ic->nr);
-      errorReport(ERROR_SEV, __FILE__, __LINE__, text, where, "");
-      bad++;
-    }
-  }
-  return bad;
 }

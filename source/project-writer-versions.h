@@ -45,7 +45,7 @@ struct PrjWriteVersion {
   int speciesUnits;         // unit columns: 5, 3 or 1
   PrjConcUnits concUnits;
   // sketch and library-type sections
-  int (*checkIcons)(void);
+  bool iconRanges2x;         // the icons checked against their lists (2.x), not CheckIconList
   int32_t ambientIconNr;    // the ambient icon written with this number (0: as it is)
   const char *wpfPoint;     // the format of a wind profile point
   bool filterElementsCef;   // filter elements as "filters": constant efficiencies only
@@ -73,10 +73,6 @@ struct PrjWriteVersion {
 /* The current file (3.4) and the older versions; null for a version not written. */
 extern const PrjWriteVersion PrjWriteCurrent;
 const PrjWriteVersion *PrjWriteVersionOf(int version);
-
-/* The icon check before the levels are written: CheckIconList, or the 2.x file's check
- * that every icon's number is in the range of its kind's list (an ERROR each). */
-int PrjCheckIcons2x(void);
 
 /* A unit code narrowed to 0..max: above it, 0. */
 inline int16_t PrjNarrow(int16_t code, int16_t max) { return code > max ? 0 : code; }

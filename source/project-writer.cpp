@@ -372,8 +372,8 @@ static const FltKindWriter FltKindWriters[FLT_KINDS] = {fltCef, fltPf0, fltGf0, 
 
 /* The filter elements of 2.x, under "filters": each one's species and efficiencies; only
  * constant-efficiency elements have that form. */
-static void writeFilterElementsCef(NamedRecord *first, FILE *f) {
-  writeChain<FilterElement>(f, first, "filters", nullptr, [&](FilterElement *e) {
+static int32_t writeFilterElementsCef(NamedRecord *first, FILE *f) {
+  return writeChain<FilterElement>(f, first, "filters", nullptr, [&](FilterElement *e) {
     const FltCef *d = e->kind == 0 ? static_cast<const FltCef *>(e->data) : nullptr;
     fprintf(f, "%d %d %s\n", e->head.nr, d ? d->n : 0, tok(e->head.name));
     putDesc(f, e->head.desc);
@@ -386,10 +386,7 @@ static void writeFilterElementsCef(NamedRecord *first, FILE *f) {
 }
 
 int WriteFilterElements(NamedRecord *first, FILE *f, const PrjWriteVersion &v) {
-  if (v.filterElementsCef) {
-    writeFilterElementsCef(first, f);
-    return 0;
-  }
+  if (v.filterElementsCef) return writeFilterElementsCef(first, f);
   return writeChain<FilterElement>(f, first, "filter elements", nullptr, [&](FilterElement *e) {
     bool known = e->kind >= 0 && e->kind < FLT_KINDS;
     fprintf(f, "%d %s %g %g %g %d %d %s\n", e->head.nr, known ? FilterKindKeywords[e->kind] : "null",
@@ -1062,11 +1059,48 @@ void NumberProjectChains(void) {
   OshLst.count = numberChain(OshLst.sorted, OshLst.vec, "OshLst");
 }
 
+/* The icon check of the 2.x files: every icon's number in the range of its kind's list (an
+ * ERROR each). */
+static void checkIconRanges2x(void) {
+  struct Range {
+    int lo, hi;
+    const char *text;
+    int32_t min, max;
+  };
+  const Range ranges[] = {{5, 6, "Invalid zone #", -2, ZnLst.count},      {7, 7, "Invalid AMBT #", -1, -1},
+                          {11, 12, "Invalid wall #", 0, 0},                {14, 22, "Invalid wall #", 0, 0},
+                          {23, 25, "Invalid path #", 0, PthLst.count},     {27, 31, "Invalid path #", 0, PthLst.count},
+                          {128, 129, "Invalid path #", 0, PthLst.count},   {42, 42, "Invalid note #", 0, NtLst.count},
+                          {130, 130, "Invalid AHS #", 0, AhsLst.count},    {131, 131, "Invalid exposure #", 0, PxLst.count},
+                          {133, 133, "Invalid source #", 0, CssLst.count}, {145, 151, "Invalid duct #", 0, DctLst.count},
+                          {158, 164, "Invalid junction #", 0, JctLst.count}, {154, 157, "Invalid duct #", 1, DctLst.count},
+                          {168, 180, "Invalid link #", 0, CtLst.count},    {181, 186, "Invalid control #", 0, CtLst.count}};
+  int32_t levelNr = 0;
+  for (Level *lev = LevFirst; lev; lev = lev->next) {
+    levelNr++;
+    for (const SketchIcon *ic = lev->icons; ic; ic = ic->next) {
+      const char *text = "Invalid icon";
+      for (const Range &r : ranges)
+        if (ic->kind >= r.lo && ic->kind <= r.hi) {
+          bool zoneZero = r.lo == 5 && ic->nr == 0;
+          text = ic->nr < r.min || ic->nr > r.max || zoneZero ? r.text : nullptr;
+          break;
+        }
+      if (!text) continue;
+      char where[96];
+      snprintf(where, sizeof where, ": level %d icon (%d %d %d %d)", levelNr, ic->kind, ic->col, ic->row,
+               ic->nr);
+      errorReport(ERROR_SEV, __FILE__, __LINE__, text, where, "");
+    }
+  }
+}
+
 void WriteProjectFileAs(FILE *f, const PrjWriteVersion &v) {
   WriteRunControl(f, v);
   NumberSpecies();
   WriteSpecies(SpcsLst.sorted.first, f, 1, v);
-  v.checkIcons();
+  if (v.iconRanges2x) checkIconRanges2x();
+  else CheckIconList();
   WriteLevelsAs(f, v.unitMax, v.ambientIconNr);
   NumberProjectChains();
   WriteDaySchedules(DshLst.sorted.first, f);
