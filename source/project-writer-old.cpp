@@ -202,7 +202,7 @@ static void writeElements10(FILE *f) {
   WriteFlowElements(DfeSorted.first, f, 1, v10());
 }
 
-/* The simple AHS, zones, paths, junctions, ducts and source/sinks. */
+/* The simple AHS, zones and paths. */
 static void writePlaced10(FILE *f) {
   fprintf(f, "%d\n", AhsLst.count);
   for (int32_t i = 1; i <= AhsLst.count; i++) {
@@ -242,7 +242,10 @@ static void writePlaced10(FILE *f) {
             p->u[2], p->u[3], r[8]);
   });
   end10(f, "junction data:");
+}
 
+/* The junctions, ducts and source/sinks. */
+static void writeDucts10(FILE *f) {
   fprintf(f, "%d\n", JctLst.count);
   denseList(JctLst, "Null pointer - junction: ", "Junction number mis-match: ", [&](Junction *j, int32_t) {
     const TerminalData *t = &j->term;
@@ -322,6 +325,7 @@ static void writeFile10(FILE *f) {
   writeSchedules10(f);
   writeElements10(f);
   writePlaced10(f);
+  writeDucts10(f);
   writeOccupants10(f);
 }
 
