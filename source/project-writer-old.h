@@ -1,13 +1,15 @@
 // project-writer-old: Save As Previous Version: the project written as a file of version
 // 3.0, 2.4c, 2.1, 2.0 or 1.0, which the upgrade chain reads back, and the feature checks
-// that refuse what 1.0, 2.0 and 2.1 cannot hold. The current writer's section writers are
-// reused wherever a version writes a section as the current file does.
+// that refuse what 1.0, 2.0 and 2.1 cannot hold. 3.0 .. 2.0 are written by the current
+// writer's section writers from the version's row of project-writer-versions' table.
 #ifndef NORVEL_PROJECT_WRITER_OLD_H
 #define NORVEL_PROJECT_WRITER_OLD_H
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "project-writer-versions.h"   // MapColorToOld
 
 /* The versions, by their number times ten (2.4c: 24). */
 enum { PRJ_OLD_10 = 10, PRJ_OLD_20 = 20, PRJ_OLD_21 = 21, PRJ_OLD_24 = 24, PRJ_OLD_30 = 30 };
@@ -44,10 +46,6 @@ std::string VersionLosses(int version);
  * "A <version> project file cannot hold:" with the list; its answer (1 OK: go on, 0 Cancel)
  * is the result. 1 when nothing is lost (nothing asked). */
 int ConfirmVersionLosses(int version, int (*askOkCancel)(const char *text));
-
-/* A sketch colour (index into ColorTable, -1 none) as a 2.4c or 3.0 file holds it:
- * 0..39 unchanged, 40..139 the nearest of those, anything else -1. */
-int16_t MapColorToOld(int16_t color);
 
 /* The file name offered for a save in the version: "<name>(3.0).prj" beside the project
  * ("(2.4)" for 2.4c); empty when the project has no name yet. */

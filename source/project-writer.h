@@ -1,5 +1,7 @@
 // project-writer: saves the open project as a version 3.4 project file, the exact inverse of
-// the core's project reader, and the section writers the library files share.
+// the core's project reader, and the section writers the library files share. The same
+// section writers write the older versions' files (3.0 .. 2.0), each reading the version's
+// row of project-writer-versions' table.
 #ifndef NORVEL_PROJECT_WRITER_H
 #define NORVEL_PROJECT_WRITER_H
 
@@ -8,6 +10,7 @@
 #include "heap.h"
 #include "named-record.h"
 #include "prj-types.h"
+#include "project-writer-versions.h"
 
 /* Writes the whole project to path (through "PROJECT.TMP" in the user data folder, then
  * copied over path only when complete) and adopts path as the project's file.
@@ -19,26 +22,36 @@ int SaveProject(const char *path);
  * are numbered in name order first; every check that fails is a counted ERROR. */
 void WriteProjectFile(FILE *f);
 
-/* The section writers (also for the library files). Those of chain-held records number the
- * chain 1, 2, ... and return the count. */
-void WriteRunControl(FILE *f);
-int WriteSpecies(NamedRecord *first, FILE *f, int project);
+/* The whole file in the layout of a version (the current one, or an older one of the
+ * table in project-writer-versions): every section through the writers below. */
+void WriteProjectFileAs(FILE *f, const PrjWriteVersion &v);
+
+/* The section writers (also for the library files), each in the layout of the version v
+ * (the current one when not given). Those of chain-held records number the chain 1, 2, ...
+ * and return the count. A kind the version cannot hold is an "Invalid element type " ERROR
+ * with its kind index. */
+void WriteRunControl(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+int WriteSpecies(NamedRecord *first, FILE *f, int project, const PrjWriteVersion &v = PrjWriteCurrent);
 int WriteDaySchedules(NamedRecord *first, FILE *f);
 int WriteWeekSchedules(NamedRecord *first, int dayCount, FILE *f);
-int WriteWindProfiles(NamedRecord *first, FILE *f);
+int WriteWindProfiles(NamedRecord *first, FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
 int WriteReactions(NamedRecord *first, FILE *f);
-int WriteFilterElements(NamedRecord *first, FILE *f);
-int WriteSourceElements(NamedRecord *first, FILE *f);
-int WriteFlowElements(NamedRecord *first, FILE *f, int duct);
-int WriteSuperElements(NamedRecord *first, FILE *f);
-void WriteControlNodes(FILE *f, int count, const IdxVec<ControlNode *> &nodes, int subNodes);
-void WriteAhs(FILE *f);
-void WriteZones(FILE *f);
-void WritePaths(FILE *f);
-void WriteJunctions(FILE *f);
-void WriteDuctSegments(FILE *f);
-void WriteSourceSinks(FILE *f);
-void WriteExposures(FILE *f);
+int WriteFilterElements(NamedRecord *first, FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+int WriteSourceElements(NamedRecord *first, FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+/* The data line(s) of a source/sink element; false, nothing written, for a kind the
+ * version cannot hold or an element without its data. */
+bool WriteSourceElementData(FILE *f, const SourceSinkElement *e, const PrjWriteVersion &v);
+int WriteFlowElements(NamedRecord *first, FILE *f, int duct, const PrjWriteVersion &v = PrjWriteCurrent);
+int WriteSuperElements(NamedRecord *first, FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+void WriteControlNodes(FILE *f, int count, const IdxVec<ControlNode *> &nodes, int subNodes,
+                       const PrjWriteVersion &v = PrjWriteCurrent);
+void WriteAhs(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+void WriteZones(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+void WritePaths(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+void WriteJunctions(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+void WriteDuctSegments(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+void WriteSourceSinks(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
+void WriteExposures(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
 
 /* The save through the temporary file that every version's writer shares: write fills
  * "PROJECT.TMP" in the user data folder (ERROR count reset before; a failed write or close
@@ -50,28 +63,15 @@ void WriteExposures(FILE *f);
  * are tied to no zone. Changes no project flag. */
 int SaveThroughTemp(const char *path, void (*write)(FILE *f));
 
-/* Pieces of the current file that the older versions' writers share: numbering of the
- * species chain and of the other chain-held lists (1..n in name order, vectors rebuilt),
- * the levels with their icons, the placed filters, the occupancy schedules, the initial
- * concentration tables under the count words given, the icon count of a list. */
+/* Numbering of the species chain and of the other chain-held lists (1..n in name order,
+ * vectors rebuilt), before anything refers to them (the 1.0 writer's too). */
 void NumberSpecies(void);
-/* Run control lines every version writes alike: the rows line (with the unit code after wH
- * given, which 2.0 limits) and the date and time lines, each with its comment line. */
-void WriteRowsLine(FILE *f, int16_t uwH);
-void WriteDateLines(FILE *f);
 void NumberProjectChains(void);
-int32_t WriteLevels(FILE *f);
-/* The same with the levels' unit codes above unitMax written 0 and, when ambientNr is not
- * 0, the ambient icon (kind 7) written with that number. */
+/* The levels with their icons: unit codes above unitMax written 0 and, when ambientNr is
+ * not 0, the ambient icon (kind 7) written with that number. */
 int32_t WriteLevelsAs(FILE *f, int16_t unitMax, int32_t ambientNr);
-/* The data line of a control node as the current file holds it; false (nothing written)
- * for a kind without one or a node without its data. */
-bool WriteControlData(FILE *f, const ControlNode *n);
 void WriteFilters(FILE *f);
-int32_t WriteOccSchedules(FILE *f);
-void WriteZoneConcentrations(FILE *f, const char *words);
-void WriteJunctionConcentrations(FILE *f, const char *words);
-int32_t IconCount(const SketchIcon *icons);
+int32_t WriteOccSchedules(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
 
 /* The reference numbers of a placed item as every version writes them, each checked
  * against its list's count (a counted ERROR with the item's number):

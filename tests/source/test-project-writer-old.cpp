@@ -67,6 +67,23 @@ TEST(ProposedVersionPath, AddsTheVersionToTheNameBesideTheProject) {
   EXPECT_STREQ(title, "");
 }
 
+/* Only the older versions of the table are written as older files: the current version and
+ * a number the table does not hold are an ERROR, nothing written. */
+TEST_F(OldWriterTest, VersionsOutsideTheTableAreAnError) {
+  read(small24({}));
+  for (int version : {34, 22, 0}) {
+    FILE *f = tmpfile();
+    ASSERT_NE(f, nullptr);
+    int before = errorReport(-1, __FILE__, __LINE__, "");
+    WriteProjectFileVersion(f, version);
+    EXPECT_GT(errorReport(-1, __FILE__, __LINE__, ""), before) << version;
+    EXPECT_EQ(ftell(f), 0) << version;
+    fclose(f);
+  }
+  for (int version : {PRJ_OLD_30, PRJ_OLD_24, PRJ_OLD_21, PRJ_OLD_20, PRJ_OLD_10})
+    ASSERT_NE(PrjWriteVersionOf(version), nullptr) << version;
+}
+
 TEST_F(OldWriterTest, HeaderAndRunControlOf24cAnd30) {
   read(small24({}));
   RunControl &rc = PrjRunControl;
