@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "building-check.h"
+#include "check-problems.h"
 #include "ctrl-nodes.h"
 #include "editor-services.h"
 #include "program-config.h"
