@@ -13,6 +13,7 @@
 
 #include "afe-kinds.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "gen-building.h"
 #include "levels.h"
@@ -33,6 +34,7 @@ void BM_UpdatePathIcons(benchmark::State &state) {
   UserDataDrive[0] = '\0';
   snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
   editor_core_hooks_install();
+  InstallItemRows();
   if (readPrjFile(path.c_str())) state.SkipWithError("read failed");
   // One icon per path on its level, in rows of 60 cells.
   std::vector<SketchIcon> icons((size_t)PthLst.count + 1);

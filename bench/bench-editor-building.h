@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "gen-building.h"
 #include "prj-read.h"
@@ -27,6 +28,7 @@ struct EditorBuilding {
     UserDataDrive[0] = '\0';
     snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
     editor_core_hooks_install();
+    InstallItemRows();
     if (readPrjFile(path.c_str()) || linkControls()) fprintf(stderr, "read failed\n");
   }
   ~EditorBuilding() {

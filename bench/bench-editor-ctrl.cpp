@@ -11,6 +11,7 @@
 #include "ctrl-links.h"
 #include "ctrl-nodes.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "levels.h"
 #include "prj-read.h"
@@ -148,6 +149,7 @@ BENCHMARK(BM_DeleteNetworkThreeLevels)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv) {
   editor_core_hooks_install();
+  InstallItemRows();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -12,6 +12,7 @@
 #include "duct-draw.h"
 #include "ducts.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "levels.h"
 #include "prj-afe.h"
 #include "prj-read.h"
@@ -113,6 +114,7 @@ BENCHMARK(BM_ColorChain100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   editor_core_hooks_install();
+  InstallItemRows();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   FreeProjectData();

@@ -13,6 +13,7 @@
 
 #include "display-modes.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "exposure-chart.h"
 #include "prj-read.h"
@@ -78,6 +79,7 @@ struct YearFile {
     UserDataDrive[0] = '\0';
     snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
     editor_core_hooks_install();
+    InstallItemRows();
     ProgramConfigDefaults(&progConfig);
     std::string prj = dir + "/walk.prj";
     std::ofstream(prj, std::ios::binary) << occupantProject();

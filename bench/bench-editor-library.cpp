@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "library-data.h"
@@ -43,6 +44,7 @@ struct Generated {
     UserDataDrive[0] = '\0';
     snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
     editor_core_hooks_install();
+    InstallItemRows();
   }
   ~Generated() { fs::remove_all(dir); }
 };

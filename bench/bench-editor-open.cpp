@@ -13,6 +13,7 @@
 #include <string>
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "levels.h"
 #include "prj-read.h"
@@ -66,6 +67,7 @@ struct Largest {
     UserDataDrive[0] = '\0';
     snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
     editor_core_hooks_install();
+    InstallItemRows();
     ProgramConfigDefaults(&progConfig);
     // Written from a small sketch: only the run control's size says 7,300.
     SketchView.rows = SketchView.cols = 58;

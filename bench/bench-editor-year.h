@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "gen-building.h"
 #include "prj-read.h"
@@ -45,6 +46,7 @@ struct YearFile {
     UserDataDrive[0] = '\0';
     snprintf(UserDataFolder, sizeof UserDataFolder, "%s/", dir.c_str());
     editor_core_hooks_install();
+    InstallItemRows();
     ProgramConfigDefaults(&progConfig);
     FILE *f = fopen(prj.c_str(), "w");
     if (!f) return;

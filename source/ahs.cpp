@@ -183,3 +183,49 @@ int EditAhsAt(void *parent, const ItemAt &at) {
   editAhs(parent, AhsOfNumber(at.number), &ok);
   return ok;
 }
+
+/* ---- deletion ---- */
+
+/* The supply and return point icons of system a on every level, bottom up, go with their
+ * paths (their icon nodes to the free icon list). */
+static void dropAhsPoints(const SimpleAhs *a) {
+  for (Level *l = LevFirst; l; l = l->next) {
+    SketchIcon **at = &l->icons;
+    while (*at) {
+      SketchIcon *ic = *at;
+      const FlowPath *p = (ic->kind == IK_SUPPLY || ic->kind == IK_RETURN) && ic->nr > 0 && PthLst.vec &&
+                                  ic->nr <= PthLst.vec.hi
+                              ? PthLst.vec[ic->nr]
+                              : nullptr;
+      if (!p || p->ahs != a) {
+        at = &ic->next;
+        continue;
+      }
+      FreePath(ic->nr);
+      ForgetItem(ITEM_SUPPLY_RETURN, ic->nr);
+      *at = ic->next;
+      ic->next = nullptr;
+      FreeLevelIcons(ic);
+    }
+  }
+}
+
+void DeleteAhs(int32_t n) {
+  SimpleAhs *a = n >= 1 && AhsLst.vec && n <= AhsLst.vec.hi ? AhsLst.vec[n] : nullptr;
+  if (!a) return;
+  FreeZone(a->zr);
+  FreeZone(a->zs);
+  FreePath(a->pr);
+  FreePath(a->ps);
+  FreePath(a->px);
+  for (NamedRecord *r = AhsLst.sorted.first; r; r = r->next)
+    if (r == &a->head) {
+      DeleteElement(&AhsLst.sorted, r);
+      break;
+    }
+  dropAhsPoints(a);
+  AhsLst.vec[n] = nullptr;
+  AhsLst.count--;
+  PlacedItemsModified = 1;
+  CheckAhsNumbering();  // the others take their places in name order, icons included
+}

@@ -3,7 +3,7 @@
 // system with its return and supply zones and its recirculation, outdoor-air and exhaust
 // paths, editing it, and renumbering the systems and their icons on every level. The
 // "Simple Air Handling System Properties" sheet is reached through AhsSheet (installed by
-// the window side, the tests install their own); the deletion is DeleteAhs (levels).
+// the window side, the tests install their own); the deletion is DeleteAhs.
 #ifndef NORVEL_AHS_H
 #define NORVEL_AHS_H
 #include <cstdint>
@@ -46,6 +46,9 @@ int EditAhsAt(void *parent, const ItemAt &at);
  * the count), gives every AHS icon of every level (and the current level's cells) the new
  * number of the system it named, and refills AhsLst's slots in list order. */
 void CheckAhsNumbering(void);
+/* System n deleted: its zones and paths released, its supply and return point icons on
+ * every level dropped with their paths, the others renumbered. */
+void DeleteAhs(int32_t n);
 /* Slot n of AhsLst, null outside or empty. */
 SimpleAhs *AhsOfNumber(int32_t n);
 

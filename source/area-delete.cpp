@@ -13,6 +13,8 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
+#include "ahs.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "seed-fill.h"

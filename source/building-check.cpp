@@ -19,13 +19,13 @@
 #include "prj-read.h"
 #include "project-pack.h"
 #include "levels.h"
+#include "level-edit.h"
 #include "paths.h"
 #include "pld-list.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "run-control-modes.h"
 
-int16_t BuildingCheckActive;
 CheckSketchOps CheckSketch;
 
 enum { SE_SEQUENCE = 0x01 };

@@ -12,8 +12,6 @@ struct Level;
 /* mode 0: renumber the lists densely (every save); mode 1: the full check.
  * Nonzero when the check failed. */
 int BuildingCheck(int mode);
-/* 1 while BuildingCheck runs (vertical path refusals then become problem entries). */
-extern int16_t BuildingCheckActive;
 
 /* What the check needs of the sketchpad window: show a clicked problem's cell. Null (no
  * window, the tests): nothing. */

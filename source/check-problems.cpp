@@ -8,6 +8,7 @@
 #include "heap.h"
 
 CheckProblem *CheckProblems;
+int16_t BuildingCheckActive;
 static CheckProblem *freeProblems;
 
 void ClearCheckProblems(void) {

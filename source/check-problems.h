@@ -25,4 +25,7 @@ void FreeCheckProblems(void);
 /* Moves the problem entries located on level to the free list (the level is deleted). */
 void DropCheckProblems(Level *level);
 
+/* 1 while the building check runs (vertical path refusals then become problem entries). */
+extern int16_t BuildingCheckActive;
+
 #endif

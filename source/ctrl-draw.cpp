@@ -17,7 +17,6 @@
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-port.h"
-#include "sketch-services.h"
 
 int (*CtrlAskYesNoCancel)(const char *question);
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "building-check.h"
+#include "check-problems.h"
 #include "ctrl-nodes.h"
 #include "editor-services.h"
 #include "program-config.h"
@@ -77,6 +77,21 @@ bool controllable(int k, int dk) {
 }
 
 }  // namespace
+
+int CountCtrlLinksAt(int row, int col) {
+  const CellSet &s = SketchGrid.cur;
+  if (!s.links) return 0;
+  // An arrow piece points into its neighbour: 179 down, 180 left, 177 up, 178 right.
+  static const struct {
+    int dr, dc, arrow;
+  } from[] = {{-1, 0, 179}, {0, 1, 180}, {1, 0, 177}, {0, -1, 178}};
+  int n = 0;
+  for (const auto &f : from) {
+    int r = row + f.dr, c = col + f.dc;
+    if (inGrid(r, c) && s.links(r, c) == f.arrow) n++;
+  }
+  return n;
+}
 
 int CtrlCollectInputs;
 

@@ -55,4 +55,7 @@ void ResetCtrlInputs(IdxVec<ControlNode *> &nodes, int32_t count);
  * terminal, 4 duct, 5 exposure) lose it (number 0, no target): the item is deleted. */
 void UnbindSensors(int type, int32_t number);
 
+/* Number of control link ends pointing into the cell. */
+int CountCtrlLinksAt(int row, int col);
+
 #endif

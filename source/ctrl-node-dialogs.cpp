@@ -302,6 +302,9 @@ bool hasNameField(void) { return dialog() != DLG_CTRL_PHANTOM; }
 
 bool (*CtrlNodeNameCheck)(char *name, const ControlNode *edited) = plainNameCheck;
 
+// The node dialogs check names by the node records' rules.
+[[maybe_unused]] static const bool nameRules = (CtrlNodeNameCheck = CheckCtrlNodeName, true);
+
 const char *CtrlKindName(int kind) { return kind >= 0 && kind < CTRL_KIND_COUNT ? CtrlKindTables[kind].name : ""; }
 
 int CtrlNodeDialogOf(int kind) { return kind >= 0 && kind < 50 ? KindDialogs[kind] : 0; }

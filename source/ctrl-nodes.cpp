@@ -7,14 +7,12 @@
 #include <cstring>
 
 #include "ctrl-links.h"
-#include "ctrl-node-dialogs.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "show-message.h"
 #include "sketch-grid.h"
-#include "sketch-services.h"
 
 #define DATA(T, tag) (int)sizeof(T), tag
 #define NODATA 0, nullptr
@@ -80,10 +78,9 @@ enum { KIND_INT = 13, KIND_SUM = 23, KIND_MIN = 26, KIND_LOG = 5, KIND_SENSOR_BU
 int CtrlEditMode;
 int CtrlNodeDialogOpen;
 int (*CtrlChooserDialog)(void *parent, int arrows);
-bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew) = RunControlNodeDialog;
-int32_t (*CtrlPhantomDialog)(void *parent) = ChoosePhantomNode;
-// The node dialogs check names by this module's rules.
-[[maybe_unused]] static const bool nameRules = (CtrlNodeNameCheck = CheckCtrlNodeName, true);
+// The node dialogs (ctrl-node-dialogs), installed with the item rows (InstallItemRows).
+bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew);
+int32_t (*CtrlPhantomDialog)(void *parent);
 
 static ControlNode *buildingFree, *subNodeFree, *copyFree;
 CtrlList CtrlCurrent = {&CtLst.vec, &CtLst.count, 512, &buildingFree};

@@ -79,7 +79,8 @@ bool OneStraightLinkAt(int row, int col);
 
 /* Dialog hooks: the chooser (button id or CTRL_CANCEL; the window side installs it), the
  * kind's data dialog (true on OK; EditControlNodeData), the Phantom Control dialog (the
- * chosen node's number, 0 cancelled; ChoosePhantomNode), all on parent. Null: the chooser
+ * chosen node's number, 0 cancelled; ChoosePhantomNode; these two installed with the item
+ * rows, InstallItemRows), all on parent. Null: the chooser
  * cancels, the data dialog keeps the defaults, the phantom is refused. */
 extern int (*CtrlChooserDialog)(void *parent, int arrows);
 extern bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew);

@@ -16,7 +16,6 @@
 #include "sketch-icons.h"
 #include "sketch-items.h"
 #include "sketch-port.h"
-#include "sketch-services.h"
 
 namespace {
 

@@ -45,4 +45,9 @@ DuctPointLists ClearDuctNetworkOnLevel(const DuctSketchPoint &p);
 /* The network at the cursor cell cleared on every level it reaches. */
 void DeleteDuctNetwork(void);
 
+/* Duct drawing: the start snaps to the duct grid; the end turns the trace into duct
+ * pieces (0 success, nonzero refused). */
+void BeginDuctDraw(void);
+int EndDuctDraw(void);
+
 #endif

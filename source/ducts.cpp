@@ -11,9 +11,8 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
-#include "icon-clipboard.h"
+#include "icon-clipboard-state.h"
 #include "item-links.h"
-#include "junction-sheet.h"
 #include "levels.h"
 #include "placed-lists.h"
 #include "prj-read.h"
@@ -198,56 +197,5 @@ int EditDuct(void *parent, const ItemAt &at) {
   plainCell(at.row, at.col);
   PlacedItemsModified = 1;
   ProjectModified = 1;
-  return 1;
-}
-
-namespace {
-
-/* After the sheet: the junction at the cell with its kind, colour and ties (its zone, its
- * downward segment, a terminal's duct area) derived from the cell. */
-void placeJunction(const Junction *j, int32_t n, const ItemAt &at) {
-  CellSet &s = SketchGrid.cur;
-  s.paths(at.row, at.col) = n;
-  s.ducts(at.row, at.col) = j->icon;
-  plainCell(at.row, at.col);
-  RelinkJunction(n, at.row, at.col);
-  PlacedItemsModified = 1;
-  ProjectModified = 1;
-}
-
-}  // namespace
-
-int NewJunction(void *parent, const ItemAt &at) {
-  if (!SketchGrid.cur.ducts || !inGrid(at.row, at.col)) return 0;
-  Junction j;
-  DefaultJunction(&j, SketchGrid.cur.ducts(at.row, at.col));
-  DuctSegment down;
-  DefaultDuctSegment(&down, 0);
-  if (!RunJunctionSheet(parent, &j, &down, at.row, at.col)) return 0;
-  if (j.dct) j.dct = slotOf(DctLst, AddDuct(&down));
-  const int32_t n = AddJunction(&j);
-  LastJunctionHeight = j.relHt;
-  placeJunction(&j, n, at);
-  return 1;
-}
-
-int EditJunction(void *parent, const ItemAt &at) {
-  Junction j;
-  if (GetJunction(&j, at.number)) return 0;
-  DuctSegment *had = j.dct && DuctBetweenLevels(j.dct) ? j.dct : nullptr;
-  // A terminal's segment on its own level: the sheet knows only the downward duct.
-  DuctSegment *along = had ? nullptr : j.dct;
-  DuctSegment down;
-  if (had) down = *had;
-  else DefaultDuctSegment(&down, 0);
-  if (!RunJunctionSheet(parent, &j, &down, at.row, at.col)) return 0;
-  if (j.dct) {
-    j.dct = had ? StoreDuct(&down, had->nr) : slotOf(DctLst, AddDuct(&down));
-  } else {
-    if (had) FreeDuct(had->nr);
-    if (j.t) j.dct = along;
-  }
-  StoreJunction(&j, at.number);
-  placeJunction(&j, at.number, at);
   return 1;
 }

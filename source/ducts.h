@@ -28,7 +28,9 @@ int32_t AddJunction(Junction *rec);
  * "Could not get junction " for an empty slot (out unchanged). */
 int GetDuct(DuctSegment *out, int32_t n);
 int GetJunction(Junction *out, int32_t n);
-/* (FreeDuct and FreeJunction, declared in levels.h, chain the record into the free list.) */
+/* Segment / junction n released: the record chained into the free list. */
+void FreeDuct(int32_t n);
+void FreeJunction(int32_t n);
 
 /* A cleared segment with the defaults for a cell holding icon: direction 1 when the icon
  * connects upward, else 2 when it connects to the right, else 3 (between levels); 5 m;
@@ -49,12 +51,10 @@ typedef int (*DuctSheetFn)(void *parent, DuctSegment *d);
 extern DuctSheetFn DuctSegmentSheet;
 int DuctSegmentPropSheet(void *parent, DuctSegment *d);
 
-/* The item table's define and edit at a segment's cell and a junction's icon: 1 when
- * stored. */
+/* The item table's define and edit at a segment's cell: 1 when stored. (A junction's are
+ * junction-sheet's.) */
 int NewDuct(void *parent, const ItemAt &at);
 int EditDuct(void *parent, const ItemAt &at);
-int NewJunction(void *parent, const ItemAt &at);
-int EditJunction(void *parent, const ItemAt &at);
 
 /* The relative elevation a new junction starts with (that of the one created last). */
 extern float LastJunctionHeight;

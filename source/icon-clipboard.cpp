@@ -1,5 +1,6 @@
 // icon-clipboard: the clipboard state, Cut, Copy and Paste of one icon and its item, and
 // the emptying when its item goes.
+#include "ctrl-links.h"
 #include "icon-clipboard.h"
 
 #include "building-check.h"
@@ -12,6 +13,7 @@
 #include "icon-menu.h"
 #include "item-links.h"
 #include "levels.h"
+#include "ducts.h"
 #include "notes.h"
 #include "paths.h"
 #include "placed-lists.h"
@@ -24,8 +26,6 @@
 #include "sketch-services.h"
 #include "Utils.h"
 #include "vertical-path.h"
-
-IconClipboardT IconClipboard = {CLIP_EMPTY, 0, 0, 0, nullptr, 0, 0, 0, 0};
 
 /* The records Copy keeps (paths and junctions are read again by number at paste time). */
 static struct {
@@ -41,15 +41,6 @@ void ClearIconClipboard(void) {
   IconClipboard = IconClipboardT{};
   IconClipboard.kind = CLIP_EMPTY;
   held = {};
-}
-
-void ClipboardForget(int kind, int32_t number) {
-  IconClipboardT &c = IconClipboard;
-  bool samePathRecord = kind == CLIP_PATH && c.kind == CLIP_AHS_POINT;
-  if ((c.kind == kind || samePathRecord) && c.item == number) {
-    c.kind = CLIP_EMPTY;
-    c.cut = 0;
-  }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "sketch-port.h"
 #include "sketch-services.h"
 #include "vertical-path.h"
+#include "zones.h"
 
 namespace {
 int R, C;  // the cursor cell of the command running

@@ -15,7 +15,9 @@
 #include "levels.h"
 #include "list-fills.h"
 #include "prj-read.h"
+#include "program-config.h"
 #include "show-message.h"
+#include "sketch-items.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-port.h"
@@ -349,3 +351,60 @@ void TerminalWindCombo(void *d, int comboId) { WindPageCombo(d, &js().wind, comb
 void TerminalWindCommand(void *d, int id) { WindPageCommand(d, &js().wind, id); }
 
 int TerminalWindLeave(void *) { return WindPageLeave(&js().wind); }
+
+/* ---- the item table's define and edit ---- */
+
+namespace {
+
+bool cellInGrid(int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols; }
+
+DuctSegment *listedDuct(int32_t n) { return n >= 1 && DctLst.vec && n <= DctLst.vec.hi ? DctLst.vec[n] : nullptr; }
+
+/* After the sheet: the junction at the cell with its kind, colour and ties (its zone, its
+ * downward segment, a terminal's duct area) derived from the cell. */
+void placeJunction(const Junction *j, int32_t n, const ItemAt &at) {
+  CellSet &s = SketchGrid.cur;
+  s.paths(at.row, at.col) = n;
+  s.ducts(at.row, at.col) = j->icon;
+  if (SketchGrid.scolors && cellInGrid(at.row, at.col)) SketchGrid.scolors(at.row, at.col) = PAL_BACKGROUND;
+  RelinkJunction(n, at.row, at.col);
+  PlacedItemsModified = 1;
+  ProjectModified = 1;
+}
+
+}  // namespace
+
+int NewJunction(void *parent, const ItemAt &at) {
+  if (!SketchGrid.cur.ducts || !cellInGrid(at.row, at.col)) return 0;
+  Junction j;
+  DefaultJunction(&j, SketchGrid.cur.ducts(at.row, at.col));
+  DuctSegment down;
+  DefaultDuctSegment(&down, 0);
+  if (!RunJunctionSheet(parent, &j, &down, at.row, at.col)) return 0;
+  if (j.dct) j.dct = listedDuct(AddDuct(&down));
+  const int32_t n = AddJunction(&j);
+  LastJunctionHeight = j.relHt;
+  placeJunction(&j, n, at);
+  return 1;
+}
+
+int EditJunction(void *parent, const ItemAt &at) {
+  Junction j;
+  if (GetJunction(&j, at.number)) return 0;
+  DuctSegment *had = j.dct && DuctBetweenLevels(j.dct) ? j.dct : nullptr;
+  // A terminal's segment on its own level: the sheet knows only the downward duct.
+  DuctSegment *along = had ? nullptr : j.dct;
+  DuctSegment down;
+  if (had) down = *had;
+  else DefaultDuctSegment(&down, 0);
+  if (!RunJunctionSheet(parent, &j, &down, at.row, at.col)) return 0;
+  if (j.dct) {
+    j.dct = had ? StoreDuct(&down, had->nr) : listedDuct(AddDuct(&down));
+  } else {
+    if (had) FreeDuct(had->nr);
+    if (j.t) j.dct = along;
+  }
+  StoreJunction(&j, at.number);
+  placeJunction(&j, at.number, at);
+  return 1;
+}

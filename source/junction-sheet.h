@@ -87,4 +87,11 @@ void TerminalWindCombo(void *page, int comboId);
 void TerminalWindCommand(void *page, int id);
 int TerminalWindLeave(void *page);
 
+struct ItemAt;
+/* The item table's define and edit at a junction's icon: the sheet run for a new junction
+ * (its downward segment added when it has one) or for the junction at.number; 1 when
+ * stored. */
+int NewJunction(void *parent, const ItemAt &at);
+int EditJunction(void *parent, const ItemAt &at);
+
 #endif

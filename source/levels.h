@@ -1,9 +1,9 @@
 // levels: the building's levels, a list from the bottom (LevFirst) to the top (LevLast) of
 // which exactly one is current, its cells in the current arrays and the level below in the
-// level-below arrays (sketch-grid). Owns every operation that changes the list or which
-// level is current (insert, delete, copy and paste, up, down, go to), the renumbering and
-// elevations after a change, the Level Data list text and the release of a deleted
-// level's items. The Level menu commands and dialog 113 are the window side's.
+// level-below arrays (sketch-grid). Owns the list and which level is current (insert a
+// blank level, up, down, go to), the renumbering and elevations after a change and the
+// Level Data list text. Deleting and pasting levels with their items are level-edit's; the
+// Level menu commands and dialog 113 are the window side's.
 #ifndef NORVEL_LEVELS_H
 #define NORVEL_LEVELS_H
 #include <cstdint>
@@ -34,19 +34,12 @@ Level *InsertBlankLevel(Level *above, float height);
 void SetCurrentLevel(Level *level);
 int LevelUp(void);
 int LevelDown(void);
-int DeleteLevel(void);
-void PasteLevel(Level *source);
-void RelinkLevelItems(void);
-void ScaleZoneVolumes(Level *level, float factor);
 
 /* Numbers 1..n from the bottom, elevations of the levels above the bottom from the level
  * below, the index vector rebuilt. */
 void RenumberLevels(void);
 /* Numbers the levels from the bottom and rebuilds `LevLst`'s index by number; the count. */
 int32_t IndexLevels(void);
-/* The "full" completion of a level command: renumber, relink, units of a default-named
- * level, list-changed flag. */
-void CompleteLevelChange(void);
 
 /* Level Data list: rows from the top level down, "%3d %15s %9s %9s" with the elevation
  * ("%.1f") and height ("%.2f") in length unit u. Returns the row count. */
@@ -55,21 +48,8 @@ Level *LevelOfListRow(int row);
 int ListRowOfLevel(const Level *level);
 /* A level other than self already named name (case-sensitive). */
 int LevelNameTaken(const Level *self, const char *name);
-/* Replace in the Level Data dialog: elevation and height (SI) and name into level,
- * renumbering when the geometry changed; asks about the zone volumes when the height
- * changed (1 when they were scaled). */
-int ReplaceLevelData(Level *level, const char *name, float elevation, float height, int unit);
 
 /* The status bar's level line: " Level <name>: <number> of <top number>". */
 void LevelStatusText(char *out, int size);
-
-/* Release of placed items (their list slots emptied; records stay in the project pool).
- * FreeZone is the zone list's (zones), declared here too for the level operations;
- * FreeSourceSink is css-list's. */
-void FreeZone(int32_t n);
-void FreePath(int32_t n);
-void FreeDuct(int32_t n);
-void FreeJunction(int32_t n);
-void DeleteAhs(int32_t n);
 
 #endif

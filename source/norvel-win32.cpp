@@ -12,6 +12,7 @@
 #include "chart-view-win32.h"
 #include "editor-commands.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "levels.h"
@@ -228,6 +229,7 @@ static void registerClasses(HINSTANCE instance) {
 int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {
   const char *appData = getenv("APPDATA");
   editor_core_hooks_install();
+  InstallItemRows();
   errMsgHook = editorBoxCallback;
   msgBoxTerminate = ExitProgram;  // "Terminate program" answered Yes: clean up, then end
   errLogFile = &editorLog;

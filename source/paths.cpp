@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "ctrl-links.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
-#include "icon-clipboard.h"
+#include "icon-clipboard-state.h"
 #include "item-links.h"
 #include "levels.h"
 #include "prj-afe.h"
@@ -24,9 +24,11 @@
 #include "sketch-icons.h"
 #include "sketch-items.h"
 #include "sketch-port.h"
-#include "wind-pressures.h"
 
 PathSheetFn PathSheet = nullptr;
+
+static void noWindPressure(const FlowPath *) {}
+PathsPort pathsPort = {noWindPressure};
 
 namespace {
 
@@ -134,7 +136,7 @@ FlowPath *PutPath(const FlowPath *rec, int32_t n) {
   if (p != rec) *p = *rec;
   PlacedItemsModified = 1;
   if (SketchMode == MODE_WIND) {
-    PathWindPressure(p);
+    pathsPort.windPressure(p);
     SketchRepaint();
   }
   return p;

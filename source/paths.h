@@ -21,6 +21,14 @@ struct FlowPath;
 struct FlowElement;
 struct ItemAt;
 
+/* What storing a path asks of the wind pressure display: in the wind mode, the path's
+ * wind pressure computed again (PathWindPressure, installed with the item rows by
+ * InstallItemRows). The default does nothing. */
+struct PathsPort {
+  void (*windPressure)(const FlowPath *path);
+};
+extern PathsPort pathsPort;
+
 /* Path flag bits. */
 enum {
   PF_WIND = 0x0001, PF_AHS_POINT = 0x0008, PF_AHS_PATHS = 0x0070, PF_PRESSURE_LIMITS = 0x0080,
@@ -43,8 +51,9 @@ int32_t AddPath(FlowPath *rec);
 /* Path n into out (its sub-path list pointer included); 0 when copied, 1 after the ERROR
  * "Could not get path " for an empty slot (out unchanged). */
 int GetPath(FlowPath *out, int32_t n);
-/* FreePath (declared in levels.h): path n and its sub-paths into the free chain, slots
- * emptied, the clipboard emptied when it holds one of them, their sensors unbound. */
+/* Path n and its sub-paths into the free chain, slots emptied, the clipboard emptied when
+ * it holds one of them, their sensors unbound. */
+void FreePath(int32_t n);
 
 /* A cleared record with the defaults of a new path at (row, col) of the current level:
  * direction and zones from the wall there, relative height half the level's (0 in a cell

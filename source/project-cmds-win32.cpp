@@ -17,6 +17,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
+#include "level-edit.h"
 #include "list-fills.h"
 #include "notes.h"
 #include "prj-read.h"

@@ -1,6 +1,8 @@
 // sketch-input: the sketchpad's key and mouse rules over the cell model and the tool
 // state. Owns the cursor step, the arrow-key scans, the click, double-click, mouse-move,
 // panning and right-button decisions; the window calls go through the sketchpad port.
+#include "ctrl-draw.h"
+#include "duct-draw.h"
 #include "sketch-input.h"
 
 #include <cstdlib>

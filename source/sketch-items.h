@@ -4,10 +4,11 @@
 // records (schedules, elements, species) to their counts, tie it again to the zones
 // around its icon, and the clipboard kind under which Cut and Copy hold it. The
 // sketchpad's double click, the Delete command, the area deletion, the level relinking
-// and the clipboard reach items only through this table; an editor of a kind fills the
-// members of its row. A row without define and edit answers with the NOTE "<name>
-// editing is not available in this build."; one without remove refuses with the NOTE
-// "<deleting> is not available in this build.".
+// and the clipboard reach items only through this table. A row's names and clipboard kind
+// are here; its operations are filled in once at start-up by item-rows (InstallItemRows).
+// A row without define and edit answers with the NOTE "<name> editing is not available in
+// this build."; one without remove refuses with the NOTE "<deleting> is not available in
+// this build.".
 #ifndef NORVEL_SKETCH_ITEMS_H
 #define NORVEL_SKETCH_ITEMS_H
 #include <cstdint>

@@ -15,6 +15,8 @@
 #include "error-trap.h"
 #include "item-links.h"
 #include "levels.h"
+#include "ahs.h"
+#include "ducts.h"
 #include "notes.h"
 #include "paths.h"
 #include "prj-read.h"
@@ -59,21 +61,6 @@ static void clearCursorCell(void) {
   ProjectModified = 1;
 }
 
-int CountCtrlLinksAt(int row, int col) {
-  const CellSet &s = SketchGrid.cur;
-  if (!s.links) return 0;
-  // An arrow piece points into its neighbour: 179 down, 180 left, 177 up, 178 right.
-  static const struct {
-    int dr, dc, arrow;
-  } from[] = {{-1, 0, 179}, {0, 1, 180}, {1, 0, 177}, {0, -1, 178}};
-  int n = 0;
-  for (const auto &f : from) {
-    int r = row + f.dr, c = col + f.dc;
-    if (inGrid(r, c) && s.links(r, c) == f.arrow) n++;
-  }
-  return n;
-}
-
 static bool referencedByControlsAt(int row, int col) { return CountCtrlLinksAt(row, col) != 0; }
 
 static int referencedByControls(const char *what) {
@@ -81,17 +68,6 @@ static int referencedByControls(const char *what) {
   ShowMessage(WARNING, "This ", what, " is referenced by the control network.\n You must remove all references to this ",
               what, " before it can be deleted.", "");
   return 1;
-}
-
-void ClearZoneColor(void) {
-  if (!cursorInGrid()) return;
-  int r0 = SketchView.cursorRow, c0 = SketchView.cursorCol;
-  if (SketchGrid.scolors(r0, c0) == PAL_BACKGROUND) return;
-  int32_t z = SketchGrid.cur.zones(r0, c0);
-  for (int r = 0; r < SketchGrid.rows; r++)
-    for (int c = 0; c < SketchGrid.cols; c++)
-      if (SketchGrid.cur.zones(r, c) == z) SketchGrid.scolors(r, c) = PAL_BACKGROUND;
-  SketchRepaint();
 }
 
 /* ---- zones ---- */

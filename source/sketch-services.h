@@ -4,7 +4,7 @@
 // junctions and terminals; the annotation dialog through the sketchpad port; relinking
 // zones, paths, supply and return points and source/sinks to the cells around their
 // icons; the exposures' references to occupancy schedules; the control node rows of the
-// item table. Drawing ducts is duct-draw's.
+// item table. Drawing ducts is duct-draw's, laying control links ctrl-draw's.
 #ifndef NORVEL_SKETCH_SERVICES_H
 #define NORVEL_SKETCH_SERVICES_H
 
@@ -36,21 +36,9 @@ void RelinkJunctionIcon(const ItemAt &at);
 /* Occupancy schedules (REFS_OCCUPANCY_SCHEDULES): one per day reference of every exposure. */
 void CountExposureRefs(int type);
 
-/* When the cursor cell is coloured, every cell of its zone back to the background. */
-void ClearZoneColor(void);
-/* Number of control link ends pointing into the cell. */
-int CountCtrlLinksAt(int row, int col);
 
 /* The sketchpad's define and edit of a control node icon (ctrl-nodes). */
 int DefineControlNode(void *window, const ItemAt &at);
 int EditControlNode(void *window, const ItemAt &at);
-
-/* Duct and control-link drawing: the start snaps to the duct grid; the end turns the
- * trace into duct pieces (0 success, nonzero refused); a link is laid along the traced
- * cells (0 placed, 1 refused with a warning; ctrl-draw); one step of the link trace. */
-void BeginDuctDraw(void);
-int EndDuctDraw(void);
-int PlaceCtrlLink(int startRow, int startCol, int endRow, int endCol);
-void TrackCtrlLink(int prevCol, int prevRow);
 
 #endif

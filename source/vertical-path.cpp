@@ -1,7 +1,7 @@
 // vertical-path: the position check of a flow path icon.
 #include "vertical-path.h"
 
-#include "building-check.h"
+#include "check-problems.h"
 #include "error-trap.h"
 #include "levels.h"
 #include "show-message.h"

@@ -13,11 +13,11 @@
 #include "levels.h"
 #include "placed-lists.h"
 #include "prj-read.h"
+#include "program-config.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-items.h"
 #include "sketch-port.h"
-#include "sketch-services.h"
 
 ZoneSheetFn ZoneSheet = nullptr;
 
@@ -38,7 +38,21 @@ float *defaultConcentrations(const char *tag) {
 
 int isCfd(const Zone *z) { return z && (z->f & ZF_CFD) ? 1 : 0; }
 
+bool inGrid(int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols; }
+
 }  // namespace
+
+/* The cursor cell coloured: every cell of its zone back to the background. */
+void ClearZoneColor(void) {
+  if (!SketchGrid.cur.sketch || !inGrid(SketchView.cursorRow, SketchView.cursorCol)) return;
+  int r0 = SketchView.cursorRow, c0 = SketchView.cursorCol;
+  if (SketchGrid.scolors(r0, c0) == PAL_BACKGROUND) return;
+  int32_t z = SketchGrid.cur.zones(r0, c0);
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++)
+      if (SketchGrid.cur.zones(r, c) == z) SketchGrid.scolors(r, c) = PAL_BACKGROUND;
+  SketchRepaint();
+}
 
 void InitZoneList(void) { zl.freed.clear(); }
 

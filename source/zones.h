@@ -38,4 +38,7 @@ extern ZoneSheetFn ZoneSheet;
 int NewZone(void *parent, const ItemAt &at);
 int EditZone(void *parent, const ItemAt &at);
 
+/* When the cursor cell is coloured, every cell of its zone back to the background. */
+void ClearZoneColor(void);
+
 #endif

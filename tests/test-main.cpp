@@ -20,6 +20,7 @@
 #include "engine-core-hooks.h"
 #elif defined(NV_EDITOR_CORE_HOOKS)
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #endif
 
 static void testExitHook(int status) { throw NvFatalExit{status}; }
@@ -151,11 +152,13 @@ extern "C" const char *__asan_default_options() { return "allocator_may_return_n
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   errExitHook = testExitHook;
-  // The core's hooks as the program under test installs them at its start.
+  // The core's hooks (and the editor's item rows) as the program under test installs them
+  // at its start.
 #if defined(NV_ENGINE_CORE_HOOKS)
   engine_core_hooks_install();
 #elif defined(NV_EDITOR_CORE_HOOKS)
   editor_core_hooks_install();
+  InstallItemRows();
 #endif
   ::testing::UnitTest::GetInstance()->listeners().Append(new ResetErrorCount);
   int status = RUN_ALL_TESTS();

@@ -13,6 +13,7 @@
 
 #if defined(NORVEL_EDITOR)
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "prj-version.h"
 
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The core's hooks as the program of this build installs them at its start.
 #if defined(NORVEL_EDITOR)
   editor_core_hooks_install();
+  InstallItemRows();
 #else
   engine_core_hooks_install();
 #endif

@@ -3,6 +3,7 @@
 #include "fuzz-input.h"
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "nxt-stream.h"
 #include "prj-read.h"
 #include "wpc-read.h"
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   }
   editor_core_hooks_install();
+  InstallItemRows();
   nxtEcho = 0;
   static RunControl rc;
   snprintf(rc.wpcFile, sizeof rc.wpcFile, "%s", path);

@@ -11,8 +11,10 @@
 #include "ctrl-draw.h"
 #include "ctrl-links.h"
 #include "ctrl-nodes.h"
+#include "ducts.h"
 #include "editor-services.h"
 #include "levels.h"
+#include "paths.h"
 #include "prj-read.h"
 #include "project-life.h"
 #include "sketch-ascii.h"
@@ -21,6 +23,7 @@
 #include "sketch-port.h"
 #include "sketch-services.h"
 #include "test-support.h"
+#include "zones.h"
 
 namespace {
 

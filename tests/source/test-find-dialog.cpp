@@ -10,6 +10,7 @@
 #include "editor-services.h"
 #include "find-dialog.h"
 #include "levels.h"
+#include "level-edit.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "project-life.h"

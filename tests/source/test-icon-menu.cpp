@@ -2,6 +2,7 @@
 // the cursor, Paste by the clipboard's content (annotations, exposures, zones, supply
 // points, paths, junctions, a cut duct segment walked along its line, a closed duct ring
 // that the walk leaves), and the results plot popup.
+#include "icon-clipboard.h"
 #include "icon-menu.h"
 #include "sketch-tools-fixture.h"
 

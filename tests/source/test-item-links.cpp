@@ -15,6 +15,7 @@
 
 #include "building-check.h"
 #include "levels.h"
+#include "level-edit.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "project-life.h"

@@ -11,6 +11,7 @@
 #include "editor-services.h"
 #include "icon-clipboard.h"
 #include "levels.h"
+#include "level-edit.h"
 #include "notes.h"
 #include "prj-read.h"
 #include "project-life.h"

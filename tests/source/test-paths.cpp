@@ -20,6 +20,7 @@
 #include "sketch-items.h"
 #include "sketch-services.h"
 #include "sketch-tools-fixture.h"
+#include "level-edit.h"
 
 namespace {
 

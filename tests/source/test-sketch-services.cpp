@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "building-check.h"
+#include "ctrl-draw.h"
+#include "ctrl-links.h"
 #include "icon-placing.h"
 #include "item-dialogs.h"
 #include "program-config.h"
@@ -14,6 +16,7 @@
 #include "sketch-services.h"
 #include "sketch-tools-fixture.h"
 #include "vertical-path.h"
+#include "zones.h"
 
 namespace {
 

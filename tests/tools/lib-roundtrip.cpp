@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "library-data.h"
 #include "library-file.h"
 #include "tool-folder.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   editor_core_hooks_install();
+  InstallItemRows();
   char path[LIB_PATHLEN], desc[LIB_DESCLEN] = "";
   snprintf(path, sizeof path, "%s", argv[2]);
   NewLibraryPool();

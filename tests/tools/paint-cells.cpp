@@ -13,6 +13,7 @@
 #include "cell-paint.h"
 #include "editor-commands.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "png-write.h"
 #include "program-config.h"
 #include "project-life.h"
@@ -45,6 +46,7 @@ static int paintProject(const char *project, const char *view, const char *out) 
   ToolFolder folder("nv-paint-");
   if (!folder.useAsUserData()) return 1;
   editor_core_hooks_install();
+  InstallItemRows();
   ProgramConfigDefaults(&progConfig);
   ViewFlagsFromConfig();
   viewFlags.colorZones = strstr(view, "zones") != nullptr;

@@ -12,6 +12,7 @@
 
 #include "balance-import.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "error-trap.h"
 #include "find-replace.h"
 #include "prj-read.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv) {
   }
   answers = argv[2];
   editor_core_hooks_install();
+  InstallItemRows();
   errMsgHook = printBox;
   sketchPort.askYesNo = answer;
   AllocSketchArrays();

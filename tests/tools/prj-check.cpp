@@ -12,6 +12,7 @@
 
 #include "building-check.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "error-trap.h"
 #include "prj-read.h"
 #include "project-life.h"
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   editor_core_hooks_install();
+  InstallItemRows();
   errMsgHook = printBox;
   AllocSketchArrays();
   reading = true;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "project-life.h"
 #include "project-writer.h"
 #include "sketch-grid.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv) {
   }
   if (!folder.useAsUserData()) return 1;
   editor_core_hooks_install();
+  InstallItemRows();
   AllocSketchArrays();
   int status = ReadProjectFile(argv[1]) && SaveProject(argv[2]) == 0 ? 0 : 1;
   FreeProjectData();

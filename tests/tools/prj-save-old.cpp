@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "project-life.h"
 #include "project-writer-old.h"
 #include "sketch-grid.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv) {
   }
   if (!folder.useAsUserData()) return 1;
   editor_core_hooks_install();
+  InstallItemRows();
   AllocSketchArrays();
   int status = 1;
   if (ReadProjectFile(argv[2]) && !(versions[pick].check && versions[pick].check()) &&

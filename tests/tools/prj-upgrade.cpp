@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-upgrade.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   editor_core_hooks_install();
+  InstallItemRows();
   logStream = stdout;
   errLogFile = &logStream;
   int16_t result = upgradePrjFile(argv[1], argv[2], target, MAKE_BACKUP);

@@ -25,6 +25,7 @@
 #include "conc-report.h"
 #include "display-modes.h"
 #include "editor-core-hooks.h"
+#include "item-rows.h"
 #include "flow-report.h"
 #include "error-trap.h"
 #include "levels.h"
@@ -190,6 +191,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   editor_core_hooks_install();
+  InstallItemRows();
   errMsgHook = toStderr;
   AllocSketchArrays();
   if (!ReadProjectFile(argv[1])) {
