@@ -1,8 +1,9 @@
 #!/bin/bash
 # mf-compare.sh: two builds of the engine (before and after a change) on the buildings of
-# mf-reference.sh, side by side: for every case and repetition the before engine, the after
-# engine and the reference (mf-reference.py, on the restart file the after run wrote) run one
-# after the other on one core, so that both builds meet the same machine load. Besides the
+# mf-reference.sh, side by side: for every case and repetition the two engines (each first in
+# every other repetition) and the reference (mf-reference.py, on the restart file the last
+# run wrote) run one after the other on one core, so that both builds meet the same machine
+# load. Besides the
 # trapezoid (skyline, BiCG, SOR) and the short time step: CVODE (the skyline method) with one
 # and two species, and the same buildings without contaminants (airflow only), whose
 # processor time the transient ratio subtracts.
@@ -67,7 +68,11 @@ for c in $CASES; do
   project "$zones" "$species" "$kind" "$days" >"$prj" || exit 1
   echo "mf-compare: $c ($(date -u +%H:%M:%S), load $(cut -d' ' -f1-3 /proc/loadavg))" >&2
   for ((r = 1; r <= REPS; r++)); do
-    for side in before after; do
+    # The order alternates from one repetition to the next: the second of two runs in a row
+    # meets a different machine (caches, other loads) than the first.
+    sides="before after"
+    [ $((r % 2)) -eq 0 ] && sides="after before"
+    for side in $sides; do
       rm -f "$WORK/e.txt" "$WORK"/b.rst
       if ! (cd "$WORK" && taskset -c "$CORE" "$WORK/$side/mf-engine-run" "$prj" "$WORK/e.txt"); then
         echo "$c $side failed" >>"$OUT/extra.raw.txt"
