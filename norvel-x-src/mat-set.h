@@ -14,6 +14,7 @@
 #include "mf-species.h"
 #include "run-mode.h"
 #include "solv-se.h"
+#include "source-sink-models.h"
 #include "step-changes.h"
 
 struct RunControl;
@@ -93,8 +94,14 @@ struct MfKeptTerms {
   bool held = false;                // an assembly is kept and the airflow state held since
   StepSeen stateSeen;               // the loop's step of the last assembly
   bool sources = false;             // the source and sink models put terms in
-  std::vector<double> sourceK, sourceE;   // their part alone (K 1..length, e 1..N at 0..)
-  std::vector<double> K, e;         // the whole assembly (when sources: else K and e hold it)
+  // Their part alone: the entries of K and e they went to and the values they made there
+  // (K and e themselves hold the whole assembly, kept in place).
+  CssTouched sourceAt;
+  std::vector<double> sourceK, sourceE;
+  // The source and sink models' terms of a step go first into these (K 1..length, e 1..N at
+  // 0..), all 0 between assemblies: only the entries they went to are read and cleared.
+  std::vector<double> scratchK, scratchE;
+  CssTouched touched;               // the entries of the step's terms in them
   std::vector<MfRead> reads;        // and the values read, at (count each) in readValues
   std::vector<double> readValues;
   std::vector<AfLink *> filtered;   // the links with a filter, their penetrations of the
@@ -107,6 +114,10 @@ struct MfKeptTerms {
   // order, for the moves between the nodes and x: found at the first move after the set-up.
   std::vector<MfSlot> slots;
   uint64_t slotsStructure = 0;      // the structure they were found for; 0: none
+  // The nodes with equations and mass fractions, in list order (CVODE's moves between its
+  // state and the nodes), and the structure they were found for.
+  std::vector<AfNode *> nodes;
+  uint64_t nodesStructure = 0;
 };
 
 /* A contaminant system ("MFn_mat" all or the non-trace species, "MFt_mat" the trace

@@ -117,8 +117,9 @@ int mf_parts_setup(MfMat *mf, BlsNode *bls, DvrNode *dvr, int method, int maxi, 
   // would stop at its own sweep and the results would move by up to the tolerance; and they
   // gain nothing from a split, as their work per sweep follows the entries, which a split
   // does not change. The dense method is left whole as well.
-  // CVODE prepares and solves the system in calls of its own: it keeps the whole system.
-  if (!mfSplitSpecies || method != SASN_SKYLINE || runMode.solver != MfSolver::Default || mf->N <= 0 ||
+  // CVODE prepares and solves the system in calls of its own (mf_system_setup and
+  // mf_system_solve_prepared); the short time step has no system.
+  if (!mfSplitSpecies || method != SASN_SKYLINE || runMode.solver == MfSolver::ShortStep || mf->N <= 0 ||
       mf->s1 - mf->s0 < 2)
     return 0;
   std::vector<int> spc, group;
@@ -220,14 +221,10 @@ static bool partsUnchanged(const MfMat *mf) {
   return true;
 }
 
-void mf_system_solve(MfMat *mf) {
-  if (mf->parts.empty()) {
-    slae_setup_n(&mf->solver, mf->A);
-    slae_solve_n(&mf->solver, mf->b, mf->x);
-    return;
-  }
-  if (mf->m <= 0) return;
-  const SolverStats before = solverStats;
+/* Prepares every part from A (a factor of its own, or an earlier part's with the same
+ * values); 1 when a part factorised. nearZero, when given, is set when a preparation met a
+ * near-zero pivot. */
+static int partsPrepare(MfMat *mf, int *nearZero) {
   int factorised = 0;
   bool unchanged = partsUnchanged(mf);
   if (!unchanged) mf->partsA.assign(mf->A.at(1), mf->A.at(1) + mf->length);
@@ -241,13 +238,25 @@ void mf_system_solve(MfMat *mf) {
     if (p.use >= 0) continue;
     if (!p.ready) partSolverSetup(mf, p, nullptr);
     int kept = solverStats.factorsKept;
-    slae_setup_n(&p.solver, p.A);
+    int near = slae_setup_n(&p.solver, p.A);
+    if (nearZero && near) *nearZero = 1;
     if (solverStats.factorsKept == kept && p.m > 0) {
       factorised = 1;
       solverStats.partFactors++;
     }
     p.use = (int)g;
   }
+  for (size_t g = 0; g < n; g++)
+    if (mf->parts[g].use != (int)g) solverStats.factorsShared++;
+  return factorised;
+}
+
+/* Solves every part on the factor it was prepared with, b into x; nonzero when a solve
+ * failed. */
+static int partsSolve(MfMat *mf) {
+  const size_t n = mf->parts.size();
+  int failed = 0;
+  for (size_t g = 0; g < n; g++) mf->parts[g].solved = 0;
   // Parts on one factor are solved two at a time, in one pass over it.
   for (size_t g = 0; g < n; g++) {
     MfPart &p = mf->parts[g];
@@ -259,20 +268,52 @@ void mf_system_solve(MfMat *mf) {
     gatherSides(mf, p);
     if (q) {
       gatherSides(mf, *q);
-      slae_solve_n_pair(s, p.b, p.x, q->b, q->x);
+      if (slae_solve_n_pair(s, p.b, p.x, q->b, q->x)) failed = 1;
       scatter(mf, *q);
       q->solved = 1;
-    } else {
-      slae_solve_n(s, p.b, p.x);
+    } else if (slae_solve_n(s, p.b, p.x)) {
+      failed = 1;
     }
     scatter(mf, p);
     p.solved = 1;
   }
-  for (size_t g = 0; g < n; g++)
-    if (mf->parts[g].use != (int)g) solverStats.factorsShared++;
   solverStats.partSolves += (int)n;
+  return failed;
+}
+
+void mf_system_solve(MfMat *mf) {
+  if (mf->parts.empty()) {
+    slae_setup_n(&mf->solver, mf->A);
+    slae_solve_n(&mf->solver, mf->b, mf->x);
+    return;
+  }
+  if (mf->m <= 0) return;
+  const SolverStats before = solverStats;
+  int factorised = partsPrepare(mf, nullptr);
+  partsSolve(mf);
   // One set-up and one solve of the system, kept when no part factorised.
   solverStats.lufSkyN = before.lufSkyN + 1;
   solverStats.lusSkyN = before.lusSkyN + 1;
   solverStats.factorsKept = before.factorsKept + (factorised ? 0 : 1);
+}
+
+int mf_system_setup(MfMat *mf) {
+  if (mf->parts.empty()) return slae_setup_n(&mf->solver, mf->A);
+  if (mf->m <= 0) return 0;
+  const SolverStats before = solverStats;
+  int nearZero = 0;
+  int factorised = partsPrepare(mf, &nearZero);
+  // One set-up of the system, kept when no part factorised.
+  solverStats.lufSkyN = before.lufSkyN + 1;
+  solverStats.factorsKept = before.factorsKept + (factorised ? 0 : 1);
+  return nearZero;
+}
+
+int mf_system_solve_prepared(MfMat *mf) {
+  if (mf->parts.empty()) return slae_solve_n(&mf->solver, mf->b, mf->x);
+  if (mf->m <= 0) return 0;
+  const SolverStats before = solverStats;
+  int failed = partsSolve(mf);
+  solverStats.lusSkyN = before.lusSkyN + 1;   // one solve of the system
+  return failed;
 }

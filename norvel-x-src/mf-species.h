@@ -49,5 +49,11 @@ void mf_parts_free(MfMat *mf);
  * parts, else whole. The run's counters count one set-up and one solve of the system either
  * way (a set-up is kept when no part factorised). */
 void mf_system_solve(MfMat *mf);
+/* The two halves of mf_system_solve for a caller that prepares once and solves many times
+ * (CVODE): prepares the system (its parts) for the current A, nonzero when a preparation met
+ * a near-zero pivot; then solves it for b into x as often as wanted, nonzero when a solve
+ * failed. They count as the whole does: one set-up, one solve. */
+int mf_system_setup(MfMat *mf);
+int mf_system_solve_prepared(MfMat *mf);
 
 #endif

@@ -210,9 +210,21 @@ void mf_add_cfd_outflow(const IdxVec<double> &rhs, int s0, int s1) {
 
 static bool sameDoubles(const double *a, const double *b, size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
 
+/* The source and sink models' terms of this step, in the scratch vectors, are those of the
+ * kept assembly: the same entries in the same order, the same values. */
+static bool sourcesSame(const MfKeptTerms &k) {
+  const CssTouched &now = k.touched, &then = k.sourceAt;
+  if (now.k != then.k || now.e != then.e) return false;
+  for (size_t i = 0; i < now.k.size(); i++)
+    if (std::memcmp(&k.scratchK[(size_t)now.k[i] - 1], &k.sourceK[i], sizeof(double))) return false;
+  for (size_t i = 0; i < now.e.size(); i++)
+    if (std::memcmp(&k.scratchE[(size_t)now.e[i] - 1], &k.sourceE[i], sizeof(double))) return false;
+  return true;
+}
+
 /* The kept assembly still stands for this one: nothing its link and reaction terms are made
- * of moved, and the source and sink models (already in K and e when sources) put in what they
- * put in then. Runs the filters' models, as the link terms do. */
+ * of moved, and the source and sink models (in the scratch vectors when sources) put in
+ * what they put in then. Runs the filters' models, as the link terms do. */
 static bool keptTermsHold(MfMat *mf, bool sources, int s0, int s1) {
   const MfKeptTerms &k = mf->kept;
   if (!k.held || k.sources != sources || !pathPositionsHold(mf, s0, s1) || afCfdBoundaryCount != 0) return false;
@@ -224,14 +236,12 @@ static bool keptTermsHold(MfMat *mf, bool sources, int s0, int s1) {
   const size_t ns = (size_t)(s1 - s0);
   for (size_t l = 0; l < k.filtered.size(); l++)
     if (std::memcmp(flt_penetration(k.filtered[l]) + s0, &k.penetrations[l * ns], ns * sizeof(float))) return false;
-  return !sources || (sameDoubles(mf->K.at(1), k.sourceK.data(), (size_t)mf->length) &&
-                      sameDoubles(mf->e.at(1), k.sourceE.data(), (size_t)mf->N));
+  return !sources || sourcesSame(k);
 }
 
 /* The link and reaction terms on top of the source and sink models' ones, kept for the next
  * steps when the airflow state held still since the last assembly (held: it may then hold
- * on). Without source and sink models K and e themselves keep the assembly: only
- * mf_assemble writes them. */
+ * on). K and e themselves keep the assembly: only mf_assemble writes them. */
 static void flowPart(MfMat *mf, bool sources, int s0, int s1, bool held) {
   MfKeptTerms &k = mf->kept;
   bool keep = held && afCfdBoundaryCount == 0 && mf->length > 0 && mf->N > 0;
@@ -242,10 +252,6 @@ static void flowPart(MfMat *mf, bool sources, int s0, int s1, bool held) {
     return;
   }
   k.sources = sources;
-  if (sources) {
-    k.sourceK.assign(mf->K.at(1), mf->K.at(1) + mf->length);
-    k.sourceE.assign(mf->e.at(1), mf->e.at(1) + mf->N);
-  }
   k.reads.clear();
   reactionTerms(mf, s0, s1, &k.reads);
   pathTerms(mf, s0, s1, &k.reads);
@@ -259,11 +265,42 @@ static void flowPart(MfMat *mf, bool sources, int s0, int s1, bool held) {
       k.filtered.push_back(L);
       k.penetrations.insert(k.penetrations.end(), P + s0, P + s1);
     }
-  if (sources) {
-    k.K.assign(mf->K.at(1), mf->K.at(1) + mf->length);
-    k.e.assign(mf->e.at(1), mf->e.at(1) + mf->N);
-  }
   k.held = true;
+}
+
+/* The source and sink models' terms of a step in the loop into the scratch vectors (all 0
+ * before), the entries they went to in k.touched. */
+static void sourcesToScratch(MfMat *mf, const CssSet &set, float dt) {
+  MfKeptTerms &k = mf->kept;
+  if (k.scratchK.size() != (size_t)mf->length) k.scratchK.assign((size_t)mf->length, 0.0);
+  if (k.scratchE.size() != (size_t)mf->N) k.scratchE.assign((size_t)mf->N, 0.0);
+  IdxVec<double> K, e;
+  K.data = k.scratchK.data(), K.lo = 1, K.hi = mf->length;
+  e.data = k.scratchE.data(), e.lo = 1, e.hi = mf->N;
+  css_assemble(K, mf->ija, e, set, dt, &k.touched);
+}
+
+/* The scratch vectors back to all 0; when put, their values go into K and e (cleared before:
+ * the same as the models adding into them) and are kept as the source terms of the kept
+ * assembly. */
+static void scratchOut(MfMat *mf, bool put) {
+  MfKeptTerms &k = mf->kept;
+  if (put) {
+    k.sourceAt.k = k.touched.k;
+    k.sourceAt.e = k.touched.e;
+    k.sourceK.resize(k.touched.k.size());
+    k.sourceE.resize(k.touched.e.size());
+    for (size_t i = 0; i < k.touched.k.size(); i++) {
+      int p = k.touched.k[i];
+      mf->K[p] = k.sourceK[i] = k.scratchK[(size_t)p - 1];
+    }
+    for (size_t i = 0; i < k.touched.e.size(); i++) {
+      int r = k.touched.e[i];
+      mf->e[r] = k.sourceE[i] = k.scratchE[(size_t)r - 1];
+    }
+  }
+  for (int p : k.touched.k) k.scratchK[(size_t)p - 1] = 0.0;
+  for (int r : k.touched.e) k.scratchE[(size_t)r - 1] = 0.0;
 }
 
 int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt, const StepChanges &ch) {
@@ -272,20 +309,22 @@ int mf_assemble(MfMat *mf, const CssSet &set, int s0, int s1, float dt, const St
   // The airflow state held since the last assembly; else nothing kept stands.
   bool held = step_still_holds(k.stateSeen, ch, STEP_STATE);
   if (!held) k.held = false;
-  if (!sources && held && keptTermsHold(mf, false, s0, s1)) {
+  // In the loop the source and sink models' terms go first into the scratch vectors: when
+  // they and everything else are as the kept assembly's, K and e hold this one already.
+  bool scratch = sources && ch.step > 0 && mf->length > 0 && mf->N > 0;
+  if (scratch) sourcesToScratch(mf, set, dt);
+  if (held && keptTermsHold(mf, sources, s0, s1)) {
+    if (scratch) scratchOut(mf, false);
     afSkipCounts.assembly++;   // K and e are the kept assembly's as they stand
     return 1;
   }
   for (int i = 1; i <= mf->length; i++) mf->K[i] = 0.0;
   for (int i = 1; i <= mf->N; i++) mf->e[i] = 0.0;
-  if (sources) css_assemble(mf->K, mf->ija, mf->e, set, dt);
+  if (scratch) scratchOut(mf, true);
+  else if (sources) css_assemble(mf->K, mf->ija, mf->e, set, dt);
   if (ch.step <= 0) {
     reactionTerms(mf, s0, s1, nullptr);
     pathTerms(mf, s0, s1, nullptr);
-  } else if (sources && held && keptTermsHold(mf, true, s0, s1)) {
-    std::memcpy(mf->K.at(1), k.K.data(), (size_t)mf->length * sizeof(double));
-    std::memcpy(mf->e.at(1), k.e.data(), (size_t)mf->N * sizeof(double));
-    afSkipCounts.assembly++;
   } else {
     flowPart(mf, sources, s0, s1, held);
   }

@@ -5,6 +5,8 @@
 #ifndef NORVEL_RUN_LISTS_H
 #define NORVEL_RUN_LISTS_H
 
+#include <vector>
+
 #include "af-net.h"
 #include "heap.h"
 
@@ -71,6 +73,9 @@ struct CssLists {
   BlsNode *blsAll, *blsNonTrace, *blsTrace, *blsInactive;
   DvrNode *dvrAll, *dvrNonTrace, *dvrTrace, *dvrInactive;
   int instanceCount, blsCount, dvrCount;
+  // The nodes whose net source rate (sourceFlow) an assembly added to since the last
+  // clearing (non-trace species): the next assembly clears only these.
+  std::vector<AfNode *> sourceFlowNodes;
 };
 extern CssLists cssLists;
 

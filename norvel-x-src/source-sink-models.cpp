@@ -40,8 +40,13 @@ static int speciesIndex(const Species *s) {
   return -1;
 }
 
+/* The element's species, -1 for none simulated. */
+static int elementSpecies(const SourceSinkElement *e) {
+  return !e ? -1 : e->spcsIdx >= 0 && e->spcsIdx < nctm ? e->spcsIdx : speciesIndex(e->spcs);
+}
+
 static int memberSpecies(const SourceSinkElement *e, const char *what) {
-  int k = !e ? -1 : e->spcsIdx >= 0 && e->spcsIdx < nctm ? e->spcsIdx : speciesIndex(e->spcs);
+  int k = elementSpecies(e);
   if (k < 0)
     errorReport(FATAL, __FILE__, __LINE__, what, " of a contaminant that is not simulated: ",
                 e ? e->head.name : "?", "");
@@ -301,13 +306,32 @@ static double occRate(const OccGenSim *o) {
 
 static bool nonTrace(int k) { return k >= 0 && k < nctm && Ctm[k] && Ctm[k]->t; }
 
+/* Where the assembly under way records the entries its terms go to (css_assemble's touched). */
+static CssTouched *touchedNow = nullptr;
+
 static void addK(const IdxVec<double> &K, const IdxVec<int> &ija, int row, int col, double v) {
   if (!K || row <= 0 || col <= 0) return;
-  mf_add_at(K, ija, row, col, v);
+  if (touchedNow) {
+    int p = row == col ? row : sa_find(ija, row, col);
+    if (p > 0) {
+      K[p] += v;
+      touchedNow->k.push_back(p);
+      return;
+    }
+  }
+  mf_add_at(K, ija, row, col, v);   // reports a missing entry
 }
 
 static void addE(const IdxVec<double> &e, int row, double v) {
-  if (e && row > 0) e[row] += v;
+  if (!e || row <= 0) return;
+  e[row] += v;
+  if (touchedNow) touchedNow->e.push_back(row);
+}
+
+/* A node's net source rate gains v; the node is listed for the next assembly's clearing. */
+static void addSourceFlow(AfNode *n, double v) {
+  n->sourceFlow += v;
+  cssLists.sourceFlowNodes.push_back(n);
 }
 
 /* Boundary-layer coefficients: d, the zone-to-film transfer (kg/s), and d/kp, the release. */
@@ -336,7 +360,7 @@ static void storeTerms(const IdxVec<double> &K, const IdxVec<int> &ija, const Cs
   addK(K, ija, z, o, st->release);
   addK(K, ija, o, o, -st->release);
   addK(K, ija, o, z, st->removal);
-  if (nonTrace(st->species) && zone) zone->sourceFlow += C * st->release - zone->Mf[st->species] * st->removal;
+  if (nonTrace(st->species) && zone) addSourceFlow(zone, C * st->release - zone->Mf[st->species] * st->removal);
 }
 
 /* A pressure-driven source reads its zone's gage pressure, derived from the node pressures.
@@ -355,13 +379,18 @@ static void gagePressuresForPrs(const CssSim *list) {
 }
 
 /* The nodes' net air sources start every assembly from 0. Only non-trace species add to
- * them: without any, every one is 0 as it was made and stays so, and the walk over the
- * node records is left out. */
-static void clearSourceFlows(void) {
-  bool any = false;
-  for (int k = 0; k < nctm && !any; k++) any = nonTrace(k);
-  if (!any) return;
-  for (AfNode *n = afNodeList; n; n = n->next) n->sourceFlow = 0.0;
+ * them, and every node one added to since the last clearing is listed: the others are 0
+ * (as they were made, or cleared), so only the listed ones are cleared, and the zones of
+ * this assembly's non-trace sources and stores. */
+static void clearSourceFlows(const CssSet &set) {
+  for (AfNode *n : cssLists.sourceFlowNodes) n->sourceFlow = 0.0;
+  cssLists.sourceFlowNodes.clear();
+  for (const CssSim *c = set.sources; c; c = c->next)
+    if (c->node && c->ss && nonTrace(elementSpecies(c->ss->elem))) c->node->sourceFlow = 0.0;
+  for (const BlsNode *b = set.bls; b; b = b->next)
+    if (b->zone && nonTrace(elementSpecies(b->elem))) b->zone->sourceFlow = 0.0;
+  for (const DvrNode *v = set.dvr; v; v = v->next)
+    if (v->zone && nonTrace(elementSpecies(v->elem))) v->zone->sourceFlow = 0.0;
 }
 
 /* Runs a source's model; its state, or null for an instance without a zone. */
@@ -371,8 +400,15 @@ static CssState *runSource(CssSim *c, float dt) {
 }
 
 void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set,
-                  float step) {
-  clearSourceFlows();
+                  float step, CssTouched *touched) {
+  struct Recording {
+    explicit Recording(CssTouched *t) {
+      touchedNow = t;
+      if (t) t->k.clear(), t->e.clear();
+    }
+    ~Recording() { touchedNow = nullptr; }
+  } recording(touched);
+  clearSourceFlows(set);
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
     CssState *s = runSource(c, step);
@@ -381,7 +417,7 @@ void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<
     int eq = z->speciesEqn ? z->speciesEqn[s->species] : 0;
     addE(e, eq, s->G);
     addK(K, ija, eq, eq, -s->R);
-    if (nonTrace(s->species)) z->sourceFlow += s->G - z->Mf[s->species] * s->R;
+    if (nonTrace(s->species)) addSourceFlow(z, s->G - z->Mf[s->species] * s->R);
   }
   for (BlsNode *b = set.bls; b; b = b->next) {
     CssStore *st = css_bls_store(b);
@@ -401,7 +437,7 @@ void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<
     walkOccupancy(o, st, step, [&](AfNode *n, float d) {
       double g = d * st->Go / span;   // kg/s
       addE(e, n->speciesEqn ? n->speciesEqn[k] : 0, g);
-      if (nonTrace(k)) n->sourceFlow += g;
+      if (nonTrace(k)) addSourceFlow(n, g);
     });
   }
 }
@@ -430,7 +466,7 @@ template <class F> static void walkOccupancyCells(const OccGenSim *o, OccState *
 
 void css_assemble_sts(const CssSet &set, float step) {
   double dt = step;
-  clearSourceFlows();
+  clearSourceFlows(set);
   gagePressuresForPrs(set.sources);
   for (CssSim *c = set.sources; c; c = c->next) {
     CssState *s = runSource(c, step);
@@ -445,7 +481,7 @@ void css_assemble_sts(const CssSet &set, float step) {
       s->released += dt * s->G * w;
       s->removed += cell->Mf[k] * s->R * dt * w;
     });
-    if (nonTrace(k)) z->sourceFlow += s->G - z->Mf[k] * s->R;
+    if (nonTrace(k)) addSourceFlow(z, s->G - z->Mf[k] * s->R);
   }
   for (BlsNode *b = set.bls; b; b = b->next) {
     CssStore *st = css_bls_store(b);
@@ -458,7 +494,7 @@ void css_assemble_sts(const CssSet &set, float step) {
       S += x;
     });
     if (st->mass > 0.0) b->C -= dt * S / st->mass;
-    if (nonTrace(k) && b->zone) b->zone->sourceFlow += S;
+    if (nonTrace(k) && b->zone) addSourceFlow(b->zone, S);
     if (S >= 0.0)
       st->released += dt * S;
     else
@@ -478,7 +514,7 @@ void css_assemble_sts(const CssSet &set, float step) {
       W = w;
     });
     if (st->mass > 0.0) v->C -= W * dt * S / st->mass;
-    if (nonTrace(k) && v->zone) v->zone->sourceFlow += W * S;
+    if (nonTrace(k) && v->zone) addSourceFlow(v->zone, W * S);
     st->removed += W * dt * Sg;
     st->released += W * dt * Sf;
   }
@@ -490,7 +526,7 @@ void css_assemble_sts(const CssSet &set, float step) {
       double g = d * st->Go / dt;   // kg/s
       cell->sFMf[k] += g;
       if (n->flags & AFN_VARC) st->released += d * st->Go;
-      if (nonTrace(k)) n->sourceFlow += g;
+      if (nonTrace(k)) addSourceFlow(n, g);
     });
   }
 }

@@ -5,6 +5,7 @@
 #define NORVEL_SOURCE_SINK_MODELS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "heap.h"
 #include "run-lists.h"
@@ -79,11 +80,18 @@ struct CssSet {
   OccGenSim *occ;
 };
 
+/* The entries of K and e an assembly's terms went to, in the order they were added (an entry
+ * as often as a term went to it). */
+struct CssTouched {
+  std::vector<int> k, e;
+};
+
 /* Terms of the lists into the rate matrix K (SaMatrix values over ija) and the source
  * vector e of the balance d(M C)/dt = K C + e; clears and sets the nodes' net non-trace
- * source rates (sourceFlow). K and e may be empty (only the net rates are wanted). */
+ * source rates (sourceFlow). K and e may be empty (only the net rates are wanted). touched,
+ * when given, gets the entries the terms went to. */
 void css_assemble(const IdxVec<double> &K, const IdxVec<int> &ija, const IdxVec<double> &e, const CssSet &set,
-                  float dt);
+                  float dt, CssTouched *touched = nullptr);
 /* The short time step's form: the terms go into the inflow sums (kg/s) of the zones' records
  * or the cells of a one-dimensional zone's range (1/count of them each), the stores advance
  * explicitly, and the released and removed totals of the step are added here. */

@@ -3,6 +3,7 @@
 // implicitly in its own outflow, then the duct junctions in flow order.
 #include "sts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -340,8 +341,7 @@ static const double *upTo(const AfLink *L) { return L->MfTo ? L->MfTo : L->to->M
 
 static void clearMat(const IdxMat<double> &m) {
   if (!m) return;
-  for (int r = m.r0; r <= m.r1; r++)
-    for (int c = m.c0; c <= m.c1; c++) m(r, c) = 0.0;
+  std::fill(m.row(m.r0), m.row(m.r1) + m.cols(), 0.0);   // the rows lie one after the other
 }
 
 static void clearJunctions(void) {
@@ -540,20 +540,23 @@ static void operatorStep(void) {
       op.cells[i]->inflow = op.inflow[i];
       op.cells[i]->outflow = op.outflow[i];
     }
+  // Each species' sum of a record is taken in a register: its terms in the same order as
+  // added into the record (no sum reads another's record), so the same values.
   const StsTerm *terms = op.terms.data();
   const int *start = op.rowStart.data();
+  const float *pen = op.penetrations.data();
   for (size_t i = 0; i < op.sums.size(); i++) {
     double *s = op.sums[i];
-    for (int t = start[i]; t < start[i + 1]; t++) {
-      const StsTerm &q = terms[t];
-      const double *C = q.C;
-      const double F = q.F;
-      if (q.filter < 0) {
-        for (size_t k = 0; k < nc; k++) s[k] += C[k] * F;
-      } else {
-        const float *P = &op.penetrations[(size_t)q.filter * nc];
-        for (size_t k = 0; k < nc; k++) s[k] += P[k] * C[k] * F;
+    const StsTerm *t0 = terms + start[i], *t1 = terms + start[i + 1];
+    for (size_t k = 0; k < nc; k++) {
+      double sum = s[k];
+      for (const StsTerm *q = t0; q < t1; q++) {
+        if (q->filter < 0)
+          sum += q->C[k] * q->F;
+        else
+          sum += pen[(size_t)q->filter * nc + k] * q->C[k] * q->F;
       }
+      s[k] = sum;
     }
   }
 }

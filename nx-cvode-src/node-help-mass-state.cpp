@@ -23,10 +23,22 @@ void cvode_mf_to_state(const MfMat *mf, const CssSet &set, const IdxVec<double> 
   eachStore(set, [&](CssStore *st, double &C) { q[st->eqn] = st->mass * C; });
 }
 
+/* The nodes with equations and mass fractions, in list order: found once per structure (a
+ * system built by hand, without a structure version, has them found at every call). */
+static const std::vector<AfNode *> &systemNodes(MfMat *mf) {
+  MfKeptTerms &k = mf->kept;
+  if (mf->structure == 0 || k.nodesStructure != mf->structure) {
+    k.nodes.clear();
+    for (AfNode *n = afNodeList; n; n = n->next)
+      if (n->speciesEqn && n->Mf) k.nodes.push_back(n);
+    k.nodesStructure = mf->structure;
+  }
+  return k.nodes;
+}
+
 void cvode_state_to_mf(MfMat *mf, const CssSet &set, const IdxVec<double> &q) {
   const IdxVec<double> &x = mf->x;
-  for (AfNode *n = afNodeList; n; n = n->next) {
-    if (!n->speciesEqn || !n->Mf) continue;
+  for (AfNode *n : systemNodes(mf)) {
     if (!(n->flags & AFN_VARC)) {
       for (int k = mf->s0; k < mf->s1; k++) x[n->speciesEqn[k]] = n->Mf[k];
       continue;

@@ -46,7 +46,7 @@ void cvode_lsys_build(CvodeLinSys *ls, double gamma) {
 
 int cvode_lsys_setup(CvodeLinSys *ls) {
   ls->setups++;
-  return slae_setup_n(&ls->mf->solver, ls->mf->A) != 0 ? 1 : 0;
+  return mf_system_setup(ls->mf) != 0 ? 1 : 0;
 }
 
 int cvode_lsys_solve(CvodeLinSys *ls, const double *r, double *d) {
@@ -57,7 +57,7 @@ int cvode_lsys_solve(CvodeLinSys *ls, const double *r, double *d) {
     mf->b[i] = i <= m ? r[i - 1] : 0.0;
     mf->x[i] = mf->b[i];   // the known values 0; the right side as the iterative start
   }
-  int failed = slae_solve_n(&mf->solver, mf->b, mf->x);
+  int failed = mf_system_solve_prepared(mf);
   for (int i = 1; i <= N; i++) d[i - 1] = i <= m ? mf->x[i] : 0.0;
   return failed != 0 ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 
 #include "af-density.h"
 #include "af-net.h"
+#include "cfd-state.h"
 #include "ctm-file.h"
 #include "ctrl-sim.h"
 #include "ctrl-vf.h"
@@ -41,6 +42,7 @@
 #include "sim-out.h"
 #include "sim-transient.h"
 #include "sparse-mat-slv-nonsym.h"
+#include "step-changes.h"
 #include "summary.h"
 #include "time-convert.h"
 #include "weather.h"
@@ -65,6 +67,11 @@ struct CvodeRun {
   CvodeLsHandles h = CvodeLsHandles();
   char errText[480] = "";    // CVODE's first error of the current call
   float step = 0.0f;         // length of the last step taken (s); the plan's step before the first
+  // What moved in the driver's step (one CVode call and the work before it) or the one
+  // before: the right-side evaluations keep the contaminant assembly while nothing of the
+  // airflow state moved, as the time loop's steps do.
+  StepRecord rec;
+  long recStep = 0;
 
   CvodeRun() = default;
   CvodeRun(const CvodeRun &) = delete;
@@ -96,7 +103,7 @@ int cvode_rhs(realtype, N_Vector y, N_Vector ydot, void *user) {
     MfMat *mf = r->mf;
     IdxVec<double> q = view(y, r->N), dq = view(ydot, r->N);
     cvode_state_to_mf(mf, r->set, q);
-    mf_assemble(mf, r->set, mf->s0, mf->s1, r->step);
+    mf_assemble(mf, r->set, mf->s0, mf->s1, r->step, r->rec.changes());
     sa_matvec(mf->K, mf->ija, mf->x, dq, r->N);
     for (int i = 1; i <= r->N; i++) dq[i] += mf->e[i];
     cvode_fix_known(mf, dq);
@@ -158,11 +165,11 @@ int32_t inputsAt(int day, int32_t t0) {
  * the second after t0, so a change at t0 holds for the step), wind, airflow. controls 0 at the
  * run's start, where the driver has just evaluated them for this very time. Returns the
  * seconds to the next input entry or schedule point (0: none). */
-int32_t stepStartAt(const CvodeRun &r, int32_t t0, int output, bool controls, bool species) {
+int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool species) {
   const RunControl *rc = simRc;
   simClock._stepEndTime = t0;
   int32_t next = inputsAt(simClock._dayofy, t0);
-  if (controls) sim_step_controls(t0 + 1, r.step, output);
+  if (controls) r.rec.add(sim_step_controls(t0 + 1, r.step, output, r.rec.changes()));
   int32_t s = sched_step(t0 + 1, simCal.dayType, simCal.weekday, simCal.dst);
   if (s > 0 && (next == 0 || s < next)) next = s;
   if (runMode.afTransient) {
@@ -203,16 +210,26 @@ void listingAt(CvodeRun &r, int32_t g, int32_t now) {
   if (r.mem) cvode_state_to_mf(r.mf, r.set, r.q);
 }
 
+/* A new step of the driver: what every step moves (transient airflow, the air masses of
+ * non-trace species, a coupled CFD zone: everything; the tests' forced changes). */
+void newStep(CvodeRun &r) {
+  r.rec.begin(++r.recStep, !(stepChangesForced & STEP_KEEP_NOTHING));
+  unsigned every = stepChangesForced;
+  if (runMode.afTransient || cpl.cpl_active) every |= STEP_ALL;
+  if (nctmNonTrace > 0) every |= STEP_DENSITIES | STEP_MASSES;
+  r.rec.add(every);
+}
+
 /* The totals of a step of dt seconds that CVODE has taken. */
-void afterStep(float dt, int output, bool species) {
+void afterStep(const CvodeRun &r, float dt, int output, bool species) {
   const RunControl *rc = simRc;
   if (species) css_accumulate(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);
   if (run_mode_decode(rc).mf != MfMode::None) {
     flt_summary_step(dt);
     if ((rc->csm || rc->bcx || rc->dcx) && simLoopOps->envelopeStep) simLoopOps->envelopeStep(dt);
   }
-  if (output) extremes_update();
-  if (_Mfmax) track_max_conc();
+  if (output) extremes_update(r.rec.changes());
+  if (_Mfmax) track_max_conc(r.rec.changes());
 }
 
 void collectStats(CvodeRun &r) {
@@ -305,8 +322,9 @@ void simulate_cvode(int output) {
 
   while (poll != 2) {
     if (simClock._dayofy == simClock.endDay && t0 >= simClock.endTime) break;
+    newStep(r);
     if (t0 > 86399) {
-      sim_next_day(output);
+      r.rec.add(sim_next_day(output));
       dayCount++;
       t0 = 0;
       nextList = listStep;
@@ -329,7 +347,10 @@ void simulate_cvode(int output) {
 
     bool advanced = false;   // the segment's start has been prepared above
     while (t0 < stop) {
-      if (advanced) stepStartAt(r, t0, output, true, species);
+      if (advanced) {
+        newStep(r);
+        stepStartAt(r, t0, output, true, species);
+      }
       int32_t now;
       if (r.mem) {
         realtype tret = t0;
@@ -357,7 +378,7 @@ void simulate_cvode(int output) {
         r.step = (float)dt;
         runStats.lastStep = r.step;
         simClock._stepEndTime = now;
-        afterStep((float)dt, output, species);
+        afterStep(r, (float)dt, output, species);
       }
       while (output && nextList <= now) {
         listingAt(r, nextList, now);

@@ -230,6 +230,44 @@ TEST(StepChangesForced, EachChangeForcedOnAtEveryStepGivesTheSameFiles) {
   }
 }
 
+/* A project run by CVODE with the skyline method. */
+std::string cvodeOf(std::string p) {
+  p = replacedOnce(p, "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     0 ",
+                   "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     2 ");
+  return replacedOnce(p, "          1   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)",
+                      "          0   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)");
+}
+std::map<std::string, std::string> cvodeRoomFiles() { return {{"cv-room.prj", cvodeOf(readFileBytes(bookE2e + "mf-room.prj"))}}; }
+std::map<std::string, std::string> cvodeSinkFiles() { return {{"cv-sched.prj", cvodeOf(scheduled_sink_project())}}; }
+std::map<std::string, std::string> cvodeReactionFiles() { return {{"cv-react.prj", cvodeOf(reactionFiles().at("react.prj"))}}; }
+
+/* CVODE's right-side evaluations over steady airflow keep the contaminant assembly from one
+ * driver step to the next, as the time loop's steps do (also where a scheduled sink changes
+ * what the source models put in, and with reactions); the files are those of the run that
+ * keeps nothing and of the runs with each change forced on at every step. */
+TEST(StepChangesForced, CvodeKeepsTheAssemblyOverSteadyAirflowWithTheSameFiles) {
+  const BookCase cases[] = {
+      BookCase{"cvodeRoom", "cv-room", cvodeRoomFiles, true, true, true, false, true},
+      BookCase{"cvodeSink", "cv-sched", cvodeSinkFiles, true, true, true, false, true},
+      BookCase{"cvodeReaction", "cv-react", cvodeReactionFiles, true, true, true, false, true},
+  };
+  const unsigned bits[] = {STEP_AIRFLOW, STEP_DENSITIES, STEP_MASSES, STEP_CONTROLS, STEP_GAGE, STEP_WIND, STEP_STRUCTURE};
+  for (const BookCase &c : cases) {
+    BookRun kept = bookRunForced(c, 0);
+    ASSERT_TRUE(kept.files.count(std::string(c.project) + ".sim")) << c.name;
+    EXPECT_GT(kept.skipped.assembly, 0) << c.name;
+    EXPECT_GT(kept.skipped.extremes, 0) << c.name;
+    BookRun nothing = bookRunForced(c, STEP_ALL | STEP_KEEP_NOTHING);
+    expectSameFiles(kept, nothing, std::string(c.name) + ": everything redone");
+    EXPECT_EQ(nothing.skipped.assembly + nothing.skipped.extremes, 0) << c.name;
+    for (unsigned b : bits) {
+      BookRun forced = bookRunForced(c, b);
+      expectSameFiles(kept, forced, std::string(c.name) + " with bit " + std::to_string(b) + " forced");
+      EXPECT_EQ(forced.skipped.assembly > 0, b == STEP_WIND) << c.name << " with bit " << b;
+    }
+  }
+}
+
 /* ---- the airflow system's factorisations in transient airflow runs ---------------------- */
 
 struct AirCounts {

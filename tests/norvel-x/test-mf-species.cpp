@@ -1,5 +1,5 @@
 // test-mf-species: whole runs in this process with the trace species of a room and a plenum
-// (mf-recirc) solved apart and solved as one system. Species no reaction joins are solved
+// (mf-recirc) solved apart and solved as one system, by the trapezoid and by CVODE. Species no reaction joins are solved
 // one by one, each with a factor of its own when their matrices differ (a filter for one of
 // them) and with one factor between them when the matrices are the same; a reaction keeps
 // the whole system. The SIM files of both ways match byte for byte, the run's counters
@@ -54,11 +54,22 @@ std::string recircReaction() {
   return replacedOnce(p, "   1 0x03   0   0   0   1   0.000    50", "   1 0x03   0   0   1   1   0.000    50");
 }
 
+/* A project run by CVODE with the skyline method, which prepares the system at its own
+ * set-ups and solves it several times on each. */
+std::string byCvode(std::string p) {
+  p = replacedOnce(p, "     0        0       0     1.00e-01    0     0", "     2        0       0     1.00e-01    0     0");
+  return replacedOnce(p, "          1   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)",
+                      "          0   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)");
+}
+std::string recircCvode() { return byCvode(recirc()); }
+std::string recircUnfilteredCvode() { return byCvode(recircUnfiltered()); }
+std::string recircReactionCvode() { return byCvode(recircReaction()); }
+
 struct SplitCase {
   const char *name;
   std::string (*project)();
   int apart;         // 1: the species are solved apart
-  int factorised;    // apart: the group factorisations of the run
+  int factorised;    // apart: the group factorisations of the run (-1: CVODE, see below)
   bool shared;       // apart: the second species uses the first one's factor
 };
 
@@ -81,6 +92,17 @@ TEST_P(SpeciesApart, SolvedApartOnlyWithoutCouplingWithTheSameResults) {
   }
   // Two groups solved at every solve of the system, the steady fill's included.
   EXPECT_EQ(apart.stats.partSolves, 2 * apart.stats.lusSkyN);
+  if (c.factorised < 0) {
+    // CVODE: a set-up factorises each group where the whole system was factorised (the
+    // second on the first one's factor when they are the same), and the solves between
+    // set-ups use those factors.
+    int whole_factorised = whole.stats.lufSkyN - whole.stats.factorsKept;
+    EXPECT_GT(whole_factorised, 1);
+    EXPECT_LT(apart.stats.lufSkyN, apart.stats.lusSkyN);
+    EXPECT_EQ(apart.stats.partFactors, c.shared ? whole_factorised : 2 * whole_factorised);
+    EXPECT_EQ(apart.stats.factorsShared, c.shared ? apart.stats.lufSkyN : 0);
+    return;
+  }
   EXPECT_EQ(apart.stats.partFactors, c.factorised);
   if (c.shared)
     EXPECT_EQ(apart.stats.factorsShared, apart.stats.lusSkyN);
@@ -91,7 +113,10 @@ TEST_P(SpeciesApart, SolvedApartOnlyWithoutCouplingWithTheSameResults) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, SpeciesApart,
     ::testing::Values(SplitCase{"filtered", recirc, 1, 2, false}, SplitCase{"same", recircUnfiltered, 1, 1, true},
-                      SplitCase{"reaction", recircReaction, 0, 0, false}),
+                      SplitCase{"reaction", recircReaction, 0, 0, false},
+                      SplitCase{"cvodeFiltered", recircCvode, 1, -1, false},
+                      SplitCase{"cvodeSame", recircUnfilteredCvode, 1, -1, true},
+                      SplitCase{"cvodeReaction", recircReactionCvode, 0, 0, false}),
     [](const ::testing::TestParamInfo<SplitCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
