@@ -7,7 +7,6 @@
 
 #include "UNITS.h"
 #include "Utils.h"
-#include "display-state.h"
 #include "editor-services.h"
 #include "field-io.h"
 #include "list-fills.h"
