@@ -6,11 +6,10 @@
 #define NORVEL_AREA_DELETE_H
 #include <cstdint>
 
-/* The eleven choices of the "Multiple Icon Deletion Options" dialog (1 chosen); they keep
- * their values for the next use. */
-struct DeletionOptions {
-  int16_t wall, zone, path, ahsSupply, ahsReturn, simpleAhs, duct, control, sourceSink, occupant, annotation;
-};
+#include "delete-dialogs.h"
+
+/* The choices of the options dialog (delete-dialogs); they keep their values for the next
+ * use. */
 extern DeletionOptions deletionOptions;
 
 /* Deletes the wall run through the cursor cell: for a line or corner the whole run between

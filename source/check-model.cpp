@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "building-check.h"
+#include "check-problems.h"
 #include "ctrl-links.h"
 #include "error-trap.h"
 #include "find-item.h"

@@ -9,7 +9,6 @@
 
 #include "UNITS.h"
 #include "chart-kit.h"
-#include "display-modes.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "export-dialog.h"

@@ -10,7 +10,7 @@
 #include "CUTILS.h"
 #include "ctrl-links.h"
 #include "ctrl-nodes.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"

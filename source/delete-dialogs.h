@@ -6,7 +6,11 @@
 #define NORVEL_DELETE_DIALOGS_H
 #include <cstdint>
 
-#include "area-delete.h"
+/* The eleven choices of the "Multiple Icon Deletion Options" dialog (1 chosen); the area
+ * deletion (area-delete) deletes the kinds chosen. */
+struct DeletionOptions {
+  int16_t wall, zone, path, ahsSupply, ahsReturn, simpleAhs, duct, control, sourceSink, occupant, annotation;
+};
 
 /* ---- Delete by SketchPad Coordinates (dialog 295) ---- */
 struct DeleteRect {

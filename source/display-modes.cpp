@@ -36,24 +36,9 @@ void redraw() {
   SketchRepaintNavigator();
 }
 
-int simFileOpen() { return ResultsState.simFile != -1; }
-
-void closeSimFile() {
-  if (resultViewer.closeSimFile) resultViewer.closeSimFile();
-  ResultsState.simFile = -1;
-  ResultsState.pfres = ResultsState.zfres = ResultsState.zcres = 0;
-  ResultsState.loaded = 0;
-}
-
 /* The SIM file check (mode 0) or open (mode 1); without a result viewer there is no file. */
 int openSimFile(int mode) {
   return resultViewer.openSimFile ? resultViewer.openSimFile(ProjectName, mode) : 1;
-}
-
-int wpcWind() { return PrjRunControl.wp != 0; }
-
-void freeWpcData() {
-  if (windService.freeWpcData) windService.freeWpcData();
 }
 
 void computeWindPressures(int flag) {
@@ -90,14 +75,6 @@ int commandService(void *, int id, int) {
 
 }  // namespace
 
-void ExitResultsMode(void) {
-  if (SketchMode == MODE_DESIGN) return;
-  if (simFileOpen()) closeSimFile();
-  if (SketchMode == MODE_WIND && wpcWind()) freeWpcData();
-  SketchMode = MODE_DESIGN;
-  toolbarSet(0);
-}
-
 int EnterResultsMode(void) {
   if (SketchMode == MODE_RESULTS) return ResultsState.available;
   if (PlacedItemsModified) {
@@ -115,7 +92,7 @@ int EnterResultsMode(void) {
     ResultsState.available = 0;
     return 0;
   }
-  if (SketchMode == MODE_WIND && wpcWind()) freeWpcData();
+  FreeWindDisplayData();
   SketchMode = MODE_RESULTS;
   ResultsState.timeIndex = 0;
   toolbarSet(1);
@@ -124,20 +101,11 @@ int EnterResultsMode(void) {
 
 void EnterWindPressureMode(int flag) {
   if (SketchMode == MODE_WIND) return;
-  if (simFileOpen()) closeSimFile();
+  CloseResultsFile();
   SketchMode = MODE_WIND;
   computeWindPressures(flag);
   toolbarSet(windSourceHasSteps());
 }
-
-void ToggleSuperElementMode(void) {
-  ExitResultsMode();
-  if (!SuperElementMode) viewFlags.controlLinks = 1;
-  SuperElementMode = !SuperElementMode;
-}
-
-void ToggleControlLinks(void) { viewFlags.controlLinks = !viewFlags.controlLinks; }
-void ToggleRevealBelow(void) { viewFlags.revealBelow = !viewFlags.revealBelow; }
 
 void NormalModeCommand(void) {
   if (SketchMode == MODE_DESIGN) return;

@@ -1,23 +1,19 @@
-// display-modes: entering and leaving the sketchpad's display modes (their state is
-// display-state's) and the main window's mode commands (Normal, Results and Wind Pressure
-// Mode, the wind pressure source, Control Links, Reveal Level Below). The SIM file and the
-// wind pressures are reached through sim-results; until a result viewer is installed there
-// no SIM file is ever open and results are never available.
+// display-modes: entering the sketchpad's display modes (their state, and the switches
+// back to design mode and of the view flags, are display-state's) and the main window's
+// mode commands (Normal, Results and Wind Pressure Mode, the wind pressure source, Control
+// Links, Reveal Level Below). The SIM file and the wind pressures are reached through
+// sim-results; until a result viewer is installed there no SIM file is ever open and
+// results are never available.
 #ifndef NORVEL_DISPLAY_MODES_H
 #define NORVEL_DISPLAY_MODES_H
 
 #include "display-state.h"
 
-/* Back to design mode (closing the SIM file, freeing WPC data of the wind display). */
-void ExitResultsMode(void);
 /* Opens the SIM file and enters results mode; the results-available flag, 0 when results
  * mode was not entered (after the WARNING "SketchPad results not available." when there
  * are none). */
 int EnterResultsMode(void);
 void EnterWindPressureMode(int flag);
-void ToggleSuperElementMode(void);
-void ToggleControlLinks(void);
-void ToggleRevealBelow(void);
 
 /* The main window's mode commands. */
 void NormalModeCommand(void);         // 300

@@ -1,7 +1,9 @@
 // display-state: the sketchpad's display mode (design, results, wind pressure), the wind
 // pressure source, the control super element editing switch, and the state of the result
 // viewer (which result kinds the open SIM file holds). Plain state that the readers and
-// painters below the mode commands (display-modes) read and set.
+// painters below the mode commands (display-modes) read and set, and the switches back to
+// design mode and of the view flags, which reach the SIM file, the WPC data and the
+// toolbar only through the ports (sim-results, sketch-port).
 #ifndef NORVEL_DISPLAY_STATE_H
 #define NORVEL_DISPLAY_STATE_H
 
@@ -27,5 +29,16 @@ struct ResultsStateT {
   int day;
 };
 extern ResultsStateT ResultsState;
+
+/* Back to design mode (closing the SIM file, freeing WPC data of the wind display). */
+void ExitResultsMode(void);
+void ToggleSuperElementMode(void);
+void ToggleControlLinks(void);
+void ToggleRevealBelow(void);
+/* The parts of the mode switches that the mode commands (display-modes) share: the open
+ * SIM file closed through the result viewer, its result kinds cleared; the WPC data that the
+ * wind display of a WPC file holds freed (nothing in another mode or source). */
+void CloseResultsFile(void);
+void FreeWindDisplayData(void);
 
 #endif

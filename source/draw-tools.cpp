@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "area-delete.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-commands.h"
 #include "levels.h"
 #include "program-config.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Utils.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "error-trap.h"
 #include "flow-report.h"
 #include "levels.h"

@@ -7,7 +7,7 @@
 
 #include "UNITS.h"
 #include "chart-kit.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "exposure-results.h"

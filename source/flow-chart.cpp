@@ -10,7 +10,7 @@
 
 #include "UNITS.h"
 #include "contam-chart.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "field-io.h"

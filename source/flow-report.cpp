@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "UNITS.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-afe.h"

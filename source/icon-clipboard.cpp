@@ -5,7 +5,7 @@
 
 #include "building-check.h"
 #include "check-model.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "css-list.h"
 #include "editor-services.h"
 #include "exposure-list.h"

@@ -2,7 +2,7 @@
 // display mode and the icon clipboard.
 #include "icon-menu.h"
 
-#include "display-modes.h"
+#include "display-state.h"
 #include "icon-clipboard.h"
 #include "levels.h"
 #include "particle-chart.h"

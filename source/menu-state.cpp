@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display-modes.h"
+#include "display-state.h"
 #include "draw-tools.h"
 #include "editor-commands.h"
 #include "editor-services.h"

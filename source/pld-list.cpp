@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "building-check.h"
 #include "check-dialog.h"
 #include "check-model.h"
+#include "check-problems.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "find-item.h"

@@ -1,12 +1,15 @@
 // project-life: the one open project of the editor: its defaults when new, reading a file
 // into it (the grid and icons of the file checked as outside input before anything is
-// sized or indexed from them), release, reset, and the texts of its title and save
-// question. The window side runs the commands and dialogs around these (main window).
+// sized or indexed from them), release, reset, and the save question. Its path, names,
+// title texts and new run control are project-path's. The window side runs the commands
+// and dialogs around these (main window).
 // The changed flags are ProjectModified (model changed) and PlacedItemsModified (lists
 // changed) of editor-services; the untitled flag is ProjectConverted.
 #ifndef NORVEL_PROJECT_LIFE_H
 #define NORVEL_PROJECT_LIFE_H
 #include <cstddef>
+
+#include "project-path.h"
 
 /* Every default of a new project (run control, lists emptied, pool "block" made). */
 void InitProjectDefaults(void);
@@ -46,21 +49,12 @@ void NewProjectSketch(void);
  * did not happen (the project then stays open and modified). */
 int AskSaveChangesWith(int (*ask)(const char *question), void (*save)(void));
 int ProjectModifiedNow(void);
-/* "NORVELW3 - <name>.prj", or "NORVELW3 - (untitled)" when untitled or without path. */
-void ProjectTitleText(char *out, size_t size);
-/* "Save changes to current project file: <name> ?" ("(untitled)" without a name). */
-void SaveQuestionText(char *out, size_t size);
-/* Whether Save must ask for a name (name empty, led by a blank, or untitled). */
-int SaveNeedsName(void);
+/* The project's results go: results mode left (its display closed), the SIM file closed
+ * and results no longer available. Closing, re-reading and saving a project under a new
+ * name call it. */
+void CloseProjectResults(void);
 /* After a project was opened: a converted file counts as changed; a read-only one becomes
  * untitled and modified, so that Save asks for a new name. */
 void ProjectOpened(int readOnly);
-/* The project path of a recent entry: without drive on the working drive, a relative
- * folder counted from the working folder (as the command line). 0 when it fits. */
-int RecentEntryPath(const char *entry, const char *workDrive, const char *workFolder, char *path, size_t size);
-/* The path under which an input file the run control names (values, WPC) is opened: the
- * name as it stands when such a file exists, else the name in the project's folder. 0 when
- * it fits out (size bytes). */
-int ProjectInputPath(const char *name, char *out, size_t size);
 
 #endif

@@ -7,7 +7,6 @@
 #include "editor-services.h"
 #include "levels.h"
 #include "prj-read.h"
-#include "project-life.h"
 #include "sketch-grid.h"
 
 ProjectOptions ProjectOptionsOfProject(void) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "building-check.h"
+#include "check-problems.h"
 #include "error-trap.h"
 #include "find-item.h"
 #include "show-message.h"

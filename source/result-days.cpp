@@ -1,7 +1,7 @@
 // result-days: see result-days.h.
 #include "result-days.h"
 
-#include "display-modes.h"
+#include "display-state.h"
 #include "sim-file.h"
 
 std::vector<int> ChartPlotDays(int from, int to) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "UNITS.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "levels.h"
 #include "prj-read.h"
 #include "sim-file.h"

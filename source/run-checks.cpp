@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "Utils.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "item-dialogs.h"
 #include "nxt-stream.h"
-#include "project-life.h"
+#include "project-path.h"
 #include "prj-read.h"
 #include "run-control-modes.h"
 #include "show-message.h"

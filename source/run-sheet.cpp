@@ -7,12 +7,11 @@
 
 #include "UNITS.h"
 #include "Utils.h"
-#include "display-modes.h"
 #include "editor-services.h"
 #include "field-io.h"
 #include "list-fills.h"
 #include "prj-read.h"
-#include "project-life.h"
+#include "project-path.h"
 #include "run-control-modes.h"
 #include "show-message.h"
 #include "time-convert.h"

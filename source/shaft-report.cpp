@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display-modes.h"
+#include "display-state.h"
 #include "draw-tools.h"
 #include "editor-services.h"
 #include "error-trap.h"

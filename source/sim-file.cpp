@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "contaminant-order.h"
 #include "error-trap.h"
@@ -680,13 +680,6 @@ int read_zone_conc_range(int32_t first, int32_t count, int ti, float *out) {
     takeColumns(r + 4, out + (int64_t)k * R.nctm);
   }
   return 1;
-}
-
-void CloseProjectResults(void) {
-  if (SketchMode == MODE_RESULTS && sketchPort.closeResultsDisplay) sketchPort.closeResultsDisplay();
-  ExitResultsMode();
-  if (R.fd >= 0) CloseSimFile();
-  ResultsState.available = 0;
 }
 
 void CheckProjectResults(void) { ResultsState.available = ProjectName[0] && OpenSimFile(ProjectName, 0) == 0; }

@@ -122,10 +122,6 @@ void ReadStepFlows(int ti);
  * or no step is loaded. */
 const SimPathRecord *StepPathRecord(int32_t simIndex);
 const SimNodeRecord *StepNodeRecord(int32_t simIndex);
-/* The project's results go: results mode left (its display closed), the file closed and
- * results no longer available. Closing, re-reading and saving a project under a new name
- * call it. */
-void CloseProjectResults(void);
 /* After a project was read: results are available when its SIM file matches it. */
 void CheckProjectResults(void);
 /* The placed record numbered nr (zones, paths, junctions, duct segments), null when none. */

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "cell-paint.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "error-trap.h"
 #include "field-io.h"
 #include "list-fills.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "ctrl-super.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "draw-tools.h"
 #include "editor-commands.h"
 #include "editor-services.h"

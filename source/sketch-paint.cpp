@@ -2,7 +2,7 @@
 #include "sketch-paint.h"
 
 #include "UNITS.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "draw-tools.h"
 #include "levels.h"
 #include "prj-read.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "UNITS.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "draw-tools.h"
 #include "editor-commands.h"
 #include "error-trap.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "UNITS.h"
-#include "display-modes.h"
 #include "error-trap.h"
 #include "field-io.h"
 #include "contam-chart.h"

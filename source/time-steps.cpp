@@ -12,7 +12,7 @@
 #include "prj-file-util.h"
 #include "prj-read-util.h"
 #include "prj-read.h"
-#include "project-life.h"
+#include "project-path.h"
 #include "time-convert.h"
 
 const int32_t TimeStepList[TIME_STEP_COUNT] = {3600, 1800, 900, 600, 300, 240, 180, 120, 60, 30, 15, 10, 5, 4, 3, 2, 1};

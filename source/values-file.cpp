@@ -12,7 +12,7 @@
 #include "prj-read-util.h"
 #include "prj-read.h"
 #include "item-dialogs.h"
-#include "project-life.h"
+#include "project-path.h"
 #include "show-message.h"
 #include "time-convert.h"
 

@@ -8,7 +8,7 @@
 #include "error-trap.h"
 #include "nxt-stream.h"
 #include "prj-read.h"
-#include "project-life.h"
+#include "project-path.h"
 #include "time-convert.h"
 
 WeatherList Weather;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cell-paint.h"
-#include "display-modes.h"
+#include "display-state.h"
 #include "editor-commands.h"
 #include "error-trap.h"
 #include "levels.h"

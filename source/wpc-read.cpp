@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "building-check.h"
 #include "check-model.h"
+#include "check-problems.h"
 #include "error-trap.h"
 #include "find-item.h"
 #include "heap.h"
 #include "nxt-stream.h"
 #include "pld-list.h"
 #include "prj-read.h"
-#include "project-life.h"
+#include "project-path.h"
 #include "time-convert.h"
 
 WpcData Wpc;
