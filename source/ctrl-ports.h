@@ -11,8 +11,8 @@
 
 struct ControlNode;
 
-/* The defaults: the chooser cancelled (CTRL_CANCEL), no super node dialog, the node's data
- * kept (true), no phantom chosen (0). */
+/* The defaults: the chooser cancelled (CTRL_CANCEL; ctrl-nodes), no super node dialog, the
+ * node's data kept (true), no phantom chosen (0). */
 int CtrlChooseCancel(void *parent, int arrows);
 void CtrlNoSuperDialog(int32_t nr);
 bool CtrlKeepNodeData(void *parent, ControlNode *node, bool isNew);
