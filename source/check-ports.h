@@ -8,7 +8,7 @@
 
 struct Level;
 
-/* The defaults: building-check, project-pack and sim-file's routines. */
+/* The defaults: check-problems, project-pack and sim-file's routines. */
 void DropCheckProblems(Level *level);
 int CheckIconList(void);
 int read_zone_conc(int32_t nr, int ti, float *conc);
