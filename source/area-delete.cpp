@@ -26,8 +26,6 @@
 #include "wall-trace.h"
 
 DeletionOptions deletionOptions = {};
-int (*AskDeletionOptions)(int *levels) = nullptr;
-
 
 namespace {
 

@@ -19,11 +19,6 @@ extern DeletionOptions deletionOptions;
  * change. Returns 1 when the run it handled last was the one to the left of the cursor
  * cell, else 0 (the area deletion retries such a cell at its end). */
 int DeleteWallAtCursor(int ask);
-
-/* The options dialog: fills levels (one entry per level, index level number - 1, nonzero
- * chosen) and deletionOptions; 1 on OK. The Windows dialog installs itself; null answers
- * Cancel. */
-extern int (*AskDeletionOptions)(int *levels);
 /* Deletes the marked area on every chosen level (levels as above), top level first, and
  * makes the level current at the start current again. Cells left waiting by an earlier
  * DeleteCellIcons are forgotten first (null levels: only that). */

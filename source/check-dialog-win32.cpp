@@ -32,11 +32,6 @@ struct CheckDialogState {
 };
 CheckDialogState state;
 
-/* The writer's status text goes to the status bar as the check's does. */
-struct StatusHook {
-  StatusHook() { ProjectStatusText = fSetStatusText; }
-} statusHook;
-
 CheckProblem *problemAt(int index) {
   CheckProblem *p = CheckProblems;
   for (int i = 0; p && i < index; i++) p = p->next;

@@ -11,6 +11,7 @@
 #include "error-trap.h"
 #include "find-item.h"
 #include "levels.h"
+#include "ports.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "program-config.h"
@@ -134,7 +135,7 @@ int CheckLevel(void) {
   const int rows = SketchGrid.rows, cols = SketchGrid.cols;
   if (FillZones(SET_CURRENT, 1)) return 1;
   memset(SketchGrid.scolors.data, PAL_BACKGROUND, SketchGrid.cells);
-  if (SketchCellMarkedHook) SketchCellMarkedHook(0, 0);
+  windowEvents.cellMarked(0, 0);
   int error = 0;
   bool undefinedZoneSaid = false;
   for (int r = 1; r <= rows - 2; r++)

@@ -10,6 +10,7 @@
 #include "error-trap.h"
 #include "heap.h"
 #include "levels.h"
+#include "ports.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "program-config.h"
@@ -17,8 +18,6 @@
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-port.h"
-
-int (*CtrlAskYesNoCancel)(const char *question);
 
 namespace {
 
@@ -41,7 +40,7 @@ void plainColours() {
     for (int c = 0; c < SketchGrid.cols; c++) SketchGrid.scolors(r, c) = PAL_BACKGROUND;
 }
 
-int askYesNoCancel(const char *q) { return CtrlAskYesNoCancel ? CtrlAskYesNoCancel(q) : SketchAskYesNo(q); }
+int askYesNoCancel(const char *q) { return prompts.ask(ASK_YES_NO_CANCEL, q); }
 
 /* The side of (r2, c2) as seen from (r1, c1), the two cells being neighbours. */
 int sideOf(int r1, int c1, int r2, int c2) {

@@ -25,9 +25,6 @@ int UndefinePhantoms(int32_t nr, int ask);
  * phantoms (asked once each: phantoms of a deleted node, nodes of a deleted phantom). */
 void DeleteCtrlNetwork(void);
 
-/* Yes (1), no (0) or cancel (-1); null: the sketch port's yes/no question. */
-extern int (*CtrlAskYesNoCancel)(const char *question);
-
 /* Control-link drawing: a link is laid along the traced cells (0 placed, 1 refused with a
  * warning); one step of the link trace. */
 int PlaceCtrlLink(int startRow, int startCol, int endRow, int endCol);

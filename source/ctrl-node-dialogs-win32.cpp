@@ -141,14 +141,6 @@ INT_PTR CALLBACK ValuesFileDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-int chooseValuesFile(void *owner, char *name, int size, const char *kind) {
-  char path[MAX_PATH] = "", title[MAX_PATH] = "";
-  lstrcpynA(path, name, sizeof path);
-  int r = OpenFileDialog(static_cast<HWND>(owner), path, title, kind);
-  if (r == 2) lstrcpynA(name, path, size);
-  return r;
-}
-
 int runDialog(int id, void *owner, void *param) {
   DLGPROC proc = nullptr;
   switch (id) {
@@ -183,7 +175,6 @@ int cmdValuesFile(void *window, int id, int) {
 void InstallCtrlNodeDialogs(void) {
   if (RunItemDialog != runDialog) previousRunner = RunItemDialog;
   RunItemDialog = runDialog;
-  ValuesFileChooser = chooseValuesFile;
   SetCommandService(4077, cmdValuesFile);
   SetCommandService(4078, cmdValuesFile);
 }

@@ -289,21 +289,9 @@ void openPhantom(void *d) {
   bindPhantom(d);
 }
 
-bool plainNameCheck(char *name, const ControlNode *) {
-  const char *fault = strchr(name, ' ') ? "Blanks not permitted in name" : strchr(name, ',') ? "Commas not permitted in name" : nullptr;
-  if (fault) ShowMessage(WARNING, fault, "");
-  else if (!name[0]) snprintf(name, NAMELEN, "%s", "<none>");
-  return !fault;
-}
-
 bool hasNameField(void) { return dialog() != DLG_CTRL_PHANTOM; }
 
 }  // namespace
-
-bool (*CtrlNodeNameCheck)(char *name, const ControlNode *edited) = plainNameCheck;
-
-// The node dialogs check names by the node records' rules.
-[[maybe_unused]] static const bool nameRules = (CtrlNodeNameCheck = CheckCtrlNodeName, true);
 
 const char *CtrlKindName(int kind) { return kind >= 0 && kind < CTRL_KIND_COUNT ? CtrlKindTables[kind].name : ""; }
 
@@ -509,7 +497,7 @@ int CtrlDlgOk(void *d) {
   if (dialog() == DLG_CTRL_PHANTOM) return st.edit->node ? node().pc1 != nullptr : st.edit->phantomNr != 0;
   char name[NAMELEN];
   fieldGet(item(d, IDC_CN_NAME), name, sizeof name);
-  if (!CtrlNodeNameCheck(name, &node())) {
+  if (!CheckCtrlNodeName(name, &node())) {
     fieldSet(item(d, IDC_CN_NAME), node().name);
     return 0;
   }

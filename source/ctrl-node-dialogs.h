@@ -48,10 +48,6 @@ int32_t ChoosePhantomNode(void *parent);
 /* The dialog that edits kind (0: none here). */
 int CtrlNodeDialogOf(int kind);
 
-/* The name rule the dialogs apply on OK (may turn the name into "<none>"; false when
- * refused, its WARNING shown). Set by the node operations; unset, the dialogs refuse blanks
- * and commas and make an empty name "<none>". */
-extern bool (*CtrlNodeNameCheck)(char *name, const ControlNode *edited);
 /* The name of a kind (dialog caption and default description); "" outside 0..49. */
 const char *CtrlKindName(int kind);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ctrl-links.h"
+#include "ctrl-ports.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-read.h"
@@ -77,10 +78,8 @@ enum { KIND_INT = 13, KIND_SUM = 23, KIND_MIN = 26, KIND_LOG = 5, KIND_SENSOR_BU
 
 int CtrlEditMode;
 int CtrlNodeDialogOpen;
-int (*CtrlChooserDialog)(void *parent, int arrows);
-// The node dialogs (ctrl-node-dialogs), installed with the item rows (InstallItemRows).
-bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew);
-int32_t (*CtrlPhantomDialog)(void *parent);
+
+int CtrlChooseCancel(void *, int) { return CTRL_CANCEL; }
 
 static ControlNode *buildingFree, *subNodeFree, *copyFree;
 CtrlList CtrlCurrent = {&CtLst.vec, &CtLst.count, 512, &buildingFree};
@@ -273,10 +272,8 @@ bool OneStraightLinkAt(int row, int col) {
   return n == 1;
 }
 
-/* The node's kind dialog; without one installed the defaults are kept. */
-static bool nodeDialog(void *parent, ControlNode *n, bool isNew) {
-  return CtrlNodeDataDialog ? CtrlNodeDataDialog(parent, n, isNew) : true;
-}
+/* The node's kind dialog. */
+static bool nodeDialog(void *parent, ControlNode *n, bool isNew) { return ctrlPort.dataDialog(parent, n, isNew); }
 
 /* The new node at (r, c) wired into the links drawn around it. */
 static void wireNew(int r, int c, int32_t nr) {
@@ -294,9 +291,8 @@ int CreateControlNode(void *parent) {
     if (s.links(r, c) != 186) ShowMessage(NOTE, "You can not create new elements when editing Super Nodes.", "");
     return -1;
   }
-  if (!CtrlChooserDialog) return -1;
   CtrlNodeDialogOpen = CtrlEditMode != 0;
-  const int id = CtrlChooserDialog(parent, arrows);
+  const int id = ctrlPort.chooser(parent, arrows);
   int result = -1;
   const int kind = id - CTRL_BUTTON_FIRST;
   if (id == CTRL_CANCEL) {
@@ -312,7 +308,7 @@ int CreateControlNode(void *parent) {
     // The phantom button: a phantom icon for a node of the building, or a super phantom.
     int32_t nr = 0;
     if (CtrlEditMode == 0) {
-      int32_t chosen = CtrlPhantomDialog ? CtrlPhantomDialog(parent) : 0;
+      int32_t chosen = ctrlPort.phantomDialog(parent);
       if (ControlNode *target = CtrlNodeAt(chosen)) {
         target->nIcons++;
         nr = chosen;
@@ -367,7 +363,7 @@ int ModifyControlNode(void *parent, int32_t nr) {
   CtrlNodeDialogOpen = CtrlEditMode != 0;
   if (kind == CTRL_SPH) {
     // A super phantom of a shown super node is bound to a node of the building.
-    int32_t chosen = CtrlPhantomDialog ? CtrlPhantomDialog(parent) : 0;
+    int32_t chosen = ctrlPort.phantomDialog(parent);
     ControlNode *target = chosen >= 1 && chosen <= CtLst.count && CtLst.vec ? CtLst.vec[chosen] : nullptr;
     if (target && copy.pc1 != target) {
       if (copy.pc1 && copy.pc1->nIcons > 0) copy.pc1->nIcons--;

@@ -77,14 +77,6 @@ enum { HELP_TOPIC_CTRL_CHOOSER = 1708 };
 /* Exactly one of the four neighbours of the cell holds a straight piece 168..171. */
 bool OneStraightLinkAt(int row, int col);
 
-/* Dialog hooks: the chooser (button id or CTRL_CANCEL; the window side installs it), the
- * kind's data dialog (true on OK; EditControlNodeData), the Phantom Control dialog (the
- * chosen node's number, 0 cancelled; ChoosePhantomNode; these two installed with the item
- * rows, InstallItemRows), all on parent. Null: the chooser
- * cancels, the data dialog keeps the defaults, the phantom is refused. */
-extern int (*CtrlChooserDialog)(void *parent, int arrows);
-extern bool (*CtrlNodeDataDialog)(void *parent, ControlNode *node, bool isNew);
-extern int32_t (*CtrlPhantomDialog)(void *parent);
 /* Set while a node dialog runs in mode 1 or 2 (the modeless super dialogs flash it). */
 extern int CtrlNodeDialogOpen;
 

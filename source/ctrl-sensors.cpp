@@ -216,7 +216,7 @@ int runAndStore(void *parent, int dialogId, SensorEdit &e, int32_t existing, Ctr
   if (existing > 0 && existingData) {
     *existingData = e.data;
     e.node.data = existingData;
-    SensorStoreNode(&e.node, existing);
+    storeInBuilding(&e.node, existing);
     ProjectModified = 1;
     return 1;
   }
@@ -224,10 +224,9 @@ int runAndStore(void *parent, int dialogId, SensorEdit &e, int32_t existing, Ctr
   CtrlSns *block = static_cast<CtrlSns *>(blk_alc(&PrjPool, sizeof(CtrlSns), "sns"));
   *block = e.data;
   e.node.data = block;
-  const int32_t nr = SensorAddNode(&e.node);
+  const int32_t nr = addToBuilding(&e.node);
   const int row = SketchView.cursorRow, col = SketchView.cursorCol;
   if (SketchGrid.cur.ctrls && inGrid(row, col)) SketchGrid.cur.ctrls(row, col) = nr;
-  if (SensorWireFrom) SensorWireFrom(row, col);
   ProjectModified = 1;
   return 1;
 }
@@ -236,7 +235,7 @@ int runAndStore(void *parent, int dialogId, SensorEdit &e, int32_t existing, Ctr
  * record's data block through *data (null for a new sensor). */
 SensorEdit startEdit(int32_t existing, CtrlSns **data) {
   SensorEdit e = {};
-  e.mode = SensorEditMode();
+  e.mode = buildingMode();
   *data = nullptr;
   const ControlNode *n = existing > 0 ? ListedItem(CtLst, existing) : nullptr;
   if (n && n->kind == KIND_SENSOR && n->data) {
@@ -255,11 +254,6 @@ SensorEdit startEdit(int32_t existing, CtrlSns **data) {
 void *sensedZone(int32_t zone) { return zone == -1 ? static_cast<void *>(&AmbientZone) : ListedItem(ZnLst, zone); }
 
 }  // namespace
-
-int32_t (*SensorAddNode)(const ControlNode *node) = addToBuilding;
-void (*SensorStoreNode)(const ControlNode *node, int32_t nr) = storeInBuilding;
-void (*SensorWireFrom)(int row, int col);
-int (*SensorEditMode)(void) = buildingMode;
 
 int ReportDefaultUnits(ControlNode *report) {
   CtrlLog &log = *static_cast<CtrlLog *>(report->data);
@@ -398,7 +392,7 @@ int DefineSensor(void *parent, int row, int col) {
     return 0;
   }
   // Nothing beside the sensor: the zone it stands in.
-  if (SensorEditMode() == 2) return DefineZoneSensor(parent, existing, 0, 0, 0);
+  if (buildingMode() == 2) return DefineZoneSensor(parent, existing, 0, 0, 0);
   const int zone = g.zones ? g.zones(row, col) : 0;
   if (zone == -2) {
     ShowMessage(ERROR_SEV, " Sensor is not within a defined zone", "");

@@ -41,14 +41,6 @@ int DefinePathSensor(void *parent, int32_t existing, int32_t path, int32_t duct,
  * cursor cell. */
 int ReportDefaultUnits(ControlNode *report);
 
-/* How sensors are stored and wired while the node operations are the current list's (the
- * building's by default): add (the new number), store over number nr, and carry a new
- * node's number along the link that leaves its cell. And the control editing mode (0 the
- * building, 1 a super node instance, 2 a super element's sketch). */
-extern int32_t (*SensorAddNode)(const ControlNode *node);
-extern void (*SensorStoreNode)(const ControlNode *node, int32_t nr);
-extern void (*SensorWireFrom)(int row, int col);
-extern int (*SensorEditMode)(void);
 
 /* What dialogs 236 and 237 edit: a copy of the node and of its data. */
 struct SensorEdit {

@@ -18,6 +18,7 @@
 #include "error-trap.h"
 #include "levels.h"
 #include "library-manager.h"
+#include "ports-win32.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sketch-grid.h"
@@ -57,10 +58,6 @@ INT_PTR CALLBACK CtrlKindDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HELP: EditorHelpContext(d, HELP_TOPIC_CTRL_CHOOSER); return TRUE;
   }
   return FALSE;
-}
-
-int chooser(void *parent, int arrows) {
-  return (int)EditorDialogBox(225, parent ? (HWND)parent : EditorWindows.main, CtrlKindDlgProc, (LPARAM)arrows);
 }
 
 int closing;  // the dialogs are being destroyed by the program, not by the user
@@ -333,16 +330,17 @@ void superRefresh(void) {
   SketchRepaint();
 }
 
-void openSuperNode(int32_t) { openModeless(&EditorWindows.superNode, 259, SuperNodeDlgProc); }
-
 }  // namespace
 
+int OpenCtrlKindChooser(void *parent, int arrows) {
+  return (int)EditorDialogBox(225, parent ? (HWND)parent : EditorWindows.main, CtrlKindDlgProc, (LPARAM)arrows);
+}
+
+void OpenSuperNodeDialog(int32_t) { openModeless(&EditorWindows.superNode, 259, SuperNodeDlgProc); }
+
 void InstallCtrlSuperDialogs(void) {
-  CtrlChooserDialog = chooser;
-  CtrlAskYesNoCancel = AskYesNoCancel;
   superPadPort.menus = superMenus;
   superPadPort.closeDialogs = destroyDialogs;
   superPadPort.refresh = superRefresh;
-  SuperNodeDialogHook = openSuperNode;
   SetCommandService(257, cmdSuperElements);
 }

@@ -210,7 +210,6 @@ void RelinkSuperElements(void) {
 /* ---- the super sketchpad ---- */
 
 SuperPadPort superPadPort;
-void (*SuperNodeDialogHook)(int32_t nr);
 ControlSuperElement *ShownElement;
 SuperNodeEdit SuperNodeState;
 

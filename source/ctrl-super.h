@@ -60,8 +60,6 @@ struct SuperPadPort {
   void (*refresh)(void);
 };
 extern SuperPadPort superPadPort;
-/* Opens dialog 259 for super node nr (0: a new one); the window side's. */
-extern void (*SuperNodeDialogHook)(int32_t nr);
 
 /* Enters (the building's level stored, 58 x 66 cells, row 0 labelled "Super Node
  * SketchPad") or leaves the super sketchpad (the building's cells loaded again); menus:

@@ -10,6 +10,7 @@
 #include "editor-dialogs.h"
 #include "editor-shell-win32.h"
 #include "levels.h"
+#include "ports-win32.h"
 #include "sketch-port.h"
 #include "wutils.h"
 
@@ -179,7 +180,7 @@ static INT_PTR CALLBACK DeletionOptionsDlgProc(HWND d, UINT msg, WPARAM wp, LPAR
   return FALSE;
 }
 
-static int askDeletionOptions(int *levels) {
+int RunDeletionOptionsDialog(int *levels) {
   OptionsDialog p = {levels, {}, nullptr};
   HideFloatingStatus();
   INT_PTR r = EditorDialogBox(DLG_DELETE_OPTIONS, EditorWindows.main, DeletionOptionsDlgProc, (LPARAM)&p);
@@ -188,6 +189,5 @@ static int askDeletionOptions(int *levels) {
 }
 
 void InstallDeleteDialogs(HWND) {
-  AskDeletionOptions = askDeletionOptions;
   SetCommandService(4102, cmdDeleteByCoordinates);
 }

@@ -9,6 +9,7 @@
 #include "display-state.h"
 #include "editor-commands.h"
 #include "levels.h"
+#include "ports.h"
 #include "program-config.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
@@ -225,7 +226,7 @@ void DeleteSelection(void) {
   int tool = ActiveTool();
   if (deleteTool(tool)) {
     std::vector<int> levels((size_t)(LevelCount() > 0 ? LevelCount() : 1), 0);  // "levels selected"
-    if (AskDeletionOptions && AskDeletionOptions(levels.data()) == 1) {
+    if (prompts.deletionOptions(levels.data()) == 1) {
       SketchWaitCursor(1);
       DeleteSelectedRegion(levels.data());
       ClearSelectionMarks();

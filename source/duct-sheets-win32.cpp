@@ -18,6 +18,7 @@
 #include "editor-shell-win32.h"
 #include "junction-sheet.h"
 #include "levels.h"
+#include "ports-win32.h"
 #include "program-config.h"
 #include "prop-sheet.h"
 #include "run-command.h"
@@ -340,10 +341,11 @@ void showFindReplaceList(int kind) {
 
 }  // namespace
 
+void ImportBalanceResultsToSketch(void) { ImportBalanceResults(EditorWindows.main); }
+
 void InstallDuctNetwork(void) {
   DuctSegmentSheet = segmentSheet;
   JunctionPages = junctionPages;
   balanceListPort = BalanceListPort{openFindReplaceList, showFindReplaceList};
   SetCommandService(DLG_DUCT_COLOR, cmdDuctColoring);
-  ImportBalanceResultsHook = [] { ImportBalanceResults(EditorWindows.main); };
 }

@@ -11,6 +11,7 @@
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
 #include "export-dialog.h"
+#include "ports-win32.h"
 #include "shaft-report.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
@@ -27,12 +28,6 @@ void showStepAgain() {
   SketchRepaint();
   ShowCurrentResultTime();
   BuildSketchStatusText();
-}
-
-int askTextFile(void *dialog, char *path, int size) {
-  char title[MAX_PATH] = "";
-  path[0] = 0;
-  return SaveFileDialog((HWND)dialog, path, size, title, "TXT");
 }
 
 bool isTimeEdit(int id) {
@@ -129,12 +124,6 @@ INT_PTR CALLBACK ShaftReportDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
-void openShaftReport() {
-  EditorDialogBox(IDD_SHAFT_REPORT, EditorWindows.main, ShaftReportDlgProc, 0);
-  // The dialog's units are the program's: the sketchpad shows them too.
-  showStepAgain();
-}
-
 int cmdExportData(void *window, int, int) {
   if (!resultsShown()) return 0;
   EditorDialogBox(IDD_EXPORT_DATA, (HWND)window, ExportDataDlgProc, (LPARAM)ExportPathUnderCursor());
@@ -149,9 +138,13 @@ int cmdShaftReport(void *, int, int) {
 
 }  // namespace
 
+void OpenShaftReportDialog(void) {
+  EditorDialogBox(IDD_SHAFT_REPORT, EditorWindows.main, ShaftReportDlgProc, 0);
+  // The dialog's units are the program's: the sketchpad shows them too.
+  showStepAgain();
+}
+
 void InstallReportCommands(void) {
-  exportAskFile = askTextFile;
-  shaftReportDialog = openShaftReport;
   SetCommandService(4038, cmdExportData);
   SetCommandService(4054, cmdShaftReport);
 }

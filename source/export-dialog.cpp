@@ -12,6 +12,7 @@
 #include "flow-report.h"
 #include "levels.h"
 #include "list-fills.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-file.h"
@@ -69,8 +70,6 @@ const ExportPointGroup ExportPointGroups[3] = {
     {IDC_EXP_REPORT_FLOWS, IDC_EXP_FLOWS_MONTH, IDC_EXP_FLOWS_DAY, IDC_EXP_FLOWS_HOUR},
     {IDC_EXP_ZONE_FLOWS, IDC_EXP_TABLE_MONTH, IDC_EXP_TABLE_DAY, IDC_EXP_TABLE_HOUR},
     {IDC_EXP_REPORT_CONC, IDC_EXP_CONC_MONTH, IDC_EXP_CONC_DAY, IDC_EXP_CONC_HOUR}};
-
-int (*exportAskFile)(void *dialog, char *path, int size);
 
 namespace {
 
@@ -363,7 +362,7 @@ ExportRequest ExportRequestOf(const ExportState *s) {
 int ExportDlgSave(void *d, ExportState *s) {
   if (!s->choice || ExportCheckDates(s)) return 0;
   char path[1024] = "";
-  if (!exportAskFile || !exportAskFile(d, path, sizeof path)) return 0;
+  if (prompts.chooseFile(CHOOSE_SAVE, d, path, sizeof path, "TXT") != FILE_CHOSEN) return 0;
   FILE *f = CreateReportFile(path);
   if (!f) return 0;
   WriteExport(ExportRequestOf(s), f, path);

@@ -98,9 +98,6 @@ int ExportDayInResults(const ExportState *s, int day);
 /* Step 3: what the chosen output writes (flow-report's and conc-report's request): its
  * time, period, path or zone (zone 0 when none is chosen: nothing is written). */
 ExportRequest ExportRequestOf(const ExportState *s);
-
-/* The window side of "Save As...": the save-file dialog (TXT); 0 when cancelled. */
-extern int (*exportAskFile)(void *dialog, char *path, int size);
 /* "Save As...": checks, file, writer. 1 when a writer ran (whatever it wrote). */
 int ExportDlgSave(void *d, ExportState *s);
 

@@ -10,6 +10,7 @@
 #include "editor-shell-win32.h"
 #include "error-trap.h"
 #include "find-dialog.h"
+#include "ports-win32.h"
 #include "show-message.h"
 #include "string-util.h"
 #include "wutils.h"
@@ -152,14 +153,6 @@ INT_PTR CALLBACK FindDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
-void fillOpenDialog(int kind) {
-  if (EditorWindows.find) fillFindNames(EditorWindows.find, kind);
-}
-
-void reinitOpenDialog(void) {
-  if (EditorWindows.find) SendMessageA(EditorWindows.find, WM_INITDIALOG, 0, 0);
-}
-
 int cmdFind(void *, int, int) {
   fOpenToolDialog(&EditorWindows.find, DLG_FIND, FindDlgProc, SW_SHOW);
   return 0;
@@ -167,8 +160,12 @@ int cmdFind(void *, int, int) {
 
 }  // namespace
 
-void InstallFindCommands(void) {
-  FindDialogReinit = reinitOpenDialog;
-  FindDialogFillNames = fillOpenDialog;
-  SetCommandService(204, cmdFind);
+void RefillFindDialogNames(int kind) {
+  if (EditorWindows.find) fillFindNames(EditorWindows.find, kind);
 }
+
+void ReinitFindDialog(void) {
+  if (EditorWindows.find) SendMessageA(EditorWindows.find, WM_INITDIALOG, 0, 0);
+}
+
+void InstallFindCommands(void) { SetCommandService(204, cmdFind); }

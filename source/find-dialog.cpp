@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "levels.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
 #include "values-file.h"
@@ -16,8 +17,6 @@ const char FindKindNames[FIND_KIND_COUNT][16] = {"AHS",        "Airflow Path", "
                                                  "Zone",       "Annotation"};
 
 FindStateT FindState = {0, FIND_BY_NUMBER, 1, 0, 1, nullptr};
-void (*FindDialogReinit)(void);
-void (*FindDialogFillNames)(int kind);
 
 namespace {
 
@@ -176,9 +175,9 @@ void ResetFindDialog(int reinit) {
   FindList = nullptr;
   FindState.current = nullptr;
   FindState.searchNeeded = 1;
-  if (reinit && FindDialogReinit) FindDialogReinit();
+  if (reinit) windowEvents.findReinit();
 }
 
 void FillFindNames(void) {
-  if (FindDialogFillNames) FindDialogFillNames(FindState.kind);
+  windowEvents.findFillNames(FindState.kind);
 }

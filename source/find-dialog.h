@@ -45,12 +45,10 @@ FoundItem *FindStep(const char *nameText);
 FoundItem *NextFoundItem(void);
 
 /* Drops the Find list and current. With reinit set, the open dialog rebuilds its lists
- * (FindDialogReinit, installed by the window side; null in the tests). */
+ * (windowEvents.findReinit). */
 void ResetFindDialog(int reinit);
-extern void (*FindDialogReinit)(void);
 /* The open dialog's name list and number range refilled for the kind it shows
- * (FindDialogFillNames, installed by the window side; null in the tests). */
+ * (windowEvents.findFillNames). */
 void FillFindNames(void);
-extern void (*FindDialogFillNames)(int kind);
 
 #endif

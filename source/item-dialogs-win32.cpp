@@ -258,7 +258,6 @@ int cmdContaminants(void *window, int, int) {
 
 void InstallItemDialogs(HWND) {
   RunItemDialog = runDialog;
-  ItemQuestion = AskYesNo;
   InstallItemCallbacks();
   SetCommandService(4017, cmdContaminants);
 }

@@ -5,11 +5,11 @@
 
 #include "CUTILS.h"
 #include "field-io.h"
+#include "ports.h"
 
 ItemDialogRunner RunItemDialog;
-int (*ItemQuestion)(const char *question);
 
-int AskItemQuestion(const char *question) { return ItemQuestion ? ItemQuestion(question) : 0; }
+int AskItemQuestion(const char *question) { return prompts.ask(ASK_YES_NO, question); }
 
 int RunModelDialog(int id, void *owner, void *param) { return RunItemDialog ? RunItemDialog(id, owner, param) : 0; }
 

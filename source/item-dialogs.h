@@ -13,8 +13,6 @@ typedef int (*ItemDialogRunner)(int id, void *owner, void *param);
 extern ItemDialogRunner RunItemDialog;
 int RunModelDialog(int id, void *owner, void *param);
 
-/* A yes/no question (1 yes); unset answers no. */
-extern int (*ItemQuestion)(const char *question);
 int AskItemQuestion(const char *question);
 
 /* The name in the name field (item nameId) of any item dialog (the airflow element

@@ -6,6 +6,7 @@
 #include "ctrl-draw.h"
 #include "ctrl-node-dialogs.h"
 #include "ctrl-nodes.h"
+#include "ctrl-ports.h"
 #include "ctrl-sensors.h"
 #include "duct-draw.h"
 #include "ducts.h"
@@ -59,6 +60,6 @@ void InstallItemRows(void) {
     r.relink = rows[k].relink;
   }
   pathsPort.windPressure = PathWindPressure;
-  CtrlNodeDataDialog = RunControlNodeDialog;
-  CtrlPhantomDialog = ChoosePhantomNode;
+  ctrlPort.dataDialog = RunControlNodeDialog;
+  ctrlPort.phantomDialog = ChoosePhantomNode;
 }

@@ -8,6 +8,7 @@
 #include "UNITS.h"
 #include "CUTILS.h"
 #include "ahs.h"
+#include "check-ports.h"
 #include "check-problems.h"
 #include "css-list.h"
 #include "ducts.h"
@@ -20,6 +21,7 @@
 #include "notes.h"
 #include "paths.h"
 #include "placed-lists.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sketch-grid.h"
@@ -27,7 +29,7 @@
 #include "sketch-items.h"
 #include "zones.h"
 
-static int ask(const char *q) { return LevelAsk ? LevelAsk(q) : 0; }
+static int ask(const char *q) { return prompts.ask(ASK_YES_NO, q); }
 
 /* ---- delete ---- */
 
@@ -95,7 +97,7 @@ int DeleteLevel(void) {
   }
   FreeLevelIcons(l->icons);
   l->icons = nullptr;
-  if (CheckErrorsDropLevel) CheckErrorsDropLevel(l);
+  checkPort.dropLevel(l);
   // The Find tools hold level pointers of their last search; this record is reused.
   ResetFindDialog(0);
   // A pending move from this level has nowhere to come from.

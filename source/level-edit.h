@@ -9,7 +9,7 @@
 
 struct Level;
 
-/* Deletes the current level after asking (LevelAsk); 1 when deleted. The level below (or
+/* Deletes the current level after asking (prompts.ask); 1 when deleted. The level below (or
  * above) becomes current; the last level leaves a blank one. */
 int DeleteLevel(void);
 void PasteLevel(Level *source);

@@ -10,14 +10,12 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "placed-lists.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 
 LevelState Levels;
-int (*LevelAsk)(const char *question);
-void (*LevelBeep)(void);
-void (*CheckErrorsDropLevel)(Level *level) = DropCheckProblems;
 
 static const float NEW_LEVEL_HEIGHT = 3.0f;  // m
 
@@ -25,9 +23,7 @@ int LevelCount(void) { return LevLst.count; }
 
 void ForgetLevels(void) { Levels = LevelState(); }
 
-static void beep(void) {
-  if (LevelBeep) LevelBeep();
-}
+static void beep(void) { prompts.beep(); }
 
 static Level *newLevelRecord(void) {
   Level *l = Levels.freeLevels;

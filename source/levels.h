@@ -18,13 +18,6 @@ struct LevelState {
 };
 extern LevelState Levels;
 
-/* Questions and the beep of the level commands; the window side installs its boxes, the
- * tests their answers. Ask returns 1 on Yes. */
-extern int (*LevelAsk)(const char *question);
-extern void (*LevelBeep)(void);
-/* A deleted level's building-check problem entries go with it (DropCheckProblems; the
- * tests put their own routine here). */
-extern void (*CheckErrorsDropLevel)(Level *level);
 
 int LevelCount(void);
 /* Forget every level pointer (the records went with the project pool). */

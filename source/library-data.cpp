@@ -1,10 +1,10 @@
 // library-data: the library side's lists, pool and file state, and the data type table.
 #include "library-data.h"
 
+#include "ports.h"
 #include "prj-read.h"
 
 LibrarySide Library;
-int (*LibraryQuestion)(const char *text);
 
 struct LibraryTypeInfo {
   const char *name;
@@ -75,4 +75,4 @@ void NewLibraryPool(void) {
   if (!Library.pool) Library.pool = blk_new(LIB_POOL_BLOCK, "mblock");
 }
 
-int AskLibraryQuestion(const char *text) { return LibraryQuestion ? LibraryQuestion(text) : 0; }
+int AskLibraryQuestion(const char *text) { return prompts.ask(ASK_YES_NO, text); }

@@ -74,10 +74,6 @@ NamedList *SideList(int type, int project);
 void FreeLibraryData(void);
 /* A new, empty "mblock" pool (after FreeLibraryData). */
 void NewLibraryPool(void);
-
-/* Questions the copy operations ask ("Replace species: ..."): 1 yes, 0 no. The editor
- * installs its yes/no box; unset answers no. */
-extern int (*LibraryQuestion)(const char *text);
 int AskLibraryQuestion(const char *text);
 
 #endif

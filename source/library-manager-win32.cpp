@@ -115,6 +115,5 @@ static int cmdDataManager(void *window, int id, int) {
 void InstallLibraryManager(HWND) {
   managerPort = {portSetText,      portGetText, portEnable, portResetList, portAddLine, portSelectedLines,
                  portDescriptionModified, AskYesNo, AskYesNoCancel, portOpenFileName, portSaveFileName};
-  LibraryQuestion = AskYesNo;
   for (const DataCommand &c : DataCommands) SetCommandService(c.id, cmdDataManager);
 }

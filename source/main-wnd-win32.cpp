@@ -17,6 +17,7 @@
 #include "error-trap.h"
 #include "floating-status.h"
 #include "flow-chart.h"
+#include "ports-win32.h"
 #include "program-config.h"
 #include "recent-projects.h"
 #include "run-command.h"
@@ -224,6 +225,7 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   EditorWindows.sketch = CreateWindowExA(WS_EX_CLIENTEDGE, "SketchPadWindow", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
+  InstallShellPorts();
   InstallProjectCommands(w);
   InstallSaveOldCommands();
   InstallSketchTools(w);

@@ -20,6 +20,7 @@
 #include "level-edit.h"
 #include "list-fills.h"
 #include "notes.h"
+#include "ports-win32.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-life.h"
@@ -63,8 +64,6 @@ static void levelButtons(void) {
   EnableToolbarButtons(-1, -1, -1, -1, -1, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, 1);
 }
 
-static void beep(void) { MessageBeep(MB_OK); }
-
 /* ---- the save question ---- */
 
 static HWND askingWindow;
@@ -100,10 +99,14 @@ void ProjectWindowDestroyed(void) {
 
 /* ---- reading ---- */
 
+/* Set while a project is read with its progress in the status bar. */
+static int readingWithProgress;
+
 /* A long read (a large sketch: its arrays made, its level loaded) shows how far it is and
  * lets the frame, toolbar and status bar repaint; the sketchpad, whose arrays are being made,
  * paints when the read is over. No input is taken meanwhile. */
-static void readProgress(int percent) {
+void ShowReadProgress(int percent) {
+  if (!readingWithProgress) return;
   char text[64];
   snprintf(text, sizeof text, "Reading Project %d%%", percent);
   fSetStatusText(text, 0);
@@ -116,9 +119,9 @@ static void readProgress(int percent) {
 static int readWithProgress(const char *path, int (*read)(const char *)) {
   fSetStatusText("Reading Project", 0);
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  SketchProgressHook = readProgress;
+  readingWithProgress = 1;
   int r = read(path);
-  SketchProgressHook = nullptr;
+  readingWithProgress = 0;
   SetCursor(old);
   return r;
 }
@@ -523,19 +526,15 @@ static int cmdLevel(void *window, int id, int) {
 
 /* ---- set-up ---- */
 
-static void cellsLoaded(void) {
+void RedrawNavigatorCells(void) {
   if (EditorWindows.navigator) InvalidateRect(EditorWindows.navigator, nullptr, TRUE);
 }
 
-static void cellMarked(int, int) {
+void RedrawMarkedCell(int, int) {
   if (EditorWindows.sketch) InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
 }
 
 void InstallProjectCommands(HWND w) {
-  LevelAsk = AskYesNo;
-  LevelBeep = beep;
-  SketchCellsLoadedHook = cellsLoaded;
-  SketchCellMarkedHook = cellMarked;
   SetCommandService(100, cmdNew);
   SetCommandService(101, cmdOpen);
   SetCommandService(102, cmdSave);

@@ -1,6 +1,7 @@
 // project-life: new-project defaults, reading, release and reset of the open project.
 #include "project-life.h"
 
+#include "check-ports.h"
 #include "ctrl-nodes.h"
 
 #include <cstdio>
@@ -32,7 +33,6 @@
 #include "sim-file.h"
 #include "zones.h"
 
-int (*IconListCheck)(void) = CheckIconList;
 
 void InitProjectDefaults(void) {
   RunControlDefaults(PrjRunControl, SketchView.rows, SketchView.cols);
@@ -148,7 +148,7 @@ static int readChecked(const char *path) {
 /* What follows a read (done or not): the icon list check, the links, the file's own grid
  * and its bottom level current. */
 static int finishRead(const char *path, int read) {
-  int iconsBad = IconListCheck && IconListCheck() != 0;
+  int iconsBad = checkPort.iconListCheck() != 0;
   if (iconsBad)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "There are errors in the icon list in the project file: \n", path, "");
   if (read) {

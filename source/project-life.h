@@ -36,8 +36,6 @@ int OpenProjectFile(const char *path);
 /* The file's sketch size and icon places: 0 when usable, else 1 after an ERROR naming the
  * level and icon. */
 int CheckSketchFile(const char *path);
-/* The icon-list check ReadProjectFile runs (CheckIconList; a test may put its own). */
-extern int (*IconListCheck)(void);
 
 /* The sketch of a new project: 58 rows by 66 columns (the cell arrays made again when the
  * size differs), its origin at column 1 and row rows-2, the run control holding the size. */

@@ -14,6 +14,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
+#include "ports.h"
 #include "prj-afe.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
@@ -25,7 +26,6 @@
 #include "string-util.h"
 #include "time-convert.h"
 
-void (*ProjectStatusText)(const char *text, int part);
 
 /* ---- shared conventions --------------------------------------------------------------- */
 
@@ -1146,9 +1146,7 @@ void NoteUnplacedPaths(void) {
               "");
 }
 
-static void statusText(const char *text) {
-  if (ProjectStatusText) ProjectStatusText(text, 0);
-}
+static void statusText(const char *text) { statusPort.text(0, text); }
 
 int SaveThroughTemp(const char *path, void (*write)(FILE *f)) {
   // A device or a FIFO of the target's name is refused before anything is written.

@@ -90,7 +90,4 @@ void PathCellText(const FlowPath *p, char *out, int size);
  * (nothing when there are none). */
 void NoteUnplacedPaths(void);
 
-/* Status bar hook for " Saving project file" (part 0); null: no status text. */
-extern void (*ProjectStatusText)(const char *text, int part);
-
 #endif

@@ -22,8 +22,6 @@ namespace {
 
 HFONT resultsFont = nullptr;
 
-void statusPart1(const char *text) { fSetStatusText(text, 1); }
-
 /* Results mode: the step shown; wind pressure mode: the weather or WPC record shown. */
 void showResultTime() {
   if (SketchMode == MODE_RESULTS) {
@@ -166,7 +164,6 @@ int cmdNavigate(void *, int id, int) {
 }  // namespace
 
 void InstallResultCommands(void) {
-  ResultTimeStatus = statusPart1;
   sketchPort.showResultTime = showResultTime;
   resultViewer.refreshDisplay = refreshDisplay;
   for (int id : {4034, 4035, 4036, 4037, 4111, 4112}) SetCommandService(id, cmdNavigate);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Utils.h"
+#include "check-ports.h"
 #include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -18,11 +19,6 @@
 #include "sim-file.h"
 
 RunWork RunSheet;
-namespace {
-int readNodeConc(int32_t simNode, int ti, float *out) { return read_zone_conc(simNode, ti, out); }
-}  // namespace
-int (*SimNodeConcReader)(int32_t, int, float *) = readNodeConc;
-
 namespace {
 
 int named(const char *file) { return file[0] && strcmp(file, "null") != 0; }
@@ -243,7 +239,7 @@ int ReadRestartHeader(int *first, int *last) {
   return 0;
 }
 
-int CurrentResultsAvailable(void) { return ResultsState.simFile >= 0 && ResultsState.zcres && SimNodeConcReader; }
+int CurrentResultsAvailable(void) { return ResultsState.simFile >= 0 && ResultsState.zcres; }
 
 int SetInitialConcs(int button) {
   const int n = nctm;
@@ -272,7 +268,7 @@ int SetInitialConcs(int button) {
   for (int i = 1; i <= ZnLst.count; i++) {
     Zone *z = ZnLst.vec[i];
     if (!z || !z->CC0 || !z->simNode) continue;
-    if (!SimNodeConcReader(z->simNode, ti, &zones[(size_t)(i - 1) * n])) {
+    if (!checkPort.simNodeConc(z->simNode, ti, &zones[(size_t)(i - 1) * n])) {
       ShowMessage(ERROR_SEV, "The concentrations of zone ", z->name, " could not be read; nothing was changed.", "");
       return 1;
     }
@@ -280,7 +276,7 @@ int SetInitialConcs(int button) {
   for (int i = 1; i <= JctLst.count; i++) {
     Junction *j = JctLst.vec[i];
     if (!j || !j->CC0 || j->t || !j->simNode) continue;
-    if (!SimNodeConcReader(j->simNode, ti, &junctions[(size_t)(i - 1) * n])) {
+    if (!checkPort.simNodeConc(j->simNode, ti, &junctions[(size_t)(i - 1) * n])) {
       char nr[16];
       snprintf(nr, sizeof nr, "%d", (int)j->nr);
       ShowMessage(ERROR_SEV, "The concentrations of junction ", nr, " could not be read; nothing was changed.", "");

@@ -60,8 +60,5 @@ int ReadRestartHeader(int *first, int *last);
 int SetInitialConcs(int button);
 /* 1306 may be chosen: a SIM file holding concentrations is open. */
 int CurrentResultsAvailable(void);
-/* The mass fractions of SIM node simNode at step ti of the open SIM file (one per
- * contaminant): 1 when read whole (the SIM reader's read_zone_conc; a test may put its own). */
-extern int (*SimNodeConcReader)(int32_t simNode, int ti, float *out);
 
 #endif

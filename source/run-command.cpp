@@ -14,6 +14,7 @@
 #include "error-trap.h"
 #include "item-dialogs.h"
 #include "levels.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "project-path.h"
 #include "run-checks.h"
@@ -25,7 +26,6 @@
 
 int SimRunning = 0;
 RunUi runUi;
-void (*ImportBalanceResultsHook)(void) = nullptr;
 
 namespace {
 
@@ -206,7 +206,7 @@ void OnSolverExit(uint32_t exitCode) {
   if (runUi.log) runUi.log(line);
   // The engine ends a balance run with problems with status 2: its balance file tells.
   const bool balanced = af_mode_of(PrjRunControl.sim_af) == AfMode::DuctBalance;
-  if (balanced && ImportBalanceResultsHook) ImportBalanceResultsHook();
+  if (balanced) windowEvents.importBalanceResults();
   ExitResultsMode();
   if (runUi.resultsMode) runUi.resultsMode();
 }

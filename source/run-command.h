@@ -47,10 +47,6 @@ struct RunUi {
 };
 extern RunUi runUi;
 
-/* After every end of a duct balance run (sim_af 2): the balance results offered (the duct
- * network's ImportBalanceResults with the sketchpad). Null until that part installs it. */
-extern void (*ImportBalanceResultsHook)(void);
-
 /* Run Simulation (4026) or Run Building Check (4024). Returns 0 when a run was started (or
  * the check passed and the project was saved, for 4024), else 1. */
 int RunSimulationCmd(int id);

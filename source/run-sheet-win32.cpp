@@ -8,6 +8,7 @@
 
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
+#include "ports-win32.h"
 #include "prop-sheet.h"
 #include "run-sheet.h"
 
@@ -62,19 +63,6 @@ PAGE_PROC(152)
 PAGE_PROC(223)
 PAGE_PROC(311)
 
-int chooseFile(void *page, char *name, int size, const char *kind) {
-  char path[MAX_PATH], title[512] = "";
-  snprintf(path, sizeof path, "%s", name);
-  const int r = OpenFileDialog(GetParent(static_cast<HWND>(page)), path, title, kind);
-  if (r == 2) snprintf(name, (size_t)size, "%s", path);
-  return r;
-}
-
-int weatherSheet(void *page) {
-  RunCommandService(GetParent(static_cast<HWND>(page)), 4029, 0);
-  return 1;
-}
-
 int cmdSimParams(void *window, int, int) {
   RunSheetBegin();
   const SheetPage pages[] = {{151, "Run Control", page151, &RunSheet, nullptr, HELP_TOPIC_RUN_CONTROL},
@@ -96,8 +84,9 @@ int cmdSimParams(void *window, int, int) {
 
 }  // namespace
 
-void InstallRunSheet(void) {
-  RunFileChooser = chooseFile;
-  RunWeatherSheet = weatherSheet;
-  SetCommandService(4022, cmdSimParams);
+int OpenWeatherSheet(void *page) {
+  RunCommandService(GetParent(static_cast<HWND>(page)), 4029, 0);
+  return 1;
 }
+
+void InstallRunSheet(void) { SetCommandService(4022, cmdSimParams); }

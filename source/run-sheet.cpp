@@ -10,6 +10,7 @@
 #include "editor-services.h"
 #include "field-io.h"
 #include "list-fills.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "project-path.h"
 #include "run-control-modes.h"
@@ -18,10 +19,10 @@
 #include "wpc-read.h"
 #include "wutils.h"
 
-int (*RunFileChooser)(void *, char *, int, const char *) = nullptr;
-int (*RunWeatherSheet)(void *) = nullptr;
 namespace {
-/* The WPC file's header read into a copy of the run control holding the block. */
+
+/* The WPC file's header read into a copy of the run control holding the block: 0 when
+ * usable, with its use flags and days set. */
 int readWpcHeader(WpcBlock *block) {
   RunControl trial = PrjRunControl;
   WpcBlockTo(*block, &trial);
@@ -30,10 +31,6 @@ int readWpcHeader(WpcBlock *block) {
   block->wpcUse = block->wp | block->mf;
   return 0;
 }
-}  // namespace
-int (*RunReadWpcFile)(WpcBlock *) = readWpcHeader;
-
-namespace {
 
 RunWork &W = RunSheet;
 RunControl &C = RunSheet.rc;
@@ -455,7 +452,8 @@ void chooseTimeFile(void *p, int kind) {
   char *name = kind ? W.ctmFile : W.wthFile;
   char chosen[PRJ_PATHLEN];
   snprintf(chosen, sizeof chosen, "%s", named(name) ? name : "");
-  if (!RunFileChooser || RunFileChooser(p, chosen, (int)sizeof chosen, kind ? "CTM" : "WTH") != 2) return;
+  if (prompts.chooseFile(CHOOSE_OPEN_FROM_PAGE, p, chosen, (int)sizeof chosen, kind ? "CTM" : "WTH") != FILE_CHOSEN)
+    return;
   int first, last;
   if (CheckTimeFileHeader(chosen, kind, &first, &last) == 0) {
     snprintf(name, PRJ_PATHLEN, "%s", chosen);
@@ -469,10 +467,10 @@ void chooseTimeFile(void *p, int kind) {
 void chooseWpcFile(void *p) {
   char chosen[256];
   snprintf(chosen, sizeof chosen, "%s", named(W.wpc.wpcFile) ? W.wpc.wpcFile : "");
-  if (!RunFileChooser || RunFileChooser(p, chosen, (int)sizeof chosen, "WPC") != 2) return;
+  if (prompts.chooseFile(CHOOSE_OPEN_FROM_PAGE, p, chosen, (int)sizeof chosen, "WPC") != FILE_CHOSEN) return;
   WpcBlock trial = W.wpc;
   snprintf(trial.wpcFile, sizeof trial.wpcFile, "%s", chosen);
-  if (RunReadWpcFile && RunReadWpcFile(&trial) == 0) W.wpc = trial;
+  if (readWpcHeader(&trial) == 0) W.wpc = trial;
   showRunFileName(p, 2);
   if (!named(W.wpc.wpcFile)) fieldSet(item(p, 2280), " <required>");
 }
@@ -652,7 +650,7 @@ void RunPageCommand(void *p, int page, int id, int code) {
     case DLG_RUN_WEATHER:
       switch (id) {
         case 1322:
-          if (RunWeatherSheet && RunWeatherSheet(p)) showSteadyWeather(p);
+          if (windowEvents.weatherSheet(p)) showSteadyWeather(p);
           return;
         case 1321: chooseTimeFile(p, 0); break;
         case 1331: snprintf(W.wthFile, sizeof W.wthFile, "null"); break;

@@ -45,13 +45,4 @@ void RunSheetCancel(void);
  * cleared when no WPC file is named); 1 when command 4026 must follow. */
 int RunSheetEnd(int ok);
 
-/* The Weather page's open-file dialog for kind "WTH", "CTM" or "WPC" over name (size
- * bytes): 2 when an existing file was chosen. Unset: nothing is chosen. */
-extern int (*RunFileChooser)(void *page, char *name, int size, const char *kind);
-/* The "Weather and Wind Parameters" sheet from the Weather page; non-zero after OK. */
-extern int (*RunWeatherSheet)(void *page);
-/* Reads the header of the WPC file named in a block: 0 when usable, with its use flags and
- * days set (the WPC reader's, by default). */
-extern int (*RunReadWpcFile)(WpcBlock *block);
-
 #endif

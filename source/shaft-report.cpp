@@ -14,6 +14,7 @@
 #include "flow-report.h"
 #include "levels.h"
 #include "list-fills.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-file.h"
@@ -25,7 +26,6 @@
 
 int ShaftReportState = -1;
 ShaftPick shaftPick;
-void (*shaftReportDialog)(void);
 
 namespace {
 
@@ -71,7 +71,7 @@ void extendShaft(void) {
 
 void openReport(void) {
   extendShaft();
-  if (shaftReportDialog) shaftReportDialog();
+  windowEvents.shaftReport();
 }
 
 /* Appends printf text to a line, never beyond the table's width. */
@@ -277,6 +277,6 @@ void ShaftDlgUnits(void *d, std::vector<std::string> &lines, int id) {
 
 int ShaftDlgSave(void *d, const std::vector<std::string> &lines) {
   char path[1024] = "";
-  if (!exportAskFile || !exportAskFile(d, path, sizeof path)) return 0;
+  if (prompts.chooseFile(CHOOSE_SAVE, d, path, sizeof path, "TXT") != FILE_CHOSEN) return 0;
   return WriteShaftReport(path, lines, ShaftFlowUnit(), ShaftPressureUnit()) == 0;
 }

@@ -27,7 +27,7 @@ struct ShaftPick {
 extern ShaftPick shaftPick;
 
 /* One pick step at the cursor cell (step 0 starts); the next step. A wrong cell beeps
- * and keeps the step; the third pick opens the report (shaftReportDialog) and gives 0. */
+ * and keeps the step; the third pick opens the report (windowEvents.shaftReport) and gives 0. */
 int ShaftReportPick(int step);
 /* The right button or Esc while picking: steps 1 and 2 end the pick (state -1); at step 3
  * the report opens with the first path only (state 0). */
@@ -35,9 +35,6 @@ void ShaftReportCancel(void);
 /* Command 4054: the drawing tools off; unless a pick is under way, the NOTE with the
  * steps and the pick starts. */
 int GenerateShaftReportCommand(void);
-
-/* Opens dialog 218 modally over the picked shaft (the window side installs it). */
-extern void (*shaftReportDialog)(void);
 
 /* The table at the shown step in flow unit and pressure unit indexes (indexes outside
  * their kind show SI): 2d + 1 lines of at most 68 characters. A path record that cannot

@@ -12,6 +12,7 @@
 #include "field-io.h"
 #include "list-fills.h"
 #include "levels.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "sim-results.h"
@@ -23,7 +24,6 @@
 #include "wind-pressures.h"
 #include "wutils.h"
 
-void (*ResultTimeStatus)(const char *text) = nullptr;
 
 namespace {
 
@@ -324,7 +324,7 @@ void ResultTimeText(char *out, size_t size, int day, int32_t time) {
 void ShowResultTime(int day, int32_t time) {
   char text[32];
   ResultTimeText(text, sizeof text, day, time);
-  if (ResultTimeStatus) ResultTimeStatus(text);
+  statusPort.text(1, text);
 }
 
 void ShowCurrentResultTime(void) {

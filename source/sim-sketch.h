@@ -59,7 +59,6 @@ int GoToResultTime(int day, int32_t time);
 void ResultTimeText(char *out, size_t size, int day, int32_t time);
 /* The text above in status bar part 1 (through the installed status port). */
 void ShowResultTime(int day, int32_t time);
-extern void (*ResultTimeStatus)(const char *text);
 /* The current step's day and time. */
 void ShowCurrentResultTime(void);
 

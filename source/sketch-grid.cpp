@@ -9,6 +9,7 @@
 
 #include "editor-services.h"
 #include "error-trap.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "seed-fill.h"
@@ -18,14 +19,11 @@ SketchGridT SketchGrid;
 SketchViewT SketchView = {58, 66, 1, 1, 0, 0, 0, 0, DEFAULT_CELL_SIZE, 16, 10, {}, 0};
 size_t SeedFillPeakSegments;
 int WallsChanged;
-void (*SketchCellsLoadedHook)(void);
-void (*SketchCellMarkedHook)(int row, int col);
-void (*SketchProgressHook)(int percent);
 
 /* Grids below this many cells are made and loaded too quickly to report on. */
 enum : size_t { PROGRESS_CELLS = 1000000 };
 static void progress(int percent) {
-  if (SketchProgressHook && SketchGrid.cells >= PROGRESS_CELLS) SketchProgressHook(percent);
+  if (SketchGrid.cells >= PROGRESS_CELLS) statusPort.progress(percent);
 }
 
 CellSet &CellsOf(int which) { return which == SET_BELOW ? SketchGrid.below : SketchGrid.cur; }
@@ -179,7 +177,7 @@ void LoadLevelCells(Level *level, int which) {
     // The drawn links wired again: node inputs and item control references.
     if (which == SET_CURRENT) LinkAllCtrlIcons();
   }
-  if (SketchCellsLoadedHook) SketchCellsLoadedHook();
+  windowEvents.cellsLoaded();
 }
 
 void StoreLevelIcons(Level *level) {
@@ -491,5 +489,5 @@ void SaveRestoreCursorView(int pop) {
 void MarkCellError(int row, int col) {
   if (!SketchGrid.scolors || !inGrid(row, col)) return;
   SketchGrid.scolors(row, col) = PAL_ERRORS;
-  if (SketchCellMarkedHook) SketchCellMarkedHook(row, col);
+  windowEvents.cellMarked(row, col);
 }

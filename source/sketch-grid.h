@@ -82,13 +82,4 @@ int KeepCursorInView(void);
 void SaveRestoreCursorView(int pop);
 void MarkCellError(int row, int col);
 
-/* What the window side does after the cell model changed: a level set was loaded (toolbar
- * level buttons, navigator), a cell was marked. Null in the tests. */
-extern void (*SketchCellsLoadedHook)(void);
-extern void (*SketchCellMarkedHook)(int row, int col);
-/* Called while the arrays of a large grid (a million cells or more) are made and a level is
- * loaded into them, with the share done in percent, so that a long read can be shown and
- * the window repainted. Null: nothing. */
-extern void (*SketchProgressHook)(int percent);
-
 #endif

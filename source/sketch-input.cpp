@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "ctrl-ports.h"
 #include "ctrl-super.h"
 #include "display-state.h"
 #include "draw-tools.h"
@@ -181,8 +182,7 @@ void controlNodeAnswer(int k, int row, int col) {
   CellSet &g = SketchGrid.cur;
   if (k == 35) {
     const int32_t nr = g.links(row, col) == 187 ? g.ctrls(row, col) : 0;
-    if ((nr > 0 ? BeginExistingSuperNode(nr) : BeginNewSuperNode(row, col)) && SuperNodeDialogHook)
-      SuperNodeDialogHook(nr);
+    if (nr > 0 ? BeginExistingSuperNode(nr) : BeginNewSuperNode(row, col)) ctrlPort.superNodeDialog(nr);
   } else if (k == 36) {
     const int rows = SketchGrid.rows, cols = SketchGrid.cols;
     auto link = [&](int r, int c) { return r >= 0 && r < rows && c >= 0 && c < cols && g.links(r, c) != 0; };

@@ -14,6 +14,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
+#include "ports.h"
 #include "prj-afe.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
@@ -138,9 +139,7 @@ void WriteTrnsysInputList(int32_t nz1, FILE *f) {
   });
 }
 
-static void statusText(const char *text) {
-  if (ProjectStatusText) ProjectStatusText(text, 0);
-}
+static void statusText(const char *text) { statusPort.text(0, text); }
 
 int WriteTrnsysFile(void) {
   if (!ProjectName[0] || ProjectName[0] == ' ') {

@@ -8,6 +8,7 @@
 #include "error-trap.h"
 #include "heap.h"
 #include "nxt-stream.h"
+#include "ports.h"
 #include "prj-file-util.h"
 #include "prj-read-util.h"
 #include "prj-read.h"
@@ -155,8 +156,6 @@ int FillCdvfCombo(int kind, void *dialog, char *name) {
 
 /* ---- dialogs 246 and 249 ---------------------------------------------------------------- */
 
-int (*ValuesFileChooser)(void *owner, char *name, int size, const char *kind);
-
 namespace {
 struct ValuesFileDlgState {
   const char *kind;          // "CVF" or "DVF"
@@ -192,7 +191,7 @@ void ValuesFileDlgBrowse(void *dialog) {
   warnChange("Replacing");
   char chosen[PRJ_PATHLEN];
   snprintf(chosen, sizeof chosen, "%s", vfDlg.name);
-  if (!ValuesFileChooser || ValuesFileChooser(dialog, chosen, sizeof chosen, vfDlg.kind) != 2) return;
+  if (prompts.chooseFile(CHOOSE_OPEN, dialog, chosen, sizeof chosen, vfDlg.kind) != FILE_CHOSEN) return;
   snprintf(vfDlg.name, sizeof vfDlg.name, "%s", chosen);
   ShowValuesFileInfo(dialog, vfDlg.name, vfDlg.kind, &vfDlg.header);
 }

@@ -50,9 +50,6 @@ enum {
  * "From:", "Through:", description and file name texts (all empty for an empty name or a
  * header that cannot be read). */
 void ShowValuesFileInfo(void *dialog, const char *fileName, const char *kind, CdvfHeader *header);
-/* The open-file dialog for kind "CVF" or "DVF" over name (size bytes): 2 when an existing
- * file was chosen (its path in name). Unset: nothing is chosen. */
-extern int (*ValuesFileChooser)(void *owner, char *name, int size, const char *kind);
 /* The dialogs' life; kind "CVF" (246) or "DVF" (249). Open keeps a working copy of the
  * project's file name; Browse and Clear change only that copy; Ok (1: end with IDOK)
  * makes it the project's name and reads its header with names (an empty copy: "null" and

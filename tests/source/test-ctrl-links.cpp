@@ -13,6 +13,7 @@
 #include "ctrl-nodes.h"
 #include "ducts.h"
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "levels.h"
 #include "paths.h"
 #include "prj-read.h"
@@ -44,8 +45,7 @@ bool dataDialogOk = true;
 class CtrlLinks : public ::testing::Test {
 protected:
   ReportCapture capture;
-  bool (*savedData)(void *, ControlNode *, bool) = CtrlNodeDataDialog;
-  int32_t (*savedPhantom)(void *) = CtrlPhantomDialog;
+  FakePorts ports;
   void SetUp() override {
     questions.clear();
     answers.clear();
@@ -56,17 +56,18 @@ protected:
     InsertBlankLevel(nullptr, 0.0f);
     sketchPort = SketchPort{};
     sketchPort.askYesNo = ask;
-    CtrlAskYesNoCancel = nullptr;
+    // The yes/no/cancel questions as the sketchpad's yes/no ones.
+    ports.onAsk = [](int kind, const char *q) { return kind == ASK_YES_NO_CANCEL ? ask(q) : 0; };
     CtrlEditMode = 0;
     UseBuildingList();
     chosenButton = CTRL_CANCEL;
     chooserArrows = -1;
     dataDialogOk = true;
-    CtrlChooserDialog = [](void *, int arrows) {
+    ctrlPort.chooser = [](void *, int arrows) {
       chooserArrows = arrows;
       return chosenButton;
     };
-    CtrlNodeDataDialog = [](void *, ControlNode *, bool) { return dataDialogOk; };
+    ctrlPort.dataDialog = [](void *, ControlNode *, bool) { return dataDialogOk; };
   }
   void TearDown() override {
     FreeProjectData();
@@ -74,9 +75,6 @@ protected:
     SketchView.rows = 58;
     SketchView.cols = 66;
     sketchPort = SketchPort{};
-    CtrlChooserDialog = nullptr;
-    CtrlNodeDataDialog = savedData;
-    CtrlPhantomDialog = savedPhantom;
   }
 
   static CellSet &g() { return SketchGrid.cur; }
@@ -318,7 +316,7 @@ TEST_F(CtrlLinks, NodeWithTwoPhantomsAnsweredNo) {
   EXPECT_EQ(g().ctrls(6, 8), n);
   // Yes: the phantoms are undefined, then the node is deleted.
   answers = {1, 1};
-  CtrlAskYesNoCancel = [](const char *q) {
+  ports.onAsk = [](int, const char *q) {
     questions.push_back(q);
     return 0;  // no: go on to the deletion
   };
@@ -352,7 +350,7 @@ TEST_F(CtrlLinks, CreateAndModifyThroughTheirDialogs) {
   EXPECT_EQ(n->pc1, at(a));  // wired from the arrow into its cell
   // The constant's defaults, and its edit: OK stores the dialog's value, Cancel keeps it.
   EXPECT_FLOAT_EQ(static_cast<CtrlValue *>(at(a)->data)->value, 1.0f);
-  CtrlNodeDataDialog = [](void *, ControlNode *x, bool isNew) {
+  ctrlPort.dataDialog = [](void *, ControlNode *x, bool isNew) {
     static_cast<CtrlValue *>(x->data)->value = 7.5f;
     return !isNew && dataDialogOk;
   };

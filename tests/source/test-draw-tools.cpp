@@ -3,6 +3,7 @@
 // colours cleared when a tool starts, the Draw Icon placing rules, and the Delete
 // command's rule table and delete-tool path.
 #include "area-delete.h"
+#include "fake-ports.h"
 #include "notes.h"
 #include "program-config.h"
 #include "sketch-tools-fixture.h"
@@ -196,7 +197,8 @@ int askOptions(int *levels) {
 }
 
 TEST_F(DrawTools, DeleteWithADeleteToolOpensTheOptions) {
-  AskDeletionOptions = askOptions;
+  FakePorts ports;
+  ports.onDeletionOptions = askOptions;
   levelAbove();
   int r = SketchView.cursorRow, c = SketchView.cursorCol;
   for (int tool : {TOOL_DELETE_BOX, TOOL_DELETE_REGION})
@@ -218,7 +220,6 @@ TEST_F(DrawTools, DeleteWithADeleteToolOpensTheOptions) {
       EXPECT_EQ(ui.events, answer ? "W1 W0" : "");
       EXPECT_EQ(ui.navigatorRepaints, answer);
     }
-  AskDeletionOptions = nullptr;
 }
 
 TEST_F(DrawTools, DeleteRunsTheRuleAtTheCursor) {

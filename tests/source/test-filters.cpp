@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "filter-dialog.h"
 #include "filter-list.h"
 #include "item-dialog-fixture.h"
@@ -317,18 +318,16 @@ const FilterPageParams page112 = {DLG_FILTER_PAGE, 1310, 1, {{IDC_FILTER_NEW, ID
                                   filterField, FP_APPLY_NOTHING};
 
 struct FilterPageTest : FilterTest {
+  FakePorts ports;
   int answers = 0;
   void SetUp() override {
     FilterTest::SetUp();
-    ItemQuestion = [](const char *q) {
+    ports.onAsk = [](int, const char *q) {
       EXPECT_STREQ(q, "Delete this filter?");
       return 1;
     };
   }
-  void TearDown() override {
-    ItemQuestion = nullptr;
-    FilterTest::TearDown();
-  }
+  void TearDown() override { FilterTest::TearDown(); }
   int live() {
     int n = 0;
     for (int32_t i = 1; i <= FltLst.count; i++) n += FltLst.vec[i] != nullptr;

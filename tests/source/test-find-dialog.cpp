@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "find-dialog.h"
 #include "levels.h"
 #include "level-edit.h"
@@ -49,6 +50,7 @@ std::map<std::string, std::string> building() {
 }
 
 struct FindTest : ::testing::Test {
+  FakePorts ports;
   void SetUp() override {
     startEditorSession("find");
     ASSERT_EQ(readProjectText(testCaseFileName("find-", ".prj"), projectText(building())), 0);
@@ -59,7 +61,6 @@ struct FindTest : ::testing::Test {
   }
   void TearDown() override {
     ResetFindDialog(0);
-    LevelAsk = nullptr;
     endEditorSession();
   }
   static int levelNr(const FoundItem *f) { return f ? f->level->nr : 0; }
@@ -140,7 +141,7 @@ TEST_F(FindTest, DeletingTheShownLevelDropsTheFoundIcons) {
   FoundItem *f = FindStep(nullptr);
   ASSERT_EQ(levelNr(f), 4);
   Level *top = f->level;
-  LevelAsk = yes;
+  ports.onAsk = [](int, const char *q) { return yes(q); };
   SetCurrentLevel(top);
   ASSERT_EQ(DeleteLevel(), 1);
   EXPECT_EQ(FindList, nullptr);
@@ -154,14 +155,13 @@ TEST_F(FindTest, DeletingTheShownLevelDropsTheFoundIcons) {
 TEST_F(FindTest, ResetAsksTheOpenDialogToRebuild) {
   static int rebuilt;
   rebuilt = 0;
-  FindDialogReinit = [] { rebuilt++; };
+  ports.onFindReinit = [] { rebuilt++; };
   FindStep(nullptr);
   ResetFindDialog(0);
   EXPECT_EQ(rebuilt, 0);
   ResetFindDialog(1);
   EXPECT_EQ(rebuilt, 1);
   EXPECT_EQ(FindList, nullptr);
-  FindDialogReinit = nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "building-check.h"
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "icon-clipboard.h"
 #include "levels.h"
 #include "level-edit.h"
@@ -23,26 +24,24 @@ namespace {
 
 std::vector<std::string> questions;
 int answer = 1;
-int beeps = 0;
 int askStub(const char *q) {
   questions.push_back(q);
   return answer;
 }
-void beepStub(void) { beeps++; }
 std::vector<Level *> dropped;
 void dropStub(Level *l) { dropped.push_back(l); }
 
 class Levels_ : public ::testing::Test {
 protected:
   ReportCapture capture;
+  FakePorts ports;
+  int &beeps = ports.beeps;  // the level commands' refusals
   void SetUp() override {
     questions.clear();
     dropped.clear();
     answer = 1;
-    beeps = 0;
-    LevelAsk = askStub;
-    LevelBeep = beepStub;
-    CheckErrorsDropLevel = dropStub;
+    ports.onAsk = [](int, const char *q) { return askStub(q); };
+    checkPort.dropLevel = dropStub;
     SketchView.rows = 20;
     SketchView.cols = 30;
     AllocSketchArrays();
@@ -54,9 +53,6 @@ protected:
     FreeSketchArrays();
     SketchView.rows = 58;
     SketchView.cols = 66;
-    LevelAsk = nullptr;
-    LevelBeep = nullptr;
-    CheckErrorsDropLevel = DropCheckProblems;
   }
   static std::vector<std::string> names() {
     std::vector<std::string> v;
@@ -167,7 +163,7 @@ TEST_F(Levels_, DeleteAsksAndReleasesTheLevelsItems) {
 
 /* The building check's problems on a deleted level go with it; the others stay. */
 TEST_F(Levels_, DeleteDropsTheLevelsCheckProblems) {
-  CheckErrorsDropLevel = DropCheckProblems;
+  checkPort.dropLevel = DropCheckProblems;
   Level *ground = Levels.current;
   InsertBlankLevel(ground, 3.0f);
   Level *upper = Levels.current;

@@ -9,6 +9,7 @@
 
 #include "CUTILS.h"
 #include "error-trap.h"
+#include "fake-ports.h"
 #include "library-data.h"
 #include "library-file.h"
 #include "library-items.h"
@@ -28,6 +29,7 @@ int recordQuestion(const char *text) {
 }
 
 struct LibraryItemsTest : ::testing::Test {
+  FakePorts ports;
   void SetUp() override {
     startEditorSession("library-items");
     errorReport(-2, __FILE__, __LINE__, "");
@@ -35,10 +37,9 @@ struct LibraryItemsTest : ::testing::Test {
     NewLibraryPool();
     asked.clear();
     libraryAnswer = 0;
-    LibraryQuestion = recordQuestion;
+    ports.onAsk = [](int, const char *text) { return recordQuestion(text); };
   }
   void TearDown() override {
-    LibraryQuestion = nullptr;
     FreeLibraryData();
     FreeProjectData();
     FreeSketchArrays();

@@ -15,6 +15,7 @@
 #include "Utils.h"
 #include "afe-kinds.h"
 #include "cfd-check.h"
+#include "fake-ports.h"
 #include "item-dialogs.h"
 #include "item-links.h"
 #include "levels.h"
@@ -361,9 +362,11 @@ TEST_F(PathSheetTest, DeletedFilterStaysWhenTheSheetIsCancelled) {
   FilterPageState state;
   FilterPageOpen(&d, &PathFilterPage, &path);
   EXPECT_EQ(d.text(IDC_FILTER_NAME), "Mesh");
-  ItemQuestion = [](const char *) { return 1; };
-  FilterPageCommand(&d, &PathFilterPage, &path, &state, IDC_FILTER_DELETE);
-  ItemQuestion = nullptr;
+  {
+    FakePorts ports;
+    ports.onAsk = [](int, const char *) { return 1; };
+    FilterPageCommand(&d, &PathFilterPage, &path, &state, IDC_FILTER_DELETE);
+  }
   EXPECT_EQ(path.filter, nullptr);
   EXPECT_EQ(d.text(IDC_FILTER_NAME), "<none>");
   FilterPageEnded(&state, 0);

@@ -10,6 +10,7 @@
 #include "CUTILS.h"
 #include "afe-kinds.h"
 #include "building-check.h"
+#include "fake-ports.h"
 #include "icon-clipboard.h"
 #include "item-links.h"
 #include "paths.h"
@@ -337,9 +338,11 @@ TEST_F(Paths, SelectionDeletionAsksNothingAndStillRefusesLinkedPaths) {
   EXPECT_EQ(livePaths(), 4);
   levelAbove();
   SetCurrentLevel(Levels.current->prev);
-  LevelAsk = [](const char *) { return 1; };
-  EXPECT_EQ(DeleteLevel(), 1);
-  LevelAsk = nullptr;
+  {
+    FakePorts ports;
+    ports.onAsk = [](int, const char *) { return 1; };
+    EXPECT_EQ(DeleteLevel(), 1);
+  }
   EXPECT_EQ(livePaths(), 0);
 }
 
@@ -454,18 +457,18 @@ bool holdsRun(const std::vector<int> &v, const std::vector<int> &run) {
 }
 
 struct PathProject : ::testing::Test {
+  FakePorts ports;
   ReportCapture reports;
   PathScript sheet;
   void SetUp() override {
     startEditorSession("paths");
     script = &sheet;
     PathSheet = scriptedSheet;
-    LevelAsk = [](const char *) { return 1; };
+    ports.onAsk = [](int, const char *) { return 1; };
   }
   void TearDown() override {
     PathSheet = nullptr;
     script = nullptr;
-    LevelAsk = nullptr;
     endEditorSession();
   }
   /* The building check renumbers (as a save from the menu does), then the project is

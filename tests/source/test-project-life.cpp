@@ -10,6 +10,7 @@
 
 #include "editor-services.h"
 #include "error-trap.h"
+#include "fake-ports.h"
 #include "levels.h"
 #include "msg-box.h"
 #include "prj-read.h"
@@ -29,7 +30,7 @@ namespace {
 class Life : public ::testing::Test {
 protected:
   ReportCapture capture;
-  int (*savedCheck)(void) = IconListCheck;
+  FakePorts ports;
   void SetUp() override {
     startEditorSession(testCaseFileName("life-", ""));
     errorReport(-2, __FILE__, __LINE__, "");
@@ -39,7 +40,6 @@ protected:
     FreeSketchArrays();
     SketchView.rows = 58;
     SketchView.cols = 66;
-    IconListCheck = savedCheck;
     ProjectConverted = 0;
   }
   /* small.prj with its sketch size line and its level line replaced. */
@@ -158,7 +158,7 @@ int brokenIcons(void) { return 1; }
 
 TEST_F(Life, CorrectedIconListLoadsWholeAndModified) {
   std::string p = variant("    40   70  0  0", "  1   0.000   3.000 1 0 0 Ground\n14 2 3 0\n  2   3.000   3.000 0 0 0 Upper\n", 2);
-  IconListCheck = brokenIcons;
+  checkPort.iconListCheck = brokenIcons;
   ResetProject();
   EXPECT_EQ(ReadProjectFile(p.c_str()), 0);
   EXPECT_TRUE(capture.contains("There are errors in the icon list in the project file: \n")) << capture.all;

@@ -20,6 +20,7 @@
 #include "display-modes.h"
 #include "editor-services.h"
 #include "engine-process.h"
+#include "fake-ports.h"
 #include "item-dialogs.h"
 #include "prj-read.h"
 #include "prj-text.h"
@@ -62,7 +63,6 @@ const EngineProcess FakeTable = {
 /* The window side: every call as a word in one trace. */
 std::string trace;
 int saveResult;
-int balanceImports;
 std::string engine = "C:\\Program Files\\Norvel\\NORVELX3.exe";
 
 void add(const std::string &word) { trace += word + " "; }
@@ -90,6 +90,8 @@ RunUi fakeUi() {
 }
 
 struct RunCommand : ::testing::Test {
+  FakePorts ports;
+  int &balanceImports = ports.balanceImports;  // the balance results imported
   ReportCapture messages;
   void SetUp() override {
     startEditorSession("run-command");
@@ -102,16 +104,12 @@ struct RunCommand : ::testing::Test {
     runUi = fakeUi();
     trace.clear();
     saveResult = 0;
-    balanceImports = 0;
-    ImportBalanceResultsHook = [] { balanceImports++; };
     engine = "C:\\Program Files\\Norvel\\NORVELX3.exe";
     messages.all.clear();
   }
   void TearDown() override {
     engineProcess = PlatformEngineProcess;
     runUi = RunUi{};
-    ImportBalanceResultsHook = nullptr;
-    ItemQuestion = nullptr;
     SimRunning = 0;
     endEditorSession();
   }
@@ -300,7 +298,7 @@ TEST_F(RunCommand, TheSizeQuestionFromFourGigabytesOn) {
   const int64_t first = (int64_t)std::ceil((4294967296.0 - fixed) / step);
   static std::vector<std::string> asked;
   static int answer;
-  ItemQuestion = [](const char *q) {
+  ports.onAsk = [](int, const char *q) {
     asked.push_back(q);
     return answer;
   };

@@ -13,6 +13,7 @@
 
 #include "display-modes.h"
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "item-dialogs.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
@@ -27,6 +28,7 @@
 namespace {
 
 struct RunSheetTest : ::testing::Test {
+  FakePorts ports;
   Dialog d;
   ReportCapture messages;
   void SetUp() override {
@@ -37,8 +39,6 @@ struct RunSheetTest : ::testing::Test {
     messages.all.clear();
   }
   void TearDown() override {
-    RunFileChooser = nullptr;
-    ItemQuestion = nullptr;
     resultViewer = ResultViewer{};
     ResultsState = ResultsStateT{0, -1, 0, 0, 0, 0, 0};
     endEditorSession();
@@ -155,7 +155,7 @@ TEST_F(RunSheetTest, RunIsRefusedByTheTimeStepCheckAndOtherwiseRunsAfterTheSheet
 TEST_F(RunSheetTest, ARejectedWeatherHeaderKeepsThePreviousName) {
   static std::string bad;
   bad = writeScratchFile("old.wth", "WeatherFile NorvelW 1.0\nold\n1/1 1/2\n");
-  RunFileChooser = [](void *, char *name, int size, const char *) {
+  ports.onChooseFile = [](int, void *, char *name, int size, const char *) {
     snprintf(name, (size_t)size, "%s", bad.c_str());
     return 2;
   };
@@ -249,7 +249,7 @@ TEST_F(RunSheetTest, DaysCoveredOverTheYearEnd) {
   RunSheet.rc.date_0 = 10, RunSheet.rc.date_1 = 12;
   static int asked;
   asked = 0;
-  ItemQuestion = [](const char *) { return asked++ ? 1 : 0; };
+  ports.onAsk = [](int, const char *) { return asked++ ? 1 : 0; };
   EXPECT_EQ(CheckRunFileDays(&RunSheet), 0);  // No: the user changes the file instead
   EXPECT_EQ(RunSheet.rc.date_0, 10);
   EXPECT_EQ(CheckRunFileDays(&RunSheet), 1);  // Yes: the run moves to the file's first day
@@ -305,8 +305,7 @@ TEST_F(RunSheetTest, CurrentResultsConcentrationsAreAllReadThenApplied) {
   // No SIM file open: refused, nothing changed.
   EXPECT_EQ(SetInitialConcs(1306), 1);
   EXPECT_FLOAT_EQ(z->CC0[0], before);
-  int (*reader)(int32_t, int, float *) = SimNodeConcReader;
-  SimNodeConcReader = nodeConc;
+  checkPort.simNodeConc = nodeConc;
   ResultsState.simFile = 3;
   ResultsState.zcres = 1;
   EXPECT_EQ(CurrentResultsAvailable(), 1);
@@ -319,7 +318,7 @@ TEST_F(RunSheetTest, CurrentResultsConcentrationsAreAllReadThenApplied) {
   failingNode = 0;
   EXPECT_EQ(SetInitialConcs(1306), 0);
   EXPECT_FLOAT_EQ(z->CC0[0], 0.004f);
-  SimNodeConcReader = reader;
+  checkPort = CheckPort{};
   // Zero: a trace species' default is 0.
   EXPECT_EQ(SetInitialConcs(1304), 0);
   EXPECT_FLOAT_EQ(z->CC0[0], Ctm[0]->t ? Ctm[0]->CCdef : 0.0f);

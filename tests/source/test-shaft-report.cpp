@@ -12,6 +12,7 @@
 #include "display-modes.h"
 #include "draw-tools.h"
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "levels.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
@@ -55,10 +56,10 @@ const std::string Border = "                    +---------------------------+   
 const std::string Between = "                    |------               ------|                 ";
 const std::string Blank27(27, ' ');
 
-int dialogs = 0;
-
 class ShaftReport : public ::testing::Test {
 protected:
+  FakePorts ports;
+  int &dialogs = ports.shaftReports;  // the shaft report dialogs opened
   void SetUp() override {
     startEditorSession("shaft-report");
     ASSERT_EQ(readProjectText("shaft.prj", project()), 0);
@@ -67,11 +68,8 @@ protected:
     PrjRunControl.uf = 0;
     PrjRunControl.ud = 0;
     ShaftReportState = -1;
-    dialogs = 0;
-    shaftReportDialog = [] { dialogs++; };
   }
   void TearDown() override {
-    shaftReportDialog = nullptr;
     endResultsSession();
   }
   /* Jan10, hourly: at 00:00 odd paths carry +0.1 kg/s, even ones -0.1; dP = number + 0.01 Pa.

@@ -10,6 +10,7 @@
 
 #include "editor-services.h"
 #include "error-trap.h"
+#include "fake-ports.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "sketch-ascii.h"
@@ -293,16 +294,14 @@ void referenceFill(std::vector<std::vector<int>> &z, int r, int c, int oldV, int
 }
 
 TEST_F(Grid, LargeGridsReportTheirProgress) {
-  static std::vector<int> seen;
-  seen.clear();
-  SketchProgressHook = [](int percent) { seen.push_back(percent); };
+  FakePorts ports;
+  std::vector<int> &seen = ports.progress;  // the progress reports in percent
   grid(1000, 1000);  // a million cells: made and loaded with reports
   box(level, 2, 2, 10, 10);
   LoadLevelCells(&level, SET_CURRENT);
   const size_t large = seen.size();
   grid(200, 300);    // small: none
   LoadLevelCells(&level, SET_CURRENT);
-  SketchProgressHook = nullptr;
   ASSERT_GE(large, 16u);
   EXPECT_EQ(seen.size(), large);
   for (size_t k = 1; k < seen.size(); k++) EXPECT_LE(seen[k - 1], seen[k]) << k;

@@ -11,6 +11,7 @@
 #include "draw-tools.h"
 #include "editor-commands.h"
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "find-dialog.h"
 #include "levels.h"
 #include "prj-read.h"
@@ -530,10 +531,9 @@ TEST_F(Input, DoubleClickOnAnEmptyRoomPlacesTheUndefinedZoneFirst) {
 }
 
 TEST_F(Input, ANewItemRefillsTheOpenFindDialog) {
-  static std::vector<int> fills;
+  FakePorts ports;
+  std::vector<int> &fills = ports.findFills;  // the open Find dialog's refills
   static int answer;
-  fills.clear();
-  FindDialogFillNames = [](int kind) { fills.push_back(kind); };
   const ItemOps saved = itemOps[ITEM_ZONE];
   itemOps[ITEM_ZONE].define = [](void *, const ItemAt &) { return answer; };
   itemOps[ITEM_ZONE].edit = [](void *, const ItemAt &) { return 1; };
@@ -550,7 +550,6 @@ TEST_F(Input, ANewItemRefillsTheOpenFindDialog) {
   SketchDoubleClick();
   EXPECT_EQ(fills.size(), 1u);
   itemOps[ITEM_ZONE] = saved;
-  FindDialogFillNames = nullptr;
 }
 
 TEST_F(Input, PhantomTakesItsZoneFromTheLevelBelow) {

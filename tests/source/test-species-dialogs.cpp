@@ -12,6 +12,7 @@
 #include "UNITS.h"
 #include "contaminants.h"
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "item-dialog-fixture.h"
 #include "library-data.h"
 #include "library-manager.h"
@@ -60,13 +61,13 @@ std::string speciesProject(const std::vector<Sp> &list, std::map<std::string, st
 }
 
 struct SpeciesDialogs : ::testing::Test {
+  FakePorts ports;
   DialogScript script{openDialog};
   void SetUp() override {
     startEditorSession("species-dialogs");
-    ItemQuestion = [](const char *) { return 1; };
+    ports.onAsk = [](int, const char *) { return 1; };
   }
   void TearDown() override {
-    ItemQuestion = nullptr;
     int32_t t, n;
     RealSum sum;
     ListContaminants(&t, &n, &sum, 0);

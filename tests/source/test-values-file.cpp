@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plain-dialog.h"
+#include "fake-ports.h"
 #include "prj-read.h"
 #include "test-support.h"
 #include "values-file.h"
@@ -146,6 +147,7 @@ TEST(ValuesFile, ComboFillersSettleOnANameOfTheFile) {
 
 /* Dialogs 246 and 249 over plain controls, with the open-file dialog answered by a script. */
 struct FileDialogs : ::testing::Test {
+  FakePorts ports;
   Dialog d;
   ReportCapture reports;
   std::string good = writeScratchFile("good.cvf", "ContinuousValuesFile NorvelW 2.1\nthe file\n2/1 3/31\n2\nA\nB\n");
@@ -154,14 +156,13 @@ struct FileDialogs : ::testing::Test {
   void SetUp() override {
     snprintf(PrjRunControl.cvfFile, PRJ_PATHLEN, "%s", "null");
     snprintf(PrjRunControl.dvfFile, PRJ_PATHLEN, "%s", "null");
-    ValuesFileChooser = [](void *, char *name, int size, const char *) {
+    ports.onChooseFile = [](int, void *, char *name, int size, const char *) {
       if (chosen.empty()) return 1;
       snprintf(name, (size_t)size, "%s", chosen.c_str());
       return 2;
     };
   }
   void TearDown() override {
-    ValuesFileChooser = nullptr;
     FreeProjectValueHeaders();
     chosen.clear();
   }

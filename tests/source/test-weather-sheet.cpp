@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor-services.h"
+#include "fake-ports.h"
 #include "item-dialogs.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
@@ -23,6 +24,7 @@ namespace {
 std::vector<std::string> asked;
 
 struct WeatherSheet : ::testing::Test {
+  FakePorts ports;
   Dialog d;
   ReportCapture messages;
   int answer = 1;
@@ -31,14 +33,13 @@ struct WeatherSheet : ::testing::Test {
     startEditorSession("weather-sheet");
     self = this;
     asked.clear();
-    ItemQuestion = [](const char *q) {
+    ports.onAsk = [](int, const char *q) {
       asked.push_back(q);
       return self->answer;
     };
     WeatherSheetBegin();
   }
   void TearDown() override {
-    ItemQuestion = nullptr;
     self = nullptr;
     PthLst = PrjList<FlowPath>{};
     JctLst = PrjList<Junction>{};

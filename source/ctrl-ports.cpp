@@ -1,0 +1,9 @@
+// ctrl-ports: the control network's dialog table and its plain forms (see ctrl-ports.h).
+#include "ctrl-ports.h"
+
+// The cancelled chooser is ctrl-nodes' (it owns the button numbers).
+void CtrlNoSuperDialog(int32_t) {}
+bool CtrlKeepNodeData(void *, ControlNode *, bool) { return true; }
+int32_t CtrlNoPhantom(void *) { return 0; }
+
+CtrlPort ctrlPort;

@@ -1,0 +1,75 @@
+// ports: what the editor's portable rules ask of the shell around them, one table per
+// concern: Prompts (questions, beeps, file choosers, the deletion options), StatusPort (the
+// status bar's texts and the read progress) and WindowEvents (windows to open or refresh when
+// the data under them changes). The control network's and the checks' own seams are in
+// ctrl-ports and check-ports. The Windows shell installs all three once, when the main
+// window is made (InstallShellPorts, ports-win32); before that, and in native tests unless a
+// test puts its fake (tests/source/fake-ports.h), every entry is a plain function that does
+// nothing: questions answer no, choosers are cancelled, nothing is shown. No entry is ever
+// null, so no caller tests one. The per-window ports (sketchPort, superPadPort, managerPort)
+// stay with their windows.
+#ifndef NORVEL_PORTS_H
+#define NORVEL_PORTS_H
+
+/* Question kinds: Yes/No answers 1 (yes) or 0; Yes/No/Cancel answers 1, 0 or -1 (cancel). */
+enum AskKind { ASK_YES_NO = 0, ASK_YES_NO_CANCEL = 1 };
+/* File chooser kinds: an existing file from a dialog (owner is the dialog), from a property
+ * page (the page's sheet owns the chooser), or a new file to write (name starts empty). */
+enum ChooseKind { CHOOSE_OPEN = 0, CHOOSE_OPEN_FROM_PAGE = 1, CHOOSE_SAVE = 2 };
+/* What a chooser gives back when a file was chosen. */
+enum { FILE_CHOSEN = 2 };
+
+/* The plain forms (no shell): no, nothing, cancelled. */
+int PortAskNobody(int kind, const char *text);
+void PortNothing(void);
+int PortChooseNothing(int kind, void *owner, char *name, int size, const char *type);
+int PortNoDeletionOptions(int *levels);
+void PortNoText(int part, const char *text);
+void PortNoProgress(int percent);
+void PortNoCell(int row, int col);
+void PortNoKind(int kind);
+int PortNoSheet(void *page);
+
+struct Prompts {
+  /* A question to answer (AskKind); the floating status is hidden around it. */
+  int (*ask)(int kind, const char *text) = PortAskNobody;
+  /* The refusal sound. */
+  void (*beep)(void) = PortNothing;
+  /* A file of type ("WTH", "CTM", "WPC", "TXT", a values file's kind ...) chosen into name
+   * (size bytes; ChooseKind): FILE_CHOSEN when one was, anything else leaves name as it was. */
+  int (*chooseFile)(int kind, void *owner, char *name, int size, const char *type) = PortChooseNothing;
+  /* The deletion options dialog: fills levels (one entry per level, index level number - 1,
+   * nonzero chosen) and deletionOptions; 1 on OK. */
+  int (*deletionOptions)(int *levels) = PortNoDeletionOptions;
+};
+extern Prompts prompts;
+
+struct StatusPort {
+  /* Text into status bar part (0 the messages, 1 the result time). */
+  void (*text)(int part, const char *text) = PortNoText;
+  /* A project read's progress in percent (only while the shell reads a project with its
+   * progress shown). */
+  void (*progress)(int percent) = PortNoProgress;
+};
+extern StatusPort statusPort;
+
+struct WindowEvents {
+  /* The sketch grid: a level's cells loaded (the navigator redraws), a cell marked (the
+   * sketchpad redraws). */
+  void (*cellsLoaded)(void) = PortNothing;
+  void (*cellMarked)(int row, int col) = PortNoCell;
+  /* The open Find dialog: its lists rebuilt after the project changed under it, its name
+   * list refilled for an item kind. */
+  void (*findReinit)(void) = PortNothing;
+  void (*findFillNames)(int kind) = PortNoKind;
+  /* The "Weather and Wind Parameters" sheet from the Run sheet's Weather page; non-zero
+   * after OK. */
+  int (*weatherSheet)(void *page) = PortNoSheet;
+  /* The duct balance's results imported after a balancing run. */
+  void (*importBalanceResults)(void) = PortNothing;
+  /* The shaft report dialog (218, modal over the picked shaft). */
+  void (*shaftReport)(void) = PortNothing;
+};
+extern WindowEvents windowEvents;
+
+#endif
