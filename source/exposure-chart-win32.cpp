@@ -22,10 +22,10 @@ const char *const ExposClass = "wndclsExposGraph";
 const char *const ExposTitle = "Transient Exposure Results";
 
 /* The window's loader: the chart keeps what it showed when the load stops. */
-void loadChart(XrtHandle *charts, int count) {
-  if (count < 1 || !charts[0]) return;
+void loadChart(Chart *charts, int count) {
+  if (count < 1) return;
   CtmChartData d;
-  if (LoadExposChartData(&d) == 0) SetExposChart(charts[0], d, nullptr);
+  if (LoadExposChartData(&d) == 0) SetExposChart(charts[0], d);
 }
 
 void setSpin(HWND d) { SendDlgItemMessageA(d, IDC_EXP_SPIN, UDM_SETPOS32, 0, (LPARAM)ExposChart.occupant); }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "UNITS.h"
+#include "chart-show-fake.h"
 #include "contam-chart.h"
 #include "display-modes.h"
 #include "plain-dialog.h"
@@ -58,7 +59,7 @@ protected:
   }
   void TearDown() override {
     CtmChartFreeLists();
-    XrtFailPlotAllocation(0);
+    ChartFailAllocation(0);
     if (SimFileIsOpen()) CloseSimFile();
     resultViewer = ResultViewer{};
     endEditorSession();
@@ -271,14 +272,14 @@ TEST_F(CtmChartTest, RefusedLoads) {
   Dialog d;
   openDialog(d);
   for (int n : {1, 2}) {   // the X array, the Y array
-    XrtFailPlotAllocation(n);
+    ChartFailAllocation(n);
     ReportCapture cap;
     CtmChartData c;
     EXPECT_EQ(LoadCtmChartValues(&c), 1) << n;
     EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
     EXPECT_TRUE(c.X.empty());
   }
-  XrtFailPlotAllocation(0);
+  ChartFailAllocation(0);
   {
     CtmChart.fromDay = 0;   // not a day of the year: nothing to plot, nothing read
     CtmChartData c;
@@ -396,15 +397,13 @@ TEST_F(CtmChartTest, ChartShownByTheKit) {
   openDialog(d);
   CtmDlgCommand(&d, IDC_CTM_AMBIENT);
   std::vector<std::string> ticks[2];
-  static int bias;
-  XrtZoneBiasMinutes = [] { return bias; };
+  FakeChartShow port;
   const int biases[2] = {-60, 300};
   for (int k = 0; k < 2; k++) {
-    bias = biases[k];
-    XrtHandle chart = XrtChartCreate("NorvelChart", 786, 486);
-    ASSERT_NE(chart, nullptr);
+    port.biasMinutes = biases[k];
+    Chart chart;
     ASSERT_EQ(LoadCtmChart(chart), 0);
-    const Chart m = XrtChartModel(chart);
+    const Chart &m = chart;
     ASSERT_EQ(m.series.size(), 2u);
     EXPECT_EQ(m.series[0].label, "   1:    L1\\Room1");
     EXPECT_EQ(m.series[1].label, "Ambient");
@@ -416,12 +415,10 @@ TEST_F(CtmChartTest, ChartShownByTheKit) {
     }
     EXPECT_EQ(m.x.title, "Time of Day");
     EXPECT_EQ(m.y.title, "CO2 concentration [kg/kg]");
-    const ChartLayout l = XrtLayout(chart);
+    const ChartLayout l = LayoutChart(chart, 786, 486);
     ticks[k] = l.x.labels;
     ASSERT_FALSE(ticks[k].empty());
-    XrtChartFree(chart);
   }
-  XrtZoneBiasMinutes = nullptr;
   EXPECT_EQ(ticks[0], ticks[1]);
   EXPECT_EQ(ticks[0].front(), "08");
 }
