@@ -108,7 +108,7 @@ HWND CreateChartPane(const char *name, int x, int y, int width, int height, HWND
   p->name = name ? name : "";
   p->chartWidth = std::max(0, width);
   p->chartHeight = std::max(0, height);
-  // An empty chart as a chart of the kit started: no grid, the legend beside the plot.
+  // An empty chart as a result chart window starts: no grid, the legend beside the plot.
   p->chart.grid = false;
   p->chart.legendOutside = true;
   HWND w = CreateWindowExA(0, PANE_CLASS, name ? name : "", WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr,

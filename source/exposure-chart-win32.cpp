@@ -1,7 +1,7 @@
 // exposure-chart-win32: dialog 222 "Chart Control:  Transient Exposure Results" and its chart
 // window on Windows: the dialog procedure turns messages into exposure-chart's rules, "Plot
 // Data" opens or reloads the family's window "wndclsExposGraph", whose loader reads the
-// SIM file (LoadExposChartData) and hands the chart to the kit (SetExposChart). Command
+// SIM file (LoadExposChartData) and makes the window's chart of it (SetExposChart). Command
 // 4060 (Simulation menu, and the occupant popup's 4196) opens the dialog.
 #include <windows.h>
 #include <commctrl.h>

@@ -3,7 +3,7 @@
 // and terminals) with their labels and the texts the dialog shows of them, the dialog's
 // rules over field-io, and the loader that turns the chosen items' path records of the
 // SIM file into the chart's X values, flow and pressure-difference series, labels, titles
-// and time axis as plain data. The chart window and the chart kit calls are
+// and time axis as plain data, and the Chart made of it. The chart window is
 // flow-chart-win32's.
 #ifndef NORVEL_FLOW_CHART_H
 #define NORVEL_FLOW_CHART_H

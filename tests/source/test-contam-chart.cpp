@@ -387,11 +387,11 @@ TEST_F(CtmChartTest, DialogRules) {
   EXPECT_EQ(CtmChart.zones, nullptr);
 }
 
-/* The loaded chart as the kit lays it out: one series per zone and the ambient with their
+/* The loaded chart as it is laid out: one series per zone and the ambient with their
  * labels and values, the titles and header lines, and a time axis from 08:00 labelled
  * alike under time zone biases of -60 and +300 minutes (hourly "%H" ticks over a day of
  * hourly steps). */
-TEST_F(CtmChartTest, ChartShownByTheKit) {
+TEST_F(CtmChartTest, ChartAsShown) {
   run(transient(10, 8 * 3600, 10, 86400, 3600));
   Dialog d;
   openDialog(d);

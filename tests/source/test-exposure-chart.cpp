@@ -254,7 +254,7 @@ TEST_F(ExposureFile, ChartOverTwoDays) {
   EXPECT_EQ(ResultsState.day, 2);
   EXPECT_EQ(SimResults.day, 2);
   EXPECT_EQ(SimResults.timw.time, 5 * 600);
-  // On a chart of the kit: the series and legend as loaded, and a time axis that reads the
+  // As a chart: the series and legend as loaded, and a time axis that reads the
   // simulation's hours from 08 whatever the time zone.
   std::vector<std::string> ticks[2];
   FakeChartShow port;
