@@ -330,6 +330,14 @@ bool ChartAllocArray(std::vector<double> &v, size_t count, double fill, const ch
   return had;
 }
 
+bool ChartCopyArray(std::vector<double> &v, const double *values, size_t count) {
+  std::vector<double> copy;
+  if (!ChartAllocArray(copy, count)) return false;
+  if (count) std::copy(values, values + count, copy.begin());
+  v.swap(copy);
+  return true;
+}
+
 void ChartFailAllocation(int n) { failCountdown = n > 0 ? n : 0; }
 
 /* ---- Dump ---- */

@@ -121,6 +121,8 @@ uint32_t ChartSeriesColor(size_t k);
  * source is not null a failure also reports the ERROR "Not enough memory to show graph."
  * naming source, and v is emptied. */
 bool ChartAllocArray(std::vector<double> &v, size_t count, double fill = 0.0, const char *source = nullptr);
+/* v as a copy of count values (count 0: empty); false (v as it was) as ChartAllocArray. */
+bool ChartCopyArray(std::vector<double> &v, const double *values, size_t count);
 /* The failure hook (tests): when n > 0, the n-th allocation from now fails
  * (ChartFailAllocation(1): the next one), once. 0 turns it off. */
 void ChartFailAllocation(int n);

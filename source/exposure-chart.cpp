@@ -277,20 +277,19 @@ int LoadExposChartData(CtmChartData *out) {
 int SetExposChart(Chart &chart, const CtmChartData &d) {
   if (d.S < 1 || d.N < 1) return 0;
   Chart c;
-  try {
-    // Times go to the chart with the time zone offset, which its labels take off again.
-    const double offset = ChartZoneOffset();
-    std::vector<double> x((size_t)d.N);
-    for (int i = 0; i < d.N; i++) x[(size_t)i] = (double)(int64_t)(offset + d.X[(size_t)i]);
-    for (int k = 0; k < d.S; k++) {
-      ChartSeries s;
-      s.x = x;
-      s.y.assign(d.Y.begin() + (ptrdiff_t)k * d.N, d.Y.begin() + (ptrdiff_t)(k + 1) * d.N);
-      s.color = ChartSeriesColor((size_t)k);
-      if ((size_t)k < d.labels.size()) s.label = d.labels[(size_t)k];
-      c.series.push_back(std::move(s));
-    }
-  } catch (const std::bad_alloc &) {
+  // Times go to the chart with the time zone offset, which its labels take off again.
+  const double offset = ChartZoneOffset();
+  std::vector<double> x;
+  bool had = ChartAllocArray(x, (size_t)d.N);
+  for (int i = 0; had && i < d.N; i++) x[(size_t)i] = (double)(int64_t)(offset + d.X[(size_t)i]);
+  for (int k = 0; had && k < d.S; k++) {
+    c.series.emplace_back();
+    ChartSeries &s = c.series.back();
+    had = ChartCopyArray(s.x, x.data(), x.size()) && ChartCopyArray(s.y, &d.Y[(size_t)k * d.N], (size_t)d.N);
+    s.color = ChartSeriesColor((size_t)k);
+    if ((size_t)k < d.labels.size()) s.label = d.labels[(size_t)k];
+  }
+  if (!had) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 0;
   }

@@ -544,19 +544,20 @@ int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out) {
 namespace {
 
 /* The series of a set on axis, coloured from first on, every one pixel wide, dashed when
- * asked. */
-void addSeries(Chart &c, const std::vector<double> &x, const AirflowSeriesSet &set, int N, int axis, size_t first,
+ * asked; false when their arrays cannot be had. */
+bool addSeries(Chart &c, const std::vector<double> &x, const AirflowSeriesSet &set, int N, int axis, size_t first,
                bool dashed) {
   for (int k = 0; k < set.count; k++) {
-    ChartSeries s;
-    s.x = x;
-    s.y.assign(set.y.data() + (size_t)k * N, set.y.data() + (size_t)(k + 1) * N);
+    c.series.emplace_back();
+    ChartSeries &s = c.series.back();
+    if (!ChartCopyArray(s.x, x.data(), x.size()) || !ChartCopyArray(s.y, set.y.data() + (size_t)k * N, (size_t)N))
+      return false;
     s.color = ChartSeriesColor(first + (size_t)k);
     if (dashed) s.line = CHART_DASHED;
     s.axis = axis;
     if ((size_t)k < set.labels.size()) s.label = set.labels[(size_t)k];
-    c.series.push_back(std::move(s));
   }
+  return true;
 }
 
 }  // namespace
@@ -567,13 +568,13 @@ int ApplyAirflowChart(Chart &chart, const AirflowChartData &data) {
   const AirflowSeriesSet &first = flows ? data.flows : data.dp;
   const bool second = flows && data.secondAxis;
   Chart c;
-  try {
-    std::vector<double> x = data.x.values();
-    const int64_t offset = ChartZoneOffset();
-    for (double &v : x) v = (double)((int64_t)v + offset);
-    addSeries(c, x, first, data.N, 0, 0, false);
-    if (second) addSeries(c, x, data.dp, data.N, 1, (size_t)first.count, true);
-  } catch (const std::bad_alloc &) {
+  std::vector<double> x;
+  bool had = ChartCopyArray(x, data.x.data(), data.x.size());
+  const int64_t offset = ChartZoneOffset();
+  for (double &v : x) v = (double)((int64_t)v + offset);
+  had = had && addSeries(c, x, first, data.N, 0, 0, false);
+  if (second) had = had && addSeries(c, x, data.dp, data.N, 1, (size_t)first.count, true);
+  if (!had) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 0;
   }

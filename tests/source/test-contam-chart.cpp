@@ -423,4 +423,30 @@ TEST_F(CtmChartTest, ChartAsShown) {
   EXPECT_EQ(ticks[0].front(), "08");
 }
 
+/* Loaded data made a chart: every array from the one allocation, so that one refused
+ * reports the ERROR and leaves the chart as it was; empty data changes nothing either. */
+TEST_F(CtmChartTest, ChartArraysThatCannotBeHadLeaveTheChart) {
+  CtmChartData d;
+  d.S = 2, d.N = 3;
+  d.X = {0, 3600, 7200};
+  d.Y = {1, 2, 3, 4, 5, 6};
+  d.labels = {"a", "b"};
+  Chart chart;
+  ASSERT_EQ(ShowCtmChart(chart, d), 0);
+  ASSERT_EQ(chart.series.size(), 2u);
+  EXPECT_EQ(chart.series[1].y, (std::vector<double>{4, 5, 6}));
+  CtmChartData other = d;
+  other.labels = {"c", "d"};
+  for (int n : {1, 2, 5}) {   // the times, the first series' X, the second series' Y
+    ReportCapture cap;
+    ChartFailAllocation(n);
+    EXPECT_EQ(ShowCtmChart(chart, other), 1) << n;
+    ChartFailAllocation(0);
+    EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
+    EXPECT_EQ(chart.series[0].label, "a") << n;
+  }
+  EXPECT_EQ(ShowCtmChart(chart, CtmChartData{}), 1);
+  EXPECT_EQ(chart.series[0].label, "a");
+}
+
 }  // namespace
