@@ -1,5 +1,5 @@
 // chart-window-win32: the one window procedure of the chart window family, its six class
-// registrations, opening and reloading a chart window, and the generic window's showing.
+// registrations, opening and reloading a chart window, and the chart port's Windows side.
 #include "chart-window-win32.h"
 
 #include <cstring>
