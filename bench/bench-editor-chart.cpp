@@ -1,15 +1,16 @@
-// bench-editor-chart: the result charts' kit at the size of a year's chart: 20 series of
-// 52,561 points (a year of 10-minute steps) on a time axis, as a loader hands them over.
-// - Load: a data set made and filled, the properties set, the data set given up.
+// bench-editor-chart: a result chart at the size of a year's chart: 20 series of 52,561
+// points (a year of 10-minute steps) on a time axis, as a loader makes it.
+// - Load: the Chart made from the loaded values (series copied, labels, time axis).
 // - Paint: one full drawing into the pixels of a 786 x 462 chart (the chart window's size
-//   less its margins), as the chart window does at every change or resize.
-// - Layout: the plot rectangle and axes alone (the driver's dump, XrtGetValues of ranges).
+//   less its margins), as the chart pane does at every change or resize.
+// - Layout: the plot rectangle and axes alone (the driver's dump).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
-#include "chart-kit.h"
+#include "chart-model.h"
+#include "chart-paint.h"
 
 namespace {
 
@@ -30,42 +31,51 @@ const YearData &data() {
   return d;
 }
 
-void load(XrtHandle c) {
+Chart load() {
   const YearData &d = data();
-  XrtDataSet *set = XrtDataCreate(1, SERIES, POINTS);
-  XrtDataSetXData(set, 0, d.x.data(), POINTS, 0);
-  for (int k = 0; k < SERIES; k++) XrtDataSetYData(set, k, d.y.data() + (size_t)k * POINTS, POINTS, 0);
-  static const char *const labels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k",
-                                       "l", "m", "n", "o", "p", "q", "r", "s", "t", nullptr};
-  XrtSetValues(c, {{768, set}, {3328, labels}, {17152, 3}, {3076, "%H"}, {1809, 3600.0}, {1815, 0.0}});
-  XrtDataDestroy(set);
+  static const char *const labels[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
+                                       "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"};
+  Chart c;
+  c.grid = false;
+  c.legendOutside = true;
+  for (int k = 0; k < SERIES; k++) {
+    ChartSeries s;
+    s.x = d.x;
+    s.y.assign(d.y.begin() + (size_t)k * POINTS, d.y.begin() + (size_t)(k + 1) * POINTS);
+    s.color = ChartSeriesColor((size_t)k);
+    s.label = labels[k];
+    c.series.push_back(std::move(s));
+  }
+  c.x.annotation = CHART_ANNOTATE_TIME;
+  c.x.timeFormat = "%H";
+  c.x.tickStep = 3600.0;
+  c.y.fixedMin = true;
+  c.y.min = 0.0;
+  return c;
 }
 
 void BM_ChartLoadYear(benchmark::State &state) {
-  XrtHandle c = XrtChartCreate("NorvelChart", W, H);
-  for (auto _ : state) load(c);
-  XrtChartFree(c);
+  for (auto _ : state) {
+    Chart c = load();
+    benchmark::DoNotOptimize(c.series.data());
+  }
 }
 BENCHMARK(BM_ChartLoadYear)->Unit(benchmark::kMillisecond);
 
 void BM_ChartPaintYear(benchmark::State &state) {
-  XrtHandle c = XrtChartCreate("NorvelChart", W, H);
-  load(c);
+  const Chart c = load();
   std::vector<uint32_t> px((size_t)W * H);
   PixelBuffer b{px.data(), W, H, W};
   for (auto _ : state) {
-    XrtPaint(c, b);
+    PaintChart(c, b);
     benchmark::DoNotOptimize(px.data());
   }
-  XrtChartFree(c);
 }
 BENCHMARK(BM_ChartPaintYear)->Unit(benchmark::kMillisecond);
 
 void BM_ChartLayoutYear(benchmark::State &state) {
-  XrtHandle c = XrtChartCreate("NorvelChart", W, H);
-  load(c);
-  for (auto _ : state) benchmark::DoNotOptimize(XrtLayout(c).left);
-  XrtChartFree(c);
+  const Chart c = load();
+  for (auto _ : state) benchmark::DoNotOptimize(LayoutChart(c, W, H).left);
 }
 BENCHMARK(BM_ChartLayoutYear)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench-editor-year.h"
+#include "chart-paint.h"
 #include "flow-chart.h"
 
 namespace {
@@ -56,16 +57,15 @@ void BM_AirflowChartDrawYear(benchmark::State &state) {
   AirflowChartData data;
   if (!openYear(&s) || LoadAirflowChartData(s, &data) != 0) return state.SkipWithError("no data");
   const int w = 786, h = 472;   // an 800 x 500 window's chart
-  XrtHandle chart = XrtChartCreate("AirflowChart", w, h);
+  Chart chart;
   std::vector<uint32_t> px((size_t)w * h);
   PixelBuffer buf{px.data(), w, h, w};
   for (auto _ : state) {
     ApplyAirflowChart(chart, data);
-    XrtPaint(chart, buf);
+    PaintChart(chart, buf);
     benchmark::ClobberMemory();
   }
   state.counters["series"] = data.flows.count + data.dp.count;
-  XrtChartFree(chart);
   closeYear(&s);
 }
 BENCHMARK(BM_AirflowChartDrawYear)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -12,8 +12,6 @@
 #include "named-record.h"
 #include "prj-afe.h"
 
-struct Chart;
-
 /* Sketch icons of paths by their element (small or large opening, one- or two-way). */
 enum { AFE_ICON_SMALL = 23, AFE_ICON_TWOWAY_SMALL = 24, AFE_ICON_LARGE = 25, AFE_ICON_TWOWAY_LARGE = 27 };
 
@@ -43,15 +41,13 @@ struct AfeKindHandler {
 extern const AfeKindHandler AfeKindHandlers[AFE_SUP_AFE + 1];
 
 /* Ports to the windows: a model dialog (1 OK), the chooser (2000 + kind, or 2 on Cancel),
- * the super element dialog (1 OK), the fan performance dialog 191 on a fan's data (1 OK),
- * and a chart shown in a dialog's chart control. Unset, each answers Cancel (the chart:
- * nothing shown). */
+ * the super element dialog (1 OK) and the fan performance dialog 191 on a fan's data (1 OK).
+ * Unset, each answers Cancel. (Charts in a dialog go through the chart port, chart-show.) */
 struct AfeDialogPorts {
   int (*modelDialog)(void *parent, int dialogId, AfeDialogContext *ctx);
   int (*chooser)(void *parent, const FlowElement *preselect);
   int (*superDialog)(void *parent, AfeDialogContext *ctx);
   int (*fanPoints)(void *parent, FanData *fan);
-  void (*showChart)(void *dialog, int controlId, const Chart &chart);
 };
 extern AfeDialogPorts afeDialogPorts;
 

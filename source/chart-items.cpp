@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart-show.h"
 #include "error-trap.h"
-
-void *(*OListAllocate)(size_t size) = nullptr;
 
 static_assert(offsetof(ChartItemNode, label) == offsetof(LegendItemNode, label),
               "the labels of kinds 0 and 3 follow the key alike");
@@ -44,7 +43,7 @@ int fillBox(FieldHandle box, const OListNode *list, const char *select, const ch
 OListNode *OListInsert(OListNode **list, const void *templ, int kind) {
   const size_t size = nodeSize(kind);
   if (!size || !templ) return nullptr;
-  OListNode *node = static_cast<OListNode *>(OListAllocate ? OListAllocate(size) : malloc(size));
+  OListNode *node = static_cast<OListNode *>(chartShow.allocate(size));
   if (!node) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Memory allocation error.", "");
     return nullptr;

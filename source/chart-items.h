@@ -38,7 +38,8 @@ struct LegendItemNode {     // kind 3: the legend labels of every chart
 
 /* Inserts a copy of template (a node of that kind; its next field is ignored) at its
  * key's place. The new node; null when the key is already there (the list unchanged), the
- * kind is not 0, 2 or 3, or memory fails (ERROR "Memory allocation error."). */
+ * kind is not 0, 2 or 3, or memory fails (the chart port's allocate; ERROR "Memory
+ * allocation error."). */
 OListNode *OListInsert(OListNode **list, const void *templ, int kind);
 /* Removes the node at position (0 the first): its successor, null when it was the last
  * or when there is no node there (nothing changes then). */
@@ -66,8 +67,5 @@ int RemoveSelectedChartItem(FieldHandle box, OListNode **list, OListNode **legen
 /* The same with a second legend list at the same keys (the airflow chart's flows and
  * pressure differences), for a list of kind 0 or 2 (else 0, nothing changes). */
 int RemoveSelectedChartItem(FieldHandle box, OListNode **list, int kind, OListNode **legend, OListNode **second);
-
-/* Test hook: the node allocator (malloc when null). */
-extern void *(*OListAllocate)(size_t size);
 
 #endif

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
+
+#include "error-trap.h"
 
 // Linear values are laid out within +-1e300, so that ranges, steps and whole-step ends stay
 // finite whatever the data (a value beyond still plots, off the plot and clipped).
@@ -294,4 +299,70 @@ double ChartToPixel(const AxisLayout &axis, double v, int p0, int p1) {
   return std::max(-FAR_OFF, std::min(FAR_OFF, p));
 }
 
-void (*ShowDialogChart)(void *dialog, int controlId, const Chart &chart);
+uint32_t ChartSeriesColor(size_t k) {
+  static const uint32_t COLORS[] = {0xFF0000, 0x0000FF, 0x006400, 0xA52A2A, 0xFFA500, 0xA020F0, 0xFF1493, 0xB8860B,
+                                    0x48D1CC, 0xDDA0DD, 0xFF00FF, 0x191970, 0x7F7F7F, 0x8FBC8F, 0xFF8C00};
+  return COLORS[k % (sizeof COLORS / sizeof COLORS[0])];
+}
+
+/* ---- Plot arrays ---- */
+
+namespace {
+int failCountdown = 0;
+}
+
+bool ChartAllocArray(std::vector<double> &v, size_t count, double fill, const char *source) {
+  bool had = !(failCountdown > 0 && --failCountdown == 0) && count <= SIZE_MAX / sizeof(double);
+  if (had) {
+    try {
+      v.assign(count, fill);
+    } catch (const std::bad_alloc &) {
+      had = false;
+    } catch (const std::length_error &) {  // more than a vector can hold
+      had = false;
+    }
+  }
+  if (!had && source) {
+    v.clear();
+    v.shrink_to_fit();
+    errorReport(ERROR_SEV, source, 0, "Not enough memory to show graph.", "");
+  }
+  return had;
+}
+
+bool ChartCopyArray(std::vector<double> &v, const double *values, size_t count) {
+  std::vector<double> copy;
+  if (!ChartAllocArray(copy, count)) return false;
+  if (count) std::copy(values, values + count, copy.begin());
+  v.swap(copy);
+  return true;
+}
+
+void ChartFailAllocation(int n) { failCountdown = n > 0 ? n : 0; }
+
+/* ---- Dump ---- */
+
+static void dumpAxis(FILE *out, const char *name, const AxisLayout &a) {
+  fprintf(out, "axis %s %.17g %.17g %d\n", name, a.lo, a.hi, a.log ? 1 : 0);
+  for (size_t i = 0; i < a.ticks.size(); i++) fprintf(out, "tick %s %.17g \"%s\"\n", name, a.ticks[i], a.labels[i].c_str());
+}
+
+void ChartDump(const Chart &ch, const char *name, int width, int height, FILE *out, int originX, int originY) {
+  ChartLayout l = LayoutChart(ch, width, height);
+  fprintf(out, "chart \"%s\" %d %d\n", name ? name : "", width, height);
+  fprintf(out, "plot %d %d %d %d\n", l.left + originX, l.top + originY, l.right + originX, l.bottom + originY);
+  dumpAxis(out, "x", l.x);
+  if (ch.x.annotation == CHART_ANNOTATE_TIME) fprintf(out, "time %.17g\n", ch.x.timeOffset);
+  dumpAxis(out, "y", l.y);
+  if (l.hasY2) dumpAxis(out, "y2", l.y2);
+  for (const ChartSeries &s : ch.series) {
+    size_t n = std::min(s.x.size(), s.y.size());
+    fprintf(out, "series %d \"%s\" %06X %d %zu\n", s.axis, s.label.c_str(), (unsigned)s.color, s.lineWidth, n);
+    for (size_t i = 0; i < n; i++) {
+      bool hole = !ChartValueUsable(s.x[i], ch.x.log) || !ChartValueUsable(s.y[i], s.axis ? ch.y2.log : ch.y.log);
+      if (hole) fprintf(out, "point hole\n");
+      else fprintf(out, "point %.17g %.17g\n", s.x[i], s.y[i]);
+    }
+  }
+  fprintf(out, "end\n");
+}

@@ -6,7 +6,9 @@
 #ifndef NORVEL_CHART_MODEL_H
 #define NORVEL_CHART_MODEL_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include <utility>
@@ -34,7 +36,7 @@ struct ChartAxis {
   double min = 0, max = 0;  // used when fixed
   double tickStep = 0;      // > 0: ticks this far apart (made wider when they would not fit)
   int annotation = 0;       // CHART_ANNOTATE_*
-  std::string timeFormat = "%H";  // time labels (XrtTimeLabel's forms)
+  std::string timeFormat = "%H";  // time labels (ChartTimeLabel's forms)
   double timeOffset = 0;    // a time label shows the value less this [s]
   std::vector<std::pair<double, std::string>> valueLabels;  // CHART_ANNOTATE_LABELS: ticks and texts
 };
@@ -108,8 +110,26 @@ double ChartToPixel(const AxisLayout &axis, double v, int p0, int p1);
  * form; minus zero shows as 0. */
 std::string ChartTickLabel(double value, double step, bool exponent);
 
-/* Shows a chart in a dialog's chart control (a K_CHART of the dialog templates): the window
- * layer installs it (ShowChart), tests put a recorder in; unset, nothing is shown. */
-extern void (*ShowDialogChart)(void *dialog, int controlId, const Chart &chart);
+/* The colour of the k-th series (from 0, over both Y axes) whose colour nobody chose:
+ * 15 colours, cycled. */
+uint32_t ChartSeriesColor(size_t k);
+
+/* ---- Plot arrays: every chart loader allocates its X and Y arrays here, so that a failure
+ * takes its "Not enough memory to show graph." path instead of ending the editor. ---- */
+/* v as count values of fill; false (v as it was) when they cannot be had: more than memory
+ * or a vector holds, or the failure hook's turn. 0 values are an empty array, had. When
+ * source is not null a failure also reports the ERROR "Not enough memory to show graph."
+ * naming source, and v is emptied. */
+bool ChartAllocArray(std::vector<double> &v, size_t count, double fill = 0.0, const char *source = nullptr);
+/* v as a copy of count values (count 0: empty); false (v as it was) as ChartAllocArray. */
+bool ChartCopyArray(std::vector<double> &v, const double *values, size_t count);
+/* The failure hook (tests): when n > 0, the n-th allocation from now fails
+ * (ChartFailAllocation(1): the next one), once. 0 turns it off. */
+void ChartFailAllocation(int n);
+
+/* Writes a chart named name of width x height pixels: its plot rectangle (moved by originX,
+ * originY), axis ranges, tick labels, series names and points (the values as given, holes
+ * as "hole"). */
+void ChartDump(const Chart &chart, const char *name, int width, int height, FILE *out, int originX, int originY);
 
 #endif

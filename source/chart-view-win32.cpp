@@ -56,7 +56,6 @@ void BlitChartPixels(HDC dc, const uint32_t *pixels, int width, int height) {
 }
 
 void RegisterChartControl(HINSTANCE instance) {
-  ShowDialogChart = [](void *dialog, int controlId, const Chart &chart) { ShowChart(static_cast<HWND>(dialog), controlId, chart); };
   WNDCLASSA wc = {};
   wc.lpfnWndProc = ChartControlProc;
   wc.hInstance = instance;

@@ -1,9 +1,12 @@
 // chart-window-win32: the one window procedure of the chart window family, its six class
-// registrations, opening and reloading a chart window, and the generic window's showing.
+// registrations, opening and reloading a chart window, and the chart port's Windows side.
 #include "chart-window-win32.h"
 
 #include <cstring>
+#include <vector>
 
+#include "chart-show.h"
+#include "chart-view-win32.h"
 #include "editor-services.h"
 #include "editor-shell-win32.h"
 
@@ -19,7 +22,7 @@ ClassState classes[6];
 struct WindowState {
   const ChartWindowKind *kind = nullptr;
   HFONT font = nullptr;
-  XrtHandle charts[2] = {nullptr, nullptr};
+  HWND charts[2] = {nullptr, nullptr};  // the panes
   int count = 0;
 };
 
@@ -35,8 +38,14 @@ const ChartWindowKind *kindOfWindow(HWND w) {
 
 void load(WindowState *s) {
   ClassState &c = classes[kindIndex(s->kind)];
-  if (c.load) c.load(s->charts, s->count);
-  for (int i = 0; i < s->count; i++) XrtRedraw(s->charts[i]);
+  if (c.load) {
+    Chart charts[2];
+    for (int i = 0; i < s->count; i++)
+      if (const Chart *shown = ChartOfPane(s->charts[i])) charts[i] = *shown;
+    c.load(charts, s->count);
+    for (int i = 0; i < s->count; i++) SetPaneChart(s->charts[i], charts[i]);
+  }
+  for (int i = 0; i < s->count; i++) RedrawChartPane(s->charts[i]);
 }
 
 void createCharts(HWND w, WindowState *s) {
@@ -48,8 +57,7 @@ void createCharts(HWND w, WindowState *s) {
   for (int i = 0; i < s->count; i++) {
     int x, y, cw, ch;
     ChartPlaceInClient(r.right, r.bottom, i, s->count, &x, &y, &cw, &ch);
-    s->charts[i] = XrtCreateWindow(s->kind->charts[i], x, y, cw, ch, w, EditorWindows.instance);
-    if (s->charts[i]) XrtSetValues(s->charts[i], {{2048, (const void *)s->font}, {2049, (const void *)s->font}});
+    s->charts[i] = CreateChartPane(s->kind->charts[i], x, y, cw, ch, w, EditorWindows.instance);
   }
 }
 
@@ -73,8 +81,7 @@ LRESULT CALLBACK ChartFamilyWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         for (int i = 0; i < s->count; i++) {
           int x, y, cw, ch;
           ChartPlaceInClient(width, height, i, s->count, &x, &y, &cw, &ch);
-          HWND cwnd = XrtGetWindow(s->charts[i]);
-          if (cwnd) MoveWindow(cwnd, x, y, cw, ch, TRUE);
+          if (s->charts[i]) MoveWindow(s->charts[i], x, y, cw, ch, TRUE);
         }
       }
       break;
@@ -85,7 +92,8 @@ LRESULT CALLBACK ChartFamilyWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       ClassState &c = classes[kindIndex(s->kind)];
       if (s->kind->resultChart && c.unload) c.unload();
       // Every family member destroys its charts (the schedule charts too: nothing is left behind).
-      for (int i = 0; i < s->count; i++) XrtDestroy(s->charts[i]);
+      for (int i = 0; i < s->count; i++)
+        if (s->charts[i]) DestroyWindow(s->charts[i]);
       if (s->font) DeleteObject(s->font);
       if (c.window == w) c.window = nullptr;
       SetWindowLongPtrA(w, GWLP_USERDATA, 0);
@@ -97,7 +105,6 @@ LRESULT CALLBACK ChartFamilyWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 ATOM registerKind(HINSTANCE instance, int index) {
-  XrtUseSystemTimeZone();  // loaders may ask for the offset before any chart exists
   WNDCLASSA wc = {};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = ChartFamilyWndProc;
@@ -109,10 +116,10 @@ ATOM registerKind(HINSTANCE instance, int index) {
   return RegisterClassA(&wc);
 }
 
-const GraphDescription *keptDescription = nullptr;
-
-void loadGraph(XrtHandle *charts, int count) {
-  if (count > 0 && keptDescription) LoadGraphChart(charts[0], *keptDescription, GraphChartOptions, ProjectName);
+/* The charts the port hands a window, for its loader. */
+std::vector<Chart> keptCharts;
+void loadKept(Chart *charts, int count) {
+  for (int i = 0; i < count && (size_t)i < keptCharts.size(); i++) charts[i] = keptCharts[(size_t)i];
 }
 
 }  // namespace
@@ -137,7 +144,7 @@ HWND ChartWindowOf(const char *className) {
   return w && IsWindow(w) ? w : nullptr;
 }
 
-XrtHandle ChartOfWindow(HWND window, int index) {
+HWND ChartPaneOfWindow(HWND window, int index) {
   WindowState *s = window && kindOfWindow(window) ? stateOf(window) : nullptr;
   return s && index >= 0 && index < s->count ? s->charts[index] : nullptr;
 }
@@ -166,11 +173,20 @@ HWND OpenChartWindow(const char *className, HWND owner, const char *title) {
   return w;
 }
 
-int ShowGraphWindow(HWND owner, GraphDescription *desc) {
-  if (!desc) return 0;
-  SetChartWindowLoader("wndclsGraph", loadGraph, nullptr);
-  keptDescription = desc;
-  OpenChartWindow("wndclsGraph", owner, desc->title);
-  keptDescription = nullptr;
-  return 0;
+void ShowChartsInWindow(const char *className, void *owner, const char *title, const Chart *charts, int count) {
+  SetChartWindowLoader(className, loadKept, nullptr);
+  keptCharts.assign(charts, charts + (charts && count > 0 ? count : 0));
+  OpenChartWindow(className, static_cast<HWND>(owner), title);
+  keptCharts.clear();
+}
+
+int ChartWindowOpen(const char *className) { return ChartWindowOf(className) != nullptr; }
+
+void InstallChartShowPort(void) {
+  ChartShow port = DefaultChartShow();
+  port.inDialog = [](void *dialog, int controlId, const Chart &chart) { ShowChart(static_cast<HWND>(dialog), controlId, chart); };
+  port.inWindow = ShowChartsInWindow;
+  port.windowOpen = ChartWindowOpen;
+  port.zoneBiasMinutes = SystemZoneBiasMinutes;
+  InstallChartShow(port);
 }

@@ -1,13 +1,13 @@
 // chart-window-win32: the chart windows. One window procedure serves the whole family
-// (ChartWindowKinds): on creation it makes the row's font and charts (XrtCreateWindow at 7,
-// 7 with the client size less 14) and runs the loader its opener registered; on a size
+// (ChartWindowKinds): on creation it makes the row's font and chart panes (CreateChartPane
+// at 7, 7 with the client size less 14) and runs the loader its opener registered; on a size
 // change it moves the charts; on destruction it frees what the row says and forgets the
 // window, so that the next "Plot Data" makes a new one.
 #ifndef NORVEL_CHART_WINDOW_WIN32_H
 #define NORVEL_CHART_WINDOW_WIN32_H
 #include <windows.h>
 
-#include "chart-kit-win32.h"
+#include "chart-pane-win32.h"
 #include "chart-window.h"
 
 /* The six classes, registered by start-up in this order; each returns its class atom. */
@@ -18,9 +18,10 @@ ATOM RegisterAirflowGraphClass(HINSTANCE instance);
 ATOM RegisterExposGraphClass(HINSTANCE instance);
 ATOM RegisterGraphClass(HINSTANCE instance);
 
-/* A loader fills the window's charts (charts[0..count-1]) from its own data; unload frees
- * that data (a second call frees nothing twice). Either may be null. */
-typedef void (*ChartLoadFn)(XrtHandle *charts, int count);
+/* A loader fills the window's charts (charts[0..count-1], as they are shown) from its own
+ * data, leaving a chart as it was when it cannot; unload frees that data (a second call
+ * frees nothing twice). Either may be null. */
+typedef void (*ChartLoadFn)(Chart *charts, int count);
 typedef void (*ChartUnloadFn)(void);
 void SetChartWindowLoader(const char *className, ChartLoadFn load, ChartUnloadFn unload);
 
@@ -32,11 +33,16 @@ void SetChartWindowLoader(const char *className, ChartLoadFn load, ChartUnloadFn
 HWND OpenChartWindow(const char *className, HWND owner, const char *title);
 /* The class' open window, or null. */
 HWND ChartWindowOf(const char *className);
-/* The window's index-th chart (null when none). */
-XrtHandle ChartOfWindow(HWND window, int index);
+/* The window's index-th chart pane (null when none). */
+HWND ChartPaneOfWindow(HWND window, int index);
 
-/* The generic window: keeps the description (when not null) and opens or reloads
- * "wndclsGraph" with it and GraphChartOptions. Returns 0. */
-int ShowGraphWindow(HWND owner, GraphDescription *desc);
+/* The chart port's windows: the charts given (none: the window keeps what it shows) shown
+ * in the class' window, opened or reloaded over owner with title (null: the row's). */
+void ShowChartsInWindow(const char *className, void *owner, const char *title, const Chart *charts, int count);
+int ChartWindowOpen(const char *className);
+
+/* Installs the chart port's Windows forms (start-up, once): dialog charts in the chart
+ * control, charts in the family's windows, the system's time zone bias. */
+void InstallChartShowPort(void);
 
 #endif

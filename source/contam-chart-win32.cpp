@@ -14,8 +14,8 @@ namespace {
 const char CtmGraphClass[] = "wndclsNorvelGraph";
 
 /* The chart window's loader: the choices read into the window's chart. */
-void loadChart(XrtHandle *charts, int count) {
-  if (count > 0 && charts[0]) LoadCtmChart(charts[0]);
+void loadChart(Chart *charts, int count) {
+  if (count > 0) LoadCtmChart(charts[0]);
 }
 
 /* Plot Data: the focus back to the dialog, the chart window opened or reloaded. */

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "UNITS.h"
-#include "chart-kit.h"
+#include "chart-show.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "export-dialog.h"
@@ -220,7 +220,7 @@ int LoadCtmChartValues(CtmChartData *out) {
   }
   const int S = OListCount(CtmChart.zones) + (CtmChart.ambient ? 1 : 0);
   CtmChartData d;
-  if (!XrtAllocPlotArray(d.X, (size_t)N) || !XrtAllocPlotArray(d.Y, (size_t)S * (size_t)N)) {
+  if (!ChartAllocArray(d.X, (size_t)N) || !ChartAllocArray(d.Y, (size_t)S * (size_t)N)) {
     ShowMessage(ERROR_SEV, "Not enough memory to show graph.", "");
     return 1;
   }
@@ -359,50 +359,42 @@ void CtmChartFreeLists(void) {
 
 /* ---- the chart ---- */
 
-int ShowCtmChart(XrtHandle chart, const CtmChartData &d) {
-  if (!chart || d.S < 1 || d.N < 1) return 1;
-  XrtDataSet *set = XrtDataCreate(1, d.S, d.N);
+int ShowCtmChart(Chart &chart, const CtmChartData &d) {
+  if (d.S < 1 || d.N < 1) return 1;
+  Chart c;
+  // The times carry the time zone offset, which the axis labels take off again.
+  const int64_t offset = ChartZoneOffset();
   std::vector<double> x;
-  try {
-    x.resize((size_t)d.N);
-  } catch (const std::bad_alloc &) {
-    XrtDataDestroy(set);
-    set = nullptr;
+  bool had = ChartAllocArray(x, (size_t)d.N);
+  for (int i = 0; had && i < d.N; i++) x[(size_t)i] = (double)(offset + (int64_t)d.X[(size_t)i]);
+  for (int k = 0; had && k < d.S; k++) {
+    c.series.emplace_back();
+    ChartSeries &s = c.series.back();
+    had = ChartCopyArray(s.x, x.data(), x.size()) && ChartCopyArray(s.y, &d.Y[(size_t)k * d.N], (size_t)d.N);
+    s.color = ChartSeriesColor((size_t)k);
+    if ((size_t)k < d.labels.size()) s.label = d.labels[(size_t)k];
   }
-  if (!set) {
+  if (!had) {
     ShowMessage(ERROR_SEV, "Not enough memory to show graph.", "");
     return 1;
   }
-  XrtSetValues(chart, {{20736, 1}, {2560, (double)XrtMakeTime(90, 0, 1, 0, 0, 0)}});
-  // The times carry the time zone offset, which the axis labels take off again. The kit
-  // copies the values, the texts and the lists: nothing here outlives the call.
-  const int64_t offset = XrtZoneOffset();
-  for (int i = 0; i < d.N; i++) x[(size_t)i] = XrtTimeToValue(chart, offset + (int64_t)d.X[(size_t)i]);
-  XrtDataSetXData(set, 0, x.data(), d.N, 0);
-  for (int k = 0; k < d.S; k++) XrtDataSetYData(set, k, &d.Y[(size_t)k * d.N], d.N, 0);
-  std::vector<const char *> labels, header;
-  for (const std::string &l : d.labels) labels.push_back(l.c_str());
-  labels.push_back(nullptr);
-  for (const std::string &h : d.header) header.push_back(h.c_str());
-  header.push_back(nullptr);
-  static const uint32_t grey = XrtColor(190, 190, 190);
-  XrtSetValues(chart, {{265, 1}, {3332, header.data()}, {768, set}, {17152, 3}, {20480, 1}, {3076, d.timeFormat},
-                       {3328, labels.data()}, {1809, d.tickSpacing}, {1801, d.tickSpacing}, {1798, d.tickSpacing},
-                       {3072, d.xTitle}, {1815, 0.0}, {3073, d.yTitle}, {20225, 2}, {3615, 1}, {1027, &grey},
-                       {1026, &grey}});
-  XrtDataDestroy(set);
-  // Every series one pixel wide.
-  XrtDataStyle **styles = nullptr;
-  XrtGetValues(chart, {{1280, &styles}});
-  if (XrtDataStyle **copy = XrtDupDataStyles(styles)) {
-    for (XrtDataStyle **p = copy; *p; p++) (*p)->width = 1;
-    XrtSetValues(chart, {{1280, copy}});
-    XrtFreeDataStyles(copy);
-  }
+  c.headerLines.assign(d.header, d.header + 3);
+  c.legendOutside = true;
+  c.grid = true;
+  c.gridColor = 0xBEBEBE;
+  c.x.annotation = CHART_ANNOTATE_TIME;
+  c.x.timeFormat = d.timeFormat;
+  c.x.timeOffset = ChartZoneOffset();
+  c.x.tickStep = d.tickSpacing;
+  c.x.title = d.xTitle;
+  c.y.title = d.yTitle;
+  c.y.fixedMin = true;
+  c.y.min = 0.0;
+  chart = std::move(c);
   return 0;
 }
 
-int LoadCtmChart(XrtHandle chart) {
+int LoadCtmChart(Chart &chart) {
   CtmChartData d;
   if (LoadCtmChartValues(&d)) return 1;
   return ShowCtmChart(chart, d);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "chart-items.h"
-#include "chart-kit.h"
+#include "chart-model.h"
 
 struct Level;
 struct Zone;
@@ -87,14 +87,14 @@ void CtmTickRule(int64_t span, double *spacing, const char **format);
  * the data (a reader ERROR), or the plot arrays cannot be had (ERROR "Not enough memory
  * to show graph."). */
 int LoadCtmChartValues(CtmChartData *out);
-/* Hands loaded data to a chart of the kit: one data set of S series over the shared times
- * (on a time axis from the kit's time base, with the time zone offset the axis takes off
- * again), the legend labels, header lines, titles, tick spacing and label format, a light
- * grey grid and every series one pixel wide. 0, or 1 when the data set cannot be had
- * (ERROR "Not enough memory to show graph."; the chart keeps what it showed). */
-int ShowCtmChart(XrtHandle chart, const CtmChartData &data);
+/* Makes loaded data the chart: S series over the shared times (on a time axis, with the
+ * time zone offset the axis takes off again), the legend labels, header lines, titles,
+ * tick spacing and label format, a light grey grid and every series one pixel wide. 0, or
+ * 1 when the data is empty or its copy cannot be had (ERROR "Not enough memory to show
+ * graph."); the chart is then as it was. */
+int ShowCtmChart(Chart &chart, const CtmChartData &data);
 /* LoadCtmChartValues, then ShowCtmChart: the chart window's loader. */
-int LoadCtmChart(XrtHandle chart);
+int LoadCtmChart(Chart &chart);
 
 /* The dialog's rules; d is the dialog (field-io's dlgItem). */
 void CtmDlgOpen(void *d, Zone *start);

@@ -5,7 +5,6 @@
 // procedures only forward their notices.
 #include "afe-dialogs.h"
 #include "afe-kinds.h"
-#include "chart-view-win32.h"
 #include "duct-elements.h"
 #include "duct-shape.h"
 #include "editor-dialogs.h"
@@ -137,8 +136,6 @@ int runFanPoints(void *parent, FanData *fan) {
   return (int)EditorDialogBox(DLG_FAN_POINTS, static_cast<HWND>(parent), PointDlgProc<FanPointsState, fanPointsDialog>, (LPARAM)&s);
 }
 
-void showChart(void *dialog, int controlId, const Chart &chart) { ShowChart(static_cast<HWND>(dialog), controlId, chart); }
-
 int runDuctChooser(void *parent, const FlowElement *preselect) {
   return (int)EditorDialogBox(DLG_DUCT_CHOOSER, static_cast<HWND>(parent), DuctElementModelsDlgProc, (LPARAM)preselect);
 }
@@ -162,7 +159,6 @@ int RunDuctElementSheet(void *parent, DuctSheet *sheet);
 
 void InstallDuctDialogs(void) {
   afeDialogPorts.fanPoints = runFanPoints;
-  afeDialogPorts.showChart = showChart;
   ductPorts.chooser = runDuctChooser;
   ductPorts.sheet = RunDuctElementSheet;
   LibraryItemDialogs[LIB_DUCT_ELEMENTS].NewItem = DuctNewItem;

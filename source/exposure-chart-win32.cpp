@@ -1,7 +1,7 @@
 // exposure-chart-win32: dialog 222 "Chart Control:  Transient Exposure Results" and its chart
 // window on Windows: the dialog procedure turns messages into exposure-chart's rules, "Plot
 // Data" opens or reloads the family's window "wndclsExposGraph", whose loader reads the
-// SIM file (LoadExposChartData) and hands the chart to the kit (SetExposChart). Command
+// SIM file (LoadExposChartData) and makes the window's chart of it (SetExposChart). Command
 // 4060 (Simulation menu, and the occupant popup's 4196) opens the dialog.
 #include <windows.h>
 #include <commctrl.h>
@@ -22,10 +22,10 @@ const char *const ExposClass = "wndclsExposGraph";
 const char *const ExposTitle = "Transient Exposure Results";
 
 /* The window's loader: the chart keeps what it showed when the load stops. */
-void loadChart(XrtHandle *charts, int count) {
-  if (count < 1 || !charts[0]) return;
+void loadChart(Chart *charts, int count) {
+  if (count < 1) return;
   CtmChartData d;
-  if (LoadExposChartData(&d) == 0) SetExposChart(charts[0], d, nullptr);
+  if (LoadExposChartData(&d) == 0) SetExposChart(charts[0], d);
 }
 
 void setSpin(HWND d) { SendDlgItemMessageA(d, IDC_EXP_SPIN, UDM_SETPOS32, 0, (LPARAM)ExposChart.occupant); }

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "UNITS.h"
-#include "chart-kit.h"
+#include "chart-show.h"
 #include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -230,7 +230,7 @@ int LoadExposChartData(CtmChartData *out) {
   CtmChartData d;
   // Sizes past the int counts of the chart data or the address space are memory not had.
   const bool fits = N <= (uint64_t)INT32_MAX && series <= (uint64_t)SIZE_MAX / N;
-  if (!fits || !XrtAllocPlotArray(d.X, (size_t)N) || !XrtAllocPlotArray(d.Y, (size_t)(series * N))) {
+  if (!fits || !ChartAllocArray(d.X, (size_t)N) || !ChartAllocArray(d.Y, (size_t)(series * N))) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 1;
   }
@@ -272,46 +272,37 @@ int LoadExposChartData(CtmChartData *out) {
   return 0;
 }
 
-/* ---- the chart kit ---------------------------------------------------------------------- */
+/* ---- the chart ------------------------------------------------------------------------- */
 
-int SetExposChart(XrtHandle chart, const CtmChartData &d, const void *font) {
-  if (!chart || d.S < 1 || d.N < 1) return 0;
-  XrtSetValues(chart, {{20736, 1}, {2560, (double)XrtMakeTime(90, 0, 1, 0, 0, 0)}});
-  XrtDataSet *set = XrtDataCreate(1, d.S, d.N);
+int SetExposChart(Chart &chart, const CtmChartData &d) {
+  if (d.S < 1 || d.N < 1) return 0;
+  Chart c;
+  // Times go to the chart with the time zone offset, which its labels take off again.
+  const double offset = ChartZoneOffset();
   std::vector<double> x;
-  bool ok = set != nullptr;
-  try {
-    x.resize((size_t)d.N);
-  } catch (const std::bad_alloc &) {
-    ok = false;
+  bool had = ChartAllocArray(x, (size_t)d.N);
+  for (int i = 0; had && i < d.N; i++) x[(size_t)i] = (double)(int64_t)(offset + d.X[(size_t)i]);
+  for (int k = 0; had && k < d.S; k++) {
+    c.series.emplace_back();
+    ChartSeries &s = c.series.back();
+    had = ChartCopyArray(s.x, x.data(), x.size()) && ChartCopyArray(s.y, &d.Y[(size_t)k * d.N], (size_t)d.N);
+    s.color = ChartSeriesColor((size_t)k);
+    if ((size_t)k < d.labels.size()) s.label = d.labels[(size_t)k];
   }
-  if (!ok) {
-    XrtDataDestroy(set);
+  if (!had) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 0;
   }
-  // Times go to the kit with the time zone offset, which its labels take off again.
-  const double offset = XrtZoneOffset();
-  for (int i = 0; i < d.N; i++) x[(size_t)i] = XrtTimeToValue(chart, (int64_t)(offset + d.X[(size_t)i]));
-  XrtDataSetXData(set, 0, x.data(), d.N, 0);
-  for (int k = 0; k < d.S; k++) XrtDataSetYData(set, k, &d.Y[(size_t)k * d.N], d.N, 0);
-  std::vector<const char *> labels;
-  for (const std::string &l : d.labels) labels.push_back(l.c_str());
-  labels.push_back(nullptr);
-  const char *header[] = {d.header[0].c_str(), d.header[1].c_str(), d.header[2].c_str(), nullptr};
-  static const uint32_t grey = XrtColor(190, 190, 190);
-  XrtSetValues(chart, {{20736, 1}, {768, set}, {3328, labels.data()}, {3073, d.yTitle}, {265, 1}, {3332, header}});
-  // The window gave its charts its font when it made them; a caller may give another.
-  if (font) XrtSetValues(chart, {{2049, font}, {2048, font}, {2051, font}});
-  XrtSetValues(chart, {{17152, 3}, {20480, 1}, {3076, d.timeFormat},
-                       {1809, d.tickSpacing}, {1801, d.tickSpacing}, {1798, d.tickSpacing}, {3072, d.xTitle},
-                       {19201, 2}, {20225, 2}, {3615, 1}, {1027, &grey}, {1026, &grey}});
-  XrtDataDestroy(set);
-  XrtDataStyle **styles = nullptr;
-  XrtGetValues(chart, {{1280, &styles}});
-  XrtDataStyle **copy = XrtDupDataStyles(styles);
-  for (size_t k = 0; copy && copy[k]; k++) copy[k]->width = 1;
-  if (copy) XrtSetValues(chart, {{1280, copy}});
-  XrtFreeDataStyles(copy);
+  c.headerLines.assign(d.header, d.header + 3);
+  c.legendOutside = true;
+  c.grid = true;
+  c.gridColor = 0xBEBEBE;
+  c.y.title = d.yTitle;
+  c.x.title = d.xTitle;
+  c.x.annotation = CHART_ANNOTATE_TIME;
+  c.x.timeFormat = d.timeFormat;
+  c.x.timeOffset = ChartZoneOffset();
+  c.x.tickStep = d.tickSpacing;
+  chart = std::move(c);
   return 1;
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chart-items.h"
-#include "chart-kit.h"
+#include "chart-model.h"
 #include "contam-chart.h"
 
 struct Exposure;
@@ -68,15 +68,14 @@ void ExposChartDone(void);
 /* Reads the SIM file for the dialog's choices into out (the result charts' one form of
  * chart data, contam-chart's): 0 when out holds a new chart; 1 when the load stopped
  * (nothing to plot, "Not enough memory to show graph." (plot arrays refused through
- * XrtFailPlotAllocation in tests), an ERROR reported while reading), out then as it was.
+ * ChartFailAllocation in tests), an ERROR reported while reading), out then as it was.
  * The shown result day is current again afterwards. */
 int LoadExposChartData(CtmChartData *out);
 
-/* Hands a loaded chart to a chart of the kit: the time base and the times shifted by the
- * time zone offset (which the labels take off again), one data set of the S series over
- * the shared X values, legend, header, titles, time ticks, grid and line widths; font is
- * the window's (any pointer; null keeps the chart's). 1, or 0 after the ERROR "Not enough memory to show graph."
- * (the chart keeps what it showed). */
-int SetExposChart(XrtHandle chart, const CtmChartData &d, const void *font);
+/* Makes a loaded chart the chart: the times shifted by the time zone offset (which the
+ * labels take off again), the S series over the shared X values, legend, header, titles,
+ * time ticks, grid and line widths. 1, or 0 for empty data or after the ERROR "Not enough
+ * memory to show graph." (the chart as it was). */
+int SetExposChart(Chart &chart, const CtmChartData &d);
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "UNITS.h"
 #include "Utils.h"
+#include "chart-show.h"
 #include "afe-dialogs.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -180,7 +181,7 @@ void drawChart(void *dialog, FanPointsState *s) {
   Chart c = FanChart(s->fan, &flagged);
   if (c.series.empty()) return;   // fewer than 4 points or no fit: the chart keeps its picture
   if (flagged) ShowMessage(ERROR_SEV, CONTRAFLEXURE, "");
-  if (afeDialogPorts.showChart) afeDialogPorts.showChart(dialog, IDC_FP_CHART, c);
+  chartShow.inDialog(dialog, IDC_FP_CHART, c);
 }
 
 void afterChange(void *dialog, FanPointsState *s, int index) {

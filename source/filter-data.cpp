@@ -10,6 +10,7 @@
 
 #include "UNITS.h"
 #include "Utils.h"
+#include "chart-show.h"
 #include "curve-fit.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -282,11 +283,11 @@ Chart BuildGf0Chart(const FilterDataWork &w, int curve) {
 }
 
 void DrawPf0Chart(void *dialog, const FilterDataWork &w) {
-  if (ShowDialogChart) ShowDialogChart(dialog, IDC_FLT_CHART, BuildPf0Chart(w));
+  chartShow.inDialog(dialog, IDC_FLT_CHART, BuildPf0Chart(w));
 }
 
 void DrawGf0Chart(void *dialog, const FilterDataWork &w, int curve) {
-  if (ShowDialogChart) ShowDialogChart(dialog, IDC_FLT_CHART, BuildGf0Chart(w, curve));
+  chartShow.inDialog(dialog, IDC_FLT_CHART, BuildGf0Chart(w, curve));
 }
 
 /* ---- shared pieces of the dialogs ---- */

@@ -23,7 +23,7 @@ const char *const GRAPH_CLASS = "wndclsAirflowGraph";
 
 /* The chart window's loader: the chosen items' records onto its chart; a load that fails
  * (its ERROR reported) leaves the chart as it was. */
-void loadChart(XrtHandle *charts, int count) {
+void loadChart(Chart *charts, int count) {
   AirflowChartData data;
   if (count > 0 && LoadAirflowChartData(state, &data) == 0) ApplyAirflowChart(charts[0], data);
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "UNITS.h"
+#include "chart-show.h"
 #include "contam-chart.h"
 #include "display-state.h"
 #include "editor-services.h"
@@ -210,7 +211,7 @@ const void *AirflowItemAt(int kind, int n) {
 
 bool PlotValues::allocate(size_t count) {
   std::vector<double>().swap(v);  // the earlier array goes first
-  return XrtAllocPlotArray(v, count);
+  return ChartAllocArray(v, count);
 }
 
 /* ---- the collected items --------------------------------------------------------------- */
@@ -542,72 +543,55 @@ int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out) {
 
 namespace {
 
-/* A kit data set of one X array and count series; null when it cannot be had. */
-XrtDataSet *dataSet(const std::vector<double> &x, const AirflowSeriesSet &set, int N) {
-  XrtDataSet *d = XrtDataCreate(1, set.count, N);
-  if (!d) return nullptr;
-  bool ok = XrtDataSetXData(d, 0, x.data(), N, 0) == 1;
-  for (int k = 0; ok && k < set.count; k++) ok = XrtDataSetYData(d, k, set.y.data() + (size_t)k * N, N, 0) == 1;
-  if (!ok) XrtDataDestroy(d);
-  return ok ? d : nullptr;
-}
-
-std::vector<const char *> textList(const std::vector<std::string> &texts) {
-  std::vector<const char *> v;
-  for (const std::string &t : texts) v.push_back(t.c_str());
-  v.push_back(nullptr);
-  return v;
-}
-
-/* Every style of an axis' series gets width 1, and pattern when it is not 0. */
-void setStyles(XrtHandle chart, int id, int pattern) {
-  XrtDataStyle **styles = nullptr;
-  XrtGetValues(chart, {{id, XrtOut(&styles)}});
-  XrtDataStyle **copy = XrtDupDataStyles(styles);
-  if (!copy) return;
-  for (XrtDataStyle **s = copy; *s; s++) {
-    (*s)->width = 1;
-    if (pattern) (*s)->pattern = pattern;
+/* The series of a set on axis, coloured from first on, every one pixel wide, dashed when
+ * asked; false when their arrays cannot be had. */
+bool addSeries(Chart &c, const std::vector<double> &x, const AirflowSeriesSet &set, int N, int axis, size_t first,
+               bool dashed) {
+  for (int k = 0; k < set.count; k++) {
+    c.series.emplace_back();
+    ChartSeries &s = c.series.back();
+    if (!ChartCopyArray(s.x, x.data(), x.size()) || !ChartCopyArray(s.y, set.y.data() + (size_t)k * N, (size_t)N))
+      return false;
+    s.color = ChartSeriesColor(first + (size_t)k);
+    if (dashed) s.line = CHART_DASHED;
+    s.axis = axis;
+    if ((size_t)k < set.labels.size()) s.label = set.labels[(size_t)k];
   }
-  XrtSetValues(chart, {{id, copy}});
-  XrtFreeDataStyles(copy);
+  return true;
 }
 
 }  // namespace
 
-int ApplyAirflowChart(XrtHandle chart, const AirflowChartData &data) {
-  if (!chart || data.N < 1) return 0;
-  XrtSetValues(chart, {{2560, (double)XrtMakeTime(90, 0, 1, 0, 0, 0)}});
-  std::vector<double> x = data.x.values();
-  const int64_t offset = XrtZoneOffset();
-  for (double &v : x) v = XrtTimeToValue(chart, (int64_t)v + offset);
+int ApplyAirflowChart(Chart &chart, const AirflowChartData &data) {
+  if (data.N < 1) return 0;
   const bool flows = data.flows.count > 0;
   const AirflowSeriesSet &first = flows ? data.flows : data.dp;
-  XrtDataSet *set = dataSet(x, first, data.N);
-  XrtDataSet *second = flows && data.secondAxis ? dataSet(x, data.dp, data.N) : nullptr;
-  if (!set || (flows && data.secondAxis && !second)) {
-    XrtDataDestroy(set);
-    XrtDataDestroy(second);
+  const bool second = flows && data.secondAxis;
+  Chart c;
+  std::vector<double> x;
+  bool had = ChartCopyArray(x, data.x.data(), data.x.size());
+  const int64_t offset = ChartZoneOffset();
+  for (double &v : x) v = (double)((int64_t)v + offset);
+  had = had && addSeries(c, x, first, data.N, 0, 0, false);
+  if (second) had = had && addSeries(c, x, data.dp, data.N, 1, (size_t)first.count, true);
+  if (!had) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Not enough memory to show graph.", "");
     return 0;
   }
-  std::vector<const char *> labels = textList(first.labels);
-  const std::vector<std::string> headerLines(data.header, data.header + 3);
-  std::vector<const char *> header = textList(headerLines);
-  static const uint32_t grey = XrtColor(190, 190, 190);
-  XrtSetValues(chart, {{20736, 1}, {768, set}, {3328, labels.data()}, {3073, first.title}, {265, 1},
-                       {3332, header.data()}, {17152, 3}, {20480, 1}, {3076, data.timeFormat},
-                       {1809, data.tickSpacing}, {1801, data.tickSpacing}, {1798, data.tickSpacing},
-                       {3072, "Time of Day [hour]"}, {19201, 2}, {20225, 2}, {3615, 1}, {1027, &grey}, {1026, &grey}});
-  std::vector<const char *> dpLabels = textList(data.dp.labels);
-  if (second)
-    XrtSetValues(chart, {{20737, 1}, {769, second}, {3074, data.dp.title}, {3329, dpLabels.data()}, {20226, 2}});
-  else
-    XrtSetValues(chart, {{20737, 0}});
-  // The kit keeps its own copies of the sets.
-  XrtDataDestroy(set);
-  XrtDataDestroy(second);
-  setStyles(chart, 1280, 0);
-  if (second) setStyles(chart, 1281, 5);
+  c.headerLines.assign(data.header, data.header + 3);
+  c.legendOutside = true;
+  c.grid = true;
+  c.gridColor = 0xBEBEBE;
+  c.y.title = first.title;
+  c.x.title = "Time of Day [hour]";
+  c.x.annotation = CHART_ANNOTATE_TIME;
+  c.x.timeFormat = data.timeFormat;
+  c.x.timeOffset = ChartZoneOffset();
+  c.x.tickStep = data.tickSpacing;
+  if (second) {
+    c.hasY2 = true;
+    c.y2.title = data.dp.title;
+  }
+  chart = std::move(c);
   return 1;
 }

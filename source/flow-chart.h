@@ -3,7 +3,7 @@
 // and terminals) with their labels and the texts the dialog shows of them, the dialog's
 // rules over field-io, and the loader that turns the chosen items' path records of the
 // SIM file into the chart's X values, flow and pressure-difference series, labels, titles
-// and time axis as plain data. The chart window and the chart kit calls are
+// and time axis as plain data, and the Chart made of it. The chart window is
 // flow-chart-win32's.
 #ifndef NORVEL_FLOW_CHART_H
 #define NORVEL_FLOW_CHART_H
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chart-items.h"
-#include "chart-kit.h"
+#include "chart-model.h"
 
 struct FlowPath;
 struct DuctSegment;
@@ -103,7 +103,7 @@ void AirflowDlgComment(void *dialog, AirflowChartState *s);
 /* 1 when "Plot Data" has something to plot. */
 int AirflowDlgWantsPlot(const AirflowChartState &s);
 
-/* Values in one of the kit's plot arrays (XrtAllocPlotArray, so that a failure is the
+/* Values in one of the plot arrays (ChartAllocArray, so that a failure is the
  * loader's ERROR instead of the end of the editor), freed with their owner. */
 class PlotValues {
  public:
@@ -147,11 +147,12 @@ struct AirflowChartData {
  * show graph.", or the reader's) with *out untouched. The shown result day and step are
  * current again when it returns. */
 int LoadAirflowChartData(const AirflowChartState &s, AirflowChartData *out);
-/* Hands loaded data to a chart of the kit: the time base and X values (with the kit's time
- * zone offset), the flow set on the first Y axis and the pressure set on the second (or
- * alone on the first), labels, titles, header, ticks, grid and the data styles (width 1;
- * the second axis' series dashed). 1 when set, 0 when a data set cannot be had. */
-int ApplyAirflowChart(XrtHandle chart, const AirflowChartData &data);
+/* Makes loaded data the chart: the X values (with the time zone offset), the flow set on
+ * the first Y axis and the pressure set on the second (or alone on the first), labels,
+ * titles, header, ticks, grid and the series' styles (width 1; the second axis' series
+ * dashed). 1 when set, 0 for empty data or when the copy cannot be had (the chart as it
+ * was). */
+int ApplyAirflowChart(Chart &chart, const AirflowChartData &data);
 
 /* Windows: command 4052 (Simulation > Plot Airflow Results) opens dialog 214. */
 void InstallAirflowChart(void);

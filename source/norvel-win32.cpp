@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "chart-view-win32.h"
+#include "chart-window-win32.h"
 #include "editor-commands.h"
 #include "editor-core-hooks.h"
 #include "item-rows.h"
@@ -224,6 +225,7 @@ static void registerClasses(HINSTANCE instance) {
   RegisterClassA(&wc);
   RegisterChartClasses(instance);
   RegisterChartControl(instance);
+  InstallChartShowPort();
 }
 
 int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {

@@ -265,8 +265,8 @@ int MakeParticleGraph(const ParticlePlot &p, PlotDescription *d, PlotOptions *o)
   for (const SampleTime &s : times) {
     PlotSeries g;
     g.name = std::string(dayToDate(s.day)) + " " + secToTime(s.time);
-    if (!AllocGraphArray(g.x, particles.size(), 0.0, "GrphPart") ||
-        !AllocGraphArray(g.y, particles.size(), CHART_HOLE, "GrphPart")) {
+    if (!ChartAllocArray(g.x, particles.size(), 0.0, "GrphPart") ||
+        !ChartAllocArray(g.y, particles.size(), CHART_HOLE, "GrphPart")) {
       *d = PlotDescription{};
       return 1;
     }

@@ -2,7 +2,7 @@
 // dialog 104 "Chart Control: Transient Particle Distribution" as rules over plain controls
 // (the particles to plot, the zone, the times, the scales, the unit) and its loader, which
 // reads one zone's particle concentrations at a series of times from the open SIM file
-// into a chart description for the generic chart window (result-graph): one line per time
+// into a chart description for the generic chart window (plot-chart): one line per time
 // over the particles' diameters. The dialog procedure (particle-chart-win32) only moves
 // window messages here.
 #ifndef NORVEL_PARTICLE_CHART_H
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "result-graph.h"
+#include "plot-chart.h"
 
 struct Level;
 struct Zone;

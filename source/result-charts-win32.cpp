@@ -1,31 +1,21 @@
-// result-charts-win32: the temperature and particle charts and the schedule charts on
-// Windows: commands 40005 (Simulation > Plot Temperature Results, and the zone popup's Plot
+// result-charts-win32: the temperature and particle charts on Windows: commands 40005 (Simulation > Plot Temperature Results, and the zone popup's Plot
 // Temperatures) and 40000 (Plot Particles Results, and Plot Particles), the procedures of
-// dialogs 328 and 104, and the schedule chart windows. The rules and the data are
-// temp-chart's, particle-chart's and schedule-charts'; this file only turns messages into
-// calls and hands the charts to the chart windows.
+// dialogs 328 and 104. The rules and the data are temp-chart's and particle-chart's; this
+// file only turns messages into calls (the charts reach their window through the chart
+// port).
 #include <windows.h>
 
-#include "chart-window-win32.h"
 #include "contam-chart.h"
 #include "error-trap.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
 #include "particle-chart.h"
-#include "result-graph.h"
-#include "schedule-charts.h"
 #include "show-message.h"
 #include "temp-chart.h"
 
 namespace {
 
 enum { COMMENT_CHARS = 126 };
-
-int showGraph(void *owner, const PlotDescription &d, const PlotOptions &o) {
-  KitGraph g(d, o);
-  ShowGraphWindow((HWND)owner, g.description());
-  return 0;
-}
 
 /* ---- dialog 328 ---- */
 
@@ -130,32 +120,9 @@ int cmdParticleChart(void *window, int, int) {
   return openChartDialog((HWND)window, DLG_PARTICLE_CHART, ParticleChartDlgProc);
 }
 
-/* ---- schedule charts ---- */
-
-const char DAY_CLASS[] = "wndclsDSched", WEEK_CLASS[] = "wndclsWSched";
-
-void loadDay(XrtHandle *charts, int count) {
-  if (count > 0) SetScheduleChart(charts[0], ScheduleCharts.dayChart);
-}
-
-void loadWeek(XrtHandle *charts, int count) {
-  for (int i = 0; i < count && i < 2; i++) SetScheduleChart(charts[i], ScheduleCharts.weekCharts[i]);
-}
-
-void showSchedule(int week, void *owner, const char *title) {
-  const char *cls = week ? WEEK_CLASS : DAY_CLASS;
-  SetChartWindowLoader(cls, week ? loadWeek : loadDay, nullptr);
-  OpenChartWindow(cls, (HWND)owner, title);
-}
-
-int weekOpen(void) { return ChartWindowOf(WEEK_CLASS) != nullptr; }
-
 }  // namespace
 
 void InstallResultCharts(void) {
-  ShowGraphHook = showGraph;
-  scheduleChartWindows.show = showSchedule;
-  scheduleChartWindows.weekOpen = weekOpen;
   SetCommandService(40005, cmdTempChart);
   SetCommandService(40000, cmdParticleChart);
 }

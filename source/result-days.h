@@ -1,6 +1,6 @@
 // result-days: what every result chart's loader does around the SIM file's days: the plot
 // days in order (over the year end) and the shown result step made current again after a
-// load has positioned other days. (Their plot arrays are the chart kit's XrtAllocPlotArray.)
+// load has positioned other days. (Their plot arrays are ChartAllocArray's.)
 #ifndef NORVEL_RESULT_DAYS_H
 #define NORVEL_RESULT_DAYS_H
 

@@ -7,10 +7,11 @@
 
 #include "UNITS.h"
 #include "chart-model.h"
-#include "result-graph.h"
+#include "chart-show.h"
 
 ScheduleChartsT ScheduleCharts;
-ScheduleChartWindows scheduleChartWindows;
+
+const char *const DAY_SCHEDULE_WINDOW = "wndclsDSched", *const WEEK_SCHEDULE_WINDOW = "wndclsWSched";
 
 namespace {
 
@@ -43,7 +44,7 @@ void setYAxis(ScheduleChart &c, int kind, int unit, double lo, double hi, bool a
 /* Both arrays of n values; false (after the ERROR) when they cannot be had. */
 bool allocate(std::vector<double> &x, std::vector<double> &y, size_t n, const char *source) {
   x.clear(), y.clear();
-  if (!AllocGraphArray(x, n, 0.0, source) || !AllocGraphArray(y, n, 0.0, source)) return false;
+  if (!ChartAllocArray(x, n, 0.0, source) || !ChartAllocArray(y, n, 0.0, source)) return false;
   x.clear(), y.clear();  // filled by appending into the reserved room
   return true;
 }
@@ -133,7 +134,9 @@ int ShowDaySchedGraph(void *owner, DaySchedule *schedule) {
   ScheduleCharts.day = schedule;
   if (LoadDSchedChartData()) return 0;
   std::string title = std::string("Day Schedule: ") + schedule->head.name;
-  if (scheduleChartWindows.show) scheduleChartWindows.show(0, owner, title.c_str());
+  Chart chart;
+  SetScheduleChart(chart, ScheduleCharts.dayChart);
+  chartShow.inWindow(DAY_SCHEDULE_WINDOW, owner, title.c_str(), &chart, 1);
   return 0;
 }
 
@@ -142,33 +145,35 @@ int ShowWeekSchedGraph(void *owner, WeekSchedule *schedule) {
   ScheduleCharts.week = schedule;
   if (LoadWSchedChartData()) return 0;
   std::string title = std::string("Week Schedule: ") + schedule->head.name;
-  if (scheduleChartWindows.show) scheduleChartWindows.show(1, owner, title.c_str());
+  Chart charts[2];
+  for (int half = 0; half < 2; half++) SetScheduleChart(charts[half], ScheduleCharts.weekCharts[half]);
+  chartShow.inWindow(WEEK_SCHEDULE_WINDOW, owner, title.c_str(), charts, 2);
   return 0;
 }
 
-int WeekSchedGraphOpen(void) { return scheduleChartWindows.weekOpen ? scheduleChartWindows.weekOpen() : 0; }
+int WeekSchedGraphOpen(void) { return chartShow.windowOpen(WEEK_SCHEDULE_WINDOW); }
 
-void SetScheduleChart(XrtHandle chart, const ScheduleChart &c) {
-  if (!chart) return;
-  // The two preset styles, the first (red) drawn: pattern, fill, colour, point, width,
-  // point colour, point size.
-  static XrtDataStyle red = {XRT_LPAT_SOLID, 2, (int32_t)XrtColor(255, 0, 0), XRT_POINT_NONE, 1, (int32_t)XrtColor(255, 0, 0), 7};
-  static XrtDataStyle blue = {XRT_LPAT_SOLID, 2, (int32_t)XrtColor(0, 0, 255), XRT_POINT_NONE, 1, (int32_t)XrtColor(0, 0, 255), 7};
-  static XrtDataStyle *styles[] = {&red, &blue, nullptr};
-  std::vector<XrtValueLabel> labels;
-  for (const auto &l : c.xLabels) labels.push_back(XrtValueLabel{l.first, l.second.c_str()});
-  labels.push_back(XrtValueLabel{0.0, nullptr});
-  const int n = (int)std::min(c.x.size(), c.y.size());
-  XrtSetValues(chart, {{20736, 1}});
-  XrtDataSet *set = XrtDataCreate(2, 1, n);
-  if (set) {
-    XrtDataSetXData(set, 0, c.x.data(), n, 0);
-    XrtDataSetYData(set, 0, c.y.data(), n, 0);
-  }
-  XrtSetValues(chart, {{265, 1}, {17664, 4}, {1544, 1}, {768, set}, {1280, styles}, {3072, c.xTitle},
-                       {1811, c.xMax}, {1814, c.xMin}, {17152, 2}, {3840, labels.data()}, {1809, c.xStep},
-                       {1801, c.xStep}, {17153, 0}, {18945, 1}});
-  XrtSetValues(chart, {{1812, c.yMax}, {1815, c.yMin}, {1810, c.yStep}, {1799, c.yStep}, {3073, c.yTitle}});
-  if (!c.yTitle.empty()) XrtSetValues(chart, {{20225, 2}});
-  XrtDataDestroy(set);  // the chart keeps its copy
+void SetScheduleChart(Chart &chart, const ScheduleChart &c) {
+  Chart ch;
+  ch.grid = false;
+  ch.legendOutside = true;
+  // One red series, one pixel wide (its points, not drawn, 7 pixels).
+  ChartSeries s;
+  const size_t n = std::min(c.x.size(), c.y.size());
+  s.x.assign(c.x.begin(), c.x.begin() + (ptrdiff_t)n);
+  s.y.assign(c.y.begin(), c.y.begin() + (ptrdiff_t)n);
+  s.color = 0xFF0000;
+  s.markerSize = 7;
+  ch.series.push_back(std::move(s));
+  ch.x.title = c.xTitle;
+  ch.x.fixedMax = ch.x.fixedMin = true;
+  ch.x.max = c.xMax, ch.x.min = c.xMin;
+  ch.x.annotation = CHART_ANNOTATE_LABELS;
+  ch.x.valueLabels = c.xLabels;
+  ch.x.tickStep = c.xStep;
+  ch.y.fixedMax = ch.y.fixedMin = true;
+  ch.y.max = c.yMax, ch.y.min = c.yMin;
+  ch.y.tickStep = c.yStep;
+  ch.y.title = c.yTitle;
+  chart = std::move(ch);
 }

@@ -1,15 +1,15 @@
 // schedule-charts: the day and week schedule charts that the schedule dialogs open: the
 // chart points of a day schedule (steps or straight lines), the day chart over 24 hours,
 // the two week charts of day types 1-6 and 7-12 on one shared Y scale, their axes and
-// labels, as plain data. The window family shows them through the hook the window layer
-// installs; without it the charts are only computed (tests read them here).
+// labels, as plain data, and each as a Chart. The chart port shows them in the window
+// family; without it the charts are only computed (tests read them here).
 #ifndef NORVEL_SCHEDULE_CHARTS_H
 #define NORVEL_SCHEDULE_CHARTS_H
 
 #include <string>
 #include <vector>
 
-#include "chart-kit.h"
+#include "chart-model.h"
 #include "prj-types.h"
 
 /* One schedule chart: one series, its X value labels and its axes. */
@@ -32,13 +32,8 @@ struct ScheduleChartsT {
 };
 extern ScheduleChartsT ScheduleCharts;
 
-/* The window side: show (create or retitle and bring up) the day (week 0) or week (1)
- * window over owner with title and the charts; answer whether the week window is open. */
-struct ScheduleChartWindows {
-  void (*show)(int week, void *owner, const char *title);
-  int (*weekOpen)(void);
-};
-extern ScheduleChartWindows scheduleChartWindows;
+/* The chart windows of the day and week schedules. */
+extern const char *const DAY_SCHEDULE_WINDOW, *const WEEK_SCHEDULE_WINDOW;
 
 /* Opens or refreshes the chart of the schedule, owned by owner; 0 always (a null record
  * does nothing). */
@@ -54,9 +49,9 @@ int DaySchedChartPoints(const DaySchedule *s);
  * unit outside its kind shows SI). */
 void AppendDaySchedPoints(const DaySchedule *s, int kind, int unit, double shift, std::vector<double> &x,
                           std::vector<double> &y);
-/* Sets a chart of the kit up with a schedule chart: its one series (red), the X range,
- * value labels and ticks, the Y range and steps and the Y title. */
-void SetScheduleChart(XrtHandle chart, const ScheduleChart &c);
+/* Makes chart the Chart of a schedule chart: its one series (red), the X range, value
+ * labels and ticks, the Y range and steps and the Y title. */
+void SetScheduleChart(Chart &chart, const ScheduleChart &c);
 /* The charts of the current schedules; 0, or 1 when the arrays could not be had (the
  * ERROR "Not enough memory to show graph."; the charts keep their earlier data). */
 int LoadDSchedChartData(void);

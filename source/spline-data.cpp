@@ -7,6 +7,7 @@
 
 #include "UNITS.h"
 #include "Utils.h"
+#include "chart-show.h"
 #include "afe-dialogs.h"
 #include "curve-fit.h"
 #include "editor-services.h"
@@ -146,7 +147,7 @@ void drawChart(void *dialog, SplineDialogState *s) {
   int flagged;
   Chart c = SplineChart(SplineOf(s), s->kind, &flagged);
   if (pointCount(SplineOf(s)) < 4) return;   // the chart keeps its picture
-  if (afeDialogPorts.showChart) afeDialogPorts.showChart(dialog, IDC_SP_CHART, c);
+  chartShow.inDialog(dialog, IDC_SP_CHART, c);
 }
 
 void listLines(void *dialog, SplineDialogState *s, const char *format) {

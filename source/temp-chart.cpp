@@ -236,7 +236,7 @@ int MakeTemperatureGraph(PlotDescription *d, PlotOptions *o) {
     s.name = (k < keys.size() ? names[k] : std::string("Ambient")) + unitSuffix();
     s.yKind = UNIT_TEMPERATURE;
     s.yUnit = S.unit;
-    if (!AllocGraphArray(s.x, (size_t)n, 0.0, "GrphTemps") || !AllocGraphArray(s.y, (size_t)n, CHART_HOLE, "GrphTemps")) {
+    if (!ChartAllocArray(s.x, (size_t)n, 0.0, "GrphTemps") || !ChartAllocArray(s.y, (size_t)n, CHART_HOLE, "GrphTemps")) {
       *d = PlotDescription{};
       PositionResultDay(shown);
       return 1;

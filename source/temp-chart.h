@@ -2,14 +2,14 @@
 // Results" as rules over plain controls (the zones to plot, the ambient flag, the unit, the
 // plotted days, the comment) and its loader, which reads the zones' and the ambient's
 // temperatures of the plotted days from the open SIM file into a chart description for the
-// generic chart window (result-graph). The dialog procedure (temp-chart-win32) only moves
+// generic chart window (plot-chart). The dialog procedure (temp-chart-win32) only moves
 // window messages here.
 #ifndef NORVEL_TEMP_CHART_H
 #define NORVEL_TEMP_CHART_H
 
 #include <cstdint>
 #include "chart-items.h"
-#include "result-graph.h"
+#include "plot-chart.h"
 
 struct Level;
 struct Zone;

@@ -1,13 +1,10 @@
 // wind-profile-win32: dialog 203 on Windows.
 #include "wind-profile-win32.h"
 
-#include "chart-view-win32.h"
 #include "editor-shell-win32.h"
 #include "wind-profile.h"
 
 namespace {
-
-void showChart(void *d, const Chart &chart) { ShowChart(static_cast<HWND>(d), IDC_WPF_CHART, chart); }
 
 bool rowEdit(int id) {
   for (int r = 0; r < WPF_ROWS; r++)
@@ -27,7 +24,6 @@ INT_PTR CALLBACK WindProfileDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       SendDlgItemMessageA(d, WpfAngleIds[r], EM_LIMITTEXT, 9, 0);
       SendDlgItemMessageA(d, WpfCoefIds[r], EM_LIMITTEXT, 9, 0);
     }
-    ShowWindProfileChart = showChart;
     WindProfileDlgOpen(d, reinterpret_cast<WindProfileEdit *>(lp));
     return TRUE;
   case WM_COMMAND: {
@@ -52,7 +48,6 @@ INT_PTR CALLBACK WindProfileDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
     return TRUE;
   }
   case WM_HELP: EditorHelpContext(d, HELP_TOPIC_WIND_PROFILE); return TRUE;
-  case WM_DESTROY: ShowWindProfileChart = nullptr; return FALSE;
   }
   return FALSE;
 }

@@ -11,6 +11,7 @@
 #include "CUTILS.h"
 #include "UNITS.h"
 #include "Utils.h"
+#include "chart-show.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "field-io.h"
@@ -74,12 +75,10 @@ void showRows(void *d, const WindProfile &w) {
 
 void redraw(void *d) {
   wpe->trig = DrawWindProfileChart(wpe->chart, wpe->copy, wpe->count, wpe->copy.type);
-  if (ShowWindProfileChart) ShowWindProfileChart(d, wpe->chart);
+  chartShow.inDialog(d, IDC_WPF_CHART, wpe->chart);
 }
 
 }  // namespace
-
-void (*ShowWindProfileChart)(void *dialog, const Chart &chart) = nullptr;
 
 double WindProfileCp(const WindProfile *w, double a) {
   const int n = std::min<int>(w->npts, WPF_MAXPTS);

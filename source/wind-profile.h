@@ -45,8 +45,6 @@ int DrawWindProfileChart(Chart &chart, const WindProfile &w, int count, int fit)
  * "Insufficient spacing between points"). */
 int CheckWindProfilePoints(void *d, WindProfileEdit *e);
 
-/* Shows the chart in control 1509 (the window side installs it; unset, no chart). */
-extern void (*ShowWindProfileChart)(void *dialog, const Chart &chart);
 
 void WindProfileDlgOpen(void *d, WindProfileEdit *e);
 /* An edit of the dialog lost the focus: a row's angle or coefficient, the description. */

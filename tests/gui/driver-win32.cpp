@@ -19,9 +19,11 @@
 
 #include "balance-import.h"
 #include "cell-paint.h"
-#include "chart-kit-win32.h"
+#include "chart-pane-win32.h"
+#include "chart-show.h"
 #include "chart-view-win32.h"
 #include "chart-window-win32.h"
+#include "plot-chart.h"
 #include "display-modes.h"
 #include "ctrl-node-dialogs.h"
 #include "editor-commands.h"
@@ -712,7 +714,7 @@ void later(std::function<void()> call) {
   SetTimer(nullptr, 0, 1, runPending);
 }
 
-/* ---- Chart windows: fixed data shown through the chart kit, a window photographed by
+/* ---- Chart windows: fixed charts shown in the family's windows, a window photographed by
  * its class, and every chart's layout and points dumped for tests/tools/chart-expected.py. */
 
 /* A visible top-level window of this thread of the class. */
@@ -738,33 +740,44 @@ HWND topWindowOfClass(const std::string &cls) {
 
 /* The fixed chart: 08:00 to 14:00 every 10 minutes of a day on a time axis; two series on
  * the first axis (the second with a hole at 11:00), one on the second axis. */
-void fixedChartLoad(XrtHandle *charts, int count) {
+void fixedChartLoad(Chart *charts, int count) {
   for (int c = 0; c < count; c++) {
     const int n = 37;
-    const double b = XrtZoneOffset();
-    double x[n], a[n], h[n], p[n];
+    const double b = ChartZoneOffset();
+    std::vector<double> x(n), a(n), h(n), p(n);
     for (int i = 0; i < n; i++) {
-      x[i] = XrtTimeToValue(charts[c], (int64_t)(28800 + b + i * 600));
+      x[i] = (double)(int64_t)(28800 + b + i * 600);
       a[i] = 400 + 50 * (i % 7);
       h[i] = i == 18 ? CHART_HOLE : 380 + 5 * i;
       p[i] = 10 * i;
     }
-    XrtDataSet *set = XrtDataCreate(1, 2, n), *second = XrtDataCreate(1, 1, n);
-    XrtDataSetXData(set, 0, x, n, 0);
-    XrtDataSetYData(set, 0, a, n, 0);
-    XrtDataSetYData(set, 1, h, n, 0);
-    XrtDataSetXData(second, 0, x, n, 0);
-    XrtDataSetYData(second, 0, p, n, 0);
-    static const char *const labels[] = {"   1: Level1\\Kitchen", "   2: Level1\\Living", nullptr};
-    static const char *const labels2[] = {"path 3 (dP)", nullptr};
-    static const char *const header[] = {"NORVEL Project: fixed.prj", "Date: Jan01", "fixed data", nullptr};
-    static const XrtLineStyle grid = {XRT_LPAT_SOLID, (int32_t)XrtColor(190, 190, 190), 1};
-    XrtSetValues(charts[c], {{265, 1}, {3332, header}, {768, set}, {769, second}, {20737, 1}, {17152, 3},
-                             {3076, "%H:%M"}, {3328, labels}, {3329, labels2}, {1809, 3600.0}, {3072, "Time of Day"},
-                             {1815, 0.0}, {3073, "CO2 concentration [ppm]"}, {3074, "dP [Pa]"}, {1027, &grid},
-                             {1026, &grid}});
-    XrtDataDestroy(set);
-    XrtDataDestroy(second);
+    Chart ch;
+    ch.legendOutside = true;
+    ch.headerLines = {"NORVEL Project: fixed.prj", "Date: Jan01", "fixed data"};
+    const char *const labels[] = {"   1: Level1\\Kitchen", "   2: Level1\\Living", "path 3 (dP)"};
+    const std::vector<double> *ys[] = {&a, &h, &p};
+    for (int k = 0; k < 3; k++) {
+      ChartSeries s;
+      s.x = x;
+      s.y = *ys[k];
+      s.color = ChartSeriesColor((size_t)k);
+      s.label = labels[k];
+      s.axis = k == 2 ? 1 : 0;
+      ch.series.push_back(s);
+    }
+    ch.hasY2 = true;
+    ch.x.annotation = CHART_ANNOTATE_TIME;
+    ch.x.timeFormat = "%H:%M";
+    ch.x.timeOffset = ChartZoneOffset();
+    ch.x.tickStep = 3600.0;
+    ch.x.title = "Time of Day";
+    ch.y.fixedMin = true;
+    ch.y.min = 0.0;
+    ch.y.title = "CO2 concentration [ppm]";
+    ch.y2.title = "dP [Pa]";
+    ch.grid = true;
+    ch.gridColor = 0xBEBEBE;
+    charts[c] = ch;
   }
 }
 
@@ -773,41 +786,37 @@ void fixedChartUnload() { fixedUnloads++; }
 
 /* The generic window's fixed description: three series over diameters on a log Y axis (the
  * third with a 0, a hole there). */
-GraphSeries graphSeries[3];
-double graphX[5] = {1, 2, 3, 4, 5}, graphY[3][5] = {{1, 10, 100, 1000, 10000}, {5, 50, 5, 50, 5}, {2, 20, 0, 200, 2000}};
-GraphDescription graphDesc;
 void showFixedGraph() {
+  static const double graphY[3][5] = {{1, 10, 100, 1000, 10000}, {5, 50, 5, 50, 5}, {2, 20, 0, 200, 2000}};
+  PlotDescription d;
   for (int k = 0; k < 3; k++) {
-    GraphSeries &s = graphSeries[k];
-    s = GraphSeries{};
-    s.next = k < 2 ? &graphSeries[k + 1] : nullptr;
-    s.xData = graphX;
-    s.yData = graphY[k];
-    s.points = 5;
-    snprintf(s.name, sizeof s.name, "Species %d", k + 1);
+    PlotSeries s;
+    s.x = {1, 2, 3, 4, 5};
+    s.y.assign(graphY[k], graphY[k] + 5);
+    s.yKind = 0;
+    s.name = "Species " + std::to_string(k + 1);
+    d.series.push_back(s);
   }
-  graphDesc = GraphDescription{};
-  graphDesc.first = graphSeries;
-  graphDesc.points = 5;
-  graphDesc.seriesCount = 3;
-  snprintf(graphDesc.title, sizeof graphDesc.title, "Particle Distribution");
-  snprintf(graphDesc.comment, sizeof graphDesc.comment, "fixed data");
-  snprintf(graphDesc.xTitle, sizeof graphDesc.xTitle, "Diameter");
-  snprintf(graphDesc.yTitle, sizeof graphDesc.yTitle, "Concentration");
-  SetChartPadRange(0);
-  SetChartLogY(1);
-  SetChartLogX(0);
-  SetChartDayRange(1, 1);
-  ShowGraphWindow(nullptr, &graphDesc);
+  d.xKind = 0;
+  d.points = 5;
+  d.title = "Particle Distribution";
+  d.comment = "fixed data";
+  d.xTitle = "Diameter";
+  d.yTitle = "Concentration";
+  PlotOptions o;
+  o.pad = 0;
+  o.logY = 1;
+  o.logX = 0;
+  o.firstDay = o.lastDay = 1;
+  ShowResultGraph(nullptr, d, o);
 }
 
 /* chart-dump: the top-level window holding each chart (its rectangle clipped to the screen,
  * as a screenshot of it holds), then the chart with its plot in that screenshot's pixels. */
 void dumpCharts(FILE *f) {
-  XrtForEachChart(
-      [](XrtHandle chart, void *context) {
+  ForEachChartPane(
+      [](HWND w, const char *name, int width, int height, void *context) {
         FILE *out = static_cast<FILE *>(context);
-        HWND w = XrtGetWindow(chart);
         if (!w || !IsWindowVisible(w)) return;
         HWND top = GetAncestor(w, GA_ROOT);
         RECT r;
@@ -826,7 +835,7 @@ void dumpCharts(FILE *f) {
         MapWindowPoints(nullptr, GetParent(w), (POINT *)&cr, 2);
         fprintf(out, "client %ld %ld %ld %ld of %ld %ld\n", cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top,
                 pc.right, pc.bottom);
-        XrtDumpChart(chart, out, o.x - r.left, o.y - r.top);
+        if (const Chart *chart = ChartOfPane(w)) ChartDump(*chart, name, width, height, out, o.x - r.left, o.y - r.top);
       },
       f);
 }
@@ -845,7 +854,7 @@ bool chartStep(const std::vector<std::string> &w, bool *done) {
     return true;
   }
   if (v == "chart-alloc-fail") {  // chart-alloc-fail N: the N-th plot array from now cannot be had
-    XrtFailPlotAllocation(num(w[1]));
+    ChartFailAllocation(num(w[1]));
     return true;
   }
   if (v == "expect-chart-window") {  // expect-chart-window CLASS: a visible top-level window of the class
@@ -875,7 +884,7 @@ bool chartStep(const std::vector<std::string> &w, bool *done) {
     if (!t) fail("no window of class %s", w[2].c_str());
     SetForegroundWindow(t);
     for (HWND c = GetWindow(t, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-      if (XrtHandle chart = XrtChartOfWindow(c)) XrtRedraw(chart);
+      RedrawChartPane(c);
     screenshot(t, w[1]);
     return true;
   }

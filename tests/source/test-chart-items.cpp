@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart-items.h"
+#include "chart-show-fake.h"
 #include "plain-dialog.h"
 #include "test-support.h"
 
@@ -104,11 +105,13 @@ TEST_F(Lists, NodeKinds) {
 /* A node that cannot be had: ERROR "Memory allocation error.", the list unchanged. */
 TEST_F(Lists, FailedAllocationLeavesTheList) {
   insert({3, 9});
-  OListAllocate = [](size_t) -> void * { return nullptr; };
   ReportCapture cap;
   ChartItemNode n = item(5, "z5");
-  EXPECT_EQ(OListInsert(&list, &n, OLIST_ITEM), nullptr);
-  OListAllocate = nullptr;
+  {
+    FakeChartShow port;
+    port.refuseMemory = 1;
+    EXPECT_EQ(OListInsert(&list, &n, OLIST_ITEM), nullptr);
+  }
   EXPECT_TRUE(cap.contains("Memory allocation error.")) << cap.all;
   EXPECT_EQ(cap.count("ERROR"), 1);
   EXPECT_EQ(keys(list), (std::vector<int32_t>{3, 9}));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "UNITS.h"
+#include "chart-show-fake.h"
 #include "contam-chart.h"
 #include "display-modes.h"
 #include "plain-dialog.h"
@@ -58,7 +59,7 @@ protected:
   }
   void TearDown() override {
     CtmChartFreeLists();
-    XrtFailPlotAllocation(0);
+    ChartFailAllocation(0);
     if (SimFileIsOpen()) CloseSimFile();
     resultViewer = ResultViewer{};
     endEditorSession();
@@ -271,14 +272,14 @@ TEST_F(CtmChartTest, RefusedLoads) {
   Dialog d;
   openDialog(d);
   for (int n : {1, 2}) {   // the X array, the Y array
-    XrtFailPlotAllocation(n);
+    ChartFailAllocation(n);
     ReportCapture cap;
     CtmChartData c;
     EXPECT_EQ(LoadCtmChartValues(&c), 1) << n;
     EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
     EXPECT_TRUE(c.X.empty());
   }
-  XrtFailPlotAllocation(0);
+  ChartFailAllocation(0);
   {
     CtmChart.fromDay = 0;   // not a day of the year: nothing to plot, nothing read
     CtmChartData c;
@@ -386,25 +387,23 @@ TEST_F(CtmChartTest, DialogRules) {
   EXPECT_EQ(CtmChart.zones, nullptr);
 }
 
-/* The loaded chart as the kit lays it out: one series per zone and the ambient with their
+/* The loaded chart as it is laid out: one series per zone and the ambient with their
  * labels and values, the titles and header lines, and a time axis from 08:00 labelled
  * alike under time zone biases of -60 and +300 minutes (hourly "%H" ticks over a day of
  * hourly steps). */
-TEST_F(CtmChartTest, ChartShownByTheKit) {
+TEST_F(CtmChartTest, ChartAsShown) {
   run(transient(10, 8 * 3600, 10, 86400, 3600));
   Dialog d;
   openDialog(d);
   CtmDlgCommand(&d, IDC_CTM_AMBIENT);
   std::vector<std::string> ticks[2];
-  static int bias;
-  XrtZoneBiasMinutes = [] { return bias; };
+  FakeChartShow port;
   const int biases[2] = {-60, 300};
   for (int k = 0; k < 2; k++) {
-    bias = biases[k];
-    XrtHandle chart = XrtChartCreate("NorvelChart", 786, 486);
-    ASSERT_NE(chart, nullptr);
+    port.biasMinutes = biases[k];
+    Chart chart;
     ASSERT_EQ(LoadCtmChart(chart), 0);
-    const Chart m = XrtChartModel(chart);
+    const Chart &m = chart;
     ASSERT_EQ(m.series.size(), 2u);
     EXPECT_EQ(m.series[0].label, "   1:    L1\\Room1");
     EXPECT_EQ(m.series[1].label, "Ambient");
@@ -416,14 +415,38 @@ TEST_F(CtmChartTest, ChartShownByTheKit) {
     }
     EXPECT_EQ(m.x.title, "Time of Day");
     EXPECT_EQ(m.y.title, "CO2 concentration [kg/kg]");
-    const ChartLayout l = XrtLayout(chart);
+    const ChartLayout l = LayoutChart(chart, 786, 486);
     ticks[k] = l.x.labels;
     ASSERT_FALSE(ticks[k].empty());
-    XrtChartFree(chart);
   }
-  XrtZoneBiasMinutes = nullptr;
   EXPECT_EQ(ticks[0], ticks[1]);
   EXPECT_EQ(ticks[0].front(), "08");
+}
+
+/* Loaded data made a chart: every array from the one allocation, so that one refused
+ * reports the ERROR and leaves the chart as it was; empty data changes nothing either. */
+TEST_F(CtmChartTest, ChartArraysThatCannotBeHadLeaveTheChart) {
+  CtmChartData d;
+  d.S = 2, d.N = 3;
+  d.X = {0, 3600, 7200};
+  d.Y = {1, 2, 3, 4, 5, 6};
+  d.labels = {"a", "b"};
+  Chart chart;
+  ASSERT_EQ(ShowCtmChart(chart, d), 0);
+  ASSERT_EQ(chart.series.size(), 2u);
+  EXPECT_EQ(chart.series[1].y, (std::vector<double>{4, 5, 6}));
+  CtmChartData other = d;
+  other.labels = {"c", "d"};
+  for (int n : {1, 2, 5}) {   // the times, the first series' X, the second series' Y
+    ReportCapture cap;
+    ChartFailAllocation(n);
+    EXPECT_EQ(ShowCtmChart(chart, other), 1) << n;
+    ChartFailAllocation(0);
+    EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
+    EXPECT_EQ(chart.series[0].label, "a") << n;
+  }
+  EXPECT_EQ(ShowCtmChart(chart, CtmChartData{}), 1);
+  EXPECT_EQ(chart.series[0].label, "a");
 }
 
 }  // namespace

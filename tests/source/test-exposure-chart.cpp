@@ -11,6 +11,7 @@
 #include <string>
 
 #include "UNITS.h"
+#include "chart-show-fake.h"
 #include "display-modes.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -37,7 +38,6 @@ const char *const chartSpeciesText =
 /* Room i's mass fraction at t [s], on the straight line between the minute records. */
 double room(int i, double t) { return 1e-4 + 1e-6 * i + 1e-9 * t / 60.0; }
 const double outdoors = 1e-5;
-int biasMinutes = 0;
 
 struct Occ {
   std::string points;  // "hh:mm:ss zone" lines
@@ -81,7 +81,7 @@ protected:
   void TearDown() override {
     if (SimFileIsOpen()) CloseSimFile();
     ExposChartDone();
-    XrtFailPlotAllocation(0);
+    ChartFailAllocation(0);
     endEditorSession();
   }
   void open(const std::vector<std::string> &schedules, int32_t dt, int d0, int32_t t0, int d1, int32_t t1,
@@ -254,24 +254,21 @@ TEST_F(ExposureFile, ChartOverTwoDays) {
   EXPECT_EQ(ResultsState.day, 2);
   EXPECT_EQ(SimResults.day, 2);
   EXPECT_EQ(SimResults.timw.time, 5 * 600);
-  // On a chart of the kit: the series and legend as loaded, and a time axis that reads the
+  // As a chart: the series and legend as loaded, and a time axis that reads the
   // simulation's hours from 08 whatever the time zone.
   std::vector<std::string> ticks[2];
+  FakeChartShow port;
   for (int k = 0; k < 2; k++) {
-    biasMinutes = k == 0 ? -60 : 300;
-    XrtZoneBiasMinutes = [] { return biasMinutes; };
-    XrtHandle chart = XrtChartCreate("ExposChart", 800, 500);
-    ASSERT_EQ(SetExposChart(chart, c, nullptr), 1);
-    Chart model = XrtChartModel(chart);
+    port.biasMinutes = k == 0 ? -60 : 300;
+    Chart model;
+    ASSERT_EQ(SetExposChart(model, c), 1);
     ASSERT_EQ(model.series.size(), 2u);
     EXPECT_EQ(model.series[1].label, "   2");
     EXPECT_EQ(model.series[1].y, std::vector<double>(c.Y.begin() + N, c.Y.end()));
     EXPECT_EQ(model.series[0].lineWidth, 1);
     EXPECT_EQ(model.headerLines[1], "Date: Jan01 - Jan02");
-    ticks[k] = XrtLayout(chart).x.labels;
-    XrtChartFree(chart);
+    ticks[k] = LayoutChart(model, 800, 500).x.labels;
   }
-  XrtZoneBiasMinutes = nullptr;
   ASSERT_FALSE(ticks[0].empty());
   EXPECT_EQ(ticks[0], ticks[1]);
   EXPECT_EQ(ticks[0][0], "08");
@@ -294,7 +291,7 @@ TEST_F(ExposureFile, ChartFaults) {
   EXPECT_NEAR(c.Y[24], room(1, 86400 - 1800), 1e-11);
   CtmChartData kept = c;
   for (int n : {1, 2}) {   // the X array, the Y array
-    XrtFailPlotAllocation(n);
+    ChartFailAllocation(n);
     const int before = messages.count("ERROR");
     EXPECT_EQ(LoadExposChartData(&c), 1) << n;
     EXPECT_EQ(messages.count("ERROR"), before + 1) << messages.all;
@@ -302,7 +299,7 @@ TEST_F(ExposureFile, ChartFaults) {
     EXPECT_EQ(c.X, kept.X);
     EXPECT_EQ(c.Y, kept.Y);
   }
-  XrtFailPlotAllocation(0);
+  ChartFailAllocation(0);
   // Day 1's first time record with day type 13.
   const long first = (long)SimResults.dataStart;
   CloseSimFile();

@@ -13,6 +13,7 @@
 
 #include "CUTILS.h"
 #include "UNITS.h"
+#include "chart-show-fake.h"
 #include "editor-services.h"
 #include "filter-data.h"
 #include "filter-elements.h"
@@ -40,22 +41,21 @@ struct DataDialog {
   Dialog dlg;
   FilterDataWork w;
   FilterDataDialog s = {};
-  std::vector<Chart> charts;
-  static DataDialog *now;
-  DataDialog() {
-    now = this;
-    s.w = &w;
-    ShowDialogChart = [](void *, int id, const Chart &c) {
-      EXPECT_EQ(id, IDC_FLT_CHART);
-      now->charts.push_back(c);
-    };
+  FakeChartShow port;
+  DataDialog() { s.w = &w; }
+  /* The charts shown so far, every one in the dialog's chart control. */
+  std::vector<Chart> charts() const {
+    std::vector<Chart> shown;
+    for (const FakeChartShow::DialogChart &c : port.dialogCharts) {
+      EXPECT_EQ(c.controlId, IDC_FLT_CHART);
+      shown.push_back(c.chart);
+    }
+    return shown;
   }
-  ~DataDialog() { ShowDialogChart = nullptr; }
   void open(int id) { FilterDataOpen(id, &dlg, &s); }
   void type(int id, const char *text) { fieldSet(dlg.h(id), text); }
   int enabled(int id) { return dlg[id].field.enabled; }
 };
-DataDialog *DataDialog::now = nullptr;
 
 /* ---- 114 ---- */
 
@@ -177,8 +177,8 @@ TEST(FilterData, ParticleCurves) {
     EXPECT_EQ(Pf0Ok(&d.dlg, &d.s), c.refusal ? 0 : 1) << c.eff[1];
     if (c.refusal) EXPECT_TRUE(r.contains(std::string("ERROR ") + c.refusal + "\n")) << r.all;
     // The chart: points and curve, and when refused the failed pieces in red.
-    ASSERT_FALSE(d.charts.empty());
-    const Chart &chart = d.charts.back();
+    ASSERT_FALSE(d.charts().empty());
+    const Chart chart = d.charts().back();
     EXPECT_EQ(chart.x.title, "Particle Mean Diameter [\xB5m]");
     EXPECT_TRUE(chart.x.log);
     ASSERT_EQ(chart.series.size(), c.refusal ? 4u : 2u);
@@ -222,7 +222,7 @@ TEST(FilterData, ABlockOfManyPointsAndAUnitOutsideItsKindKeepThem) {
   EXPECT_EQ(d.dlg.rows(IDC_FLT_POINTS).size(), 300u);
   EXPECT_EQ(d.dlg.rows(IDC_FLT_POINTS)[0].substr(0, 10), " 1.000e-08");
   EXPECT_EQ(d.dlg.rows(IDC_PF0_UNITS)[(size_t)d.dlg[IDC_PF0_UNITS].selected], "m");
-  EXPECT_EQ(d.charts.back().x.title, "Particle Mean Diameter [m]");
+  EXPECT_EQ(d.charts().back().x.title, "Particle Mean Diameter [m]");
   EXPECT_EQ(d.enabled(IDC_FLT_ADD), 0);
   addPoints(d, IDC_PF0_SIZE, {"0.001"}, {"0.5"});
   EXPECT_EQ(d.w.size.size(), 300u);
@@ -258,7 +258,7 @@ TEST(FilterData, GaseousCurves) {
     // No curve yet: zeros, Delete off, an empty chart; the breakthrough field holds nothing.
     EXPECT_EQ(d.dlg.text(IDC_GF0_LOAD), "0");
     EXPECT_EQ(d.enabled(IDC_FLT_DELETE), 0);
-    EXPECT_TRUE(d.charts.back().series.empty());
+    EXPECT_TRUE(d.charts().back().series.empty());
     d.type(IDC_GF0_BTHRU, "0.5");
     Gf0FieldLeft(&d.dlg, &d.s, IDC_GF0_BTHRU);
     EXPECT_EQ(d.dlg.text(IDC_GF0_BTHRU), "0");
@@ -280,8 +280,8 @@ TEST(FilterData, GaseousCurves) {
     ReportCapture r;
     EXPECT_EQ(Gf0Ok(&d.dlg, &d.s), c.accepted ? 1 : 0) << c.eff[1] << " " << c.eff[3];
     if (!c.accepted) EXPECT_TRUE(r.contains("Unacceptable curve fit.\n  seg ")) << r.all;
-    EXPECT_EQ(d.charts.back().series.size(), c.accepted ? 2u : 4u);
-    EXPECT_EQ(d.charts.back().x.title, "Relative Loading [Mass Species / Mass Filter]");
+    EXPECT_EQ(d.charts().back().series.size(), c.accepted ? 2u : 4u);
+    EXPECT_EQ(d.charts().back().x.title, "Relative Loading [Mass Species / Mass Filter]");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "chart-show.h"
 #include "display-modes.h"
 #include "flow-chart.h"
 #include "plain-dialog.h"
@@ -34,7 +35,7 @@ protected:
   void TearDown() override {
     AirflowDlgClose(&s);
     if (SimFileIsOpen()) CloseSimFile();
-    XrtFailPlotAllocation(0);
+    ChartFailAllocation(0);
     endEditorSession();
   }
   /* A run of the project with junction 1's leak as link 6; opened. */
@@ -360,14 +361,14 @@ TEST_F(FlowChart, FaultsLeaveTheChartAndTheEditor) {
   AirflowDlgCheck(&d, &s, IDC_AFC_DP);
   const std::vector<double> keptX = c.x.values(), keptY = c.flows.y.values();
   for (int n : {1, 2, 3}) {   // the X, flow and pressure arrays
-    XrtFailPlotAllocation(n);
+    ChartFailAllocation(n);
     EXPECT_EQ(LoadAirflowChartData(s, &c), -1) << n;
     EXPECT_TRUE(cap.contains("Not enough memory to show graph.")) << cap.all;
     EXPECT_EQ(cap.count("ERROR"), n);
     EXPECT_EQ(c.dp.count, 0);
     EXPECT_EQ(c.x.values(), keptX);
   }
-  XrtFailPlotAllocation(0);
+  ChartFailAllocation(0);
   const int from = s.fromDay;
   for (int day : {0, 366}) {   // no day of the year: nothing read, the chart as it was
     s.fromDay = day;
@@ -384,9 +385,9 @@ TEST_F(FlowChart, FaultsLeaveTheChartAndTheEditor) {
 
 namespace {
 
-/* The loaded data on a chart of the kit: flows on the first axis (one solid line each),
+/* The loaded data as a chart: flows on the first axis (one solid line each),
  * the pressure differences dashed on the second, the time axis from the base with the
- * zone offset the kit subtracts again in its labels; pressure only on the first axis. */
+ * zone offset the labels subtract again; pressure only on the first axis. */
 TEST_F(FlowChart, ChartOfTheKit) {
   open(3600, 1, 0, 1, 86400);
   AirflowDlgOpen(&d, &s, -1, -1);
@@ -396,9 +397,9 @@ TEST_F(FlowChart, ChartOfTheKit) {
   AirflowDlgCheck(&d, &s, IDC_AFC_TWO_WAY);
   AirflowChartData c;
   ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
-  XrtHandle chart = XrtChartCreate("AirflowChart", 786, 472);
+  Chart chart;
   ASSERT_EQ(ApplyAirflowChart(chart, c), 1);
-  Chart m = XrtChartModel(chart);
+  Chart m = chart;
   ASSERT_EQ(m.series.size(), 6u);
   EXPECT_TRUE(m.hasY2);
   for (int k = 0; k < 4; k++) {
@@ -413,16 +414,15 @@ TEST_F(FlowChart, ChartOfTheKit) {
   EXPECT_EQ(m.y2.title, "Pressure Difference [Pa]");
   ASSERT_EQ(m.series[3].y.size(), 25u);
   EXPECT_NEAR(m.series[3].y[7], 0.002 * 1, 1e-7);   // path 2's flow 1 at 07:00
-  EXPECT_EQ(XrtTimeLabel(m.series[0].x[7], XrtZoneOffset(), "%H:%M"), "07:00");
+  EXPECT_EQ(ChartTimeLabel(m.series[0].x[7], ChartZoneOffset(), "%H:%M"), "07:00");
   AirflowDlgCheck(&d, &s, IDC_AFC_FLOWS);
   ASSERT_EQ(LoadAirflowChartData(s, &c), 0);
   ASSERT_EQ(ApplyAirflowChart(chart, c), 1);
-  m = XrtChartModel(chart);
+  m = chart;
   ASSERT_EQ(m.series.size(), 2u);
   EXPECT_FALSE(m.hasY2);
   EXPECT_EQ(m.y.title, "Pressure Difference [Pa]");
   EXPECT_EQ(m.series[1].label, "p   2: Qcn(dP)");
-  XrtChartFree(chart);
 }
 
 }  // namespace

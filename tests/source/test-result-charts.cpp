@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "UNITS.h"
-#include "chart-kit.h"
-#include "chart-window.h"
 #include "display-modes.h"
 #include "particle-chart.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
-#include "result-graph.h"
+#include "plot-chart.h"
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "temp-chart.h"
@@ -66,7 +64,7 @@ struct ResultCharts : ::testing::Test {
     if (SimFileIsOpen()) CloseSimFile();
     TempChartEnd();
     ParticleChartEnd();
-    XrtFailPlotAllocation(0);
+    ChartFailAllocation(0);
     endEditorSession();
   }
   /* Two rooms on level L1 (zone icons), flags as given. */
@@ -230,7 +228,7 @@ TEST_F(ResultCharts, UnitOutsideItsKindAndNoMemory) {
   EXPECT_EQ(TempChart.unit, 0);
   EXPECT_EQ(d[IDC_TC_UNITS].selected, 0);
   ReportCapture reports;
-  XrtFailPlotAllocation(2);   // the X array is had, the Y array is not
+  ChartFailAllocation(2);   // the X array is had, the Y array is not
   TempChartCommand(&d, IDC_TC_PLOT);
   EXPECT_TRUE(reports.contains("ERROR Not enough memory to show graph.")) << reports.all;
   EXPECT_EQ(LastGraph.shown, 0);
@@ -347,19 +345,15 @@ TEST_F(ResultCharts, TheChartWindowShowsEverySeries) {
   listSelect(d.h(IDC_TC_UNITS), 2);
   TempChartChoice(&d, IDC_TC_UNITS);
   TempChartCommand(&d, IDC_TC_PLOT);
-  XrtHandle chart = XrtChartCreate("Chart", 800, 500);
-  {
-    KitGraph g(LastGraph.description, LastGraph.options);
-    ASSERT_EQ(LoadGraphChart(chart, *g.description(), GraphChartOptions, "charts"), 1);
-  }
-  Chart m = XrtChartModel(chart);
+  ASSERT_EQ(LastGraph.shown, 1);
+  Chart m = LastGraph.chart;
   ASSERT_EQ(m.series.size(), 1u);
   EXPECT_EQ(m.series[0].label, LastGraph.description.series[0].name);
   ASSERT_EQ(m.series[0].y.size(), 25u);
   EXPECT_NEAR(m.series[0].y[12], 290.0 + 1 + 0.5 - 273.15, 1e-3);   // 12:00 in degrees C
   EXPECT_EQ(m.series[0].y[20], CHART_HOLE);
-  EXPECT_EQ(GraphChartOptions.xMode, 3);
-  EXPECT_EQ(GraphChartOptions.logY, 0);
+  EXPECT_EQ(m.x.annotation, CHART_ANNOTATE_TIME);
+  EXPECT_FALSE(m.y.log);
 
   PlotDescription many;
   many.points = 2;
@@ -371,15 +365,10 @@ TEST_F(ResultCharts, TheChartWindowShowsEverySeries) {
     s.yKind = UNIT_TEMPERATURE;
     many.series.push_back(s);
   }
-  {
-    KitGraph g(many, PlotOptions{});
-    ASSERT_EQ(LoadGraphChart(chart, *g.description(), GraphChartOptions, "charts"), 1);
-  }
-  m = XrtChartModel(chart);
+  ASSERT_EQ(PlotChart(many, PlotOptions{}, "charts", &m), 0);
   ASSERT_EQ(m.series.size(), 120u);
   EXPECT_EQ(m.series[119].label, "zone 119");
   EXPECT_EQ(m.series[119].y[1], 291.0 + 119);
-  XrtChartFree(chart);
 }
 
 }  // namespace

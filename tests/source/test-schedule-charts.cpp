@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "UNITS.h"
-#include "chart-kit.h"
-#include "result-graph.h"
+#include "chart-show-fake.h"
 #include "schedule-charts.h"
 #include "test-support.h"
 
@@ -39,11 +38,9 @@ std::vector<std::pair<double, double>> points(const ScheduleChart &c) {
 }
 
 struct ScheduleChartTest : ::testing::Test {
+  FakeChartShow port;
   void SetUp() override { ScheduleCharts = ScheduleChartsT{}; }
-  void TearDown() override {
-    scheduleChartWindows = ScheduleChartWindows{};
-    XrtFailPlotAllocation(0);
-  }
+  void TearDown() override { ChartFailAllocation(0); }
 };
 
 /* Steps: (0, 1), (28800, 1), (28800, 0.5), (86400, 0.5); lines: the three points as they
@@ -122,13 +119,12 @@ TEST_F(ScheduleChartTest, WeekHalvesShareOneScale) {
   w.utyp = UNIT_TEMPERATURE;
   for (DaySchedule *&d : w.dsch) d = &low.rec;
   w.dsch[6] = &high.rec;  // Saturday
-  static std::string shownTitle;
-  static int shownWeek = -1;
-  scheduleChartWindows.show = [](int week, void *, const char *title) { shownWeek = week, shownTitle = title; };
-  scheduleChartWindows.weekOpen = [] { return 1; };
+  EXPECT_EQ(WeekSchedGraphOpen(), 0);
   ASSERT_EQ(ShowWeekSchedGraph(nullptr, &w), 0);
-  EXPECT_EQ(shownWeek, 1);
-  EXPECT_EQ(shownTitle, "Week Schedule: Week");
+  ASSERT_EQ(port.windows.size(), 1u);
+  EXPECT_EQ(port.windows[0].windowClass, "wndclsWSched");
+  EXPECT_EQ(port.windows[0].charts.size(), 2u);
+  EXPECT_EQ(port.windows[0].title, "Week Schedule: Week");
   EXPECT_EQ(WeekSchedGraphOpen(), 1);
   const ScheduleChart &a = ScheduleCharts.weekCharts[0], &b = ScheduleCharts.weekCharts[1];
   ASSERT_EQ(a.x.size(), 12u);
@@ -154,7 +150,7 @@ TEST_F(ScheduleChartTest, NoMemoryKeepsTheEarlierChart) {
   Day first("A", {{0, 0.2f}, {86400, 0.4f}}, 1), second("B", {{0, 0.9f}, {86400, 0.9f}}, 1);
   ShowDaySchedGraph(nullptr, &first.rec);
   ReportCapture reports;
-  XrtFailPlotAllocation(2);  // X is had, Y is not
+  ChartFailAllocation(2);  // X is had, Y is not
   EXPECT_EQ(ShowDaySchedGraph(nullptr, &second.rec), 0);
   EXPECT_TRUE(reports.contains("ERROR Not enough memory to show graph.")) << reports.all;
   EXPECT_EQ(ScheduleCharts.dayChart.y, (std::vector<double>{0.2f, 0.4f}));
@@ -163,43 +159,43 @@ TEST_F(ScheduleChartTest, NoMemoryKeepsTheEarlierChart) {
   // and the window is not shown again.
   WeekSchedule w{};
   for (DaySchedule *&d : w.dsch) d = &first.rec;
-  static int shows = 0;
-  scheduleChartWindows.show = [](int, void *, const char *) { shows++; };
+  const size_t shows = port.windows.size();
   ASSERT_EQ(ShowWeekSchedGraph(nullptr, &w), 0);
-  ASSERT_EQ(shows, 1);
+  ASSERT_EQ(port.windows.size(), shows + 1);
   for (DaySchedule *&d : w.dsch) d = &second.rec;
-  XrtFailPlotAllocation(4);
+  ChartFailAllocation(4);
   EXPECT_EQ(ShowWeekSchedGraph(nullptr, &w), 0);
   EXPECT_EQ(reports.count("ERROR"), 2) << reports.all;
-  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(port.windows.size(), shows + 1);
   EXPECT_EQ(ScheduleCharts.weekLoads, 1);
   for (const ScheduleChart &c : ScheduleCharts.weekCharts) EXPECT_EQ(c.y.front(), (double)0.2f);
 }
 
-/* A kit chart set up from the day chart: its one series in red, the fixed range, the X
- * labels; a reload with a titled schedule replaces range and title. */
-TEST_F(ScheduleChartTest, TheKitChartOfADay) {
+/* The chart shown of the day chart: its one series in red, the fixed range, the X labels;
+ * a reload with a titled schedule replaces range and title. */
+TEST_F(ScheduleChartTest, TheChartOfADay) {
   Day steps("Office", {{0, 1.0f}, {28800, 0.5f}, {86400, 0.5f}}, 0);
   ShowDaySchedGraph(nullptr, &steps.rec);
-  XrtHandle chart = XrtChartCreate("DayChart", 600, 375);
-  SetScheduleChart(chart, ScheduleCharts.dayChart);
-  Chart m = XrtChartModel(chart);
+  ASSERT_EQ(port.windows.size(), 1u);
+  EXPECT_EQ(port.windows[0].windowClass, "wndclsDSched");
+  EXPECT_EQ(port.windows[0].title, "Day Schedule: Office");
+  ASSERT_EQ(port.windows[0].charts.size(), 1u);
+  Chart m = port.windows[0].charts[0];
   ASSERT_EQ(m.series.size(), 1u);
   EXPECT_EQ(m.series[0].y, (std::vector<double>{1, 1, 0.5, 0.5}));
   EXPECT_EQ(m.series[0].color, 0xFF0000u);
   EXPECT_EQ(m.x.title, "Hour of Day");
-  double lo = -1, hi = -1;
-  XrtGetValues(chart, {{1815, &lo}, {1812, &hi}});
-  EXPECT_EQ(lo, 0.0);
-  EXPECT_EQ(hi, 1.0);
+  ChartLayout l = LayoutChart(m, 600, 375);
+  EXPECT_EQ(l.y.lo, 0.0);
+  EXPECT_EQ(l.y.hi, 1.0);
   Day warm("Warm", {{0, 293.15f}, {86400, 303.15f}}, 1, UNIT_TEMPERATURE, 2);
   ShowDaySchedGraph(nullptr, &warm.rec);
-  SetScheduleChart(chart, ScheduleCharts.dayChart);
-  XrtGetValues(chart, {{1815, &lo}, {1812, &hi}});
-  EXPECT_LE(lo, 20.0);
-  EXPECT_GE(hi, 30.0);
-  EXPECT_EQ(XrtChartModel(chart).y.title, ScheduleCharts.dayChart.yTitle);
-  XrtChartFree(chart);
+  ASSERT_EQ(port.windows.size(), 2u);
+  m = port.windows[1].charts.at(0);
+  l = LayoutChart(m, 600, 375);
+  EXPECT_LE(l.y.lo, 20.0);
+  EXPECT_GE(l.y.hi, 30.0);
+  EXPECT_EQ(m.y.title, ScheduleCharts.dayChart.yTitle);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-# GUI tests, chart windows: the chart kit's windows shown with fixed data by the driver,
+# GUI tests, chart windows: the chart windows shown with fixed charts by the driver,
 # photographed by window class and checked against the values the driver gave (the hours
 # 08:00 to 14:00 of a time axis, whatever the time zone) through tests/tools/chart-expected.py.
 # Sourced by ../run-gui.sh (CTest gui-charts), which gives run, ok, fail, $DATA, $SHOTS, $PY.
