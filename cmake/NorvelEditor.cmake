@@ -7,10 +7,10 @@ if(NOT TARGET nvedit OR NOT WIN32)
 endif()
 
 enable_language(RC)
-target_link_libraries(nvedit PUBLIC comctl32 comdlg32 shell32 shlwapi version gdi32 user32)
+target_link_libraries(nvedit_win32 PUBLIC comctl32 comdlg32 shell32 shlwapi version gdi32 user32)
 set(NORVEL_W_SOURCES ${CMAKE_SOURCE_DIR}/source/main/norvelw-main-win32.cpp ${CMAKE_SOURCE_DIR}/source/res/norvelw.rc)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/source/res/norvelw.rc PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/source/editor-menu.def;${CMAKE_SOURCE_DIR}/source/editor-dialogs.def")
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/source/base/editor-menu.def;${CMAKE_SOURCE_DIR}/source/base/editor-dialogs.def")
 
 add_executable(norvel_w WIN32 ${NORVEL_W_SOURCES})
 set_target_properties(norvel_w PROPERTIES OUTPUT_NAME NORVELW3)

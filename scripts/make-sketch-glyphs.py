@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""make-sketch-glyphs: builds source/sketch-glyph-data.cpp, the bit tables of the sketch
+"""make-sketch-glyphs: builds source/base/sketch-glyph-data.cpp, the bit tables of the sketch
 glyphs 0..209 at the cell sizes 2, 3, 4, 5, 8 and 16 pixels, from the master drawings in
 scripts/sketch-glyphs/*.txt. Run by hand after a master changes; the generated file is
 kept in the tree, so the build needs no Python. With --check it only compares the file
@@ -16,7 +16,7 @@ import os, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MASTERS = os.path.join(HERE, 'sketch-glyphs')
-OUT = os.path.join(HERE, '..', 'source', 'sketch-glyph-data.cpp')
+OUT = os.path.join(HERE, '..', 'source', 'base', 'sketch-glyph-data.cpp')
 COUNT = 210
 SIZES = (2, 3, 4, 5, 8, 16)
 
@@ -194,7 +194,7 @@ def main():
         with open(OUT) as f:
             same = f.read() == text
         if not same:
-            print('source/sketch-glyph-data.cpp is out of date: run scripts/make-sketch-glyphs.py')
+            print('source/base/sketch-glyph-data.cpp is out of date: run scripts/make-sketch-glyphs.py')
         sys.exit(0 if same else 1)
     if '--show' in sys.argv:
         imgs = images(glyphs)

@@ -69,6 +69,11 @@ struct WindowEvents {
   void (*importBalanceResults)(void) = PortNothing;
   /* The shaft report dialog (218, modal over the picked shaft). */
   void (*shaftReport)(void) = PortNothing;
+  /* The building check's problem list (dialog 305, modeless): the open dialog refreshed,
+   * or made when create is set and it is not open. */
+  void (*checkProblems)(int create) = PortNoKind;
+  /* The open problem list's "Rerun Building Check" button enabled or disabled. */
+  void (*checkRerun)(int enable) = PortNoKind;
 };
 extern WindowEvents windowEvents;
 

@@ -43,6 +43,8 @@ void InstallShellPorts(void) {
   statusPort.text = statusText;
   statusPort.progress = ShowReadProgress;
   windowEvents.cellsLoaded = RedrawNavigatorCells;
+  windowEvents.checkProblems = CheckDialogShow;
+  windowEvents.checkRerun = CheckDialogEnableRerun;
   windowEvents.cellMarked = RedrawMarkedCell;
   windowEvents.findReinit = ReinitFindDialog;
   windowEvents.findFillNames = RefillFindDialogNames;

@@ -8,7 +8,6 @@
 
 #include "cfd-check.h"
 #include "check-problems.h"
-#include "check-dialog.h"
 #include "check-model.h"
 #include "ctrl-links.h"
 #include "ctrl-super.h"
@@ -22,6 +21,7 @@
 #include "level-edit.h"
 #include "paths.h"
 #include "pld-list.h"
+#include "ports.h"
 #include "show-message.h"
 #include "sketch-grid.h"
 #include "run-control-modes.h"
@@ -214,7 +214,7 @@ int BuildingCheck(int mode) {
   if (SuperPad.active) FinishSuperEditing();
   ClearCheckProblems();
   BuildingCheckActive = 1;
-  CheckStatusText(mode ? " Checking building description" : " Renumbering building icons");
+  statusPort.text(0, mode ? " Checking building description" : " Renumbering building icons");
   if (haveCells()) StoreLevelIcons(Levels.current);
   int result = renumberModel(mode);
   if (mode == 1) result = checkModel(result);
@@ -225,9 +225,8 @@ int BuildingCheck(int mode) {
     PrjRunControl.exp = 0;
     PrjRunControl.expBW = 0;
   }
-  if (CheckProblems) CheckDialogShow(1);
-  else CheckDialogShow(0);
-  CheckStatusText("");
+  windowEvents.checkProblems(CheckProblems != nullptr);
+  statusPort.text(0, "");
   BuildingCheckActive = 0;
   return mode == 1 ? result : 0;
 }

@@ -28,6 +28,10 @@ void RefillFindDialogNames(int kind);
 int RunDeletionOptionsDialog(int *levels);
 /* export-dialog-win32: the shaft report dialog (218). */
 void OpenShaftReportDialog(void);
+/* check-dialog-win32: the building check's problem list (dialog 305) shown, made when
+ * create is set and it is not open; its "Rerun Building Check" button enabled or not. */
+void CheckDialogShow(int create);
+void CheckDialogEnableRerun(int enable);
 /* duct-sheets-win32: the duct balance's results imported over the main window. */
 void ImportBalanceResultsToSketch(void);
 

@@ -1,7 +1,7 @@
 // check-dialog (Win32): the modeless dialog 305 "Building Check Problems": one list view
 // of the problem list, newest first, and the status bar text of the check and the save.
 // The list, the check and the save are portable (building-check, project-writer).
-#include "check-dialog.h"
+#include "ports-win32.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -177,4 +177,3 @@ void CheckDialogEnableRerun(int enable) {
   if (EditorWindows.checkProblems) EnableWindow(GetDlgItem(EditorWindows.checkProblems, IDC_CHECK_RERUN), enable != 0);
 }
 
-void CheckStatusText(const char *text) { fSetStatusText(text, 0); }

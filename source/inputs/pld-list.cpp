@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "check-dialog.h"
 #include "check-model.h"
 #include "check-problems.h"
+#include "ports.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "find-item.h"
@@ -215,9 +215,9 @@ void CheckPldCoords(void) {
   ClearCheckProblems();
   listZeroPlaces("Error: Path X,Y location is 0,0.", "Error: Terminal X,Y location is 0,0.");
   ShowZeroCoords = 0;
-  CheckDialogShow(CheckProblems != nullptr);
+  windowEvents.checkProblems(CheckProblems != nullptr);
   // These problems are not the building check's: its rerun would only replace them.
-  if (CheckProblems) CheckDialogEnableRerun(0);
+  if (CheckProblems) windowEvents.checkRerun(0);
 }
 
 int CheckWpcFile(void) {
