@@ -7,7 +7,7 @@
 
 #include "UNITS.h"
 #include "bench-editor-year.h"
-#include "contam-chart.h"
+#include "chart-contam.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "editor-core-hooks.h"
 #include "item-rows.h"
 #include "editor-services.h"
-#include "exposure-chart.h"
+#include "chart-exposure.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "project-life.h"

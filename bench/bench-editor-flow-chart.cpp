@@ -11,7 +11,7 @@
 
 #include "bench-editor-year.h"
 #include "chart-paint.h"
-#include "flow-chart.h"
+#include "chart-flow.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "display-state.h"
 #include "icon-clipboard.h"
 #include "levels.h"
-#include "particle-chart.h"
+#include "chart-particle.h"
 #include "prj-read.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"

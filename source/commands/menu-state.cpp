@@ -11,7 +11,7 @@
 #include "icon-clipboard.h"
 #include "icon-menu.h"
 #include "levels.h"
-#include "particle-chart.h"
+#include "chart-particle.h"
 #include "prj-read.h"
 #include "program-config.h"
 #include "run-control-modes.h"

@@ -3,7 +3,7 @@
 // block of exactly the used sizes), the rules of dialogs 266, 270, 273 and 114 over
 // field-io, the curve checks of the particle and gaseous curves, and their charts (a Chart
 // of chart-model, shown through the chart port). The filter element itself is
-// filter-elements'; the Win32 procedures are filter-dialogs-win32's.
+// filter-elements'; the Win32 procedures are filter-elements-win32's.
 #ifndef NORVEL_FILTER_DATA_H
 #define NORVEL_FILTER_DATA_H
 

@@ -3,7 +3,7 @@
 // super filter element dialog (287), and the New and Edit operations that run them for the
 // project or the library. An edited super element's chain is carried to the loading lists
 // of the project's filters of that element. Dialogs run through RunModelDialog; their
-// rules reach the controls through field-io (filter-dialogs-win32 is the window side).
+// rules reach the controls through field-io (filter-elements-win32 is the window side).
 #ifndef NORVEL_FILTER_ELEMENTS_H
 #define NORVEL_FILTER_ELEMENTS_H
 

@@ -17,7 +17,7 @@
 #include "library-data.h"
 #include "library-manager.h"
 #include "list-fills.h"
-#include "schedule-charts.h"
+#include "chart-schedules.h"
 #include "show-message.h"
 #include "string-util.h"
 #include "time-convert.h"

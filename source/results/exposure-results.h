@@ -3,7 +3,7 @@
 // zone (or the outdoors, or nowhere) read at the step's two records and interpolated in
 // time, and the step's time-weighted mean. Also the check that the engine's exposure file
 // (<project>.ebw) belongs to the open project. It reads only through sim-file and knows no
-// window: the exposure chart (exposure-chart) and its tests call it.
+// window: the exposure chart (chart-exposure) and its tests call it.
 #ifndef NORVEL_EXPOSURE_RESULTS_H
 #define NORVEL_EXPOSURE_RESULTS_H
 

@@ -253,7 +253,7 @@ void InstallDuctNetwork(void);
 void InstallSourceSinkSheet(void);
 void InstallExposureSheet(void);
 /* The exposure chart: command 4060, dialog 222, its chart window's loader, the exposure
- * file check of results mode (exposure-chart-win32). */
+ * file check of results mode (chart-exposure-win32). */
 void InstallExposureChart(void);
 void InstallPathSheet(void);
 /* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
@@ -283,7 +283,7 @@ void FitFloatingStatus(HWND popup);
 void InstallCtrlNodeDialogs(void);
 
 /* The temperature and particle charts (commands 40005 and 40000, dialogs 328 and 104) and
- * the schedule chart windows (result-charts-win32). */
+ * the schedule chart windows (chart-results-win32). */
 void InstallResultCharts(void);
 
 #endif

@@ -7,7 +7,7 @@
 #include "editor-dialogs.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
-#include "filter-dialogs-win32.h"
+#include "filter-elements-win32.h"
 #include "item-callbacks.h"
 #include "item-dialogs.h"
 #include "library-manager.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "contam-chart.h"
+#include "chart-contam.h"
 #include "display-modes.h"
 #include "editor-commands.h"
 #include "menu-state.h"
@@ -16,7 +16,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "floating-status.h"
-#include "flow-chart.h"
+#include "chart-flow.h"
 #include "ports-win32.h"
 #include "program-config.h"
 #include "recent-projects.h"

@@ -10,7 +10,7 @@
 #include "icon-clipboard.h"
 #include "icon-menu.h"
 #include "icon-placing.h"
-#include "particle-chart.h"
+#include "chart-particle.h"
 
 /* Hide and show the caret around a repaint, so that no caret is left in the old picture. */
 static void repaintUnderCaret(HWND pad) {

@@ -23,7 +23,7 @@
 #include "chart-show.h"
 #include "chart-view-win32.h"
 #include "chart-window-win32.h"
-#include "plot-chart.h"
+#include "chart-plot.h"
 #include "display-modes.h"
 #include "ctrl-node-dialogs.h"
 #include "editor-commands.h"

@@ -16,7 +16,7 @@
 #include "chart-show-fake.h"
 #include "chart-window.h"
 #include "error-trap.h"
-#include "plot-chart.h"
+#include "chart-plot.h"
 #include "test-canvas.h"
 #include "test-support.h"
 

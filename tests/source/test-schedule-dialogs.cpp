@@ -19,7 +19,7 @@
 #include "occupancy-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
-#include "schedule-charts.h"
+#include "chart-schedules.h"
 #include "schedule-dialogs.h"
 #include "test-support.h"
 

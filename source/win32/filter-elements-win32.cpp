@@ -1,6 +1,6 @@
-// filter-dialogs-win32: each procedure turns its messages into the calls of the rules of
+// filter-elements-win32: each procedure turns its messages into the calls of the rules of
 // filter-elements and filter-data; the item dialog runner runs them modally.
-#include "filter-dialogs-win32.h"
+#include "filter-elements-win32.h"
 
 #include <windows.h>
 

@@ -1,12 +1,12 @@
-// exposure-chart: dialog 222 "Chart Control:  Transient Exposure Results" as rules over plain
+// chart-exposure: dialog 222 "Chart Control:  Transient Exposure Results" as rules over plain
 // controls (field-io), and the chart it asks for as plain data: one series per chosen
 // occupant over the chosen days, X in seconds of simulation time, Y in the chosen
 // concentration unit, with the legend, header, titles and tick rule (those of the
 // contaminant chart, whose data form it shares). The dialog procedure
-// and the chart window ("wndclsExposGraph") are exposure-chart-win32's; the values come
+// and the chart window ("wndclsExposGraph") are chart-exposure-win32's; the values come
 // from exposure-results.
-#ifndef NORVEL_EXPOSURE_CHART_H
-#define NORVEL_EXPOSURE_CHART_H
+#ifndef NORVEL_CHART_EXPOSURE_H
+#define NORVEL_CHART_EXPOSURE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 #include "chart-items.h"
 #include "chart-model.h"
-#include "contam-chart.h"
+#include "chart-contam.h"
 
 struct Exposure;
 
@@ -66,7 +66,7 @@ void ExposChartCommand(void *dlg, int id);
 void ExposChartDone(void);
 
 /* Reads the SIM file for the dialog's choices into out (the result charts' one form of
- * chart data, contam-chart's): 0 when out holds a new chart; 1 when the load stopped
+ * chart data, chart-contam's): 0 when out holds a new chart; 1 when the load stopped
  * (nothing to plot, "Not enough memory to show graph." (plot arrays refused through
  * ChartFailAllocation in tests), an ERROR reported while reading), out then as it was.
  * The shown result day is current again afterwards. */

@@ -1,15 +1,15 @@
-// temp-chart: the temperature chart: dialog 328 "Chart Control:  Transient Temperature
+// chart-temp: the temperature chart: dialog 328 "Chart Control:  Transient Temperature
 // Results" as rules over plain controls (the zones to plot, the ambient flag, the unit, the
 // plotted days, the comment) and its loader, which reads the zones' and the ambient's
 // temperatures of the plotted days from the open SIM file into a chart description for the
-// generic chart window (plot-chart). The dialog procedure (temp-chart-win32) only moves
+// generic chart window (chart-plot). The dialog procedure (chart-results-win32) only moves
 // window messages here.
-#ifndef NORVEL_TEMP_CHART_H
-#define NORVEL_TEMP_CHART_H
+#ifndef NORVEL_CHART_TEMP_H
+#define NORVEL_CHART_TEMP_H
 
 #include <cstdint>
 #include "chart-items.h"
-#include "plot-chart.h"
+#include "chart-plot.h"
 
 struct Level;
 struct Zone;

@@ -1,4 +1,4 @@
-// Tests of contam-chart, the transient contaminant chart, on hand-made SIM files
+// Tests of chart-contam, the transient contaminant chart, on hand-made SIM files
 // (sim-builder) for the fixture project small.prj (zones Room1 and Room2 drawn on level L1,
 // SIM nodes 1 and 2; one contaminant, CO2 or renamed H2O): the plot days and points over
 // the year end, the times and tick rule, the values of zones and the ambient in the shown
@@ -13,7 +13,7 @@
 
 #include "UNITS.h"
 #include "chart-show-fake.h"
-#include "contam-chart.h"
+#include "chart-contam.h"
 #include "display-modes.h"
 #include "plain-dialog.h"
 #include "prj-read.h"

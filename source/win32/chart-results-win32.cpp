@@ -1,17 +1,17 @@
-// result-charts-win32: the temperature and particle charts on Windows: commands 40005 (Simulation > Plot Temperature Results, and the zone popup's Plot
+// chart-results-win32: the temperature and particle charts on Windows: commands 40005 (Simulation > Plot Temperature Results, and the zone popup's Plot
 // Temperatures) and 40000 (Plot Particles Results, and Plot Particles), the procedures of
-// dialogs 328 and 104. The rules and the data are temp-chart's and particle-chart's; this
+// dialogs 328 and 104. The rules and the data are chart-temp's and chart-particle's; this
 // file only turns messages into calls (the charts reach their window through the chart
 // port).
 #include <windows.h>
 
-#include "contam-chart.h"
+#include "chart-contam.h"
 #include "error-trap.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
-#include "particle-chart.h"
+#include "chart-particle.h"
 #include "show-message.h"
-#include "temp-chart.h"
+#include "chart-temp.h"
 
 namespace {
 

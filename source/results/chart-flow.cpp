@@ -1,7 +1,7 @@
-// flow-chart: the transient airflow chart's items, dialog rules and loader (see
-// flow-chart.h). Every value reaches the chart converted from SI to the chosen unit and
+// chart-flow: the transient airflow chart's items, dialog rules and loader (see
+// chart-flow.h). Every value reaches the chart converted from SI to the chosen unit and
 // rounded to single precision, as the reader's records hold it.
-#include "flow-chart.h"
+#include "chart-flow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 #include "UNITS.h"
 #include "chart-show.h"
-#include "contam-chart.h"
+#include "chart-contam.h"
 #include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"

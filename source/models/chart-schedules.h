@@ -1,10 +1,10 @@
-// schedule-charts: the day and week schedule charts that the schedule dialogs open: the
+// chart-schedules: the day and week schedule charts that the schedule dialogs open: the
 // chart points of a day schedule (steps or straight lines), the day chart over 24 hours,
 // the two week charts of day types 1-6 and 7-12 on one shared Y scale, their axes and
 // labels, as plain data, and each as a Chart. The chart port shows them in the window
 // family; without it the charts are only computed (tests read them here).
-#ifndef NORVEL_SCHEDULE_CHARTS_H
-#define NORVEL_SCHEDULE_CHARTS_H
+#ifndef NORVEL_CHART_SCHEDULES_H
+#define NORVEL_CHART_SCHEDULES_H
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-// Tests of the temperature chart (temp-chart) and the particle distribution chart
-// (particle-chart) on hand-made SIM files: which contaminants are particles, the dialogs'
+// Tests of the temperature chart (chart-temp) and the particle distribution chart
+// (chart-particle) on hand-made SIM files: which contaminants are particles, the dialogs'
 // rules over plain controls, the point counts and X values of a plot over days, the values
 // read (sim-builder's functions: a zone's temperature is 290 + node + t/86400 K, the
 // ambient's 273.15 + t/3600 K, a concentration 1e-4 (k + 1) + 1e-6 node + 1e-9 minutes),
@@ -14,14 +14,14 @@
 
 #include "UNITS.h"
 #include "display-modes.h"
-#include "particle-chart.h"
+#include "chart-particle.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"
-#include "plot-chart.h"
+#include "chart-plot.h"
 #include "sim-builder.h"
 #include "sim-file.h"
-#include "temp-chart.h"
+#include "chart-temp.h"
 #include "test-support.h"
 
 namespace {

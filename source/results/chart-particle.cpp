@@ -1,6 +1,6 @@
-// particle-chart: the particle contaminants, the rules of dialog 104 and the particle
+// chart-particle: the particle contaminants, the rules of dialog 104 and the particle
 // distribution chart's loader.
-#include "particle-chart.h"
+#include "chart-particle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "UNITS.h"
-#include "contam-chart.h"
+#include "chart-contam.h"
 #include "error-trap.h"
 #include "export-dialog.h"
 #include "field-io.h"
@@ -16,7 +16,7 @@
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-file.h"
-#include "temp-chart.h"
+#include "chart-temp.h"
 #include "time-convert.h"
 
 ParticleChartState ParticleChart;

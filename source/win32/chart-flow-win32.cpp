@@ -1,6 +1,6 @@
-// flow-chart-win32: dialog 214's procedure (AirflowChartDlgProc), command 4052 that opens
+// chart-flow-win32: dialog 214's procedure (AirflowChartDlgProc), command 4052 that opens
 // it, and the loader of the chart window it owns ("wndclsAirflowGraph", of the chart window
-// family). The rules, the loader and the chart's settings are flow-chart's; this file turns
+// family). The rules, the loader and the chart's settings are chart-flow's; this file turns
 // messages into their calls.
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
 #include "field-io.h"
-#include "flow-chart.h"
+#include "chart-flow.h"
 #include "sim-file.h"
 #include "sketch-grid.h"
 

@@ -1,9 +1,9 @@
-// plot-chart: the plain description the temperature and particle loaders fill (series of X
+// chart-plot: the plain description the temperature and particle loaders fill (series of X
 // and Y values in SI with their units, titles, comment, the options of the showing: padding,
 // time axis, log scales, the plotted days), the Chart made of it, and its showing in the
 // generic chart window ("wndclsGraph") through the chart port.
-#ifndef NORVEL_PLOT_CHART_H
-#define NORVEL_PLOT_CHART_H
+#ifndef NORVEL_CHART_PLOT_H
+#define NORVEL_CHART_PLOT_H
 
 #include <cstdint>
 #include <string>

@@ -1,17 +1,17 @@
-// particle-chart: the particle distribution chart: which contaminants are particles,
+// chart-particle: the particle distribution chart: which contaminants are particles,
 // dialog 104 "Chart Control: Transient Particle Distribution" as rules over plain controls
 // (the particles to plot, the zone, the times, the scales, the unit) and its loader, which
 // reads one zone's particle concentrations at a series of times from the open SIM file
-// into a chart description for the generic chart window (plot-chart): one line per time
-// over the particles' diameters. The dialog procedure (particle-chart-win32) only moves
+// into a chart description for the generic chart window (chart-plot): one line per time
+// over the particles' diameters. The dialog procedure (chart-results-win32) only moves
 // window messages here.
-#ifndef NORVEL_PARTICLE_CHART_H
-#define NORVEL_PARTICLE_CHART_H
+#ifndef NORVEL_CHART_PARTICLE_H
+#define NORVEL_CHART_PARTICLE_H
 
 #include <cstdint>
 #include <vector>
 
-#include "plot-chart.h"
+#include "chart-plot.h"
 
 struct Level;
 struct Zone;

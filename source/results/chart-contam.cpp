@@ -1,7 +1,7 @@
-// contam-chart: see contam-chart.h. The loader reads record by record through the SIM
+// chart-contam: see chart-contam.h. The loader reads record by record through the SIM
 // reader's positioned day (PositionResultDay) and leaves the day on display positioned
 // again; the dialog rules reach their controls through field-io only.
-#include "contam-chart.h"
+#include "chart-contam.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,12 +1,12 @@
-// flow-chart: the transient airflow chart (dialog 214, "Chart Control:  Transient Airflow
+// chart-flow: the transient airflow chart (dialog 214, "Chart Control:  Transient Airflow
 // Results") without windows: the items of the three kinds (paths, duct segments, junctions
 // and terminals) with their labels and the texts the dialog shows of them, the dialog's
 // rules over field-io, and the loader that turns the chosen items' path records of the
 // SIM file into the chart's X values, flow and pressure-difference series, labels, titles
 // and time axis as plain data, and the Chart made of it. The chart window is
-// flow-chart-win32's.
-#ifndef NORVEL_FLOW_CHART_H
-#define NORVEL_FLOW_CHART_H
+// chart-flow-win32's.
+#ifndef NORVEL_CHART_FLOW_H
+#define NORVEL_CHART_FLOW_H
 
 #include <cstddef>
 #include <cstdint>

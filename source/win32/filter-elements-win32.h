@@ -1,4 +1,4 @@
-// filter-dialogs-win32: the window procedures of the filter element dialogs (264, 263, 287)
+// filter-elements-win32: the window procedures of the filter element dialogs (264, 263, 287)
 // and of the model data dialogs (266, 270, 273, 114).
 #ifndef NORVEL_FILTER_DIALOGS_WIN32_H
 #define NORVEL_FILTER_DIALOGS_WIN32_H

@@ -1,11 +1,11 @@
-// contam-chart-win32: the transient contaminant chart on Windows: command 4051 (Simulation
+// chart-contam-win32: the transient contaminant chart on Windows: command 4051 (Simulation
 // > Plot Contaminant Results, and the zone popup's Plot Contaminants), dialog 211's
 // procedure and the loader of its chart window "wndclsNorvelGraph". The rules and the data
-// are contam-chart's; this file only turns messages into calls.
+// are chart-contam's; this file only turns messages into calls.
 #include <windows.h>
 
 #include "chart-window-win32.h"
-#include "contam-chart.h"
+#include "chart-contam.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
 

@@ -1,4 +1,4 @@
-// test-exposure-chart: what an occupant breathes, read from hand-made SIM files (sim-builder)
+// test-chart-exposure: what an occupant breathes, read from hand-made SIM files (sim-builder)
 // of small.prj with one contaminant and occupants walking between its two rooms, the
 // outdoors and nowhere. The builder's mass fractions are straight lines in time between
 // minutes (room i: 1e-4 + 1e-6 i + 1e-9 t/60 s; outdoors 1e-5), so a piece of a step
@@ -15,7 +15,7 @@
 #include "display-modes.h"
 #include "editor-services.h"
 #include "error-trap.h"
-#include "exposure-chart.h"
+#include "chart-exposure.h"
 #include "exposure-results.h"
 #include "plain-dialog.h"
 #include "prj-read.h"

@@ -1,5 +1,5 @@
-// schedule-charts: the day and week schedule charts as plain data, and their showing.
-#include "schedule-charts.h"
+// chart-schedules: the day and week schedule charts as plain data, and their showing.
+#include "chart-schedules.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
-// exposure-chart-win32: dialog 222 "Chart Control:  Transient Exposure Results" and its chart
-// window on Windows: the dialog procedure turns messages into exposure-chart's rules, "Plot
+// chart-exposure-win32: dialog 222 "Chart Control:  Transient Exposure Results" and its chart
+// window on Windows: the dialog procedure turns messages into chart-exposure's rules, "Plot
 // Data" opens or reloads the family's window "wndclsExposGraph", whose loader reads the
 // SIM file (LoadExposChartData) and makes the window's chart of it (SetExposChart). Command
 // 4060 (Simulation menu, and the occupant popup's 4196) opens the dialog.
@@ -10,7 +10,7 @@
 #include "editor-commands.h"
 #include "editor-dialogs.h"
 #include "editor-shell-win32.h"
-#include "exposure-chart.h"
+#include "chart-exposure.h"
 #include "exposure-results.h"
 #include "prj-read.h"
 #include "sim-file.h"

@@ -1,4 +1,4 @@
-// duct-sheet-win32: the sheet "Duct Airflow Element Properties": the kind's model page and
+// duct-elements-win32: the sheet "Duct Airflow Element Properties": the kind's model page and
 // page 168 on the editor's property sheet frame (which marks the sheet changed on every
 // command and answers F1 with the rows' topics). The pages forward their notices to the
 // rules of duct-elements and duct-shape.

@@ -1,5 +1,5 @@
-// plot-chart: the temperature and particle charts' description made a Chart, and its showing.
-#include "plot-chart.h"
+// chart-plot: the temperature and particle charts' description made a Chart, and its showing.
+#include "chart-plot.h"
 
 #include <algorithm>
 #include <cmath>

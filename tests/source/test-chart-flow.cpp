@@ -1,4 +1,4 @@
-// Tests of flow-chart, the transient airflow chart without windows, on the fixture project
+// Tests of chart-flow, the transient airflow chart without windows, on the fixture project
 // small.prj (3 paths, 1 duct segment, junction 1 and terminal 2) and hand-made SIM files
 // (sim-builder; junction 1 gets a leak path, listed after the terminal). The values the
 // loader must give follow from the builder's record functions: path record i holds
@@ -11,7 +11,7 @@
 
 #include "chart-show.h"
 #include "display-modes.h"
-#include "flow-chart.h"
+#include "chart-flow.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
 #include "prj-text.h"

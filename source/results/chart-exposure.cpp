@@ -1,5 +1,5 @@
-// exposure-chart: see exposure-chart.h.
-#include "exposure-chart.h"
+// chart-exposure: see chart-exposure.h.
+#include "chart-exposure.h"
 
 #include <cstdio>
 #include <cstring>

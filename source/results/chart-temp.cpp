@@ -1,5 +1,5 @@
-// temp-chart: the rules of dialog 328 and the temperature chart's loader.
-#include "temp-chart.h"
+// chart-temp: the rules of dialog 328 and the temperature chart's loader.
+#include "chart-temp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "UNITS.h"
 #include "error-trap.h"
 #include "field-io.h"
-#include "contam-chart.h"
+#include "chart-contam.h"
 #include "export-dialog.h"
 #include "list-fills.h"
 #include "prj-read.h"

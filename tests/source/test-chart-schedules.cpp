@@ -1,4 +1,4 @@
-// Tests of schedule-charts: the chart points of day schedules as steps and as lines, the
+// Tests of chart-schedules: the chart points of day schedules as steps and as lines, the
 // fixed dimensionless axis and the titled one, the one-point schedule, unit indices outside
 // their kind, the week charts' halves on one scale, the window hook and a failed plot array.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "UNITS.h"
 #include "chart-show-fake.h"
-#include "schedule-charts.h"
+#include "chart-schedules.h"
 #include "test-support.h"
 
 namespace {

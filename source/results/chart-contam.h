@@ -1,11 +1,11 @@
-// contam-chart: the transient contaminant chart (dialog 211, "Chart Control:  Transient
+// chart-contam: the transient contaminant chart (dialog 211, "Chart Control:  Transient
 // Contaminant Results"): the choices it keeps, its rules over field-io, and the loader
 // that reads one contaminant's concentrations of the chosen zones (and the ambient) over
 // the chosen days from the open SIM file into plain chart data: times, one series per
 // item, labels, header lines, titles and the time axis ticks. Handing the data to a chart
-// window is contam-chart-win32's.
-#ifndef NORVEL_CONTAM_CHART_H
-#define NORVEL_CONTAM_CHART_H
+// window is chart-contam-win32's.
+#ifndef NORVEL_CHART_CONTAM_H
+#define NORVEL_CHART_CONTAM_H
 
 #include <cstddef>
 #include <cstdint>
@@ -113,7 +113,7 @@ void SetCtmYAxisTitle(void);
 /* Frees both lists (dialog end). */
 void CtmChartFreeLists(void);
 
-/* Command 4051 and the chart window's loader (contam-chart-win32). */
+/* Command 4051 and the chart window's loader (chart-contam-win32). */
 void InstallCtmChart(void);
 
 #endif
