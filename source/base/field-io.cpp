@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Utils.h"
+#include "item-sheets.h"
 
 FieldOps fieldOps = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
@@ -37,9 +38,7 @@ void fieldCheck(FieldHandle f, int on) {
 int fieldChecked(FieldHandle f) { return fieldOps.checked && f ? fieldOps.checked(f) : 0; }
 
 ListOps listOps = {};
-DialogItemFn dialogItem = nullptr;
-
-FieldHandle dlgItem(void *dialog, int id) { return dialogItem ? dialogItem(dialog, id) : nullptr; }
+FieldHandle dlgItem(void *dialog, int id) { return itemSheets.dialogItem(dialog, id); }
 
 static TextList *asList(FieldHandle l) { return static_cast<TextList *>(l); }
 static void tlReset(FieldHandle l) {

@@ -60,9 +60,8 @@ struct TextList {
 };
 extern const ListOps listTextOps;
 
-/* The control of a dialog by its item id (GetDlgItem on Windows); null when none is set. */
-typedef FieldHandle (*DialogItemFn)(void *dialog, int id);
-extern DialogItemFn dialogItem;
+/* The control of a dialog by its item id (itemSheets.dialogItem: GetDlgItem on Windows);
+ * null when there is none. */
 FieldHandle dlgItem(void *dialog, int id);
 
 int fieldLength(FieldHandle f);

@@ -5,13 +5,12 @@
 
 #include "CUTILS.h"
 #include "field-io.h"
+#include "item-sheets.h"
 #include "ports.h"
-
-ItemDialogRunner RunItemDialog;
 
 int AskItemQuestion(const char *question) { return prompts.ask(ASK_YES_NO, question); }
 
-int RunModelDialog(int id, void *owner, void *param) { return RunItemDialog ? RunItemDialog(id, owner, param) : 0; }
+int RunModelDialog(int id, void *owner, void *param) { return itemSheets.itemDialog(id, owner, param); }
 
 int TakeCheckedName(void *dialog, int nameId, const NamedList *list, const char *oldName, char *out) {
   FieldHandle f = dlgItem(dialog, nameId);

@@ -7,10 +7,8 @@
 
 #include "named-record.h"
 
-/* Runs dialog id modally over param, owned by owner; the value the dialog ended with
- * (1 OK; 0 or 2 cancelled). Unset, every dialog counts as cancelled. */
-typedef int (*ItemDialogRunner)(int id, void *owner, void *param);
-extern ItemDialogRunner RunItemDialog;
+/* Runs dialog id modally over param, owned by owner (itemSheets.itemDialog); the value the
+ * dialog ended with (1 OK; 0 or 2 cancelled). */
 int RunModelDialog(int id, void *owner, void *param);
 
 int AskItemQuestion(const char *question);

@@ -60,7 +60,7 @@ void ValuesFileDlgClear(void *dialog);
 int ValuesFileDlgOk(void *dialog);
 void ValuesFileDlgCancel(void *dialog);
 /* Data > Controls > Continuous Values File... (4077) and Discrete Values File... (4078):
- * the dialog run through RunItemDialog; 1 when confirmed. */
+ * the dialog run through itemSheets.itemDialog; 1 when confirmed. */
 int RunValuesFileDialog(void *owner, const char *kind);
 
 /* Both project headers with their names from the run control's file names. */

@@ -8,13 +8,13 @@
 #include "error-trap.h"
 #include "filter-list.h"
 #include "item-dialogs.h"
+#include "item-sheets.h"
 #include "library-data.h"
 #include "library-manager.h"
 #include "list-fills.h"
 #include "prj-read.h"
 #include "show-message.h"
 
-FilterDialogRun FilterDialogRunner;
 
 namespace {
 const char Required[] = " <required>";
@@ -138,7 +138,7 @@ Filter *NewFilter(void *owner) {
   Filter rec;
   ClearFilter(&rec);
   FilterDialogState s = {&rec};
-  if (!FilterDialogRunner || FilterDialogRunner(owner, &s) != 1) {
+  if (itemSheets.filterDialog(owner, &s) != 1) {
     FreeFilterLoadings(rec.loads);
     return nullptr;
   }
@@ -154,7 +154,7 @@ int EditFilter(void *owner, Filter *f) {
   Filter copy = *f;
   copy.loads = CopyFilterLoadings(f->loads);
   FilterDialogState s = {&copy};
-  if (!FilterDialogRunner || FilterDialogRunner(owner, &s) != 1) {
+  if (itemSheets.filterDialog(owner, &s) != 1) {
     FreeFilterLoadings(copy.loads);
     return 0;
   }

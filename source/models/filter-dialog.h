@@ -2,7 +2,7 @@
 // EditFilter. The dialog works on a record the launcher owns: choosing an element gives the
 // record a fresh loading list (its old nodes to the free list), so the launcher's Cancel
 // frees the nodes the record then holds, once. Everything goes through field-io; the Win32
-// procedure only forwards, and the launchers run it through FilterDialogRunner.
+// procedure only forwards, and the launchers run it through itemSheets.filterDialog.
 #ifndef NORVEL_FILTER_DIALOG_H
 #define NORVEL_FILTER_DIALOG_H
 
@@ -19,11 +19,6 @@ enum {
 struct FilterDialogState {
   Filter *rec;     // the working record (its number shown, its element and loadings edited)
 };
-
-/* Runs dialog 262 modally over the state, owned by owner: 1 OK, else cancelled. Unset,
- * every run counts as cancelled. */
-typedef int (*FilterDialogRun)(void *owner, FilterDialogState *s);
-extern FilterDialogRun FilterDialogRunner;
 
 /* The type text of a filter element kind ("Constant Efficiency" .. "Super Filter
  * Element"); "" for none. */

@@ -10,6 +10,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
+#include "item-sheets.h"
 #include "levels.h"
 #include "paths.h"
 #include "placed-lists.h"
@@ -22,17 +23,10 @@
 #include "sketch-port.h"
 #include "zones.h"
 
-AhsSheetFn AhsSheet = nullptr;
 
 namespace {
 
-int runSheet(void *parent, AhsSheetData *d) {
-  if (!AhsSheet) {
-    ShowMessage(NOTE, "Simple air-handling system", " editing is not available in this build.", "");
-    return 0;
-  }
-  return AhsSheet(parent, d);
-}
+int runSheet(void *parent, AhsSheetData *d) { return itemSheets.ahs(parent, d); }
 
 /* The vector grows by 64 slots while n does not fit. */
 void growTo(int32_t n) { GrowPlacedList(AhsLst, n, 64, "AhsLst"); }

@@ -2,7 +2,7 @@
 // records numbered 1..n in name order, slot i of the vector the i-th record), making a
 // system with its return and supply zones and its recirculation, outdoor-air and exhaust
 // paths, editing it, and renumbering the systems and their icons on every level. The
-// "Simple Air Handling System Properties" sheet is reached through AhsSheet (installed by
+// "Simple Air Handling System Properties" sheet is reached through itemSheets.ahs (installed by
 // the window side, the tests install their own); the deletion is DeleteAhs.
 #ifndef NORVEL_AHS_H
 #define NORVEL_AHS_H
@@ -29,11 +29,6 @@ struct AhsSheetData {
   Zone *zr, *zs;
   FlowPath *pr, *ps;
 };
-/* Nonzero for OK. Unset: the NOTE "Simple air-handling system editing is not available in
- * this build." and cancelled. */
-typedef int (*AhsSheetFn)(void *parent, AhsSheetData *d);
-extern AhsSheetFn AhsSheet;
-
 /* A new system at the cursor cell: the stored record, null after Cancel (nothing made). */
 SimpleAhs *NewAhs(void *parent);
 /* The system's sheet on copies; after OK the copies stored. Nonzero only when the name

@@ -9,6 +9,7 @@
 #include "error-trap.h"
 #include "heap.h"
 #include "item-links.h"
+#include "item-sheets.h"
 #include "placed-lists.h"
 #include "prj-read.h"
 #include "program-config.h"
@@ -17,7 +18,6 @@
 #include "sketch-icons.h"
 #include "sketch-items.h"
 
-SourceSinkSheetFn SourceSinkSheet = nullptr;
 
 namespace {
 
@@ -67,7 +67,7 @@ int NewSourceSink(void *parent, const ItemAt &at) {
   s.clr = -1;
   s.mult = 1.0f;
   s.zone = RoomOfCell(at.row, at.col);
-  if (!RunPlacedSheet(SourceSinkSheet, parent, &s, "Source/sink editing")) return 0;
+  if (!itemSheets.sourceSink(parent, &s)) return 0;
   s.zone = RoomOfCell(at.row, at.col);
   const int32_t n = AddSourceSink(&s);
   CellSet &c = SketchGrid.cur;
@@ -82,7 +82,7 @@ int EditSourceSink(void *parent, const ItemAt &at) {
   SourceSink s;
   if (GetSourceSink(&s, at.number)) return 0;
   s.zone = RoomOfCell(at.row, at.col);
-  if (!RunPlacedSheet(SourceSinkSheet, parent, &s, "Source/sink editing")) return 0;
+  if (!itemSheets.sourceSink(parent, &s)) return 0;
   SourceSink *stored = slotOf(at.number);
   s.nr = at.number;
   s.next = nullptr;

@@ -1,7 +1,7 @@
 // css-list: the project's placed source/sinks (CssLst) with their free chain, and defining
 // and editing a source/sink at its icon. A freed record waits on the chain and is the next
 // one added; its slot stays empty until the project is renumbered. The "Source/sink
-// Properties" sheet is reached through SourceSinkSheet, which the window side installs
+// Properties" sheet is reached through itemSheets.sourceSink, which the window side installs
 // (css-sheet), the tests their own.
 #ifndef NORVEL_CSS_LIST_H
 #define NORVEL_CSS_LIST_H
@@ -21,11 +21,6 @@ void FreeSourceSink(int32_t n);
 /* Record n into out: 0 when copied, 1 after the ERROR "Could not get css " with the number
  * for an empty slot (out unchanged). */
 int GetSourceSink(SourceSink *out, int32_t n);
-
-/* The sheet that edits s (nonzero: OK). Unset, the sheet answers the NOTE "Source/sink
- * editing is not available in this build." and counts as cancelled. */
-typedef int (*SourceSinkSheetFn)(void *parent, SourceSink *s);
-extern SourceSinkSheetFn SourceSinkSheet;
 
 /* The item table's define and edit of a source/sink icon (133): 1 when stored. A new one
  * has multiplier 1 and the default colour; both take the zone of their cell

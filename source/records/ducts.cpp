@@ -13,6 +13,7 @@
 #include "heap.h"
 #include "icon-clipboard-state.h"
 #include "item-links.h"
+#include "item-sheets.h"
 #include "levels.h"
 #include "placed-lists.h"
 #include "prj-read.h"
@@ -22,7 +23,6 @@
 #include "sketch-icons.h"
 #include "sketch-items.h"
 
-DuctSheetFn DuctSegmentSheet = nullptr;
 float LastJunctionHeight = 0.0f;
 
 namespace {
@@ -166,13 +166,7 @@ void SetJunctionDirection(Junction *j, int row, int col) {
   j->term.b2 = (uint8_t)(rev > 6 ? rev - 6 : rev);
 }
 
-int DuctSegmentPropSheet(void *parent, DuctSegment *d) {
-  if (!DuctSegmentSheet) {
-    ShowMessage(NOTE, "Duct segment editing", " is not available in this build.", "");
-    return 0;
-  }
-  return DuctSegmentSheet(parent, d);
-}
+int DuctSegmentPropSheet(void *parent, DuctSegment *d) { return itemSheets.ductSegment(parent, d); }
 
 int NewDuct(void *parent, const ItemAt &at) {
   CellSet &s = SketchGrid.cur;

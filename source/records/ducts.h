@@ -1,6 +1,6 @@
 // ducts: the project's duct segment list (DctLst) and junction list (JctLst) with their
 // free chains, the defaults of new segments and junctions, and defining and editing them
-// at their icons. The "Duct Segment Properties" sheet is reached through DuctSegmentSheet,
+// at their icons. The "Duct Segment Properties" sheet is reached through itemSheets.ductSegment,
 // the "Duct Junction Properties" sheet through RunJunctionSheet (junction-sheet); the
 // window side installs the sheets' pages, the tests their own.
 #ifndef NORVEL_DUCTS_H
@@ -45,10 +45,7 @@ void DefaultJunction(Junction *j, int icon);
  * 3, other icons keep termDir; revDir is the reverse (termDir + 3, less 6 above 6). */
 void SetJunctionDirection(Junction *j, int row, int col);
 
-/* The sheet that edits a segment (nonzero: OK, with an element and dir 1..6). Unset: the
- * NOTE "Duct segment editing is not available in this build." and cancelled. */
-typedef int (*DuctSheetFn)(void *parent, DuctSegment *d);
-extern DuctSheetFn DuctSegmentSheet;
+/* The segment's sheet (itemSheets.ductSegment; nonzero: OK, with an element and dir 1..6). */
 int DuctSegmentPropSheet(void *parent, DuctSegment *d);
 
 /* The item table's define and edit at a segment's cell: 1 when stored. (A junction's are

@@ -10,6 +10,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
+#include "item-sheets.h"
 #include "placed-lists.h"
 #include "prj-read.h"
 #include "show-message.h"
@@ -17,7 +18,6 @@
 #include "sketch-icons.h"
 #include "sketch-items.h"
 
-ExposureSheetFn ExposureSheet = nullptr;
 
 namespace {
 
@@ -86,7 +86,7 @@ int NewExposure(void *parent, const ItemAt &at) {
   Exposure x{};
   x.mult = 1.0f;
   x.u = -1;
-  if (!RunPlacedSheet(ExposureSheet, parent, &x, "Occupant exposure editing")) return 0;
+  if (!itemSheets.exposure(parent, &x)) return 0;
   const int32_t n = AddExposure(&x);
   CellSet &c = SketchGrid.cur;
   c.paths(at.row, at.col) = n;
@@ -105,7 +105,7 @@ int EditExposure(void *parent, const ItemAt &at) {
   }
   Exposure x = *stored;
   x.gens = CopyGenerationList(stored->gens);  // the sheet's own items: Cancel leaves the occupant's
-  if (!RunPlacedSheet(ExposureSheet, parent, &x, "Occupant exposure editing")) return 0;
+  if (!itemSheets.exposure(parent, &x)) return 0;
   x.nr = at.number;
   x.ngen = countOf(x.gens);
   *stored = x;

@@ -1,7 +1,7 @@
 // exposure-list: the project's occupant exposures (PxLst, "pxlst") with their free chain,
 // and defining and editing an occupant at its icon. Every listed exposure owns its
 // generation list: a copy added or edited gets items of its own, so two occupants never
-// share an item. The "Occupant Exposure Properties" sheet is reached through ExposureSheet,
+// share an item. The "Occupant Exposure Properties" sheet is reached through itemSheets.exposure,
 // which the window side installs (exposure-sheet), the tests their own.
 #ifndef NORVEL_EXPOSURE_LIST_H
 #define NORVEL_EXPOSURE_LIST_H
@@ -21,11 +21,6 @@ int32_t AddExposure(const Exposure *rec);
 void FreeExposure(int32_t n);
 /* A copy of a generation list, items ("ocg_dat") from the project pool. */
 OccGeneration *CopyGenerationList(const OccGeneration *first);
-
-/* The sheet that edits x (nonzero: OK). Unset, the sheet answers the NOTE "Occupant
- * exposure editing is not available in this build." and counts as cancelled. */
-typedef int (*ExposureSheetFn)(void *parent, Exposure *x);
-extern ExposureSheetFn ExposureSheet;
 
 /* The item table's define and edit of an occupant icon (131): 1 when stored. A new occupant
  * has multiplier 1 and the default colour. The edit runs the sheet on a copy holding its

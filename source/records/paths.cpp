@@ -15,6 +15,7 @@
 #include "heap.h"
 #include "icon-clipboard-state.h"
 #include "item-links.h"
+#include "item-sheets.h"
 #include "levels.h"
 #include "prj-afe.h"
 #include "placed-lists.h"
@@ -25,7 +26,6 @@
 #include "sketch-items.h"
 #include "sketch-port.h"
 
-PathSheetFn PathSheet = nullptr;
 
 static void noWindPressure(const FlowPath *) {}
 PathsPort pathsPort = {noWindPressure};
@@ -107,13 +107,7 @@ std::vector<FlowPath *> liveSubPaths(const FlowPath *p) {
   return v;
 }
 
-int runSheet(void *parent, FlowPath *p) {
-  if (!PathSheet) {
-    ShowMessage(NOTE, "Airflow path editing", " is not available in this build.", "");
-    return 0;
-  }
-  return PathSheet(parent, p);
-}
+int runSheet(void *parent, FlowPath *p) { return itemSheets.path(parent, p); }
 
 /* The icon a stored path shows: its element's, else the one it had. */
 void takeElementIcon(FlowPath *p, int fallback) {

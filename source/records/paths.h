@@ -11,7 +11,7 @@
 // element's chain changes, freed with it. The file holds them as the plain paths after
 // their parent; AttachSubPaths puts them back after a read.
 //
-// The "Airflow Path Properties" sheet is reached through PathSheet; the window side
+// The "Airflow Path Properties" sheet is reached through itemSheets.path; the window side
 // installs it (path-sheet), the tests their own.
 #ifndef NORVEL_PATHS_H
 #define NORVEL_PATHS_H
@@ -81,11 +81,6 @@ void SyncSubPaths(void);
  * that finds fewer is noted in the log and the rest left as they are. Returns the number
  * of sub-paths taken. */
 int AttachSubPaths(void);
-
-/* The sheet that edits p (nonzero: OK). Unset, every sheet answers the NOTE "Airflow path
- * editing is not available in this build." and counts as cancelled. */
-typedef int (*PathSheetFn)(void *parent, FlowPath *p);
-extern PathSheetFn PathSheet;
 
 /* The item table's define and edit of a path icon: 1 when a path was stored. */
 int NewPathAtCursor(void *parent, const ItemAt &at);

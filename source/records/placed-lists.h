@@ -66,14 +66,6 @@ template <class T> struct FreeChain {
   }
 };
 
-/* The sheet that describes a placed item (nonzero: OK); a sheet not installed is the NOTE
- * "<what> is not available in this build." and counts as cancelled. */
-template <class T> int RunPlacedSheet(int (*sheet)(void *, T *), void *parent, T *rec, const char *what) {
-  if (sheet) return sheet(parent, rec);
-  ShowMessage(NOTE, what, " is not available in this build.", "");
-  return 0;
-}
-
 /* The contaminant concentrations of a copied item, its own (null for none). */
 float *CopyConcentrations(const float *cc);
 /* A new filter like f (its loadings copied too), for a copied item; null for null. */

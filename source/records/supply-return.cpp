@@ -5,6 +5,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "item-links.h"
+#include "item-sheets.h"
 #include "paths.h"
 #include "prj-read.h"
 #include "program-config.h"
@@ -14,7 +15,6 @@
 #include "sketch-items.h"
 #include "sketch-port.h"
 
-SupplyReturnSheetFn SupplyReturnSheet = nullptr;
 
 namespace {
 
@@ -45,11 +45,7 @@ Zone *systemZone(const SimpleAhs *a, int32_t n) {
 
 int SupplyReturnPropSheet(void *parent, FlowPath *p, int icon) {
   p->icn = (uint8_t)icon;
-  if (!SupplyReturnSheet) {
-    ShowMessage(NOTE, "Supply and return point", " editing is not available in this build.", "");
-    return 0;
-  }
-  if (!SupplyReturnSheet(parent, p, icon)) return 0;
+  if (!itemSheets.supplyReturn(parent, p, icon)) return 0;
   if (icon == IK_SUPPLY) p->from = systemZone(p->ahs, p->ahs ? p->ahs->zs : 0);
   else p->to = systemZone(p->ahs, p->ahs ? p->ahs->zr : 0);
   ProjectModified = 1;

@@ -2,17 +2,12 @@
 // carry a design flow from a system's supply zone into the room of their cell, or from that
 // room into the system's return zone. Made and edited at their icons (128 supply, 129
 // return) through the "Return/Supply Point Properties" sheet, reached through
-// SupplyReturnSheet (installed by the window side, the tests install their own).
+// itemSheets.supplyReturn (installed by the window side, the tests install their own).
 #ifndef NORVEL_SUPPLY_RETURN_H
 #define NORVEL_SUPPLY_RETURN_H
 
 struct FlowPath;
 struct ItemAt;
-
-/* The sheet on the point's working copy (its icn already set); nonzero for OK. Unset: the
- * NOTE "Supply and return point editing is not available in this build." and cancelled. */
-typedef int (*SupplyReturnSheetFn)(void *parent, FlowPath *p, int icon);
-extern SupplyReturnSheetFn SupplyReturnSheet;
 
 /* The sheet, and after OK the system's side of the flow set from the chosen system
  * (supply point: from its supply zone; return point: to its return zone). */

@@ -10,6 +10,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "heap.h"
+#include "item-sheets.h"
 #include "levels.h"
 #include "placed-lists.h"
 #include "prj-read.h"
@@ -19,7 +20,6 @@
 #include "sketch-items.h"
 #include "sketch-port.h"
 
-ZoneSheetFn ZoneSheet = nullptr;
 
 namespace {
 
@@ -124,7 +124,7 @@ int NewZone(void *parent, const ItemAt &at) {
   DefaultZone(&z);
   const Level *l = Levels.current;
   if (PrjRunControl.showGeom && l) z.Vol = ZoneFloorArea(at.row, at.col) * l->delHt;
-  if (!RunPlacedSheet(ZoneSheet, parent, &z, "Zone editing")) return 0;
+  if (!itemSheets.zone(parent, &z)) return 0;
   const int32_t n = AddZone(&z);
   CellSet &s = SketchGrid.cur;
   s.paths(at.row, at.col) = n;
@@ -144,7 +144,7 @@ int EditZone(void *parent, const ItemAt &at) {
   Zone z;
   if (GetZone(&z, at.number)) return 0;
   const int wasCfd = isCfd(&z);
-  if (!RunPlacedSheet(ZoneSheet, parent, &z, "Zone editing")) return 0;
+  if (!itemSheets.zone(parent, &z)) return 0;
   StoreZone(&z, at.number);
   const int nowCfd = isCfd(&z);
   if (wasCfd && !nowCfd && CfdZoneCount > 0) CfdZoneCount--;

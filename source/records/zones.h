@@ -1,6 +1,6 @@
 // zones: the project's zone list (ZnLst) with its free chain and the count of CFD zones,
 // the defaults of a new zone, and defining and editing a zone at its icon. The "Zone
-// Properties" sheet that edits a zone is reached through ZoneSheet; the window side
+// Properties" sheet that edits a zone is reached through itemSheets.zone; the window side
 // installs it (zone-sheet), the tests their own.
 #ifndef NORVEL_ZONES_H
 #define NORVEL_ZONES_H
@@ -28,11 +28,6 @@ int GetZone(Zone *out, int32_t n);
 void FreeZone(int32_t n);
 /* A cleared record with the defaults of a new zone (initial concentrations included). */
 void DefaultZone(Zone *z);
-
-/* The sheet that edits z (nonzero: OK). Unset, every sheet answers the NOTE "Zone editing is
- * not available in this build." and counts as cancelled. */
-typedef int (*ZoneSheetFn)(void *parent, Zone *z);
-extern ZoneSheetFn ZoneSheet;
 
 /* The item table's define and edit of a zone icon: 1 when a zone was stored. */
 int NewZone(void *parent, const ItemAt &at);

@@ -12,6 +12,7 @@
 #include "error-trap.h"
 #include "field-io.h"
 #include "item-links.h"
+#include "item-sheets.h"
 #include "levels.h"
 #include "list-fills.h"
 #include "prj-read.h"
@@ -24,7 +25,6 @@
 #include "wutils.h"
 
 JunctionSheetState JunctionSheetNow;
-JunctionPagesFn JunctionPages = nullptr;
 
 namespace {
 
@@ -139,14 +139,7 @@ int RunJunctionSheet(void *parent, Junction *j, DuctSegment *down, int row, int 
   if (s.openedTerminal) s.pages.push_back(DLG_JCT_FILTER);
   loadWind(*j);
   const Junction before = *j;
-  int ok;
-  if (!JunctionPages) {
-    ShowMessage(NOTE, "Duct junction and terminal editing", " is not available in this build.", "");
-    ok = 0;
-  } else {
-    ok = JunctionPages(parent);
-  }
-  if (!ok) {
+  if (!itemSheets.junctionPages(parent)) {
     j->icon = before.icon;
     j->t = before.t;
     j->dct = before.dct;

@@ -3,7 +3,7 @@
 // working state (chosen kind, the in-ambient and connected-downward flags, the wind
 // settings), the pages it holds by kind ("Junction" 197, "Terminal Data" 278, "Wind
 // Pressure" 198, the frame's "Schedule" 283 and "Filter" 281), and what OK writes into the
-// junction. The window side runs the pages (JunctionPages).
+// junction. The window side runs the pages (itemSheets.junctionPages).
 #ifndef NORVEL_JUNCTION_SHEET_H
 #define NORVEL_JUNCTION_SHEET_H
 #include <cstdint>
@@ -42,11 +42,6 @@ extern JunctionSheetState JunctionSheetNow;
 bool JunctionKindAllowed(int kind, int neighbours);
 /* Duct neighbours of the cell on the current level. */
 int JunctionDuctNeighbours(int row, int col);
-
-/* The pages run by the window side over JunctionSheetNow.pages (nonzero: OK). Unset: the
- * NOTE "Duct junction and terminal editing is not available in this build." and cancelled. */
-typedef int (*JunctionPagesFn)(void *parent);
-extern JunctionPagesFn JunctionPages;
 
 /* Prepares the state for the junction at (row, col), runs the pages and, on OK, writes the
  * kind, type, wind settings, downward duct and the ambient zone into j (nonzero); Cancel

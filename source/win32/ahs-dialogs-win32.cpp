@@ -12,6 +12,7 @@
 #include "editor-services.h"
 #include "editor-shell-win32.h"
 #include "display-modes.h"
+#include "item-sheets.h"
 #include "program-config.h"
 #include "prop-sheet.h"
 #include "prj-read.h"
@@ -319,8 +320,8 @@ int cmdTimeSteps(void *window, int, int) {
 }  // namespace
 
 void InstallAhsDialogs(void) {
-  AhsSheet = ahsSheet;
-  SupplyReturnSheet = pointSheet;
+  itemSheets.ahs = ahsSheet;
+  itemSheets.supplyReturn = pointSheet;
   ConverterWait = {openWaitBox, waitBoxCancelled, closeWaitBox};
   SetCommandService(4075, cmdCreateWpc);
   SetCommandService(40009, cmdTimeSteps);

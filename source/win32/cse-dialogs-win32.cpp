@@ -11,6 +11,7 @@
 #include "editor-dialogs.h"
 #include "editor-shell-win32.h"
 #include "item-dialogs.h"
+#include "item-sheets.h"
 
 namespace {
 
@@ -146,13 +147,13 @@ INT_PTR CALLBACK SuperCseDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 
 /* ---- the runner: these dialogs, else the runner installed before ---- */
 
-ItemDialogRunner runOthers;
+int (*runOthers)(int id, void *owner, void *param) = NoItemDialog;
 
 int runDialog(int id, void *owner, void *param) {
   HWND o = static_cast<HWND>(owner);
   if (id == DLG_CSE_CHOOSER) return (int)EditorDialogBox(id, o, CseModelsDlgProc, (LPARAM)param);
   const CseFormRule *form = CseFormOfDialog(id);
-  if (!form) return runOthers ? runOthers(id, owner, param) : 0;
+  if (!form) return runOthers(id, owner, param);
   const CseDialogContext *ctx = static_cast<const CseDialogContext *>(param);
   if (id == DLG_CSE_SUPER) {
     CseSuperState s = {};
@@ -167,7 +168,7 @@ int runDialog(int id, void *owner, void *param) {
 }  // namespace
 
 void InstallCseDialogs(void) {
-  if (RunItemDialog != runDialog) runOthers = RunItemDialog;
-  RunItemDialog = runDialog;
+  if (itemSheets.itemDialog != runDialog) runOthers = itemSheets.itemDialog;
+  itemSheets.itemDialog = runDialog;
   InstallCseCallbacks();
 }

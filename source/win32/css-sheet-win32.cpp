@@ -9,6 +9,7 @@
 #include "css-sheet.h"
 #include "editor-dialogs.h"
 #include "editor-shell-win32.h"
+#include "item-sheets.h"
 #include "program-config.h"
 #include "prop-sheet.h"
 
@@ -108,4 +109,4 @@ int sourceSinkSheet(void *parent, SourceSink *s) {
 
 }  // namespace
 
-void InstallSourceSinkSheet(void) { SourceSinkSheet = sourceSinkSheet; }
+void InstallSourceSinkSheet(void) { itemSheets.sourceSink = sourceSinkSheet; }

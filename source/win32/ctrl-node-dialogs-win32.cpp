@@ -10,12 +10,13 @@
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
 #include "item-dialogs.h"
+#include "item-sheets.h"
 #include "values-file.h"
 #include "wutils.h"
 
 namespace {
 
-ItemDialogRunner previousRunner;
+int (*previousRunner)(int id, void *owner, void *param) = NoItemDialog;
 
 void limitText(HWND d, int id, int chars) { SendDlgItemMessageA(d, id, EM_LIMITTEXT, (WPARAM)chars, 0); }
 
@@ -159,7 +160,7 @@ int runDialog(int id, void *owner, void *param) {
       proc = CtrlNodeDlgProc;
       break;
     }
-    return previousRunner ? previousRunner(id, owner, param) : 0;
+    return previousRunner(id, owner, param);
   }
   return (int)EditorDialogBox(id, static_cast<HWND>(owner ? owner : EditorWindows.main), proc, (LPARAM)param);
 }
@@ -173,8 +174,8 @@ int cmdValuesFile(void *window, int id, int) {
 }  // namespace
 
 void InstallCtrlNodeDialogs(void) {
-  if (RunItemDialog != runDialog) previousRunner = RunItemDialog;
-  RunItemDialog = runDialog;
+  if (itemSheets.itemDialog != runDialog) previousRunner = itemSheets.itemDialog;
+  itemSheets.itemDialog = runDialog;
   SetCommandService(4077, cmdValuesFile);
   SetCommandService(4078, cmdValuesFile);
 }

@@ -16,6 +16,7 @@
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "editor-shell-win32.h"
+#include "item-sheets.h"
 #include "junction-sheet.h"
 #include "levels.h"
 #include "ports-win32.h"
@@ -344,8 +345,8 @@ void showFindReplaceList(int kind) {
 void ImportBalanceResultsToSketch(void) { ImportBalanceResults(EditorWindows.main); }
 
 void InstallDuctNetwork(void) {
-  DuctSegmentSheet = segmentSheet;
-  JunctionPages = junctionPages;
+  itemSheets.ductSegment = segmentSheet;
+  itemSheets.junctionPages = junctionPages;
   balanceListPort = BalanceListPort{openFindReplaceList, showFindReplaceList};
   SetCommandService(DLG_DUCT_COLOR, cmdDuctColoring);
 }

@@ -9,6 +9,7 @@
 #include "editor-shell-win32.h"
 #include "exposure-list.h"
 #include "exposure-sheet.h"
+#include "item-sheets.h"
 #include "occupancy-dialog.h"
 #include "program-config.h"
 #include "prop-sheet.h"
@@ -91,4 +92,4 @@ int exposureSheet(void *parent, Exposure *x) {
 
 }  // namespace
 
-void InstallExposureSheet(void) { ExposureSheet = exposureSheet; }
+void InstallExposureSheet(void) { itemSheets.exposure = exposureSheet; }

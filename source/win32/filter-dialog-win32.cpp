@@ -3,6 +3,7 @@
 #include "editor-dialogs.h"
 #include "editor-shell-win32.h"
 #include "filter-dialog.h"
+#include "item-sheets.h"
 
 namespace {
 ListFont loadingsFont;
@@ -40,4 +41,4 @@ int runFilterDialog(void *owner, FilterDialogState *s) {
 }
 }  // namespace
 
-void InstallFilterDialogs(void) { FilterDialogRunner = runFilterDialog; }
+void InstallFilterDialogs(void) { itemSheets.filterDialog = runFilterDialog; }

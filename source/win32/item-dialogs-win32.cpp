@@ -10,6 +10,7 @@
 #include "filter-elements-win32.h"
 #include "item-callbacks.h"
 #include "item-dialogs.h"
+#include "item-sheets.h"
 #include "library-manager.h"
 #include "occupancy-dialog.h"
 #include "reaction-dialog.h"
@@ -257,7 +258,7 @@ int cmdContaminants(void *window, int, int) {
 }  // namespace
 
 void InstallItemDialogs(HWND) {
-  RunItemDialog = runDialog;
+  itemSheets.itemDialog = runDialog;
   InstallItemCallbacks();
   SetCommandService(4017, cmdContaminants);
 }

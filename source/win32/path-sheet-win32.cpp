@@ -8,6 +8,7 @@
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "editor-shell-win32.h"
+#include "item-sheets.h"
 #include "path-sheet.h"
 #include "paths.h"
 #include "program-config.h"
@@ -158,4 +159,4 @@ int pathSheet(void *parent, FlowPath *p) {
 
 }  // namespace
 
-void InstallPathSheet(void) { PathSheet = pathSheet; }
+void InstallPathSheet(void) { itemSheets.path = pathSheet; }

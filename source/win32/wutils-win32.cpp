@@ -13,6 +13,7 @@
 #include "color-table.h"
 #include "editor-dialogs.h"
 #include "error-trap.h"
+#include "item-sheets.h"
 #include "program-config.h"
 #include "show-message.h"
 #include "wutils.h"
@@ -90,7 +91,7 @@ void InstallFieldOps(void) {
   fieldOps = FieldOps{editLength, editGet, editSet, editEnable, buttonCheck, buttonChecked};
   listOps = ListOps{listResetW, listAddW, listSelectW, listAddSelectionW, listSelectionW, listFindPrefixW, listTextW,
                     listNotifyW, listSelectionsW};
-  dialogItem = dialogItemW;
+  itemSheets.dialogItem = dialogItemW;
 }
 
 static WRect toW(const RECT &r) { return WRect{(int)r.left, (int)r.top, (int)r.right, (int)r.bottom}; }

@@ -7,6 +7,7 @@
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "editor-shell-win32.h"
+#include "item-sheets.h"
 #include "prop-sheet.h"
 #include "zone-sheet.h"
 #include "zones.h"
@@ -122,4 +123,4 @@ int zoneSheet(void *parent, Zone *z) {
 
 }  // namespace
 
-void InstallZoneSheet(void) { ZoneSheet = zoneSheet; }
+void InstallZoneSheet(void) { itemSheets.zone = zoneSheet; }

@@ -15,6 +15,7 @@
 
 #include "field-io.h"
 #include "item-dialogs.h"
+#include "item-sheets.h"
 
 struct PlainDialog {
   std::map<int, TextList> items;
@@ -50,8 +51,8 @@ struct DialogScript {
     current = this;
     fieldOps = fieldTextOps;
     listOps = listTextOps;
-    dialogItem = [](void *d, int id) -> FieldHandle { return &(*static_cast<PlainDialog *>(d))[id]; };
-    RunItemDialog = [](int id, void *, void *param) {
+    itemSheets.dialogItem = [](void *d, int id) -> FieldHandle { return &(*static_cast<PlainDialog *>(d))[id]; };
+    itemSheets.itemDialog = [](int id, void *, void *param) {
       DialogScript &s = *current;
       s.ran.push_back(id);
       PlainDialog d;
@@ -66,8 +67,8 @@ struct DialogScript {
     for (auto &q : steps) EXPECT_TRUE(q.second.empty()) << "dialog " << q.first << " never ran its steps";
     fieldOps = FieldOps{};
     listOps = ListOps{};
-    dialogItem = nullptr;
-    RunItemDialog = nullptr;
+    itemSheets.dialogItem = NoDialogItem;
+    itemSheets.itemDialog = NoItemDialog;
     current = nullptr;
   }
   void then(int id, Step s) { steps[id].push_back(std::move(s)); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "field-io.h"
+#include "item-sheets.h"
 
 struct Dialog {
   std::map<int, TextList> items;
@@ -16,16 +17,16 @@ struct Dialog {
   // as it found them.
   FieldOps outerFields = fieldOps;
   ListOps outerLists = listOps;
-  DialogItemFn outerItem = dialogItem;
+  void *(*outerItem)(void *dialog, int id) = itemSheets.dialogItem;
   Dialog() {
     fieldOps = fieldTextOps;
     listOps = listTextOps;
-    dialogItem = [](void *d, int id) -> FieldHandle { return &static_cast<Dialog *>(d)->items[id]; };
+    itemSheets.dialogItem = [](void *d, int id) -> FieldHandle { return &static_cast<Dialog *>(d)->items[id]; };
   }
   ~Dialog() {
     fieldOps = outerFields;
     listOps = outerLists;
-    dialogItem = outerItem;
+    itemSheets.dialogItem = outerItem;
   }
   TextList &operator[](int id) { return items[id]; }
   FieldHandle h(int id) { return &items[id]; }

@@ -8,6 +8,7 @@
 
 #include "CUTILS.h"
 #include "ahs.h"
+#include "item-sheets.h"
 #include "sketch-items.h"
 #include "sketch-services.h"
 #include "sketch-tools-fixture.h"
@@ -53,12 +54,12 @@ protected:
   void SetUp() override {
     SketchToolsTest::SetUp();
     script = &sheet;
-    AhsSheet = scriptedAhsSheet;
-    SupplyReturnSheet = scriptedPointSheet;
+    itemSheets.ahs = scriptedAhsSheet;
+    itemSheets.supplyReturn = scriptedPointSheet;
   }
   void TearDown() override {
-    AhsSheet = nullptr;
-    SupplyReturnSheet = nullptr;
+    itemSheets.ahs = NoAhsSheet;
+    itemSheets.supplyReturn = NoSupplyReturnSheet;
     script = nullptr;
     SketchToolsTest::TearDown();
   }

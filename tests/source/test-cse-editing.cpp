@@ -18,6 +18,7 @@
 #include "editor-dialogs.h"
 #include "editor-services.h"
 #include "item-dialog-fixture.h"
+#include "item-sheets.h"
 #include "library-data.h"
 #include "library-manager.h"
 #include "prj-read.h"
@@ -64,7 +65,7 @@ struct ModelDialog {
   ModelDialog(int kind, NamedList *species, Species *sp, const CseParams *from = nullptr) {
     fieldOps = fieldTextOps;
     listOps = listTextOps;
-    dialogItem = [](void *dlg, int id) -> FieldHandle { return &(*static_cast<PlainDialog *>(dlg))[id]; };
+    itemSheets.dialogItem = [](void *dlg, int id) -> FieldHandle { return &(*static_cast<PlainDialog *>(dlg))[id]; };
     if (from) data = *from;
     else CseDefaults(kind, &data);
     elem.kind = (int16_t)kind;
@@ -77,7 +78,7 @@ struct ModelDialog {
   ~ModelDialog() {
     fieldOps = FieldOps{};
     listOps = ListOps{};
-    dialogItem = nullptr;
+    itemSheets.dialogItem = NoDialogItem;
     unitSpecies = nullptr;
   }
   void enter(int id, const char *text) {
@@ -148,7 +149,7 @@ TEST(CseChooser, Preselection) {
     SCOPED_TRACE(c.preselect * 10000 + c.remembered);
     PlainDialog d;
     fieldOps = fieldTextOps;
-    dialogItem = [](void *dlg, int id) -> FieldHandle { return &(*static_cast<PlainDialog *>(dlg))[id]; };
+    itemSheets.dialogItem = [](void *dlg, int id) -> FieldHandle { return &(*static_cast<PlainDialog *>(dlg))[id]; };
     SourceSinkElement e = {};
     e.kind = (int16_t)c.preselect;
     CseChooserRemembered = c.remembered;
@@ -161,7 +162,7 @@ TEST(CseChooser, Preselection) {
     EXPECT_EQ(CseChooserRemembered, c.checked);
     EXPECT_EQ(ProjectModified, 1);
     fieldOps = FieldOps{};
-    dialogItem = nullptr;
+    itemSheets.dialogItem = NoDialogItem;
   }
   CseMakingSubElement = 0;
   CseChooserRemembered = CSE_CHOOSER_FIRST;

@@ -14,6 +14,7 @@
 #include "css-sheet.h"
 #include "cse-kinds.h"
 #include "editor-services.h"
+#include "item-sheets.h"
 #include "levels.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
@@ -62,7 +63,7 @@ struct CssSheet : ::testing::Test {
   }
   void TearDown() override {
     SheetSource = nullptr;
-    SourceSinkSheet = nullptr;
+    itemSheets.sourceSink = NoSourceSinkSheet;
     endEditorSession();
   }
   SourceSinkElement *element(const char *name) {
@@ -109,7 +110,7 @@ TEST_F(CssSheet, FirstInAVectorOf512AndAFreedRecordIsReused) {
   // An edit of the empty slot stops there: the sheet never runs.
   static int sheets;
   sheets = 0;
-  SourceSinkSheet = [](void *, SourceSink *) { return ++sheets, 1; };
+  itemSheets.sourceSink = [](void *, SourceSink *) { return ++sheets, 1; };
   EXPECT_EQ(EditItem(ITEM_SOURCE, nullptr, ItemAt{5, 5, IK_SOURCE, 3}), 0);
   EXPECT_EQ(sheets, 0);
 }
@@ -117,7 +118,7 @@ TEST_F(CssSheet, FirstInAVectorOf512AndAFreedRecordIsReused) {
 TEST_F(CssSheet, NewAndEditedSourcesTakeTheZoneOfTheirCell) {
   static SourceSink seen;
   static int answer;
-  SourceSinkSheet = [](void *, SourceSink *s) {
+  itemSheets.sourceSink = [](void *, SourceSink *s) {
     seen = *s;
     s->mult = 2.0f;
     return answer;

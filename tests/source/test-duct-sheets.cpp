@@ -17,6 +17,7 @@
 #include "duct-shape.h"
 #include "ducts.h"
 #include "item-links.h"
+#include "item-sheets.h"
 #include "junction-sheet.h"
 #include "plain-dialog.h"
 #include "prj-afe.h"
@@ -44,7 +45,7 @@ protected:
     choices.clear();
     okAnswer = 1;
     LastJunctionHeight = 0.0f;
-    JunctionPages = [](void *) {
+    itemSheets.junctionPages = [](void *) {
       pageLog.push_back(JunctionSheetNow.pages);
       for (int k : choices) {
         JunctionKindChosen(k);
@@ -52,7 +53,7 @@ protected:
       }
       return okAnswer;
     };
-    DuctSegmentSheet = [](void *, DuctSegment *d) {
+    itemSheets.ductSegment = [](void *, DuctSegment *d) {
       static FlowElement e{};
       static AfeData data{};
       e.kind = AFE_DCT_FCN, e.data = &data;
@@ -61,8 +62,8 @@ protected:
     };
   }
   void TearDown() override {
-    JunctionPages = nullptr;
-    DuctSegmentSheet = nullptr;
+    itemSheets.junctionPages = NoJunctionPages;
+    itemSheets.ductSegment = NoDuctSegmentSheet;
     SketchToolsTest::TearDown();
   }
   void line(int row, int c0, int c1) {
@@ -146,7 +147,7 @@ TEST_F(DuctSheets, DownwardKindNeedsItsDuct) {
   EXPECT_EQ(down.dir, 3);
   static Dialog *page;
   page = &d;
-  JunctionPages = [](void *) {
+  itemSheets.junctionPages = [](void *) {
     JunctionDataOpen(page);
     const int refused = JunctionDataLeave(page);
     JunctionDefineDownward(nullptr);  // the installed segment sheet gives it an element
@@ -213,7 +214,7 @@ TEST_F(DuctSheets, TerminalWindPage) {
   Dialog d;
   page = &d;
   step = 0;
-  JunctionPages = [](void *) {
+  itemSheets.junctionPages = [](void *) {
     EXPECT_EQ(JunctionSheetNow.pages, (std::vector<int>{197, 278, 198, 283, 281}));
     SetJunctionDirection(JunctionSheetNow.j, 4, 4);  // page 197 does this on opening
     TerminalWindOpen(page);
@@ -255,7 +256,7 @@ TEST_F(DuctSheets, TerminalWindPage) {
 
   // "None" chosen, then a junction kind drops the page and a terminal kind brings it back:
   // the page shows the junction's settings again, and OK keeps them.
-  JunctionPages = [](void *) {
+  itemSheets.junctionPages = [](void *) {
     TerminalWindOpen(page);
     EXPECT_EQ((*page)[IDC_WO_VARIABLE].field.checked, 1);
     TerminalWindCommand(page, IDC_WO_NONE);
@@ -273,7 +274,7 @@ TEST_F(DuctSheets, TerminalWindPage) {
   EXPECT_EQ(j.term.wpf, roof);
 
   // "None" and OK: bit 0, the profile and the modifier cleared; the pressure kept.
-  JunctionPages = [](void *) {
+  itemSheets.junctionPages = [](void *) {
     TerminalWindOpen(page);
     TerminalWindCommand(page, IDC_WO_NONE);
     return 1;
@@ -301,7 +302,7 @@ TEST_F(DuctSheets, DefiningAtTheCells) {
   EXPECT_EQ(d->from, bottom);
   EXPECT_EQ(d->to, top);
   EXPECT_FLOAT_EQ(d->len, 5.0f);
-  DuctSegmentSheet = [](void *, DuctSegment *s) {
+  itemSheets.ductSegment = [](void *, DuctSegment *s) {
     s->dir = 4;
     return 1;
   };
@@ -313,7 +314,7 @@ TEST_F(DuctSheets, DefiningAtTheCells) {
   // With showGeom a new segment takes the drawn length of its run (5 cells here).
   PrjRunControl.showGeom = 1;
   line(8, 2, 6);
-  DuctSegmentSheet = [](void *, DuctSegment *s) { return s->len > 0.0f ? 1 : 0; };
+  itemSheets.ductSegment = [](void *, DuctSegment *s) { return s->len > 0.0f ? 1 : 0; };
   ASSERT_EQ(NewDuct(nullptr, ItemAt{8, 4, IK_DUCT_LINE_H, 0}), 1);
   EXPECT_EQ(DctLst.vec[cur().paths(8, 4)]->dir, 2);
   EXPECT_FLOAT_EQ(DctLst.vec[cur().paths(8, 4)]->len, DuctLength(8, 4));
@@ -324,7 +325,7 @@ TEST_F(DuctSheets, DefiningAtTheCells) {
   room(0, 8, 10, 13, 1);
   Zone *z = record(ZnLst, "ZnLst");
   cur().ducts(4, 10) = 162, cur().ducts(4, 11) = IK_DUCT_LINE_H;
-  JunctionPages = [](void *) {
+  itemSheets.junctionPages = [](void *) {
     JunctionSheetNow.j->relHt = 1.5f;
     return 1;
   };

@@ -16,6 +16,7 @@
 #include "ducts.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "item-sheets.h"
 #include "junction-sheet.h"
 #include "levels.h"
 #include "prj-read.h"
@@ -102,7 +103,7 @@ TEST_F(Examples, EachSavedAsTheSaveCommandDoesIsItsFile) {
  * saved as the Save command does, each example is its file (a terminal keeps the segment
  * it ends). */
 TEST_F(Examples, EachJunctionSheetClosedWithOkUnchangedIsItsFile) {
-  JunctionPages = [](void *) { return 1; };
+  itemSheets.junctionPages = [](void *) { return 1; };
   int sheets = 0;
   for (const fs::path &p : exampleProjects()) {
     SCOPED_TRACE(p.filename().string());
@@ -121,7 +122,7 @@ TEST_F(Examples, EachJunctionSheetClosedWithOkUnchangedIsItsFile) {
     StoreLevelIcons(Levels.current);
     expectSavedAsItsFile(p, "junction-sheets-");
   }
-  JunctionPages = nullptr;
+  itemSheets.junctionPages = NoJunctionPages;
   EXPECT_GE(sheets, 6);
 }
 

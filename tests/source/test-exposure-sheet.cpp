@@ -12,6 +12,7 @@
 #include "editor-services.h"
 #include "exposure-list.h"
 #include "exposure-sheet.h"
+#include "item-sheets.h"
 #include "occupancy-dialog.h"
 #include "plain-dialog.h"
 #include "prj-read.h"
@@ -54,7 +55,7 @@ struct OccupantSheet : ::testing::Test {
   void TearDown() override {
     SheetExposure = nullptr;
     GenerationExposure = nullptr;
-    ::ExposureSheet = nullptr;
+    itemSheets.exposure = NoExposureSheet;
     endEditorSession();
   }
   OccupancySchedule *occupancy(const char *name) {
@@ -172,7 +173,7 @@ TEST_F(OccupantSheet, NewEditAndCancelThroughTheSheet) {
     void (*change)(Exposure *);
   };
   static Script script;
-  ::ExposureSheet = [](void *, Exposure *e) {
+  itemSheets.exposure = [](void *, Exposure *e) {
     if (script.change) script.change(e);
     return script.answer;
   };

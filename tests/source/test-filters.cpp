@@ -16,6 +16,7 @@
 #include "filter-dialog.h"
 #include "filter-list.h"
 #include "item-dialog-fixture.h"
+#include "item-sheets.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "sheet-pages.h"
@@ -83,8 +84,8 @@ struct FilterDialogScript {
     current = this;
     fieldOps = fieldTextOps;
     listOps = listTextOps;
-    dialogItem = [](void *d, int id) -> FieldHandle { return &(*static_cast<PlainDialog *>(d))[id]; };
-    FilterDialogRunner = [](void *, FilterDialogState *s) {
+    itemSheets.dialogItem = [](void *d, int id) -> FieldHandle { return &(*static_cast<PlainDialog *>(d))[id]; };
+    itemSheets.filterDialog = [](void *, FilterDialogState *s) {
       PlainDialog d;
       FilterDlgOpen(&d, s);
       FilterDialogScript &me = *current;
@@ -97,10 +98,10 @@ struct FilterDialogScript {
   }
   ~FilterDialogScript() {
     EXPECT_TRUE(steps.empty()) << "dialog 262 did not run every step";
-    FilterDialogRunner = nullptr;
+    itemSheets.filterDialog = NoFilterDialog;
     fieldOps = FieldOps{};
     listOps = ListOps{};
-    dialogItem = nullptr;
+    itemSheets.dialogItem = NoDialogItem;
     current = nullptr;
   }
   void then(Step s) { steps.push_back(std::move(s)); }

@@ -13,6 +13,7 @@
 #include "fake-ports.h"
 #include "icon-clipboard.h"
 #include "item-links.h"
+#include "item-sheets.h"
 #include "paths.h"
 #include "prj-afe.h"
 #include "prj-text.h"
@@ -71,7 +72,7 @@ protected:
   void SetUp() override {
     SketchToolsTest::SetUp();
     script = &sheet;
-    PathSheet = scriptedSheet;
+    itemSheets.path = scriptedSheet;
     room = record(ZnLst, "ZnLst");
     SetWalls(twoRoomWalls);
     setZones(twoRoomZones);
@@ -95,7 +96,7 @@ protected:
     super3.data = &chain;
   }
   void TearDown() override {
-    PathSheet = nullptr;
+    itemSheets.path = NoPathSheet;
     script = nullptr;
     SketchToolsTest::TearDown();
   }
@@ -463,11 +464,11 @@ struct PathProject : ::testing::Test {
   void SetUp() override {
     startEditorSession("paths");
     script = &sheet;
-    PathSheet = scriptedSheet;
+    itemSheets.path = scriptedSheet;
     ports.onAsk = [](int, const char *) { return 1; };
   }
   void TearDown() override {
-    PathSheet = nullptr;
+    itemSheets.path = NoPathSheet;
     script = nullptr;
     endEditorSession();
   }

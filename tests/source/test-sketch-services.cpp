@@ -10,6 +10,7 @@
 #include "ctrl-links.h"
 #include "icon-placing.h"
 #include "item-dialogs.h"
+#include "item-sheets.h"
 #include "program-config.h"
 #include "sketch-input.h"
 #include "sketch-items.h"
@@ -88,7 +89,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
   // A sensor position opens the sensor dialog of the zone the sensor stands in.
   static std::vector<int> asked;
   asked.clear();
-  RunItemDialog = [](int id, void *, void *) {
+  itemSheets.itemDialog = [](int id, void *, void *) {
     asked.push_back(id);
     return 0;
   };
@@ -97,7 +98,7 @@ TEST_F(Services, ItemTableRowsAndTheirNotes) {
   cur().links(5, 5) = 181;
   cur().zones(5, 5) = -1;
   SketchDoubleClick();
-  RunItemDialog = nullptr;
+  itemSheets.itemDialog = NoItemDialog;
   EXPECT_EQ(asked, std::vector<int>{236}) << reports.all;
   EXPECT_FALSE(reports.contains("not available in this build")) << reports.all;
   cur().links(5, 5) = 0;

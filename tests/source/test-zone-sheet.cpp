@@ -11,6 +11,7 @@
 #include "color-table.h"
 #include "editor-dialogs.h"
 #include "item-dialogs.h"
+#include "item-sheets.h"
 #include "levels.h"
 #include "list-fills.h"
 #include "plain-dialog.h"
@@ -192,7 +193,7 @@ TEST_F(ZoneSheetTest, EditColorAndItsSample) {
     int id, shown, result;
     int16_t pick;
   } picker;
-  RunItemDialog = [](int id, void *, void *param) {
+  itemSheets.itemDialog = [](int id, void *, void *param) {
     picker.id = id;
     int16_t *clr = static_cast<int16_t *>(param);
     picker.shown = *clr;
@@ -222,7 +223,7 @@ TEST_F(ZoneSheetTest, EditColorAndItsSample) {
     EXPECT_EQ(ZoneSampleRgb(&zone), colorRgb(c.sampleIndex)) << "colour " << zone.clr;
   }
   EXPECT_NE(colorRgb(12), colorRgb(7));  // the cases tell the two apart
-  RunItemDialog = nullptr;
+  itemSheets.itemDialog = NoItemDialog;
   progConfig.colors[PAL_BACKGROUND] = background;
 }
 

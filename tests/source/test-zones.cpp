@@ -2,6 +2,7 @@
 // the CFD zone count through add, edit and delete), the defaults of a new zone with and
 // without the geometry switch and species, and defining and editing a zone at its icon
 // through a scripted sheet (OK and Cancel).
+#include "item-sheets.h"
 #include "sketch-input.h"
 #include "sketch-items.h"
 #include "sketch-services.h"
@@ -33,7 +34,7 @@ protected:
   void SetUp() override {
     SketchToolsTest::SetUp();
     script = &sheet;
-    ZoneSheet = scriptedSheet;
+    itemSheets.zone = scriptedSheet;
     CfdZoneCount = 0;
   }
   void TearDown() override {
@@ -41,7 +42,7 @@ protected:
       Ctm = free_v(Ctm, "Ctm");
       nctm = 0;
     }
-    ZoneSheet = nullptr;
+    itemSheets.zone = NoZoneSheet;
     script = nullptr;
     SketchToolsTest::TearDown();
   }
