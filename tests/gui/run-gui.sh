@@ -92,11 +92,20 @@ run() {
   [ "$appdata" = - ] || mkdir -p "$appdata"
   # Wine starts the program itself in its folder (through cmd, now and then it failed to find
   # the program, "Can't recognize"); the driver sets APPDATA from NV_APPDATA.
-  (cd "$prog" && NV_APPDATA=$([ "$appdata" = - ] && echo - || winpath "$appdata") \
-    NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
-    NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
-    timeout 90 "$WINE64" ./NORVELW3-driver.exe "${args[@]}" </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-)
-  ST=$?
+  # The driver opens its transcript before the program's first line runs, so a run that left
+  # none never started: now and then wine ends such a start at once with status 1 and no
+  # word. It is started once more; a program that started and failed is not.
+  local try
+  for try in 1 2; do
+    rm -f "$TRANSCRIPT"
+    (cd "$prog" && NV_APPDATA=$([ "$appdata" = - ] && echo - || winpath "$appdata") \
+      NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
+      NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
+      timeout 90 "$WINE64" ./NORVELW3-driver.exe "${args[@]}" </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-)
+    ST=$?
+    [ -e "$TRANSCRIPT" ] && break
+    echo "gui: $name: the program did not start (status $ST)"
+  done
   echo "gui: $name $((SECONDS - t0)) s"
   if [ "$ST" = "${WANT_ST:-0}" ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
     ok
