@@ -79,23 +79,18 @@ bool readReal(const std::string &t, double *out) {
 
 /* The report's tokens with their lines, through the token stream: 0 read, 1 not readable
  * (nothing to report), 2 too large (reported). The line buffer holds the whole file as it
- * stood when opened, so no line of it can overflow the stream's buffer. */
+ * stood when measured, so no line of it can overflow the stream's buffer. */
 int readTokens(const char *path, std::vector<Token> *tokens) {
   // A report that cannot be opened is passed over without a word, as one that is missing.
   FILE *probe = fopen(path, "rb");
   if (!probe) return 1;
+  const long size = fseek(probe, 0, SEEK_END) == 0 ? ftell(probe) : -1;
   fclose(probe);
-  if (nxtIsOpen() || nxtOpen(path, "balance", __LINE__)) return 1;
-  long size = nxtSeek(0, SEEK_END) == 0 ? nxtTell() : -1;
-  if (size < 0 || nxtSeek(0, SEEK_SET) != 0) {
-    nxtClose();
-    return 1;
-  }
-  if (size > (long)BAL_MAX_BYTES) {
-    nxtClose();
+  if (size < 0 || size > (long)BAL_MAX_BYTES) {
     errorReport(ERROR_SEV, "balance", __LINE__, "Duct balance file ", path, " is too large", "");
     return 2;
   }
+  if (nxtIsOpen() || nxtOpen(path, "balance", __LINE__)) return 1;
   std::vector<char> line((size_t)size + 1);
   std::vector<char *> split;
   for (;;) {

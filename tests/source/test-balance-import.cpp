@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,16 @@ TEST_F(BalanceImport, LinesOfAnyLengthAndEnding) {
   ReportCapture errors;
   EXPECT_EQ(import("0\r\n\r\n!\r\ntrm 999 1 0.5\r\nend\r\n"), 0);
   EXPECT_TRUE(errors.contains("line 4: no junction or terminal 999")) << errors.all;
+  EXPECT_FALSE(nxtIsOpen());
+
+  // A report beyond 64 MiB is refused before it is read.
+  errors.all.clear();
+  term1->term.Cb = 0.0f;
+  writeFileBytes(bal, "0\ntrm 1 1 0.5\nend\n");
+  std::filesystem::resize_file(bal, (64u << 20) + 1);
+  EXPECT_EQ(ImportBalanceFile(nullptr, bal.c_str(), prj.c_str()), 0);
+  EXPECT_TRUE(errors.contains(bal + " is too large")) << errors.all;
+  EXPECT_EQ(term1->term.Cb, 0.0f);
   EXPECT_FALSE(nxtIsOpen());
 }
 
