@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,20 +36,6 @@ static struct {
   char path[PRJ_PATH];
   std::string text;
 } bal;
-
-static void balPrintf(const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-static void balPrintf(const char *format, ...) {
-  char line[256];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(line, sizeof line, format, ap);
-  va_end(ap);
-  bal.text += line;
-}
 
 static void balOpen(void) {
   bal.file = nullptr;
@@ -134,7 +119,7 @@ static BalWalker *newWalkers(BlockPool **pool, int *count, int *badDirections) {
     ++*count;
     // A terminal without a design flow has no direction (and nothing to divide by).
     if (Fd == 0.0 || w->dir * L->F0 <= 0.0) {
-      balPrintf("trm\t%d\t%.4e\t%.4e\n", L->itemNr, L->F0, Fd);
+      bal_put_direction(bal.text, L->itemNr, L->F0, Fd);
       ++*badDirections;
     }
   }
@@ -214,7 +199,7 @@ static int unterminatedLines(const BalWalker *walkers, int state) {
   int n = 0;
   for (const BalWalker *w = walkers; w; w = w->next) {
     if (w->state != state) continue;
-    balPrintf("trm\t%d\t%d\t%d\n", w->terminal->itemNr, w->dir, w->node->itemNr);
+    bal_put_unterminated(bal.text, w->terminal->itemNr, w->dir, w->node->itemNr);
     n++;
   }
   return n;
@@ -228,19 +213,19 @@ static int setupFailed(int code, int severity, const char *message) {
 
 int balance_setup(BlockPool **pool) {
   balOpen();
-  balPrintf("3 ! Invalid flow direction(s)\n!trm\tjct #\tFcalc\tFdes\n");
+  bal_put_status(bal.text, BAL_DIRECTION);
   int count, bad;
   BalWalker *walkers = newWalkers(pool, &count, &bad);
   if (count == 0) {
     bal.text.clear();
-    balPrintf("2 ! There are no terminals to balance\n!\n");
+    bal_put_status(bal.text, BAL_NOTHING);
     return setupFailed(BAL_NOTHING, WARNING, "There are no terminals to balance");
   }
   if (bad > 0) return setupFailed(BAL_DIRECTION, ERROR_SEV, "Invalid flow direction(s)");
 
   bal.text.clear();
   balance_walk(walkers);
-  balPrintf("4 ! Failed to terminate link(s) at a fan\n!trm\tjct #\tdir +/-\tjct #\n");
+  bal_put_status(bal.text, BAL_UNTERMINATED);
   if (unterminatedLines(walkers, BAL_WALKING) > 0)
     return setupFailed(BAL_UNTERMINATED, ERROR_SEV, "Failed to terminate link(s)");
   if (unterminatedLines(walkers, BAL_AT_TERMINAL) > 0)
@@ -251,11 +236,11 @@ int balance_setup(BlockPool **pool) {
   bool mixed = false;
   for (const BalDat *s = balanceSystems; s; s = s->next) mixed = mixed || s->mixed;
   if (mixed) {
-    balPrintf("5 ! Fan system includes supply and return terminals\n!fan path #\ttrm jct #\n");
+    bal_put_status(bal.text, BAL_MIXED);
     for (const BalDat *s = balanceSystems; s; s = s->next) {
       if (!s->mixed) continue;
-      balPrintf("fan\t%d\n", s->fan->itemNr);
-      for (int j = 1; j <= s->n; j++) balPrintf("trm\t%d\n", s->pp[j]->itemNr);
+      bal_put_fan(bal.text, s->fan->itemNr);
+      for (int j = 1; j <= s->n; j++) bal_put_terminal(bal.text, s->pp[j]->itemNr);
     }
     return setupFailed(BAL_MIXED, ERROR_SEV, "Fan system includes supply and return terminals");
   }
@@ -339,8 +324,8 @@ float fan_operating_point(const BalDat *sys) {
 
 void balance_end(void) {
   if (bal.file) {
+    bal_put_end(bal.text);
     fputs(bal.text.c_str(), bal.file);
-    fputs("end\n", bal.file);
     int failed = fclose(bal.file) != 0;
     bal.file = nullptr;
     bal.text.clear();
@@ -356,15 +341,13 @@ void balance_end(void) {
 }
 
 static void writeResults(int converged) {
-  balPrintf(converged ? "0 ! Flow balance iterations converged\n" : "1 ! Flow balance iterations did not converge\n");
-  balPrintf("!fan\tduct #\tflow [kg/s]\tPrise [Pa]\tRPMratio\n!trm\tjctn #\trel-flow [-]\tCb [-]\n");
+  bal_put_status(bal.text, converged ? BAL_CONVERGED : BAL_NOT_CONVERGED);
   for (const BalDat *s = balanceSystems; s; s = s->next) {
-    balPrintf("fan\t%d\t%g\t%g", s->fan->itemNr, s->fan->F0, -s->fan->dP);
-    if (s->curveFan) balPrintf("\t%.6e", fan_operating_point(s));
-    balPrintf("\n");
+    const double speed = s->curveFan ? fan_operating_point(s) : 0.0;
+    bal_put_fan_result(bal.text, s->fan->itemNr, s->fan->F0, -s->fan->dP, s->curveFan ? &speed : nullptr);
     for (int j = s->n; j >= 1; j--) {
       const AfLink *L = s->pp[j];
-      balPrintf("trm\t%d\t%.6e\t%g\n", L->itemNr, L->F0 / s->Fd[j], (1.0 - s->sig[j]) / s->sig[j]);
+      bal_put_terminal_result(bal.text, L->itemNr, L->F0 / s->Fd[j], (1.0 - s->sig[j]) / s->sig[j]);
     }
   }
 }

@@ -1,24 +1,15 @@
 // balance: duct balancing (run type sim_af 2). Finds the duct fan that serves each
 // balance terminal, then adjusts the terminals' balance coefficients and each fan's
 // delivery until every terminal passes its design flow, and writes the ".bal" report the
-// editor reads back (first line: a code 0..5 and why).
+// editor reads back (first line: a code 0..5 and why; its layout is balance-format's).
 #ifndef NORVEL_BALANCE_H
 #define NORVEL_BALANCE_H
 
+#include "balance-format.h"
 #include "heap.h"
 
 struct AfLink;
 struct AfNode;
-
-/* Codes of the report's first line. */
-enum BalCode {
-  BAL_CONVERGED = 0,
-  BAL_NOT_CONVERGED = 1,   // results usable
-  BAL_NOTHING = 2,         // no balance terminals
-  BAL_DIRECTION = 3,       // a terminal's flow against its design direction (or no design flow)
-  BAL_UNTERMINATED = 4,    // a terminal's duct path does not end at a fan
-  BAL_MIXED = 5            // a fan serves supply and return terminals
-};
 
 /* One balance terminal's search for its fan (tag "terminal", pool "mb-block"). */
 enum BalWalkState { BAL_WALKING = 0, BAL_AT_FAN = 1, BAL_AT_TERMINAL = 2 };

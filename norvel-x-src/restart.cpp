@@ -12,7 +12,6 @@
 #include "af-net.h"
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
-#include "le-pack.h"
 #include "shell-env.h"
 #include "error-trap.h"
 #include "prj-file-util.h"
@@ -173,11 +172,9 @@ void set_urst_init(void) {
   for (int i = 1; i <= ctrlCount(); i++) ctrl += 1 + ctrlExtra(ctrlNode(i));
   l.doubles[RST_CTRL] = ctrl;
 
-  int total = 0, largest = 1;
-  for (int b = 0; b < RST_BLOCKS; b++) {
-    total += l.doubles[b];
+  int largest = 1;
+  for (int b = 0; b < RST_BLOCKS; b++)
     if (l.doubles[b] > largest) largest = l.doubles[b];
-  }
   RstHeader &h = rstHeader;
   bool taken = projectCounts.taken != 0;
   h.nzone = taken ? projectCounts.nzone : ZnLst.count;
@@ -197,7 +194,7 @@ void set_urst_init(void) {
     int32_t endTime = rc->time_1;
     sim_run_end(h.date0, &h.date1, &endTime);
   }
-  h.SizeData = 8 + 8 * total;
+  h.SizeData = (int32_t)rst_record_bytes(l);
 
   if (!rBuf || rBuf.hi < largest) {
     rBuf = free_v(rBuf, "rBuf");
@@ -374,29 +371,25 @@ void rst_open(void) {
   rstFile = path[0] ? open_output_file(path, "wb") : nullptr;
   if (!rstFile) errorReport(FATAL, __FILE__, __LINE__, "Could not open RST file; is it already open?", "");
   run_result_register(RESULT_RESTART, closeForRegistry);
-  const RstHeader &h = rstHeader;
-  int32_t words[RST_HEADER_WORDS] = {h.nzone, h.npath, h.nctm, h.njct, h.ndct,
-                                     h.nsrc,  h.nctrl, h.date0, h.date1, h.SizeData};
   unsigned char bytes[RST_HEADER_BYTES];
-  for (int i = 0; i < RST_HEADER_WORDS; i++) le_put_i32(bytes + 4 * i, words[i]);
+  rst_encode_header(bytes, rstHeader);
   if (fwrite(bytes, 1, sizeof bytes, rstFile) != sizeof bytes)
     errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
 }
 
 void rstput(int day, int32_t time) {
   if (!rstFile) return;
-  unsigned char stamp[8];
-  le_put_i32(stamp, day);
-  le_put_i32(stamp + 4, time);
-  if (fwrite(stamp, 1, 8, rstFile) != 8) errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
+  unsigned char stamp[RST_STAMP_BYTES];
+  rst_encode_stamp(stamp, day, time);
+  if (fwrite(stamp, 1, sizeof stamp, rstFile) != sizeof stamp) errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
   std::vector<unsigned char> bytes;
   for (int b = 0; b < RST_BLOCKS; b++) {
     int n = rstLayout.doubles[b];
     if (n <= 0) continue;
     double *buf = rBuf.at(0);
     packBlock(b, buf);
-    bytes.resize((size_t)n * 8);
-    for (int i = 0; i < n; i++) le_put_f64(&bytes[(size_t)i * 8], buf[i]);
+    bytes.resize((size_t)n * RST_VALUE_BYTES);
+    rst_encode_values(bytes.data(), buf, n);
     if (fwrite(bytes.data(), 1, bytes.size(), rstFile) != bytes.size()) {
       const char *what = b == RST_BLS ? "RST write failed, BLS" : b == RST_DVR ? "RST write failed, DVR" : "RST write failed";
       errorReport(FATAL, __FILE__, __LINE__, what, "");
@@ -496,20 +489,21 @@ int rstget(int date) {
   xlog_printf("rstget(%d):  date %s\n", date, dateText(date));
 
   unsigned char hb[RST_HEADER_BYTES];
-  if (fread(hb, 1, sizeof hb, f) != sizeof hb) return readFailed(f, "RST read failed");
-  int32_t rhd[RST_HEADER_WORDS];
-  for (int i = 0; i < RST_HEADER_WORDS; i++) rhd[i] = le_get_i32(hb + 4 * i);
+  RstHeader file;
+  if (rst_decode_header(hb, fread(hb, 1, sizeof hb, f), &file)) return readFailed(f, "RST read failed");
   const RstHeader &h = rstHeader;
-  const int32_t mine[7] = {h.nzone, h.npath, h.nctm, h.njct, h.ndct, h.nsrc, h.nctrl};
-  static const char *const names[7] = {"nzone", "npath", "nctm", "njct", "ndct", "ncss + nbls + _ndvr", "nctrl"};
-  bool mismatch = rhd[9] != h.SizeData;
-  for (int i = 0; i < 7; i++)
+  int32_t rhd[RST_HEADER_WORDS], mine[RST_HEADER_WORDS];
+  rst_header_words(file, rhd);
+  rst_header_words(h, mine);
+  static const char *const names[RST_COUNT_WORDS] = {"nzone", "npath", "nctm", "njct", "ndct", "ncss + nbls + _ndvr", "nctrl"};
+  bool mismatch = file.SizeData != h.SizeData;
+  for (int i = 0; i < RST_COUNT_WORDS; i++)
     if (rhd[i] != mine[i]) {
       xlog_printf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
       mismatch = true;
     }
   if (mismatch) return readFailed(f, "Data mis-match in restart file");
-  int32_t date1 = rhd[8];
+  int32_t date1 = file.date1;
 
   // Find the day's record.
   long offset = RST_HEADER_BYTES;
@@ -517,9 +511,9 @@ int rstget(int date) {
   int day = 0;
   int32_t time = 0;
   for (;;) {
-    if (fseek(f, offset, SEEK_SET) != 0 || fread(rec.data(), 1, 8, f) != 8) return readFailed(f, "RST read failed");
-    day = le_get_i32(rec.data());
-    time = le_get_i32(rec.data() + 4);
+    if (fseek(f, offset, SEEK_SET) != 0 || fread(rec.data(), 1, RST_STAMP_BYTES, f) != RST_STAMP_BYTES)
+      return readFailed(f, "RST read failed");
+    rst_decode_stamp(rec.data(), &day, &time);
     xlog_printf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(time), offset);
     if (day == date) break;
     if (day == date1) return readFailed(f, "Restart failed to find date");
@@ -527,25 +521,21 @@ int rstget(int date) {
   }
 
   // The whole record before anything changes.
-  size_t rest = (size_t)h.SizeData - 8;
-  size_t got = fread(rec.data() + 8, 1, rest, f);
+  size_t rest = (size_t)h.SizeData - RST_STAMP_BYTES;
+  size_t got = fread(rec.data() + RST_STAMP_BYTES, 1, rest, f);
   if (got != rest) {
     // Name the block the data ran out in.
-    size_t at = 0;
-    int b = 0;
-    for (; b < RST_BLOCKS; b++) {
-      at += (size_t)rstLayout.doubles[b] * 8;
-      if (got < at) break;
-    }
+    int b = rst_block_at(rstLayout, (int64_t)got);
     const char *what = b == RST_BLS ? "RST read failed, BLS" : b == RST_DVR ? "RST read failed, DVR" : "RST read failed";
     return readFailed(f, what);
   }
   std::vector<std::vector<double>> blocks(RST_BLOCKS);
-  const unsigned char *p = rec.data() + 8;
+  const unsigned char *p = rec.data() + RST_STAMP_BYTES;
   for (int b = 0; b < RST_BLOCKS; b++) {
     int n = rstLayout.doubles[b];
     blocks[b].resize((size_t)n);
-    for (int i = 0; i < n; i++, p += 8) blocks[b][(size_t)i] = le_get_f64(p);
+    rst_decode_values(p, blocks[b].data(), n);
+    p += (size_t)n * RST_VALUE_BYTES;
     if (!blockUsable(b, blocks[b].data(), n)) return readFailed(f, "Invalid value in restart file");
   }
 

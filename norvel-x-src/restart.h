@@ -1,30 +1,15 @@
 // restart: the restart file ".rst", the network's complete dynamic state at the end of each
 // simulated day (nodes, links, mass fractions, filter loadings, source states, sink stores,
 // control nodes), written by transient runs and read back to start a later run of the project.
-// Every field is a little-endian int32 or IEEE double written one by one.
+// The file's layout and the encoding of its fields are those of rst-format.
 #ifndef NORVEL_RESTART_H
 #define NORVEL_RESTART_H
 
 #include <cstdint>
 
+#include "rst-format.h"
+
 struct CssSim;
-
-enum { RST_HEADER_WORDS = 10, RST_HEADER_BYTES = 40 };
-
-/* The header: the project's counts, the run's first and last day and the record size. */
-struct RstHeader {
-  int32_t nzone, npath, nctm, njct, ndct;
-  int32_t nsrc;       // source/sinks plus boundary-layer sinks plus deposition sinks
-  int32_t nctrl;
-  int32_t date0, date1;
-  int32_t SizeData;   // bytes of one day record: 8 + 8 x the doubles of the blocks
-};
-
-/* Doubles of each block of a day record, in record order. */
-enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_BLOCKS };
-struct RstLayout {
-  int32_t doubles[RST_BLOCKS];
-};
 
 /* The header and layout of the current project and run (set_urst_init). */
 extern RstHeader rstHeader;

@@ -1,8 +1,8 @@
 // balance-import: the duct balance report read whole, checked, then applied or listed.
-// The report is small; it is read into memory and split into tokens here (blanks, tabs,
-// commas and line ends separate them, "!" starts a comment to the line's end, a token
-// beginning with "*" ends the data), so that no token length or missing number can stop
-// the editor: every fault is one ERROR with the file and line.
+// The report's lines come through the token stream into a buffer as large as the file, so
+// that no line can overflow it, and are split as balance-format lays them out; no token
+// length or missing number can stop the editor: every fault is one ERROR with the file and
+// line.
 #include "balance-import.h"
 
 #include <sys/stat.h>
@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "balance-format.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "find-replace.h"
+#include "nxt-stream.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "show-message.h"
@@ -28,7 +30,7 @@ BalanceListPort balanceListPort = {nullptr, nullptr};
 
 namespace {
 
-enum { KEYWORD_MAX = 15, BAL_MAX_BYTES = 64 << 20 };
+enum { BAL_MAX_BYTES = 64 << 20 };
 const float STANDARD_AIR_DENSITY = 1.2041f;  // kg/m3
 
 struct Token {
@@ -56,11 +58,6 @@ int fail(const Report &r, int line, const char *what, const std::string &token) 
   return 1;
 }
 
-bool isNumber(const std::string &t) {
-  const char c = t[0];
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-}
-
 /* Whole integer token within 32 bits. */
 bool readInteger(const std::string &t, long *out) {
   errno = 0;
@@ -80,45 +77,31 @@ bool readReal(const std::string &t, double *out) {
   return true;
 }
 
-std::vector<Token> tokenize(const std::string &text) {
-  std::vector<Token> out;
-  int line = 1;
-  size_t i = 0, n = text.size();
-  while (i < n) {
-    char c = text[i];
-    if (c == '\n') {
-      line++;
-      i++;
-    } else if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\0') {
-      i++;
-    } else if (c == '!') {
-      while (i < n && text[i] != '\n') i++;
-    } else {
-      size_t j = i;
-      while (j < n && !strchr(" \t,\r\n", text[j]) && text[j] != '\0') j++;
-      if (c == '*') break;  // the end of the data
-      out.push_back(Token{text.substr(i, j - i), line});
-      i = j;
-    }
+/* The report's tokens with their lines, through the token stream: 0 read, 1 not readable
+ * (nothing to report), 2 too large (reported). The line buffer holds the whole file as it
+ * stood when measured, so no line of it can overflow the stream's buffer. */
+int readTokens(const char *path, std::vector<Token> *tokens) {
+  // A report that cannot be opened is passed over without a word, as one that is missing.
+  FILE *probe = fopen(path, "rb");
+  if (!probe) return 1;
+  const long size = fseek(probe, 0, SEEK_END) == 0 ? ftell(probe) : -1;
+  fclose(probe);
+  if (size < 0 || size > (long)BAL_MAX_BYTES) {
+    errorReport(ERROR_SEV, "balance", __LINE__, "Duct balance file ", path, " is too large", "");
+    return 2;
   }
-  return out;
-}
-
-/* 0 read, 1 not readable (nothing to report), 2 too large (reported). */
-int readWhole(const char *path, std::string *text) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return 1;
-  char buf[65536];
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, f)) > 0) {
-    text->append(buf, got);
-    if (text->size() > (size_t)BAL_MAX_BYTES) {
-      fclose(f);
-      errorReport(ERROR_SEV, "balance", __LINE__, "Duct balance file ", path, " is too large", "");
-      return 2;
-    }
+  if (nxtIsOpen() || nxtOpen(path, "balance", __LINE__)) return 1;
+  std::vector<char> line((size_t)size + 1);
+  std::vector<char *> split;
+  for (;;) {
+    const int lineNo = nxtLineNo();
+    const bool more = nxtLine(line.data(), (int)line.size()) != nullptr;
+    split.clear();
+    const bool end = bal_split_line(line.data(), &split) != 0;
+    for (char *t : split) tokens->push_back(Token{t, lineNo});
+    if (end || !more) break;
   }
-  fclose(f);
+  nxtClose();
   return 0;
 }
 
@@ -129,14 +112,16 @@ int parse(Report &r, const std::vector<Token> &tokens) {
   if (!readInteger(tokens[0].text, &status) || status < INT16_MIN || status > INT16_MAX)
     return fail(r, tokens[0].line, "bad status: ", tokens[0].text);
   r.status = (int)status;
-  if (r.status != 0 && r.status != 1 && r.status != 3 && r.status != 4 && r.status != 5) return 0;
+  if (r.status != BAL_CONVERGED && r.status != BAL_NOT_CONVERGED && r.status != BAL_DIRECTION &&
+      r.status != BAL_UNTERMINATED && r.status != BAL_MIXED)
+    return 0;
   for (size_t i = 1; i < tokens.size();) {
     const Token &k = tokens[i];
-    if (isNumber(k.text)) return fail(r, k.line, "a number where a record keyword belongs: ", k.text);
-    if (k.text.size() > KEYWORD_MAX) return fail(r, k.line, "keyword longer than 15 characters: ", k.text);
-    if (k.text == "end") return 0;
-    Record rec{k.text == "trm", {}, k.line};
-    for (i++; i < tokens.size() && isNumber(tokens[i].text); i++) rec.numbers.push_back(tokens[i].text);
+    if (bal_is_number(k.text.c_str())) return fail(r, k.line, "a number where a record keyword belongs: ", k.text);
+    if (k.text.size() > BAL_KEYWORD_MAX) return fail(r, k.line, "keyword longer than 15 characters: ", k.text);
+    if (k.text == BAL_KEY_END) return 0;
+    Record rec{k.text == BAL_KEY_TERMINAL, {}, k.line};
+    for (i++; i < tokens.size() && bal_is_number(tokens[i].text.c_str()); i++) rec.numbers.push_back(tokens[i].text);
     r.records.push_back(rec);
   }
   return fail(r, tokens.empty() ? 1 : tokens.back().line, "ends without \"end\"", "");
@@ -152,15 +137,15 @@ bool isFanElement(const FlowElement *e) {
  * set, a fan segment when fan is set). */
 int checkNumber(const Report &r, const Record &rec, bool terminal, bool fan, long *n) {
   if (rec.numbers.empty()) return fail(r, rec.line, "record without its number", "");
-  if (!readInteger(rec.numbers[0], n)) return fail(r, rec.line, "bad item number: ", rec.numbers[0]);
+  if (!readInteger(rec.numbers[BAL_ITEM], n)) return fail(r, rec.line, "bad item number: ", rec.numbers[BAL_ITEM]);
   if (rec.trm) {
     const Junction *j = slot(JctLst, *n);
-    if (!j) return fail(r, rec.line, "no junction or terminal ", rec.numbers[0]);
-    if (terminal && j->t == 0) return fail(r, rec.line, "junction is not a terminal: ", rec.numbers[0]);
+    if (!j) return fail(r, rec.line, "no junction or terminal ", rec.numbers[BAL_ITEM]);
+    if (terminal && j->t == 0) return fail(r, rec.line, "junction is not a terminal: ", rec.numbers[BAL_ITEM]);
   } else {
     const DuctSegment *d = slot(DctLst, *n);
-    if (!d) return fail(r, rec.line, "no duct segment ", rec.numbers[0]);
-    if (fan && !isFanElement(d->elem)) return fail(r, rec.line, "duct segment is not a fan: ", rec.numbers[0]);
+    if (!d) return fail(r, rec.line, "no duct segment ", rec.numbers[BAL_ITEM]);
+    if (fan && !isFanElement(d->elem)) return fail(r, rec.line, "duct segment is not a fan: ", rec.numbers[BAL_ITEM]);
   }
   return 0;
 }
@@ -172,12 +157,12 @@ int checkResults(const Report &r, std::vector<double> *values) {
     if (checkNumber(r, rec, true, true, &n)) return 1;
     // trm: number, relative flow, balance coefficient; fan: number, flow, pressure rise
     // (and a curve fan's speed ratio).
-    if (rec.numbers.size() < 3) return fail(r, rec.line, "record with too few numbers", "");
-    double v[2];
-    for (int k = 0; k < 2; k++)
-      if (!readReal(rec.numbers[(size_t)k + 1], &v[k])) return fail(r, rec.line, "bad number: ", rec.numbers[(size_t)k + 1]);
-    if (rec.trm && v[1] < 0.0) return fail(r, rec.line, "negative balance coefficient: ", rec.numbers[2]);
-    values->push_back(rec.trm ? v[1] : v[0]);
+    if (rec.numbers.size() < (size_t)BAL_RESULT_NUMBERS) return fail(r, rec.line, "record with too few numbers", "");
+    double v[BAL_RESULT_NUMBERS] = {};
+    for (size_t k = BAL_ITEM + 1; k < (size_t)BAL_RESULT_NUMBERS; k++)
+      if (!readReal(rec.numbers[k], &v[k])) return fail(r, rec.line, "bad number: ", rec.numbers[k]);
+    if (rec.trm && v[BAL_TRM_CB] < 0.0) return fail(r, rec.line, "negative balance coefficient: ", rec.numbers[BAL_TRM_CB]);
+    values->push_back(rec.trm ? v[BAL_TRM_CB] : v[BAL_FAN_FLOW]);
   }
   return 0;
 }
@@ -195,7 +180,7 @@ void applyResults(void *parent, const Report &r) {
   if (!SketchAskYesNo("Replace terminal balance coefficients\nwith system balance results?")) return;
   const int fans = SketchAskYesNo("Update flow rates of constant flow fans\nwith system balance results?");
   for (size_t i = 0; i < r.records.size(); i++) {
-    long n = strtol(r.records[i].numbers[0].c_str(), nullptr, 10);
+    long n = strtol(r.records[i].numbers[BAL_ITEM].c_str(), nullptr, 10);
     if (r.records[i].trm) {
       slot(JctLst, n)->term.Cb = (float)values[i];
       continue;
@@ -260,18 +245,18 @@ int ImportBalanceFile(void *parent, const char *balPath, const char *prjPath) {
   time_t balTime = 0, prjTime = 0;
   if (!modifiedAt(balPath, &balTime)) return 1;
   if (modifiedAt(prjPath, &prjTime) && balTime < prjTime) return 1;  // an earlier run's
-  std::string text;
-  const int read = readWhole(balPath, &text);
+  std::vector<Token> tokens;
+  const int read = readTokens(balPath, &tokens);
   if (read == 1) return 1;
   if (read == 2) return 0;
   Report r{balPath, 0, {}};
-  if (parse(r, tokenize(text))) return 0;
+  if (parse(r, tokens)) return 0;
   switch (r.status) {
-  case 0:
-  case 1: applyResults(parent, r); break;
-  case 3:
-  case 4: listInvalidTerminals(parent, r); break;
-  case 5: listInvalidItems(parent, r); break;
+  case BAL_CONVERGED:
+  case BAL_NOT_CONVERGED: applyResults(parent, r); break;
+  case BAL_DIRECTION:
+  case BAL_UNTERMINATED: listInvalidTerminals(parent, r); break;
+  case BAL_MIXED: listInvalidItems(parent, r); break;
   default: break;
   }
   return 0;

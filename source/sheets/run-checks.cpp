@@ -14,6 +14,7 @@
 #include "nxt-stream.h"
 #include "project-path.h"
 #include "prj-read.h"
+#include "rst-format.h"
 #include "run-control-modes.h"
 #include "show-message.h"
 #include "sim-file.h"
@@ -64,10 +65,6 @@ int timeFileValid(const char *name, int kind) {
   if (CheckTimeFileHeader(path, kind, &first, &last))
     return refuse(kind ? "The contaminant file header is not valid." : "The weather file header is not valid.", 0);
   return 1;
-}
-
-int32_t readLe32(const unsigned char *p) {
-  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
 }
 
 int nonTrace(const Species *s) { return s && s->t != 0; }
@@ -225,14 +222,19 @@ int ReadRestartHeader(int *first, int *last) {
   if (snprintf(path, sizeof path, "%s%s%s.rst", ProjectDrive, ProjectFolder, ProjectName) >= (int)sizeof path) return 1;
   FILE *f = fopen(path, "rb");
   if (!f) return 1;
-  unsigned char b[40];
+  unsigned char b[RST_HEADER_BYTES];
   size_t n = fread(b, 1, sizeof b, f);
   fclose(f);
-  if (n != sizeof b) return 1;
-  const int32_t counts[7] = {ZnLst.count, PthLst.count, nctm, JctLst.count, DctLst.count, CssLst.count, CtLst.count};
-  for (int i = 0; i < 7; i++)
-    if (readLe32(b + 4 * i) != counts[i]) return 1;
-  const int32_t d0 = readLe32(b + 28), d1 = readLe32(b + 32);
+  RstHeader h;
+  if (rst_decode_header(b, n, &h)) return 1;
+  // The project's counts in the header's order: zones, paths, contaminants, junctions, duct
+  // segments, source/sinks, control nodes.
+  const int32_t counts[RST_COUNT_WORDS] = {ZnLst.count, PthLst.count, nctm, JctLst.count, DctLst.count, CssLst.count, CtLst.count};
+  int32_t w[RST_HEADER_WORDS];
+  rst_header_words(h, w);
+  for (int i = 0; i < RST_COUNT_WORDS; i++)
+    if (w[i] != counts[i]) return 1;
+  const int32_t d0 = h.date0, d1 = h.date1;
   if (d0 < 1 || d0 > 365 || d1 < 1 || d1 > 365) return 1;
   *first = d0;
   *last = d1;

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "balance-import.h"
 #include "find-replace.h"
+#include "nxt-stream.h"
 #include "prj-afe.h"
 #include "sketch-tools-fixture.h"
 
@@ -183,6 +185,33 @@ TEST_F(BalanceImport, OlderReportIgnoredSameSecondRead) {
   ui.questions.clear();
   EXPECT_EQ(import("2\nend\n"), 0);
   EXPECT_TRUE(ui.questions.empty());
+}
+
+TEST_F(BalanceImport, LinesOfAnyLengthAndEnding) {
+  // Carriage returns, a comment of NUL bytes and one far longer than any token, no newline
+  // after "end": read, and the coefficient taken.
+  const std::string nuls(5000, '\0'), dashes(100000, '-');
+  ui.answer = 1;
+  EXPECT_EQ(import("0 ! converged\r\n! " + nuls + "\r\n!" + dashes + "\r\ntrm\t1\t1\t0.5\r\nend"), 0);
+  EXPECT_FLOAT_EQ(term1->term.Cb, 0.5f);
+  // What follows the end of the data ("*") is not read.
+  EXPECT_EQ(import("0\ntrm 2 1 0.25\nend\n*\nfan 2 x y\n"), 0);
+  EXPECT_FLOAT_EQ(term2->term.Cb, 0.25f);
+  // Lines count alike with "\r\n" ends, and the stream is free again after every report.
+  ReportCapture errors;
+  EXPECT_EQ(import("0\r\n\r\n!\r\ntrm 999 1 0.5\r\nend\r\n"), 0);
+  EXPECT_TRUE(errors.contains("line 4: no junction or terminal 999")) << errors.all;
+  EXPECT_FALSE(nxtIsOpen());
+
+  // A report beyond 64 MiB is refused before it is read.
+  errors.all.clear();
+  term1->term.Cb = 0.0f;
+  writeFileBytes(bal, "0\ntrm 1 1 0.5\nend\n");
+  std::filesystem::resize_file(bal, (64u << 20) + 1);
+  EXPECT_EQ(ImportBalanceFile(nullptr, bal.c_str(), prj.c_str()), 0);
+  EXPECT_TRUE(errors.contains(bal + " is too large")) << errors.all;
+  EXPECT_EQ(term1->term.Cb, 0.0f);
+  EXPECT_FALSE(nxtIsOpen());
 }
 
 TEST_F(BalanceImport, BrokenReportsChangeNothing) {

@@ -1,0 +1,76 @@
+// rst-format: the layout of the restart file ".rst", the one description that the engine's
+// writer and reader (restart) and the editor's look at its header (run-checks) both use: the
+// header's words and their order, the blocks of a day record and the encoding of each field.
+// It opens, reads and writes no file and checks no value: whether a header fits a project is
+// the reader's business, what a block holds the engine's.
+//
+// The file: a header of RST_HEADER_WORDS little-endian 32-bit words, then one day record per
+// simulated day (and one at the end of the run), each of RstHeader.SizeData bytes: a stamp of
+// two 32-bit words (the day of the year and the time of day in seconds), then the blocks of
+// RstBlock in that order, every value an IEEE double. A block that holds nothing takes no
+// bytes.
+#ifndef NORVEL_RST_FORMAT_H
+#define NORVEL_RST_FORMAT_H
+
+#include <cstddef>
+#include <cstdint>
+
+/* The header's words, in file order. */
+enum RstHeaderWord {
+  RSTH_NZONE,   // zones of the project
+  RSTH_NPATH,   // airflow paths
+  RSTH_NCTM,    // contaminants
+  RSTH_NJCT,    // junctions, terminals included
+  RSTH_NDCT,    // duct segments
+  RSTH_NSRC,    // source/sinks plus boundary-layer sinks plus deposition sinks
+  RSTH_NCTRL,   // control nodes
+  RSTH_DATE0,   // first day of the run 1..365
+  RSTH_DATE1,   // last day of the run: the last record's day
+  RSTH_SIZE,    // bytes of one day record
+  RST_HEADER_WORDS
+};
+enum {
+  RST_COUNT_WORDS = RSTH_DATE0,   // the leading words: the project's counts a file must match
+  RST_HEADER_BYTES = 40,
+  RST_STAMP_BYTES = 8,            // a record's day and time
+  RST_VALUE_BYTES = 8             // one value of a block
+};
+static_assert(RST_HEADER_BYTES == 4 * RST_HEADER_WORDS, "the header is its words");
+
+/* The header: the project's counts, the run's first and last day and the record size. */
+struct RstHeader {
+  int32_t nzone, npath, nctm, njct, ndct;
+  int32_t nsrc;       // source/sinks plus boundary-layer sinks plus deposition sinks
+  int32_t nctrl;
+  int32_t date0, date1;
+  int32_t SizeData;   // bytes of one day record: the stamp and 8 bytes a value of the blocks
+};
+
+/* The header as its words, in file order (RstHeaderWord). */
+void rst_header_words(const RstHeader &h, int32_t w[RST_HEADER_WORDS]);
+
+/* The header to its RST_HEADER_BYTES bytes, and back from the n bytes at b: 0 decoded, 1 when
+ * n is short of a whole header (h then untouched). */
+void rst_encode_header(unsigned char *b, const RstHeader &h);
+int rst_decode_header(const unsigned char *b, size_t n, RstHeader *h);
+
+/* The blocks of a day record, in record order, and the values each holds. */
+enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_BLOCKS };
+struct RstLayout {
+  int32_t doubles[RST_BLOCKS];
+};
+/* Bytes of one day record of the layout (the header's SizeData). */
+int64_t rst_record_bytes(const RstLayout &l);
+/* The block that byte offset at of a record's blocks (0: the first value after the stamp)
+ * lies in; RST_BLOCKS at or past their end. */
+int rst_block_at(const RstLayout &l, int64_t at);
+
+/* A record's stamp (RST_STAMP_BYTES): the day of the year and the time of day [s]. */
+void rst_encode_stamp(unsigned char *b, int32_t day, int32_t time);
+void rst_decode_stamp(const unsigned char *b, int32_t *day, int32_t *time);
+
+/* A block's count values (count x RST_VALUE_BYTES bytes at b). */
+void rst_encode_values(unsigned char *b, const double *v, int count);
+void rst_decode_values(const unsigned char *b, double *v, int count);
+
+#endif

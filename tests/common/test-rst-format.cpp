@@ -1,0 +1,121 @@
+// Tests of rst-format, the restart file layout the engine writes and reads and the editor's
+// run sheet looks at: the header encoded and decoded again against its words spelled out by
+// hand (little-endian, in file order), a short header refused, a record's size from its
+// blocks, the block a short read stops in, and a record's stamp and values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "rst-format.h"
+
+namespace {
+
+/* Bytes of a little-endian 32-bit word and of an IEEE double. */
+std::vector<unsigned char> rstWord(uint32_t u) {
+  return {(unsigned char)u, (unsigned char)(u >> 8), (unsigned char)(u >> 16), (unsigned char)(u >> 24)};
+}
+std::vector<unsigned char> rstDouble(double v) {
+  uint64_t u;
+  memcpy(&u, &v, 8);
+  std::vector<unsigned char> b;
+  for (int k = 0; k < 8; k++) b.push_back((unsigned char)(u >> (8 * k)));
+  return b;
+}
+void rstAppend(std::vector<unsigned char> &to, const std::vector<unsigned char> &b) { to.insert(to.end(), b.begin(), b.end()); }
+
+const RstHeader sample = {12, 34, 2, 5, 6, 7, 3, 335, 31, 8 + 8 * 1234};
+
+TEST(RstFormat, HeaderRoundTripsInFileOrder) {
+  unsigned char b[RST_HEADER_BYTES];
+  rst_encode_header(b, sample);
+  // nzone, npath, nctm, njct, ndct, sources, control nodes, first day, last day, record size.
+  std::vector<unsigned char> want;
+  for (int32_t v : {12, 34, 2, 5, 6, 7, 3, 335, 31, 8 + 8 * 1234}) rstAppend(want, rstWord((uint32_t)v));
+  EXPECT_EQ(std::vector<unsigned char>(b, b + RST_HEADER_BYTES), want);
+
+  RstHeader back;
+  memset(&back, 0xAB, sizeof back);
+  ASSERT_EQ(rst_decode_header(b, sizeof b, &back), 0);
+  EXPECT_EQ(memcmp(&back, &sample, sizeof back), 0);
+
+  // Every bit of every word: negative and large values come back as they went.
+  RstHeader odd = {-1, INT32_MIN, INT32_MAX, 0x01020304, -2, 0x7f00ff00, 1, -365, 65536, 40};
+  rst_encode_header(b, odd);
+  EXPECT_EQ(std::vector<unsigned char>(b + 12, b + 16), (std::vector<unsigned char>{4, 3, 2, 1}));
+  ASSERT_EQ(rst_decode_header(b, sizeof b, &back), 0);
+  EXPECT_EQ(memcmp(&back, &odd, sizeof back), 0);
+
+  // The words as both readers compare them: the project's counts lead.
+  int32_t w[RST_HEADER_WORDS];
+  rst_header_words(sample, w);
+  EXPECT_EQ(w[RSTH_NZONE], 12);
+  EXPECT_EQ(w[RSTH_NSRC], 7);
+  EXPECT_EQ(w[RSTH_NCTRL], 3);
+  EXPECT_EQ(w[RSTH_DATE0], 335);
+  EXPECT_EQ(w[RSTH_DATE1], 31);
+  EXPECT_EQ(w[RSTH_SIZE], 8 + 8 * 1234);
+  EXPECT_EQ(RST_COUNT_WORDS, 7);
+  EXPECT_EQ(RST_HEADER_WORDS, 10);
+}
+
+TEST(RstFormat, ShortHeaderIsRefusedAndLeavesTheHeaderAlone) {
+  unsigned char b[RST_HEADER_BYTES + 4];
+  rst_encode_header(b, sample);
+  const RstHeader untouched = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  for (size_t n = 0; n < (size_t)RST_HEADER_BYTES; n++) {
+    RstHeader h = untouched;
+    EXPECT_EQ(rst_decode_header(b, n, &h), 1) << n << " bytes";
+    EXPECT_EQ(memcmp(&h, &untouched, sizeof h), 0) << n << " bytes";
+  }
+  RstHeader h = untouched;
+  EXPECT_EQ(rst_decode_header(nullptr, RST_HEADER_BYTES, &h), 1);
+  // A whole header, and one with the records' bytes behind it.
+  EXPECT_EQ(rst_decode_header(b, RST_HEADER_BYTES, &h), 0);
+  EXPECT_EQ(h.SizeData, sample.SizeData);
+  h = untouched;
+  EXPECT_EQ(rst_decode_header(b, sizeof b, &h), 0);
+  EXPECT_EQ(h.date0, 335);
+}
+
+TEST(RstFormat, RecordIsItsStampAndEveryBlocksValues) {
+  // nodes 2 x 4, links 3 x 3, 2 contaminants at 2 nodes, no filters, one eds source (4),
+  // one boundary-layer sink, no deposition sink, two control values.
+  const RstLayout l = {{8, 9, 4, 0, 4, 1, 0, 2}};
+  EXPECT_EQ(rst_record_bytes(l), 8 + 8 * (8 + 9 + 4 + 0 + 4 + 1 + 0 + 2));
+  EXPECT_EQ(rst_record_bytes(RstLayout{{0, 0, 0, 0, 0, 0, 0, 0}}), 8);
+
+  // The block a short read stops in, by the bytes read after the stamp.
+  const struct {
+    int64_t got;
+    int block;
+  } cases[] = {
+      {0, RST_NODES},    {63, RST_NODES},  {64, RST_LINKS},   {135, RST_LINKS}, {136, RST_MF},
+      {167, RST_MF},     {168, RST_SOURCES},   // no filter values: the next block with any
+      {199, RST_SOURCES}, {200, RST_BLS},  {207, RST_BLS},   {208, RST_CTRL},  {223, RST_CTRL},
+      {224, RST_BLOCKS},
+  };
+  for (const auto &c : cases) EXPECT_EQ(rst_block_at(l, c.got), c.block) << c.got;
+
+  unsigned char stamp[RST_STAMP_BYTES];
+  rst_encode_stamp(stamp, 365, 86400);
+  std::vector<unsigned char> want = rstWord(365);
+  rstAppend(want, rstWord(86400));
+  EXPECT_EQ(std::vector<unsigned char>(stamp, stamp + RST_STAMP_BYTES), want);
+  int32_t day = 0, time = 0;
+  rst_decode_stamp(stamp, &day, &time);
+  EXPECT_EQ(day, 365);
+  EXPECT_EQ(time, 86400);
+
+  const double v[4] = {293.15, -12.5, 287.055, 1e-300};
+  unsigned char b[4 * RST_VALUE_BYTES];
+  rst_encode_values(b, v, 4);
+  want.clear();
+  for (double x : v) rstAppend(want, rstDouble(x));
+  EXPECT_EQ(std::vector<unsigned char>(b, b + sizeof b), want);
+  double back[4] = {};
+  rst_decode_values(b, back, 4);
+  for (int k = 0; k < 4; k++) EXPECT_EQ(back[k], v[k]) << k;
+}
+
+}  // namespace
