@@ -217,6 +217,20 @@ int CheckTimeFileHeader(const char *path, int kind, int *first, int *last) {
   return 1;
 }
 
+/* The source/sinks a run keeps, as the engine counts them in the restart file's header:
+ * boundary-layer and deposition sinks always, every other source/sink unless its multiplier
+ * is 0 (such a source takes no part in the run). */
+static int32_t runSourceSinkCount(void) {
+  int32_t n = 0;
+  for (int i = 1; i <= CssLst.count; i++) {
+    const SourceSink *s = CssLst.vec[i];
+    if (!s) continue;
+    const char *kind = s->elem && s->elem->kind >= 0 && s->elem->kind < CSE_KINDS ? CseKindKeywords[s->elem->kind] : "";
+    n += !strcmp(kind, "bls") || !strcmp(kind, "dvr") || s->mult != 0.0f;
+  }
+  return n;
+}
+
 int ReadRestartHeader(int *first, int *last) {
   char path[PRJ_PATHLEN * 2];
   if (snprintf(path, sizeof path, "%s%s%s.rst", ProjectDrive, ProjectFolder, ProjectName) >= (int)sizeof path) return 1;
@@ -229,7 +243,7 @@ int ReadRestartHeader(int *first, int *last) {
   if (rst_decode_header(b, n, &h)) return 1;
   // The project's counts in the header's order: zones, paths, contaminants, junctions, duct
   // segments, source/sinks, control nodes.
-  const int32_t counts[RST_COUNT_WORDS] = {ZnLst.count, PthLst.count, nctm, JctLst.count, DctLst.count, CssLst.count, CtLst.count};
+  const int32_t counts[RST_COUNT_WORDS] = {ZnLst.count, PthLst.count, nctm, JctLst.count, DctLst.count, runSourceSinkCount(), CtLst.count};
   int32_t w[RST_HEADER_WORDS];
   rst_header_words(h, w);
   for (int i = 0; i < RST_COUNT_WORDS; i++)

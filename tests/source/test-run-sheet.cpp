@@ -27,6 +27,16 @@
 
 namespace {
 
+/* A restart file of ten little-endian words: the project's counts with the given zones and
+ * source/sinks, days 335 to 31, records of 64 bytes. */
+void writeRestartHeader(int zones, int sources) {
+  int32_t v[10] = {zones, PthLst.count, nctm, JctLst.count, DctLst.count, sources, CtLst.count, 335, 31, 64};
+  std::string bytes;
+  for (int32_t x : v)
+    for (int k = 0; k < 4; k++) bytes += (char)((uint32_t)x >> (8 * k) & 0xFF);
+  writeScratchFile("restart.rst", bytes);
+}
+
 struct RunSheetTest : ::testing::Test {
   FakePorts ports;
   Dialog d;
@@ -272,21 +282,32 @@ TEST_F(RunSheetTest, TimeFileAndRestartHeaders) {
   snprintf(ProjectDrive, sizeof ProjectDrive, "%s", "");
   snprintf(ProjectFolder, sizeof ProjectFolder, "%s", testScratchDir().c_str());
   snprintf(ProjectName, sizeof ProjectName, "%s", "restart");
-  auto write = [](int zones) {
-    int32_t v[10] = {zones, PthLst.count, nctm, JctLst.count, DctLst.count, CssLst.count, CtLst.count, 335, 31, 64};
-    std::string bytes;
-    for (int32_t x : v)
-      for (int k = 0; k < 4; k++) bytes += (char)((uint32_t)x >> (8 * k) & 0xFF);
-    writeScratchFile("restart.rst", bytes);
-  };
-  write(ZnLst.count);
+  writeRestartHeader(ZnLst.count, CssLst.count);
   ASSERT_EQ(ReadRestartHeader(&first, &last), 0);
   EXPECT_EQ(first, 335);
   EXPECT_EQ(last, 31);
-  write(ZnLst.count + 1);
+  writeRestartHeader(ZnLst.count + 1, CssLst.count);
   EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
   writeScratchFile("restart.rst", "short");
   EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
+}
+
+// The engine counts in the header only the source/sinks its run keeps: one whose multiplier
+// is 0 takes no part, so the corridor's one tracer release at multiplier 0 makes the count 0.
+TEST_F(RunSheetTest, RestartHeaderCountsTheSourcesTheRunKeeps) {
+  ResetProject();
+  ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/corridor-duct.prj"), 1);
+  ASSERT_EQ(CssLst.count, 1);
+  snprintf(ProjectDrive, sizeof ProjectDrive, "%s", "");
+  snprintf(ProjectFolder, sizeof ProjectFolder, "%s", testScratchDir().c_str());
+  snprintf(ProjectName, sizeof ProjectName, "%s", "restart");
+  int first = 0, last = 0;
+  writeRestartHeader(ZnLst.count, 1);
+  EXPECT_EQ(ReadRestartHeader(&first, &last), 0);
+  CssLst.vec[1]->mult = 0.0f;
+  EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
+  writeRestartHeader(ZnLst.count, 0);
+  EXPECT_EQ(ReadRestartHeader(&first, &last), 0);
 }
 
 /* Results of the open SIM file, per SIM node; node 'failing' cannot be read. */
