@@ -462,6 +462,7 @@ static void stabilityCheck(float dt, const StepChanges &ch) {
 
 static void listPathFlows(void) {
   pathList.clear();
+  pathList.reserve((size_t)(afLinkCount > 0 ? afLinkCount : 0));   // (a large building's list is long)
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (L->kind != AFL_KIND_PATH) continue;
     if (L->F0 == 0.0 && L->F1 == 0.0) continue;
@@ -516,88 +517,179 @@ static bool packedStep(const StepChanges &ch) { return ch.step > 0 && nctmNonTra
 static void makeOperator(void) {
   StsOperator &op = packed.op;
   op = StsOperator();
+  // A record's row, by its node's number when every path's ends are their nodes' own records
+  // (well-mixed zones), else through a table.
+  bool byNode = true;
+  for (const StsPathFlow &p : pathList) {
+    const AfNode *f = p.link->from, *t = p.link->to;
+    auto own = [](const StsCell *c, const AfNode *n) {
+      return !c || (n && n->stsCell == c && n->nr >= 0 && n->nr <= afNodeCount);
+    };
+    if (!own(p.a, f) || !own(p.b, t)) {
+      byNode = false;
+      break;
+    }
+  }
+  std::vector<int> nodeRow(byNode ? (size_t)afNodeCount + 1 : 0, -1);
   std::unordered_map<const StsCell *, int> place;
-  std::vector<std::vector<StsTerm>> rows;
-  auto at = [&](StsCell *c) {
-    auto found = place.find(c);
-    if (found != place.end()) return found->second;
+  if (!byNode) place.reserve(packed.zones.size() + 1);
+  std::vector<int> rowTerms;   // terms per record (the first walk), then where the next goes
+  auto at = [&](StsCell *c, const AfNode *n) {
+    int *slot = nullptr;
+    if (byNode) {
+      slot = &nodeRow[(size_t)n->nr];
+      if (*slot >= 0) return *slot;
+    } else {
+      auto found = place.find(c);
+      if (found != place.end()) return found->second;
+    }
     int i = (int)op.cells.size();
-    place.emplace(c, i);
+    if (slot)
+      *slot = i;
+    else
+      place.emplace(c, i);
     op.cells.push_back(c);
     op.inflow.push_back(0.0);
     op.outflow.push_back(0.0);
-    rows.emplace_back();
+    rowTerms.push_back(0);
     return i;
   };
+  // First walk: the records in order of first use, their air flows and their term counts.
+  size_t termCount = 0;
   for (const StsPathFlow &p : pathList) {
-    int filter = -1;
-    if (p.filtered) {
-      filter = (int)op.filtered.size();
-      op.filtered.push_back(p.link);
-    }
+    if (p.filtered) op.filtered.push_back(p.link);
     double flows[2] = {p.F0, p.F1};
     for (double F : flows) {
       if (F > 0.0) {
-        if (p.a) op.outflow[(size_t)at(p.a)] += F;
+        if (p.a) op.outflow[(size_t)at(p.a, p.link->from)] += F;
         if (p.b) {
-          int i = at(p.b);
+          int i = at(p.b, p.link->to);
           op.inflow[(size_t)i] += F;
-          rows[(size_t)i].push_back(StsTerm{p.Cfrom, F, filter});
+          rowTerms[(size_t)i]++, termCount++;
         }
       } else if (F < 0.0) {
         double f = -F;
-        if (p.b) op.outflow[(size_t)at(p.b)] += f;
+        if (p.b) op.outflow[(size_t)at(p.b, p.link->to)] += f;
         if (p.a) {
-          int i = at(p.a);
+          int i = at(p.a, p.link->from);
           op.inflow[(size_t)i] += f;
-          rows[(size_t)i].push_back(StsTerm{p.Cto, f, filter});
+          rowTerms[(size_t)i]++, termCount++;
         }
       }
     }
   }
-  op.rowStart.push_back(0);
-  for (size_t i = 0; i < rows.size(); i++) {
+  op.rowStart.assign(op.cells.size() + 1, 0);
+  for (size_t i = 0; i < op.cells.size(); i++) {
+    op.rowStart[i + 1] = op.rowStart[i] + rowTerms[i];
+    rowTerms[i] = op.rowStart[i];
     op.sums.push_back(op.cells[i]->sFMf);
-    op.terms.insert(op.terms.end(), rows[i].begin(), rows[i].end());
-    op.rowStart.push_back((int)op.terms.size());
+  }
+  // Second walk: each record's terms in the paths' order.
+  op.terms.resize(termCount);
+  int filter = 0;
+  for (const StsPathFlow &p : pathList) {
+    int f = p.filtered ? filter++ : -1;
+    double flows[2] = {p.F0, p.F1};
+    for (double F : flows) {
+      if (F > 0.0 && p.b)
+        op.terms[(size_t)rowTerms[(size_t)at(p.b, p.link->to)]++] = StsTerm{p.Cfrom, F, f};
+      else if (F < 0.0 && p.a)
+        op.terms[(size_t)rowTerms[(size_t)at(p.a, p.link->from)]++] = StsTerm{p.Cto, -F, f};
+    }
   }
   op.penetrations.assign(op.filtered.size() * (size_t)(nctm > 0 ? nctm : 0), 0.0f);
   // The air the paths take out of each zone, for its update.
   for (StsZoneEntry &e : packed.zones) {
-    auto found = place.find(e.cell);
-    e.row = found == place.end() ? -1 : found->second;
-    e.outflow = found == place.end() ? 0.0 : op.outflow[(size_t)found->second];
+    int row = -1;
+    if (byNode) {
+      if (e.node->nr >= 0 && e.node->nr <= afNodeCount && e.node->stsCell == e.cell) row = nodeRow[(size_t)e.node->nr];
+    } else {
+      auto found = place.find(e.cell);
+      if (found != place.end()) row = found->second;
+    }
+    e.row = row;
+    e.outflow = row < 0 ? 0.0 : op.outflow[(size_t)row];
   }
 }
 
 /* The fused pass over the operator, when it can serve: no leaks or terminals, and every
  * record a path ends at is a zone's. Rows are the zones in "Znode" order. */
+/* The rows of the pass by their zones' mass fractions: runs of zones whose rows lie one after
+ * the other in Mf and in Mf0 (few in a building: the zones', the ambient's), looked through
+ * one by one; many runs go through a table instead. */
+class StsZoneRows {
+ public:
+  explicit StsZoneRows(size_t nc) : nc_(nc) {
+    for (size_t r = 0; r < packed.zones.size(); r++) {
+      const StsZoneEntry &e = packed.zones[r];
+      Run *last = runs_.empty() ? nullptr : &runs_.back();
+      if (last && e.Mf == last->Mf + last->rows * nc && e.Mf0 == last->Mf0 + last->rows * nc)
+        last->rows++;
+      else
+        runs_.push_back(Run{e.Mf, e.Mf0, r, 1});
+    }
+    if (runs_.size() > 64) {
+      table_.reserve(packed.zones.size());
+      for (size_t r = 0; r < packed.zones.size(); r++) table_.emplace(packed.zones[r].Mf, r);
+    }
+  }
+  /* The row of the zone whose Mf is p; false for none. */
+  bool find(const double *p, size_t *row) const {
+    if (!table_.empty()) {
+      auto found = table_.find(p);
+      if (found == table_.end()) return false;
+      *row = found->second;
+      return true;
+    }
+    std::less<const double *> before;
+    for (const Run &g : runs_) {
+      if (before(p, g.Mf) || !before(p, g.Mf + g.rows * nc_)) continue;
+      size_t at = (size_t)(p - g.Mf);
+      if (at % nc_) return false;
+      *row = g.r0 + at / nc_;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Run {
+    double *Mf, *Mf0;
+    size_t r0, rows;
+  };
+  size_t nc_;
+  std::vector<Run> runs_;
+  std::unordered_map<const double *, size_t> table_;
+};
+
 static void makeFused(void) {
   StsFused &fu = packed.fused;
   fu = StsFused();
   const StsOperator &op = packed.op;
   if (packed.cellsRead || nctm <= 0) return;
   size_t nc = (size_t)nctm;
-  // Every operator row must be a zone's, and the upstream values a zone's start values.
-  std::unordered_map<const double *, const double *> startOf;
+  // Every operator row must be a zone's.
   size_t rowsOfZones = 0;
   for (const StsZoneEntry &e : packed.zones) {
     if (e.Mf != e.nMf || e.Mf0 != e.nMf0) return;   // (a well-mixed zone's record holds the node's)
-    startOf.emplace(e.Mf, e.Mf0);
     if (e.row >= 0) rowsOfZones++;
   }
-  std::unordered_map<const double *, int> passRow;   // a zone's Mf: its row of the pass
-  for (size_t r = 0; r < packed.zones.size(); r++) passRow.emplace(packed.zones[r].Mf, (int)r);
   if (rowsOfZones != op.cells.size()) return;
+  StsZoneRows zoneRows(nc);
+  fu.start.reserve(packed.zones.size() + 1);
+  fu.terms.reserve(op.terms.size());
+  fu.filter.reserve(op.terms.size());
+  fu.M0.reserve(packed.zones.size());
+  fu.den.reserve(packed.zones.size());
   fu.start.push_back(0);
   for (size_t zr = 0; zr < packed.zones.size(); zr++) {
     const StsZoneEntry &e = packed.zones[zr];
     if (e.row >= 0) {
       for (int q = op.rowStart[(size_t)e.row]; q < op.rowStart[(size_t)e.row + 1]; q++) {
         const StsTerm &t = op.terms[(size_t)q];
-        auto up = passRow.find(t.C);   // not a zone's (a junction's): the pass does not move it
-        bool passed = up != passRow.end() && (size_t)up->second < zr;
-        fu.terms.push_back(StsFusedTerm{passed ? startOf[t.C] : t.C, t.F});
+        size_t up;   // not a zone's (a junction's): the pass does not move it
+        bool passed = zoneRows.find(t.C, &up) && up < zr;
+        fu.terms.push_back(StsFusedTerm{passed ? packed.zones[up].Mf0 : t.C, t.F});
         fu.filter.push_back(t.filter);
         if (t.filter >= 0) fu.filters = true;
       }
@@ -621,11 +713,11 @@ static void makeFused(void) {
     r++;
   }
   // The nodes whose values the pass does not check as it makes them.
-  std::unordered_map<const double *, bool> checked;
-  for (const StsZoneEntry &e : packed.zones)
-    if (e.varies && !e.reacts) checked.emplace(e.nMf, true);
-  for (const StsNodeMf &n : packed.nodes)
-    if (!checked.count(n.Mf)) fu.others.push_back(n);
+  for (const StsNodeMf &n : packed.nodes) {
+    size_t row;
+    bool checked = zoneRows.find(n.Mf, &row) && packed.zones[row].varies && !packed.zones[row].reacts;
+    if (!checked) fu.others.push_back(n);
+  }
   fu.on = true;
 }
 
@@ -750,6 +842,7 @@ static void clearStepPacked(bool held) {
   if (!held) {
     packed.cellsRead = stsDuctLists.leaks || stsDuctLists.terminals;
     packed.zones.clear();
+    packed.zones.reserve((size_t)stsZoneCount);
     for (int z = 1; z <= stsZoneCount; z++) {
       AfNode *n = stsZones[z];
       n->mass0 = n->mass;
@@ -761,6 +854,7 @@ static void clearStepPacked(bool held) {
       }
     }
     packed.nodes.clear();
+    packed.nodes.reserve(packed.zones.size());
     for (const AfNode *n = afNodeList; n; n = n->next)
       if (n->Mf) packed.nodes.push_back(StsNodeMf{n->Mf, n->nr});
     // The start values: the record's (when it has its own) then the node's, per zone; runs
