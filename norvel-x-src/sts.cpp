@@ -767,7 +767,7 @@ static void operatorStep(void) {
 /* One segment of the fused pass: every row's sums of the step (the sources' terms, then the
  * paths' in the paths' order), and for the zones it updates their new mass fractions, each
  * tested (finite, not negative) as it is made. Returns false when one fails the test. */
-template <bool Filtered, bool Single>
+template <bool Filtered, bool Single, bool Sources>
 static bool fusedSegment(const StsSegment &g, double dt, size_t ncArg) {
   const StsFused &fu = packed.fused;
   const size_t nc = Single ? 1 : ncArg;
@@ -784,14 +784,18 @@ static bool fusedSegment(const StsSegment &g, double dt, size_t ncArg) {
     for (size_t k = 0; k < nc; k++) {
       const double C0 = Mf[k];
       Mf0[k] = C0;
-      double sum = Sums[k];
+      // Without sources the sums hold 0 (the pass leaves them so): they are not read.
+      double sum = Sources ? Sums[k] : 0.0;
       for (int q = q0; q < q1; q++) {
         if (Filtered && filter[q] >= 0)
           sum += pen[(size_t)filter[q] * nc + k] * terms[q].C0[k] * terms[q].F;
         else
           sum += terms[q].C0[k] * terms[q].F;
       }
-      Sums[k] = keepSums ? sum : 0.0;
+      if (keepSums)
+        Sums[k] = sum;
+      else if (Sources)
+        Sums[k] = 0.0;
       if (update) {
         double C = (dt * sum + C0 * M0[r]) / den[r];
         Mf[k] = C;
@@ -816,11 +820,14 @@ static bool fusedStep(float dt) {
     fu.dt = dt;
   }
   bool ok = true;
+  const bool sources = cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all;
   for (const StsSegment &g : fu.segments) {
     if (fu.filters)
-      ok &= nc == 1 ? fusedSegment<true, true>(g, dt, nc) : fusedSegment<true, false>(g, dt, nc);
+      ok &= nc == 1 ? fusedSegment<true, true, true>(g, dt, nc) : fusedSegment<true, false, true>(g, dt, nc);
+    else if (sources)
+      ok &= nc == 1 ? fusedSegment<false, true, true>(g, dt, nc) : fusedSegment<false, false, true>(g, dt, nc);
     else
-      ok &= nc == 1 ? fusedSegment<false, true>(g, dt, nc) : fusedSegment<false, false>(g, dt, nc);
+      ok &= nc == 1 ? fusedSegment<false, true, false>(g, dt, nc) : fusedSegment<false, false, false>(g, dt, nc);
   }
   for (int r : fu.reacting) {
     const StsZoneEntry &e = packed.zones[(size_t)r];
