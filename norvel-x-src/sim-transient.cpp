@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "af-density.h"
@@ -138,25 +139,62 @@ struct NodeFractions {
   int nr;
 };
 static std::vector<NodeFractions> nodeFractions;
+/* Nodes of consecutive numbers whose rows (nctm values) lie one after the other, in Mf and in
+ * Mf0 alike: count nodes from the first's. */
+struct NodeRun {
+  double *Mf, *Mf0;
+  int nr, count;
+};
+static std::vector<NodeRun> nodeRuns;
 static StepSeen nodeFractionsSeen;
 
 static const std::vector<NodeFractions> &listNodeFractions(const StepChanges &ch) {
   if (!step_still_holds(nodeFractionsSeen, ch, STEP_STRUCTURE)) {
     nodeFractions.clear();
-    for (AfNode *n = afNodeList; n; n = n->next)
-      if (n->Mf) nodeFractions.push_back(NodeFractions{n->Mf, n->Mf0, n->nr});
+    nodeRuns.clear();
+    for (AfNode *n = afNodeList; n; n = n->next) {
+      if (!n->Mf) continue;
+      nodeFractions.push_back(NodeFractions{n->Mf, n->Mf0, n->nr});
+      NodeRun *r = nodeRuns.empty() ? nullptr : &nodeRuns.back();
+      size_t next = r ? (size_t)r->count * (size_t)(nctm > 0 ? nctm : 0) : 0;
+      if (r && n->nr == r->nr + r->count && n->Mf == r->Mf + next && (r->Mf0 ? n->Mf0 == r->Mf0 + next : !n->Mf0))
+        r->count++;
+      else
+        nodeRuns.push_back(NodeRun{n->Mf, n->Mf0, n->nr, 1});
+    }
   }
   return nodeFractions;
 }
 
+/* The runs of listNodeFractions' nodes (found with it). */
+static const std::vector<NodeRun> &listNodeRuns(const StepChanges &ch) {
+  listNodeFractions(ch);
+  return nodeRuns;
+}
+
 void track_max_conc(const StepChanges &ch) {
   if (!_Mfmax || nctm <= 0) return;
-  for (const NodeFractions &f : listNodeFractions(ch)) {
-    if (f.nr < _Mfmax.r0 || f.nr > _Mfmax.r1) continue;
-    for (int k = 0; k < nctm && k <= _Mfmax.c1; k++) {
-      float v = (float)f.Mf[k];
-      if (v > _Mfmax(f.nr, k)) _Mfmax(f.nr, k) = v;
+  const int nc = nctm <= _Mfmax.c1 + 1 ? nctm : _Mfmax.c1 + 1;   // the species it holds
+  const bool whole = _Mfmax.c0 == 0 && nc == nctm && _Mfmax.c1 + 1 == nctm;   // rows as Mf's
+  for (const NodeRun &r : listNodeRuns(ch)) {
+    // The run's nodes within _Mfmax's rows.
+    int first = r.nr > _Mfmax.r0 ? r.nr : _Mfmax.r0, last = r.nr + r.count - 1 < _Mfmax.r1 ? r.nr + r.count - 1 : _Mfmax.r1;
+    if (first > last) continue;
+    const double *Mf = r.Mf + (size_t)(first - r.nr) * (size_t)nctm;
+    if (whole) {   // one row after the other in both
+      float *mx = &_Mfmax(first, 0);
+      size_t values = (size_t)(last - first + 1) * (size_t)nctm;
+      for (size_t i = 0; i < values; i++) {
+        float v = (float)Mf[i];
+        if (v > mx[i]) mx[i] = v;
+      }
+      continue;
     }
+    for (int nr = first; nr <= last; nr++, Mf += nctm)
+      for (int k = 0; k < nc; k++) {
+        float v = (float)Mf[k];
+        if (v > _Mfmax(nr, k)) _Mfmax(nr, k) = v;
+      }
   }
 }
 
@@ -183,9 +221,10 @@ static StepSeen massesSeen;
 static void keepPrevious(const StepChanges &ch) {
   if (!step_still_holds(massesSeen, ch, STEP_STATE) || nctmNonTrace > 0)
     for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
-  for (const NodeFractions &f : listNodeFractions(ch))
-    if (f.Mf0)
-      for (int k = 0; k < nctm; k++) f.Mf0[k] = f.Mf[k];
+  // The short time step takes every node's start values itself, after the step's inputs.
+  if (nctm > 0 && !simLoopOps->stsStep)
+    for (const NodeRun &r : listNodeRuns(ch))
+      if (r.Mf0) std::memcpy(r.Mf0, r.Mf, (size_t)r.count * (size_t)nctm * sizeof(double));
 }
 
 /* Every open time-series input to the step end, CTM, WTH, WPC, CVF, DVF in that order; each

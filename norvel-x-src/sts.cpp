@@ -81,11 +81,52 @@ struct StsZoneEntry {
   double *sums;         // the record's species inflow sums
   double M0, outflow;
   bool varies, reacts;
+  int row;              // its row of the operator; -1: no path with a flow ends at it
 };
 /* A node with mass fractions, in list order, for the checks of the step's results. */
 struct StsNodeMf {
   const double *Mf;
   int nr;
+};
+/* A run of values lying one after the other (whole rows of nctm): copied in one go. */
+struct StsCopyRun {
+  const double *from;
+  double *to;
+  size_t count;
+};
+/* One species inflow term of the fused pass: the upstream start-of-step mass fractions and
+ * the flow (kg/s). */
+struct StsFusedTerm {
+  const double *C0;
+  double F;
+};
+/* Zones in "Znode" order whose rows lie one after the other in their mass fractions, start
+ * values and inflow sums (rows of nctm): one segment of the fused pass. */
+enum StsRowKind { STS_ROW_UPDATE, STS_ROW_FIXED, STS_ROW_REACTS };
+struct StsSegment {
+  int r0, r1;           // rows r0 .. r1 - 1 of the pass
+  double *Mf, *Mf0, *Sums;   // row r0's
+  StsRowKind kind;      // UPDATE: varies without reactions, updated within the pass; FIXED:
+                        // its concentration is fixed; REACTS: updated after the pass
+};
+/* The paths' terms and the zones' update in one pass (without leaks and terminals, which add
+ * to the zones' sums after the paths): each zone's start values are taken (Mf0), its sum of
+ * the step and its new mass fractions at once. A term reads its upstream zone's start values
+ * where they are at that moment: in Mf0 when the pass has passed that zone (a row before its
+ * own), else still in Mf. Every sum is added in the walk's order. The sums are left at 0 once
+ * used (a reacting zone's after its update), so the next step needs no clearing of them. */
+struct StsFused {
+  bool on = false;
+  bool sumsClear = false;               // the pass left every zone's sums at 0
+  bool filters = false;                 // some term is filtered (filter holds their places)
+  std::vector<int> start;               // row r's terms: start[r] .. start[r + 1]
+  std::vector<StsFusedTerm> terms;
+  std::vector<int> filter;              // per term: the filtered path's place; -1 none
+  std::vector<double> M0, den;          // per row: start air mass, dt outflow + M0
+  float dt = 0.0f;                      // the step den was made for
+  std::vector<StsSegment> segments;
+  std::vector<int> reacting;            // rows of varying zones that react, in "Znode" order
+  std::vector<StsNodeMf> others;        // nodes the pass does not check (in list order)
 };
 static struct {
   StepSeen seen;      // the loop's step the lists were last found or used at
@@ -93,6 +134,8 @@ static struct {
   StsOperator op;
   std::vector<StsZoneEntry> zones;
   std::vector<StsNodeMf> nodes;
+  std::vector<StsCopyRun> startCopies;   // the zones' Mf to their Mf0
+  StsFused fused;
 } packed;
 
 static int logLevel(void) { return simRc ? simRc->list : 0; }
@@ -296,6 +339,8 @@ void sts_free(void) {
   packed.op = StsOperator();
   packed.zones = std::vector<StsZoneEntry>();
   packed.nodes = std::vector<StsNodeMf>();
+  packed.startCopies = std::vector<StsCopyRun>();
+  packed.fused = StsFused();
 }
 
 /* ---- reactions -------------------------------------------------------------------------- */
@@ -417,6 +462,7 @@ static void stabilityCheck(float dt, const StepChanges &ch) {
 
 static void listPathFlows(void) {
   pathList.clear();
+  pathList.reserve((size_t)(afLinkCount > 0 ? afLinkCount : 0));   // (a large building's list is long)
   for (AfLink *L = afLinkList; L; L = L->next) {
     if (L->kind != AFL_KIND_PATH) continue;
     if (L->F0 == 0.0 && L->F1 == 0.0) continue;
@@ -471,63 +517,214 @@ static bool packedStep(const StepChanges &ch) { return ch.step > 0 && nctmNonTra
 static void makeOperator(void) {
   StsOperator &op = packed.op;
   op = StsOperator();
+  // A record's row, by its node's number when every path's ends are their nodes' own records
+  // (well-mixed zones), else through a table.
+  bool byNode = true;
+  for (const StsPathFlow &p : pathList) {
+    const AfNode *f = p.link->from, *t = p.link->to;
+    auto own = [](const StsCell *c, const AfNode *n) {
+      return !c || (n && n->stsCell == c && n->nr >= 0 && n->nr <= afNodeCount);
+    };
+    if (!own(p.a, f) || !own(p.b, t)) {
+      byNode = false;
+      break;
+    }
+  }
+  std::vector<int> nodeRow(byNode ? (size_t)afNodeCount + 1 : 0, -1);
   std::unordered_map<const StsCell *, int> place;
-  std::vector<std::vector<StsTerm>> rows;
-  auto at = [&](StsCell *c) {
-    auto found = place.find(c);
-    if (found != place.end()) return found->second;
+  if (!byNode) place.reserve(packed.zones.size() + 1);
+  std::vector<int> rowTerms;   // terms per record (the first walk), then where the next goes
+  auto at = [&](StsCell *c, const AfNode *n) {
+    int *slot = nullptr;
+    if (byNode) {
+      slot = &nodeRow[(size_t)n->nr];
+      if (*slot >= 0) return *slot;
+    } else {
+      auto found = place.find(c);
+      if (found != place.end()) return found->second;
+    }
     int i = (int)op.cells.size();
-    place.emplace(c, i);
+    if (slot)
+      *slot = i;
+    else
+      place.emplace(c, i);
     op.cells.push_back(c);
     op.inflow.push_back(0.0);
     op.outflow.push_back(0.0);
-    rows.emplace_back();
+    rowTerms.push_back(0);
     return i;
   };
+  // First walk: the records in order of first use, their air flows and their term counts.
+  size_t termCount = 0;
   for (const StsPathFlow &p : pathList) {
-    int filter = -1;
-    if (p.filtered) {
-      filter = (int)op.filtered.size();
-      op.filtered.push_back(p.link);
-    }
+    if (p.filtered) op.filtered.push_back(p.link);
     double flows[2] = {p.F0, p.F1};
     for (double F : flows) {
       if (F > 0.0) {
-        if (p.a) op.outflow[(size_t)at(p.a)] += F;
+        if (p.a) op.outflow[(size_t)at(p.a, p.link->from)] += F;
         if (p.b) {
-          int i = at(p.b);
+          int i = at(p.b, p.link->to);
           op.inflow[(size_t)i] += F;
-          rows[(size_t)i].push_back(StsTerm{p.Cfrom, F, filter});
+          rowTerms[(size_t)i]++, termCount++;
         }
       } else if (F < 0.0) {
         double f = -F;
-        if (p.b) op.outflow[(size_t)at(p.b)] += f;
+        if (p.b) op.outflow[(size_t)at(p.b, p.link->to)] += f;
         if (p.a) {
-          int i = at(p.a);
+          int i = at(p.a, p.link->from);
           op.inflow[(size_t)i] += f;
-          rows[(size_t)i].push_back(StsTerm{p.Cto, f, filter});
+          rowTerms[(size_t)i]++, termCount++;
         }
       }
     }
   }
-  op.rowStart.push_back(0);
-  for (size_t i = 0; i < rows.size(); i++) {
+  op.rowStart.assign(op.cells.size() + 1, 0);
+  for (size_t i = 0; i < op.cells.size(); i++) {
+    op.rowStart[i + 1] = op.rowStart[i] + rowTerms[i];
+    rowTerms[i] = op.rowStart[i];
     op.sums.push_back(op.cells[i]->sFMf);
-    op.terms.insert(op.terms.end(), rows[i].begin(), rows[i].end());
-    op.rowStart.push_back((int)op.terms.size());
+  }
+  // Second walk: each record's terms in the paths' order.
+  op.terms.resize(termCount);
+  int filter = 0;
+  for (const StsPathFlow &p : pathList) {
+    int f = p.filtered ? filter++ : -1;
+    double flows[2] = {p.F0, p.F1};
+    for (double F : flows) {
+      if (F > 0.0 && p.b)
+        op.terms[(size_t)rowTerms[(size_t)at(p.b, p.link->to)]++] = StsTerm{p.Cfrom, F, f};
+      else if (F < 0.0 && p.a)
+        op.terms[(size_t)rowTerms[(size_t)at(p.a, p.link->from)]++] = StsTerm{p.Cto, -F, f};
+    }
   }
   op.penetrations.assign(op.filtered.size() * (size_t)(nctm > 0 ? nctm : 0), 0.0f);
   // The air the paths take out of each zone, for its update.
   for (StsZoneEntry &e : packed.zones) {
-    auto found = place.find(e.cell);
-    e.outflow = found == place.end() ? 0.0 : op.outflow[(size_t)found->second];
+    int row = -1;
+    if (byNode) {
+      if (e.node->nr >= 0 && e.node->nr <= afNodeCount && e.node->stsCell == e.cell) row = nodeRow[(size_t)e.node->nr];
+    } else {
+      auto found = place.find(e.cell);
+      if (found != place.end()) row = found->second;
+    }
+    e.row = row;
+    e.outflow = row < 0 ? 0.0 : op.outflow[(size_t)row];
   }
+}
+
+/* The fused pass over the operator, when it can serve: no leaks or terminals, and every
+ * record a path ends at is a zone's. Rows are the zones in "Znode" order. */
+/* The rows of the pass by their zones' mass fractions: runs of zones whose rows lie one after
+ * the other in Mf and in Mf0 (few in a building: the zones', the ambient's), looked through
+ * one by one; many runs go through a table instead. */
+class StsZoneRows {
+ public:
+  explicit StsZoneRows(size_t nc) : nc_(nc) {
+    for (size_t r = 0; r < packed.zones.size(); r++) {
+      const StsZoneEntry &e = packed.zones[r];
+      Run *last = runs_.empty() ? nullptr : &runs_.back();
+      if (last && e.Mf == last->Mf + last->rows * nc && e.Mf0 == last->Mf0 + last->rows * nc)
+        last->rows++;
+      else
+        runs_.push_back(Run{e.Mf, e.Mf0, r, 1});
+    }
+    if (runs_.size() > 64) {
+      table_.reserve(packed.zones.size());
+      for (size_t r = 0; r < packed.zones.size(); r++) table_.emplace(packed.zones[r].Mf, r);
+    }
+  }
+  /* The row of the zone whose Mf is p; false for none. */
+  bool find(const double *p, size_t *row) const {
+    if (!table_.empty()) {
+      auto found = table_.find(p);
+      if (found == table_.end()) return false;
+      *row = found->second;
+      return true;
+    }
+    std::less<const double *> before;
+    for (const Run &g : runs_) {
+      if (before(p, g.Mf) || !before(p, g.Mf + g.rows * nc_)) continue;
+      size_t at = (size_t)(p - g.Mf);
+      if (at % nc_) return false;
+      *row = g.r0 + at / nc_;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Run {
+    double *Mf, *Mf0;
+    size_t r0, rows;
+  };
+  size_t nc_;
+  std::vector<Run> runs_;
+  std::unordered_map<const double *, size_t> table_;
+};
+
+static void makeFused(void) {
+  StsFused &fu = packed.fused;
+  fu = StsFused();
+  const StsOperator &op = packed.op;
+  if (packed.cellsRead || nctm <= 0) return;
+  size_t nc = (size_t)nctm;
+  // Every operator row must be a zone's.
+  size_t rowsOfZones = 0;
+  for (const StsZoneEntry &e : packed.zones) {
+    if (e.Mf != e.nMf || e.Mf0 != e.nMf0) return;   // (a well-mixed zone's record holds the node's)
+    if (e.row >= 0) rowsOfZones++;
+  }
+  if (rowsOfZones != op.cells.size()) return;
+  StsZoneRows zoneRows(nc);
+  fu.start.reserve(packed.zones.size() + 1);
+  fu.terms.reserve(op.terms.size());
+  fu.filter.reserve(op.terms.size());
+  fu.M0.reserve(packed.zones.size());
+  fu.den.reserve(packed.zones.size());
+  fu.start.push_back(0);
+  for (size_t zr = 0; zr < packed.zones.size(); zr++) {
+    const StsZoneEntry &e = packed.zones[zr];
+    if (e.row >= 0) {
+      for (int q = op.rowStart[(size_t)e.row]; q < op.rowStart[(size_t)e.row + 1]; q++) {
+        const StsTerm &t = op.terms[(size_t)q];
+        size_t up;   // not a zone's (a junction's): the pass does not move it
+        bool passed = zoneRows.find(t.C, &up) && up < zr;
+        fu.terms.push_back(StsFusedTerm{passed ? packed.zones[up].Mf0 : t.C, t.F});
+        fu.filter.push_back(t.filter);
+        if (t.filter >= 0) fu.filters = true;
+      }
+    }
+    fu.start.push_back((int)fu.terms.size());
+    fu.M0.push_back(e.M0);
+    fu.den.push_back(0.0);
+  }
+  if (!fu.filters) fu.filter = std::vector<int>();
+  int r = 0;
+  for (const StsZoneEntry &e : packed.zones) {
+    StsRowKind kind = !e.varies ? STS_ROW_FIXED : e.reacts ? STS_ROW_REACTS : STS_ROW_UPDATE;
+    if (kind == STS_ROW_REACTS) fu.reacting.push_back(r);
+    StsSegment *last = fu.segments.empty() ? nullptr : &fu.segments.back();
+    size_t rows = last ? (size_t)(last->r1 - last->r0) : 0;
+    if (last && last->kind == kind && e.Mf == last->Mf + rows * nc && e.Mf0 == last->Mf0 + rows * nc &&
+        e.sums == last->Sums + rows * nc)
+      last->r1++;
+    else
+      fu.segments.push_back(StsSegment{r, r + 1, e.Mf, e.Mf0, e.sums, kind});
+    r++;
+  }
+  // The nodes whose values the pass does not check as it makes them.
+  for (const StsNodeMf &n : packed.nodes) {
+    size_t row;
+    bool checked = zoneRows.find(n.Mf, &row) && packed.zones[row].varies && !packed.zones[row].reacts;
+    if (!checked) fu.others.push_back(n);
+  }
+  fu.on = true;
 }
 
 /* Step 6 over the operator: the filters' models run once per path and step in the paths'
  * order, as in the walk; every record's sums start from the sources' terms and add the paths'
  * terms in the paths' order. (1.0f x C is C: an unfiltered term is C F.) */
-static void operatorStep(void) {
+static void operatorPenetrations(void) {
   StsOperator &op = packed.op;
   const size_t nc = (size_t)(nctm > 0 ? nctm : 0);
   (void)flt_no_filter();   // made at its first use, as by the walk (the run log counts it)
@@ -535,6 +732,12 @@ static void operatorStep(void) {
     const float *P = flt_penetration(op.filtered[f]);
     if (nc) std::memcpy(&op.penetrations[f * nc], P, nc * sizeof(float));
   }
+}
+
+static void operatorStep(void) {
+  StsOperator &op = packed.op;
+  const size_t nc = (size_t)(nctm > 0 ? nctm : 0);
+  operatorPenetrations();
   if (packed.cellsRead)
     for (size_t i = 0; i < op.cells.size(); i++) {
       op.cells[i]->inflow = op.inflow[i];
@@ -561,6 +764,83 @@ static void operatorStep(void) {
   }
 }
 
+/* One segment of the fused pass: every row's sums of the step (the sources' terms, then the
+ * paths' in the paths' order), and for the zones it updates their new mass fractions, each
+ * tested (finite, not negative) as it is made. Returns false when one fails the test. */
+template <bool Filtered, bool Single, bool Sources>
+static bool fusedSegment(const StsSegment &g, double dt, size_t ncArg) {
+  const StsFused &fu = packed.fused;
+  const size_t nc = Single ? 1 : ncArg;
+  const int *start = fu.start.data();
+  const StsFusedTerm *terms = fu.terms.data();
+  const int *filter = Filtered ? fu.filter.data() : nullptr;
+  const float *pen = packed.op.penetrations.data();
+  const double *M0 = fu.M0.data(), *den = fu.den.data();
+  double *Mf = g.Mf, *Mf0 = g.Mf0, *Sums = g.Sums;
+  const bool update = g.kind == STS_ROW_UPDATE, keepSums = g.kind == STS_ROW_REACTS;
+  bool ok = true;
+  for (int r = g.r0; r < g.r1; r++, Mf += nc, Mf0 += nc, Sums += nc) {
+    const int q0 = start[r], q1 = start[r + 1];
+    for (size_t k = 0; k < nc; k++) {
+      const double C0 = Mf[k];
+      Mf0[k] = C0;
+      // Without sources the sums hold 0 (the pass leaves them so): they are not read.
+      double sum = Sources ? Sums[k] : 0.0;
+      for (int q = q0; q < q1; q++) {
+        if (Filtered && filter[q] >= 0)
+          sum += pen[(size_t)filter[q] * nc + k] * terms[q].C0[k] * terms[q].F;
+        else
+          sum += terms[q].C0[k] * terms[q].F;
+      }
+      if (keepSums)
+        Sums[k] = sum;
+      else if (Sources)
+        Sums[k] = 0.0;
+      if (update) {
+        double C = (dt * sum + C0 * M0[r]) / den[r];
+        Mf[k] = C;
+        ok &= C >= 0.0 && C <= 1.7976931348623157e308;   // false for NaN too
+      }
+    }
+  }
+  return ok;
+}
+
+/* Steps 6 and 9 in one pass (the fused operator): returns false when a value it made is not
+ * finite or is negative (the checks then look again, in the nodes' order). */
+static bool fusedStep(float dt) {
+  StsFused &fu = packed.fused;
+  const size_t nc = (size_t)nctm;
+  operatorPenetrations();
+  if (fu.dt != dt) {   // den as the zone update forms it: dt outflow + M
+    for (size_t i = 0; i < packed.zones.size(); i++) {
+      const StsZoneEntry &e = packed.zones[i];
+      fu.den[i] = dt * e.outflow + e.M0;
+    }
+    fu.dt = dt;
+  }
+  bool ok = true;
+  const bool sources = cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all;
+  for (const StsSegment &g : fu.segments) {
+    if (fu.filters)
+      ok &= nc == 1 ? fusedSegment<true, true, true>(g, dt, nc) : fusedSegment<true, false, true>(g, dt, nc);
+    else if (sources)
+      ok &= nc == 1 ? fusedSegment<false, true, true>(g, dt, nc) : fusedSegment<false, false, true>(g, dt, nc);
+    else
+      ok &= nc == 1 ? fusedSegment<false, true, false>(g, dt, nc) : fusedSegment<false, false, false>(g, dt, nc);
+  }
+  for (int r : fu.reacting) {
+    const StsZoneEntry &e = packed.zones[(size_t)r];
+    for (size_t k = 0; k < nc; k++) {
+      e.Mf[k] = (dt * e.sums[k] + e.Mf0[k] * fu.M0[(size_t)r]) / fu.den[(size_t)r];
+      e.sums[k] = 0.0;
+    }
+    sts_react(e.node, e.Mf, dt);
+  }
+  fu.sumsClear = true;
+  return ok;
+}
+
 /* Step 1 over the lists: the junctions as always; the zones' start values. The start air
  * masses are taken again only when the airflow state moved (else they are what they were);
  * the records' air flows are kept only where leaks or terminals add to them. */
@@ -569,6 +849,7 @@ static void clearStepPacked(bool held) {
   if (!held) {
     packed.cellsRead = stsDuctLists.leaks || stsDuctLists.terminals;
     packed.zones.clear();
+    packed.zones.reserve((size_t)stsZoneCount);
     for (int z = 1; z <= stsZoneCount; z++) {
       AfNode *n = stsZones[z];
       n->mass0 = n->mass;
@@ -576,20 +857,38 @@ static void clearStepPacked(bool held) {
       if (c) {
         c->inflow = c->outflow = 0.0;
         packed.zones.push_back(StsZoneEntry{n, c, c->Mf, c->Mf0, n->Mf, n->Mf0, c->sFMf, n->mass0, 0.0,
-                                            (n->flags & AFN_VARC) != 0, n->reactions != nullptr});
+                                            (n->flags & AFN_VARC) != 0, n->reactions != nullptr, -1});
       }
     }
     packed.nodes.clear();
+    packed.nodes.reserve(packed.zones.size());
     for (const AfNode *n = afNodeList; n; n = n->next)
       if (n->Mf) packed.nodes.push_back(StsNodeMf{n->Mf, n->nr});
+    // The start values: the record's (when it has its own) then the node's, per zone; runs
+    // of rows that lie one after the other are copied at once.
+    packed.startCopies.clear();
+    size_t nc = (size_t)(nctm > 0 ? nctm : 0);
+    auto copy = [&](const double *from, double *to) {
+      if (!nc) return;
+      StsCopyRun *last = packed.startCopies.empty() ? nullptr : &packed.startCopies.back();
+      if (last && from == last->from + last->count && to == last->to + last->count)
+        last->count += nc;
+      else
+        packed.startCopies.push_back(StsCopyRun{from, to, nc});
+    };
+    for (const StsZoneEntry &e : packed.zones) {
+      if (e.Mf0 != e.nMf0 || e.Mf != e.nMf) copy(e.Mf, e.Mf0);
+      copy(e.nMf, e.nMf0);
+    }
   }
-  for (const StsZoneEntry &e : packed.zones) {
-    if (packed.cellsRead) e.cell->inflow = e.cell->outflow = 0.0;
-    if (e.Mf0 != e.nMf0 || e.Mf != e.nMf)
-      for (int k = 0; k < nctm; k++) e.Mf0[k] = e.Mf[k];
-    for (int k = 0; k < nctm; k++) e.nMf0[k] = e.nMf[k];
-  }
-  clearMat(sFMfZ);
+  if (packed.cellsRead)
+    for (const StsZoneEntry &e : packed.zones) e.cell->inflow = e.cell->outflow = 0.0;
+  // The fused pass takes the start values itself and leaves the sums at 0.
+  bool fused = held && packed.fused.on;
+  if (!fused)
+    for (const StsCopyRun &c : packed.startCopies) std::memcpy(c.to, c.from, c.count * sizeof(double));
+  if (!fused || !packed.fused.sumsClear) clearMat(sFMfZ);
+  packed.fused.sumsClear = false;
   clearMat(sFMfC);
 }
 
@@ -908,8 +1207,18 @@ static void solvePacked(float dt, const StepChanges &ch) {
   if (!held) {
     listPathFlows();
     makeOperator();
+    makeFused();
   }
   pathListSeen = StepSeen();   // the walk's own look finds the list again
+  if (packed.fused.on) {
+    bool ok = fusedStep(dt);   // (no leaks or terminals: nothing for step 7 or 8)
+    endFlowsOut();
+    ductsStep(dt);
+    for (const StsNodeMf &n : packed.fused.others)
+      for (int k = 0; k < nctm; k++) ok &= n.Mf[k] >= 0.0 && n.Mf[k] <= 1.7976931348623157e308;
+    if (!ok || cssLists.blsAll || cssLists.dvrAll) resultChecksPacked();
+    return;
+  }
   operatorStep();
   endFlowsIn();
   zonesPacked(dt);
@@ -926,6 +1235,7 @@ unsigned solve_STS(float dt, const StepChanges &ch) {
     return changes;   // no 1-D zone, no non-trace species: nothing more moved
   }
   packed.seen = StepSeen();
+  packed.fused.sumsClear = false;
   clearStep();
   if (cssLists.all || cssLists.blsAll || cssLists.dvrAll || occLists.all)
     css_assemble_sts(CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}, dt);

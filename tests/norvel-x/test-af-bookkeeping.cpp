@@ -115,6 +115,8 @@ std::map<std::string, std::string> shortStepRoomFiles() {
 std::map<std::string, std::string> shortStepReactionFiles() {
   return {{"sts-react.prj", shortStepOf(reactionFiles().at("react.prj"))}};
 }
+/* The scheduled sink by the short time step: the source models' terms in the zones' sums. */
+std::map<std::string, std::string> shortStepSinkFiles() { return {{"sts-sched.prj", shortStepOf(scheduled_sink_project())}}; }
 
 std::map<std::string, std::string> fanSwitchFiles() {
   return {{"ctrl-fan-switch.prj", readFileBytes(bookE2e + "ctrl-fan-switch.prj")}};
@@ -192,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         BookCase{"shortStep", "corridor-duct", shortStepFiles, true, true, true, true, false},
         BookCase{"shortStepRoom", "sts-room", shortStepRoomFiles, true, true, true, true, false},
         BookCase{"shortStepReaction", "sts-react", shortStepReactionFiles, true, true, true, true, false},
+        BookCase{"shortStepSink", "sts-sched", shortStepSinkFiles, true, true, true, true, false},
         // Transient airflow (a fan switched by a control): every step fills the airflow
         // system, so neither the extremes nor the gage pressures are ever skipped.
         BookCase{"transientAir", "ctrl-fan-switch", fanSwitchFiles, false, true, false, false, false}),
