@@ -45,6 +45,12 @@ void sky_fill_n(SkyMat *sky, int m, const IdxVec<int> &ija, const IdxVec<double>
  * which the factorisation goes on; the non-symmetric one returns 1 after such an ERROR. */
 void luf_sky_s(SkyMat *sky);
 int luf_sky_n(SkyMat *sky);
+/* sky_fill_n and luf_sky_n in one, for a non-symmetric SkyMat with m = n: the same factors
+ * bit for bit and the same reports, but only their non-zero elements are kept, outside the
+ * envelopes, which stay untouched (a profile ordering leaves most of the envelope zero).
+ * Until the next fill or factorisation the solves below work on these. A matrix or a
+ * factor that is not finite goes the envelope's way instead. */
+int sky_factor_n(SkyMat *sky, int m, const IdxVec<int> &ija, const IdxVec<double> &sa);
 /* Solves A x = b in place: x[1..n] holds b on entry. */
 void lus_sky_s(const SkyMat *sky, const IdxVec<double> &x);
 void lus_sky_n(const SkyMat *sky, const IdxVec<double> &x);

@@ -142,10 +142,7 @@ static void sasn_known_to_rhs(SasnSolver *s, const IdxVec<double> &b, const IdxV
 
 static void sky_alloc(SasnSolver *s, FILE *log) { sky_setup(s->m, s->ija, 0, &s->skyline, log); }
 static void sky_release(SasnSolver *s) { sky_free(&s->skyline); }
-static int sky_prepare(SasnSolver *s) {
-  sky_fill_n(&s->skyline, s->m, s->ija, s->values);
-  return luf_sky_n(&s->skyline);
-}
+static int sky_prepare(SasnSolver *s) { return sky_factor_n(&s->skyline, s->m, s->ija, s->values); }
 static void sky_keep(SasnSolver *) { solverStats.lufSkyN++; }
 static int sky_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
   sasn_known_to_rhs(s, b, x);

@@ -282,3 +282,91 @@ TEST(DirectSolvers, PairSolveMatchesTwoSingleSolvesBitForBit) {
     sky_free(&sky);
   }
 }
+
+/* sky_factor_n keeps only the non-zero elements of the factors, yet its factors, reports and
+ * solutions must be the envelope's bit for bit: random non-symmetric systems whose structure
+ * holds many entries of value 0 (a flow matrix's upstream entries), with right sides that
+ * are plain, that hold a -0 or an infinity, and a pivot near zero. */
+TEST(DirectSolvers, CompactFactorsMatchTheEnvelopesBitForBit) {
+  struct Case {
+    const char *name;
+    int rhsKind;      // 0 plain, 1 a -0 in b, 2 an infinity in b
+    bool nearZero;    // pivot of equation 1 below 2^-23
+  };
+  const Case cases[] = {{"plain", 0, false}, {"-0 in b", 1, false}, {"infinite b", 2, false},
+                        {"near-zero pivot", 0, true}};
+  for (const Case &c : cases)
+    for (unsigned seed = 1; seed <= 3; seed++) {
+      SCOPED_TRACE(testing::Message() << c.name << " seed " << seed);
+      TestSystem s = test_random_system(120, 4, false, seed);
+      // Entries kept in the structure with the value 0 (and one -0): most of the
+      // envelope's elements stay 0 in the factors.
+      int zeroed = 0;
+      for (int i = 1; i <= s.n; i++)
+        for (int k = s.ija[i - 1]; k < s.ija[i]; k++)
+          if ((i + k) % 3 != 0) s.sa[k - 1] = (zeroed++ == 5) ? -0.0 : 0.0;
+      if (c.nearZero) s.sa[0] = 1e-9;
+      std::vector<double> b = s.rhs;
+      if (c.rhsKind == 1) b[7] = -0.0;
+      if (c.rhsKind == 2) b[60] = HUGE_VAL;
+
+      SkyMat env = {}, cmp = {};
+      sky_setup(s.n, idx_view(s.ija), 0, &env, nullptr);
+      sky_setup(s.n, idx_view(s.ija), 0, &cmp, nullptr);
+      ReportCapture capEnv;
+      sky_fill_n(&env, s.n, idx_view(s.ija), idx_view(s.sa));
+      int nearEnv = luf_sky_n(&env);
+      std::string reportsEnv = capEnv.all;
+      ReportCapture capCmp;
+      int before = solverStats.lufSkyN;
+      int nearCmp = sky_factor_n(&cmp, s.n, idx_view(s.ija), idx_view(s.sa));
+      EXPECT_EQ(solverStats.lufSkyN, before + 1);
+      EXPECT_EQ(nearCmp, nearEnv);
+      EXPECT_EQ(capCmp.all, reportsEnv);
+      EXPECT_EQ(nearEnv, c.nearZero ? 1 : 0);
+      EXPECT_EQ(0, memcmp(&env.ad[1], &cmp.ad[1], sizeof(double) * (size_t)s.n));
+      // The envelopes of the compact factorisation are left as allocated (all 0).
+      EXPECT_TRUE(std::all_of(cmp.al.data, cmp.al.data + cmp.al.total, [](double v) { return v == 0.0; }));
+      EXPECT_TRUE(std::all_of(cmp.au.data, cmp.au.data + cmp.au.total, [](double v) { return v == 0.0; }));
+      size_t nonZero = 0;
+      for (size_t k = 0; k < env.al.total; k++) nonZero += env.al.data[k] != 0.0;
+      EXPECT_LT(nonZero, env.al.total / 2);
+
+      for (int pass = 0; pass < 2; pass++) {   // the factors serve any number of solves
+        std::vector<double> xe = b, xc = b;
+        lus_sky_n(&env, idx_view(xe));
+        lus_sky_n(&cmp, idx_view(xc));
+        EXPECT_EQ(0, memcmp(xe.data(), xc.data(), sizeof(double) * xe.size()));
+      }
+      std::vector<double> xe = b, ye = s.rhs, xc = b, yc = s.rhs;
+      lus_sky_n_pair(&env, idx_view(xe), idx_view(ye));
+      lus_sky_n_pair(&cmp, idx_view(xc), idx_view(yc));
+      EXPECT_EQ(0, memcmp(xe.data(), xc.data(), sizeof(double) * xe.size()));
+      EXPECT_EQ(0, memcmp(ye.data(), yc.data(), sizeof(double) * ye.size()));
+      // A fill and factorisation of the envelope take over from the compact factors.
+      sky_fill_n(&cmp, s.n, idx_view(s.ija), idx_view(s.sa));
+      luf_sky_n(&cmp);
+      std::vector<double> x2 = s.rhs, x3 = s.rhs;
+      lus_sky_n(&cmp, idx_view(x2));
+      lus_sky_n(&env, idx_view(x3));
+      EXPECT_EQ(0, memcmp(x2.data(), x3.data(), sizeof(double) * x2.size()));
+      sky_free(&env);
+      sky_free(&cmp);
+    }
+}
+
+/* A zero pivot (or a factor that is not finite) goes the envelope's way: the same FATAL. */
+TEST(DirectSolvers, CompactFactorisationReportsAZeroPivotAsTheEnvelopes) {
+  TestSystem s = test_random_system(10, 2, false, 9);
+  s.sa[3] = 0.0;   // equation 4: no other term reaches its pivot unless a row above adds one
+  for (int k = s.ija[3]; k < s.ija[4]; k++) s.sa[k - 1] = 0.0;
+  for (int i = 1; i <= s.n; i++)
+    for (int k = s.ija[i - 1]; k < s.ija[i]; k++)
+      if (s.ija[k - 1] == 4) s.sa[k - 1] = 0.0;
+  SkyMat sky = {};
+  sky_setup(s.n, idx_view(s.ija), 0, &sky, nullptr);
+  ReportCapture cap;
+  EXPECT_THROW(sky_factor_n(&sky, s.n, idx_view(s.ija), idx_view(s.sa)), NvFatalExit);
+  EXPECT_TRUE(cap.contains("FATAL Zero on the diagonal, eqn 4\n")) << cap.all;
+  sky_free(&sky);
+}
