@@ -114,10 +114,6 @@ struct MfKeptTerms {
   // order, for the moves between the nodes and x: found at the first move after the set-up.
   std::vector<MfSlot> slots;
   uint64_t slotsStructure = 0;      // the structure they were found for; 0: none
-  // The nodes with equations and mass fractions, in list order (CVODE's moves between its
-  // state and the nodes), and the structure they were found for.
-  std::vector<AfNode *> nodes;
-  uint64_t nodesStructure = 0;
 };
 
 /* A contaminant system ("MFn_mat" all or the non-trace species, "MFt_mat" the trace

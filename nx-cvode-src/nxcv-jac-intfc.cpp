@@ -25,9 +25,11 @@ void cvode_lsys_free(CvodeLinSys *ls) {
   if (ls->scale) ls->scale = free_v(ls->scale, "cvode-jscale");
 }
 
+static StepChanges changesOf(const CvodeLinSys *ls) { return ls->changes ? *ls->changes : StepChanges::outside(); }
+
 int cvode_jac(CvodeLinSys *ls, const IdxVec<double> &J) {
   MfMat *mf = ls->mf;
-  cvode_column_scale(mf, ls->set, ls->scale);
+  cvode_column_scale(mf, ls->set, ls->scale, changesOf(ls));
   const IdxVec<double> &s = ls->scale;
   for (int i = 1; i <= mf->N; i++) {
     J[i] = mf->K[i] * s[i];
@@ -39,9 +41,19 @@ int cvode_jac(CvodeLinSys *ls, const IdxVec<double> &J) {
 void cvode_lsys_build(CvodeLinSys *ls, double gamma) {
   MfMat *mf = ls->mf;
   ls->gamma = gamma;
-  cvode_jac(ls, mf->A);
-  for (int p = 1; p <= mf->length; p++) mf->A[p] *= -gamma;
-  for (int i = 1; i <= mf->N; i++) mf->A[i] += 1.0;
+  const int N = mf->N;
+  if (N <= 0) return;
+  cvode_column_scale(mf, ls->set, ls->scale, changesOf(ls));
+  const IdxVec<double> &s = ls->scale, &K = mf->K, &A = mf->A;
+  const IdxVec<int> &ija = mf->ija;
+  const double g = -gamma;
+  // Each value is J's (K times its column's factor) times -gamma, plus 1 on the diagonal.
+  for (int i = 1; i <= N; i++) A[i] = K[i] * s[i] * g + 1.0;
+  for (int p = ija[1]; p < ija[N + 1]; p++) A[p] = K[p] * s[ija[p]] * g;
+  // The stored values outside the rows (the unused one after the diagonals) are scaled as
+  // they stand.
+  for (int p = N + 1; p < ija[1]; p++) A[p] *= g;
+  for (int p = ija[N + 1]; p <= mf->length; p++) A[p] *= g;
 }
 
 int cvode_lsys_setup(CvodeLinSys *ls) {

@@ -10,6 +10,7 @@
 
 #include "heap.h"
 #include "source-sink-models.h"
+#include "step-changes.h"
 
 struct MfMat;
 
@@ -21,6 +22,10 @@ struct CvodeLinSys {
   double gamma;             // CVODE's step factor of the last set-up (s)
   long setups;              // linear set-ups since the solver was initialised
   long solves;
+  // The driver's step record while it runs (the column factors' air masses are read from the
+  // nodes again only when it says the airflow state may have moved); null: every set-up
+  // reads them.
+  const StepChanges *changes;
 };
 
 /* Storage of the column factors for the system; cvode_lsys_free releases it. */
@@ -29,7 +34,8 @@ void cvode_lsys_free(CvodeLinSys *ls);
 
 /* J = K with every column scaled (see the head of this file) into J (1..length). 0. */
 int cvode_jac(CvodeLinSys *ls, const IdxVec<double> &J);
-/* A = I - gamma J in mf->A over every stored value, the identity on all N diagonal entries. */
+/* A = I - gamma J in mf->A over every stored value, the identity on all N diagonal entries
+ * (J's columns scaled as the values are written, the same products as cvode_jac's). */
 void cvode_lsys_build(CvodeLinSys *ls, double gamma);
 /* Factorises A for the solves; 0, or 1 after a near-zero pivot (CVODE retries with a smaller
  * step). */

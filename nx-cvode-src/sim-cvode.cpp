@@ -31,7 +31,6 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "restart.h"
-#include "result-check.h"
 #include "run-lists.h"
 #include "run-log.h"
 #include "run-phases.h"
@@ -83,6 +82,7 @@ struct CvodeRun {
     if (y) N_VDestroy_Serial(y);
     if (q) q = free_v(q, "qCur");
     cvode_lsys_free(&ls);
+    cvode_state_release();
     if (ctx) SUNContext_Free(&ctx);
     cvodeCallbackFailure = nullptr;
   }
@@ -102,11 +102,12 @@ int cvode_rhs(realtype, N_Vector y, N_Vector ydot, void *user) {
   return cvode_guarded([&] {
     MfMat *mf = r->mf;
     IdxVec<double> q = view(y, r->N), dq = view(ydot, r->N);
-    cvode_state_to_mf(mf, r->set, q);
-    mf_assemble(mf, r->set, mf->s0, mf->s1, r->step, r->rec.changes());
+    const StepChanges &ch = r->rec.changes();
+    cvode_state_to_mf(mf, r->set, q, ch);
+    mf_assemble(mf, r->set, mf->s0, mf->s1, r->step, ch);
     sa_matvec(mf->K, mf->ija, mf->x, dq, r->N);
     for (int i = 1; i <= r->N; i++) dq[i] += mf->e[i];
-    cvode_fix_known(mf, dq);
+    cvode_fix_known(mf, dq, ch);
     return 0;
   });
 }
@@ -196,7 +197,7 @@ void listingAt(CvodeRun &r, int32_t g, int32_t now) {
   if (r.mem) {
     int flag = CVodeGetDky(r.mem, (realtype)g, 0, r.dky);
     fatalUnless(r, flag == CV_SUCCESS, "Interpolation failed, call Orvik");
-    cvode_state_to_mf(r.mf, r.set, view(r.dky, r.N));
+    cvode_state_to_mf(r.mf, r.set, view(r.dky, r.N), r.rec.changes());
   }
   simClock._stepEndTime = g;
   {
@@ -207,7 +208,7 @@ void listingAt(CvodeRun &r, int32_t g, int32_t now) {
     summary_after_step(g, 1);
   }
   simClock._stepEndTime = now;
-  if (r.mem) cvode_state_to_mf(r.mf, r.set, r.q);
+  if (r.mem) cvode_state_to_mf(r.mf, r.set, r.q, r.rec.changes());
 }
 
 /* A new step of the driver: what every step moves (transient airflow, the air masses of
@@ -287,6 +288,7 @@ void simulate_cvode(int output) {
     fatalUnless(r, r.y->ops->nvgetarraypointer != nullptr, "A required vector operation is not implemented.");
     cvode_mf_to_state(r.mf, r.set, r.q);
     cvode_lsys_init(&r.ls, r.mf, r.set);
+    r.ls.changes = &r.rec.changes();
     r.mem = CVodeCreate(rc->cvode == 1 ? CV_ADAMS : CV_BDF, r.ctx);
     fatalUnless(r, r.mem != nullptr, "Failed to get a cvodeMem");
     if (CVodeSetErrHandlerFn(r.mem, cvode_err_handler, &r) != CV_SUCCESS)
@@ -361,8 +363,8 @@ void simulate_cvode(int output) {
         else now = t0, errorReportf(FATAL, __FILE__, __LINE__, "Unexpected CVODE return: %d", flag);
         if (now > stop) now = stop;
         // The nodes from the step's own state, not from CVODE's last trial evaluation.
-        cvode_state_to_mf(r.mf, r.set, r.q);
-        mf_check_finite(0, nctm, r.set.bls, r.set.dvr);
+        cvode_state_to_mf(r.mf, r.set, r.q, r.rec.changes());
+        cvode_check_finite(r.mf, r.set);
         if (nctmNonTrace > 0) mf_node_gas_const();
       } else {
         now = nextList < stop ? nextList : stop;

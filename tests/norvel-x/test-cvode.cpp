@@ -197,6 +197,60 @@ TEST(CvodeState, MassesAndFractionsBothWays) {
   q = free_v(q, "test-q");
 }
 
+/* In the time loop the moves read which nodes are variable and their air masses again only
+ * when the step's changes say the airflow state may have moved: a new step with such a bit,
+ * a bit added within the step after the last look, or a step skipped; outside the loop at
+ * every call. */
+TEST(CvodeState, FlagsAndMassesReadAgainWhenTheStepSaysTheyMoved) {
+  CvodeNet c(SASN_DENSE);
+  MfMat &mf = c.net.mat;
+  IdxVec<double> q = alc_v<double>(1, mf.N, "test-q"), s = alc_v<double>(1, mf.N, "test-s");
+  cvode_mf_to_state(&mf, c.set, q);
+  const int e0 = c.room->speciesEqn[0], e1 = c.room->speciesEqn[1];
+  const double q0 = q[e0];
+  struct Look {
+    StepChanges ch;
+    double mass;     // the room's air mass set before the look
+    double useMass;  // the one the look must divide by
+  };
+  const Look looks[] = {
+      {StepChanges{0u, 1}, 60.0, 60.0},             // a new structure is read whatever the bits
+      {StepChanges{STEP_MASSES, 2}, 120.0, 120.0},  // the masses moved
+      {StepChanges{0u, 3}, 120.0, 120.0},
+      {StepChanges{STEP_CONTROLS, 3}, 150.0, 150.0},  // a bit added within the step
+      {StepChanges{0u, 5}, 80.0, 80.0},             // a step skipped
+      {StepChanges::outside(), 40.0, 40.0},         // outside the loop
+  };
+  for (size_t i = 0; i < sizeof looks / sizeof looks[0]; i++) {
+    c.room->mass = looks[i].mass;
+    cvode_state_to_mf(&mf, c.set, q, looks[i].ch);
+    EXPECT_DOUBLE_EQ(c.room->Mf[0], q0 / looks[i].useMass) << i;
+    EXPECT_DOUBLE_EQ(mf.x[e0], q0 / looks[i].useMass) << i;
+    cvode_column_scale(&mf, c.set, s, looks[i].ch);
+    EXPECT_DOUBLE_EQ(s[e1], 1.0 / looks[i].useMass) << i;
+  }
+  // A zone the CFD coupling holds at given concentrations (everything moved): its fractions
+  // are copied into x, its derivatives and column factors are 0 though its equations are
+  // among the unknowns.
+  c.room->flags &= ~(uint32_t)AFN_VARC;
+  c.room->Mf[0] = 4e-4;
+  const StepChanges all{STEP_ALL, 6};
+  cvode_state_to_mf(&mf, c.set, q, all);
+  EXPECT_EQ(mf.x[e0], 4e-4);
+  ASSERT_LE(e0, mf.m);
+  for (int i = 1; i <= mf.N; i++) mf.x[i] = 7.0;
+  cvode_fix_known(&mf, mf.x, all);
+  EXPECT_EQ(mf.x[e0], 0.0);
+  EXPECT_EQ(mf.x[e1], 0.0);
+  EXPECT_EQ(mf.x[css_bls_store(&c.sinkVar->b)->eqn], 7.0);
+  cvode_column_scale(&mf, c.set, s, all);
+  EXPECT_EQ(s[e0], 0.0);
+  c.room->flags |= AFN_VARC;
+  q = free_v(q, "test-q");
+  s = free_v(s, "test-s");
+  cvode_state_release();
+}
+
 /* With non-trace species the air is their sum: its mass and every fraction follow. */
 TEST(CvodeState, NonTraceAirMassIsTheSumOfItsSpecies) {
   MfTestNet net;
