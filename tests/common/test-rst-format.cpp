@@ -7,22 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "le-bytes.h"
 #include "rst-format.h"
 
 namespace {
 
-/* Bytes of a little-endian 32-bit word and of an IEEE double. */
-std::vector<unsigned char> rstWord(uint32_t u) {
-  return {(unsigned char)u, (unsigned char)(u >> 8), (unsigned char)(u >> 16), (unsigned char)(u >> 24)};
-}
-std::vector<unsigned char> rstDouble(double v) {
-  uint64_t u;
-  memcpy(&u, &v, 8);
-  std::vector<unsigned char> b;
-  for (int k = 0; k < 8; k++) b.push_back((unsigned char)(u >> (8 * k)));
-  return b;
-}
-void rstAppend(std::vector<unsigned char> &to, const std::vector<unsigned char> &b) { to.insert(to.end(), b.begin(), b.end()); }
 
 const RstHeader sample = {12, 34, 2, 5, 6, 7, 3, 335, 31, 8 + 8 * 1234};
 
@@ -31,7 +20,7 @@ TEST(RstFormat, HeaderRoundTripsInFileOrder) {
   rst_encode_header(b, sample);
   // nzone, npath, nctm, njct, ndct, sources, control nodes, first day, last day, record size.
   std::vector<unsigned char> want;
-  for (int32_t v : {12, 34, 2, 5, 6, 7, 3, 335, 31, 8 + 8 * 1234}) rstAppend(want, rstWord((uint32_t)v));
+  for (int32_t v : {12, 34, 2, 5, 6, 7, 3, 335, 31, 8 + 8 * 1234}) appendBytes(want, leWord((uint32_t)v));
   EXPECT_EQ(std::vector<unsigned char>(b, b + RST_HEADER_BYTES), want);
 
   RstHeader back;
@@ -99,8 +88,8 @@ TEST(RstFormat, RecordIsItsStampAndEveryBlocksValues) {
 
   unsigned char stamp[RST_STAMP_BYTES];
   rst_encode_stamp(stamp, 365, 86400);
-  std::vector<unsigned char> want = rstWord(365);
-  rstAppend(want, rstWord(86400));
+  std::vector<unsigned char> want = leWord(365);
+  appendBytes(want, leWord(86400));
   EXPECT_EQ(std::vector<unsigned char>(stamp, stamp + RST_STAMP_BYTES), want);
   int32_t day = 0, time = 0;
   rst_decode_stamp(stamp, &day, &time);
@@ -111,7 +100,7 @@ TEST(RstFormat, RecordIsItsStampAndEveryBlocksValues) {
   unsigned char b[4 * RST_VALUE_BYTES];
   rst_encode_values(b, v, 4);
   want.clear();
-  for (double x : v) rstAppend(want, rstDouble(x));
+  for (double x : v) appendBytes(want, leDouble(x));
   EXPECT_EQ(std::vector<unsigned char>(b, b + sizeof b), want);
   double back[4] = {};
   rst_decode_values(b, back, 4);

@@ -7,20 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "le-bytes.h"
 #include "sim-format.h"
 
 namespace {
 
-/* Bytes of a little-endian 32-bit word and of an IEEE single. */
-std::vector<unsigned char> word(uint32_t u) {
-  return {(unsigned char)u, (unsigned char)(u >> 8), (unsigned char)(u >> 16), (unsigned char)(u >> 24)};
-}
-std::vector<unsigned char> single(float f) {
-  uint32_t u;
-  memcpy(&u, &f, 4);
-  return word(u);
-}
-void append(std::vector<unsigned char> &to, const std::vector<unsigned char> &b) { to.insert(to.end(), b.begin(), b.end()); }
 
 TEST(SimFormat, HeaderWordsRoundTripInFileOrder) {
   int32_t h[SIM_HEADER_WORDS];
@@ -28,7 +19,7 @@ TEST(SimFormat, HeaderWordsRoundTripInFileOrder) {
   unsigned char b[SIM_HEADER_BYTES];
   sim_encode_header(b, h);
   std::vector<unsigned char> want;
-  for (int k = 0; k < SIM_HEADER_WORDS; k++) append(want, word((uint32_t)h[k]));
+  for (int k = 0; k < SIM_HEADER_WORDS; k++) appendBytes(want, leWord((uint32_t)h[k]));
   EXPECT_EQ(std::vector<unsigned char>(b, b + SIM_HEADER_BYTES), want);
   int32_t back[SIM_HEADER_WORDS] = {};
   sim_decode_header(b, back);
@@ -45,8 +36,8 @@ TEST(SimFormat, TimeRecordIsTwoShortsAWordAndFourSingles) {
   unsigned char b[SIM_TIME_BYTES];
   sim_encode_time(b, 365, -2, 86400, v);
   std::vector<unsigned char> want = {0x6d, 0x01, 0xfe, 0xff};   // 365 and -2 as 16-bit
-  append(want, word(86400));
-  for (double x : v) append(want, single((float)x));
+  appendBytes(want, leWord(86400));
+  for (double x : v) appendBytes(want, leSingle((float)x));
   EXPECT_EQ(std::vector<unsigned char>(b, b + SIM_TIME_BYTES), want);
   SimTimeFields t;
   sim_decode_time(b, &t);
@@ -59,8 +50,8 @@ TEST(SimFormat, TimeRecordIsTwoShortsAWordAndFourSingles) {
 TEST(SimFormat, LinkNodeAndConcentrationRecordsRoundTrip) {
   unsigned char b[SIM_LINK_BYTES];
   sim_encode_quad(b, 12345, -2.5, 0.125, 1e-30);
-  std::vector<unsigned char> want = word(12345);
-  for (float f : {-2.5f, 0.125f, 1e-30f}) append(want, single(f));
+  std::vector<unsigned char> want = leWord(12345);
+  for (float f : {-2.5f, 0.125f, 1e-30f}) appendBytes(want, leSingle(f));
   EXPECT_EQ(std::vector<unsigned char>(b, b + SIM_LINK_BYTES), want);
   int32_t nr = 0;
   float v[3];
@@ -80,7 +71,7 @@ TEST(SimFormat, LinkNodeAndConcentrationRecordsRoundTrip) {
   float back[3];
   sim_decode_floats(c + 4, back, 3);
   for (int k = 0; k < 3; k++) EXPECT_EQ(back[k], (float)mf[k]);
-  EXPECT_EQ(std::vector<unsigned char>(c + 12, c + 16), single((float)(1.0 / 3.0)));
+  EXPECT_EQ(std::vector<unsigned char>(c + 12, c + 16), leSingle((float)(1.0 / 3.0)));
 }
 
 /* Step sizes: a time record with the ambient's fractions, every link, every node but the
