@@ -264,7 +264,6 @@ void lus_sky_n_pair(const SkyMat *sky, const IdxVec<double> &x, const IdxVec<dou
  * arithmetic runs: the factorisation from the start, or the solve on envelopes filled from
  * these factors. */
 struct SkyCompact {
-  const double *ad = nullptr;   // the SkyMat's ad when they were made: a SkyMat set up anew never meets them
   bool valid = false;       // holds the last factorisation
   bool envelopes = false;   // al and au hold it too (the solves use them)
   std::vector<int> colStart, colRow, colPos;   // A above the diagonal by columns: row, position in sa
@@ -275,14 +274,16 @@ struct SkyCompact {
   std::vector<double> row, col, rhs;                      // one row of L and one column of U [0..n]; b
 };
 
-/* Beside the SkyMat, by its address, so that the SkyMat (inside counted storage) keeps its
- * size; sky_free ends the entry. */
+/* Beside the SkyMat, found by the SkyMat itself, so that it (inside counted storage) keeps its
+ * size. The entry lives as long as the SkyMat does: sky_free ends it, and sky_setup, which
+ * makes every SkyMat, starts by freeing; a fill or a factorisation of the envelopes drops its
+ * factors. */
 static std::unordered_map<const SkyMat *, std::unique_ptr<SkyCompact>> compactOf;
 
 static SkyCompact *compact_find(const SkyMat *sky) {
   if (compactOf.empty()) return nullptr;
   auto it = compactOf.find(sky);
-  return it == compactOf.end() || it->second->ad != sky->ad.data ? nullptr : it->second.get();
+  return it == compactOf.end() ? nullptr : it->second.get();
 }
 
 static void compact_free(SkyMat *sky) {
@@ -417,7 +418,6 @@ int sky_factor_n(SkyMat *sky, int m, const IdxVec<int> &ija, const IdxVec<double
   std::unique_ptr<SkyCompact> &slot = compactOf[sky];
   if (!slot) slot.reset(new SkyCompact);
   SkyCompact *c = slot.get();
-  c->ad = sky->ad.data;
   c->valid = c->envelopes = false;
   if (!compact_factor(sky, c, ija, sa)) {
     sky_fill_n(sky, m, ija, sa);
