@@ -7,6 +7,7 @@
 
 #include "Utils.h"
 #include "check-ports.h"
+#include "cse-kinds.h"
 #include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
@@ -225,8 +226,8 @@ static int32_t runSourceSinkCount(void) {
   for (int i = 1; i <= CssLst.count; i++) {
     const SourceSink *s = CssLst.vec[i];
     if (!s) continue;
-    const char *kind = s->elem && s->elem->kind >= 0 && s->elem->kind < CSE_KINDS ? CseKindKeywords[s->elem->kind] : "";
-    n += !strcmp(kind, "bls") || !strcmp(kind, "dvr") || s->mult != 0.0f;
+    const int kind = s->elem ? s->elem->kind : -1;
+    n += kind == CSE_KIND_BLS || kind == CSE_KIND_DVR || s->mult != 0.0f;
   }
   return n;
 }
