@@ -7,7 +7,8 @@
 #   a FIFO, a socket and (run as root, where mknod works) a character device node: each
 #   must end with status 1 and "Not a regular file" naming OUT, without waiting on the FIFO,
 #   leave OUT in place of the same kind, and leave nothing of its own beside it;
-#   a symbolic link to a file "target": status 0, OUT now a regular file, target as it was.
+#   a symbolic link to a file "target": the status of the same command with a plain OUT; on
+#   success OUT is now a regular file, on failure still the link; target as it was.
 # (Never the system's own /dev/null: the nodes of the scratch folder stand in for it.)
 #   $1 prj-upgrade, $2 prj-roundtrip, $3 prj-save-old, $4 the tests folder, $5 lib-roundtrip,
 #   $6 sim-view, $7 norvel-x (the engine makes the SIM file that sim-view exports).
@@ -89,8 +90,20 @@ for kind in "${kinds[@]}"; do
     left=$(ls | grep -v -x -e old.prj -e in.prj -e in.LB3 -e fan.prj -e fan.sim -e out -e target -e run.out -e run.err \
       -e 'old_3.3.bkp' | tr '\n' ' ')
     if [ "$kind" = link ]; then
-      if [ "$st" != 0 ]; then
-        fail "$name: status $st, expected 0: $(head -c 300 run.err)"
+      # The status the same command has with a plain OUT (a save that refuses the project
+      # writes nothing either way: the link then stays as it was).
+      # shellcheck disable=SC2086
+      timeout 60 "$prog" ${args//OUT/plain} >plain.out 2>plain.err
+      plain=$?
+      rm -f plain plain.out plain.err
+      if [ "$st" != "$plain" ]; then
+        fail "$name: status $st, with a plain file $plain: $(head -c 300 run.err)"
+      elif [ "$st" != 0 ]; then
+        if [ ! -L out ] || [ "$(cat target)" != "the file the link names" ]; then
+          fail "$name: a refused write changed the link or its target"
+        else
+          PASSES=$((PASSES + 1))
+        fi
       elif [ -L out ] || [ ! -f out ] || [ ! -s out ]; then
         fail "$name: out was not replaced by the written file"
       elif [ "$(cat target)" != "the file the link names" ]; then
