@@ -35,7 +35,8 @@ int CheckJunctionLinks(int row, int col);
 /* The duct layer of the current level: every open end of a duct line (a piece whose end
  * joins neither the next piece nor a junction or terminal, or runs off the sketch): "Error:
  * Duct segment <n> has an open end." (a line without a segment: "Error: Duct line has an
- * open end.") at the open end's cell; then CheckJunctionLinks for every cell holding a
+ * open end.") at the open end's cell (a line run off the sketch where it leaves the
+ * cells the cursor reaches: rows 1..rows-2, columns 1..columns-2); then CheckJunctionLinks for every cell holding a
  * junction or terminal here or on the level below (newer in the list, so shown first).
  * Nonzero when anything was found. */
 int CheckDuctLayer(void);

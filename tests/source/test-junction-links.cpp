@@ -186,7 +186,8 @@ const char *const JunctionTwoDucts = "Error: Junction must connect to at least t
 TEST_F(DuctLayerCheck, ATerminalMovedToEachCellAroundItsDuctsEnd) {
   // The terminal ends the line at row 2, column 6: ".T>--T....". Moved into another row, its
   // icon leaves the line, which a loaded level draws on to the sketch's edge (column 9),
-  // past the cell beside the terminal; moved along its row it still ends the line.
+  // past the cell beside the terminal: the open end is shown at column 8, the last the
+  // cursor reaches. Moved along its row the terminal still ends the line.
   for (int r = 1; r <= 3; r++)
     for (int c = 5; c <= 7; c++) {
       if (r == 2 && c == 6) continue;
@@ -198,7 +199,7 @@ TEST_F(DuctLayerCheck, ATerminalMovedToEachCellAroundItsDuctsEnd) {
       if (r == 2)
         EXPECT_EQ(check(0), std::vector<std::string>{}) << Joined(p);
       else
-        EXPECT_EQ(check(1), (std::vector<std::string>{"2 9 Error: Duct segment 1 has an open end.",
+        EXPECT_EQ(check(1), (std::vector<std::string>{"2 8 Error: Duct segment 1 has an open end.",
                                                       std::to_string(r) + " " + std::to_string(c) + " " +
                                                           TerminalOffDuct}))
             << Joined(p);
@@ -233,7 +234,7 @@ TEST_F(DuctLayerCheck, JunctionsTerminalsAndOpenEndsByDrawing) {
       {"a line without a segment, open", {".......", ".T--...", "......."}, {"1 3 Error: Duct line has an open end."}},
       {"a line run off the sketch's top",
        {"....|..", "....^..", "....T..", "......."},
-       {"0 4 Error: Duct segment 1 has an open end."}},
+       {"1 4 Error: Duct segment 1 has an open end."}},
   };
   for (const Case &t : cases) {
     SCOPED_TRACE(t.name);

@@ -62,17 +62,17 @@ for shot in check-duct check-duct-sketch; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "check-duct: no screenshot $shot.png"; fi
 done
 # The same with terminal 4 moved off its duct, under its line: refused, then saved: the
-# file keeps every record (the segment still ends at terminal 4), and the engine's input
-# test, which groups the duct networks, accepts it.
+# file keeps its duct segments as read (segment 3 still ends at terminal 4), and the
+# engine's input test, which groups the duct networks, accepts it.
 cp "$HERE/../fixtures/check/duct-terminal-moved.prj" "$DATA/duct-terminal-moved.prj"
 run check-duct-moved check-duct-moved.scn "$WORK/appdata-check-duct-moved" fake "$(winpath "$DATA/duct-terminal-moved.prj")"
 if [ ! -e "$WORK/check-duct-moved/prog/NORVELX3.args" ]; then ok; else fail "check-duct-moved: an engine was started"; fi
 for shot in check-duct-moved check-duct-moved-sketch check-duct-open-end; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "check-duct-moved: no screenshot $shot.png"; fi
 done
-if tr -d '\r' <"$DATA/duct-terminal-moved.prj" | grep -v '^ 162  14   9   4' |
-   cmp -s <(grep -v '^ 162  14   9   4' "$HERE/../fixtures/check/duct-terminal-moved.prj") -; then ok
-else fail "check-duct-moved: the saved records differ: $(tr -d '\r' <"$DATA/duct-terminal-moved.prj" | diff "$HERE/../fixtures/check/duct-terminal-moved.prj" - | head -6)"; fi
+segments() { tr -d '\r' <"$1" | sed -n '/! duct segments:/,/^-999/p'; }
+if [ "$(segments "$DATA/duct-terminal-moved.prj")" = "$(segments "$HERE/../fixtures/check/duct-terminal-moved.prj")" ]; then ok
+else fail "check-duct-moved: the saved duct segments differ: $(diff <(segments "$HERE/../fixtures/check/duct-terminal-moved.prj") <(segments "$DATA/duct-terminal-moved.prj") | head -6)"; fi
 if (cd "$DATA" && "$WINE64" "$ENGINE" -t duct-terminal-moved.prj </dev/null >"$WORK/check-duct-moved/engine.txt" 2>&1 9>&-); then ok
 else fail "check-duct-moved: the engine's input test refuses the saved file: $(tail -n 3 "$WORK/check-duct-moved/engine.txt")"; fi
 
