@@ -362,13 +362,24 @@ static void unpackBlock(int b, const double *buf) {
 /* ---- writing ------------------------------------------------------------------------ */
 
 static void closeForRegistry(int remove) { rst_close(remove); }
+
+/* The file rst_close kept last (its own copy of the path: a test's override may be gone). */
+static char rstKeptPath[PRJ_PATH + 8];
+
 static void dropKeptForRegistry(int remove) {
-  if (remove) rst_close(1);
+  // The file a restart run started from stays, as rst_close(1) leaves it.
+  if (remove && rstKeptPath[0] && !(simRc && simRc->restart)) ::remove(rstKeptPath);
+  rstKeptPath[0] = '\0';
+}
+
+void rst_hold_until_kept(void) {
+  if (rstKeptPath[0]) run_result_register(RESULT_RESTART, dropKeptForRegistry);
 }
 
 int rst_is_open(void) { return rstFile != nullptr; }
 
 void rst_open(void) {
+  rstKeptPath[0] = '\0';
   const RunControl *rc = simRc;
   if (!rc || !(runMode.af == AfMode::Transient || runMode.mfTransient)) return;
   if (rstFile) fclose(rstFile);
@@ -432,10 +443,7 @@ void rst_close(int del) {
     errorReport(FATAL, __FILE__, __LINE__, "RST write failed: could not put the new restart file in place of ", path,
                 "", "");
   }
-  // Kept at the end of the transient phase, it is still this run's result until the run
-  // keeps the others: a run that ends before (a result file that cannot be closed, a stop)
-  // drops it like any unfinished restart file.
-  run_result_register(RESULT_RESTART, dropKeptForRegistry);
+  snprintf(rstKeptPath, sizeof rstKeptPath, "%s", path);
 }
 
 /* ---- reading ------------------------------------------------------------------------ */

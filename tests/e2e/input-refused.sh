@@ -79,24 +79,9 @@ refused ctm-b ctm-room.prj mf-ctm.ctm "$HERE/mf-ctm.ctm" ctm '^1/1 02:25:00  1.2
   '1/1 02:25:00  0.5e-4 '
 
 # WPC: time-wpc's project with a 2.4 file of two locations.
-cat >wpc.wpc <<'WPC'
-WPCfile NorvelW 2.4 ! two locations, pressures
-input-refused: wind pressures
-2 0 1 0          ! locations, contaminants, pressure flag, unused
-1/1 1/2          ! first and last day
-1 5.0 5.0 2.0 0  ! number, X, Y, Z, mapping flag
-2 8.0 5.0 4.0 0
-1/1 00:00:00 101325 1.20
-10 -5
-1/1 06:00:00 100800 1.25
-30 -15
-1/1 12:00:00 101600 1.18
-20 -10
-1/1 24:00:00 101325 1.21
-5 0
-WPC
-refused wpc-p "$HERE/time-wpc.prj" time-wpc.wpc wpc.wpc wpc '^30 -15$' 'nan -15' '10 -15'
-refused wpc-pb "$HERE/time-wpc.prj" time-wpc.wpc wpc.wpc wpc '^1/1 06:00:00 100800 ' '1/1 06:00:00 100k ' \
+W=$HERE/wpc-two-locations.wpc
+refused wpc-p "$HERE/time-wpc.prj" time-wpc.wpc "$W" wpc '^30 -15$' 'nan -15' '10 -15'
+refused wpc-pb "$HERE/time-wpc.prj" time-wpc.wpc "$W" wpc '^1/1 06:00:00 100800 ' '1/1 06:00:00 100k ' \
   '1/1 06:00:00 101325 '
 
 # Value files: ctrl-value-files' CVF and DVF.

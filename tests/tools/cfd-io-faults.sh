@@ -104,16 +104,22 @@ ZONE = ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out')
 count = [0]
 
 
-def coupled(what, env, pattern, removed=None):
+def room_run(name, prj, blocks):
+    """A new folder runN holding NAME.prj (the text prj) and the room's CFD case NAME_room.CFD
+    (3 m cube in 0.5 m cells, supply and exhaust of 0.01 kg/s); the folder is entered."""
     count[0] += 1
     d = 'run%d' % count[0]
     os.mkdir(d)
     os.chdir(d)
-    open('m2.prj', 'w').write(m2)
-    write_case('m2_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
+    open(name + '.prj', 'w').write(prj)
+    write_case(name + '_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
                openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0),
                          ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
-               blocks=[('src', (3, 4, 3, 4, 3, 4), 2, 0.0)], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
+               blocks=blocks, tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
+
+
+def coupled(what, env, pattern, removed=None):
+    room_run('m2', m2, [('src', (3, 4, 3, 4, 3, 4), 2, 0.0)])
     st, out, err = run([engine, 'm2.prj'], env)
     log = open('m2.xlog').read() if os.path.exists('m2.xlog') else ''
     if env is None:
@@ -153,15 +159,7 @@ tr = replace(tr, ' Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00',
 
 
 def transient(what, env, earlier):
-    count[0] += 1
-    d = 'run%d' % count[0]
-    os.mkdir(d)
-    os.chdir(d)
-    open('tr.prj', 'w').write(tr)
-    write_case('tr_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
-               openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0),
-                         ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
-               tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
+    room_run('tr', tr, [])
     before = None
     if earlier:
         st, out, err = run([engine, 'tr.prj'])
