@@ -86,6 +86,10 @@ std::string replacedOnce(std::string text, const std::string &from, const std::s
 void writeFileBytes(const std::string &path, const std::string &text);
 
 #if !defined(_WIN32)
+/* A socket node at path (a name in the test's own folder): an output that is neither a
+ * file nor a FIFO. false when it cannot be made. */
+bool makeSocketNode(const std::string &path);
+
 /* While it lives, no file this process writes grows past bytes: a write beyond fails as on
  * a full disk (EFBIG; the signal that would end the process is ignored meanwhile). A full
  * disk for an output written in the test's own folder, with no device given as the output. */

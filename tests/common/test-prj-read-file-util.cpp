@@ -94,10 +94,8 @@ TEST(PrjFileCopy, PlainCopyKnowsTheSourceUnderAnotherName) {
 }  // namespace
 
 #ifndef _WIN32
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -181,13 +179,7 @@ TEST(OutputFile, ReplacesFilesAndLinksRefusesEverythingElse) {
       ASSERT_EQ(symlink((dir / "pipe").c_str(), path.c_str()), 0);
     }
     if (kind == "socket") {
-      int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un at{};
-      at.sun_family = AF_UNIX;
-      ASSERT_LT(path.size(), sizeof at.sun_path);
-      memcpy(at.sun_path, path.c_str(), path.size() + 1);
-      ASSERT_EQ(bind(sock, (sockaddr *)&at, sizeof at), 0);
-      close(sock);
+      ASSERT_TRUE(makeSocketNode(path));
     }
   };
   auto kindOf = [](const std::string &path) {

@@ -12,8 +12,6 @@
 #include <sys/stat.h>
 #if !defined(_WIN32)
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -491,13 +489,7 @@ TEST_F(FlowReport, ExportToAFifoASocketOrALink) {
       ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
       reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     } else if (!strcmp(c.name, "socket")) {
-      int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un at{};
-      at.sun_family = AF_UNIX;
-      ASSERT_LT(path.size(), sizeof at.sun_path);
-      memcpy(at.sun_path, path.c_str(), path.size() + 1);
-      ASSERT_EQ(bind(sock, (sockaddr *)&at, sizeof at), 0);
-      close(sock);
+      ASSERT_TRUE(makeSocketNode(path));
     } else {
       writeFileBytes(target, "the file the link names\n");
       ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
