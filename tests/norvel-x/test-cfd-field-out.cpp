@@ -391,11 +391,15 @@ TEST(CfdFieldOut, FilesThatCannotBeCreatedAreFatal) {
 // A write that fails (a full disk) is FATAL naming the file.
 TEST(CfdFieldOut, FailedWriteIsFatal) {
   FieldCase g(channelOpenings(), {}, 0);
-  if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  FILE *dat = cfd_dat_open("/dev/full");
+  const std::string path = testScratchPath("full.dat");
+  FILE *dat = cfd_dat_open(path.c_str());
+  ASSERT_NE(dat, nullptr);
   ReportCapture cap;
-  EXPECT_THROW(cfd_write_tecplot(dat, 1), NvFatalExit);
-  EXPECT_TRUE(cap.contains("Failed writing CFD Tecplot file /dev/full")) << cap.all;
+  {
+    FileSizeLimit full(16);
+    EXPECT_THROW(cfd_write_tecplot(dat, 1), NvFatalExit);
+  }
+  EXPECT_TRUE(cap.contains("Failed writing CFD Tecplot file " + path)) << cap.all;
 }
 #endif
 

@@ -160,11 +160,15 @@ TEST(CfdRet, UncreatableAndFailedReportsAreFatal) {
     EXPECT_TRUE(cap.contains("Unable to create CFD result (RET) file " + missing)) << cap.all;
   }
 #ifndef _WIN32
-  if (fileExists("/dev/full")) {
-    cfd_ret_open("/dev/full");
+  {
+    const std::string full = testScratchPath("full.ret");   // may not grow past 16 bytes
+    cfd_ret_open(full.c_str());
     ReportCapture cap;
-    EXPECT_THROW(cfd_write_ret(), NvFatalExit);
-    EXPECT_TRUE(cap.contains("Failed writing CFD result (RET) file /dev/full")) << cap.all;
+    {
+      FileSizeLimit limit(16);
+      EXPECT_THROW(cfd_write_ret(), NvFatalExit);
+    }
+    EXPECT_TRUE(cap.contains("Failed writing CFD result (RET) file " + full)) << cap.all;
     EXPECT_EQ(cfd_ret_file(), nullptr);
   }
 #endif

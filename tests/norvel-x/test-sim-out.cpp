@@ -206,29 +206,31 @@ TEST(SimFile, NothingSavedRemovesAnOldFile) {
 }
 
 TEST(SimFile, FullDiskEndsTheRun) {
-#if !defined(__linux__)
-  GTEST_SKIP() << "the always-full device is Linux's";
-#endif
-  FILE *probe = fopen("/dev/full", "rb");  // never "w": that would create a file
-  if (!probe) GTEST_SKIP() << "no full device here";
-  fclose(probe);
+#if defined(_WIN32)
+  GTEST_SKIP() << "no file size limit there";
+#else
+  // A file of the test's folder that may not grow past 256 bytes: a full disk.
+  const std::string full = testScratchPath("full.sim");
+  remove(full.c_str());
   SteadyRun run(1, 1, 0, 0);
   ReportCapture cap;
-  EXPECT_THROW(
-      {
-        writeSim_open_path("/dev/full");
-        for (int i = 0; i < 2000; i++) writeSim_stepTime(0);
-        writeSim_close(0);
-      },
-      NvFatalExit);
+  {
+    FileSizeLimit limit(256);
+    EXPECT_THROW(
+        {
+          writeSim_open_path(full.c_str());
+          for (int i = 0; i < 2000; i++) writeSim_stepTime(0);
+          writeSim_close(0);
+        },
+        NvFatalExit);
+  }
   EXPECT_TRUE(cap.contains("fwrite failed"));
   EXPECT_FALSE(writeSim_is_open());
   EXPECT_TRUE(run_result_is_open(RESULT_SIM)) << "the exit routine must still find it to delete it";
   writeSim_close(1);  // as the exit routine does: only the project's own file may go
   EXPECT_FALSE(run_result_is_open(RESULT_SIM));
-  FILE *dev = fopen("/dev/full", "rb");
-  EXPECT_TRUE(dev) << "a removal must never touch a path that is not the project's SIM file";
-  if (dev) fclose(dev);
+  EXPECT_TRUE(fileExists(full)) << "a removal must never touch a path that is not the project's SIM file";
+#endif
 }
 
 /* ---- values that do not fit -------------------------------------------------------------- */

@@ -139,36 +139,30 @@ TEST(CexDetailNames, StayInTheFolderAndApart) {
 }
 
 TEST(ResultText, FullDiskIsFatalAndLeavesNoFile) {
-#if !defined(__linux__)
-  GTEST_SKIP() << "the always-full device is Linux's";
-#endif
-  FILE *probe = fopen("/dev/full", "rb");
-  if (!probe) GTEST_SKIP() << "no full device here";
-  fclose(probe);
+#if defined(_WIN32)
+  GTEST_SKIP() << "no file size limit there";
+#else
   std::string path = testScratchPath("full.srf");
-  FILE *(*saved)(const char *) = resultTextOpen;
-  // The file is made where it belongs, but its bytes go to the full device.
-  resultTextOpen = [](const char *p) -> FILE * {
-    FILE *f = fopen(p, "w");
-    if (f) fclose(f);
-    return fopen("/dev/full", "w");
-  };
+  remove(path.c_str());
   ResultText t{};
   ASSERT_EQ(rt_open_path(&t, "SRF", path.c_str()), 0);
-  resultTextOpen = saved;
   ReportCapture cap;
-  EXPECT_THROW(
-      {
-        for (int i = 0; i < 2000; i++) rt_printf(&t, "1/1\t01:00:00\t%13.6e\n", 1.0);
-        rt_close(&t, 0);
-      },
-      NvFatalExit);
+  {
+    FileSizeLimit limit(256);   // the disk fills after 256 bytes
+    EXPECT_THROW(
+        {
+          for (int i = 0; i < 2000; i++) rt_printf(&t, "1/1\t01:00:00\t%13.6e\n", 1.0);
+          rt_close(&t, 0);
+        },
+        NvFatalExit);
+  }
   EXPECT_TRUE(cap.contains("Could not write SRF file"));
   EXPECT_EQ(t.f, nullptr);
   FILE *left = fopen(path.c_str(), "rb");
   EXPECT_EQ(left, nullptr) << "a file that could not be written whole must not stay";
   if (left) fclose(left);
   rt_close(&t, 1);   // the exit routine's close after the report: nothing more happens
+#endif
 }
 
 /* ACH of one room of 100 m3 fed by a fan and leaking through a two-way path, flows set by

@@ -128,30 +128,39 @@ TEST(ZoneDetail, OldFilesOfTheProjectAreRemoved) {
 TEST(ZoneDetail, AFullDiskIsFatalTheRzFilesGoAndTheRxrWithThem) {
   ResultNet net({"A"});
   RzSwitches(net.p.rc, 1, 1, 0);
-  rz_redirect(".rzf", "/dev/full");
+  const std::string full = testScratchPath("full.rzf");   // a redirected path: never removed
+  remove(full.c_str());
+  rz_redirect(".rzf", full.c_str());
   rxr_files(RZ_OPEN);
   rz_step(3600);
   {
     ReportCapture cap;
-    EXPECT_THROW(rxr_files(RZ_CLOSE), NvFatalExit);   // the buffered record meets the full disk
-    EXPECT_TRUE(cap.contains("fwrite failed: RZF file /dev/full")) << cap.all;
+    {
+      FileSizeLimit limit(0);
+      EXPECT_THROW(rxr_files(RZ_CLOSE), NvFatalExit);   // the buffered record meets the full disk
+    }
+    EXPECT_TRUE(cap.contains("fwrite failed: RZF file " + full)) << cap.all;
   }
   rz_redirect(".rzf", nullptr);
   run_results_close_all(1);   // as finish does
   EXPECT_FALSE(fileExists(net.file(".rzm")));
   EXPECT_FALSE(fileExists(net.file(".rxr")));   // it describes files that are gone
-  EXPECT_TRUE(fileExists("/dev/full"));
+  EXPECT_TRUE(fileExists(full));
 }
 
 TEST(ZoneDetail, AnRxrThatCannotBeWrittenWholeIsRemoved) {
   ResultNet net({"A"});
   RzSwitches(net.p.rc, 1, 0, 0);
   writeFileBytes(net.file(".rxr"), "an earlier run's");
-  rz_redirect(".rxr", "/dev/full");
+  const std::string full = testScratchPath("full.rxr");
+  rz_redirect(".rxr", full.c_str());
   {
     ReportCapture cap;
-    EXPECT_THROW(rxr_files(RZ_OPEN), NvFatalExit);
-    EXPECT_TRUE(cap.contains("fwrite failed: RXR file /dev/full")) << cap.all;
+    {
+      FileSizeLimit limit(8);
+      EXPECT_THROW(rxr_files(RZ_OPEN), NvFatalExit);
+    }
+    EXPECT_TRUE(cap.contains("fwrite failed: RXR file " + full)) << cap.all;
   }
   rz_redirect(".rxr", nullptr);
   run_results_close_all(1);

@@ -5,6 +5,7 @@
 // created or written.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -423,8 +424,8 @@ TEST_F(FlowReport, StepOfATimeAndTheRecordOfAnyDay) {
 }
 
 /* A file that cannot be created: an ERROR naming it, nothing made. A file whose writes
- * fail (here: a file opened for reading; /dev/full where there is one): an ERROR naming
- * it, no partial file left, the device never removed. */
+ * fail (here: a file opened for reading; a FIFO of the test's folder whose reader has
+ * gone): an ERROR naming it, no partial file left, a special file never removed. */
 TEST_F(FlowReport, FilesThatCannotBeWritten) {
   open(flowProject());
   {
@@ -456,15 +457,26 @@ TEST_F(FlowReport, FilesThatCannotBeWritten) {
     expectShownStep();
   }
 #if !defined(_WIN32)
-  struct stat device;
-  FILE *full = stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode) ? fopen("/dev/full", "w") : nullptr;
-  if (full) {
+  {
+    // Every write into the FIFO fails (EPIPE: its only reader is closed; the signal is
+    // ignored meanwhile).
+    const std::string fifo = testScratchPath("gone-reader.txt");
+    remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    FILE *broken = fopen(fifo.c_str(), "w");
+    ::close(reader);
+    ASSERT_NE(broken, nullptr);
+    void (*pipeHandler)(int) = signal(SIGPIPE, SIG_IGN);
     ReportCapture cap;
-    EXPECT_EQ(ExportAvgZoneFlows(full, "/dev/full", 10, 6 * 3600, 12, 12 * 3600), 1);
-    EXPECT_TRUE(cap.contains("/dev/full")) << cap.all;
+    EXPECT_EQ(ExportAvgZoneFlows(broken, fifo.c_str(), 10, 6 * 3600, 12, 12 * 3600), 1);
+    signal(SIGPIPE, pipeHandler);
+    EXPECT_TRUE(cap.contains(fifo)) << cap.all;
     struct stat st;
-    ASSERT_EQ(stat("/dev/full", &st), 0);   // still there, still the device
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);   // still there, still the FIFO
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    remove(fifo.c_str());
   }
 #endif
 }

@@ -240,11 +240,12 @@ TEST_F(LibraryFileTest, AFailedWriteLeavesTheTargetAsItWas) {
     EXPECT_FALSE(fileExists(target));
   }
 #ifndef _WIN32
-  struct stat device;   // only the real device: "w" would make a file where it is missing
-  FILE *full = stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode) ? fopen("/dev/full", "w") : nullptr;
-  if (full) {
-    // A device that takes no byte: every write is checked, the failure reported; and a
-    // device is never replaced by a library file.
+  {
+    // A full disk (a file here that may not grow past 16 bytes): every write is checked,
+    // the failure reported.
+    FILE *full = fopen(testScratchPath("full.LB3").c_str(), "w");
+    ASSERT_NE(full, nullptr);
+    FileSizeLimit limit(16);
     EXPECT_EQ(WriteLibraryStream(full, desc.c_str(), 3), 0);
     fclose(full);
   }

@@ -187,17 +187,17 @@ TEST_F(OldWriterTest, ASaveKeepsTheProjectModifiedAndItsPath) {
 
 #if !defined(_WIN32)
 /* A temporary file that cannot be written whole (a full disk): an ERROR, the target as it
- * was. PROJECT.TMP is made a link to /dev/full, where every write fails. */
+ * was. No file may grow past 64 bytes while the project is saved, as on a full disk. */
 TEST_F(OldWriterTest, AFullTemporaryFileFailsTheSaveAndKeepsTheTarget) {
   read(small24({}));
   std::string tmp = std::string(UserDataFolder) + "PROJECT.TMP";
   std::filesystem::remove(tmp);
-  std::error_code ec;
-  std::filesystem::create_symlink("/dev/full", tmp, ec);
-  if (ec) GTEST_SKIP() << "no /dev/full link";
   std::string path = testScratchPath(testCaseFileName("kept-", ".prj"));
   writeFileBytes(path, "kept\n");
-  EXPECT_EQ(SaveProjectVersion(PRJ_OLD_24, path.c_str()), 1);
+  {
+    FileSizeLimit full(64);
+    EXPECT_EQ(SaveProjectVersion(PRJ_OLD_24, path.c_str()), 1);
+  }
   std::filesystem::remove(tmp);
   EXPECT_EQ(readFileBytes(path), "kept\n");
 }

@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "display-modes.h"
 #include "draw-tools.h"
@@ -254,9 +258,22 @@ TEST_F(ShaftReport, UnitChangeAndFile) {
   EXPECT_EQ(written, text + "\n\n");
 #ifndef _WIN32
   struct stat st;
-  if (stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) {   // a device: refused, never written
+  {
+    // A FIFO (made here; a reader is open so that a writer would not wait): refused, never
+    // written, still a FIFO.
+    const std::string fifo = testScratchPath("shaft-fifo.txt");
+    remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     ReportCapture cap;
-    EXPECT_EQ(WriteShaftReport("/dev/full", lines, 0, 0), 1);
+    EXPECT_EQ(WriteShaftReport(fifo.c_str(), lines, 0, 0), 1);
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);   // nothing was written into it
+    ::close(reader);
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    remove(fifo.c_str());
   }
   {
     // A full disk: the report before stays as it was, no work file is left.
