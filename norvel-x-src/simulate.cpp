@@ -25,6 +25,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "restart.h"
+#include "species-rule.h"
 #include "results-pending.h"
 #include "run-clash.h"
 #include "run-files.h"
@@ -472,13 +473,16 @@ int run_sim(void) {
   const char *lost = run_result_lost_path();
   int inputErrors = run_input_errors();
   int status = lost ? 2 : inputErrors > 0 ? NX_STATUS_INPUT_ERRORS : 0;
-  if (lost)
+  if (lost) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
                 ", which could not be written whole and was removed", "");
-  else if (inputErrors > 0)
+  } else if (inputErrors > 0) {
+    // Said on the console too, where its ERRORs scrolled by among the steps.
     xlog_printf("Simulation completed with %d input errors (see above)\n", inputErrors);
-  else
+    if (!Dialog) fprintf(stderr, "Simulation completed with %d input errors (see above)\n", inputErrors);
+  } else {
     xlog_printf("Simulation completed successfully.\n");
+  }
   if (Dialog) sim_dialog_done(status);
   if (xlog) fclose(xlog);
   xlog = nullptr;
@@ -527,7 +531,8 @@ void mat_init(void) {
 
   int nctm = simCounts.contaminants, nonTrace = simCounts.nonTrace;
   if (runMode.mf != MfMode::None && runMode.solver != MfSolver::ShortStep) {
-    if (nonTrace == 1) errorReport(FATAL, __FILE__, __LINE__, "Cannot process only one non-trace contaminant", "");
+    if (species_one_non_trace_refused(nonTrace, runMode.mf, runMode.solver))
+      errorReport(FATAL, __FILE__, __LINE__, SPECIES_ONE_NON_TRACE_TEXT, "");
     if (runMode.solver == MfSolver::Cvode) {
       contaminantSystem(rc, "\nCombined Mass Transfer Equations:\n", "Contaminants", 0, nctm);
     } else {
