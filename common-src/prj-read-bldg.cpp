@@ -108,7 +108,8 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
   } else if (n > 0) {
     rdRecordLoop(l.count, numberText, [&](int32_t i, int32_t) {
       float *cc = l.vec[i]->CC0;
-      for (int32_t k = 0; k < nctm; k++) {
+      for (int32_t c = 0; c < nctm; c++) {
+        const int32_t k = ctmAtColumn(c);   // the file's columns follow the contaminants line
         double v = PRJ_ENGINE ? readDouble(RD_NEXT) : readFloat(RD_NEXT);
         if (cc) cc[k] = (float)v;
         if (mf) mf[(i + first - 1) * nctm + k] = v;

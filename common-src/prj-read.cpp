@@ -73,6 +73,15 @@ BlockPool *PrjPool;
 IdxVec<double> CtmRs, CtmCp;
 IdxVec<float> CtmPenf;
 int32_t nctmNonTrace;
+std::vector<int32_t> CtmColumn, CtmAtColumn;
+
+const std::vector<int32_t> &ctmByColumn(void) {
+  if (!CtmAtColumn.empty() || nctm <= 0) return CtmAtColumn;
+  static std::vector<int32_t> identity;
+  identity.resize((size_t)nctm);
+  for (int32_t k = 0; k < nctm; k++) identity[(size_t)k] = k;
+  return identity;
+}
 IdxVec<double> MfZ, MfZi, MfJ, MfJi;
 SourceSink *CssFirst;
 OccGeneration *PxsFirst;
@@ -176,6 +185,8 @@ void resetPrjData(void) {
   nctm = 0;
   CtmH2O = -1;
   CtmFileOrder.clear();
+  CtmColumn.clear();
+  CtmAtColumn.clear();
   if (CBlock) CBlock = blk_free(CBlock, "cblock");
   if (PrjPool) PrjPool = blk_free(PrjPool, "block");
   freeOwnPools();
