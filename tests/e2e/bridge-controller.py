@@ -47,7 +47,7 @@ and NUL-terminated names.
 An advance to exactly the run's end leaves the engine waiting for one more advance after its
 last step: a script ends a run with an advance past the end (or NX_ERROR_MSG 1), then drain
 and exit. Under the bridge the engine reads no weather file: ADJ_WTH_MSG gives the weather.
-docs/engine.md ends with a whole day run this way.
+The bridge section of docs/engine.md ends with a script that runs a whole day this way.
 """
 
 import os
