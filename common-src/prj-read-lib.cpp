@@ -12,6 +12,7 @@
 #include "contaminant-order.h"
 #include "prj-afe.h"
 #include "prj-read-util.h"
+#include "species-rule.h"
 #include "wind-fit.h"
 
 const char *const FilterKindKeywords[] = {"cef", "pf0", "gf0", "uv1", "spf", ""};
@@ -102,11 +103,11 @@ static void keepSimulatedSpecies(const Species *sp, const IdxVec<int32_t> &ctmnr
     kept->head.next = nullptr;
     kept->head.desc[0] = '\0';
     kept->s = 1;
-    if (sp->molwt > 0.0f) {
+    if (species_molar_mass_ok(sp->molwt)) {
       kept->Rs = 8314.41 / sp->molwt;   // J/(kg K) from the universal constant J/(kmol K)
       kept->Cv = sp->Cp - kept->Rs;
     } else {
-      prjError("Invalid molar mass of a simulated species, species ", sp->head.nr);
+      prjError(SPECIES_MOLAR_MASS_TEXT, sp->head.nr);
     }
     Ctm[k] = kept;
     SpcsLst.vec[k + 1] = kept;

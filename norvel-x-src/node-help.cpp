@@ -8,6 +8,7 @@
 #include "error-trap.h"
 #include "prj-read.h"
 #include "source-sink-models.h"
+#include "species-rule.h"
 
 static bool nonTrace(int k) { return Ctm[k] && Ctm[k]->t; }
 
@@ -60,13 +61,13 @@ void node_init_mf(void) {
   for (AfNode *n = afNodeList; n; n = n->next) {
     if (!n->Mf) continue;
     double S = nonTraceSum(n);
-    if (fabs(1.0 - S) <= 1e-6) continue;
+    if (fabs(1.0 - S) <= SPECIES_SUM_EXACT) continue;
     FILE *log = errLogStream();
-    if (fabs(1.0 - S) > 0.02 && log)
+    if (fabs(1.0 - S) > SPECIES_SUM_LOGGED && log)
       fprintf(log, "Adjusting node %d%c mass fractions because sum(Mf) = %.6f\n", n->nr,
               af_node_letter(n->kind), S);
-    if (S < 0.9) {
-      errorReport(FATAL, __FILE__, __LINE__, "Unreasonable initial mass fractions", "");
+    if (!species_initial_sum_ok(S)) {
+      errorReport(FATAL, __FILE__, __LINE__, SPECIES_INITIAL_SUM_TEXT, "");
       return;
     }
     for (int k = 0; k < nctm; k++)

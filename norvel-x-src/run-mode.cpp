@@ -3,6 +3,7 @@
 
 #include "error-trap.h"
 #include "prj-types.h"
+#include "species-rule.h"
 
 RunMode runMode = {};
 
@@ -29,14 +30,9 @@ RunMode run_mode_decode(const RunControl *rc) {
 
 RunMode run_mode_settle(const RunControl *rc, int contaminants) {
   RunMode m = run_mode_decode(rc);
-  MfMode mf = m.mf;
-  MfSolver solver = m.solver;
-  if (m.afTest) {
-    mf = m.af == AfMode::BuildingFlowTest ? MfMode::Steady : MfMode::None;
-    solver = MfSolver::Default;
-  }
-  if (contaminants <= 0) mf = MfMode::None;
-  if (mf == MfMode::None) solver = MfSolver::Default;
+  MfMode mf;
+  MfSolver solver;
+  species_run_mode(mode_number(m.af), mode_number(m.mf), mode_number(m.solver), contaminants, &mf, &solver);
   return run_mode_decode_numbers(mode_number(m.af), mode_number(mf), mode_number(solver));
 }
 

@@ -25,6 +25,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "restart.h"
+#include "species-rule.h"
 #include "results-pending.h"
 #include "run-clash.h"
 #include "run-files.h"
@@ -527,7 +528,8 @@ void mat_init(void) {
 
   int nctm = simCounts.contaminants, nonTrace = simCounts.nonTrace;
   if (runMode.mf != MfMode::None && runMode.solver != MfSolver::ShortStep) {
-    if (nonTrace == 1) errorReport(FATAL, __FILE__, __LINE__, "Cannot process only one non-trace contaminant", "");
+    if (species_one_non_trace_refused(nonTrace, runMode.mf, runMode.solver))
+      errorReport(FATAL, __FILE__, __LINE__, SPECIES_ONE_NON_TRACE_TEXT, "");
     if (runMode.solver == MfSolver::Cvode) {
       contaminantSystem(rc, "\nCombined Mass Transfer Equations:\n", "Contaminants", 0, nctm);
     } else {

@@ -31,7 +31,7 @@ except ImportError:   # Debian's module lives with Debian's interpreter
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 DOCS = os.path.join(ROOT, 'docs')
 # The guides in the help file's order: the editor's own first (its start page).
-PAGES = ['editor', 'engine', 'cfd', 'formats', 'decisions']
+PAGES = ['editor', 'engine', 'inputs', 'troubleshooting', 'cfd', 'formats', 'decisions']
 CHM = 'NorvelHelp.chm'
 HELP_MARK = re.compile(r'^<!--\s*help:\s*([\d\s]+?)\s*-->\s*$')
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# run-example: builds the native engine (build/native) and shows it working: its version
-# and help, then a run of each example project. NORVEL_EXAMPLES names the projects to run
+# run-example: builds the native engine and the other programs the guides use
+# (build/native: norvel-x, cfd-run, and in build/native/tests sim-view, prj-upgrade and
+# prj-save-old) and shows the engine working: its version and help, then a run of each
+# example project. NORVEL_EXAMPLES names the projects to run
 # (default: examples/*.prj); each runs in a scratch copy so the checkout stays clean.
 set -euo pipefail
 
@@ -17,7 +19,7 @@ bash "$ROOT/scripts/deps.sh" native
 mkdir -p "$ROOT/build"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$BUILD.configure.log" 2>&1 ||
   { tail -n 40 "$BUILD.configure.log"; exit 1; }
-ninja -C "$BUILD" -j "$(nproc)" norvel_x >"$BUILD.build.log" 2>&1 ||
+ninja -C "$BUILD" -j "$(nproc)" norvel_x cfd_run sim-view prj-upgrade prj-save-old >"$BUILD.build.log" 2>&1 ||
   { grep -E -A12 '^FAILED: ' "$BUILD.build.log" | grep -v -E '^\[[0-9]+/[0-9]+\] ' | head -n 80; exit 1; }
 ENGINE=$BUILD/norvel-x
 

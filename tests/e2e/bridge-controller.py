@@ -25,6 +25,29 @@ lines go to NAME.ctl.
 Every packet received is printed as one line: its type name, its length and its fields
 (updates: time then values). The shell scripts compare these lines with values derived by
 hand. A packet whose header or layout is wrong prints "BAD ..." and makes the exit status 1.
+
+The messages (docs/engine.md, "The co-simulation bridge", has their payloads field by field
+with units): every packet is a 20-byte header ("ZELKMSG" and a NUL; length, type and version
+10 as big-endian 32-bit words), then big-endian 32-bit integers, little-endian 32-bit floats
+and NUL-terminated names.
+  engine to controller, at start-up, in this order: 1 BLDG_INFO_MSG, 2 SIMPARM_INFO_MSG,
+    3 AGENT_INFO_MSG, 4 ELEMENT_INFO_MSG, 5 INPUT_CTRL_INFO_MSG, 6 OUTPUT_CTRL_INFO_MSG,
+    9 PATH_INFO_MSG, 7 AHSP_INFO_MSG, 14 AHS_INFO_MSGTYPE, 8 ZONE_INFO_MSG, 10 JCT_INFO_MSG,
+    11 TERM_INFO_MSG, 12 LEAK_INFO_MSG, 13 DUCT_INFO_MSG;
+  engine to controller, at each exchange: the updates the last advance's option word asks
+    for (120 CONC_UPDATE_MSG 0x02, 130 PATH_FLOW_UPDATE_MSG 0x04, 150 AHSP_FLOW_UPDATE_MSG
+    0x08, 160 DUCT_FLOW_UPDATE_MSG 0x10, 140 TERM_FLOW_UPDATE_MSG 0x20, 170
+    LEAK_FLOW_UPDATE_MSG 0x40, 180 CTRL_NODE_UPDATE_MSG 0x80; all of them before the first
+    advance), then 0 NX_READY_MSG; at the end 200 NX_ERROR_MSG 0 ("terminate_sim");
+  controller to engine, after each NX_READY_MSG: adjustments (30 ADJ_ZONE_CONC_MSG, 40
+    ADJ_ZONE_TEMP_MSG, 50 ADJ_JCT_TEMP_MSG, 60 ADJ_ELEMENT_MSG, 70 ADJ_CTRL_NODE_MSG, 80
+    ADJ_WTH_MSG, 90 ADJ_WPC_MSG, 100 ADJ_AHSP_FLOWS_MSGTYPE, 110 ADJ_AHS_POA_MSGTYPE, 190
+    ADJ_ZONE_HR_MSG), then one 20 NX_ADVANCE_MSG (option word, time to run to in s from 00:00
+    of 1 January), or 200 NX_ERROR_MSG (0 stop, 1 end at the end of the day).
+An advance to exactly the run's end leaves the engine waiting for one more advance after its
+last step: a script ends a run with an advance past the end (or NX_ERROR_MSG 1), then drain
+and exit. Under the bridge the engine reads no weather file: ADJ_WTH_MSG gives the weather.
+The bridge section of docs/engine.md ends with a script that runs a whole day this way.
 """
 
 import os

@@ -20,7 +20,7 @@ import re
 import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..'))
-PAGES = ['README.md'] + ['docs/%s.md' % p for p in ('engine', 'editor', 'cfd', 'formats', 'decisions')]
+PAGES = ['README.md'] + ['docs/%s.md' % p for p in ('engine', 'editor', 'cfd', 'formats', 'inputs', 'troubleshooting', 'decisions')]
 FOLDERS = ('scripts', 'examples', 'tests', 'bench', 'docs', 'source', 'common-src', 'norvel-x-src',
            'nx-cvode-src', 'cmake')
 CODE_DIRS = ('common-src', 'norvel-x-src', 'nx-cvode-src', 'source', 'tests', 'scripts', 'cmake', 'bench')

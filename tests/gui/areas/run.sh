@@ -118,3 +118,38 @@ PYEOF
   touch -d '+2 seconds' "$DATA/sim-damaged/house.sim"   # not older than the project
   run sim-damaged sim-damaged.scn "$WORK/appdata-sim-damaged" no "$(winpath "$DATA/sim-damaged/house.prj")"
 fi
+# The editor guide's walk-through building made on an empty level (walkthrough.scn): a fan
+# "Supply" of 0.05 kg/s into West, the orifice "Vent" (0.01 m2, Cd 0.6, n 0.5) between the
+# rooms and out of East; saved, run and shown in results mode. By hand: the fan's 0.05 kg/s
+# goes on through both vents (steady, no storage), each path's flow magnitude 0.05 kg/s
+# (the outside vent's drawn direction, from the ambient to East, makes its flow -0.05), and
+# each vent takes dP = (F / (0.6 x 0.01 x sqrt(2) x sqrt(rho)))^2 with rho = 101325 /
+# (287.055 x 293.15) = 1.204097 kg/m3: 28.837 Pa, so West stands at 57.67 Pa.
+mkdir -p "$DATA/walkthrough"
+cp "$HERE/paths-start.prj" "$DATA/walkthrough/start.prj"
+run walkthrough walkthrough.scn "$WORK/appdata-walkthrough" yes "$(winpath "$DATA/walkthrough/start.prj")"
+WSIM=$DATA/walkthrough/two-rooms.sim
+if [ -s "$WSIM" ]; then ok; else fail "walkthrough: no two-rooms.sim beside the saved project"; fi
+# (sim-dump's path lines: "path N dP V Pa F0 V F1 V kg/s"; the fan's path takes West's
+# pressure, twice a vent's.)
+if [ -s "$WSIM" ] && bash "$HERE/../../scripts/sim-dump.sh" "$WSIM" | awk '
+    /^record 2:/ { exit }
+    $1 == "path" { n++; f = $7 < 0 ? -$7 : $7; d = $4 < 0 ? -$4 : $4
+      rho = 101325 / (287.055 * 293.15); vent = (0.05 / (0.6 * 0.01 * sqrt(2) * sqrt(rho)))^2
+      if (f < 0.05 - 1e-6 || f > 0.05 + 1e-6 || $9 != 0) { print "walkthrough: path " $2 " flows " $7 ", " $9; bad = 1 }
+      if (d > vent * 0.999 && d < vent * 1.001) vents++
+      else if (d > 2 * vent * 0.999 && d < 2 * vent * 1.001) fans++
+      else { print "walkthrough: path " $2 " dP " $4 ", expected " vent " or " 2 * vent; bad = 1 } }
+    END { if (n != 3 || vents != 2 || fans != 1) { print "walkthrough: " n " paths, " vents " vents, " fans " fans"; bad = 1 }
+          exit bad }'; then ok
+else fail "walkthrough: the first step's flows are not 0.05 kg/s through every path"; fi
+if [ -n "$PY" ] && [ -s "$WSIM" ]; then
+  when=$(tr -d '\r' <"$DATA/walkthrough/results.txt" | awk '$1 == "time" { printf "%d %02d:%02d:%02d", $2, $3 / 3600, $3 % 3600 / 60, $3 % 60 }')
+  mkdir -p "$WORK/walkthrough"
+  if "$PY" "$HERE/../tools/sketch-expected.py" --results "$DATA/walkthrough/two-rooms.prj" "$WSIM" $when \
+       "$SHOTS/walkthrough-results.png" >"$WORK/walkthrough/lines.txt" 2>&1; then ok
+  else fail "walkthrough: the result lines of walkthrough-results.png differ"; head -n 12 "$WORK/walkthrough/lines.txt" | sed 's/^/    /'; fi
+fi
+for shot in walkthrough-fan walkthrough-results; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "walkthrough: no screenshot $shot.png"; fi
+done

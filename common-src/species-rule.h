@@ -1,0 +1,86 @@
+// species-rule: the one rule over the simulated species' values that the engine runs by:
+// a simulated species' molar mass above 0, the initial non-trace mass fractions of every
+// node summing near 1, and never exactly one non-trace species in a contaminant system.
+// The engine's reader and preparation check through it, and so do the editor's building
+// check and the upgrade chain's check of its result, so that what passes them runs and
+// what the engine refuses is refused with the engine's own message.
+//
+// It owns the rule's limits and the engine's message texts; it reports nothing itself.
+// Each check comes twice: one test of one value, which the engine calls where it reads
+// or prepares the value (its messages then come at the same time and in the same order as
+// always), and species_rule_check over the project in memory (the core's lists: Ctm, nctm,
+// ZnLst, JctLst), which lists every problem in the order the engine meets them:
+//   1. the molar masses, by species number (the order of the species section; the engine
+//      reports all of them as ERRORs, then stops the read);
+//   2. the initial non-trace sums, by node: zones 1..n, junctions 1..n, then the ambient,
+//      whose fractions are the species' defaults (the engine stops at the first);
+//   3. one non-trace species where the run solves a contaminant system (the engine stops).
+// A caller that wants what the engine would print takes the first problem's text.
+#ifndef NORVEL_SPECIES_RULE_H
+#define NORVEL_SPECIES_RULE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run-control-modes.h"
+
+struct RunControl;
+
+/* The engine's messages, as it prints them; the molar mass one is followed by the species
+ * number. */
+extern const char SPECIES_MOLAR_MASS_TEXT[];    // "Invalid molar mass of a simulated species, species "
+extern const char SPECIES_INITIAL_SUM_TEXT[];   // "Unreasonable initial mass fractions"
+extern const char SPECIES_ONE_NON_TRACE_TEXT[]; // "Cannot process only one non-trace contaminant"
+
+/* The initial non-trace sum S of a node: within SPECIES_SUM_EXACT of 1 it stands as it is;
+ * further off the fractions are divided by S (logged beyond SPECIES_SUM_LOGGED); below
+ * SPECIES_SUM_LEAST the engine refuses the run. */
+constexpr double SPECIES_SUM_EXACT = 1e-6;
+constexpr double SPECIES_SUM_LOGGED = 0.02;
+constexpr double SPECIES_SUM_LEAST = 0.9;
+
+/* 1 when a simulated species of molar mass molwt (kg/kmol) can be simulated: above 0. */
+int species_molar_mass_ok(float molwt);
+
+/* 1 when the initial non-trace mass fractions of a node, summing to S, can be run (S not
+ * below SPECIES_SUM_LEAST). */
+int species_initial_sum_ok(double S);
+
+/* 1 when nonTrace non-trace species cannot be run in the contaminant mode mf with solver
+ * (the run's settled mode): exactly one, in a run that sets up contaminant systems (any
+ * contaminant mode but with the short time step solver, which takes no system). */
+int species_one_non_trace_refused(int nonTrace, MfMode mf, MfSolver solver);
+
+/* The contaminant mode and solver a run takes from its run control's numbers with
+ * `contaminants` simulated species: the airflow tests run none (the building airflow test
+ * a steady one with the default solver), no species none, no contaminants the default
+ * solver. */
+void species_run_mode(int sim_af, int sim_mf, int mf_solver, int contaminants, MfMode *mf, MfSolver *solver);
+
+/* Where a problem lies in the project. */
+enum class SpeciesPlace {
+  Species,          // the species record `number` (its molar mass)
+  Zone,             // the initial fractions of zone `number`
+  Junction,         // the initial fractions of junction `number`
+  Ambient,          // the ambient's fractions: the non-trace species' defaults (CCdef)
+  ContaminantsLine  // the contaminants line (which species are simulated)
+};
+
+enum class SpeciesFault { MolarMass, InitialSum, OneNonTrace };
+
+struct SpeciesProblem {
+  SpeciesFault fault;
+  SpeciesPlace place;
+  int32_t number;    // the species, zone or junction number; 0 for the ambient and the line
+  double value;      // the refused value: molar mass kg/kmol, non-trace sum, non-trace count
+  std::string text;  // the engine's message, as it prints it (without its file and line)
+};
+
+/* The rule over the project in memory: the simulated species Ctm[0..nctm-1], the initial
+ * fractions of ZnLst's zones and JctLst's junctions (CC0, in Ctm's order) and rc's mode
+ * numbers (null: the one non-trace check is skipped). The problems in the engine's order (above);
+ * none when the engine would run the project's species as they stand. */
+std::vector<SpeciesProblem> species_rule_check(const RunControl *rc);
+
+#endif
