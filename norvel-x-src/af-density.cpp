@@ -61,7 +61,7 @@ double af_link_stack(const AfLink *L) {
 void af_density(void) {
   for (AfNode *n = afNodeList; n; n = n->next) {
     double rho = ((afSim.densZP ? n->P : 0.0) + afSim.Pb) / (n->R * n->T);
-    if (!(rho >= 0.01) || !std::isfinite(rho)) badDensity(n, rho);
+    if (!(rho >= AF_DENSITY_MIN) || !std::isfinite(rho)) badDensity(n, rho);
     n->rho = rho;
     n->sqrtRho = (float)sqrt(rho);
     n->mu = 4.9286e-8f * (float)n->T + 3.7143e-6f;   // Pa s, T in K
@@ -194,7 +194,7 @@ void af_wind_pressure(const StepChanges &ch) {
   }
   AfNode *a = afAmbient;
   double rhoA = afSim.Pb / (a->R * a->T);
-  if (!(rhoA >= 0.01) || !std::isfinite(rhoA)) badDensity(a, rhoA);
+  if (!(rhoA >= AF_DENSITY_MIN) || !std::isfinite(rhoA)) badDensity(a, rhoA);
   a->rho = rhoA;
   WindInputs now = {a, a->R, a->T, afSim.Pb, afSim.Ws, afSim.Wd, search, search, true};
   if (windUnchanged(now, ch)) {

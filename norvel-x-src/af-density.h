@@ -6,8 +6,11 @@
 
 #include "af-net.h"
 
+/* The lowest air density a node may have (kg/m3): below it the run ends. */
+constexpr double AF_DENSITY_MIN = 0.01;
+
 /* Densities, viscosities, sqrt(rho) and rho/mu of every node; stack term and dP of every
- * link. A density below 0.01 kg/m3 (or not finite) is FATAL naming the node. */
+ * link. A density below AF_DENSITY_MIN (or not finite) is FATAL naming the node. */
 void af_density(void);
 /* Ambient density, then the wind pressure of every link with the wind flag, written to its
  * envelope entry signed by the ambient side. Nothing when the WPC file or the co-simulation

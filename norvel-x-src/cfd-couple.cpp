@@ -21,8 +21,10 @@
 #include "cfd-output.h"
 #include "cfd-place.h"
 #include "cfd-store.h"
+#include "cfd-var.h"
 #include "shell-env.h"
 #include "error-trap.h"
+#include "prj-file-util.h"
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -93,20 +95,40 @@ const char *const couplingOutputs[] = {".cmo", ".mon", ".bal", nullptr};
 const char *const CMO = "CFD coupling table (cmo) file", *const MON = "CFD monitoring (mon) file",
                   *const CPR = "coupling restart (cpr) file";
 
-/* The coupling restart file's path (the project's name, ".cpr"), kept while it is open. */
+/* The coupling restart file's path (the project's name, ".cpr"), kept while it is open. A
+ * written one goes under its temporary name (cprTemp) and takes its own with the run's other
+ * outputs (keepCpr), so that it always pairs with the ".var" fields beside it; cprWritten:
+ * a whole one waits there. */
 std::string cprPath;
+std::string cprTemp(void) { return cprPath + ".tmp"; }
+bool cprWritten = false;
 
-/* Closes the ".cpr" file: read, plainly; written, checked (a run that did not end leaves it
- * closed unchecked, as it stays either way). */
+/* Closes the ".cpr" file: read, plainly; written, checked (a run that did not end drops it). */
 void closeCpr(int drop) {
-  if (!cpl.cpr_file) return;
-  if (cpl.cpr_writing && !drop) {
-    cfd_out_close(cpl.cpr_file, cprPath.c_str(), CPR);
-  } else {
+  if (cpl.cpr_file && cpl.cpr_writing && !drop) {
+    const std::string temp = cprTemp();
+    cfd_out_close(cpl.cpr_file, temp.c_str(), CPR);
+    cprWritten = true;
+  } else if (cpl.cpr_file) {
     fclose(cpl.cpr_file);
     cpl.cpr_file = nullptr;
+    if (cpl.cpr_writing) ::remove(cprTemp().c_str());
   }
+  if (drop && cprWritten) ::remove(cprTemp().c_str());
+  if (drop) cprWritten = false;
   cpl.cpr_writing = 0;
+}
+
+/* The written ".cpr" in place of an earlier one (a failure is FATAL naming both). */
+void keepCpr(void) {
+  if (!cprWritten) return;
+  cprWritten = false;
+  const std::string temp = cprTemp();
+  if (fileReplace(temp.c_str(), cprPath.c_str()) != 0) {
+    ::remove(temp.c_str());
+    errorReport(FATAL, __FILE__, __LINE__, "Unable to put the coupling restart file ", temp.c_str(), " in place of ",
+                cprPath.c_str(), "");
+  }
 }
 
 void closeOutputs(int drop);
@@ -122,10 +144,11 @@ void closeZoneFile(FILE *&f, FILE *&shared, const char *ext, const char *what, i
     cfd_out_close(f, path.c_str(), what);
 }
 
-/* The run's registry closes the CFD outputs: an unfinished run removes them (the ".var"
- * field file and the ".cpr" restart file stay, as the engine's restart file does). Every
- * stream is forgotten as it is closed. A close that fails while the outputs are kept ends the
- * run with a FATAL report, and finish then closes the rest the way of an unfinished run: the
+/* The run's registry closes the CFD outputs: an unfinished run removes them (the ".cpr"
+ * restart file stays, and so does the ".var" field file an earlier run left: this run's own
+ * waits under a temporary name until its outputs are kept, and goes with them). Every stream
+ * is forgotten as it is closed. A close that fails while the outputs are kept ends the run
+ * with a FATAL report, and finish then closes the rest the way of an unfinished run: the
  * registry holds this routine again for that while the outputs are being kept. */
 void closeOutputs(int drop) {
   if (!drop) run_result_register(RESULT_CFD, closeOutputs);
@@ -141,9 +164,13 @@ void closeOutputs(int drop) {
   if (cfdModel.closeFiles) cfdModel.closeFiles(drop);
   cfd_log_close(drop);
   if (!drop) {
+    // The last: every other output is whole. The pair a later restart reads together.
+    cfd_var_keep();
+    keepCpr();
     run_result_unregister(RESULT_CFD);
     return;
   }
+  cfd_var_discard();
   for (const char *const *e = couplingOutputs; *e; e++) ::remove(cfdPath(*e).c_str());
 }
 
@@ -245,11 +272,12 @@ void openCpr(const char *mode) {
   char path[PRJ_PATH + 8];
   PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".cpr");
   cprPath = path;
-  cpl.cpr_file = fopen(path, mode);
   cpl.cpr_writing = mode[0] == 'w';
+  cprWritten = false;
+  cpl.cpr_file = fopen(cpl.cpr_writing ? cprTemp().c_str() : path, mode);
   if (!cpl.cpr_file) {
     if (!cpl.cpr_writing) fatal("Unable to open restart file (cpr)");
-    errorReport(FATAL, __FILE__, __LINE__, "Unable to create the coupling restart file ", path, "");
+    errorReport(FATAL, __FILE__, __LINE__, "Unable to create the coupling restart file ", cprTemp().c_str(), "");
   }
 }
 
@@ -466,6 +494,7 @@ void cfd_couple_init(void) {
     snprintf(cpl.cfd_base_name, sizeof cpl.cfd_base_name, "%s", base);
     // registered first: a ".mon" that cannot be created does not leave the new ".cmo" behind
     run_result_register(RESULT_CFD, closeOutputs);
+    cfd_var_pending(1);
     zone.cmo_file = cpl.cmo_file = createOutput(".cmo");
     zone.mon_file = cpl.mon_file = createOutput(".mon");
   }
@@ -748,6 +777,7 @@ void cfd_couple_free(void) {
   cpl.cpl_zones = free_v(cpl.cpl_zones, "_cfdzone");
   cpl.cpl_zone_count = 0;
   closeCpr(1);   // only a read one is still open here
+  cfd_var_pending(0);
   if (cfdf.U) cfd_free();
   cfd_input_free();
   cfd_run_close();

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "cfd-outfile.h"
 #include "cfd-store.h"
 #include "error-trap.h"
 #include "le-pack.h"
+#include "prj-file-util.h"
 
 int64_t cfd_var_bytes(void) { return (int64_t)cfdf.NI * cfdf.NJ * cfdf.NK * CFD_VAR_RECORD_BYTES; }
 
@@ -25,10 +27,45 @@ size_t rowBytes(void) { return (size_t)cfdf.NK * CFD_VAR_RECORD_BYTES; }
   exit(2);  // an exit routine never returns; this only guards against one that does
 }
 
+/* The engine's field file kept apart: whether it is, and the path this run wrote (empty
+ * before the first write). */
+struct {
+  bool on = false;
+  std::string path;
+} pending;
+
+std::string pendingName(const std::string &path) { return path + ".tmp"; }
+
 }  // namespace
 
+void cfd_var_pending(int on) {
+  pending.on = on != 0;
+  pending.path.clear();
+}
+
+void cfd_var_keep(void) {
+  if (!pending.on || pending.path.empty()) return;
+  const std::string path = pending.path, name = pendingName(path);
+  pending.path.clear();
+  if (fileReplace(name.c_str(), path.c_str()) != 0) {
+    std::remove(name.c_str());
+    errorReportf(FATAL, __FILE__, __LINE__, "Unable to put the CFD restart (var) file %s in place of %s",
+                 name.c_str(), path.c_str());
+    exit(2);
+  }
+}
+
+void cfd_var_discard(void) {
+  if (!pending.on || pending.path.empty()) return;
+  std::remove(pendingName(pending.path).c_str());
+  pending.path.clear();
+}
+
 void cfd_var_write(const char *path) {
-  const std::string name = cfd_out_name(path);   // its staged name while cfd-run stages
+  // Its staged name while cfd-run stages; the engine's copy kept apart until the run is kept.
+  const std::string name = pending.on ? pendingName(path) : cfd_out_name(path);
+  if (pending.on) pending.path = path;
+  const char *written = pending.on ? name.c_str() : path;
   FILE *f = fopen(name.c_str(), "wb");
   if (!f) varFatal(__LINE__, "Unable to create", name.c_str());
   unsigned char *buf = static_cast<unsigned char *>(alc_e(rowBytes(), "var-row"));
@@ -46,13 +83,16 @@ void cfd_var_write(const char *path) {
     }
   free_e(buf, rowBytes());
   if (!ok) {
-    cfd_out_drop(f, path);   // a cut field file must not be read back by a later run
+    cfd_out_drop(f, written);   // a cut field file must not be read back by a later run
     varFatal(__LINE__, "Failed writing", name.c_str());
   }
-  cfd_out_close(f, path, "CFD restart (var) file");
+  cfd_out_close(f, written, "CFD restart (var) file");
 }
 
-int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]) {
+int cfd_var_read(const char *file, Idx3d<double> *const fields[CFD_VAR_FIELDS]) {
+  // What this run wrote of that path is read, not the file an earlier run left.
+  const std::string name = pending.on && pending.path == file ? pendingName(file) : std::string(file);
+  const char *path = name.c_str();
   FILE *f = fopen(path, "rb");
   if (!f) return 0;
   std::error_code ec;

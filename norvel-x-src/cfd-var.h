@@ -21,4 +21,14 @@ void cfd_var_write(const char *path);
  * failed read. */
 int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]);
 
+/* The engine's coupled run keeps its field file apart until the run's results are kept, so
+ * that a run that does not end leaves the field file of an earlier run as it was. With
+ * pending on, cfd_var_write writes "<path>.tmp" and cfd_var_read reads that copy of a path
+ * this run wrote; cfd_var_keep gives it the path's own name (replacing an earlier file; a
+ * failure is FATAL naming both), cfd_var_discard removes it. Off (cfd-run, which stages its
+ * outputs itself): the path. cfd_var_pending(0) forgets what was written. */
+void cfd_var_pending(int on);
+void cfd_var_keep(void);
+void cfd_var_discard(void);
+
 #endif

@@ -27,9 +27,12 @@ static void ctmUnshift(void) {
 
 int ctm_read_values(void) {
   for (int c = 0; c < columns; c++) {
-    float v;
-    if (series_float(0, &v)) return 1;
-    if (spindx[c] >= 0) Mf1[spindx[c]] = v;
+    // A refused value leaves the contaminant's last accepted value (at the first entry of an
+    // opening its default ambient mass fraction).
+    int k = spindx[c];
+    float v = k >= 0 ? Mf1[k] : 0.0f;
+    if (series_float(0, &v) == SERIES_VALUE_CUT) return 1;
+    if (k >= 0) Mf1[k] = v;
   }
   int nn = inputSpecies.nonTrace;
   if (nn > 0 && Mf1) {

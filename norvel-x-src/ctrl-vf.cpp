@@ -53,9 +53,11 @@ static ValueFile dvf = {series_file(&dvfDesc), 0, {}, {}, {}, {}, 0, 0.0f};
 
 static void cvfShift(void) { memcpy(cvf.before.at(0), cvf.after.at(0), sizeof(float) * (size_t)cvf.count); }
 static void cvfUnshift(void) { memcpy(cvf.after.at(0), cvf.before.at(0), sizeof(float) * (size_t)cvf.count); }
+/* A refused value leaves the column's last accepted value (0 at the first entry of an
+ * opening: a column has no value of its own before the file gives one). */
 static int cvfReadValues(void) {
   for (int k = 0; k < cvf.count; k++)
-    if (series_float(0, &cvf.after[k])) return 1;
+    if (series_float(0, &cvf.after[k]) == SERIES_VALUE_CUT) return 1;
   return 0;
 }
 
@@ -200,6 +202,8 @@ void cvf_open(int firstDay, int lastDay, int allocate) {
   if (errorReport(-1, __FILE__, __LINE__, "") > errors)
     errorReport(FATAL, __FILE__, __LINE__, "Fix CVF file or control node errors", "");
 
+  // Each opening reads the file afresh: the same file gives the same values.
+  memset(cvf.after.at(0), 0, sizeof(float) * (size_t)n);
   series_first_entry(&cvf.series, firstDay);
   memcpy(cvf.now.at(0), cvf.after.at(0), sizeof(float) * (size_t)n);
 }
@@ -257,8 +261,9 @@ void dvf_open(int firstDay, int lastDay) {
   dvf.count = n;
   for (int k = 0; k < n; k++) {
     readColumnName(&dvf, k, "DVF");
-    float v;
-    if (series_float(0, &v))
+    // A refused initial value is 0, at every opening alike.
+    float v = 0.0f;
+    if (series_float(0, &v) == SERIES_VALUE_CUT)
       errorReport(ERROR_SEV, __FILE__, __LINE__, "DVF file ends in its column names: ", nxtPath(), "");
     dvf.now[k] = v;
   }
@@ -309,7 +314,8 @@ int32_t dvf_read_step(int day, int32_t time, int strict) {
                    nxtPath());
       index = 0;
     }
-    if (cut || series_float(0, &value)) {
+    int got = cut ? SERIES_VALUE_CUT : series_float(0, &value);
+    if (got == SERIES_VALUE_CUT) {
       nxtDetach(&dvf.series.file);
       errorReportf(ERROR_SEV, __FILE__, __LINE__, "DVF file ends inside its entry of %s %s", dayToMmdd(w->nextDay),
                    secToTime(w->nextTime));
@@ -322,8 +328,11 @@ int32_t dvf_read_step(int day, int32_t time, int strict) {
                   secToTime(w->nextTime), "");
       return 0;
     }
-    dvf.pendingIndex = index;
-    dvf.pendingValue = value;
+    // A refused value changes nothing: the column keeps its last accepted value.
+    if (got == SERIES_VALUE_READ) {
+      dvf.pendingIndex = index;
+      dvf.pendingValue = value;
+    }
     d = out;
   }
   nxtDetach(&dvf.series.file);

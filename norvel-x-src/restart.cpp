@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "af-density.h"
 #include "af-net.h"
 #include "ctrl-bind.h"
 #include "ctrl-kinds.h"
@@ -361,9 +363,23 @@ static void unpackBlock(int b, const double *buf) {
 
 static void closeForRegistry(int remove) { rst_close(remove); }
 
+/* The file rst_close kept last (its own copy of the path: a test's override may be gone). */
+static char rstKeptPath[PRJ_PATH + 8];
+
+static void dropKeptForRegistry(int remove) {
+  // The file a restart run started from stays, as rst_close(1) leaves it.
+  if (remove && rstKeptPath[0] && !(simRc && simRc->restart)) ::remove(rstKeptPath);
+  rstKeptPath[0] = '\0';
+}
+
+void rst_hold_until_kept(void) {
+  if (rstKeptPath[0]) run_result_register(RESULT_RESTART, dropKeptForRegistry);
+}
+
 int rst_is_open(void) { return rstFile != nullptr; }
 
 void rst_open(void) {
+  rstKeptPath[0] = '\0';
   const RunControl *rc = simRc;
   if (!rc || !(runMode.af == AfMode::Transient || runMode.mfTransient)) return;
   if (rstFile) fclose(rstFile);
@@ -427,6 +443,7 @@ void rst_close(int del) {
     errorReport(FATAL, __FILE__, __LINE__, "RST write failed: could not put the new restart file in place of ", path,
                 "", "");
   }
+  snprintf(rstKeptPath, sizeof rstKeptPath, "%s", path);
 }
 
 /* ---- reading ------------------------------------------------------------------------ */
@@ -450,22 +467,54 @@ static bool recordFitsStart(int day, int32_t time) {
   return false;
 }
 
-/* A block's values must be usable as a state that some building can hold: finite and far
- * inside a float (the results are written as floats), node temperatures in (0, 10^4] K, gas
- * constants positive (a zero would divide the densities), gage pressures and link pressure
- * differences within 10^8 Pa (a thousand atmospheres). */
-static bool blockUsable(int b, const double *v, int n) {
-  const double anyMax = 1e30, pressureMax = 1e8, temperatureMax = 1e4;
+/* A block's values must be usable as a state that some building can hold, and one that some
+ * run can have made:
+ * - finite and far inside a float (the results are written as floats);
+ * - node temperatures in (0, 10^4] K, gas constants positive (a zero would divide the
+ *   densities), gage pressures and link pressure differences within 10^8 Pa (a thousand
+ *   atmospheres), node masses not negative;
+ * - the air mass of a node with a volume what that volume holds at an air density the
+ *   network accepts: at least AF_DENSITY_MIN, and at most the density whose pressure at the
+ *   record's own temperature and gas constant, mass R T / V, stays within the 10^8 Pa;
+ * - mass fractions, filter loadings and sink states not negative; a solver that bounds
+ *   none of them (CVODE) may leave a rounding below 0, far smaller than amountRounding.
+ * On a refusal *why names the value (for the ERROR). */
+static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
+  const double anyMax = 1e30, pressureMax = 1e8, temperatureMax = 1e4, amountRounding = 1e-6;
+  static const char *const amounts[RST_BLOCKS] = {nullptr, nullptr, "mass fraction", "filter loading",
+                                                  nullptr, "sink state", "sink state", nullptr};
+  const AfNode *node = afNodeList;
   for (int i = 0; i < n; i++) {
-    if (!std::isfinite(v[i]) || fabs(v[i]) > anyMax) return false;
+    if (!std::isfinite(v[i]) || fabs(v[i]) > anyMax) {
+      snprintf(why, size, "value %d of its block is %g", i + 1, v[i]);
+      return false;
+    }
     if (b == RST_NODES) {
       int field = i % 4;   // T, P, R, mass
-      if (field == 0 && !(v[i] > 0.0 && v[i] <= temperatureMax)) return false;
-      if (field == 1 && fabs(v[i]) > pressureMax) return false;
-      if (field == 2 && !(v[i] > 0.0)) return false;
-      if (field == 3 && v[i] < 0.0) return false;
+      bool ok = field == 0   ? v[i] > 0.0 && v[i] <= temperatureMax
+                : field == 1 ? fabs(v[i]) <= pressureMax
+                : field == 2 ? v[i] > 0.0
+                             : v[i] >= 0.0;
+      if (ok && field == 3 && node && node->volume > 0.0f) {
+        double V = node->volume, T = v[i - 3], R = v[i - 1];
+        ok = v[i] >= AF_DENSITY_MIN * V && v[i] * R * T / V <= pressureMax;
+      }
+      if (!ok) {
+        static const char *const fields[4] = {"temperature", "gage pressure", "gas constant", "air mass"};
+        snprintf(why, size, "node %d %s %g (volume %g m3)", i / 4 + 1, fields[field], v[i],
+                 node ? (double)node->volume : 0.0);
+        return false;
+      }
+      if (field == 3 && node) node = node->next;
     }
-    if (b == RST_LINKS && i % 3 == 2 && fabs(v[i]) > pressureMax) return false;
+    if (b == RST_LINKS && i % 3 == 2 && fabs(v[i]) > pressureMax) {
+      snprintf(why, size, "link %d pressure difference %g Pa", i / 3 + 1, v[i]);
+      return false;
+    }
+    if (b < RST_BLOCKS && amounts[b] && v[i] < -amountRounding) {
+      snprintf(why, size, "%s %g (value %d of its block)", amounts[b], v[i], i + 1);
+      return false;
+    }
   }
   return true;
 }
@@ -536,7 +585,11 @@ int rstget(int date) {
     blocks[b].resize((size_t)n);
     rst_decode_values(p, blocks[b].data(), n);
     p += (size_t)n * RST_VALUE_BYTES;
-    if (!blockUsable(b, blocks[b].data(), n)) return readFailed(f, "Invalid value in restart file");
+    char why[160];
+    if (!blockUsable(b, blocks[b].data(), n, why, sizeof why)) {
+      std::string text = std::string("Invalid value in restart file ") + path + ": " + why;
+      return readFailed(f, text.c_str());
+    }
   }
 
   for (int b = 0; b < RST_BLOCKS; b++)

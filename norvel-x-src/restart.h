@@ -41,6 +41,11 @@ int rstget(int date);
  * ".rst". Delete (1): the new file is removed, and so is the project's ".rst" unless the run
  * was started from it. */
 void rst_close(int del);
+/* After the transient phase has kept the new file: it stays this run's result until the run
+ * keeps the others (the last result kind), so that an end that does not keep them (a result
+ * file that cannot be closed, a stop) drops it as rst_close(1) would. Nothing when no file
+ * was kept since the last rst_open. */
+void rst_hold_until_kept(void);
 /* 1 while a new restart file is open. */
 int rst_is_open(void);
 

@@ -5,7 +5,9 @@
 #ifndef NORVEL_RUN_FILES_H
 #define NORVEL_RUN_FILES_H
 
-/* Result kinds, in the order in which an unfinished run closes them. */
+/* Result kinds, in the order in which a run closes them. The restart file is the last: the
+ * transient phase has put it in place already, and it stays this run's result, dropped by an
+ * end that does not keep the results, until every other result has been kept. */
 enum RunResultKind {
   RESULT_SIM = 0,       // SIM file
   RESULT_ZONE,          // zone detail files RZF, RZM, RZ1 and their RXR cross-reference
@@ -13,7 +15,6 @@ enum RunResultKind {
   RESULT_CBW,
   RESULT_AGE,
   RESULT_EBW,           // occupant exposure
-  RESULT_RESTART,
   RESULT_CTRL_LOG,      // control log
   RESULT_CEX,           // CEX totals
   RESULT_CEX_DETAIL,    // per-contaminant CEX files
@@ -21,6 +22,7 @@ enum RunResultKind {
   RESULT_SRF,
   RESULT_CSM,
   RESULT_CFD,           // the CFD zone's outputs (".cmo", ".mon" and the model's own)
+  RESULT_RESTART,
   RESULT_KINDS
 };
 

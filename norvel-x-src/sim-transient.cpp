@@ -505,6 +505,7 @@ void sim_transient_phase(void) {
   else sim_transient(1);
   if (simLoopOps->zoneFiles) simLoopOps->zoneFiles(2);
   rst_close(0);
+  rst_hold_until_kept();
 }
 
 /* ---- restart and the clock's table ----------------------------------------------------------- */

@@ -473,13 +473,16 @@ int run_sim(void) {
   const char *lost = run_result_lost_path();
   int inputErrors = run_input_errors();
   int status = lost ? 2 : inputErrors > 0 ? NX_STATUS_INPUT_ERRORS : 0;
-  if (lost)
+  if (lost) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
                 ", which could not be written whole and was removed", "");
-  else if (inputErrors > 0)
+  } else if (inputErrors > 0) {
+    // Said on the console too, where its ERRORs scrolled by among the steps.
     xlog_printf("Simulation completed with %d input errors (see above)\n", inputErrors);
-  else
+    if (!Dialog) fprintf(stderr, "Simulation completed with %d input errors (see above)\n", inputErrors);
+  } else {
     xlog_printf("Simulation completed successfully.\n");
+  }
   if (Dialog) sim_dialog_done(status);
   if (xlog) fclose(xlog);
   xlog = nullptr;

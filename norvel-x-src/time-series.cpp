@@ -34,26 +34,26 @@ static void badToken(const char *before, const char *after) {
 }
 
 int series_double(int mode, double *v) {
-  *v = 0.0;
-  if (entryToken(mode) == TOKEN_NONE) return 1;
-  if (strToDouble(token, v)) {
+  if (entryToken(mode) == TOKEN_NONE) return SERIES_VALUE_CUT;
+  double d;
+  if (strToDouble(token, &d)) {
     badToken("", " is not a (valid) number");
-    *v = 0.0;
+    return SERIES_VALUE_REFUSED;
   }
-  return 0;
+  *v = d;
+  return SERIES_VALUE_READ;
 }
 
 int series_float(int mode, float *v) {
-  *v = 0.0f;
-  if (entryToken(mode) == TOKEN_NONE) return 1;
+  if (entryToken(mode) == TOKEN_NONE) return SERIES_VALUE_CUT;
   double d;
   if (strToDouble(token, &d) || d > 3.4028234663852886e38 || d < -3.4028234663852886e38) {
     // Beyond the float range the value would become infinite.
     badToken("Bad float value: ", "");
-    return 0;
+    return SERIES_VALUE_REFUSED;
   }
   *v = (float)d;
-  return 0;
+  return SERIES_VALUE_READ;
 }
 
 float series_to_float(double v) {

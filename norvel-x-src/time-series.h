@@ -86,8 +86,12 @@ int32_t series_step(const char *kind, int32_t (*readStep)(int, int32_t, int), in
                     int32_t stepEnd, int32_t step);
 
 /* Values of an entry: the next token (mode 0) or the first token of the next line (mode 1).
- * A bad number is an ERROR naming the file and line (value 0); the return is 1 when the data
- * ended before the value. */
+ * Returns SERIES_VALUE_READ, SERIES_VALUE_CUT (the data ended before the value: *v as it
+ * was) or SERIES_VALUE_REFUSED: not a number (or, for a float, beyond the float range), an
+ * ERROR naming the file and line, and *v as it was. Every reader hands in the field's last
+ * accepted value (at the first entry its steady value), so that a refused value leaves the
+ * field as it stood: one bad token never becomes a 0 that the network cannot hold. */
+enum { SERIES_VALUE_READ = 0, SERIES_VALUE_CUT = 1, SERIES_VALUE_REFUSED = 2 };
 int series_double(int mode, double *v);
 int series_float(int mode, float *v);
 /* A value read as double narrowed to float: finite values beyond the float range stop at

@@ -12,6 +12,7 @@
 #include "heap.h"
 #include "prj-read.h"
 #include "run-files.h"
+#include "run-lists.h"
 #include "run-state.h"
 #include "time-convert.h"
 #include "nxt-stream.h"
@@ -86,10 +87,34 @@ int wth_is_open(void) { return wx.wth.inUse; }
 
 static void wthShift(void) { memcpy(wx.prev, wx.next, sizeof wx.prev); }
 static void wthUnshift(void) { memcpy(wx.next, wx.prev, sizeof wx.next); }
+/* A refused value leaves the next-entry row's field as the shift left it: the last accepted
+ * value of that field (wth_open puts the steady values there before the first entry). */
 static int wthReadValues(void) {
   for (int i = 0; i < WTH_VALUES; i++)
-    if (series_double(0, &wx.next[i])) return 1;
+    if (series_double(0, &wx.next[i]) == SERIES_VALUE_CUT) return 1;
   return 0;
+}
+
+/* The run control's steady weather as an entry's values: what a field of the first entry
+ * holds when the file's value is refused. Humidity ratio in g/kg from the relative humidity
+ * (kept within the range of the saturation formula, which would report its own error). */
+static void steadyEntry(double values[WTH_VALUES]) {
+  for (int i = 0; i < WTH_VALUES; i++) values[i] = 0.0;
+  const RunControl *rc = simRc;
+  if (!rc) {
+    values[WTH_T] = ambientAtStart.T;
+    values[WTH_PB] = ambientAtStart.Pb;
+    return;
+  }
+  const RcWeather &w = rc->ssWeather;
+  values[WTH_T] = w.Ta;
+  values[WTH_PB] = rc->Pb;
+  values[WTH_WS] = w.Ws;
+  values[WTH_WD] = w.Wd;
+  if (w.rh > 0.0f && w.Ta > 0.0f) {
+    float T = w.Ta < 203.0f ? 203.0f : w.Ta > 373.0f ? 373.0f : w.Ta;
+    values[WTH_HR] = 1000.0 * humidity_ratio(T, w.Pb, w.rh);
+  }
 }
 
 static void setCalendar(int day) {
@@ -143,6 +168,8 @@ void wth_open(int startDay, int endDay, int allocate) {
   readDayLines(first, last);
   setCalendar(startDay);
   wx.lowTempArmed = 1;
+  // Each opening reads the file afresh: the same file gives the same values.
+  steadyEntry(wx.next);
   series_first_entry(&wx.wth, 1);
 }
 

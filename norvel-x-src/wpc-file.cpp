@@ -53,6 +53,8 @@ struct WpcState {
   double P0, P1;                      // barometric pressure of the entries before and after (Pa)
   float rho0, rho1;                   // ambient density of the entries before and after (kg/m3)
   IdxVec<float> wP0, wP1, WPC_wP, Zloc;   // by file location 1..L (Pa; Zloc m)
+  IdxVec<double> pFile;               // by location: the last pressure the file gave (Pa)
+  int pAccepted;                      // pFile holds an entry's pressures (not the first entry)
   IdxVec<int32_t> spindx;             // file contaminant 0..C-1 -> project index, -1
   IdxMat<float> Mf0, Mf1;             // [0..C-1][1..L]
   IdxMat<double> WPC_Mf;              // [1..L][0..species-1]
@@ -322,9 +324,11 @@ int wpc_read_values(void) {
   FILE *log = logStream();
   const char *when = secToTime(ws.series.window.nextTime >= 0 && ws.series.window.nextTime <= 86400 ? ws.series.window.nextTime : 0);
   if (ws.withPressures) {
-    double P;
-    float rho;
-    if (series_double(0, &P) || series_float(0, &rho)) return 1;
+    // A refused value leaves the field's last accepted value: the row of the next entry
+    // still holds it after the shift (at the first entry of an opening, the steady values).
+    double P = ws.P1;
+    float rho = ws.rho1;
+    if (series_double(0, &P) == SERIES_VALUE_CUT || series_float(0, &rho) == SERIES_VALUE_CUT) return 1;
     if (!(rho > 0.0f)) {
       // A density of 0 or less would make the temperature P / (rho R) infinite or negative.
       errorReportf(ERROR_SEV, __FILE__, __LINE__, "WPC air density must be above 0: %g (line %d of %s)", rho,
@@ -333,19 +337,23 @@ int wpc_read_values(void) {
     }
     double g = simRc ? simRc->grav : 9.80665;
     for (int i = 1; i <= ws.locations; i++) {
-      double p;
-      if (series_double(i == 1 ? 1 : 0, &p)) return 1;
+      // The location's pressure as the file gives it; refused, its last accepted one, or in
+      // the first entry of an opening the one of no wind (version 2.1: the still air column).
+      double p = !ws.pAccepted ? (ws.version24 ? 0.0 : P - g * rho * ws.Zloc[i]) : ws.pFile[i];
+      if (series_double(i == 1 ? 1 : 0, &p) == SERIES_VALUE_CUT) return 1;
+      ws.pFile[i] = p;
       // Version 2.1 gives absolute pressures at the location: the wind part is what the
       // still air column from height 0 does not account for. (Pa)
       ws.wP1[i] = series_to_float(ws.version24 ? p : g * rho * ws.Zloc[i] + (p - P));
     }
+    ws.pAccepted = 1;
     ws.P1 = P;
     ws.rho1 = rho;
   }
   if (ws.withSpecies) {
     for (int k = 0; k < ws.fileSpecies; k++)
       for (int i = 1; i <= ws.locations; i++)
-        if (series_float(i == 1 ? 1 : 0, &ws.Mf1(k, i))) return 1;
+        if (series_float(i == 1 ? 1 : 0, &ws.Mf1(k, i)) == SERIES_VALUE_CUT) return 1;
   }
   if (ws.withPressures) {
     int changed = 0;
@@ -378,6 +386,7 @@ static void freeValues(void) {
   ws.wP1 = free_v(ws.wP1, "wP1");
   ws.WPC_wP = free_v(ws.WPC_wP, "WPC_wP");
   ws.Zloc = free_v(ws.Zloc, "Z");
+  ws.pFile = free_v(ws.pFile, "wpcP");
   ws.spindx = free_v(ws.spindx, "spindx");
   ws.Mf0 = free_m(ws.Mf0, "Mf0");
   ws.Mf1 = free_m(ws.Mf1, "Mf1");
@@ -388,6 +397,19 @@ static void freeValues(void) {
 }
 
 static double gasConstant(void) { return afAmbient && afAmbient->R > 0.0 ? afAmbient->R : dryAirR; }
+
+/* The run control's steady barometric pressure (Pa) and the ambient density at it and the
+ * steady ambient temperature (kg/m3); without a usable run control, standard air. */
+static void steadyAmbient(double *P, float *rho) {
+  *P = 101325.0;
+  *rho = standardAirDensity;
+  const RunControl *rc = simRc;
+  if (!rc || !(rc->Pb > 0.0) || !(rc->ssWeather.Ta > 0.0f)) return;
+  double density = rc->Pb / (gasConstant() * rc->ssWeather.Ta);
+  if (!std::isfinite(density) || density > 3.4e38) return;
+  *P = rc->Pb;
+  *rho = (float)density;
+}
 
 static void setAmbient(double P, float rho) {
   ambient.Pb = P;
@@ -529,6 +551,7 @@ void wpc_open(int startDay, int endDay, int allocate) {
     ws.wP1 = alc_v<float>(1, ws.locations, "wP1");
     ws.WPC_wP = alc_v<float>(1, ws.locations, "WPC_wP");
     ws.Zloc = alc_v<float>(1, ws.locations, "Z");
+    ws.pFile = alc_v<double>(1, ws.locations, "wpcP");
   }
   (void)allocate;
   static char name[4096];
@@ -545,8 +568,18 @@ void wpc_open(int startDay, int endDay, int allocate) {
   }
   readLocations(&mark);
   mapLinks();
-  ws.P0 = ws.P1 = 101325.0;
-  ws.rho0 = ws.rho1 = standardAirDensity;
+  // What a field of the first entry holds when the file's value is refused: the run
+  // control's steady barometric pressure and the ambient density at it, the default ambient
+  // mass fractions. Each opening reads the file afresh: the same file gives the same values.
+  steadyAmbient(&ws.P1, &ws.rho1);
+  ws.P0 = ws.P1;
+  ws.rho0 = ws.rho1;
+  ws.pAccepted = 0;
+  for (int k = 0; ws.Mf1 && k < ws.fileSpecies; k++)
+    for (int i = 1; i <= ws.locations; i++) {
+      int s = ws.spindx[k];
+      ws.Mf1(k, i) = s >= 0 && inputSpecies.defaults ? (float)inputSpecies.defaults[s] : 0.0f;
+    }
   series_first_entry(&ws.series, 1);
   if (ws.withPressures) {
     setAmbient(ws.P1, ws.rho1);

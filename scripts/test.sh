@@ -36,7 +36,7 @@ case " $BUILDS " in *" win "*) DEPS_MODE=all ;; *) DEPS_MODE=native ;; esac
 # ducts, AHS, controls and value files, sources, sinks, reactions, filters, inputs, restart,
 # cyclic runs, the command line and the run guards), without the long tables of solver
 # variants that the native and Windows builds run in full.
-ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run command-line ctrl-kinds ctrl-value-files mf-ctm mf-cvode-inputs mf-reaction
+ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run command-line ctrl-kinds ctrl-value-files input-refused mf-ctm mf-cvode-inputs mf-reaction
   mf-sinks results-out-of-range results-pending run-exclusive run-stop-signal steady-every-kind time-cyclic
   time-restart time-wpc time-yearend transient-occupant sts-zone cfd-couple-room cfd-couple-diverge
   cfd-io-faults cfd-run-guards)

@@ -239,32 +239,13 @@ static void plainColours(void) {
   if (SketchGrid.scolors) memset(SketchGrid.scolors.data, PAL_BACKGROUND, SketchGrid.cells);
 }
 
-/* Where the duct line leaving (row, col) in direction d ends: the first cell it cannot
- * pass (at most one pass over the grid). */
-static bool lineEnd(int row, int col, int d, int *er, int *ec) {
-  const IdxMat<uint8_t> &ducts = SketchGrid.cur.ducts;
-  for (size_t steps = 0; steps <= SketchGrid.cells; steps++) {
-    int r = row + DirRow(d), c = col + DirCol(d);
-    if (!inGrid(r, c)) return false;
-    row = r;
-    col = c;
-    int next = TraceOnward(ducts(r, c), d);
-    if (next < 0) break;
-    d = next;
-  }
-  *er = row;
-  *ec = col;
-  return true;
-}
-
 /* A defined duct line still ends at the junction cell (row, col): a neighbour whose piece
  * points into the cell and carries a segment number. */
 static bool definedLineAt(int row, int col) {
   const CellSet &s = SketchGrid.cur;
   for (int d = 0; d < 4; d++) {
     int r = row + DirRow(d), c = col + DirCol(d);
-    if (!inGrid(r, c) || s.paths(r, c) <= 0) continue;
-    if (IconKindFlags[s.ducts(r, c)] & (1 << DirOpposite(d))) return true;
+    if (inGrid(r, c) && s.paths(r, c) > 0 && DuctJoinsFrom(row, col, d)) return true;
   }
   return false;
 }
@@ -293,7 +274,7 @@ int UndefineDuct(int ask) {
   }
   for (int d : dirs) {
     int er = -1, ec = -1;
-    bool ends = lineEnd(r, c, d, &er, &ec);
+    bool ends = DuctLineEnd(r, c, d, &er, &ec);
     int32_t held = TraceDuct(d, s.ducts, s.paths, r, c, 0);
     if (!ends || held <= 0 || !IconHas(s.ducts(er, ec), ICON_JUNCTION)) continue;
     if (definedLineAt(er, ec)) {
@@ -410,6 +391,6 @@ void RelinkSourceSink(const ItemAt &at) {
   if (SourceSink *x = listed(CssLst, at.number)) x->zone = RoomOfCell(at.row, at.col);
 }
 
-void RelinkDuct(const ItemAt &at) { SetDuctIcon(at.number, at.row, at.col); }
+void RelinkDuct(const ItemAt &at) { RelinkDuctSegment(at.number, at.row, at.col); }
 
 void RelinkJunctionIcon(const ItemAt &at) { RelinkJunction(at.number, at.row, at.col); }

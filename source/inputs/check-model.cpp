@@ -99,12 +99,11 @@ int CheckJunctionLinks(int row, int col) {
                     "Icon on the sublevel requires a downward junction");
   if (result && !BuildingCheckActive) return result;
 
-  // Ducts drawn on this level that reach the cell.
+  // Ducts drawn on this level that join the cell: a line that passes by beside it, or that
+  // turns away before it, is no connection.
   int h = 0;
-  for (int d = 0; d < 4; d++) {
-    int r = row + DirRow(d), c = col + DirCol(d);
-    if (r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols && s.ducts(r, c)) h++;
-  }
+  for (int d = 0; d < 4; d++)
+    if (DuctJoinsFrom(row, col, d)) h++;
   int few = 0;
   if (icon == 158 && h <= 1)
     few = refuse("Error: Junction must connect to at least two horizontal ducts.",
@@ -112,7 +111,7 @@ int CheckJunctionLinks(int row, int col) {
   else if ((icon == 159 || icon == 160) && h == 0)
     few = refuse("Error: Junction must connect to at least one horizontal duct",
                  "Junction must connect to at least one horizontal duct", ERROR_SEV);
-  else if (icon == 162 && h == 0)
+  else if (icon == 162 && h != 1)  // one duct: a second one joining it would make it a junction
     few = refuse("Error: Terminal must connect to one horizontal duct.", "Terminal must connect to one horizontal duct");
   if (few) {
     result = 1;
@@ -126,6 +125,41 @@ int CheckJunctionLinks(int row, int col) {
                                 : "Error: Junction cannot connect upward from highest level",
                     "Junction cannot connect upward from highest level");
   return result;
+}
+
+int CheckDuctLayer(void) {
+  Level *lev = Levels.current;
+  const CellSet &s = SketchGrid.cur, &b = SketchGrid.below;
+  if (!lev || !s.ducts) return 0;
+  const int rows = SketchGrid.rows, cols = SketchGrid.cols;
+  int error = 0;
+  // Every end of every line piece must join the next piece or a junction or terminal; the
+  // lines run to the sketch's edge too, so every cell is looked at.
+  for (int r = 0; r < rows; r++)
+    for (int c = 0; c < cols; c++) {
+      int k = s.ducts(r, c);
+      if (!k || IconHas(k, ICON_JUNCTION)) continue;
+      for (int d = 0; d < 4; d++) {
+        if (!(IconKindFlags[k] & (1 << d))) continue;
+        int nr = r + DirRow(d), nc = c + DirCol(d);
+        bool inside = nr >= 0 && nc >= 0 && nr < rows && nc < cols;
+        if (inside && (IconHas(s.ducts(nr, nc), ICON_JUNCTION) || DuctJoinsFrom(r, c, d))) continue;
+        char t[96];
+        if (s.paths(r, c) > 0) snprintf(t, sizeof t, "Error: Duct segment %d has an open end.", (int)s.paths(r, c));
+        else snprintf(t, sizeof t, "Error: Duct line has an open end.");
+        // A line run off the sketch is shown where it leaves the cells the cursor reaches.
+        auto within = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+        AddCheckError(lev, within(r, 1, rows - 2), within(c, 1, cols - 2), t);
+        error = 1;
+      }
+    }
+  // Then the junctions and terminals: the list shows them first.
+  for (int r = rows - 2; r >= 1; r--)
+    for (int c = cols - 1; c >= 1; c--) {
+      int below = Levels.below && b.ducts ? b.ducts(r, c) : 0;
+      if ((IconHas(s.ducts(r, c), ICON_JUNCTION) || IconHas(below, ICON_JUNCTION)) && CheckJunctionLinks(r, c)) error = 1;
+    }
+  return error;
 }
 
 int CheckLevel(void) {
@@ -173,9 +207,8 @@ int CheckLevel(void) {
           AddCheckError(lev, r, c, "Error: Contaminant source not permitted in the ambient zone."), error = 1;
       }
       if (IconHas(k, ICON_PATH) && k != IK_SUPPLY && k != IK_RETURN && k != IK_AHS && CheckVerticalPath(r, c)) error = 1;
-      int below = Levels.below && SketchGrid.below.ducts ? SketchGrid.below.ducts(r, c) : 0;
-      if ((IconHas(s.ducts(r, c), ICON_JUNCTION) || IconHas(below, ICON_JUNCTION)) && CheckJunctionLinks(r, c)) error = 1;
     }
+  if (CheckDuctLayer()) error = 1;
   for (int r = 1; r <= rows - 2; r++)
     for (int c = 1; c <= cols - 1; c++) {
       if (s.paths(r, c) == 0) {

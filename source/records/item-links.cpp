@@ -1,9 +1,13 @@
 // item-links: the ties of paths, duct segments and junctions to the cells around them.
 #include "item-links.h"
 
+#include <cstdio>
+#include <string>
+
 #include "levels.h"
 #include "prj-afe.h"
 #include "prj-read.h"
+#include "show-message.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 
@@ -85,10 +89,21 @@ static Junction *junctionAt(const CellSet &s, int r, int c) {
 
 bool DuctBetweenLevels(const DuctSegment *d) { return d->dir == 3 || d->dir == 6; }
 
-Junction *SetDuctIcon(int32_t n, int row, int col) {
-  DuctSegment *d = listed(DctLst, n);
+/* The junction or terminal that ends the line of segment n leaving (row, col) in direction
+ * dir, the line's cells numbered n on the way; null for an open end (the line runs off the
+ * grid, into an empty cell or a piece that does not join on, or to an undefined icon). */
+static Junction *lineEndJunction(int32_t n, int row, int col, int dir) {
   CellSet &s = SketchGrid.cur;
-  if (!d || !s.ducts || !inGrid(row, col)) return nullptr;
+  TraceDuct(dir, s.ducts, s.paths, row, col, n);
+  int r, c;
+  return DuctLineEnd(row, col, dir, &r, &c) ? junctionAt(s, r, c) : nullptr;
+}
+
+/* The ends the drawing gives segment d standing at (row, col), by its direction code; codes
+ * 1, 2, 4 and 5 put the segment icon into the cell and number the line.
+ * False for a code outside 1..6. */
+static bool drawnEnds(DuctSegment *d, int row, int col, Junction **from, Junction **to) {
+  CellSet &s = SketchGrid.cur;
   // Per code: the segment icon, the trace toward the from-end, toward the to-end.
   static const struct {
     int icon, fromDir, toDir;
@@ -97,22 +112,64 @@ Junction *SetDuctIcon(int32_t n, int row, int col) {
               {0, 0, 0},
               {IK_SEGMENT_DOWN, DIR_UP, DIR_DOWN},
               {IK_SEGMENT_LEFT, DIR_RIGHT, DIR_LEFT}};
-  Junction *from = nullptr, *to = nullptr;
-  if (d->dir == 3 || d->dir == 6) {
+  *from = *to = nullptr;
+  if (DuctBetweenLevels(d)) {
     Junction *here = junctionAt(s, row, col);
     Junction *below = Levels.below ? junctionAt(SketchGrid.below, row, col) : nullptr;
-    from = d->dir == 3 ? below : here;
-    to = d->dir == 3 ? here : below;
-  } else if (d->dir >= 1 && d->dir <= 5) {
-    const auto &l = line[d->dir - 1];
-    s.ducts(row, col) = (uint8_t)l.icon;
-    s.paths(row, col) = n;
-    from = listed(JctLst, TraceDuct(l.fromDir, s.ducts, s.paths, row, col, n));
-    to = listed(JctLst, TraceDuct(l.toDir, s.ducts, s.paths, row, col, n));
+    *from = d->dir == 3 ? below : here;
+    *to = d->dir == 3 ? here : below;
+    return true;
   }
+  if (d->dir < 1 || d->dir > 5) return false;
+  const auto &l = line[d->dir - 1];
+  s.ducts(row, col) = (uint8_t)l.icon;
+  s.paths(row, col) = d->nr;
+  *from = lineEndJunction(d->nr, row, col, l.fromDir);
+  *to = lineEndJunction(d->nr, row, col, l.toDir);
+  return true;
+}
+
+Junction *SetDuctIcon(int32_t n, int row, int col) {
+  DuctSegment *d = listed(DctLst, n);
+  CellSet &s = SketchGrid.cur;
+  if (!d || !s.ducts || !inGrid(row, col)) return nullptr;
+  Junction *from, *to;
+  drawnEnds(d, row, col, &from, &to);
   d->from = from;
   d->to = to;
   return to ? to : from;
+}
+
+/* A junction record that is still in the list (not freed since the segment took it). */
+static bool listedJunction(const Junction *j) { return j && listed(JctLst, j->nr) == j; }
+
+static void nameJunction(std::string &text, const Junction *j) {
+  text += j->t ? "terminal " : "junction ";
+  text += std::to_string(j->nr);
+}
+
+int RelinkDuctSegment(int32_t n, int row, int col) {
+  DuctSegment *d = listed(DctLst, n);
+  if (!d || !SketchGrid.cur.ducts || !inGrid(row, col)) return 0;
+  Junction *drawn[2];
+  if (!drawnEnds(d, row, col, &drawn[0], &drawn[1])) return 0;
+  Junction **held[2] = {&d->from, &d->to};
+  std::string shown, kept;
+  for (int k = 0; k < 2; k++) {
+    if (!listedJunction(*held[k])) *held[k] = drawn[k];  // a new or pasted segment takes its ends
+    else if (!drawn[k] || drawn[k] == *held[k]) continue;  // an open end says nowhere else
+    else {
+      if (!shown.empty()) shown += " and ", kept += " and ";
+      nameJunction(shown, drawn[k]);
+      nameJunction(kept, *held[k]);
+    }
+  }
+  if (shown.empty()) return 0;
+  char where[120];
+  snprintf(where, sizeof where, "Duct segment %d (level %s, row %d, column %d): the drawing ends it at ", (int)n,
+           Levels.current ? Levels.current->name : "", row, col);
+  ShowMessage(NOTE, where, shown.c_str(), ", not at ", kept.c_str(), "; the segment keeps the ends it had.", "");
+  return 1;
 }
 
 /* The first segment with an end at junction j. */
@@ -145,7 +202,7 @@ void RelinkJunction(int32_t n, int row, int col) {
   }
   if (j->dct) {
     if (DuctBetweenLevels(j->dct)) {
-      SetDuctIcon(j->dct->nr, row, col);
+      RelinkDuctSegment(j->dct->nr, row, col);
     } else if (j->dct->from != j && j->dct->to != j) {
       // A terminal's segment along its line (tied from the segment's own icon before) must
       // end at it: a pasted terminal still names the source level's segment.

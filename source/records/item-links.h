@@ -41,17 +41,26 @@ void SetPathIconKind(FlowPath *p);
 int JunctionDirection(int icon, int row, int col);
 
 /* Segment n standing at (row, col): codes 1, 2, 4, 5 put the segment icon into the cell,
- * spread n along its line and take its end junctions from the line's two ends; 3 and 6
- * take the junctions of this cell and the one below. Returns the to-junction, else the
- * from-junction (null when neither). */
+ * spread n along its line and take its end junctions from the line's two ends (none for an
+ * end that reaches no junction or terminal: an open end); 3 and 6 take the junctions of
+ * this cell and the one below. Returns the to-junction, else the from-junction (null when
+ * neither). The drawing tools use it: what the user just drew is what the segment joins. */
 Junction *SetDuctIcon(int32_t n, int row, int col);
+/* The same for the relinking of a level (before every save, after a level paste): the cells
+ * are set as SetDuctIcon sets them, but a segment's end moves only from no junction (a new or
+ * pasted segment, a freed junction) to the drawn one. An open end in the drawing leaves the
+ * end as it is, and where the drawing ends the line at another junction or terminal than
+ * the segment's the segment keeps its own and a NOTE names the segment, its cell, the drawn
+ * and the kept ends; 1 then, else 0. So a save never moves a segment to another junction
+ * nor leaves a junction without the segments it had. */
+int RelinkDuctSegment(int32_t n, int row, int col);
 
 /* A segment that runs between a level and the one below (codes 3 and 6). */
 bool DuctBetweenLevels(const DuctSegment *d);
 
 /* Junction or terminal n standing at (row, col): its zone from the cell (a terminal in the
  * ambient is type 3, in a zone type 1 without wind settings), its downward segment tied
- * again; a segment along the line that does not end at it is replaced by one that does; a
+ * again (RelinkDuctSegment); a segment along the line that does not end at it is replaced by one that does; a
  * terminal's duct area from its duct (0.0314 m2 without one). */
 void RelinkJunction(int32_t n, int row, int col);
 /* A segment's flow area (m2) by its duct element: the orifice area of dct_plr, else the

@@ -412,6 +412,29 @@ int32_t TraceDuct(int d, IdxMat<uint8_t> &ducts, IdxMat<int32_t> &paths, int r, 
   return 0;
 }
 
+bool DuctLineEnd(int row, int col, int dir, int *endRow, int *endCol) {
+  const IdxMat<uint8_t> &ducts = SketchGrid.cur.ducts;
+  for (size_t steps = 0; steps <= SketchGrid.cells; steps++) {
+    int r = row + DirRow(dir), c = col + DirCol(dir);
+    if (!inGrid(r, c)) return false;
+    row = r;
+    col = c;
+    int next = TraceOnward(ducts(r, c), dir);
+    if (next < 0) break;
+    dir = next;
+  }
+  *endRow = row;
+  *endCol = col;
+  return true;
+}
+
+bool DuctJoinsFrom(int row, int col, int dir) {
+  int r = row + DirRow(dir), c = col + DirCol(dir);
+  if (!SketchGrid.cur.ducts || !inGrid(r, c)) return false;
+  // The duct layer holds duct kinds only; of those only line pieces have connection bits.
+  return (IconKindFlags[SketchGrid.cur.ducts(r, c)] & (1 << DirOpposite(dir))) != 0;
+}
+
 float DuctLength(int row, int col) {
   IdxMat<uint8_t> &ducts = SketchGrid.cur.ducts;
   auto duct = [&](int r, int c) { return inGrid(r, c) && ducts(r, c) >= 1 && ducts(r, c) <= IK_SEGMENT_LEFT; };

@@ -69,6 +69,14 @@ void ClearZoneCells(void);
 float ZoneFloorArea(int row, int col);
 void FillDuctLines(int which);
 int32_t TraceDuct(int dir, IdxMat<uint8_t> &ducts, IdxMat<int32_t> &paths, int row, int col, int32_t value);
+/* The cell where the current level's duct line leaving (row, col) in direction dir ends:
+ * the first cell the line does not pass through (a junction or terminal, an empty cell, a
+ * piece that does not join on). False when the line runs off the grid. */
+bool DuctLineEnd(int row, int col, int dir, int *endRow, int *endCol);
+/* The current level's duct piece beside (row, col) in direction dir joins the cell: a line
+ * piece, segment icon or crossing there that connects back toward it. Junctions and
+ * terminals join nothing by themselves: a duct line joins them. */
+bool DuctJoinsFrom(int row, int col, int dir);
 float DuctLength(int row, int col);
 void FillLinkLines(int which);
 

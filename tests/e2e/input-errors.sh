@@ -37,23 +37,9 @@ expect_input_errors() {
 cp "$HERE/time-wpc.prj" wpc-nan.prj
 sed 's/time-wpc.wpc/wpc-nan.wpc/' "$HERE/time-wpc.prj" >wpc-nan.prj
 sed -i 's/^\(!list doDlg.*\)$/\1/' wpc-nan.prj
-cat >wpc-nan.wpc <<'WPC'
-WPCfile NorvelW 2.4 ! two locations, pressures
-input-errors: a refused pressure
-2 0 1 0          ! locations, contaminants, pressure flag, unused
-1/1 1/2          ! first and last day
-1 5.0 5.0 2.0 0  ! number, X, Y, Z, mapping flag
-2 8.0 5.0 4.0 0
-1/1 00:00:00 101325 1.20
-10 -5
-1/1 06:00:00 100800 1.25
-nan -15
-1/1 12:00:00 101600 1.18
-20 -10
-1/1 24:00:00 101325 1.21
-5 0
-WPC
-sed 's/^nan -15$/30 -15/' wpc-nan.wpc >wpc-ok.wpc
+sed 's/^30 -15$/nan -15/' "$HERE/wpc-two-locations.wpc" >wpc-nan.wpc
+cp "$HERE/wpc-two-locations.wpc" wpc-ok.wpc
+cmp -s wpc-ok.wpc wpc-nan.wpc && fail "wpc-nan: the value was not replaced"
 sed 's/wpc-nan.wpc/wpc-ok.wpc/' wpc-nan.prj >wpc-ok.prj
 run_completed wpc-ok
 expect_input_errors wpc-nan 1

@@ -274,7 +274,8 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 
 /* ---- records that must not be used ---------------------------------------------------------- */
 
-enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, HUGE_FLOW };
+enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
+              NEGATIVE_MF, NEGATIVE_SINK };
 struct DamageCase {
   Damage damage;
   const char *error;
@@ -282,20 +283,46 @@ struct DamageCase {
 };
 class BadRecord : public ::testing::TestWithParam<DamageCase> {};
 
+/* The tracer zone of 50 m3 (60 kg) with one boundary-layer sink store (2e-4 kg/kg), and the
+ * restart file of the run that wrote its state at the end of day 9 (zone tracer 4e-4, 300 K,
+ * link 2's flow 0.02 kg/s; the sink's state is the record's last value). */
+struct DayNine {
+  int writtenOnDay;   // the clock of the run that wrote the file is set before the network
+  TracerNet t;
+  BlsNode sink = BlsNode();
+  DayNine(LoopGuard &g, const std::string &path)
+      : writtenOnDay((g.clock(9, 0, 10, 0, 600), 9)), t(60.0, 0.01, 1e-3, 1.0f) {
+    sink.zone = t.zone;
+    sink.C = 2e-4;
+    cssLists.blsAll = &sink;
+    cssLists.blsCount = 1;
+    rstPathOverride = path.c_str();
+    set_urst_init();
+    rst_open();
+    t.zone->Mf[0] = 4e-4;
+    t.zone->T = 300.0;
+    t.net.links[1]->F0 = 0.02;
+    rstput(9, 86400);   // the state at the end of day 9 starts day 10
+    rst_close(0);
+    // The run that reads it, from another state.
+    g.clock(10, 0, 11, 0, 600);
+    t.zone->Mf[0] = 1e-3;
+    t.zone->T = 293.15;
+    t.net.links[1]->F0 = 0.01;
+    sink.C = 0.0;
+  }
+  ~DayNine() {
+    cssLists.blsAll = nullptr;
+    cssLists.blsCount = 0;
+  }
+};
+
 TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
   const DamageCase c = GetParam();
   LoopGuard g;
-  g.clock(9, 0, 10, 0, 600);   // the run that wrote the file: its last record is day 9
-  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
   std::string path = transientTempPath("nv-restart-bad.rst");
-  rstPathOverride = path.c_str();
-  set_urst_init();
-  rst_open();
-  t.zone->Mf[0] = 4e-4;
-  t.zone->T = 300.0;
-  t.net.links[1]->F0 = 0.02;
-  rstput(9, 86400);   // the state at the end of day 9 starts day 10
-  rst_close(0);
+  DayNine d(g, path);
+  TracerNet &t = d.t;
   std::vector<unsigned char> b = readAll(path);
   int date = 9;
   switch (c.damage) {
@@ -308,12 +335,17 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     case HUGE_PRESSURE: le_put_f64(&b[40 + 8 + 8], 1e300); break;
     case HOT_ZONE: le_put_f64(&b[40 + 8], 1e6); break;
     case HUGE_FLOW: le_put_f64(&b[40 + 8 + 8 * 4 * (size_t)afNodeCount], 1e31); break;
+    // The zone holds 50 m3 (60 kg at 1.2 kg/m3). One changed word makes its air mass a
+    // denormal 2.7e-315 kg, far below the 0.5 kg of the thinnest air a node may hold (0.01
+    // kg/m3); or 1e9 kg, whose pressure at the record's 300 K (1e9 x 287.055 x 300 / 50 Pa)
+    // passes 10^8 Pa some seventeen thousand times.
+    case THIN_AIR: le_put_f64(&b[40 + 8 + 24], 2.7e-315); break;
+    case DENSE_AIR: le_put_f64(&b[40 + 8 + 24], 1e9); break;
+    // A mass fraction and a sink's sorbed concentration below 0.
+    case NEGATIVE_MF: le_put_f64(&b[160], -1e-4); break;
+    case NEGATIVE_SINK: le_put_f64(&b[b.size() - 8], -2e-4); break;
   }
   writeAll(path, b);
-  g.clock(10, 0, 11, 0, 600);  // the run that reads it
-  t.zone->Mf[0] = 1e-3;
-  t.zone->T = 293.15;
-  t.net.links[1]->F0 = 0.01;
   ReportCapture cap;
   XlogCapture log;
   EXPECT_EQ(rstget(date), 1);
@@ -323,7 +355,9 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
   }
   EXPECT_EQ(t.zone->Mf[0], 1e-3);
   EXPECT_EQ(t.zone->T, 293.15);
+  EXPECT_EQ(t.zone->mass, 60.0);
   EXPECT_EQ(t.net.links[1]->F0, 0.01);
+  EXPECT_EQ(d.sink.C, 0.0);
   remove(path.c_str());
 }
 
@@ -335,7 +369,25 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{NOT_FINITE, "Invalid value in restart file", nullptr},
                       DamageCase{HUGE_PRESSURE, "Invalid value in restart file", nullptr},
                       DamageCase{HOT_ZONE, "Invalid value in restart file", nullptr},
-                      DamageCase{HUGE_FLOW, "Invalid value in restart file", nullptr}));
+                      DamageCase{HUGE_FLOW, "Invalid value in restart file", nullptr},
+                      DamageCase{THIN_AIR, "node 1 air mass 2.7e-315 (volume 50 m3)", nullptr},
+                      DamageCase{DENSE_AIR, "node 1 air mass 1e+09 (volume 50 m3)", nullptr},
+                      DamageCase{NEGATIVE_MF, "mass fraction -0.0001 (value 1 of its block)", nullptr},
+                      DamageCase{NEGATIVE_SINK, "sink state -0.0002 (value 1 of its block)", nullptr}));
+
+/* The intact record of the same run is taken: the checks above refuse only what no run makes. */
+TEST(RestartFile, IntactRecordWithASinkIsRestored) {
+  LoopGuard g;
+  std::string path = transientTempPath("nv-restart-intact.rst");
+  DayNine d(g, path);
+  EXPECT_EQ(rstget(9), 0);
+  EXPECT_EQ(d.t.zone->Mf[0], 4e-4);
+  EXPECT_EQ(d.t.zone->T, 300.0);
+  EXPECT_EQ(d.t.zone->mass, 60.0);
+  EXPECT_EQ(d.t.net.links[1]->F0, 0.02);
+  EXPECT_EQ(d.sink.C, 2e-4);
+  remove(path.c_str());
+}
 
 struct FitCase {
   int recDay;

@@ -5,6 +5,9 @@
 //           '+' above and below)
 //   traces: '#' a cell in the draw-line colour, 'x' a cell marked in the errors colour
 //   marks:  the selection value of each cell as a digit
+//   ducts:  '.' none, '-' '|' line pieces, '+' crossing, 'r' 'q' 'j' 'L' the corners
+//           147..150, 'J' 158, 'U' 159, 'D' 160, 'B' 161, 'T' 162, 'A' 163, 'W' 164, '^' '>'
+//           'v' '<' the segment icons 154..157
 #ifndef NORVEL_TEST_SKETCH_ASCII_H
 #define NORVEL_TEST_SKETCH_ASCII_H
 
@@ -87,6 +90,31 @@ inline Picture MarkPicture(void) {
   Picture p(SketchGrid.rows, std::string(SketchGrid.cols, '0'));
   for (int r = 0; r < SketchGrid.rows; r++)
     for (int c = 0; c < SketchGrid.cols; c++) p[r][c] = (char)('0' + SketchGrid.sselect(r, c));
+  return p;
+}
+
+inline const std::string DuctChars = "-|..rqjL+..^>v<JUDBTAW";  // from 143
+inline int DuctCode(char ch) {
+  size_t k = ch == '.' ? std::string::npos : DuctChars.find(ch);
+  return k == std::string::npos ? 0 : 143 + (int)k;
+}
+inline char DuctChar(int code) { return code >= 143 && code <= 164 ? DuctChars[(size_t)code - 143] : code ? '?' : '.'; }
+
+/* The duct layer of the current level: every cell's duct and number cleared, then the
+ * picture standing at row and column offset. */
+inline void SetDuctCells(const Picture &p, int offset) {
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++) SketchGrid.cur.ducts(r, c) = 0, SketchGrid.cur.paths(r, c) = 0;
+  for (int r = 0; r < (int)p.size() && r + offset < SketchGrid.rows; r++)
+    for (int c = 0; c < (int)p[r].size() && c + offset < SketchGrid.cols; c++)
+      SketchGrid.cur.ducts(r + offset, c + offset) = (uint8_t)DuctCode(p[r][c]);
+}
+
+/* rows x cols cells of the duct layer from row and column offset. */
+inline Picture DuctCells(int rows, int cols, int offset) {
+  Picture p((size_t)rows, std::string((size_t)cols, '.'));
+  for (int r = 0; r < rows; r++)
+    for (int c = 0; c < cols; c++) p[(size_t)r][(size_t)c] = DuctChar(SketchGrid.cur.ducts(r + offset, c + offset));
   return p;
 }
 

@@ -12,32 +12,10 @@
 
 namespace {
 
-/* The duct layer as characters: '.' none, '-' '|' line pieces, '+' crossing, 'r' 'q' 'j'
- * 'L' the corners 147..150, 'J' 158, 'U' 159, 'D' 160, 'B' 161, 'T' 162, 'A' 163, 'W' 164,
- * '^' '>' 'v' '<' the segment icons 154..157. */
-const std::string DuctChars = "-|..rqjL+..^>v<JUDBTAW";  // from 143
-int ductCode(char ch) {
-  if (ch == '.') return 0;
-  size_t k = DuctChars.find(ch);
-  return k == std::string::npos ? 0 : 143 + (int)k;
-}
-char ductChar(int code) { return code >= 143 && code <= 164 ? DuctChars[(size_t)code - 143] : code ? '?' : '.'; }
-
 /* Pictures stand at row and column 2 (the sketch's first cells are its frame). */
 enum { O = 2 };
-void SetDucts(const Picture &p) {
-  for (int r = 0; r < SketchGrid.rows; r++)
-    for (int c = 0; c < SketchGrid.cols; c++) SketchGrid.cur.ducts(r, c) = 0, SketchGrid.cur.paths(r, c) = 0;
-  for (int r = 0; r < (int)p.size() && r + O < SketchGrid.rows; r++)
-    for (int c = 0; c < (int)p[r].size() && c + O < SketchGrid.cols; c++)
-      SketchGrid.cur.ducts(r + O, c + O) = (uint8_t)ductCode(p[r][c]);
-}
-Picture DuctPicture(int rows, int cols) {
-  Picture p((size_t)rows, std::string((size_t)cols, '.'));
-  for (int r = 0; r < rows; r++)
-    for (int c = 0; c < cols; c++) p[(size_t)r][(size_t)c] = ductChar(SketchGrid.cur.ducts(r + O, c + O));
-  return p;
-}
+void SetDucts(const Picture &p) { SetDuctCells(p, O); }
+Picture DuctPicture(int rows, int cols) { return DuctCells(rows, cols, O); }
 Picture Shifted(const Picture &p) {
   Picture out(12, std::string(14, '.'));
   for (int r = 0; r < (int)p.size() && r + O < 12; r++)

@@ -1,11 +1,16 @@
 // test-junction-links: the connection check of a junction or terminal cell (CheckJunctionLinks)
 // by kind, on the horizontal ducts beside it and the levels above and below: the problem
 // entry the building check records and the box shown otherwise, and where a box ends the
-// check.
+// check. Then the duct layer of a level drawn as a picture (CheckDuctLayer): a terminal
+// moved off its duct to every cell around the duct's end, lines that pass by or turn away
+// from a junction or terminal, and duct lines with open ends.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "building-check.h"
 #include "check-model.h"
+#include "sketch-ascii.h"
 #include "sketch-tools-fixture.h"
 
 namespace {
@@ -133,6 +138,109 @@ TEST_F(JunctionLinksCheck, TheBuildingCheckListsEveryProblemABoxOnlyTheFirst) {
   EXPECT_EQ(CheckJunctionLinks(5, 5), 1);
   EXPECT_TRUE(reports.contains("Icon on the sublevel requires a downward junction")) << reports.all;
   EXPECT_FALSE(reports.contains("Terminal must connect")) << reports.all;
+}
+
+/* One level whose grid is the picture's size (its edge the picture's edge). */
+class DuctLayerCheck : public SketchToolsTest {
+protected:
+  void TearDown() override {
+    BuildingCheckActive = 0;
+    ClearCheckProblems();
+    SketchToolsTest::TearDown();
+  }
+  /* The drawing, its segment icons numbered 1, 2, ... in reading order with the number
+   * spread along their lines (as a loaded level holds them). */
+  void draw(const Picture &p) {
+    GridFor(p);
+    SetDuctCells(p, 0);
+    CellSet &s = SketchGrid.cur;
+    int32_t n = 0;
+    for (int r = 0; r < SketchGrid.rows; r++)
+      for (int c = 0; c < SketchGrid.cols; c++) {
+        int k = s.ducts(r, c);
+        if (k < IK_SEGMENT_UP || k > IK_SEGMENT_LEFT) continue;
+        bool vertical = k == IK_SEGMENT_UP || k == IK_SEGMENT_DOWN;
+        s.paths(r, c) = ++n;
+        TraceDuct(vertical ? DIR_UP : DIR_RIGHT, s.ducts, s.paths, r, c, n);
+        TraceDuct(vertical ? DIR_DOWN : DIR_LEFT, s.ducts, s.paths, r, c, n);
+      }
+  }
+  /* The building check's entries for the duct layer, oldest first, as "row col text". */
+  std::vector<std::string> check(int expectResult) {
+    ClearCheckProblems();
+    BuildingCheckActive = 1;
+    EXPECT_EQ(CheckDuctLayer(), expectResult);
+    BuildingCheckActive = 0;
+    std::vector<std::string> v;
+    for (CheckProblem *p = CheckProblems; p; p = p->next) {
+      EXPECT_EQ(p->level, Levels.current);
+      v.insert(v.begin(), std::to_string(p->row) + " " + std::to_string(p->col) + " " + p->text);
+    }
+    return v;
+  }
+};
+
+const char *const TerminalOffDuct = "Error: Terminal must connect to one horizontal duct.";
+const char *const JunctionTwoDucts = "Error: Junction must connect to at least two horizontal ducts.";
+
+TEST_F(DuctLayerCheck, ATerminalMovedToEachCellAroundItsDuctsEnd) {
+  // The terminal ends the line at row 2, column 6: ".T>--T....". Moved into another row, its
+  // icon leaves the line, which a loaded level draws on to the sketch's edge (column 9),
+  // past the cell beside the terminal: the open end is shown at column 8, the last the
+  // cursor reaches. Moved along its row the terminal still ends the line.
+  for (int r = 1; r <= 3; r++)
+    for (int c = 5; c <= 7; c++) {
+      if (r == 2 && c == 6) continue;
+      SCOPED_TRACE("terminal at row " + std::to_string(r) + ", column " + std::to_string(c));
+      Picture p = {"..........", "..........", ".T>-------", "..........", ".........."};
+      if (r == 2) p[2] = (".T>" + std::string((size_t)c - 3, '-') + "T").append((size_t)(9 - c), '.');
+      else p[(size_t)r][(size_t)c] = 'T';
+      draw(p);
+      if (r == 2)
+        EXPECT_EQ(check(0), std::vector<std::string>{}) << Joined(p);
+      else
+        EXPECT_EQ(check(1), (std::vector<std::string>{"2 8 Error: Duct segment 1 has an open end.",
+                                                      std::to_string(r) + " " + std::to_string(c) + " " +
+                                                          TerminalOffDuct}))
+            << Joined(p);
+    }
+}
+
+TEST_F(DuctLayerCheck, JunctionsTerminalsAndOpenEndsByDrawing) {
+  struct Case {
+    const char *name;
+    Picture drawing;
+    std::vector<std::string> problems;  // "row col text", oldest first
+  } cases[] = {
+      {"a terminal at each end of a segment", {".......", ".T>--T.", "......."}, {}},
+      {"a line round a corner to a terminal", {".......", ".T>-q..", "....|..", "....T..", "......."}, {}},
+      {"a terminal moved off before the line was drawn on",
+       {".......", ".T>--..", ".....T.", "......."},
+       {"1 4 Error: Duct segment 1 has an open end.", "2 5 " + std::string(TerminalOffDuct)}},
+      {"a terminal beside a line that turns away",
+       {".......", ".T>-q..", "....|T.", "....T..", "......."},
+       {"2 5 " + std::string(TerminalOffDuct)}},
+      {"a terminal joined by two ducts", {".........", ".T>-T-<T.", "........."}, {"1 4 " + std::string(TerminalOffDuct)}},
+      {"a junction with one duct", {".......", ".T>-J..", "......."}, {"1 4 " + std::string(JunctionTwoDucts)}},
+      {"a junction with one duct and another line passing by",
+       {".........", ".T>----T.", ".T>-J....", "........."},
+       {"2 4 " + std::string(JunctionTwoDucts)}},
+      {"a junction joining three ducts", {".........", "....T....", "....^....", ".T>-J-<T.", "........."}, {}},
+      {"two lines crossing", {".........", "....T....", ".T>-+-T..", "....T....", "........."}, {}},
+      {"a segment open at its start", {".......", "..>--T.", "......."}, {"1 2 Error: Duct segment 1 has an open end."}},
+      {"a corner that leads nowhere",
+       {".......", ".T>-q..", "......."},
+       {"1 4 Error: Duct segment 1 has an open end."}},
+      {"a line without a segment, open", {".......", ".T--...", "......."}, {"1 3 Error: Duct line has an open end."}},
+      {"a line run off the sketch's top",
+       {"....|..", "....^..", "....T..", "......."},
+       {"1 4 Error: Duct segment 1 has an open end."}},
+  };
+  for (const Case &t : cases) {
+    SCOPED_TRACE(t.name);
+    draw(t.drawing);
+    EXPECT_EQ(check(t.problems.empty() ? 0 : 1), t.problems) << Joined(t.drawing);
+  }
 }
 
 }  // namespace

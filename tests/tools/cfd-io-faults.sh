@@ -11,10 +11,19 @@
 # opening): status 2 and "Unable to create CFD result (RET) file", never a crash. Each time the
 # outputs of the earlier run stay byte for byte, and no temporary file nor the lock is left.
 # The engine, on the coupled room of cfd-couple-room.sh with method 2 and a steady trace (it
-# writes ".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".var" and the coupling restart
-# ".cpr"): each output's failed opening and failed close, and the RET report's second
-# opening, end with status 2, the message naming the file, no SIM file, no lock, and none of
-# the zone's outputs ".cmo", ".mon", ".bal", ".ret", ".dat", ".out" left.
+# writes ".cmo", ".mon", ".bal", ".ret", ".dat", ".out", and the restart pair a later run reads
+# together, the ".var" fields and the coupling restart ".cpr", each under its name and ".tmp"
+# until the run's outputs are kept): each output's failed opening and failed close, and the
+# RET report's second opening, end with status 2, the message naming the file, no SIM file,
+# no lock, and none of the zone's outputs ".cmo", ".mon", ".bal", ".ret", ".dat", ".out",
+# nor the ".var" and ".cpr" (the folder held neither), nor a temporary file left.
+# The same room with transient airflow (method 1, three steps of 10 min, no contaminants: it
+# writes the engine's restart file ".rst" besides, kept at the end of the transient phase):
+# a failed close of ".bal", ".cmo", ".mon", ".dat", ".ret" or ".out" at the run's end leaves
+# neither the ".rst" nor the ".var" of the failed run (status 2, no SIM file, no zone output,
+# no temporary file); after a whole run of it the same failure leaves its ".var" byte for byte
+# (an unfinished run does not rewrite the fields an earlier one left) and, as after any FATAL
+# of a run that is not a restart, no ".rst".
 set -u
 PROG=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -95,16 +104,22 @@ ZONE = ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out')
 count = [0]
 
 
-def coupled(what, env, pattern, removed=None):
+def room_run(name, prj, blocks):
+    """A new folder runN holding NAME.prj (the text prj) and the room's CFD case NAME_room.CFD
+    (3 m cube in 0.5 m cells, supply and exhaust of 0.01 kg/s); the folder is entered."""
     count[0] += 1
     d = 'run%d' % count[0]
     os.mkdir(d)
     os.chdir(d)
-    open('m2.prj', 'w').write(m2)
-    write_case('m2_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
+    open(name + '.prj', 'w').write(prj)
+    write_case(name + '_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
                openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0),
                          ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
-               blocks=[('src', (3, 4, 3, 4, 3, 4), 2, 0.0)], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
+               blocks=blocks, tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
+
+
+def coupled(what, env, pattern, removed=None):
+    room_run('m2', m2, [('src', (3, 4, 3, 4, 3, 4), 2, 0.0)])
     st, out, err = run([engine, 'm2.prj'], env)
     log = open('m2.xlog').read() if os.path.exists('m2.xlog') else ''
     if env is None:
@@ -117,7 +132,8 @@ def coupled(what, env, pattern, removed=None):
         c.true('engine, %s: "%s" reported (%s)' % (what, pattern, (err + log).strip()[-300:]),
                re.search(pattern, err + log) is not None)
         c.true('engine, %s: no sanitizer report' % what, not SANITIZER.search(err))
-        left = [e for e in ZONE if os.path.exists('m2_room' + e)]
+        left = [e for e in ZONE + ('.var',) if os.path.exists('m2_room' + e)]
+        left += [f for f in os.listdir('.') if f.endswith('.tmp') or f == 'm2.cpr']
         c.true('engine, %s: none of the zone\'s outputs left (%s)' % (what, left), not left)
         c.true('engine, %s: no SIM file and no lock' % what,
                not os.path.exists('m2.sim') and not os.path.exists('m2.lock'))
@@ -128,10 +144,49 @@ def coupled(what, env, pattern, removed=None):
 
 coupled('', None, '')
 for e in ZONE + ('.var', '.cpr'):
-    path = ('m2' if e == '.cpr' else 'm2_room') + e
+    # The restart pair is written under its temporary name until the outputs are kept.
+    path = ('m2' if e == '.cpr' else 'm2_room') + e + ('.tmp' if e in ('.var', '.cpr') else '')
     coupled(e + ' not created', {'NV_FAULT_OPEN': path}, r'FATAL .*Unable to (create|open) .*' + re.escape(path))
     coupled(e + ' close failed', {'NV_FAULT_CLOSE': path}, r'FATAL Failed writing .* ' + re.escape(path), removed=path)
 coupled('RET report not made again', {'NV_FAULT_OPEN': 'm2_room.ret#2'},
         r'FATAL Unable to create CFD result \(RET\) file .*m2_room\.ret')
+
+# ---- the coupled room with transient airflow -----------------------------------------------
+tr = replace(base, '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     0 ',
+             '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     1 ')
+tr = replace(tr, ' Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00',
+             ' Jan01 00:00:00  Jan01 00:00:00  Jan01 00:30:00  00:10:00')
+
+
+def transient(what, env, earlier):
+    room_run('tr', tr, [])
+    before = None
+    if earlier:
+        st, out, err = run([engine, 'tr.prj'])
+        c.true('engine, transient: the whole run, exit status 0 (%d)' % st, st == 0)
+        made = [f for f in ('tr.rst', 'tr_room.var') if os.path.exists(f)]
+        c.true('engine, transient: the whole run keeps its ".rst" and ".var" (%s)' % made, len(made) == 2)
+        before = open('tr_room.var', 'rb').read() if os.path.exists('tr_room.var') else b''
+    st, out, err = run([engine, 'tr.prj'], env)
+    log = open('tr.xlog').read() if os.path.exists('tr.xlog') else ''
+    what = 'engine, transient, %s%s' % (what, ' after a whole run' if earlier else '')
+    c.true('%s: exit status 2 (%d)' % (what, st), st == 2)
+    c.true('%s: "Failed writing" reported (%s)' % (what, (err + log).strip()[-300:]),
+           re.search(r'FATAL Failed writing ', err + log) is not None)
+    c.true('%s: no sanitizer report' % what, not SANITIZER.search(err))
+    left = [e for e in ZONE if os.path.exists('tr_room' + e)]
+    left += [f for f in os.listdir('.') if f.endswith('.tmp') or f in ('tr.rst', 'tr.sim', 'tr.lock')]
+    if earlier:
+        c.true('%s: the earlier ".var" as it was' % what,
+               os.path.exists('tr_room.var') and open('tr_room.var', 'rb').read() == before)
+    else:
+        left += [f for f in ('tr_room.var',) if os.path.exists(f)]
+    c.true('%s: nothing of the failed run left (%s)' % (what, left), not left)
+    os.chdir('..')
+
+
+for e in ('.bal', '.cmo', '.mon', '.dat', '.ret', '.out'):
+    transient(e + ' close failed', {'NV_FAULT_CLOSE': 'tr_room' + e}, False)
+transient('.bal close failed', {'NV_FAULT_CLOSE': 'tr_room.bal'}, True)
 c.done()
 EOF

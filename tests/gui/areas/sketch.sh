@@ -61,6 +61,20 @@ if [ ! -e "$WORK/check-duct/prog/NORVELX3.args" ]; then ok; else fail "check-duc
 for shot in check-duct check-duct-sketch; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "check-duct: no screenshot $shot.png"; fi
 done
+# The same with terminal 4 moved off its duct, under its line: refused, then saved: the
+# file keeps its duct segments as read (segment 3 still ends at terminal 4), and the
+# engine's input test, which groups the duct networks, accepts it.
+cp "$HERE/../fixtures/check/duct-terminal-moved.prj" "$DATA/duct-terminal-moved.prj"
+run check-duct-moved check-duct-moved.scn "$WORK/appdata-check-duct-moved" fake "$(winpath "$DATA/duct-terminal-moved.prj")"
+if [ ! -e "$WORK/check-duct-moved/prog/NORVELX3.args" ]; then ok; else fail "check-duct-moved: an engine was started"; fi
+for shot in check-duct-moved check-duct-moved-sketch check-duct-open-end; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "check-duct-moved: no screenshot $shot.png"; fi
+done
+segments() { tr -d '\r' <"$1" | sed -n '/! duct segments:/,/^-999/p'; }
+if [ "$(segments "$DATA/duct-terminal-moved.prj")" = "$(segments "$HERE/../fixtures/check/duct-terminal-moved.prj")" ]; then ok
+else fail "check-duct-moved: the saved duct segments differ: $(diff <(segments "$HERE/../fixtures/check/duct-terminal-moved.prj") <(segments "$DATA/duct-terminal-moved.prj") | head -6)"; fi
+if (cd "$DATA" && "$WINE64" "$ENGINE" -t duct-terminal-moved.prj </dev/null >"$WORK/check-duct-moved/engine.txt" 2>&1 9>&-); then ok
+else fail "check-duct-moved: the engine's input test refuses the saved file: $(tail -n 3 "$WORK/check-duct-moved/engine.txt")"; fi
 
 # Find, Project Options and Save SketchPad to .BMP on the example house: the wider grid is
 # saved and accepted by the engine; the bitmap of 100 x 58 cells at cell size 8 is 800 x
