@@ -109,6 +109,24 @@ struct CgroupMount {
   std::string groupRoot, point;
 };
 
+/* A path field of mountinfo as the kernel wrote it, its escapes decoded: a blank, a tab, a
+ * line end and a backslash stand there as "\040", "\011", "\012" and "\134" (three octal
+ * digits); any other backslash stays as it is. */
+std::string mountField(const std::string &field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); i++) {
+    const char *d = field.c_str() + i + 1;
+    if (field[i] == '\\' && i + 3 < field.size() && d[0] >= '0' && d[0] <= '3' && d[1] >= '0' && d[1] <= '7' &&
+        d[2] >= '0' && d[2] <= '7') {
+      out += (char)((d[0] - '0') * 64 + (d[1] - '0') * 8 + (d[2] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
 /* The mounts of cgroup v2 and of the v1 memory controller, from mountinfo. */
 std::vector<CgroupMount> cgroupMounts(const std::string &root) {
   std::vector<CgroupMount> mounts;
@@ -129,7 +147,7 @@ std::vector<CgroupMount> cgroupMounts(const std::string &root) {
       std::string opts = "," + w[dash + 3] + ",";
       if (opts.find(",memory,") == std::string::npos) continue;
     }
-    mounts.push_back(CgroupMount{v2, w[3], w[4]});
+    mounts.push_back(CgroupMount{v2, mountField(w[3]), mountField(w[4])});
   }
   fclose(f);
   return mounts;

@@ -1,10 +1,12 @@
 // prj-file-util (POSIX side): file identity by device and inode, replacement by rename,
-// exclusive creation with O_EXCL.
+// exclusive creation with O_EXCL, work files made new without following a link.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "prj-file-util.h"
 
@@ -28,4 +30,31 @@ int fileCreateNew(const char *path) {
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) return 1;
   return close(fd) != 0;
+}
+
+FILE *openNewWorkFile(const char *temp, const char *mode) {
+  struct stat st;
+  if (lstat(temp, &st) == 0) {
+    // A stale work file or a link planted in its place goes; a FIFO, a device or a folder
+    // of that name is someone else's.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+      errno = EEXIST;
+      return nullptr;
+    }
+    if (unlink(temp) != 0) return nullptr;
+  }
+  // O_EXCL: a name made again in between (a link, a FIFO) fails here instead of being
+  // followed or opened.
+  int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE *f = fdopen(fd, strchr(mode, 'b') ? "wb" : "w");
+  if (!f) {
+    int why = errno;
+    close(fd);
+    unlink(temp);
+    errno = why;
+  }
+  return f;
 }

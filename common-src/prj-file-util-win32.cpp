@@ -1,8 +1,12 @@
 // prj-file-util (Win32 side): file identity by volume serial and file index, replacement
 // with MoveFileEx (rename does not replace an existing file on Windows).
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "prj-file-util.h"
 
@@ -52,4 +56,37 @@ int fileCreateNew(const char *path) {
   HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 1;
   return CloseHandle(h) == 0;
+}
+
+FILE *openNewWorkFile(const char *temp, const char *mode) {
+  DWORD attributes = GetFileAttributesA(temp);
+  if (attributes != INVALID_FILE_ATTRIBUTES || existsNotRegular(temp)) {
+    // A stale work file or a link planted in its place goes (DeleteFile removes a link
+    // itself); a device or a folder of that name is someone else's.
+    if (existsNotRegular(temp) || (attributes & FILE_ATTRIBUTE_DIRECTORY) || !DeleteFileA(temp)) {
+      errno = EEXIST;
+      return nullptr;
+    }
+  }
+  HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    errno = e == ERROR_ACCESS_DENIED ? EACCES : e == ERROR_PATH_NOT_FOUND ? ENOENT : e == ERROR_DISK_FULL ? ENOSPC : EEXIST;
+    return nullptr;
+  }
+  const bool binary = strchr(mode, 'b') != nullptr;
+  int fd = _open_osfhandle((intptr_t)h, _O_WRONLY | (binary ? _O_BINARY : _O_TEXT));
+  if (fd < 0) {
+    CloseHandle(h);
+    DeleteFileA(temp);
+    errno = EMFILE;
+    return nullptr;
+  }
+  FILE *f = _fdopen(fd, binary ? "wb" : "w");
+  if (!f) {
+    _close(fd);
+    DeleteFileA(temp);
+    errno = EMFILE;
+  }
+  return f;
 }

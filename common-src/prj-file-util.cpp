@@ -59,6 +59,38 @@ int refuseNotRegularOutput(const char *path) {
   return 1;
 }
 
+int outputBegin(OutputFile *o, const char *path, const char *mode, const char *suffix) {
+  o->f = nullptr;
+  o->path = path;
+  o->temp = o->path + suffix;
+  if (refuseNotRegularOutput(path)) return 1;
+  o->f = openNewWorkFile(o->temp.c_str(), mode);
+  return o->f ? 0 : 2;
+}
+
+int outputEnd(OutputFile *o) {
+  if (!o->f) return 1;
+  errno = 0;
+  bool bad = fflush(o->f) != 0 || ferror(o->f);
+  int why = errno ? errno : EIO;
+  errno = 0;
+  if (fclose(o->f) != 0 && !bad) bad = true, why = errno ? errno : EIO;
+  o->f = nullptr;
+  // The target may have become a FIFO or a device while the work file was written.
+  if (!bad && existsNotRegular(o->path.c_str())) bad = true, why = EEXIST;
+  if (!bad && fileReplace(o->temp.c_str(), o->path.c_str())) bad = true, why = errno;
+  if (!bad) return 0;
+  remove(o->temp.c_str());
+  errno = why;
+  return 1;
+}
+
+void outputDrop(OutputFile *o) {
+  if (o->f) fclose(o->f);
+  o->f = nullptr;
+  remove(o->temp.c_str());
+}
+
 /* The reason of a failed copy for the caller's message. */
 static void why(char *out, int size, const char *text) {
   if (out && size > 0) snprintf(out, (size_t)size, "%s", text);
@@ -67,20 +99,16 @@ static void why(char *out, int size, const char *text) {
 int fileCopyWhy(const char *source, const char *target, FILE *log, char *reason, int reasonSize) {
   why(reason, reasonSize, "");
   if (log) fprintf(log, "fileCopy\n  from %s\n  to %s\n", source, target);
-  if (strcmp(source, target) == 0 || sameFile(source, target)) {
+  std::string temp = std::string(target) + ".new";
+  if (strcmp(source, target) == 0 || sameFile(source, target) || sameFile(source, temp.c_str())) {
     fprintf(stderr, "Cannot copy file %s to itself\n", source);
     why(reason, reasonSize, "the file would be copied onto itself");
     return 1;
   }
-  char temp[1024];
-  if (snprintf(temp, sizeof temp, "%s.new", target) >= (int)sizeof temp) {
-    why(reason, reasonSize, "the name is too long");
-    return 1;
-  }
   // A device, a FIFO or a folder of the target's name (or of its work file's) is never
   // written through, renamed over or removed.
-  if (existsNotRegular(target) || existsNotRegular(temp)) {
-    const char *which = existsNotRegular(target) ? target : temp;
+  if (existsNotRegular(target) || existsNotRegular(temp.c_str())) {
+    const char *which = existsNotRegular(target) ? target : temp.c_str();
     fprintf(stderr, "Not a regular file: %s\n", which);
     why(reason, reasonSize, "it is not a regular file");
     return 1;
@@ -91,10 +119,10 @@ int fileCopyWhy(const char *source, const char *target, FILE *log, char *reason,
     fprintf(stderr, "Failed to open file %s\n", source);
     return 1;
   }
-  FILE *out = fopen(temp, "wb");
-  if (!out) {
+  OutputFile out;
+  if (outputBegin(&out, target, "wb", ".new")) {
     why(reason, reasonSize, strerror(errno));
-    fprintf(stderr, "Failed to open file %s\n", temp);
+    fprintf(stderr, "Failed to open file %s\n", temp.c_str());
     fclose(in);
     return 1;
   }
@@ -102,7 +130,7 @@ int fileCopyWhy(const char *source, const char *target, FILE *log, char *reason,
   size_t n;
   int bad = 0;
   while ((n = fread(chunk, 1, sizeof chunk, in)) > 0)
-    if (fwrite(chunk, 1, n, out) != n) {
+    if (fwrite(chunk, 1, n, out.f) != n) {
       why(reason, reasonSize, strerror(errno));
       bad = 1;
       break;
@@ -112,18 +140,17 @@ int fileCopyWhy(const char *source, const char *target, FILE *log, char *reason,
     bad = 1;
   }
   fclose(in);
-  errno = 0;
-  if (fclose(out) != 0) {
-    if (!bad) why(reason, reasonSize, errno ? strerror(errno) : "the file could not be closed");
-    bad = 1;
-  }
-  if (!bad && fileReplace(temp, target)) {
-    why(reason, reasonSize, strerror(errno));
-    bad = 1;
+  if (bad) {
+    outputDrop(&out);
+  } else {
+    errno = 0;
+    if (outputEnd(&out)) {
+      why(reason, reasonSize, errno ? strerror(errno) : "the file could not be written");
+      bad = 1;
+    }
   }
   if (bad) {
     fprintf(stderr, "Failed to write file %s\n", target);
-    remove(temp);
     return 1;
   }
   return 0;

@@ -1,11 +1,14 @@
 // prj-file-util: file-level helpers of the project reader: the pre-read scan of a project
-// file, the test whether two paths name one file, and the copy through a temporary file
-// that the backups use. The identity test has a POSIX and a Win32 side.
+// file, the test whether two paths name one file, the copy through a temporary file that
+// the backups use, and the one way every output of the editor and its tools is written (a
+// work file beside the target, renamed over it). The file system calls have a POSIX and a
+// Win32 side.
 #ifndef NORVEL_PRJ_FILE_UTIL_H
 #define NORVEL_PRJ_FILE_UTIL_H
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 /* Longest line (line end excluded) a project file may hold: the token stream's buffer. */
 enum { PRJ_MAX_LINE = 4095 };
@@ -37,5 +40,34 @@ int existsNotRegular(const char *path);
 /* The refusal of an output path that existsNotRegular: an ERROR "Not a regular file, not
  * written: " with the path, and 1; 0 (nothing reported) for a path that may be written. */
 int refuseNotRegularOutput(const char *path);
+
+/* Creates the work file temp for writing (mode as for fopen, "w" or "wb"): a regular file or
+ * a link of that name is removed first (the link itself, never what it names), anything else
+ * of that name is left alone (null, errno EEXIST); the file is then made new, exclusively,
+ * so that nothing is followed, truncated or waited for. Null when it cannot be made (errno
+ * holds the reason). */
+FILE *openNewWorkFile(const char *temp, const char *mode);
+
+/* An output written in place of a file: its work file "<path><suffix>" beside it, renamed
+ * over path only once written whole. A failed write leaves path as it was, and a link of
+ * path's name is replaced by the new file, never written through. */
+struct OutputFile {
+  FILE *f = nullptr;
+  std::string path, temp;
+};
+
+/* Opens an output to replace path. 0 when o->f is open on the work file; 1 when path exists
+ * and is not a regular file (refuseNotRegularOutput's ERROR "Not a regular file, not
+ * written: PATH"; nothing made); 2 when the work file cannot be made (nothing reported: errno
+ * holds the reason for the caller's message). */
+int outputBegin(OutputFile *o, const char *path, const char *mode, const char *suffix = ".tmp");
+
+/* Closes the output and renames its work file over path. 0 when path now holds everything
+ * written; 1 when a write, the close or the rename failed (errno holds the reason): the work
+ * file is removed and path is as it was. */
+int outputEnd(OutputFile *o);
+
+/* Closes the output and removes its work file: path is as it was. */
+void outputDrop(OutputFile *o);
 
 #endif

@@ -6,6 +6,7 @@
 #if defined(NORVEL_EDITOR)
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -138,11 +139,11 @@ static void reportVersion(int b, const char *path, int target) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, path, " is not a NorvelW file", "");
 }
 
-/* Runs the steps from the work file's version to target, each writing outPath, which is
- * then copied over the work file. The first step reads the user's file itself (path, which
- * the work file copies), so that its ERRORs name that file and its lines. 0 when outPath
- * holds the target version. */
-static int runSteps(const char *path, const char *work, const char *outPath, int target) {
+/* Runs the steps from the work file's version to target, each writing a new work file that
+ * then replaces the work file, which at the end holds the target version. The first step
+ * reads the user's file itself (path, which the work file copies), so that its ERRORs name
+ * that file and its lines. 0 when the work file holds the target version. */
+static int runSteps(const char *path, const char *work, int target) {
   for (int pass = 0;; pass++) {
     char text[16];
     int b = fileVersion(work, text);
@@ -151,13 +152,25 @@ static int runSteps(const char *path, const char *work, const char *outPath, int
       return 1;
     }
     if (b >= target) return b == target ? 0 : 1;
-    if (PrjUpgradeSteps[b](pass ? work : path, outPath)) return 1;
+    char next[PRJ_PATHLEN + 64];
+    if (newWorkFile(next, sizeof next)) {
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not create a work file in ", UserDataFolder, "");
+      return 1;
+    }
+    if (PrjUpgradeSteps[b](pass ? work : path, next)) {
+      remove(next);
+      return 1;
+    }
     FILE *log = errLogStream();
     if (log) {
       fprintf(log, "Upgraded from %s to %s\n", PrjVersionTable[b], PrjVersionTable[b + 1]);
       fflush(log);
     }
-    if (fileCopy(outPath, work, log)) return 1;
+    if (fileReplace(next, work)) {
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not replace the work file ", work, ": ", strerror(errno), "");
+      remove(next);
+      return 1;
+    }
   }
 }
 
@@ -214,18 +227,21 @@ int16_t upgradePrjFile(const char *path, const char *outPath, int target, int ba
     remove(work);
     return -1;
   }
-  int failed = runSteps(path, work, outPath, target);
-  remove(work);
+  int failed = runSteps(path, work, target);
   // The converters copy many values as they stand: the result is read as the engine would
   // read it before it passes for a project (the reader checks it itself when it asked for
   // the upgrade).
-  if (!failed && target == PrjVersionCurrent && !prjReaderActive()) failed = prjCheckConverted(outPath, path);
-  if (failed) {
-    // A half-converted file must not pass for a project.
-    remove(outPath);
-    return -1;
+  if (!failed && target == PrjVersionCurrent && !prjReaderActive()) failed = prjCheckConverted(work, path);
+  // Only a converted file that passed replaces NEW, as a project save does: through a file
+  // beside it, renamed over it, so that a link of that name is replaced, never followed, and
+  // a refusal leaves NEW as it was.
+  char reason[256];
+  if (!failed && fileCopyWhy(work, outPath, errLogStream(), reason, (int)sizeof reason)) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not write the upgraded project to ", outPath, ": ", reason, "");
+    failed = 1;
   }
-  return 1;
+  remove(work);
+  return failed ? -1 : 1;
 }
 
 #endif

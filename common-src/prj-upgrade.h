@@ -14,15 +14,16 @@
 
 /* Upgrades the project at path to version index target (1..PrjVersionCurrent) into
  * outPath: 1 when outPath now holds the upgraded file, 0 when the file already is of the
- * target version (nothing written, no file touched), -1 after an ERROR (outPath removed
- * when the chain had written it). The old file is never changed. With backup set, a file
- * that a step will convert is first copied beside itself as "<name>_<version>.bkp" (a
- * failed copy is a WARNING). The steps work on a copy made exclusively, under a unique
- * name, in the per-user data folder (UserDataDrive, UserDataFolder), removed again on
- * every way out. Logs each step as "Upgraded from 3.2 to 3.3". An upgrade to the current
- * version is then read as the engine reads it (prjCheckConverted; the reader that asked for
- * the upgrade makes that read itself): a value it refuses is an ERROR naming the old file
- * and, where it can be traced, its line, and the result is -1. */
+ * target version (nothing written, no file touched), -1 after an ERROR (outPath as it was).
+ * The old file is never changed. With backup set, a file that a step will convert is first
+ * copied beside itself as "<name>_<version>.bkp" (a failed copy is a WARNING). The steps
+ * work on copies made exclusively, under unique names, in the per-user data folder
+ * (UserDataDrive, UserDataFolder), removed again on every way out. Logs each step as
+ * "Upgraded from 3.2 to 3.3". An upgrade to the current version is then read as the engine
+ * reads it (prjCheckConverted; the reader that asked for the upgrade makes that read itself):
+ * a value it refuses is an ERROR naming the old file and, where it can be traced, its line,
+ * and the result is -1. Only a result that passed is copied to outPath, through a file
+ * beside it renamed over it (fileCopyWhy): a link of that name is replaced, never followed. */
 int16_t upgradePrjFile(const char *path, const char *outPath, int target, int backup);
 
 /* Copies the file at path to "<folder><name>_<version>.bkp". 0 when the copy was made;

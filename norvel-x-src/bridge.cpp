@@ -23,6 +23,7 @@
 #include "run-state.h"
 #include "sim-dialog-state.h"
 #include "string-util.h"
+#include "sts-cells.h"
 #include "time-convert.h"
 #include "weather.h"
 #include "wpc-file.h"
@@ -380,17 +381,25 @@ static void zoneIndex(int z, int position, const char *text) {
   if (z < 1 || z > nz) errorReportf(FATAL, __FILE__, __LINE__, "%s%d, %d", text, z, position);
 }
 
-/* The added or set mass fraction goes where the zone's contaminant state lives. */
+/* The added or set mass fraction goes where the zone's contaminant state lives: a
+ * one-dimensional zone's state is its cells (the next step starts from them and makes the
+ * zone's value their mean again), so every cell takes it, and the zone's value with them.
+ * A well-mixed zone's short-time-step record holds the node's own values. */
 static void setZoneMf(AfNode *node, int k, double value, bool add) {
   double before = node->Mf[k];
-  if (add) {
-    double d = node->mass > 0.0 ? value / node->mass : 0.0;
-    node->Mf[k] += d;
-    if (bridge_echo() > 1)
-      xlog_printf("Add mass Mzone %g, MFadd %g, Mf[k] before %g after %g\n", node->mass, value, before, node->Mf[k]);
+  double d = add ? (node->mass > 0.0 ? value / node->mass : 0.0) : 0.0;
+  if (node->cdzn && node->cdzn->cells && node->cdzn->cells->Mf) {
+    double s = 0.0;
+    for (StsCell *c = node->cdzn->cells; c; c = c->next) {
+      c->Mf[k] = add ? c->Mf[k] + d : value;
+      s += c->Mf[k];
+    }
+    node->Mf[k] = s * node->cdzn->rN;
   } else {
-    node->Mf[k] = value;
+    node->Mf[k] = add ? node->Mf[k] + d : value;
   }
+  if (add && bridge_echo() > 1)
+    xlog_printf("Add mass Mzone %g, MFadd %g, Mf[k] before %g after %g\n", node->mass, value, before, node->Mf[k]);
   mf_reload = 1;
 }
 

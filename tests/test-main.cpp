@@ -2,6 +2,7 @@
 // the report and log captures of test-support, and a fresh error count for every case.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,8 @@
 #include <process.h>
 #define NV_PID() _getpid()
 #else
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #define NV_PID() getpid()
 #endif
@@ -91,6 +94,19 @@ std::string makeScratchFolder(const std::string &name) {
   std::filesystem::create_directories(dir);
   return dir;
 }
+#if !defined(_WIN32)
+bool makeSocketNode(const std::string &path) {
+  sockaddr_un at{};
+  if (path.size() >= sizeof at.sun_path) return false;
+  at.sun_family = AF_UNIX;
+  memcpy(at.sun_path, path.c_str(), path.size() + 1);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (sock < 0) return false;
+  bool made = bind(sock, (sockaddr *)&at, sizeof at) == 0;
+  close(sock);
+  return made;
+}
+#endif
 std::string testCaseFileName(const std::string &prefix, const std::string &suffix) {
   const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = prefix + (t ? std::string(t->test_suite_name()) + "-" + t->name() : "none") + suffix;

@@ -4,8 +4,12 @@
 #ifndef NORVEL_TEST_SUPPORT_H
 #define NORVEL_TEST_SUPPORT_H
 
+#include <csignal>
 #include <cstdio>
 #include <string>
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 /* Whether text holds line as one whole line. */
 inline bool hasLine(const std::string &text, const std::string &line) {
@@ -80,5 +84,30 @@ bool fileExists(const std::string &path);
 std::string replacedOnce(std::string text, const std::string &from, const std::string &to);
 /* Writes text byte for byte to path, replacing what was there. */
 void writeFileBytes(const std::string &path, const std::string &text);
+
+#if !defined(_WIN32)
+/* A socket node at path (a name in the test's own folder): an output that is neither a
+ * file nor a FIFO. false when it cannot be made. */
+bool makeSocketNode(const std::string &path);
+
+/* While it lives, no file this process writes grows past bytes: a write beyond fails as on
+ * a full disk (EFBIG; the signal that would end the process is ignored meanwhile). A full
+ * disk for an output written in the test's own folder, with no device given as the output. */
+struct FileSizeLimit {
+  rlimit before{};
+  void (*handler)(int) = nullptr;
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before);
+    handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, handler);
+  }
+};
+#endif
 
 #endif

@@ -147,7 +147,7 @@ int ValuesDiffer(double a, double b) { return fabs(a - b) > 1e-6 * fabs(a + b); 
 int WriteThroughTemp(const char *path, void (*write)(FILE *f, const void *ctx), const void *ctx) {
   std::string tmp = std::string(path) + ".tmp";
   if (existsNotRegular(path)) return 1;   // never renamed over a device, a FIFO or a folder
-  FILE *f = fopen(tmp.c_str(), "w");
+  FILE *f = openNewWorkFile(tmp.c_str(), "w");   // a link of that name replaced, never followed
   if (!f) return 1;
   write(f, ctx);
   int bad = ferror(f);

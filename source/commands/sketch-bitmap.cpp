@@ -97,20 +97,21 @@ int WriteDibFile(const BitmapHeader &h, const uint8_t *colourTable, const uint8_
   putLE(p, h.clrUsed, 4);
   putLE(p, h.clrImportant, 4);
   if (colourTable) memcpy(info.data() + (info.size() - 4 * (size_t)s.colours), colourTable, 4 * (size_t)s.colours);
-  // A device, a FIFO or a folder of that name is never written through or removed.
-  if (refuseNotRegularOutput(path)) return 0;
-  FILE *f = fopen(path, "wb");
-  if (!f) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", strerror(errno), "");
+  // A device, a FIFO or a folder of that name is refused; the bitmap is written beside the
+  // file and replaces it whole (a link of that name is replaced, never written through).
+  OutputFile out;
+  int opened = outputBegin(&out, path, "wb");
+  if (opened) {
+    if (opened == 2) errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", strerror(errno), "");
     return 0;
   }
+  FILE *f = out.f;
   bool ok = fwrite(file, 1, sizeof file, f) == sizeof file && fwrite(info.data(), 1, info.size(), f) == info.size() &&
             fwrite(pixels, 1, (size_t)s.image, f) == (size_t)s.image;
   int why = ok ? 0 : errno;
-  if (fclose(f) != 0 && ok) ok = false, why = errno;
-  if (!ok) {
-    remove(path);   // the regular file this save made: a cut bitmap is no bitmap
+  if (!ok) outputDrop(&out);   // a cut bitmap is no bitmap: the file before stays
+  else if (outputEnd(&out)) ok = false, why = errno;
+  if (!ok)
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", why ? strerror(why) : "write failed", "");
-  }
   return ok ? 1 : 0;
 }

@@ -151,20 +151,22 @@ int WriteTrnsysFile(void) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Building level must be defined (F8)", "");
     return 1;
   }
-  char path[PRJ_PATHLEN * 2], temp[PRJ_PATHLEN * 2 + 8];
+  char path[PRJ_PATHLEN * 2];
   if (PathMerge(path, (int)sizeof path, ProjectDrive, ProjectFolder, ProjectName, ".air") < 0) return 1;
-  snprintf(temp, sizeof temp, "%s.tmp", path);
   char status[PRJ_PATHLEN + 32];
   snprintf(status, sizeof status, "Creating %s.AIR file", ProjectName);
   statusText(status);
-  // A device, a FIFO or a folder of the file's name is never renamed over.
-  FILE *f = refuseNotRegularOutput(path) ? nullptr : fopen(temp, "w");
-  if (!f) {
-    if (!existsNotRegular(path))
+  // A device, a FIFO or a folder of the file's name is refused; the file is written beside
+  // it and replaces it whole.
+  OutputFile air;
+  int opened = outputBegin(&air, path, "w");
+  if (opened) {
+    if (opened == 2)
       errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not open TRNSYS file: ", path, ": ", strerror(errno), "");
     statusText("");
     return 1;
   }
+  FILE *f = air.f;
   const RunControl &rc = PrjRunControl;
   const int32_t nz1 = ZnLst.count + 1;
   TrnsysNumbers numbers;
@@ -254,12 +256,9 @@ int WriteTrnsysFile(void) {
       fprintf(f, "%10d     Flow from zone %s to zone %s\n", out, zoneText(zoneAt(c)).c_str(), zoneText(zoneAt(r)).c_str());
   }
   fprintf(f, "\nend of: %s\n", path);
-  bool written = !ferror(f);
+  bool written = outputEnd(&air) == 0;
   int why = written ? 0 : errno;
-  if (fclose(f) != 0 && written) written = false, why = errno;
-  if (written && fileReplace(temp, path) != 0) written = false, why = errno;
   if (!written) {
-    remove(temp);
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not write TRNSYS file: ", path, ": ",
                 why ? strerror(why) : "write failed", "");
     statusText("");

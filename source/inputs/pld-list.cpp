@@ -127,8 +127,10 @@ int WritePldFile(const RunControl *rc, int pressures, int species) {
   char path[PRJ_PATHLEN * 2];
   // A device, a FIFO or a folder of the file's name is never written through or removed.
   bool named = PathMerge(path, (int)sizeof path, ProjectDrive, ProjectFolder, ProjectName, ".pld") > 0;
-  if (named && refuseNotRegularOutput(path)) return 2;
-  FILE *f = named ? fopen(path, "w") : nullptr;
+  OutputFile out;
+  int opened = named ? outputBegin(&out, path, "w") : 2;
+  if (opened == 1) return 2;
+  FILE *f = out.f;
   if (!f) {
     // Not the end of the editor: the check fails and the project stays open.
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open ", path, ": ", strerror(errno), "");
@@ -156,11 +158,8 @@ int WritePldFile(const RunControl *rc, int pressures, int species) {
   int id = 0;
   for (const PLDloc *q = PLDlist; q; q = q->next) fprintf(f, "%4d %7.3f %7.3f %7.3f\n", ++id, q->X, q->Y, q->Z);
   fprintf(f, "%d\n", -999);
-  bool written = !ferror(f);
-  if (fclose(f) != 0) written = false;
-  if (!written) {
+  if (outputEnd(&out) != 0) {
     // A cut file is never left for the converter to read.
-    remove(path);
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to write ", path, "");
     return 2;
   }

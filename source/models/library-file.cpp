@@ -406,31 +406,27 @@ int WriteLibraryFile(const char *path, const char *desc, int kind) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Library path too long: ", path, "");
     return 0;
   }
-  // Only a regular file is ever replaced: the name of a device or a folder is refused
-  // before anything is created beside it.
-  std::error_code ec;
-  std::filesystem::file_status st = std::filesystem::status(path, ec);
-  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Not a library file: ", path, "");
+  // Only a regular file is ever replaced: the name of a device, a FIFO or a folder is
+  // refused ("Not a regular file") before anything is created beside it.
+  OutputFile out;
+  int opened = outputBegin(&out, path, "w");
+  if (opened) {
+    if (opened == 2) errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open: ", tmp, ": ", strerror(errno), "");
     return 0;
   }
-  FILE *f = fopen(tmp, "w");
-  if (!f) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open: ", tmp, ": ", strerror(errno), "");
-    return 0;
-  }
+  FILE *f = out.f;
   resetErrors();
   int written = WriteLibraryStream(f, desc, kind);
-  if (fclose(f) != 0) written = 0;
   if (!written) {
+    outputDrop(&out);
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not write library file: ", path, "");
   } else if (errorCount() > 0) {
+    outputDrop(&out);
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Did not save library file because of errors: ", path, "");
     written = 0;
-  } else if (fileReplace(tmp, path)) {
+  } else if (outputEnd(&out)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not replace library file: ", path, ": ", strerror(errno), "");
     written = 0;
   }
-  if (!written) remove(tmp);
   return written;
 }

@@ -297,7 +297,6 @@ int WriteExport(const ExportRequest &r, FILE *file, const char *path) {
   default: break;
   }
   // Nothing to write: the empty file goes.
-  fclose(file);
-  RemoveReportFile(path);
+  DropReportFile(file, path);
   return 1;
 }

@@ -18,6 +18,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "prj-afe.h"
+#include "prj-file-util.h"
 #include "prj-read.h"
 #include "sim-file.h"
 #include "string-util.h"
@@ -25,16 +26,39 @@
 
 /* ---- files -------------------------------------------------------------------------- */
 
+/* The reports being written: each writer's file is the work file of an output beside its
+ * target (prj-file-util), renamed over the target when the writer finishes it. */
+static std::vector<OutputFile> openReports;
+
+static std::vector<OutputFile>::iterator openReport(FILE *file) {
+  return std::find_if(openReports.begin(), openReports.end(), [file](const OutputFile &o) { return o.f == file; });
+}
+
 FILE *CreateReportFile(const char *path) {
-  FILE *f = path && *path ? fopen(path, "w") : nullptr;
-  if (!f)
+  OutputFile o;
+  int r = path && *path ? outputBegin(&o, path, "w") : 2;
+  if (r == 1) return nullptr;   // not a regular file: reported
+  if (r) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "", " cannot be created: ",
-                strerror(errno), "");
-  return f;
+                strerror(path && *path ? errno : ENOENT), "");
+    return nullptr;
+  }
+  openReports.push_back(o);
+  return o.f;
 }
 
 int FinishReportFile(FILE *file, const char *path) {
   if (!file) return 1;
+  auto open = openReport(file);
+  if (open != openReports.end()) {
+    OutputFile o = *open;
+    openReports.erase(open);
+    if (outputEnd(&o) == 0) return 0;
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "",
+                " could not be written whole (is the disk full?): ", strerror(errno), "; it was left as it was.", "");
+    return 1;
+  }
+  // A file the writer was handed open by its caller: written in place.
   bool bad = fflush(file) != 0 || ferror(file);
   bad = fclose(file) != 0 || bad;
   if (!bad) return 0;
@@ -42,6 +66,18 @@ int FinishReportFile(FILE *file, const char *path) {
               " could not be written whole (is the disk full?); it has been removed.", "");
   RemoveReportFile(path);
   return 1;
+}
+
+void DropReportFile(FILE *file, const char *path) {
+  auto open = openReport(file);
+  if (open == openReports.end()) {
+    fclose(file);
+    RemoveReportFile(path);
+    return;
+  }
+  OutputFile o = *open;
+  openReports.erase(open);
+  outputDrop(&o);
 }
 
 void RemoveReportFile(const char *path) {

@@ -14,11 +14,22 @@ struct SimPathRecord;
 struct Level;
 struct Zone;
 
-/* Creates path for writing ("w"); null after an ERROR naming the file. */
+/* Opens a report to replace path ("w"): written into a new file beside it, which replaces
+ * path when the writer finishes it (FinishReportFile), so that a link of path's name is
+ * replaced, never written through, and a failed write leaves path as it was. An existing path
+ * that is not a regular file (a FIFO, a device, a folder) is refused: ERROR "Not a regular
+ * file, not written: PATH", nothing made, nothing waited for. Null after an ERROR naming
+ * the file. */
 FILE *CreateReportFile(const char *path);
-/* Closes a writer's file: 0 when every write and the close went through; otherwise an
- * ERROR naming the file, which is removed, and 1. */
+/* Closes a writer's file: 0 when every write and the close went through (a file of
+ * CreateReportFile then replaces path); otherwise an ERROR naming the file and 1: the
+ * report of CreateReportFile is dropped, path left as it was; a file the caller opened
+ * itself is removed. */
 int FinishReportFile(FILE *file, const char *path);
+/* Closes a writer's file that is not wanted (nothing to write): the report of
+ * CreateReportFile is dropped, path left as it was; a file the caller opened itself is
+ * removed as RemoveReportFile does. */
+void DropReportFile(FILE *file, const char *path);
 /* Removes path when it is a plain file (never a device or a pipe). */
 void RemoveReportFile(const char *path);
 

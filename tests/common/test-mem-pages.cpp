@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 #include "mem-pages.h"
@@ -91,6 +92,33 @@ TEST(MemCgroup, AGroupTheMountDoesNotShowFallsBackToTheMountsOwn) {
   put(root + "/sys/fs/cgroup/inner/memory.max", std::to_string(GiB) + "\n");
   put(root + "/sys/fs/cgroup/inner/memory.current", std::to_string(GiB / 4) + "\n");
   EXPECT_EQ(mem_cgroup_room_bytes(root.c_str()), 3 * GiB / 4);
+}
+
+/* mountinfo writes a blank, a tab, a line end and a backslash of a path as "\040", "\011",
+ * "\012" and "\134": each mount below is found only when they are decoded. */
+TEST(MemCgroup, EscapedBlanksAndTabsInTheMountsPaths) {
+  struct Case {
+    const char *name, *mountinfo, *cgroups, *group;   // group: the folder holding the limit
+  } cases[] = {
+      {"cg-blank", "30 22 0:26 / /sys/fs/my\\040cgroup rw - cgroup2 cgroup2 rw\n", "0::/job\n",
+       "/sys/fs/my cgroup/job"},
+      {"cg-tab", "35 31 0:32 / /sys/fs/mem\\011ory rw - cgroup cgroup rw,memory\n", "4:memory:/job\n",
+       "/sys/fs/mem\tory/job"},
+      {"cg-back", "30 22 0:26 / /sys/fs/a\\134b\\012c rw - cgroup2 cgroup2 rw\n", "0::/job\n",
+       "/sys/fs/a\\b\nc/job"},
+      // a group root of the mount with a blank: the process's path is taken below it
+      {"cg-root", "30 22 0:26 /host\\040jobs /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n", "0::/host jobs/job\n",
+       "/sys/fs/cgroup/job"},
+      // a backslash without three octal digits is no escape
+      {"cg-plain", "30 22 0:26 / /sys/fs/x\\9y rw - cgroup2 cgroup2 rw\n", "0::/job\n", "/sys/fs/x\\9y/job"},
+  };
+  for (const Case &c : cases) {
+    std::string root = fakeRoot(c.name, c.cgroups, c.mountinfo);
+    const bool v1 = strstr(c.mountinfo, "memory") != nullptr;
+    put(root + c.group + (v1 ? "/memory.limit_in_bytes" : "/memory.max"), std::to_string(GiB) + "\n");
+    put(root + c.group + (v1 ? "/memory.usage_in_bytes" : "/memory.current"), std::to_string(GiB / 4) + "\n");
+    EXPECT_EQ(mem_cgroup_room_bytes(root.c_str()), 3 * GiB / 4) << c.name;
+  }
 }
 
 TEST(MemCgroup, NothingToReadOrNoLimit) {

@@ -146,5 +146,98 @@ TEST(PrjFileCopy, ATargetThatIsNotARegularFileIsRefusedAndKept) {
   fs::remove_all(dir);
 }
 
+/* What lies at an output's path (and at its work file's, "<path>.tmp") before an output is
+ * written there: a regular file or a link (to a file, to nothing) is replaced by the new file,
+ * never written through; a FIFO, a socket or a link to a FIFO is refused with the ERROR naming
+ * the path and kept, without waiting on it; a FIFO at the work file's name is someone else's
+ * (refused, kept). Every case made in the test's own folder. */
+TEST(OutputFile, ReplacesFilesAndLinksRefusesEverythingElse) {
+  fs::path dir = testScratchPath("output-kinds");
+  struct Case {
+    const char *name, *atPath, *atWork;   // "none", "file", "link", "dangling", "fifo", "socket", "fifo-link"
+    int begin;                            // outputBegin's result
+  } cases[] = {
+      {"new", "none", "none", 0},          {"over-file", "file", "none", 0},
+      {"over-link", "link", "none", 0},    {"over-dangling", "dangling", "none", 0},
+      {"stale-work", "none", "file", 0},   {"linked-work", "none", "link", 0},
+      {"fifo", "fifo", "none", 1},         {"socket", "socket", "none", 1},
+      {"fifo-link", "fifo-link", "none", 1}, {"fifo-work", "none", "fifo", 2},
+  };
+  auto make = [&](const std::string &path, const std::string &kind) {
+    if (kind == "file") writeFileBytes(path, "an older file\n");
+    if (kind == "link") {
+      ASSERT_EQ(symlink((dir / "target").c_str(), path.c_str()), 0);
+    }
+    if (kind == "dangling") {
+      ASSERT_EQ(symlink((dir / "nothing").c_str(), path.c_str()), 0);
+    }
+    if (kind == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }
+    if (kind == "fifo-link") {
+      ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+      ASSERT_EQ(symlink((dir / "pipe").c_str(), path.c_str()), 0);
+    }
+    if (kind == "socket") {
+      ASSERT_TRUE(makeSocketNode(path));
+    }
+  };
+  auto kindOf = [](const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) != 0 ? 0 : (int)(st.st_mode & S_IFMT);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeFileBytes((dir / "target").string(), "the file a link names\n");
+    const std::string path = (dir / "out.txt").string(), work = path + ".tmp";
+    make(path, c.atPath);
+    make(work, c.atWork);
+    const int pathKind = kindOf(path), workKind = kindOf(work);
+    ReportCapture capture;
+    OutputFile o;
+    ASSERT_EQ(outputBegin(&o, path.c_str(), "w"), c.begin) << capture.all;
+    const int why = errno;
+    if (c.begin == 0) {
+      fputs("written\n", o.f);
+      ASSERT_EQ(outputEnd(&o), 0);
+      EXPECT_EQ(kindOf(path), (int)S_IFREG);
+      EXPECT_EQ(readFileBytes(path), "written\n");
+      EXPECT_EQ(kindOf(work), 0) << "the work file is left";
+    } else {
+      EXPECT_EQ(o.f, nullptr);
+      EXPECT_EQ(kindOf(path), pathKind);
+      EXPECT_EQ(kindOf(work), workKind);
+      if (c.begin == 1) {
+        EXPECT_TRUE(capture.contains("Not a regular file, not written: " + path)) << capture.all;
+      } else {
+        EXPECT_EQ(why, EEXIST);
+      }
+    }
+    EXPECT_EQ(readFileBytes((dir / "target").string()), "the file a link names\n");
+    EXPECT_FALSE(fs::exists(dir / "nothing"));
+  }
+  // A write given up or failing leaves the file before as it was, and no work file.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "out.txt").string();
+  writeFileBytes(path, "an older file\n");
+  OutputFile o;
+  ASSERT_EQ(outputBegin(&o, path.c_str(), "w"), 0);
+  fputs("half", o.f);
+  outputDrop(&o);
+  EXPECT_EQ(readFileBytes(path), "an older file\n");
+  ASSERT_EQ(outputBegin(&o, path.c_str(), "w"), 0);
+  fputs("half", o.f);
+  fclose(o.f);
+  o.f = fopen(path.c_str(), "r");   // a stream whose writes fail
+  fputs("more", o.f);
+  EXPECT_EQ(outputEnd(&o), 1);
+  EXPECT_EQ(readFileBytes(path), "an older file\n");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 #endif

@@ -244,7 +244,10 @@ TEST(UpgradeChainFiles, AFailedStepLeavesNoOutputAndNoWorkFile) {
   EXPECT_TRUE(capture.contains("Section run control: an integer expected in \"   x    0    0\" (line 46 of " +
                                f.project + "house.prj)"))
       << capture.all;
-  EXPECT_TRUE(listing(f.data).empty());
+  // The earlier file of that name is left as it was: a refusal changes nothing that existed.
+  auto data = listing(f.data);
+  EXPECT_EQ(data.size(), 1u);
+  EXPECT_EQ(data["PROJECT.TMP"], "an earlier upgrade\n");
   EXPECT_EQ(readFileBytes(f.project + "house.prj"), text);
 }
 
@@ -274,6 +277,55 @@ TEST(UpgradeChainFiles, ALetteredVersionIsBackedUpUnderItsTableVersion) {
 }
 
 #if !defined(_WIN32)
+/* NEW a symbolic link (to a file, or to nothing): a conversion that passes replaces the link
+ * by the converted file and leaves what it named as it was; a conversion refused (by a step,
+ * or by the check of the converted result) leaves the link and what it names as they were.
+ * The steps never write NEW before the end, so nothing is written through the link. */
+TEST(UpgradeChainFiles, ANewThatIsALinkIsReplacedNeverWrittenThrough) {
+  struct Case {
+    const char *name;
+    bool dangling;          // the link names no file
+    const char *from, *to;  // the edit of the 3.3 fixture ("" none)
+    int result;
+  } cases[] = {
+      {"good", false, "", "", 1},
+      {"good-dangling", true, "", "", 1},
+      // a negative initial mass fraction: converted, then refused by the check
+      {"refused-check", false, "   2  6.000e-04", "   2  -6.000e-04", -1},
+      {"refused-dangling", true, "   2  6.000e-04", "   2  -6.000e-04", -1},
+      // a step that cannot read its section
+      {"refused-step", false, "!valZ valD valC\n   0", "!valZ valD valC\n   x", -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Folders f(std::string("link-") + c.name);
+    std::string text = c.from[0] ? fixtureText("3.3", {{c.from, c.to}}) : fixtureText("3.3");
+    const std::string old = f.project + "old.prj", target = f.project + "target.prj", link = f.project + "new.prj";
+    writeFileBytes(old, text);
+    if (!c.dangling) writeFileBytes(target, "the file the link names\n");
+    ASSERT_EQ(symlink("target.prj", link.c_str()), 0);
+    ReportCapture capture;
+    EXPECT_EQ(upgradePrjFile(old.c_str(), link.c_str(), PrjVersionCurrent, 0), c.result) << capture.all;
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    if (c.result == 1) {
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was not replaced by a file";
+      EXPECT_EQ(readFileBytes(link).compare(0, 16, "NorvelW 3.4.0.0 "), 0);
+    } else {
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is gone";
+      EXPECT_TRUE(capture.contains("ERROR")) << capture.all;
+    }
+    if (c.dangling)
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "written through the link";
+    else
+      EXPECT_EQ(readFileBytes(target), "the file the link names\n");
+    EXPECT_EQ(readFileBytes(old), text);
+    // Nothing else beside them, no work file left.
+    EXPECT_EQ((int)std::distance(fs::directory_iterator(f.project), fs::directory_iterator()), c.dangling ? 2 : 3);
+    EXPECT_TRUE(listing(f.data).empty());
+  }
+}
+
 /* A folder the user may read but not write: a current project opens, an old one converts
  * (its work file goes to the data folder) and only its backup fails, with a WARNING. */
 TEST(UpgradeChainFiles, ReadOnlyProjectFolder) {

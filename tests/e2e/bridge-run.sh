@@ -20,9 +20,11 @@
 # a two-opening shaft (derivation at its run below), option 0 (one 32-byte
 # CONC_UPDATE_MSG with agent 0), an advance not after the clock (the engine waits for the
 # next one: the quarter speed set in between is what the 2400 s update shows), the
-# terminate message at a normal end and after a FATAL, "end_next_day" at a day's end
-# (status 0), a controller that closes ("  Bridge lost", status 2, never a signal), and a
-# table of malformed packets, each ending the run with status 2 and leaving no SIM file.
+# terminate message at a normal end and after a FATAL, a zone concentration set and added
+# on a one-dimensional zone (every cell takes it; derivation at its run below),
+# "end_next_day" at a day's end (status 0), a controller that closes ("  Bridge lost",
+# status 2, never a signal), and a table of malformed packets, each ending the run with
+# status 2 and leaving no SIM file.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -130,6 +132,25 @@ queue shaft "startup
 updates
 send 40 i:1 i:1 f:293.15
 send 20 i:4 i:600
+updates
+send 20 i:0 i:4200
+drain $BRIDGE_TIMEOUT
+exit $BRIDGE_TIMEOUT"
+# ADJ_ZONE_CONC_MSG on a one-dimensional zone (bridge-hall.prj: Hall, 12 m3 at 293.15 K and
+# 101325 Pa, 4 cells of 1 m along x; two trace species TraceA and TraceB (agents 1 and 2), none
+# anywhere at the start; no flow paths and no sources, so nothing moves between or out of the
+# cells). The zone's state is its cells: at 0 s TraceA is set to 1e-3, so after the step to
+# 600 s every cell, and the zone (their mean), holds 1e-3; at 600 s 0.0012 kg of TraceB is
+# added: every cell rises by 0.0012 / M with the zone's air mass M = Pb V / (R T) =
+# 101325 x 12 / (287.055 x 293.15) = 14.4492 kg, i.e. by 8.30497e-5, and TraceA stays.
+cp "$HERE/bridge-hall.prj" hall.prj
+queue hall "startup
+updates
+send 30 i:1 i:1 i:1 i:1 f:0.001
+send 20 i:2 i:600
+updates
+send 30 i:0 i:1 i:2 i:1 f:0.0012
+send 20 i:2 i:1200
 updates
 send 20 i:0 i:4200
 drain $BRIDGE_TIMEOUT
@@ -248,6 +269,33 @@ no_bad shaft
 flows shaft 0 0 0
 flows shaft 600 "-$STACK_F" "$STACK_F"
 has shaft "exit 0"
+
+no_bad hall
+HALL_ADD=$(awk 'BEGIN { printf "%.9g", 0.0012 / (101325 * 12 / (287.055 * 293.15)) }')
+# conc NAME TIME AGENT VALUE: the concentration update at TIME for AGENT holds VALUE (one
+# zone) within 1e-5 relative.
+conc() {
+  awk -v t="$2" -v k="$3" -v w="$4" -v n="$1" '
+    $1 == "CONC_UPDATE_MSG" && $2 == t && $3 == k { found = 1; d = $4 - w; if (d < 0) d = -d
+      if (NF != 6 || d > 1e-5 * w) { print "FAIL: " n ": agent " k " at " t ": " $0 ", expected " w; bad = 1 } }
+    END { if (!found) { print "FAIL: " n ": no concentration update of agent " k " at " t; bad = 1 } exit bad }' "$1.ctl" ||
+    FAILS=$((FAILS + 1))
+}
+conc hall 0 1 0
+conc hall 600 1 0.001
+conc hall 600 2 0
+conc hall 1200 1 0.001
+conc hall 1200 2 "$HALL_ADD"
+has hall "exit 0"
+# RZ1: day, time, then per cell TraceA and TraceB, at 0, 600 and 1200 s (the 600 s record is
+# written after that exchange); every cell holds what the zone holds.
+rz_records hall.rz1 10 >hall-rz1.txt
+awk -v a="$HALL_ADD" '
+  function near(v, w) { d = v - w; if (d < 0) d = -d; return d <= 1e-5 * w }
+  { for (j = 3; j <= 10; j += 2) if (($2 == 0 && ($j != 0 || $(j + 1) != 0)) || ($2 > 0 && (!near($j, 0.001) || !near($(j + 1), a)))) {
+      printf "FAIL: hall: RZ1 cell %d at %s holds %s %s\n", (j - 3) / 2, $2, $j, $(j + 1); bad = 1 } }
+  END { if (NR != 3) { print "FAIL: hall: " NR " RZ1 records, expected 3"; bad = 1 } exit bad }' hall-rz1.txt ||
+  FAILS=$((FAILS + 1))
 
 has closed "exit 2"
 grep -q "  Bridge lost" closed.xlog 2>/dev/null || fail "closed: no '  Bridge lost' in the log"

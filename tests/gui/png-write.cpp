@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "prj-file-util.h"
+
 static uint32_t crcTable[256];
 static void crcInit() {
   for (uint32_t n = 0; n < 256; n++) {
@@ -55,8 +57,10 @@ int pngWrite(const char *path, int width, int height, const uint8_t *rgb) {
     b = (b + a) % 65521;
   }
   be32(z, (b << 16) | a);
-  FILE *f = fopen(path, "wb");
-  if (!f) return 1;
+  // Written as every output of the editor: never into a FIFO or a device, a link replaced.
+  OutputFile out;
+  if (outputBegin(&out, path, "wb")) return 1;
+  FILE *f = out.f;
   static const uint8_t sig[8] = {137, 80, 78, 71, 13, 10, 26, 10};
   fwrite(sig, 1, 8, f);
   std::vector<uint8_t> ihdr;
@@ -66,5 +70,5 @@ int pngWrite(const char *path, int width, int height, const uint8_t *rgb) {
   chunk(f, "IHDR", ihdr);
   chunk(f, "IDAT", z);
   chunk(f, "IEND", {});
-  return fclose(f) != 0;
+  return outputEnd(&out) != 0;
 }

@@ -5,9 +5,13 @@
 // created or written.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -464,5 +468,64 @@ TEST_F(FlowReport, FilesThatCannotBeWritten) {
   }
 #endif
 }
+
+#if !defined(_WIN32)
+/* Export Data's file, made in the test's folder: a FIFO and a socket are refused ("Not a
+ * regular file, not written: PATH") and kept, without waiting for a reader (the FIFO is
+ * given one here, so that a writer that opened it would write instead of hanging the test);
+ * a link is replaced by the export and what it names stays as it was. */
+TEST_F(FlowReport, ExportToAFifoASocketOrALink) {
+  open(flowProject());
+  const std::string dir = makeScratchFolder("export-kinds"), target = dir + "/target.txt";
+  struct Case {
+    const char *name;
+    int refused;
+  } cases[] = {{"fifo", 1}, {"socket", 1}, {"link", 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.name + ".txt";
+    int reader = -1;
+    if (!strcmp(c.name, "fifo")) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    } else if (!strcmp(c.name, "socket")) {
+      ASSERT_TRUE(makeSocketNode(path));
+    } else {
+      writeFileBytes(target, "the file the link names\n");
+      ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    ReportCapture cap;
+    FILE *f = CreateReportFile(path.c_str());
+    if (c.refused) {
+      EXPECT_EQ(f, nullptr);
+      if (f) ReportPathFlows(f, path.c_str(), 11, 45000);
+      EXPECT_TRUE(cap.contains("Not a regular file, not written: " + path)) << cap.all;
+      struct stat after;
+      ASSERT_EQ(lstat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+      if (reader >= 0) {
+        char byte;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "written into the FIFO";
+      }
+    } else {
+      ASSERT_NE(f, nullptr) << cap.all;
+      EXPECT_EQ(ReportPathFlows(f, path.c_str(), 11, 45000), 0) << cap.all;
+      struct stat after;
+      ASSERT_EQ(lstat(path.c_str(), &after), 0);
+      EXPECT_TRUE(S_ISREG(after.st_mode)) << "the link was not replaced";
+      EXPECT_NE(readFileBytes(path).find("project:  flow"), std::string::npos);
+      EXPECT_EQ(readFileBytes(target), "the file the link names\n");
+    }
+    if (reader >= 0) close(reader);
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+      if (e.path().extension() == ".tmp") left.push_back(e.path().string());
+    EXPECT_TRUE(left.empty()) << left[0];
+    expectShownStep();
+  }
+}
+#endif
 
 }  // namespace

@@ -247,11 +247,19 @@ TEST_F(LibraryFileTest, AFailedWriteLeavesTheTargetAsItWas) {
     // device is never replaced by a library file.
     EXPECT_EQ(WriteLibraryStream(full, desc.c_str(), 3), 0);
     fclose(full);
-    ReportCapture cap;
-    EXPECT_EQ(WriteLibraryFile("/dev/full", desc.c_str(), 3), 0);
-    EXPECT_TRUE(cap.contains("ERROR Not a library file: /dev/full")) << cap.all;
-    EXPECT_FALSE(fileExists("/dev/full.tmp"));
   }
+  // A FIFO of the library's name, made here, is never written into or replaced.
+  std::string fifo = testScratchPath("fifo.LB3");
+  remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ReportCapture cap;
+  EXPECT_EQ(WriteLibraryFile(fifo.c_str(), desc.c_str(), 3), 0);
+  EXPECT_TRUE(cap.contains("ERROR Not a regular file, not written: " + fifo)) << cap.all;
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(fileExists(fifo + ".tmp"));
+  remove(fifo.c_str());
 #endif
 }
 

@@ -254,9 +254,22 @@ TEST_F(ShaftReport, UnitChangeAndFile) {
   EXPECT_EQ(written, text + "\n\n");
 #ifndef _WIN32
   struct stat st;
-  if (stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) {   // a full disk, where the system has one
+  if (stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) {   // a device: refused, never written
     ReportCapture cap;
     EXPECT_EQ(WriteShaftReport("/dev/full", lines, 0, 0), 1);
+  }
+  {
+    // A full disk: the report before stays as it was, no work file is left.
+    ReportCapture cap;
+    {
+      FileSizeLimit full(64);
+      EXPECT_EQ(WriteShaftReport(out.c_str(), lines, 0, 0), 1);
+    }
+    EXPECT_TRUE(cap.contains(out)) << cap.all;
+    written = readFileBytes(out);
+    written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+    EXPECT_EQ(written, text + "\n\n");
+    EXPECT_FALSE(fileExists(out + ".tmp"));
   }
 #endif
 }

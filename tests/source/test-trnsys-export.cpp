@@ -176,16 +176,23 @@ TEST_F(Trnsys, NoNameOrNoLevelOrAFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(WriteTrnsysFile(), 1);
   EXPECT_TRUE(reports.contains("Building level must be defined (F8)")) << reports.all;
   snprintf(Levels.current->name, sizeof Levels.current->name, "L1");
-  if (std::filesystem::exists("/dev/full")) {
-    // The file beside the old one runs into a full disk.
-    std::filesystem::create_symlink("/dev/full", airPath() + ".tmp");
+#ifndef _WIN32
+  {
+    // The file beside the old one runs into a full disk, past a link in its place (the
+    // link is replaced, never followed).
+    const std::string elsewhere = folder + "/elsewhere.txt";
+    writeFileBytes(elsewhere, "not the TRNSYS file\n");
+    std::filesystem::create_symlink(elsewhere, airPath() + ".tmp");
     reports.all.clear();
-    EXPECT_EQ(WriteTrnsysFile(), 1);
+    {
+      FileSizeLimit full(64);
+      EXPECT_EQ(WriteTrnsysFile(), 1);
+    }
     EXPECT_TRUE(reports.contains("Could not write TRNSYS file: ")) << reports.all;
     EXPECT_EQ(readTextFile(airPath()), "old\n");
-    EXPECT_FALSE(std::filesystem::is_symlink(airPath() + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(airPath() + ".tmp")));
+    EXPECT_EQ(readFileBytes(elsewhere), "not the TRNSYS file\n");
   }
-#ifndef _WIN32
   if (geteuid() != 0) {  // the superuser writes into a read-only folder
     chmod(folder.c_str(), 0555);
     reports.all.clear();
