@@ -3,6 +3,7 @@
 // segments, source/sink instances, occupancy schedules and exposures; and fixPathIcons.
 // The engine build keeps double initial mass fractions and lists of the kept instances.
 #include <cstring>
+#include <vector>
 
 #include "prj-afe.h"
 #include "prj-read-util.h"
@@ -97,9 +98,18 @@ int readLevels(BlockPool **pool) {
  * values into the item's CC0 and, in the engine, as doubles into mf[(i + first - 1) nctm
  * + k] (mf null in the editor). Returns the line of the first negative value, 0 when
  * there is none. */
+static std::vector<int32_t> concLines[2];   // by zone, junction number: the record's line
+
+int32_t prjInitialConcLine(int junction, int32_t nr) {
+  const std::vector<int32_t> &lines = concLines[junction ? 1 : 0];
+  return nr >= 1 && (size_t)nr < lines.size() ? lines[(size_t)nr] : 0;
+}
+
 template <class T> static int readInitialConc(PrjList<T> &l, const char *countText,
                                               const char *numberText, const char *logName,
                                               IdxVec<double> mf, int32_t first) {
+  std::vector<int32_t> &lines = concLines[first ? 0 : 1];
+  lines.assign(l.count > 0 ? (size_t)l.count + 1 : 1, 0);
   int negative = 0;
   const int errors = prjErrors();
   int32_t n = readInt(RD_LINE_START);
@@ -107,8 +117,10 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
     prjError(countText, n);
   } else if (n > 0) {
     rdRecordLoop(l.count, numberText, [&](int32_t i, int32_t) {
+      lines[(size_t)i] = nxtLineNo();
       float *cc = l.vec[i]->CC0;
-      for (int32_t k = 0; k < nctm; k++) {
+      for (int32_t c = 0; c < nctm; c++) {
+        const int32_t k = ctmAtColumn(c);   // the file's columns follow the contaminants line
         double v = PRJ_ENGINE ? readDouble(RD_NEXT) : readFloat(RD_NEXT);
         if (cc) cc[k] = (float)v;
         if (mf) mf[(i + first - 1) * nctm + k] = v;

@@ -114,6 +114,24 @@ static void keepSimulatedSpecies(const Species *sp, const IdxVec<int32_t> &ctmnr
   }
 }
 
+/* Engine: Ctm (and SpcsLst) put non-trace first, each group keeping the line's order, and
+ * the columns of the contaminants line noted (prj-read.h). */
+static void engineSpeciesOrder(void) {
+  std::vector<Species *> line(Ctm.at(0), Ctm.at(0) + nctm);
+  CtmColumn.assign((size_t)nctm, 0);
+  CtmAtColumn.assign((size_t)nctm, 0);
+  int32_t k = 0;
+  for (int nonTrace = 1; nonTrace >= 0; nonTrace--)
+    for (int32_t c = 0; c < nctm; c++) {
+      if ((line[(size_t)c]->t != 0) != (nonTrace != 0)) continue;
+      Ctm[k] = line[(size_t)c];
+      SpcsLst.vec[k + 1] = Ctm[k];
+      CtmColumn[(size_t)k] = c;
+      CtmAtColumn[(size_t)c] = k;
+      k++;
+    }
+}
+
 static void simulatedSpeciesVectors(void) {
   if (nctm <= 0) return;
   CtmRs = alc_v<double>(0, nctm - 1, "Rs");
@@ -209,6 +227,7 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
         break;
       }
     if (prjErrors() == errors) {
+      engineSpeciesOrder();
       for (int32_t k = 0; k < nctm; k++)
         if (strcmp(Ctm[k]->head.name, "H2O") == 0) CtmH2O = k;
       simulatedSpeciesVectors();

@@ -64,6 +64,10 @@ inline void prjNoteErrorLine(int line) {
   if (!prjFirstErrorLine) prjFirstErrorLine = line;
 }
 
+/* The line of the file last read that holds the initial fractions of zone (junction: 0) or
+ * junction (1) number nr; 0 when none was read. */
+int32_t prjInitialConcLine(int junction, int32_t nr);
+
 /* Token stream modes as the reader uses them. */
 enum { RD_NEXT = 0, RD_LINE_START = 1, RD_REST = 2, RD_LINE = 3 };
 enum { RD_BUFLEN = 4096 };   // longest token or line the reader accepts (the scan enforces it)

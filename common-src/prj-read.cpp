@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "contaminant-order.h"
 #include "prj-afe.h"
@@ -20,6 +21,7 @@
 #include "prj-read-util.h"
 #include "prj-version.h"
 #include "run-control-modes.h"
+#include "species-rule.h"
 #include "time-convert.h"
 
 /* ---- the open project -------------------------------------------------------------- */
@@ -74,6 +76,15 @@ BlockPool *PrjPool;
 IdxVec<double> CtmRs, CtmCp;
 IdxVec<float> CtmPenf;
 int32_t nctmNonTrace;
+std::vector<int32_t> CtmColumn, CtmAtColumn;
+
+const std::vector<int32_t> &ctmByColumn(void) {
+  if (!CtmAtColumn.empty() || nctm <= 0) return CtmAtColumn;
+  static std::vector<int32_t> identity;
+  identity.resize((size_t)nctm);
+  for (int32_t k = 0; k < nctm; k++) identity[(size_t)k] = k;
+  return identity;
+}
 IdxVec<double> MfZ, MfZi, MfJ, MfJi;
 SourceSink *CssFirst;
 OccGeneration *PxsFirst;
@@ -178,6 +189,8 @@ void resetPrjData(void) {
   CtmH2O = -1;
   CtmFileOrder.clear();
   CtmSimOrder.clear();
+  CtmColumn.clear();
+  CtmAtColumn.clear();
   if (CBlock) CBlock = blk_free(CBlock, "cblock");
   if (PrjPool) PrjPool = blk_free(PrjPool, "block");
   freeOwnPools();
@@ -853,14 +866,12 @@ static int lineWithText(const char *path, const std::string &text) {
   return at;
 }
 
-/* A converted project refused: the ERROR names the old file, and the line of it the refused
- * line was converted from when the converter copied that line as it stood. */
-static void reportConvertedRefused(const char *old, const char *converted) {
-  // The typed reader's line when it refused a value (a record's refusal is noted after it).
-  int line = nxtFirstBadLine && (!prjFirstErrorLine || nxtFirstBadLine <= prjFirstErrorLine) ? nxtFirstBadLine
-                                                                                           : prjFirstErrorLine;
+/* A converted project refused at line `line` of the converted file: the ERROR names the old
+ * file, and oldLine of it (0: the line of it the refused line was converted from when the
+ * converter copied that line as it stood). */
+static void reportRefusedLine(const char *old, const char *converted, int line, int oldLine) {
   std::string text;
-  int oldLine = line > 0 && lineOfFile(converted, line, &text) ? lineWithText(old, text) : 0;
+  if (oldLine <= 0) oldLine = line > 0 && lineOfFile(converted, line, &text) ? lineWithText(old, text) : 0;
   if (oldLine > 0)
     errorReportf(ERROR_SEV, __FILE__, __LINE__,
                  "The upgraded project holds a value this version refuses (line %d of %s; line %d of the "
@@ -871,6 +882,105 @@ static void reportConvertedRefused(const char *old, const char *converted) {
                  "The upgraded project %s holds a value this version refuses (line %d of the converted file); "
                  "the project was not converted",
                  old, line);
+}
+
+/* A converted project the reader refused, at the line of its first refusal. */
+static void reportConvertedRefused(const char *old, const char *converted) {
+  // The typed reader's line when it refused a value (a record's refusal is noted after it).
+  int line = nxtFirstBadLine && (!prjFirstErrorLine || nxtFirstBadLine <= prjFirstErrorLine) ? nxtFirstBadLine
+                                                                                           : prjFirstErrorLine;
+  reportRefusedLine(old, converted, line, 0);
+}
+
+/* The line of a species record of a project file whose run control ends at its first "-999"
+ * line, followed by the contaminants count and list, the species count and the records (a
+ * data line beginning with the species number, then a description line), as every version
+ * from 2.0 on has them: the record of number nr; nr 0 the contaminants list's line, -1 the
+ * first non-trace species' record (its third value 1). 0 when the file does not read so. */
+static int speciesLineOf(const char *path, int32_t nr) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return 0;
+  std::vector<std::string> lines;
+  std::string cur;
+  for (int c; (c = fgetc(f)) != EOF;) {
+    if (c != '\n') {
+      cur += (char)c;
+      continue;
+    }
+    lines.push_back(cur);
+    cur.clear();
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  fclose(f);
+  auto tokens = [](const std::string &l) {
+    std::vector<std::string> t;
+    size_t bang = l.find('!');
+    std::string s = l.substr(0, bang);
+    for (size_t p = 0; (p = s.find_first_not_of(" ,\t\r", p)) != std::string::npos;) {
+      size_t e = s.find_first_of(" ,\t\r", p);
+      t.push_back(s.substr(p, e == std::string::npos ? std::string::npos : e - p));
+      p = e;
+    }
+    return t;
+  };
+  size_t i = 0;
+  for (; i < lines.size(); i++) {
+    std::vector<std::string> first = tokens(lines[i]);
+    if (!first.empty() && first[0] == "-999") break;
+  }
+  if (i >= lines.size()) return 0;
+  // the next line with values after i; its tokens in t
+  std::vector<std::string> t;
+  auto next = [&]() {
+    for (i++; i < lines.size(); i++)
+      if (!(t = tokens(lines[i])).empty()) return true;
+    return false;
+  };
+  if (!next()) return 0;
+  long n = strtol(t[0].c_str(), nullptr, 10), listed = 0;
+  for (size_t k = 1; k < t.size() && listed < n; k++) listed++;   // a list on the count line
+  int listLine = 0;
+  while (listed < n && next()) {
+    if (!listLine) listLine = (int)i + 1;
+    listed += (long)t.size();
+  }
+  if (nr == 0) return listLine;
+  if (!next()) return 0;
+  long count = strtol(t[0].c_str(), nullptr, 10);
+  for (long r = 0; r < count && next(); r++) {
+    if (nr > 0 && strtol(t[0].c_str(), nullptr, 10) == nr) return (int)i + 1;
+    if (nr < 0 && t.size() > 2 && strtol(t[2].c_str(), nullptr, 10) == 1) return (int)i + 1;
+    i++;   // its description line, whatever it holds
+  }
+  return 0;
+}
+
+/* The species rule over the converted project just read: every value the engine refuses in
+ * its species (a molar mass, an initial non-trace sum, a lone non-trace species) is an ERROR
+ * with the engine's message, then the refusal naming the old file and its line. 1 when
+ * refused. */
+static int refuseConvertedSpecies(const char *old, const char *converted) {
+  std::vector<SpeciesProblem> problems = species_rule_check(&PrjRunControl);
+  for (const SpeciesProblem &p : problems) {
+    int line = 0, oldLine = 0;
+    switch (p.place) {
+      case SpeciesPlace::Species:
+      case SpeciesPlace::Ambient:
+      case SpeciesPlace::ContaminantsLine: {
+        int32_t which = p.place == SpeciesPlace::Species ? p.number : p.place == SpeciesPlace::Ambient ? -1 : 0;
+        line = speciesLineOf(converted, which);
+        oldLine = speciesLineOf(old, which);
+        break;
+      }
+      case SpeciesPlace::Zone:
+      case SpeciesPlace::Junction:
+        line = prjInitialConcLine(p.place == SpeciesPlace::Junction, p.number);
+        break;
+    }
+    errorReport(ERROR_SEV, __FILE__, __LINE__, p.text.c_str(), "");
+    reportRefusedLine(old, converted, line, oldLine);
+  }
+  return !problems.empty();
 }
 
 static int readerActive = 0;
@@ -886,6 +996,7 @@ int prjCheckConverted(const char *converted, const char *old) {
   prjStrictValues = 0;
   if (nxtIsOpen()) nxtClose();
   if (failed) reportConvertedRefused(old, converted);
+  else failed = refuseConvertedSpecies(old, converted);
   resetPrjData();   // the check's records are nobody's project
   return failed;
 }
@@ -913,6 +1024,7 @@ int readPrjFile(const char *path) {
     if (converted) reportConvertedRefused(path, readPath);
     return 1;
   }
+  if (converted && refuseConvertedSpecies(path, readPath)) return 1;
 #else
   if (prjBeginRead(path, readPath, sizeof readPath)) return 1;
   if (readPrjBody(path, readPath)) return 1;

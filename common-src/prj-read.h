@@ -6,6 +6,7 @@
 #define NORVEL_PRJ_READ_H
 
 #include <cstdio>
+#include <vector>
 
 #include "heap.h"
 #include "prj-types.h"
@@ -58,6 +59,18 @@ BlockPool **ProjectPool(void);
 extern IdxVec<double> CtmRs, CtmCp;
 extern IdxVec<float> CtmPenf;
 extern int32_t nctmNonTrace;
+/* Engine: Ctm holds the non-trace species first, then the trace ones, each group in the
+ * order of the contaminants line: the solvers take the first nctmNonTrace species as the
+ * air and the first of them as what carries the rest of it. Whatever is read or written by
+ * column of that line goes through these two (both empty, so the identity, in the editor):
+ * CtmColumn[k] is the line's column of Ctm[k], CtmAtColumn[c] the species at column c. The
+ * project's initial fractions are read by them, and every result that lists the species
+ * without their names (the SIM file, the database, the bridge, ...) writes by column. */
+extern std::vector<int32_t> CtmColumn, CtmAtColumn;
+inline int32_t ctmAtColumn(int32_t c) { return c >= 0 && c < (int32_t)CtmAtColumn.size() ? CtmAtColumn[(size_t)c] : c; }
+inline int32_t ctmColumnOf(int32_t k) { return k >= 0 && k < (int32_t)CtmColumn.size() ? CtmColumn[(size_t)k] : k; }
+/* Ctm's indices in the order of the contaminants line (for (int k : ctmByColumn()) ...). */
+const std::vector<int32_t> &ctmByColumn(void);
 /* Initial mass fractions (kg/kg) as doubles, nctm per item: zones "MfZ"/"MfZi" with the
  * ambient block first (entries [z*nctm + k], z = 0 ambient, 1..count the zones), junctions
  * "MfJ"/"MfJi" ([(j-1)*nctm + k]). The i copies keep the values read. */

@@ -162,11 +162,12 @@ void bridge_SendAgentInfo(void) {
   Packet p(AGENT_INFO_MSG);
   p.i32(n);
   for (int k = 1; k <= n; k++) p.i32(k);
-  for (int k = 0; k < n; k++) p.name(Ctm[k] ? Ctm[k]->head.name : "");
+  // agent c + 1 is the species at column c of the contaminants line
+  for (int c = 0; c < n; c++) p.name(Ctm[ctmAtColumn(c)] ? Ctm[ctmAtColumn(c)]->head.name : "");
   p.send();
   if (bridge_echo() > 0) {
     xlog_printf("num agents = %d\nagent  name:\n", n);
-    for (int k = 0; k < n; k++) xlog_printf("%5d  %s\n", k + 1, Ctm[k] ? Ctm[k]->head.name : "");
+    for (int c = 0; c < n; c++) xlog_printf("%5d  %s\n", c + 1, Ctm[ctmAtColumn(c)] ? Ctm[ctmAtColumn(c)]->head.name : "");
   }
   logEnd();
 }

@@ -18,6 +18,7 @@
 #include "mf-system.h"
 #include "net.h"
 #include "nxt-stream.h"
+#include "prj-read.h"
 #include "prj-types.h"
 #include "run-log.h"
 #include "run-state.h"
@@ -422,7 +423,7 @@ void bridge_ReadZoneConcAdjust(uint32_t length) {
     int z = intAt(12 + 4 * (uint32_t)i);
     double v = realAt(12 + 4 * (uint32_t)(n + i));
     AfNode *node = zoneNode(z);
-    if (node && node->Mf) setZoneMf(node, k - 1, v, op == 0);
+    if (node && node->Mf) setZoneMf(node, ctmAtColumn(k - 1), v, op == 0);
     if (bridge_echo() > 1) xlog_printf("%d %d %g\n", z, node ? node->itemNr : 0, v);
   }
 }
@@ -532,7 +533,7 @@ void bridge_ReadWpcAdjust(uint32_t length) {
     xlog_printf("time: %d\nnum_agents: %d\nnum_paths: %d\n", time, (int)na, (int)ne);
     xlog_printf(mf ? "Recieving envelope Mass Fractions\n" : "Recieving envelope Wind Pressures\n");
   }
-  for (int j = 1; j <= na; j++) bridge.ctmList[j] = intAt(8 + 4 * (uint32_t)j) - 1;
+  for (int j = 1; j <= na; j++) bridge.ctmList[j] = ctmAtColumn(intAt(8 + 4 * (uint32_t)j) - 1);
   uint32_t off = values;
   for (int i = 1; i <= ne; i++) {
     int e = bridge.envList[i];
@@ -698,10 +699,11 @@ static float ctrlValue(int i) {
   const float *v = bridge.onodeList[i + 1].out;
   return v ? *v : 0.0f;
 }
+/* The agents are the contaminants by their column of the contaminants line, from 1. */
 static int concAgent;
 static float concValue(int i) {
   const AfNode *n = bridge.zoneList[i + 1];
-  return n && n->Mf ? (float)n->Mf[concAgent - 1] : 0.0f;
+  return n && n->Mf ? (float)n->Mf[ctmAtColumn(concAgent - 1)] : 0.0f;
 }
 
 static void sendConcentrations(int option) {

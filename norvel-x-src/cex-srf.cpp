@@ -90,7 +90,7 @@ void cex_open(void) {
     errorReport(FATAL, __FILE__, __LINE__, "Could not open CEX file ", cexTotals.path, "; is it already open?", "");
   run_result_register(RESULT_CEX, cexTotalsClose);
   rt_printf(&cexTotals, "Project:  %s\nnctm\tunits\n%d\tkg\nDate\tTime", _prjname, (int)nctm);
-  for (int k = 0; k < nctm; k++) rt_printf(&cexTotals, "\t%s", Ctm[k]->head.name);
+  for (int k : ctmByColumn()) rt_printf(&cexTotals, "\t%s", Ctm[k]->head.name);
   rt_printf(&cexTotals, "\n");
 }
 
@@ -114,14 +114,16 @@ void cex_detail_name(int k, char *out, int size) {
   };
   char mine[64], other[64];
   safe(Ctm[k]->head.name, mine, (int)sizeof mine);
-  for (int j = 0; j < k; j++) {
-    cex_detail_name(j, other, (int)sizeof other);
+  // A name met before in the contaminants line takes its column's number.
+  const int column = ctmColumnOf(k);
+  for (int j = 0; j < column; j++) {
+    cex_detail_name(ctmAtColumn(j), other, (int)sizeof other);
     bool same = strlen(other) == strlen(mine);
     for (size_t i = 0; same && mine[i]; i++)
       same = tolower((unsigned char)mine[i]) == tolower((unsigned char)other[i]);
     if (same) {
       char tail[16];
-      snprintf(tail, sizeof tail, "_%d", k + 1);
+      snprintf(tail, sizeof tail, "_%d", column + 1);
       strncat(mine, tail, sizeof mine - strlen(mine) - 1);
       break;
     }
@@ -191,7 +193,7 @@ void cex_step(int32_t t) {
   bool sums = Env_MassOut_list && envPathCount > 0;
   if (cexTotals.f) {
     rt_printf(&cexTotals, "%s\t%s", date, time);
-    for (int k = 0; k < nctm; k++) {
+    for (int k : ctmByColumn()) {
       rt_printf(&cexTotals, "\t%.5e", sums ? Env_MassOut_list[k] : 0.0);
       if (sums) Env_MassOut_list[k] = 0.0;
     }
@@ -215,7 +217,7 @@ void cex_step(int32_t t) {
 void cex_sum_row(void) {
   if (!cexTotals.f) return;
   rt_printf(&cexTotals, "Sum\t");
-  for (int k = 0; k < nctm; k++) rt_printf(&cexTotals, "\t%.5e", Env_MassOut_sum ? Env_MassOut_sum[k] : 0.0);
+  for (int k : ctmByColumn()) rt_printf(&cexTotals, "\t%.5e", Env_MassOut_sum ? Env_MassOut_sum[k] : 0.0);
   rt_printf(&cexTotals, "\n");
 }
 

@@ -22,7 +22,7 @@ void cex_step(int32_t t);
 void cex_sum_row(void);
 /* File name part of contaminant k's detail file: every byte but an ASCII letter, digit,
  * '-', '_' or '.' becomes '_'; a name that matches (ignoring case) one given to an earlier
- * contaminant gets "_" and the contaminant's position (1-based). */
+ * contaminant of the contaminants line gets "_" and its column there (1-based). */
 void cex_detail_name(int k, char *out, int size);
 
 /* The boundary-layer and deposition sink lists in the order of the SRF and CSM files:

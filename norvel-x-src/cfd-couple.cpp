@@ -333,7 +333,7 @@ int blockSource(const char *blockName, int *species, double *rate) {
   if (!best) return 0;
   css_model(best, runPlan.steady ? 0.0f : (float)runPlan.step);   // a steady run stores nothing
   const CssState *st = css_state(best);
-  *species = st->species + 1;
+  *species = ctmColumnOf(st->species) + 1;   // the CFD model's species go by the contaminants line
   *rate = st->G;
   return 1;
 }
@@ -420,7 +420,7 @@ void zoneFromMonitor(int zero) {
   AfNode *n = cpl.cpl_zones[1].node;
   if (!n || !n->Mf) return;
   for (int k = 1; k <= cpl.cpl_nctm && k <= CFD_MAX_SPECIES; k++)
-    n->Mf[k - 1] = zero || !cfdf.C[k] ? 0.0 : cfdf.C[k](cfdRun.MONI, cfdRun.MONJ, cfdRun.MONK);
+    n->Mf[ctmAtColumn(k - 1)] = zero || !cfdf.C[k] ? 0.0 : cfdf.C[k](cfdRun.MONI, cfdRun.MONJ, cfdRun.MONK);
 }
 
 }  // namespace
@@ -673,7 +673,7 @@ static int contaminantPass(void) {
     eachPath([&](CfdZone &, CouplingPath *p) {
       bool intoCfd = (p->direction == 0 && !p->cfd_reversed) || (p->direction == 1 && p->cfd_reversed);
       if (!intoCfd || !p->other_node || !p->other_node->Mf) return;
-      double C = p->other_node->Mf[k - 1];
+      double C = p->other_node->Mf[ctmAtColumn(k - 1)];
       S += std::fabs(p->crate[k] - C);
       T += C;
     });
@@ -746,7 +746,8 @@ void cfd_couple_write_links(void) {
     if (outflow && o && o != afAmbient && p->crate && outOfCfd) {
       bc->outNode = o;
       bc->outCount = cpl.cpl_nctm;
-      for (int k = 1; k <= cpl.cpl_nctm; k++) bc->out[k - 1] = std::fabs(p->flow_net * p->crate[k]);
+      // out by the network's species, crate by the CFD model's (the contaminants line's)
+      for (int k = 1; k <= cpl.cpl_nctm; k++) bc->out[ctmAtColumn(k - 1)] = std::fabs(p->flow_net * p->crate[k]);
     }
     bc++;
   });

@@ -13,6 +13,7 @@
 #include "cfd-store.h"
 #include "error-trap.h"
 #include "prj-afe.h"
+#include "prj-read.h"
 #include "run-log.h"
 #include "run-state.h"
 #include "prj-types.h"
@@ -151,7 +152,7 @@ CfdOpeningSpec openingOf(CouplingPath *p, bool inlet, int index) {
     p->direction = 3;
   }
   if (cpl.cpl_nctm > 0 && cpl.cpl_nctm <= CFD_MAX_SPECIES && cpl.cpl_ctm_exchange && o->Mf)
-    for (int k = 0; k < cpl.cpl_nctm; k++) s.fractions.push_back(std::fabs(o->Mf[k]));
+    for (int c = 0; c < cpl.cpl_nctm; c++) s.fractions.push_back(std::fabs(o->Mf[ctmAtColumn(c)]));
 
   double pb = 0.0;
   if (!cpl.cpl_restart || !cpl.cpl_cpr_active) {

@@ -105,20 +105,20 @@ void csm_filter_summary(ResultText *f) {
   if (!f->f) errorReport(FATAL, __FILE__, __LINE__, "File not open", "");
   int n = fltPathCount;
   rt_printf(f, "\nFilter challenge summary.\n%d\tfilters\npath", n);
-  for (int k = 0; k < nctm; k++) rt_printf(f, "\t%s", Ctm[k]->head.name);
+  for (int k : ctmByColumn()) rt_printf(f, "\t%s", Ctm[k]->head.name);
   rt_printf(f, "\telement\n");
   for (int i = 1; i <= n; i++) {
     const AfLink *L = FltPathLst[i];
     const FilterData *h = L->filter->sim;
     rt_printf(f, "%d%c", L->itemNr, linkLetter(L));
-    for (int k = 0; k < nctm; k++) rt_printf(f, "\t%.6e", h->Min[k]);
+    for (int k : ctmByColumn()) rt_printf(f, "\t%.6e", h->Min[k]);
     rt_printf(f, "\t%s\n--", elemName(h));
-    for (int k = 0; k < nctm; k++) rt_printf(f, "\t%.6e", h->Mout[k]);
+    for (int k : ctmByColumn()) rt_printf(f, "\t%.6e", h->Mout[k]);
     rt_printf(f, "\tdownstream\n");
   }
 
   rt_printf(f, "\nFilter loading summary.\n%d\tfilters\npath", n);
-  for (int k = 0; k < nctm; k++) rt_printf(f, "\t%s", Ctm[k]->head.name);
+  for (int k : ctmByColumn()) rt_printf(f, "\t%s", Ctm[k]->head.name);
   rt_printf(f, "\telement\tns\n");
   for (int i = 1; i <= n; i++) {
     const AfLink *L = FltPathLst[i];
@@ -127,7 +127,7 @@ void csm_filter_summary(ResultText *f) {
     if (superFilter(h)) {
       // The super filter's loading is the sum of its sub-filters' (each took what the ones
       // before it let through, so the sum is what the filter removed).
-      for (int k = 0; k < nctm; k++) {
+      for (int k : ctmByColumn()) {
         double sum = h->loads[k];
         for (const FilterData *d = h->next; d; d = d->next) sum += d->loads[k];
         rt_printf(f, "\t%.6e", sum);
@@ -135,11 +135,11 @@ void csm_filter_summary(ResultText *f) {
       rt_printf(f, "\t%s\t%d\n", elemName(h), subCount(h));
       for (const FilterData *d = h->next; d; d = d->next) {
         rt_printf(f, "--");
-        for (int k = 0; k < nctm; k++) rt_printf(f, "\t%.6e", d->loads[k]);
+        for (int k : ctmByColumn()) rt_printf(f, "\t%.6e", d->loads[k]);
         rt_printf(f, "\t%s\t0\n", elemName(d));
       }
     } else {
-      for (int k = 0; k < nctm; k++) rt_printf(f, "\t%.6e", h->loads[k]);
+      for (int k : ctmByColumn()) rt_printf(f, "\t%.6e", h->loads[k]);
       rt_printf(f, "\t%s\t0\n", elemName(h));
     }
   }
@@ -163,13 +163,13 @@ void csm_filter_summary(ResultText *f) {
     for (const FilterData *d = first; d != end; d = d->next) {
       if (!tracksBreakthrough(d)) continue;
       any = true;
-      for (int k = 0; k < nctm; k++) nc += breakthroughValue(d, k) > 0.0f;
+      for (int k : ctmByColumn()) nc += breakthroughValue(d, k) > 0.0f;
     }
     if (!any) continue;
     rt_printf(f, "%d%c\t%s\t%d\n", L->itemNr, linkLetter(L), elemName(h), nc);
     for (const FilterData *d = first; d != end; d = d->next) {
       if (!tracksBreakthrough(d)) continue;
-      for (int k = 0; k < nctm; k++) {
+      for (int k : ctmByColumn()) {
         if (!(breakthroughValue(d, k) > 0.0f)) continue;
         rt_printf(f, "--\t%s", Ctm[k]->head.name);
         if (d->bkday[k] != 0) {
@@ -193,12 +193,12 @@ void csm_write(void) {
     errorReport(FATAL, __FILE__, __LINE__, "Could not open CSM file; is it already open?", "");
   rt_printf(&f, "Project:  %s\n", _file_name);
   rt_printf(&f, "\n%d\tcontaminants\nName\tEffDens\tMeanDiameter\n", (int)nctm);
-  for (int k = 0; k < nctm; k++) rt_printf(&f, "%s\t%6g\t%6g\n", Ctm[k]->head.name, Ctm[k]->edens, Ctm[k]->mdiam);
+  for (int k : ctmByColumn()) rt_printf(&f, "%s\t%6g\t%6g\n", Ctm[k]->head.name, Ctm[k]->edens, Ctm[k]->mdiam);
   csm_css_summary(&f);
   csm_filter_summary(&f);
   if (envPathCount > 0 && Env_MassIn_sum && Env_MassOut_sum) {
     rt_printf(&f, "\nInteractions with ambient.\ncontaminant\tmass from\tmass to [kg]\n");
-    for (int k = 0; k < nctm; k++)
+    for (int k : ctmByColumn())
       rt_printf(&f, "%s\t%.5e\t%.5e\n", Ctm[k]->head.name, Env_MassIn_sum[k], Env_MassOut_sum[k]);
     int32_t s = env_simulated_time();
     rt_printf(&f, "\nSimulation time:\n%d\tseconds\n%g\thours\n%g\tdays\n\n", (int)s, s / 3600.0, s / 86400.0);

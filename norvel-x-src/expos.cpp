@@ -165,8 +165,8 @@ void expos_write_step(int32_t t, float dt) {
   if (ex.exp && runPlan.listStep > 0 && t % runPlan.listStep == 0) {
     char date[16];
     snprintf(date, sizeof date, "%s", dayToMmdd(simClock._dayofy));
-    for (int k = 0; k < nctm; k++) {
-      rt_printf(&ex.f, "%s\t%s\t%d", date, secToTime(t), k + 1);
+    for (int k : ctmByColumn()) {   // numbered by the column of the contaminants line
+      rt_printf(&ex.f, "%s\t%s\t%d", date, secToTime(t), ctmColumnOf(k) + 1);
       for (int i = 1; i <= ex.n; i++) rt_printf(&ex.f, "\t%.6e", ex.list[i] ? (double)ex.list[i]->expos[k] : 0.0);
       rt_printf(&ex.f, "\n");
     }
@@ -221,11 +221,12 @@ void expos_write_day(void) {
       char date[16];
       snprintf(date, sizeof date, "%s", dayToMmdd(d));
       for (int i = 1; i <= ex.n; i++) {
-        for (int k = 0; k < nctm; k++) {
+        for (int k : ctmByColumn()) {
           const BoxWhisker *c = &ex.day(i, k);
           double avg, dev;
           reduce(c, ex.wDay[i], &avg, &dev);
-          rt_printf(&ex.f, "%s\t%d\t%d\t%.6e\t%.6e\t", date, ex.list[i] ? (int)ex.list[i]->nr : i, k + 1, avg, dev);
+          rt_printf(&ex.f, "%s\t%d\t%d\t%.6e\t%.6e\t", date, ex.list[i] ? (int)ex.list[i]->nr : i, ctmColumnOf(k) + 1,
+                    avg, dev);
           rt_printf(&ex.f, "%s\t%.6e\t", secToTime(c->tmin), c->min);
           rt_printf(&ex.f, "%s\t%.6e\n", secToTime(c->tmax), c->max);
         }
@@ -245,11 +246,12 @@ void expos_write_final(void) {
   // A run stopped before its first step has no statistics: no final lines.
   if (ex.runSamples == 0) return;
   for (int i = 1; i <= ex.n; i++) {
-    for (int k = 0; k < nctm; k++) {
+    for (int k : ctmByColumn()) {
       const BoxWhisker *c = &ex.run(i, k);
       double avg, dev;
       reduce(c, ex.wRun[i], &avg, &dev);
-      rt_printf(&ex.f, "final\t%d\t%d\t%.6e\t%.6e\t", ex.list[i] ? (int)ex.list[i]->nr : i, k + 1, avg, dev);
+      rt_printf(&ex.f, "final\t%d\t%d\t%.6e\t%.6e\t", ex.list[i] ? (int)ex.list[i]->nr : i, ctmColumnOf(k) + 1, avg,
+                dev);
       rt_printf(&ex.f, "%s\t%.6e\t", dayToMmdd(c->tmin), c->min);
       rt_printf(&ex.f, "%s\t%.6e\n", dayToMmdd(c->tmax), c->max);
     }

@@ -305,7 +305,8 @@ static void putTime(int day, int dayType, int32_t t, const char *const names[4],
   put(buf, SIM_TIME_BYTES);
 }
 
-/* A row of n mass fractions; row from _Mfmax when given, else the node's current ones. */
+/* A row of n mass fractions; row from _Mfmax when given, else the node's current ones. The
+ * columns follow the project's contaminants line. */
 static void putRow(int count, const AfNode *n, bool fromMax, bool withNumber) {
   size_t bytes = (size_t)so.Nc * 4 + (withNumber ? 4 : 0);
   if (bytes == 0) return;
@@ -315,7 +316,8 @@ static void putRow(int count, const AfNode *n, bool fromMax, bool withNumber) {
     sim_encode_word(p, count);
     p += 4;
   }
-  for (int k = 0; k < so.Nc; k++) {
+  for (int c = 0; c < so.Nc; c++) {
+    const int k = ctmAtColumn(c);
     double v = 0.0;
     if (fromMax) v = _Mfmax(count, k);
     else if (n->Mf) v = n->Mf[k];
@@ -324,7 +326,7 @@ static void putRow(int count, const AfNode *n, bool fromMax, bool withNumber) {
       snprintf(what, sizeof what, "mass fraction of %s", Ctm && k <= Ctm.hi && Ctm[k] ? Ctm[k]->head.name : "?");
       field(v, withNumber ? "node" : "the ambient", withNumber ? count : 0, what);
     }
-    sim_encode_floats(p + 4 * k, &v, 1);
+    sim_encode_floats(p + 4 * c, &v, 1);
   }
   put(buf, bytes);
 }

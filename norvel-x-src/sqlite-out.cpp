@@ -323,8 +323,9 @@ struct StepWriter {
   void bind(sqlite3_stmt *s, int i, double v) { ok = ok && sqlite3_bind_double(s, i, v) == SQLITE_OK; }
   void bindInt(sqlite3_stmt *s, int i, int v) { ok = ok && sqlite3_bind_int(s, i, v) == SQLITE_OK; }
   void bindId(sqlite3_stmt *s, int i, sqlite3_int64 v) { ok = ok && sqlite3_bind_int64(s, i, v) == SQLITE_OK; }
+  /* Columns C0.. follow the project's contaminants line. */
   void bindRow(sqlite3_stmt *s, int first, const double *Mf, int nc) {
-    for (int k = 0; k < nc; k++) bind(s, first + k, Mf ? Mf[k] : 0.0);
+    for (int c = 0; c < nc; c++) bind(s, first + c, Mf ? Mf[ctmAtColumn(c)] : 0.0);
   }
   void row(sqlite3_stmt *s) {
     if (!ok) return;

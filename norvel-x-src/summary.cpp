@@ -554,7 +554,8 @@ void cbw_step(int32_t t) {
     if (nd->kind != AFN_KIND_ZONE || !nd->Mf) continue;
     int z = nd == afAmbient ? 0 : nd->itemNr;
     if (z < 0 || z > cbw.Z) continue;
-    for (int k = 0; k < cbw.n; k++) bw_sample(&cbw.s.day[z * cbw.n + k], cbw.s.dayCount, nd->Mf[k], t);
+    // series by the column of the contaminants line, which the file numbers from 1
+    for (int c = 0; c < cbw.n; c++) bw_sample(&cbw.s.day[z * cbw.n + c], cbw.s.dayCount, nd->Mf[ctmAtColumn(c)], t);
   }
   cbw.s.dayCount++;
 }

@@ -249,8 +249,13 @@ static LePacker rowStart(int kind, int32_t t) {
   return pk;
 }
 
+/* count values: rows of zd.nc mass fractions, each row's columns in the order of the
+ * project's contaminants line. */
 static void putMf(LePacker &pk, const double *Mf, int count) {
-  for (int k = 0; k < count; k++) pk.f32(Mf ? Mf[k] : 0.0);
+  for (int i = 0; i < count; i++) {
+    const int row = zd.nc > 0 ? i / zd.nc * zd.nc : 0;
+    pk.f32(Mf ? Mf[row + ctmAtColumn(i - row)] : 0.0);
+  }
 }
 
 void rz_step(int32_t t) {

@@ -1,7 +1,7 @@
 // ctrl-ports: what the control network's node operations ask of the dialogs around them: the
-// kind chooser and the super node dialog (the Windows shell installs them with the other
-// ports, InstallShellPorts), the kind's data dialog and the Phantom Control dialog (the node
-// dialogs' rules, installed with the item rows, InstallItemRows; a test may put its own).
+// kind chooser, the super node dialog, the kind's data dialog and the Phantom Control dialog
+// (the node dialogs' rules). The Windows shell installs them with the other ports
+// (InstallShellPorts); a test may put its own.
 // Never null: before that the chooser is cancelled, no super node dialog opens, the data
 // dialog keeps the defaults and the phantom is refused.
 #ifndef NORVEL_CTRL_PORTS_H
@@ -11,7 +11,10 @@
 
 struct ControlNode;
 
-/* The defaults: the chooser cancelled (CTRL_CANCEL; ctrl-nodes), no super node dialog, the
+/* What the kind chooser answers when it was cancelled (the dialog's Cancel button). */
+enum { CTRL_CANCEL = 2 };
+
+/* The defaults: the chooser cancelled (CTRL_CANCEL), no super node dialog, the
  * node's data kept (true), no phantom chosen (0). */
 int CtrlChooseCancel(void *parent, int arrows);
 void CtrlNoSuperDialog(int32_t nr);

@@ -41,7 +41,7 @@ void *StartProgram(const std::vector<std::string> &args, int detached, int *why)
     if (why) *why = START_NO_LINE;
     return nullptr;
   }
-  void *p = engineProcess.start ? engineProcess.start(args, detached) : nullptr;
+  void *p = engineProcess.start(args, detached);
   if (why) *why = p ? START_OK : START_FAILED;
   return p;
 }

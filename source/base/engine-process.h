@@ -4,6 +4,8 @@
 // no shell, no search of the path; its end read from the process handle without waiting).
 #ifndef NORVEL_ENGINE_PROCESS_H
 #define NORVEL_ENGINE_PROCESS_H
+
+#include "ports.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,13 +17,13 @@ struct EngineProcess {
   /* Starts args[0] (the application's full path) with args as its arguments (the program's
    * own name first); detached: without a console of its own. The process, or null when it
    * could not be started. */
-  void *(*start)(const std::vector<std::string> &args, int detached);
+  void *(*start)(const std::vector<std::string> &args, int detached) = portNone;
   /* Whether the process has ended, from its handle being signalled (a zero-time wait). */
-  int (*state)(void *process);
+  int (*state)(void *process) = portNone;
   /* The exit status of an ended process; 1 when read. */
-  int (*exitCode)(void *process, uint32_t *code);
+  int (*exitCode)(void *process, uint32_t *code) = portNone;
   /* Releases the process (its handle); the program itself runs on when it has not ended. */
-  void (*close)(void *process);
+  void (*close)(void *process) = portNone;
 };
 /* The table in force: the platform's at start, a test's fake meanwhile. */
 extern EngineProcess engineProcess;

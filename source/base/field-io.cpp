@@ -7,7 +7,7 @@
 #include "Utils.h"
 #include "item-sheets.h"
 
-FieldOps fieldOps = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+FieldOps fieldOps;
 
 static int textLength(FieldHandle f) { return (int)strlen(static_cast<TextField *>(f)->text); }
 static void textGet(FieldHandle f, char *buf, int size) {
@@ -21,23 +21,23 @@ static void textCheck(FieldHandle f, int on) { static_cast<TextField *>(f)->chec
 static int textChecked(FieldHandle f) { return static_cast<TextField *>(f)->checked; }
 const FieldOps fieldTextOps = {textLength, textGet, textSet, textEnable, textCheck, textChecked};
 
-int fieldLength(FieldHandle f) { return fieldOps.length ? fieldOps.length(f) : 0; }
+int fieldLength(FieldHandle f) { return fieldOps.length(f); }
 void fieldGet(FieldHandle f, char *buf, int size) {
   if (size > 0) buf[0] = '\0';
-  if (fieldOps.get) fieldOps.get(f, buf, size);
+  fieldOps.get(f, buf, size);
 }
 void fieldSet(FieldHandle f, const char *text) {
-  if (fieldOps.set) fieldOps.set(f, text);
+  fieldOps.set(f, text);
 }
 void fieldEnable(FieldHandle f, int on) {
-  if (fieldOps.enable) fieldOps.enable(f, on);
+  fieldOps.enable(f, on);
 }
 void fieldCheck(FieldHandle f, int on) {
-  if (fieldOps.check && f) fieldOps.check(f, on);
+  if (f) fieldOps.check(f, on);
 }
-int fieldChecked(FieldHandle f) { return fieldOps.checked && f ? fieldOps.checked(f) : 0; }
+int fieldChecked(FieldHandle f) { return f ? fieldOps.checked(f) : 0; }
 
-ListOps listOps = {};
+ListOps listOps;
 FieldHandle dlgItem(void *dialog, int id) { return itemSheets.dialogItem(dialog, id); }
 
 static TextList *asList(FieldHandle l) { return static_cast<TextList *>(l); }
@@ -95,27 +95,27 @@ const ListOps listTextOps = {tlReset, tlAdd, tlSelect, tlAddSelection, tlSelecti
                              tlSelections};
 
 void listReset(FieldHandle l) {
-  if (listOps.reset) listOps.reset(l);
+  listOps.reset(l);
 }
 void listAdd(FieldHandle l, const char *text) {
-  if (listOps.add) listOps.add(l, text);
+  listOps.add(l, text);
 }
 void listSelect(FieldHandle l, int index) {
-  if (listOps.select) listOps.select(l, index);
+  listOps.select(l, index);
 }
 void listAddSelection(FieldHandle l, int index) {
-  if (listOps.addSelection) listOps.addSelection(l, index);
+  listOps.addSelection(l, index);
 }
-int listSelection(FieldHandle l) { return listOps.selection ? listOps.selection(l) : -1; }
-int listFindPrefix(FieldHandle l, const char *text) { return listOps.findPrefix ? listOps.findPrefix(l, text) : -1; }
+int listSelection(FieldHandle l) { return listOps.selection(l); }
+int listFindPrefix(FieldHandle l, const char *text) { return listOps.findPrefix(l, text); }
 void listText(FieldHandle l, int index, char *buf, int size) {
   if (size > 0) buf[0] = '\0';
-  if (listOps.text) listOps.text(l, index, buf, size);
+  listOps.text(l, index, buf, size);
 }
 void listNotifyChange(FieldHandle l) {
-  if (listOps.notifyChange) listOps.notifyChange(l);
+  listOps.notifyChange(l);
 }
-int listSelections(FieldHandle l, int *out, int max) { return listOps.selections ? listOps.selections(l, out, max) : 0; }
+int listSelections(FieldHandle l, int *out, int max) { return listOps.selections(l, out, max); }
 int listSelectedText(FieldHandle l, char *buf, int size) {
   if (size > 0) buf[0] = '\0';
   const int sel = listSelection(l);

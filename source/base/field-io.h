@@ -5,21 +5,23 @@
 #ifndef NORVEL_FIELD_IO_H
 #define NORVEL_FIELD_IO_H
 
+#include "ports.h"
+
 #include <string>
 #include <vector>
 
 typedef void *FieldHandle;  // an edit control (HWND on Windows)
 
 struct FieldOps {
-  int (*length)(FieldHandle f);                           // characters in the field
-  void (*get)(FieldHandle f, char *buf, int size);        // text, cut to size - 1
-  void (*set)(FieldHandle f, const char *text);
-  void (*enable)(FieldHandle f, int on);
-  void (*check)(FieldHandle f, int on);   // a check box or radio button
-  int (*checked)(FieldHandle f);
+  int (*length)(FieldHandle f) = portNone;                           // characters in the field
+  void (*get)(FieldHandle f, char *buf, int size) = portNone;        // text, cut to size - 1
+  void (*set)(FieldHandle f, const char *text) = portNone;
+  void (*enable)(FieldHandle f, int on) = portNone;
+  void (*check)(FieldHandle f, int on) = portNone;   // a check box or radio button
+  int (*checked)(FieldHandle f) = portNone;
 };
 
-/* The table in force (null members: nothing happens, empty text). */
+/* The table in force (until one is installed: nothing happens, empty text). */
 extern FieldOps fieldOps;
 
 /* A field over a plain buffer (tests and headless use): install fieldTextOps and pass a
@@ -34,15 +36,15 @@ extern const FieldOps fieldTextOps;
 /* Combo boxes and list boxes (single or multiple selection), the same way: the Win32 side
  * sends CB_ or LB_ messages by the control's class, tests keep entries in a TextList. */
 struct ListOps {
-  void (*reset)(FieldHandle l);
-  void (*add)(FieldHandle l, const char *text);
-  void (*select)(FieldHandle l, int index);        // the one selection; -1 clears it
-  void (*addSelection)(FieldHandle l, int index);  // a multiple-selection list box
-  int (*selection)(FieldHandle l);                 // the (first) selection, -1 none
-  int (*findPrefix)(FieldHandle l, const char *text);  // first entry beginning with text, case ignored; -1
-  void (*text)(FieldHandle l, int index, char *buf, int size);  // an entry, cut to size - 1
-  void (*notifyChange)(FieldHandle l);             // the parent gets the selection-change notice
-  int (*selections)(FieldHandle l, int *out, int max);  // a multiple-selection list's, ascending; count
+  void (*reset)(FieldHandle l) = portNone;
+  void (*add)(FieldHandle l, const char *text) = portNone;
+  void (*select)(FieldHandle l, int index) = portNone;        // the one selection; -1 clears it
+  void (*addSelection)(FieldHandle l, int index) = portNone;  // a multiple-selection list box
+  int (*selection)(FieldHandle l) = portGives<-1>;                 // the (first) selection, -1 none
+  int (*findPrefix)(FieldHandle l, const char *text) = portGives<-1>;  // first entry beginning with text, case ignored; -1
+  void (*text)(FieldHandle l, int index, char *buf, int size) = portNone;  // an entry, cut to size - 1
+  void (*notifyChange)(FieldHandle l) = portNone;             // the parent gets the selection-change notice
+  int (*selections)(FieldHandle l, int *out, int max) = portNone;  // a multiple-selection list's, ascending; count
 };
 extern ListOps listOps;
 

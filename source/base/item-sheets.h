@@ -2,8 +2,8 @@
 // property sheets of zones, airflow paths, simple air-handling systems and their supply and
 // return points, sources/sinks, duct segments, occupant exposures and duct junctions, the
 // filter dialog, the model dialogs' runner and the control lookup of a dialog. The Windows
-// shell fills the table once, when the main window is made (the Install...Sheet routines
-// of the -win32 files); before that, and in native tests unless a test puts its own form,
+// shell fills the table once, when the main window is made (InstallShellPorts, from the
+// Run...Sheet forms of the -win32 files); before that, and in native tests unless a test puts its own form,
 // every entry is a plain one: a sheet is the NOTE "<item> editing is not available in this
 // build." and counts as cancelled, a dialog counts as cancelled, a dialog has no controls.
 // No entry is ever null, so no caller tests one.

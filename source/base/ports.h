@@ -2,12 +2,12 @@
 // concern: Prompts (questions, beeps, file choosers, the deletion options), StatusPort (the
 // status bar's texts and the read progress) and WindowEvents (windows to open or refresh when
 // the data under them changes). The control network's and the checks' own seams are in
-// ctrl-ports and check-ports. The Windows shell installs all three once, when the main
-// window is made (InstallShellPorts, ports-win32); before that, and in native tests unless a
-// test puts its fake (tests/source/fake-ports.h), every entry is a plain function that does
-// nothing: questions answer no, choosers are cancelled, nothing is shown. No entry is ever
-// null, so no caller tests one. The per-window ports (sketchPort, superPadPort, managerPort)
-// stay with their windows.
+// ctrl-ports and check-ports. The Windows shell installs these and every other port table of
+// the editor once, each built whole, when the main window is made (InstallShellPorts,
+// ports-win32); before that, and in native tests unless a test puts its fake
+// (tests/source/fake-ports.h), every entry is a plain function that does nothing: questions
+// answer no, choosers are cancelled, nothing is shown. No entry is ever null, so no caller
+// tests one.
 #ifndef NORVEL_PORTS_H
 #define NORVEL_PORTS_H
 
@@ -18,6 +18,22 @@ enum AskKind { ASK_YES_NO = 0, ASK_YES_NO_CANCEL = 1 };
 enum ChooseKind { CHOOSE_OPEN = 0, CHOOSE_OPEN_FROM_PAGE = 1, CHOOSE_SAVE = 2 };
 /* What a chooser gives back when a file was chosen. */
 enum { FILE_CHOSEN = 2 };
+
+/* The plain form of any entry of any port table: portNone converts to a function of the
+ * entry's type that does nothing and gives back 0, false, null or an empty value;
+ * portGives<V> to one that gives back V. A table's members start as these (member
+ * initialisers), so no member is ever null and no caller tests one. */
+template <class R, class... A> using PortFn = R (*)(A...);
+template <class R, class... A> R PortNoneFn(A...) { return R(); }
+template <auto V, class R, class... A> R PortGivesFn(A...) { return R(V); }
+struct PortNone {
+  template <class R, class... A> operator PortFn<R, A...>() const { return PortNoneFn<R, A...>; }
+};
+template <auto V> struct PortGives {
+  template <class R, class... A> operator PortFn<R, A...>() const { return PortGivesFn<V, R, A...>; }
+};
+constexpr PortNone portNone{};
+template <auto V> constexpr PortGives<V> portGives{};
 
 /* The plain forms (no shell): no, nothing, cancelled. */
 int PortAskNobody(int kind, const char *text);

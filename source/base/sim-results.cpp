@@ -1,5 +1,5 @@
 // sim-results: the seams start empty (no SIM file, no wind pressures).
 #include "sim-results.h"
 
-ResultViewer resultViewer = {};
-WindService windService = {};
+ResultViewer resultViewer;
+WindService windService;

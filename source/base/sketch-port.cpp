@@ -1,24 +1,24 @@
 // sketch-port: the window requests of the sketchpad's rules, through the one port.
 #include "sketch-port.h"
 
-SketchPort sketchPort = {};
+SketchPort sketchPort;
 
 void SketchRepaint(void) {
-  if (sketchPort.repaint) sketchPort.repaint();
+  sketchPort.repaint();
 }
 void SketchRepaintNavigator(void) {
-  if (sketchPort.repaintNavigator) sketchPort.repaintNavigator();
+  sketchPort.repaintNavigator();
 }
 void SketchBeepSound(int kind) {
-  if (sketchPort.beep) sketchPort.beep(kind);
+  sketchPort.beep(kind);
 }
-int SketchAskYesNo(const char *question) { return sketchPort.askYesNo ? sketchPort.askYesNo(question) : 0; }
+int SketchAskYesNo(const char *question) { return sketchPort.askYesNo(question); }
 void SketchWaitCursor(int on) {
-  if (sketchPort.waitCursor) sketchPort.waitCursor(on);
+  sketchPort.waitCursor(on);
 }
 void SketchCaret(int show) {
-  if (sketchPort.caret) sketchPort.caret(show);
+  sketchPort.caret(show);
 }
 void SketchFloatingStatus(int show) {
-  if (sketchPort.floatingStatus) sketchPort.floatingStatus(show);
+  sketchPort.floatingStatus(show);
 }

@@ -26,7 +26,7 @@
 #include "sketch-port.h"
 #include "string-util.h"
 
-BalanceListPort balanceListPort = {nullptr, nullptr};
+BalanceListPort balanceListPort;
 
 namespace {
 
@@ -169,9 +169,9 @@ int checkResults(const Report &r, std::vector<double> *values) {
 
 void listItems(void *parent, int kind, const std::vector<void *> &recs) {
   if (recs.empty()) return;
-  if (balanceListPort.openList) balanceListPort.openList(parent, kind);
+  balanceListPort.openList(parent, kind);
   for (void *rec : recs) AddSearchItem(rec);
-  if (balanceListPort.showList) balanceListPort.showList(kind);
+  balanceListPort.showList(kind);
 }
 
 void applyResults(void *parent, const Report &r) {

@@ -9,13 +9,15 @@
 #ifndef NORVEL_BALANCE_IMPORT_H
 #define NORVEL_BALANCE_IMPORT_H
 
+#include "ports.h"
+
 /* The Find & Replace dialog as the import lists into it (the window side installs it):
  * openList shows dialog 254 (created with parent as owner when it is closed) with its kind
  * combo on kind and its result list emptied; showList refills its result list for kind
  * from SearchList. Unset: the records only join SearchList. */
 struct BalanceListPort {
-  void (*openList)(void *parent, int kind);
-  void (*showList)(int kind);
+  void (*openList)(void *parent, int kind) = portNone;
+  void (*showList)(int kind) = portNone;
 };
 extern BalanceListPort balanceListPort;
 

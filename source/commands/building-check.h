@@ -3,6 +3,8 @@
 #ifndef NORVEL_BUILDING_CHECK_H
 #define NORVEL_BUILDING_CHECK_H
 
+#include "ports.h"
+
 #include <cstdint>
 
 #include "check-problems.h"
@@ -13,11 +15,11 @@ struct Level;
  * Nonzero when the check failed. */
 int BuildingCheck(int mode);
 
-/* What the check needs of the sketchpad window: show a clicked problem's cell. Null (no
- * window, the tests): nothing. */
+/* What the check needs of the sketchpad window: show a clicked problem's cell. Until the
+ * shell installs it (no window, the tests): nothing. */
 struct CheckSketchOps {
   /* A clicked problem: make its level current, the cursor its cell, and highlight it. */
-  void (*showProblem)(Level *level, int row, int col);
+  void (*showProblem)(Level *level, int row, int col) = portNone;
 };
 extern CheckSketchOps CheckSketch;
 

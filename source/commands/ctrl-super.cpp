@@ -232,17 +232,17 @@ void SuperNodeSketchMode(int enter, int menus, int linkTool) {
       if (!SuperElementMode) ToggleSuperElementMode();
       labelPad("Super Node SketchPad");
       if (SketchView.cellSize < 8) SketchView.cellSize = 8;
-      if (superPadPort.menus) superPadPort.menus(1, ShownElement && ShownElement->head.used > 0, linkTool);
+      superPadPort.menus(1, ShownElement && ShownElement->head.used > 0, linkTool);
     }
   } else {
     LeaveSuperArrays();
     if (menus) {
       if (SuperElementMode) ToggleSuperElementMode();
       SketchView.cellSize = SuperPad.cellSize;
-      if (superPadPort.menus) superPadPort.menus(0, 0, 0);
+      superPadPort.menus(0, 0, 0);
     }
   }
-  if (superPadPort.refresh) superPadPort.refresh();
+  superPadPort.refresh();
 }
 
 /* ---- element mode ---- */
@@ -566,5 +566,5 @@ void FinishSuperEditing(void) {
   else if (SuperPad.active) SuperNodeSketchMode(0, 1, 0);
   CtrlEditMode = 0;
   UseBuildingList();
-  if (superPadPort.closeDialogs) superPadPort.closeDialogs();
+  superPadPort.closeDialogs();
 }

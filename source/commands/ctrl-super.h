@@ -5,6 +5,8 @@
 #ifndef NORVEL_CTRL_SUPER_H
 #define NORVEL_CTRL_SUPER_H
 
+#include "ports.h"
+
 #include <cstdint>
 
 struct ControlSuperElement;
@@ -55,9 +57,9 @@ struct CtrlSup;
  * "NORVELW" and every toolbar group on leaving; the view refreshed; the modeless super
  * dialogs destroyed. Null members (the tests): nothing. */
 struct SuperPadPort {
-  void (*menus)(int enter, int elementInUse, int linkTool);
-  void (*closeDialogs)(void);
-  void (*refresh)(void);
+  void (*menus)(int enter, int elementInUse, int linkTool) = portNone;
+  void (*closeDialogs)(void) = portNone;
+  void (*refresh)(void) = portNone;
 };
 extern SuperPadPort superPadPort;
 

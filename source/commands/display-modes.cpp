@@ -17,19 +17,15 @@
 namespace {
 
 void toolbarSet(int results) {
-  if (sketchPort.rebuildToolbar) sketchPort.rebuildToolbar(results);
+  sketchPort.rebuildToolbar(results);
 }
 /* The level arrows always follow the current level: a rebuilt button set starts with every
  * button enabled. */
 void enableToolbar(int file, int clipboard, int find, int drawing, int links, int cell) {
   const Level *l = Levels.current;
-  if (sketchPort.enableToolbar)
-    sketchPort.enableToolbar(file, clipboard, find, drawing, links, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, cell);
+  sketchPort.enableToolbar(file, clipboard, find, drawing, links, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, cell);
 }
 void enableAllToolbar() { enableToolbar(1, 1, 1, 1, 1, 1); }
-void call(void (*fn)(void)) {
-  if (fn) fn();
-}
 /* The sketchpad and the navigator. */
 void redraw() {
   SketchRepaint();
@@ -38,11 +34,11 @@ void redraw() {
 
 /* The SIM file check (mode 0) or open (mode 1); without a result viewer there is no file. */
 int openSimFile(int mode) {
-  return resultViewer.openSimFile ? resultViewer.openSimFile(ProjectName, mode) : 1;
+  return resultViewer.openSimFile(ProjectName, mode);
 }
 
 void computeWindPressures(int flag) {
-  if (windService.computeWindPressures) windService.computeWindPressures(flag);
+  windService.computeWindPressures(flag);
 }
 
 /* Weather and WPC sources step through records: they show the results toolbar. */
@@ -51,9 +47,9 @@ int windSourceHasSteps() { return WindPressureSource != WIND_USER_SET; }
 /* Leaving results or wind pressure mode by command. */
 void leaveSteps() {
   ExitResultsMode();
-  call(sketchPort.closeResultsDisplay);
+  sketchPort.closeResultsDisplay();
   enableAllToolbar();
-  call(sketchPort.showPosition);
+  sketchPort.showPosition();
   BuildSketchStatusText();
   redraw();
 }
@@ -81,7 +77,7 @@ int EnterResultsMode(void) {
     // Compare the SIM file with the model as it will be numbered.
     BuildingCheck(0);
     ResultsState.available = openSimFile(0) == 0;
-    if (resultViewer.openEbwFile && resultViewer.openEbwFile(ProjectName, 0) == 0) ResultsState.available = 1;
+    if (resultViewer.openEbwFile(ProjectName, 0) == 0) ResultsState.available = 1;
   }
   if (!ResultsState.available) {
     ShowMessage(WARNING, "SketchPad results not available.", "");
@@ -112,7 +108,7 @@ void NormalModeCommand(void) {
   ExitResultsMode();
   enableToolbar(1, 1, 1, 1, 1, 1);
   redraw();
-  call(sketchPort.showPosition);
+  sketchPort.showPosition();
   BuildSketchStatusText();
 }
 
@@ -126,7 +122,7 @@ void ResultsModeCommand(void) {
     leaveSteps();
     return;
   }
-  call(sketchPort.drawingToolsOff);
+  sketchPort.drawingToolsOff();
   int entered = EnterResultsMode();
   enableToolbar(1, 0, 1, 1, 1, 1);
   if (!entered) {
@@ -134,8 +130,8 @@ void ResultsModeCommand(void) {
     return;
   }
   if (ResultsState.pfres) {
-    call(resultViewer.readStepFlows);
-    call(sketchPort.showResultTime);
+    resultViewer.readStepFlows();
+    sketchPort.showResultTime();
   }
   redraw();
 }
@@ -144,20 +140,20 @@ void WindPressureModeCommand(void) {
   if (SketchMode == MODE_WIND) {
     ExitResultsMode();
     enableAllToolbar();
-    if (!ResultsState.pfres) call(sketchPort.showPosition);
+    if (!ResultsState.pfres) sketchPort.showPosition();
     BuildSketchStatusText();
     redraw();
     return;
   }
-  call(sketchPort.drawingToolsOff);
-  if (WindPressureSource == WIND_WPC_FILE) call(windService.setWpcFlags);
+  sketchPort.drawingToolsOff();
+  if (WindPressureSource == WIND_WPC_FILE) windService.setWpcFlags();
   EnterWindPressureMode(1);
-  call(sketchPort.closeResultsDisplay);
+  sketchPort.closeResultsDisplay();
   enableToolbar(1, 0, 1, 0, 0, 1);
   if (windSourceHasSteps())
-    call(sketchPort.showResultTime);
+    sketchPort.showResultTime();
   else
-    call(sketchPort.showPosition);
+    sketchPort.showPosition();
   BuildSketchStatusText();
   redraw();
 }
@@ -165,12 +161,12 @@ void WindPressureModeCommand(void) {
 void WindSourceCommand(int id) {
   WindPressureSource = id == 4122 ? WIND_USER_SET : id == 4121 ? WIND_WEATHER_FILE : WIND_WPC_FILE;
   if (SketchMode != MODE_WIND) return;
-  if (WindPressureSource == WIND_WPC_FILE) call(windService.setWpcFlags);
+  if (WindPressureSource == WIND_WPC_FILE) windService.setWpcFlags();
   computeWindPressures(1);
   if (windSourceHasSteps())
-    call(sketchPort.showResultTime);
+    sketchPort.showResultTime();
   else
-    call(sketchPort.showPosition);
+    sketchPort.showPosition();
   toolbarSet(windSourceHasSteps());
   BuildSketchStatusText();
   redraw();
@@ -178,7 +174,7 @@ void WindSourceCommand(int id) {
 
 void ControlLinksCommand(void) {
   ToggleControlLinks();
-  if (!ResultsState.pfres && !(SketchMode == MODE_WIND && windSourceHasSteps())) call(sketchPort.showPosition);
+  if (!ResultsState.pfres && !(SketchMode == MODE_WIND && windSourceHasSteps())) sketchPort.showPosition();
   BuildSketchStatusText();
   redraw();
 }

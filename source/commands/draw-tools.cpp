@@ -37,10 +37,10 @@ int ToolButton(int tool) {
 /* ---- switching ---- */
 
 static void cellCursor(int mode) {
-  if (sketchPort.cellCursor) sketchPort.cellCursor(mode);
+  sketchPort.cellCursor(mode);
 }
 static void button(int tool, int pressed) {
-  if (sketchPort.pressButton) sketchPort.pressButton(ToolButton(tool), pressed);
+  sketchPort.pressButton(ToolButton(tool), pressed);
 }
 
 static bool deleteTool(int t) { return t == TOOL_DELETE_BOX || t == TOOL_DELETE_REGION; }
@@ -169,7 +169,7 @@ void SelectDrawIcon(int id) {
   int command = DrawIconCommand(id);
   if (!command)
     SketchBeepSound(BEEP_OK);
-  else if (sketchPort.iconCommand)
+  else
     sketchPort.iconCommand(command);
 }
 

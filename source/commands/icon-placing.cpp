@@ -85,7 +85,6 @@ int placeExposure(void) {
 }
 
 int placeNote(void) {
-  if (!sketchPort.noteDialog) return 0;
   SketchFloatingStatus(0);
   int made = sketchPort.noteDialog(0);
   SketchFloatingStatus(1);

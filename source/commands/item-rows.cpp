@@ -60,6 +60,4 @@ void InstallItemRows(void) {
     r.relink = rows[k].relink;
   }
   pathsPort.windPressure = PathWindPressure;
-  ctrlPort.dataDialog = RunControlNodeDialog;
-  ctrlPort.phantomDialog = ChoosePhantomNode;
 }

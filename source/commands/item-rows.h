@@ -2,8 +2,8 @@
 // item: the define and edit dialogs, the deletion at the cursor cell, the reference counts
 // and the relinking, as the kinds' editors, sheets and the sketch services provide them.
 // The editor program installs them once at start-up (InstallItemRows), as do the editor's
-// test and tool programs; with them the record lists' other calls up: a stored path's wind
-// pressure (pathsPort) and the control node dialogs (ctrl-nodes' hooks).
+// test and tool programs; with them the record lists' other call up: a stored path's wind
+// pressure (pathsPort). The control node dialogs (ctrlPort) are the shell's to install.
 #ifndef NORVEL_ITEM_ROWS_H
 #define NORVEL_ITEM_ROWS_H
 

@@ -42,12 +42,12 @@ int named(const char *file) { return file[0] && strcmp(file, "null") != 0; }
 int inputExists(const char *name) {
   char path[PRJ_PATHLEN * 2];
   if (ProjectInputPath(name, path, sizeof path)) return 0;
-  return runUi.fileExists ? runUi.fileExists(path) : 0;
+  return runUi.fileExists(path);
 }
 
 /* A stop of the command: the Results Display window closed. */
 int stop() {
-  if (runUi.closeResultsDisplay) runUi.closeResultsDisplay();
+  runUi.closeResultsDisplay();
   return 1;
 }
 
@@ -78,7 +78,6 @@ int valuesCover(const CdvfHeader &h, const char *message) {
 }
 
 void enableToolbar(int on) {
-  if (!runUi.enableToolbarButtons) return;
   if (!on) {
     runUi.enableToolbarButtons(0, 0, 0, 0, 0, 0, 0, 0);
     return;
@@ -90,11 +89,11 @@ void enableToolbar(int on) {
 /* The editor greyed (0) while the engine runs, or enabled again (1). */
 void enableEditor(int on) {
   if (!on) enableToolbar(0);
-  if (runUi.enableMenus) runUi.enableMenus(on);
+  runUi.enableMenus(on);
   SimRunning = !on;
-  if (runUi.enableSketchpad) runUi.enableSketchpad(on);
+  runUi.enableSketchpad(on);
   if (on) enableToolbar(1);
-  if (runUi.enableToolWindows) runUi.enableToolWindows(on);
+  runUi.enableToolWindows(on);
 }
 
 /* ".prj" ends a whole project path; anything else was cut or never named. */
@@ -117,11 +116,11 @@ int RunSimulationCmd(int id) {
     ShowMessage(WARNING, "WPC file not found.", "");
     return stop();
   }
-  if (runUi.waitCursor) runUi.waitCursor(1);
+  runUi.waitCursor(1);
   int problems = BuildingCheck(1);
-  if (runUi.waitCursor) runUi.waitCursor(0);
+  runUi.waitCursor(0);
   if (problems) {
-    if (runUi.repaintSketch) runUi.repaintSketch();
+    runUi.repaintSketch();
     return stop();
   }
   const AfMode af = af_mode_of(rc.sim_af);
@@ -133,7 +132,7 @@ int RunSimulationCmd(int id) {
     if (!valuesCover(ProjectDvfHeader, "DVF does not include entire simulation period")) return stop();
   }
   // The engine reads the file on disk: a run goes on only from a saved project.
-  if (!runUi.save || runUi.save() != 0) return stop();
+  if (runUi.save() != 0) return stop();
   if (id == 4024) return 0;
   const double mb = EstimateSimFileSize();
   if (mb >= 4096.0) {
@@ -147,7 +146,7 @@ int RunSimulationCmd(int id) {
       return stop();
     }
   }
-  if (runUi.untitled && runUi.untitled()) return stop();
+  if (runUi.untitled()) return stop();
   return StartSimulation();
 }
 
@@ -157,7 +156,7 @@ int StartSimulation(void) {
     ShowMessage(ERROR_SEV, "The project path is not complete: ", ProjectPath, "");
     return 1;
   }
-  const std::string engine = runUi.enginePath ? runUi.enginePath() : std::string();
+  const std::string engine = runUi.enginePath();
   const int dialog = PrjRunControl.doDlg != 0;
   int why = START_OK;
   void *p = StartProgram({engine, ProjectPath, dialog ? "-d" : "-c"}, dialog, &why);
@@ -171,7 +170,7 @@ int StartSimulation(void) {
   run.process = p;
   ContaminantsRun();   // the results to come have the columns of the file just saved
   enableEditor(0);
-  if (runUi.startTimer) runUi.startTimer();
+  runUi.startTimer();
   return 0;
 }
 
@@ -193,7 +192,7 @@ void SimWatchTick(void) {
     ShowMessage(ERROR_SEV, "NORVELX.EXE: simulation terminated abnormally.", "");
   else if (code == 1)
     ShowMessage(NOTE, "NORVELX.EXE: simulation terminated by user.", "");
-  if (runUi.killTimer) runUi.killTimer();
+  runUi.killTimer();
   enableEditor(1);
   OnSolverExit(code);
 }
@@ -205,10 +204,10 @@ void OnSolverExit(uint32_t exitCode) {
   run.clock = elapsedSec(run.clock);
   char line[80];
   snprintf(line, sizeof line, "\nTime to check/save/simulate: %6.2f s\n\n", (double)run.clock);
-  if (runUi.log) runUi.log(line);
+  runUi.log(line);
   // The engine ends a balance run with problems with status 2: its balance file tells.
   const bool balanced = af_mode_of(PrjRunControl.sim_af) == AfMode::DuctBalance;
   if (balanced) windowEvents.importBalanceResults();
   ExitResultsMode();
-  if (runUi.resultsMode) runUi.resultsMode();
+  runUi.resultsMode();
 }

@@ -7,6 +7,8 @@
 // with fakes; run-command-win32 installs the windows' table and the commands.
 #ifndef NORVEL_RUN_COMMAND_H
 #define NORVEL_RUN_COMMAND_H
+
+#include "ports.h"
 #include <cstdint>
 #include <string>
 
@@ -14,36 +16,36 @@
  * main window command and the right click only beep. */
 extern int SimRunning;
 
-/* The window side of a run. Null members do nothing (fileExists: nothing exists; save:
- * refused; untitled: no). */
+/* The window side of a run. Until the shell installs it every member does nothing
+ * (fileExists: nothing exists; save: refused (1); untitled: no). */
 struct RunUi {
   /* Every top-level item of the main menu by position (the menu bar redrawn). */
-  void (*enableMenus)(int on);
+  void (*enableMenus)(int on) = portNone;
   /* The toolbar groups: file, clipboard and find, drawing, links, level up, level down,
    * the cell-size flag (1 enable, 0 disable). */
-  void (*enableToolbarButtons)(int file, int clipboard, int find, int drawing, int links, int up, int down, int cell);
-  void (*enableSketchpad)(int on);
+  void (*enableToolbarButtons)(int file, int clipboard, int find, int drawing, int links, int up, int down, int cell) = portNone;
+  void (*enableSketchpad)(int on) = portNone;
   /* The tool windows that are open: Building Check Problems, Sketch Navigator, Find &
    * Replace and Find. */
-  void (*enableToolWindows)(int on);
+  void (*enableToolWindows)(int on) = portNone;
   /* The watch timer (50 ms) on the main window, calling SimWatchTick. */
-  void (*startTimer)(void);
-  void (*killTimer)(void);
-  int (*fileExists)(const char *path);
-  void (*waitCursor)(int on);
+  void (*startTimer)(void) = portNone;
+  void (*killTimer)(void) = portNone;
+  int (*fileExists)(const char *path) = portNone;
+  void (*waitCursor)(int on) = portNone;
   /* Save (command 102, code 2: no renumbering check; Save As for an untitled project):
    * 0 when the project file was written, else non-zero (failed, or Save As cancelled). */
-  int (*save)(void);
+  int (*save)(void) = portGives<1>;
   /* The main window's title still reads untitled. */
-  int (*untitled)(void);
-  void (*closeResultsDisplay)(void);
-  void (*repaintSketch)(void);
+  int (*untitled)(void) = portNone;
+  void (*closeResultsDisplay)(void) = portNone;
+  void (*repaintSketch)(void) = portNone;
   /* Command 301, Results Mode. */
-  void (*resultsMode)(void);
+  void (*resultsMode)(void) = portNone;
   /* A line for the editor's log. */
-  void (*log)(const char *text);
+  void (*log)(const char *text) = portNone;
   /* The engine's full path: NORVELX3.exe in the editor's own folder. */
-  std::string (*enginePath)(void);
+  std::string (*enginePath)(void) = portNone;
 };
 extern RunUi runUi;
 

@@ -40,12 +40,6 @@ struct {
 SketchPort &ui() { return sketchPort; }
 bool gridReady() { return SketchGrid.cur.sketch.data != nullptr; }
 
-void call(void (*fn)(void)) {
-  if (fn) fn();
-}
-void call(void (*fn)(int), int a) {
-  if (fn) fn(a);
-}
 
 bool between(int k, int lo, int hi) { return k >= lo && k <= hi; }
 bool horizontal(int dir) { return dir == DIR_LEFT || dir == DIR_RIGHT; }
@@ -55,14 +49,14 @@ bool horizontal(int dir) { return dir == DIR_LEFT || dir == DIR_RIGHT; }
 void showPosition() {
   if (SketchMode == MODE_RESULTS && ResultsState.pfres) return;
   if (SketchMode == MODE_WIND && WindPressureSource != 0) return;
-  call(ui().showPosition);
+  ui().showPosition();
 }
 
 /* After the cursor moved outside a drawing: caret, position, status text. */
 void cursorMoved() {
-  call(ui().placeCaret);
+  ui().placeCaret();
   showPosition();
-  call(ui().statusText);
+  ui().statusText();
 }
 
 void clearTrace() {
@@ -78,10 +72,10 @@ void markCursorCell() {
 /* The drawing is over (closed or cancelled): the pointer back on the cursor cell, free. */
 void endTracking() {
   DrawTool.traceShown = 0;
-  call(ui().clip, 0);
-  call(ui().pointerToCursor);
-  call(ui().hidePointer, 0);
-  call(ui().capture, 0);
+  ui().clip(0);
+  ui().pointerToCursor();
+  ui().hidePointer(0);
+  ui().capture(0);
 }
 
 /* ---- Arrow scans ---- */
@@ -312,9 +306,9 @@ namespace {
 void startDrawing(int traceShown) {
   const SketchViewT &v = SketchView;
   DrawTool.drawing = 1;
-  call(ui().hidePointer, 1);
-  call(ui().capture, 1);
-  call(ui().clip, 1);
+  ui().hidePointer(1);
+  ui().capture(1);
+  ui().clip(1);
   DrawTool.traceShown = traceShown;
   DrawTool.startRow = DrawTool.prevRow = v.cursorRow;
   DrawTool.startCol = DrawTool.prevCol = v.cursorCol;
@@ -351,7 +345,7 @@ void startDucts() {
   SketchViewT &v = SketchView;
   BeginDuctDraw();  // the start goes to the duct grid's cell at or before the cursor
   if (SketchGrid.cur.paths(v.cursorRow, v.cursorCol) != 0) {
-    if (ui().warning) ui().warning("New duct may not begin at a defined duct.");
+    ui().warning("New duct may not begin at a defined duct.");
     return;
   }
   DrawTool.step = 2;
@@ -360,7 +354,7 @@ void startDucts() {
 }
 void closeDucts() {
   if (SketchGrid.cur.paths(SketchView.cursorRow, SketchView.cursorCol) != 0) {
-    if (ui().warning) ui().warning("New duct may not end at a defined duct.");
+    ui().warning("New duct may not end at a defined duct.");
   } else if (EndDuctDraw() == 0) {
     DrawTool.step = 1;
     closeDrawing(false, true);
@@ -412,7 +406,7 @@ bool pointerLeads = false;
 /* One step of a drag; two lines of scrolling when it brought the cursor near the edge. */
 void dragStep(int code, int step) {
   SketchCursorStep(code, step);
-  if (nearViewEdge(code) && ui().scrollLines)
+  if (nearViewEdge(code))
     ui().scrollLines(code == CURSOR_STEP_UP || code == CURSOR_STEP_DOWN,
                      code == CURSOR_STEP_DOWN || code == CURSOR_STEP_RIGHT ? 2 : -2);
   showPosition();
@@ -527,10 +521,10 @@ void SketchCursorStep(int code, int count) {
     DrawTool.prevCol = v.cursorCol;
     if ((tool == TOOL_WALLS || tool == TOOL_BOXES || tool == TOOL_DUCTS) && SketchGrid.scolors) {
       drawTraceExtent = fDrawLineExtent(SketchGrid.scolors.data, SketchGrid.rows, SketchGrid.cols, PAL_DRAW_LINE);
-      call(ui().statusText);
+      ui().statusText();
     }
   }
-  if (!pointerLeads) call(ui().pointerToCursor);
+  if (!pointerLeads) ui().pointerToCursor();
 }
 
 ArrowPlan PlanArrowKey(int dir, int shift, int ctrl) {
@@ -646,7 +640,7 @@ void SketchMouseMove(int x, int y, int middleHeld) {
   }
   if (middleHeld) {
     if (!panState.handShown) {
-      call(ui().handCursor, 1);
+      ui().handCursor(1);
       panState.handShown = 1;
     }
     // The drawing follows the hand: dragging down moves the view up.
@@ -655,7 +649,7 @@ void SketchMouseMove(int x, int y, int middleHeld) {
     if (cols && ui().scrollLines) ui().scrollLines(0, -cols);
   } else {
     if (panState.handShown) {
-      call(ui().handCursor, 0);
+      ui().handCursor(0);
       panState.handShown = 0;
     }
     panState.x.rem = panState.y.rem = 0;
@@ -691,7 +685,7 @@ void SketchRightButton(int x, int y) {
     SketchButtonDown(x, y);
     if (SuperElementMode) return;
     int menu = ContextMenuOfCursor();
-    if (menu && ui().popupMenu) ui().popupMenu(menu, x, y);
+    if (menu) ui().popupMenu(menu, x, y);
     return;
   }
   if (DrawTool.drawing) {
@@ -699,18 +693,18 @@ void SketchRightButton(int x, int y) {
     DrawTool.drawing = 0;
     clearTrace();
     DrawTool.traceShown = 0;
-    call(ui().clip, 0);
-    call(ui().hidePointer, 0);
-    call(ui().capture, 0);
-    call(ui().focusMain);
+    ui().clip(0);
+    ui().hidePointer(0);
+    ui().capture(0);
+    ui().focusMain();
     SketchRepaint();
     return;
   }
   DrawTool.traceShown = 0;
-  call(ui().clip, 0);
-  call(ui().hidePointer, 0);
+  ui().clip(0);
+  ui().hidePointer(0);
   cursorMoved();
-  call(ui().buttonCommand, ToolButton(tool));
+  ui().buttonCommand(ToolButton(tool));
   DrawTool.step = 1;
 }
 
@@ -729,7 +723,7 @@ void SketchAppsKey(void) {
   if (SuperElementMode) return;
   const SketchViewT &v = SketchView;
   int menu = ContextMenuOfCursor();
-  if (menu && ui().popupMenu)
+  if (menu)
     ui().popupMenu(menu, (v.cursorCol - v.leftCol) * v.cellSize, (v.cursorRow - v.topRow) * v.cellSize);
 }
 

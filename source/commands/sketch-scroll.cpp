@@ -36,13 +36,6 @@ int CursorOutsideClient(int cursorView, int clientExtent, int cellSize) {
   return cursorView < 0 || clientExtent < cellSize * (cursorView + 1);
 }
 
-static void scrollTo(int horizontal, int thumb) {
-  if (sketchPort.scrollTo)
-    sketchPort.scrollTo(horizontal, thumb);
-  else
-    SketchScrollView(horizontal, SCROLL_THUMB_POSITION, thumb);
-}
-
 /* Scrolls one axis until the cursor lies inside; 1 when it scrolled. A scroll that does
  * not move the view (at either end) ends the loop. */
 static int keepInView(int horizontal) {
@@ -71,7 +64,7 @@ static int keepInView(int horizontal) {
     if (way && now != way) break;
     way = now;
     int before = origin;
-    scrollTo(horizontal, target);
+    sketchPort.scrollTo(horizontal, target);
     if (origin == before) break;
     scrolled = 1;
   }

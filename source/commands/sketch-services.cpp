@@ -227,7 +227,7 @@ int DeleteSourceSinkIcon(int ask) {
 
 /* ---- annotations ---- */
 
-int NoteDialog(void *, const ItemAt &at) { return sketchPort.noteDialog ? sketchPort.noteDialog(at.number) : 0; }
+int NoteDialog(void *, const ItemAt &at) { return sketchPort.noteDialog(at.number); }
 
 int DeleteNoteIcon(int ask) { return DeleteNoteAtCursor(ask, SketchAskYesNo); }
 

@@ -78,15 +78,15 @@ float levelElevation(const Level *l) {
   return l ? l->refHt : 0.0f;
 }
 
-const PathResult *linkResult(int which, int32_t n) { return resultViewer.link ? resultViewer.link(which, n) : nullptr; }
-const NodeResult *nodeResult(int which, int32_t n) { return resultViewer.node ? resultViewer.node(which, n) : nullptr; }
-const TimeResult *timeResult(void) { return resultViewer.time ? resultViewer.time() : nullptr; }
+const PathResult *linkResult(int which, int32_t n) { return resultViewer.link(which, n); }
+const NodeResult *nodeResult(int which, int32_t n) { return resultViewer.node(which, n); }
+const TimeResult *timeResult(void) { return resultViewer.time(); }
 void refreshDisplay(int kind) {
-  if (resultViewer.refreshDisplay) resultViewer.refreshDisplay(kind);
+  resultViewer.refreshDisplay(kind);
 }
 int windPressure(int which, int32_t n, float *p) {
   *p = 0;
-  return windService.windPressure && windService.windPressure(which, n, p);
+  return windService.windPressure(which, n, p) != 0;
 }
 
 bool results() { return SketchMode == MODE_RESULTS; }
@@ -530,8 +530,8 @@ void zoneResultsText(const Zone *z) {
     piece("; Pg: %g %s ", shown(n->Pg, UNIT_PRESSURE, rc().ud), unit(UNIT_PRESSURE, rc().ud));
     const TimeResult *t = timeResult();
     float conc[64];
-    if (CtmH2O >= 0 && CtmH2O < 64 && nctm <= 64 && ResultsState.zcres && t && resultViewer.zoneConc &&
-        resultViewer.relativeHumidity && resultViewer.dewPoint && resultViewer.zoneConc(z->nr, conc, nctm) == 0) {
+    if (CtmH2O >= 0 && CtmH2O < 64 && nctm <= 64 && ResultsState.zcres && t &&
+        resultViewer.zoneConc(z->nr, conc, nctm) == 0) {
       double w = conc[CtmH2O], p = t->Pb + n->Pg;
       double rh = resultViewer.relativeHumidity(w, n->T, p);
       double tdp = resultViewer.dewPoint(w / (1.0 - w), p);
@@ -553,11 +553,11 @@ void ambientText(void) {
       piece("; wind speed = %g %s", shown(wt.Ws, UNIT_SPEED, wt.uWs), unit(UNIT_SPEED, wt.uWs));
       piece("; direction = %g deg", wt.Wd);
     } else if (WindPressureSource == 1) {
-      if (const WindRecord *w = windService.weatherRecord ? windService.weatherRecord() : nullptr) {
+      if (const WindRecord *w = windService.weatherRecord()) {
         piece("; wind speed = %g %s", shown(w->ws, UNIT_SPEED, wt.uWs), unit(UNIT_SPEED, wt.uWs));
         piece("; direction = %g deg", w->wd);
       }
-    } else if (const WindRecord *w = windService.wpcRecord ? windService.wpcRecord() : nullptr) {
+    } else if (const WindRecord *w = windService.wpcRecord()) {
       piece("; Pbar = %g %s", shown(w->Pb, UNIT_PRESSURE, rc().ud), unit(UNIT_PRESSURE, rc().ud));
       piece("; Density: %g %s", shown(w->density, UNIT_DENSITY, rc().ud), unit(UNIT_DENSITY, rc().ud));
     }
@@ -742,7 +742,7 @@ void SumAhsFlows(const SimpleAhs *ahs, int design, double *supply, double *ret) 
     if (!p || p->ahs != ahs || !(p->f & 0x08)) continue;
     double flow = p->Fahs;
     if (!design) {
-      const PathResult *r = resultViewer.link ? resultViewer.link(LINK_PATH, p->nr) : nullptr;
+      const PathResult *r = resultViewer.link(LINK_PATH, p->nr);
       flow = r ? r->flow0 : 0.0;
     }
     if (p->from && (p->from->f & 0x08))
@@ -791,5 +791,5 @@ void BuildSketchStatusText(void) {
   char text[STATUS_TITLE_SIZE];
   int show = SketchStatusText(text);
   building = 0;
-  if (sketchPort.publishStatus) sketchPort.publishStatus(text, show);
+  sketchPort.publishStatus(text, show);
 }

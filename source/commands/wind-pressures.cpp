@@ -447,18 +447,23 @@ int StepWindRecord(int command) {
   }
   if (*current == was) return 0;
   ComputeWindPressures(0);
-  if (sketchPort.showResultTime) sketchPort.showResultTime();
+  sketchPort.showResultTime();
   BuildSketchStatusText();
   SketchRepaint();
   return 1;
 }
 
+WindService WindPressureService(void) {
+  WindService s;
+  s.computeWindPressures = ComputeWindPressures;
+  s.windPressure = windPressureOf;
+  s.weatherRecord = weatherRecord;
+  s.wpcRecord = wpcRecord;
+  s.freeWpcData = FreeWpcData;
+  s.setWpcFlags = setWpcFlags;
+  return s;
+}
+
 void InstallWindPressures(void) {
-  windService.computeWindPressures = ComputeWindPressures;
-  windService.windPressure = windPressureOf;
-  windService.weatherRecord = weatherRecord;
-  windService.wpcRecord = wpcRecord;
-  windService.freeWpcData = FreeWpcData;
-  windService.setWpcFlags = setWpcFlags;
   for (int id : {4034, 4035, 4036, 4037, 4111, 4112}) SetCommandService(id, navigationService);
 }

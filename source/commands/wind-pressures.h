@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "pixel-buffer.h"
+#include "sim-results.h"
 
 struct WindProfile;
 struct FlowPath;
@@ -69,7 +70,9 @@ void FreeWpcData(void);
  * entries or WPC records. 1 when the current record moved. */
 int StepWindRecord(int command);
 
-/* Fills windService and installs the navigation commands. */
+/* The wind pressure side of the sketchpad (windService), whole. */
+WindService WindPressureService(void);
+/* Installs the navigation commands. */
 void InstallWindPressures(void);
 
 #endif

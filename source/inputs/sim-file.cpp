@@ -284,7 +284,7 @@ int viewerZoneConc(int32_t zone, float *out, int count) {
 void viewerReadStepFlows() { ReadStepFlows(ResultsState.timeIndex); }
 
 void statusReading() {
-  if (sketchPort.publishStatus) sketchPort.publishStatus(" Reading simulation details file", 0);
+  sketchPort.publishStatus(" Reading simulation details file", 0);
 }
 
 void setCurrentDay(int day, int last) {
@@ -704,16 +704,18 @@ int read_zone_conc_range(int32_t first, int32_t count, int ti, float *out) {
 
 void CheckProjectResults(void) { ResultsState.available = ProjectName[0] && OpenSimFile(ProjectName, 0) == 0; }
 
-void InstallSimReader(void) {
-  resultViewer.openSimFile = OpenSimFile;
-  resultViewer.closeSimFile = CloseSimFile;
-  resultViewer.readStepFlows = viewerReadStepFlows;
-  resultViewer.link = viewerLink;
-  resultViewer.node = viewerNode;
-  resultViewer.time = viewerTime;
-  resultViewer.zoneConc = viewerZoneConc;
-  resultViewer.relativeHumidity = [](double w, double T, double p) -> double {
+ResultViewer SimFileViewer(void) {
+  ResultViewer v;
+  v.openSimFile = OpenSimFile;
+  v.closeSimFile = CloseSimFile;
+  v.readStepFlows = viewerReadStepFlows;
+  v.link = viewerLink;
+  v.node = viewerNode;
+  v.time = viewerTime;
+  v.zoneConc = viewerZoneConc;
+  v.relativeHumidity = [](double w, double T, double p) -> double {
     return RelativeHumidity((float)w, (float)T, (float)p);
   };
-  resultViewer.dewPoint = [](double x, double p) -> double { return DewPoint((float)x, (float)p); };
+  v.dewPoint = [](double x, double p) -> double { return DewPoint((float)x, (float)p); };
+  return v;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "heap.h"
+#include "sim-results.h"
 #include "prj-types.h"
 #include "sim-format.h"
 
@@ -140,7 +141,9 @@ template <class T> T *PlacedRecord(const PrjList<T> &l, int32_t nr) {
   return nullptr;
 }
 
-/* Puts the reader behind the sketchpad's result viewer (sim-results). */
-void InstallSimReader(void);
+/* The reader's side of the sketchpad's result viewer (sim-results): every member but the
+ * exposure file's and the Results Display's, which the windows give (openEbwFile,
+ * refreshDisplay keep their plain forms here). */
+ResultViewer SimFileViewer(void);
 
 #endif

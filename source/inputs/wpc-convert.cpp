@@ -14,7 +14,7 @@
 #include "show-message.h"
 #include "string-util.h"
 
-ConverterWaitOps ConverterWait = {nullptr, nullptr, nullptr};
+ConverterWaitOps ConverterWait;
 
 enum { WAIT_SLICE_MS = 50 };
 
@@ -49,15 +49,15 @@ int RunWpcConverter(const char *program) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not begin to make WPC file", "");
     return WPC_CONVERT_NOT_STARTED;
   }
-  void *box = ConverterWait.open ? ConverterWait.open() : nullptr;
+  void *box = ConverterWait.open();
   int code = 0, ended = 0, cancelled = 0;
   while (!(ended = WaitChildProcess(p, WAIT_SLICE_MS, &code))) {
-    if (box && ConverterWait.cancelled && ConverterWait.cancelled(box)) {
+    if (box && ConverterWait.cancelled(box)) {
       cancelled = 1;
       break;
     }
   }
-  if (box && ConverterWait.close) ConverterWait.close(box);
+  if (box) ConverterWait.close(box);
   if (cancelled) KillChildProcess(p);
   CloseChildProcess(p);
   if (cancelled) {

@@ -4,6 +4,8 @@
 // name act), as the application name with exactly two arguments, never through a shell.
 #ifndef NORVEL_WPC_CONVERT_H
 #define NORVEL_WPC_CONVERT_H
+
+#include "ports.h"
 #include <string>
 #include <vector>
 
@@ -18,9 +20,9 @@ int ConverterProgramAccepted(const char *program);
 /* The box shown while the converter runs: open it, let it answer (nonzero: "Cancel" was
  * pressed), close it. Unset (no window): the wait goes on without one. */
 struct ConverterWaitOps {
-  void *(*open)(void);
-  int (*cancelled)(void *box);
-  void (*close)(void *box);
+  void *(*open)(void) = portNone;
+  int (*cancelled)(void *box) = portNone;
+  void (*close)(void *box) = portNone;
 };
 extern ConverterWaitOps ConverterWait;
 

@@ -2,7 +2,6 @@
 #include "editor-shell-win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-  InstallFieldOps();
   // The project is the first argument after the program's own path.
   return NorvelWMain(instance, __argc > 1 ? __argv[1] : nullptr, show);
 }

@@ -328,7 +328,7 @@ BlockPool **sidePool() { return SidePool(!UseLibraryLists); }
 
 int runModel(void *parent, FlowElement *copy, NamedList *list) {
   AfeDialogContext ctx = {copy, list};
-  return afeDialogPorts.modelDialog ? afeDialogPorts.modelDialog(parent, AfeKindHandlers[copy->kind].dialog, &ctx) : 2;
+  return afeDialogPorts.modelDialog(parent, AfeKindHandlers[copy->kind].dialog, &ctx);
 }
 
 /* New: the defaults in a block on the stack, the dialog, and on OK the block in the side's
@@ -435,7 +435,7 @@ int runSuper(void *parent, FlowElement *copy, NamedList *list, const AfeSupData 
   copy->data = &scratch;
   copy->dataSize = (int32_t)sizeof scratch;
   AfeDialogContext ctx = {copy, list};
-  const int ok = afeDialogPorts.superDialog && afeDialogPorts.superDialog(parent, &ctx) == 1;
+  const int ok = afeDialogPorts.superDialog(parent, &ctx) == 1;
   if (ok) {
     AfeSupData *header = static_cast<AfeSupData *>(blk_alc(sidePool(), sizeof(AfeSupData), "pse"));
     *header = scratch;
@@ -459,7 +459,7 @@ FlowElement *NewAirflowElement(void *parent) {
   copy.icon = AFE_ICON_SMALL;
   const FlowElement *pre = reinterpret_cast<const FlowElement *>(LibraryCtx.selected);
   if (LibraryCtx.type != LIB_AIRFLOW_ELEMENTS) pre = nullptr;
-  const int chosen = afeDialogPorts.chooser ? afeDialogPorts.chooser(parent, pre) : 2;
+  const int chosen = afeDialogPorts.chooser(parent, pre);
   if (chosen < AFE_CHOOSER_FIRST || chosen > AFE_CHOOSER_SUPER) return nullptr;
   NamedList *list = AfeSideList();
   copy.kind = (int16_t)(chosen - AFE_CHOOSER_FIRST);

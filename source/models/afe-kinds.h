@@ -7,6 +7,8 @@
 #ifndef NORVEL_AFE_KINDS_H
 #define NORVEL_AFE_KINDS_H
 
+#include "ports.h"
+
 #include <cstdint>
 
 #include "named-record.h"
@@ -44,10 +46,10 @@ extern const AfeKindHandler AfeKindHandlers[AFE_SUP_AFE + 1];
  * the super element dialog (1 OK) and the fan performance dialog 191 on a fan's data (1 OK).
  * Unset, each answers Cancel. (Charts in a dialog go through the chart port, chart-show.) */
 struct AfeDialogPorts {
-  int (*modelDialog)(void *parent, int dialogId, AfeDialogContext *ctx);
-  int (*chooser)(void *parent, const FlowElement *preselect);
-  int (*superDialog)(void *parent, AfeDialogContext *ctx);
-  int (*fanPoints)(void *parent, FanData *fan);
+  int (*modelDialog)(void *parent, int dialogId, AfeDialogContext *ctx) = portGives<2>;
+  int (*chooser)(void *parent, const FlowElement *preselect) = portGives<2>;
+  int (*superDialog)(void *parent, AfeDialogContext *ctx) = portNone;
+  int (*fanPoints)(void *parent, FanData *fan) = portNone;
 };
 extern AfeDialogPorts afeDialogPorts;
 

@@ -399,7 +399,7 @@ NamedList *sideList() { return SideList(LIB_DUCT_ELEMENTS, !UseLibraryLists); }
 
 FlowElement *NewDuctElement(void *parent) {
   const FlowElement *pre = LibraryCtx.type == LIB_DUCT_ELEMENTS ? reinterpret_cast<const FlowElement *>(LibraryCtx.selected) : nullptr;
-  const int kind = ductPorts.chooser ? ductPorts.chooser(parent, pre) : 2;
+  const int kind = ductPorts.chooser(parent, pre);
   if (kind < AFE_DCT_DWC || kind > AFE_DCT_PSQ) return nullptr;
   FlowElement rec = {};
   rec.kind = (int16_t)kind;
@@ -409,7 +409,7 @@ FlowElement *NewDuctElement(void *parent) {
   s.list = sideList();
   s.isNew = 1;
   DuctKindPageHandlers[kind - AFE_DCT_DWC](&s, DUCT_CODE_OPEN);
-  if (!ductPorts.sheet || ductPorts.sheet(parent, &s) != 1) return nullptr;
+  if (ductPorts.sheet(parent, &s) != 1) return nullptr;
   // The pages' apply carved the block; the last one holds every page's values.
   if (rec.data == s.block) DuctKindPageHandlers[kind - AFE_DCT_DWC](&s, DUCT_CODE_APPLY);
   return reinterpret_cast<FlowElement *>(InsertElement(s.list, &rec, sizeof rec, SidePool(!UseLibraryLists)));
@@ -436,7 +436,7 @@ int editElement(void *parent, FlowElement *stored, int *ok) {
   s.block = work.data();
   s.shape = shapeIn(stored->kind, work.data());
   snprintf(s.oldName, sizeof s.oldName, "%s", stored->head.name);
-  if (!ductPorts.sheet || ductPorts.sheet(parent, &s) != 1) return 0;
+  if (ductPorts.sheet(parent, &s) != 1) return 0;
   memcpy(stored->data, work.data(), stored_size);
   copy.data = stored->data;
   *ok = 1;

@@ -7,6 +7,8 @@
 #ifndef NORVEL_DUCT_ELEMENTS_H
 #define NORVEL_DUCT_ELEMENTS_H
 
+#include "ports.h"
+
 #include <cstdint>
 
 #include "afe-kinds.h"
@@ -70,8 +72,8 @@ void DuctShapeApply(void *page, DuctSheet *s);
 
 /* ---- New and Edit ---- */
 struct DuctPorts {
-  int (*chooser)(void *parent, const FlowElement *preselect);   // kind, or 2
-  int (*sheet)(void *parent, DuctSheet *sheet);                  // 1 after OK
+  int (*chooser)(void *parent, const FlowElement *preselect) = portGives<2>;   // kind, or 2
+  int (*sheet)(void *parent, DuctSheet *sheet) = portNone;                  // 1 after OK
 };
 extern DuctPorts ductPorts;
 FlowElement *NewDuctElement(void *parent);

@@ -306,7 +306,7 @@ int FanPointsOk(void *dialog, FanPointsState *s) {
 
 void FanPointsCancel(FanPointsState *s) { *s->fan = s->opened; }
 
-int EditFanPoints(FanData *f, void *owner) { return afeDialogPorts.fanPoints ? afeDialogPorts.fanPoints(owner, f) : 0; }
+int EditFanPoints(FanData *f, void *owner) { return afeDialogPorts.fanPoints(owner, f); }
 
 /* ---- dialog 189 ---- */
 

@@ -60,10 +60,10 @@ static int listId(int project) { return project ? IDC_PRJ_LIST : IDC_LIB_LIST; }
 static int descId(int project) { return project ? IDC_PRJ_ITEM_DESC : IDC_LIB_ITEM_DESC; }
 
 static void setText(void *d, int id, const char *text) {
-  if (managerPort.setText) managerPort.setText(d, id, text);
+  managerPort.setText(d, id, text);
 }
 static void enable(void *d, int id, int on) {
-  if (managerPort.enable) managerPort.enable(d, id, on);
+  managerPort.enable(d, id, on);
 }
 
 static LibraryCallbacks callbacks(void) {
@@ -84,13 +84,13 @@ static bool listed(NamedRecord *r) {
 static int FillManagerList(void *d, int project, const char *select) {
   std::vector<NamedRecord *> &l = lines[project];
   l.clear();
-  if (managerPort.resetList) managerPort.resetList(d, listId(project));
+  managerPort.resetList(d, listId(project));
   NamedList *list = SideList(type(), project);
   for (NamedRecord *r = list ? list->first : nullptr; r; r = r->next) {
     if (!listed(r)) continue;
     l.push_back(r);
     bool sel = select && strcmp(r->name, select) == 0;
-    if (managerPort.addLine) managerPort.addLine(d, listId(project), r->name, sel);
+    managerPort.addLine(d, listId(project), r->name, sel);
   }
   return (int)l.size();
 }
@@ -98,7 +98,7 @@ static int FillManagerList(void *d, int project, const char *select) {
 static std::vector<NamedRecord *> selection(void *d, int project) {
   std::vector<NamedRecord *> out;
   int picked[512];
-  int n = managerPort.selectedLines ? managerPort.selectedLines(d, listId(project), picked, 512) : 0;
+  int n = managerPort.selectedLines(d, listId(project), picked, 512);
   for (int k = 0; k < n; k++)
     if (NamedRecord *r = ManagerLine(project, picked[k])) out.push_back(r);
   return out;
@@ -231,7 +231,7 @@ static int writeLibrary(void *d, const char *path) {
 static int saveAs(void *d) {
   char path[LIB_PATHLEN];
   snprintf(path, sizeof path, "%s", strcmp(Library.name, "(converted)") == 0 ? "" : Library.name);
-  if (!managerPort.saveFileName || !managerPort.saveFileName(d, extension(), path, sizeof path)) return -1;
+  if (!managerPort.saveFileName(d, extension(), path, sizeof path)) return -1;
   // Whatever was typed, the file gets the kind's extension: Browse opens no other.
   if (LibraryPathForKind(path, (int)sizeof path, Library.kind)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Library path too long: ", path, "");
@@ -242,8 +242,7 @@ static int saveAs(void *d) {
 static int save(void *d) { return Library.path[0] ? writeLibrary(d, Library.path) : saveAs(d); }
 
 static void takeDescription(void *d) {
-  if (!managerPort.getText) return;
-  char text[LIB_DESC_EDIT + 1];
+  char text[LIB_DESC_EDIT + 1] = "";
   managerPort.getText(d, IDC_LIB_DESC, text, sizeof text);
   putText(Library.desc, text, LIB_DESC_EDIT + 1);
 }
@@ -251,14 +250,14 @@ static void takeDescription(void *d) {
 /* Before the library side is replaced: the save question. 0 when the caller goes on. */
 static int saveBeforeReplacing(void *d) {
   if (!Library.changed || libraryEmpty()) return 0;
-  if (!managerPort.askYesNo || !managerPort.askYesNo("Save changed library data?")) return 0;
+  if (!managerPort.askYesNo("Save changed library data?")) return 0;
   return save(d) == 0;   // a cancelled name goes on without saving; a failed write stops
 }
 
 static void browse(void *d) {
   if (saveBeforeReplacing(d)) return;
   char path[LIB_PATHLEN] = "";
-  if (!managerPort.openFileName || !managerPort.openFileName(d, extension(), path, sizeof path)) return;
+  if (!managerPort.openFileName(d, extension(), path, sizeof path)) return;
   char ext[16] = "";
   pathsplit(path, nullptr, 0, nullptr, 0, nullptr, 0, ext, sizeof ext);
   const char *e = ext[0] == '.' ? ext + 1 : ext;
@@ -333,7 +332,7 @@ static void AskReplaceElement(void *d, int fromProject) {
     if (t && !(c.ItemsDiffer && c.ItemsDiffer(r, t))) continue;
     if (t) {
       std::string q = std::string("Replace existing element: ") + r->name + "?";
-      if (!managerPort.askYesNo || !managerPort.askYesNo(q.c_str())) continue;
+      if (!managerPort.askYesNo(q.c_str())) continue;
     }
     c.CopyItem(r, direction);
   }
@@ -345,7 +344,7 @@ static void AskReplaceElement(void *d, int fromProject) {
 }
 
 static void DeleteSelectedItems(void *d, int project) {
-  if (!managerPort.askYesNo || !managerPort.askYesNo("Delete the selected element(s)?")) return;
+  if (!managerPort.askYesNo("Delete the selected element(s)?")) return;
   NamedList *list = SideList(type(), project);
   for (NamedRecord *r : selection(d, project)) {
     if (r->used > 0) continue;   // never a referenced item, whatever the buttons showed
@@ -418,7 +417,7 @@ void ManagerSelectionChanged(void *d, int id) {
 
 void ManagerDescriptionLeft(void *d) {
   takeDescription(d);
-  if (managerPort.descriptionModified && managerPort.descriptionModified(d)) {
+  if (managerPort.descriptionModified(d)) {
     Library.changed = 1;
     SetLibraryFileButtons(d);
   }
@@ -449,10 +448,10 @@ void ManagerCommand(void *d, int id) {
 int ManagerClose(void *d) {
   if (Library.enabled) {
     takeDescription(d);
-    if (managerPort.descriptionModified && managerPort.descriptionModified(d)) Library.changed = 1;
+    if (managerPort.descriptionModified(d)) Library.changed = 1;
   }
   if (Library.enabled && Library.changed && !libraryEmpty()) {
-    int answer = managerPort.askYesNoCancel ? managerPort.askYesNoCancel("Save changed library data?") : 0;
+    int answer = managerPort.askYesNoCancel("Save changed library data?");
     if (answer < 0) return 0;
     if (answer > 0 && save(d) == 0) return 0;   // a failed write keeps the dialog open
   }

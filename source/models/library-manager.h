@@ -6,6 +6,8 @@
 #ifndef NORVEL_LIBRARY_MANAGER_H
 #define NORVEL_LIBRARY_MANAGER_H
 
+#include "ports.h"
+
 #include <cstdint>
 
 #include "library-data.h"
@@ -58,20 +60,20 @@ enum {
 
 /* What the manager does to its dialog. */
 struct ManagerPort {
-  void (*setText)(void *dialog, int id, const char *text);   // id 0: the caption
-  void (*getText)(void *dialog, int id, char *buf, int size);
-  void (*enable)(void *dialog, int id, int on);
-  void (*resetList)(void *dialog, int id);
-  void (*addLine)(void *dialog, int id, const char *text, int selected);
+  void (*setText)(void *dialog, int id, const char *text) = portNone;   // id 0: the caption
+  void (*getText)(void *dialog, int id, char *buf, int size) = portNone;
+  void (*enable)(void *dialog, int id, int on) = portNone;
+  void (*resetList)(void *dialog, int id) = portNone;
+  void (*addLine)(void *dialog, int id, const char *text, int selected) = portNone;
   /* The selected lines (ascending) into lines, at most max; their count. */
-  int (*selectedLines)(void *dialog, int id, int *lines, int max);
+  int (*selectedLines)(void *dialog, int id, int *lines, int max) = portNone;
   /* 1 when the description edit was changed by the user since the last call. */
-  int (*descriptionModified)(void *dialog);
-  int (*askYesNo)(const char *question);        // 1 yes
-  int (*askYesNoCancel)(const char *question);  // 1 yes, 0 no, -1 cancel
+  int (*descriptionModified)(void *dialog) = portNone;
+  int (*askYesNo)(const char *question) = portNone;        // 1 yes
+  int (*askYesNoCancel)(const char *question) = portNone;  // 1 yes, 0 no, -1 cancel
   /* A file to open or to save as, of the extension ("LB3"): 1 chosen into path. */
-  int (*openFileName)(void *dialog, const char *extension, char *path, int size);
-  int (*saveFileName)(void *dialog, const char *extension, char *path, int size);
+  int (*openFileName)(void *dialog, const char *extension, char *path, int size) = portNone;
+  int (*saveFileName)(void *dialog, const char *extension, char *path, int size) = portNone;
 };
 extern ManagerPort managerPort;
 

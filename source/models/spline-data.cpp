@@ -309,7 +309,7 @@ int runSpline(FlowElement *copy, NamedList *list, void *parent, int kind, Spline
   copy->data = &work;
   SetSplineKind(kind);
   AfeDialogContext ctx = {copy, list};
-  const int ok = afeDialogPorts.modelDialog && afeDialogPorts.modelDialog(parent, DLG_SPLINE, &ctx) == 1;
+  const int ok = afeDialogPorts.modelDialog(parent, DLG_SPLINE, &ctx) == 1;
   copy->data = was;
   if (!ok) return 0;
   BlockPool **pool = SidePool(!UseLibraryLists);

@@ -79,8 +79,6 @@ enum { KIND_INT = 13, KIND_SUM = 23, KIND_MIN = 26, KIND_LOG = 5, KIND_SENSOR_BU
 int CtrlEditMode;
 int CtrlNodeDialogOpen;
 
-int CtrlChooseCancel(void *, int) { return CTRL_CANCEL; }
-
 static ControlNode *buildingFree, *subNodeFree, *copyFree;
 CtrlList CtrlCurrent = {&CtLst.vec, &CtLst.count, 512, &buildingFree};
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "ctrl-ports.h"
 #include "heap.h"
 
 struct ControlNode;
@@ -27,7 +28,7 @@ struct CtrlKindRow {
 };
 enum { CTRL_KIND_COUNT = 50, CTRL_BUTTON_FIRST = 1223, CTRL_BUTTON_LAST = 1271, CTRL_BUTTON_PHANTOM = 1223,
        CTRL_BUTTON_SENSOR = 1259, CTRL_BUTTON_ADD = 1242, CTRL_BUTTON_CONSTANT = 1225, CTRL_BUTTON_REPORT = 1228,
-       CTRL_BUTTON_SPLIT = 1229, CTRL_CANCEL = 2 };
+       CTRL_BUTTON_SPLIT = 1229 };
 extern const CtrlKindRow CtrlKindTables[CTRL_KIND_COUNT];
 
 /* 0 the building's network, 1 a super node instance shown, 2 a super element's sketch. */

@@ -13,7 +13,7 @@ ResultsStateT ResultsState = {0, -1, 0, 0, 0, 0, 0, 0};
 
 void CloseResultsFile(void) {
   if (ResultsState.simFile == -1) return;
-  if (resultViewer.closeSimFile) resultViewer.closeSimFile();
+  resultViewer.closeSimFile();
   ResultsState.simFile = -1;
   ResultsState.pfres = ResultsState.zfres = ResultsState.zcres = 0;
   ResultsState.loaded = 0;
@@ -28,7 +28,7 @@ void ExitResultsMode(void) {
   CloseResultsFile();
   FreeWindDisplayData();
   SketchMode = MODE_DESIGN;
-  if (sketchPort.rebuildToolbar) sketchPort.rebuildToolbar(0);
+  sketchPort.rebuildToolbar(0);
 }
 
 void ToggleSuperElementMode(void) {

@@ -26,9 +26,7 @@
 #include "sketch-items.h"
 #include "sketch-port.h"
 
-
-static void noWindPressure(const FlowPath *) {}
-PathsPort pathsPort = {noWindPressure};
+PathsPort pathsPort;
 
 namespace {
 

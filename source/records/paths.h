@@ -17,6 +17,8 @@
 #define NORVEL_PATHS_H
 #include <cstdint>
 
+#include "ports.h"
+
 struct FlowPath;
 struct FlowElement;
 struct ItemAt;
@@ -25,7 +27,7 @@ struct ItemAt;
  * wind pressure computed again (PathWindPressure, installed with the item rows by
  * InstallItemRows). The default does nothing. */
 struct PathsPort {
-  void (*windPressure)(const FlowPath *path);
+  void (*windPressure)(const FlowPath *path) = portNone;
 };
 extern PathsPort pathsPort;
 

@@ -8,6 +8,7 @@
 #include "editor-dialogs.h"
 #include "editor-shell-win32.h"
 #include "library-manager.h"
+#include "ports-win32.h"
 
 /* The fan curve and spline data dialogs, and the ports of the fan, spline and duct element
  * dialogs (duct-dialogs-win32). */
@@ -162,8 +163,16 @@ int runSuper(void *parent, AfeDialogContext *ctx) {
 
 }  // namespace
 
+AfeDialogPorts AfeModelDialogs(void) {
+  AfeDialogPorts p;
+  p.modelDialog = runModel;
+  p.chooser = runChooser;
+  p.superDialog = runSuper;
+  p.fanPoints = RunFanPoints;
+  return p;
+}
+
 void InstallAfeDialogs(void) {
-  afeDialogPorts = AfeDialogPorts{runModel, runChooser, runSuper};
   LibraryItemDialogs[LIB_AIRFLOW_ELEMENTS].NewItem = AfeNewItem;
   LibraryItemDialogs[LIB_AIRFLOW_ELEMENTS].EditItem = AfeEditItem;
   InstallDuctDialogs();

@@ -23,6 +23,7 @@
 #include "wpc-convert.h"
 #include "wpc-dialog.h"
 #include "zone-sheet.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -319,10 +320,18 @@ int cmdTimeSteps(void *window, int, int) {
 
 }  // namespace
 
+int RunAhsSheet(void *parent, AhsSheetData *data) { return ahsSheet(parent, data); }
+int RunSupplyReturnSheet(void *parent, FlowPath *p, int icon) { return pointSheet(parent, p, icon); }
+
+ConverterWaitOps ConverterWaitBox(void) {
+  ConverterWaitOps w;
+  w.open = openWaitBox;
+  w.cancelled = waitBoxCancelled;
+  w.close = closeWaitBox;
+  return w;
+}
+
 void InstallAhsDialogs(void) {
-  itemSheets.ahs = ahsSheet;
-  itemSheets.supplyReturn = pointSheet;
-  ConverterWait = {openWaitBox, waitBoxCancelled, closeWaitBox};
   SetCommandService(4075, cmdCreateWpc);
   SetCommandService(40009, cmdTimeSteps);
   SetCommandService(4062, CreateTrnsysFileCommand);

@@ -87,7 +87,6 @@ int cmdExposChart(void *window, int, int) {
 }  // namespace
 
 void InstallExposureChart(void) {
-  resultViewer.openEbwFile = OpenEbwFile;
   SetCommandService(4060, cmdExposChart);
   SetChartWindowLoader(ExposClass, loadChart, nullptr);
 }

@@ -71,7 +71,7 @@ void onItemClick(HWND d, LPARAM lp) {
   hit.pt = reinterpret_cast<const NMITEMACTIVATE *>(lp)->ptAction;  // in the list's client area
   int item = (int)SendMessageA(h->hwndFrom, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit);
   CheckProblem *p = item >= 0 ? problemAt(item) : nullptr;
-  if (p && CheckSketch.showProblem) CheckSketch.showProblem(p->level, p->row, p->col);
+  if (p) CheckSketch.showProblem(p->level, p->row, p->col);
   (void)d;
 }
 
@@ -130,8 +130,9 @@ int cmdDeleteNetwork(void *, int, int) {
 
 }  // namespace
 
+void ShowCheckProblem(Level *level, int row, int col) { showProblem(level, row, col); }
+
 void InstallCheckCommands(void) {
-  CheckSketch.showProblem = showProblem;
   SetCommandService(4027, cmdCheckLevel);
   SetCommandService(40008, cmdSetOrigin);
   SetCommandService(4116, cmdDeleteNetwork);

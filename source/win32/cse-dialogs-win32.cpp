@@ -12,6 +12,7 @@
 #include "editor-shell-win32.h"
 #include "item-dialogs.h"
 #include "item-sheets.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -145,30 +146,27 @@ INT_PTR CALLBACK SuperCseDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-/* ---- the runner: these dialogs, else the runner installed before ---- */
+}  // namespace
 
-int (*runOthers)(int id, void *owner, void *param) = NoItemDialog;
-
-int runDialog(int id, void *owner, void *param) {
+int RunCseDialog(int id, void *owner, void *param, int *result) {
   HWND o = static_cast<HWND>(owner);
-  if (id == DLG_CSE_CHOOSER) return (int)EditorDialogBox(id, o, CseModelsDlgProc, (LPARAM)param);
+  if (id == DLG_CSE_CHOOSER) {
+    *result = (int)EditorDialogBox(id, o, CseModelsDlgProc, (LPARAM)param);
+    return 1;
+  }
   const CseFormRule *form = CseFormOfDialog(id);
-  if (!form) return runOthers(id, owner, param);
+  if (!form) return 0;
   const CseDialogContext *ctx = static_cast<const CseDialogContext *>(param);
   if (id == DLG_CSE_SUPER) {
     CseSuperState s = {};
     s.ctx = *ctx;
-    return (int)EditorDialogBox(id, o, SuperCseDlgProc, (LPARAM)&s);
+    *result = (int)EditorDialogBox(id, o, SuperCseDlgProc, (LPARAM)&s);
+    return 1;
   }
   CseModelState s = {};
   s.ctx = *ctx;
-  return (int)EditorDialogBox(id, o, CseModelDlgProc, (LPARAM)&s);
+  *result = (int)EditorDialogBox(id, o, CseModelDlgProc, (LPARAM)&s);
+  return 1;
 }
 
-}  // namespace
-
-void InstallCseDialogs(void) {
-  if (itemSheets.itemDialog != runDialog) runOthers = itemSheets.itemDialog;
-  itemSheets.itemDialog = runDialog;
-  InstallCseCallbacks();
-}
+void InstallCseDialogs(void) { InstallCseCallbacks(); }

@@ -12,6 +12,7 @@
 #include "item-sheets.h"
 #include "program-config.h"
 #include "prop-sheet.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -109,4 +110,4 @@ int sourceSinkSheet(void *parent, SourceSink *s) {
 
 }  // namespace
 
-void InstallSourceSinkSheet(void) { itemSheets.sourceSink = sourceSinkSheet; }
+int RunSourceSinkSheet(void *parent, SourceSink *s) { return sourceSinkSheet(parent, s); }

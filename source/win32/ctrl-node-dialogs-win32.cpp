@@ -13,10 +13,9 @@
 #include "item-sheets.h"
 #include "values-file.h"
 #include "wutils.h"
+#include "ports-win32.h"
 
 namespace {
-
-int (*previousRunner)(int id, void *owner, void *param) = NoItemDialog;
 
 void limitText(HWND d, int id, int chars) { SendDlgItemMessageA(d, id, EM_LIMITTEXT, (WPARAM)chars, 0); }
 
@@ -142,7 +141,9 @@ INT_PTR CALLBACK ValuesFileDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-int runDialog(int id, void *owner, void *param) {
+}  // namespace
+
+int RunCtrlNodeDialog(int id, void *owner, void *param, int *result) {
   DLGPROC proc = nullptr;
   switch (id) {
   case DLG_ZONE_SENSOR:
@@ -151,7 +152,8 @@ int runDialog(int id, void *owner, void *param) {
   case DLG_CVF_FILE:
   case DLG_DVF_FILE: {
     INT_PTR r = EditorDialogBox(id, static_cast<HWND>(owner), ValuesFileDlgProc, (LPARAM)param);
-    return r == IDOK ? 1 : 0;
+    *result = r == IDOK ? 1 : 0;
+    return 1;
   }
   default:
     if (id == DLG_CTRL_PHANTOM || id == DLG_CTRL_MULTI || id == DLG_CTRL_CDVF || id == DLG_CTRL_SCHED_DELAY ||
@@ -160,10 +162,13 @@ int runDialog(int id, void *owner, void *param) {
       proc = CtrlNodeDlgProc;
       break;
     }
-    return previousRunner(id, owner, param);
+    return 0;
   }
-  return (int)EditorDialogBox(id, static_cast<HWND>(owner ? owner : EditorWindows.main), proc, (LPARAM)param);
+  *result = (int)EditorDialogBox(id, static_cast<HWND>(owner ? owner : EditorWindows.main), proc, (LPARAM)param);
+  return 1;
 }
+
+namespace {
 
 int cmdValuesFile(void *window, int id, int) {
   RunValuesFileDialog(window, id == 4078 ? "DVF" : "CVF");
@@ -174,8 +179,6 @@ int cmdValuesFile(void *window, int id, int) {
 }  // namespace
 
 void InstallCtrlNodeDialogs(void) {
-  if (itemSheets.itemDialog != runDialog) previousRunner = itemSheets.itemDialog;
-  itemSheets.itemDialog = runDialog;
   SetCommandService(4077, cmdValuesFile);
   SetCommandService(4078, cmdValuesFile);
 }

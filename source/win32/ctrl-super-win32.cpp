@@ -338,9 +338,14 @@ int OpenCtrlKindChooser(void *parent, int arrows) {
 
 void OpenSuperNodeDialog(int32_t) { openModeless(&EditorWindows.superNode, 259, SuperNodeDlgProc); }
 
+SuperPadPort SuperPadWindowPort(void) {
+  SuperPadPort p;
+  p.menus = superMenus;
+  p.closeDialogs = destroyDialogs;
+  p.refresh = superRefresh;
+  return p;
+}
+
 void InstallCtrlSuperDialogs(void) {
-  superPadPort.menus = superMenus;
-  superPadPort.closeDialogs = destroyDialogs;
-  superPadPort.refresh = superRefresh;
   SetCommandService(257, cmdSuperElements);
 }

@@ -12,6 +12,7 @@
 #include "fan-curve.h"
 #include "library-manager.h"
 #include "spline-data.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -155,12 +156,18 @@ int RunFanOrSplineDialog(void *parent, int dialogId, AfeDialogContext *ctx) {
   return (int)EditorDialogBox(DLG_SPLINE, static_cast<HWND>(parent), PointDlgProc<SplineDialogState, splineDialog>, (LPARAM)&s);
 }
 
+int RunFanPoints(void *parent, FanData *fan) { return runFanPoints(parent, fan); }
+
 int RunDuctElementSheet(void *parent, DuctSheet *sheet);
 
+DuctPorts DuctElementDialogs(void) {
+  DuctPorts p;
+  p.chooser = runDuctChooser;
+  p.sheet = RunDuctElementSheet;
+  return p;
+}
+
 void InstallDuctDialogs(void) {
-  afeDialogPorts.fanPoints = runFanPoints;
-  ductPorts.chooser = runDuctChooser;
-  ductPorts.sheet = RunDuctElementSheet;
   LibraryItemDialogs[LIB_DUCT_ELEMENTS].NewItem = DuctNewItem;
   LibraryItemDialogs[LIB_DUCT_ELEMENTS].EditItem = DuctEditItem;
 }

@@ -344,9 +344,16 @@ void showFindReplaceList(int kind) {
 
 void ImportBalanceResultsToSketch(void) { ImportBalanceResults(EditorWindows.main); }
 
+int RunDuctSegmentSheet(void *parent, DuctSegment *s) { return segmentSheet(parent, s); }
+int RunJunctionPages(void *parent) { return junctionPages(parent); }
+
+BalanceListPort BalanceFindReplaceList(void) {
+  BalanceListPort p;
+  p.openList = openFindReplaceList;
+  p.showList = showFindReplaceList;
+  return p;
+}
+
 void InstallDuctNetwork(void) {
-  itemSheets.ductSegment = segmentSheet;
-  itemSheets.junctionPages = junctionPages;
-  balanceListPort = BalanceListPort{openFindReplaceList, showFindReplaceList};
   SetCommandService(DLG_DUCT_COLOR, cmdDuctColoring);
 }

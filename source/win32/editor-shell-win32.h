@@ -72,9 +72,8 @@ void EnablePlotMenu(HMENU menu);
 /* The drawing tool, Draw Icon and Delete commands (sketch-commands), installed when the
  * main window is created. */
 void InstallSketchTools(HWND main);
-/* The Windows form of the sketchpad port (sketch-port-win32): installed when the sketchpad
- * window is created, taken back when it is destroyed. */
-void InstallSketchPort(void);
+/* The sketchpad port back to its plain forms when the sketchpad window is destroyed
+ * (InstallShellPorts installs it). */
 void RemoveSketchPort(void);
 /* The main window's menu loop messages: the Draw Icon submenu greys its icons for the
  * cursor cell while it is open (WM_INITMENUPOPUP, WM_ENTERMENULOOP, WM_EXITMENULOOP). */
@@ -123,7 +122,6 @@ void EditPageColor(HWND page, int16_t *clr);
 /* The brush a page's colour swatch is painted with: colour table entry clr, fallback for -1
  * (one brush for every swatch, made again on each call). */
 HBRUSH SwatchBrush(int clr, int fallback);
-void InstallFieldOps(void);
 /* List view columns (width in percent of the client width) and items (mode 0 insert, 1 set
  * a sub-item); 1 on success, 0 after a warning or a refusal. */
 int fInsertListViewColumn(HWND list, int column, int percent, const char *title);
@@ -207,20 +205,17 @@ void InstallDeleteDialogs(HWND main);
 /* The Data menu's commands that open the Data and Library Manager (dialog 220). */
 void InstallLibraryManager(HWND main);
 INT_PTR RunLibraryManager(HWND owner);
-/* The model dialogs (schedules, species, reaction sets) and the Contaminants command. */
+/* The library items' callbacks and the Contaminants command. */
 void InstallItemDialogs(HWND main);
-/* The airflow element dialogs, and their New and Edit in the Data and Library Manager. */
+/* The airflow and duct elements' New and Edit in the Data and Library Manager. */
 void InstallAfeDialogs(void);
-/* The source/sink element dialogs (cse-dialogs-win32): after InstallItemDialogs. */
+/* The source/sink elements' New and Edit in the Data and Library Manager (cse-dialogs-win32). */
 void InstallCseDialogs(void);
-/* Dialog 262 for the filter launchers (filter-dialog-win32). */
-void InstallFilterDialogs(void);
 /* The shared Schedule and Filter pages (sheet-pages): a sheet's row gives the page's
  * SchedulePageParams or FilterPageParams as its params. */
 INT_PTR CALLBACK SchedulePageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK FilterPageProc(HWND, UINT, WPARAM, LPARAM);
-/* Run Building Check, Check Current Level, Set Origin and Delete Network, and the problem
- * dialog's way to a clicked problem's cell (check-dialog-win32). */
+/* Run Building Check, Check Current Level, Set Origin and Delete Network (check-dialog-win32). */
 void InstallCheckCommands(void);
 /* Run Simulation and Run Building Check (run-command-win32), after InstallCheckCommands. */
 void InstallRunCommands(void);
@@ -243,23 +238,14 @@ void InstallProjectOptions(void);
 void InstallFindReplace(void);
 /* Command 4029 (F7): the "Weather and Wind Parameters" sheet (weather-sheet-win32). */
 void InstallWeatherSheet(void);
-/* The "Zone Properties" sheet as the one NewZone and EditZone open (zone-sheet-win32). */
-void InstallZoneSheet(void);
-/* The duct segment and junction sheets, Duct Coloring (293) and the balance import's
- * listing in Find & Replace (duct-sheets-win32). */
+/* Duct Coloring (293) (duct-sheets-win32). */
 void InstallDuctNetwork(void);
-/* The "Source/sink Properties" and "Occupant Exposure Properties" sheets as the ones the
- * source/sink and occupant icons open (css-sheet-win32, exposure-sheet-win32). */
-void InstallSourceSinkSheet(void);
-void InstallExposureSheet(void);
-/* The exposure chart: command 4060, dialog 222, its chart window's loader, the exposure
- * file check of results mode (chart-exposure-win32). */
+/* The exposure chart: command 4060, dialog 222, its chart window's loader
+ * (chart-exposure-win32). */
 void InstallExposureChart(void);
-void InstallPathSheet(void);
-/* The air-handling system and supply/return point sheets, and commands 4075, 40009, 4062. */
+/* Commands 4075, 40009, 4062 (ahs-dialogs-win32). */
 void InstallAhsDialogs(void);
-/* The kind chooser 225, the control layer's questions, dialogs 256 and 259, command 257 and
- * the super sketchpad's menus (ctrl-super-win32). */
+/* Dialogs 256 and 259 and command 257 (ctrl-super-win32). */
 void InstallCtrlSuperDialogs(void);
 void ShowSearchList(HWND dialog, int kind);
 
@@ -277,9 +263,7 @@ void BuildSketchStatusText(void);
 void PublishSketchStatus(const char *text, int somethingToShow);
 /* Sizes and places the popup for its text. */
 void FitFloatingStatus(HWND popup);
-/* The control node, sensor and values file dialogs in the model dialog runner (installed
- * after InstallItemDialogs, whose runner takes the other ids), and the values file commands
- * 4077 and 4078 (ctrl-node-dialogs-win32). */
+/* The values file commands 4077 and 4078 (ctrl-node-dialogs-win32). */
 void InstallCtrlNodeDialogs(void);
 
 /* The temperature and particle charts (commands 40005 and 40000, dialogs 328 and 104) and

@@ -13,6 +13,7 @@
 #include "occupancy-dialog.h"
 #include "program-config.h"
 #include "prop-sheet.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -92,4 +93,4 @@ int exposureSheet(void *parent, Exposure *x) {
 
 }  // namespace
 
-void InstallExposureSheet(void) { itemSheets.exposure = exposureSheet; }
+int RunExposureSheet(void *parent, Exposure *x) { return exposureSheet(parent, x); }

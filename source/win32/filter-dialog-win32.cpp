@@ -4,6 +4,7 @@
 #include "editor-shell-win32.h"
 #include "filter-dialog.h"
 #include "item-sheets.h"
+#include "ports-win32.h"
 
 namespace {
 ListFont loadingsFont;
@@ -41,4 +42,4 @@ int runFilterDialog(void *owner, FilterDialogState *s) {
 }
 }  // namespace
 
-void InstallFilterDialogs(void) { itemSheets.filterDialog = runFilterDialog; }
+int RunFilterSheet(void *owner, FilterDialogState *s) { return runFilterDialog(owner, s); }

@@ -18,6 +18,7 @@
 #include "species-dialogs.h"
 #include "wind-profile.h"
 #include "wind-profile-win32.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -259,8 +260,9 @@ int cmdContaminants(void *window, int, int) {
 
 }  // namespace
 
+int RunItemDialog(int id, void *owner, void *param) { return runDialog(id, owner, param); }
+
 void InstallItemDialogs(HWND) {
-  itemSheets.itemDialog = runDialog;
   InstallItemCallbacks();
   SetCommandService(4017, cmdContaminants);
 }

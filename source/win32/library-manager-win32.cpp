@@ -9,6 +9,7 @@
 #include "library-data.h"
 #include "library-manager.h"
 #include "prj-read.h"
+#include "ports-win32.h"
 
 enum { HELP_TOPIC_LIBRARY = 112 };
 
@@ -112,8 +113,22 @@ static int cmdDataManager(void *window, int id, int) {
   return 0;
 }
 
+ManagerPort LibraryManagerPort(void) {
+  ManagerPort p;
+  p.setText = portSetText;
+  p.getText = portGetText;
+  p.enable = portEnable;
+  p.resetList = portResetList;
+  p.addLine = portAddLine;
+  p.selectedLines = portSelectedLines;
+  p.descriptionModified = portDescriptionModified;
+  p.askYesNo = AskYesNo;
+  p.askYesNoCancel = AskYesNoCancel;
+  p.openFileName = portOpenFileName;
+  p.saveFileName = portSaveFileName;
+  return p;
+}
+
 void InstallLibraryManager(HWND) {
-  managerPort = {portSetText,      portGetText, portEnable, portResetList, portAddLine, portSelectedLines,
-                 portDescriptionModified, AskYesNo, AskYesNoCancel, portOpenFileName, portSaveFileName};
   for (const DataCommand &c : DataCommands) SetCommandService(c.id, cmdDataManager);
 }

@@ -222,10 +222,11 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   int th = EditorWindows.toolbar ? ToolbarHeight(EditorWindows.toolbar, w) : 0;
   RECT sr = {0, 0, 0, 0};
   if (EditorWindows.status) GetWindowRect(EditorWindows.status, &sr);
+  // Every port before the sketchpad: its window messages reach them from its creation on.
+  InstallShellPorts();
   EditorWindows.sketch = CreateWindowExA(WS_EX_CLIENTEDGE, "SketchPadWindow", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
                                          0, th, rc.right, rc.bottom - (sr.bottom - sr.top), w, (HMENU)4,
                                          EditorWindows.instance, nullptr);
-  InstallShellPorts();
   InstallProjectCommands(w);
   InstallSaveOldCommands();
   InstallSketchTools(w);
@@ -234,7 +235,6 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallItemDialogs(w);
   InstallAfeDialogs();
   InstallCseDialogs();
-  InstallFilterDialogs();
   InstallCheckCommands();
   InstallRunCommands();
   InstallRunSheet();
@@ -243,18 +243,13 @@ int MainWndCreate(HWND w, LPCREATESTRUCT) {
   InstallProjectOptions();
   InstallFindReplace();
   InstallModeCommands();
-  InstallSimReader();
   InstallWindPressures();
   InstallResultCommands();
   InstallResultCharts();
   InstallAirflowChart();
   InstallWeatherSheet();
-  InstallZoneSheet();
   InstallDuctNetwork();
-  InstallSourceSinkSheet();
-  InstallExposureSheet();
   InstallExposureChart();
-  InstallPathSheet();
   InstallAhsDialogs();
   InstallCtrlNodeDialogs();
   InstallCtrlSuperDialogs();

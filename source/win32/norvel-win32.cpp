@@ -225,7 +225,6 @@ static void registerClasses(HINSTANCE instance) {
   RegisterClassA(&wc);
   RegisterChartClasses(instance);
   RegisterChartControl(instance);
-  InstallChartShowPort();
 }
 
 int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {

@@ -14,6 +14,7 @@
 #include "program-config.h"
 #include "prop-sheet.h"
 #include "wind-option.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -159,4 +160,4 @@ int pathSheet(void *parent, FlowPath *p) {
 
 }  // namespace
 
-void InstallPathSheet(void) { itemSheets.path = pathSheet; }
+int RunPathSheet(void *parent, FlowPath *p) { return pathSheet(parent, p); }

@@ -17,22 +17,26 @@
 #include "sketch-status.h"
 #include "time-convert.h"
 #include "wind-pressures.h"
+#include "ports-win32.h"
 
 namespace {
 
 HFONT resultsFont = nullptr;
 
-/* Results mode: the step shown; wind pressure mode: the weather or WPC record shown. */
-void showResultTime() {
+}  // namespace
+
+void ShowStepOrRecordTime(void) {
   if (SketchMode == MODE_RESULTS) {
     ShowCurrentResultTime();
     return;
   }
   const WindRecord *r = nullptr;
-  if (WindPressureSource == WIND_WEATHER_FILE && windService.weatherRecord) r = windService.weatherRecord();
-  if (WindPressureSource == WIND_WPC_FILE && windService.wpcRecord) r = windService.wpcRecord();
+  if (WindPressureSource == WIND_WEATHER_FILE) r = windService.weatherRecord();
+  if (WindPressureSource == WIND_WPC_FILE) r = windService.wpcRecord();
   if (r) ShowResultTime(r->day, r->time);
 }
+
+namespace {
 
 /* ---- dialog 221 ---- */
 
@@ -96,9 +100,13 @@ INT_PTR CALLBACK ResultsDisplayDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-void refreshDisplay(int kind) {
+}  // namespace
+
+void RefreshResultsDisplay(int kind) {
   if (EditorWindows.resultsDisplay) SendMessageA(EditorWindows.resultsDisplay, WM_INITDIALOG, 0, kind);
 }
+
+namespace {
 
 /* 4061: results mode first; then the window opens, or closes when open (or when there are
  * no results). */
@@ -164,8 +172,6 @@ int cmdNavigate(void *, int id, int) {
 }  // namespace
 
 void InstallResultCommands(void) {
-  sketchPort.showResultTime = showResultTime;
-  resultViewer.refreshDisplay = refreshDisplay;
   for (int id : {4034, 4035, 4036, 4037, 4111, 4112}) SetCommandService(id, cmdNavigate);
   SetCommandService(4113, cmdGoTo);
   SetCommandService(4061, cmdResultsDisplay);

@@ -14,6 +14,7 @@
 #include "project-life.h"
 #include "run-command.h"
 #include "sketch-port.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int untitled() {
 }
 
 void closeResultsDisplay() {
-  if (sketchPort.closeResultsDisplay) sketchPort.closeResultsDisplay();
+  sketchPort.closeResultsDisplay();
 }
 
 void repaintSketch() {
@@ -94,8 +95,8 @@ int cmdRun(void *, int id, int) { return RunSimulationCmd(id); }
 
 }  // namespace
 
-void InstallRunCommands(void) {
-  RunUi u{};
+RunUi RunWindowPort(void) {
+  RunUi u;
   u.enableMenus = enableMenus;
   u.enableToolbarButtons = EnableToolbarButtons;
   u.enableSketchpad = enableSketchpad;
@@ -111,7 +112,10 @@ void InstallRunCommands(void) {
   u.resultsMode = resultsMode;
   u.log = log;
   u.enginePath = enginePath;
-  runUi = u;
+  return u;
+}
+
+void InstallRunCommands(void) {
   SetCommandService(4024, cmdRun);
   SetCommandService(4026, cmdRun);
 }

@@ -64,16 +64,16 @@ void SketchDrawingFocus(HWND w, int gained) {
     MSG m;
     while (PeekMessageA(&m, w, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
     }
-    if (p.pointerToCursor) p.pointerToCursor();
+    p.pointerToCursor();
     ClipMouseToSketch(w, 1);
     SetCapture(w);
-    if (p.hidePointer) p.hidePointer(1);
+    p.hidePointer(1);
     DrawTool.traceShown = 1;
     InvalidateRect(w, nullptr, FALSE);
   } else {
-    if (p.capture) p.capture(0);
+    p.capture(0);
     ClipMouseToSketch(w, 0);
-    if (p.hidePointer) p.hidePointer(0);
+    p.hidePointer(0);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "show-message.h"
 #include "sketch-port.h"
 #include "sketch-status.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -169,9 +170,8 @@ int noteDialog(int number) { return number < 1 ? NewNoteAtCursor(EditorWindows.m
 
 }  // namespace
 
-void InstallSketchPort(void) {
-  SketchPort &p = sketchPort;
-  p = SketchPort{};
+SketchPort SketchPadPort(void) {
+  SketchPort p;
   p.repaint = repaint;
   p.repaintNavigator = repaintNavigator;
   p.scrollTo = scrollTo;
@@ -195,6 +195,7 @@ void InstallSketchPort(void) {
   p.iconCommand = iconCommand;
   p.popupMenu = popupMenu;
   p.showPosition = fShowCursorPosition;
+  p.showResultTime = ShowStepOrRecordTime;
   p.statusText = statusText;
   p.publishStatus = PublishSketchStatus;
   p.floatingStatus = floatingStatusShown;
@@ -204,6 +205,7 @@ void InstallSketchPort(void) {
   p.note = note;
   p.noteDialog = noteDialog;
   p.window = EditorWindows.main;
+  return p;
 }
 
 void RemoveSketchPort(void) { sketchPort = SketchPort{}; }

@@ -96,7 +96,6 @@ static void onCreate(HWND w) {
   SetBkMode(pad.dc, TRANSPARENT);
   fSetCellSize(0, 0);
   DrawTool.step = 1;
-  InstallSketchPort();
 }
 
 static void onDestroy(HWND w) {

@@ -17,6 +17,7 @@
 #include "program-config.h"
 #include "show-message.h"
 #include "wutils.h"
+#include "ports-win32.h"
 
 static int editLength(FieldHandle f) { return GetWindowTextLengthA((HWND)f); }
 static void editGet(FieldHandle f, char *buf, int size) { GetWindowTextA((HWND)f, buf, size); }
@@ -82,17 +83,14 @@ static int listSelectionsW(FieldHandle l, int *out, int max) {
   LRESULT n = SendMessageA((HWND)l, LB_GETSELITEMS, (WPARAM)max, (LPARAM)out);
   return n < 0 ? 0 : (int)n;
 }
-static FieldHandle dialogItemW(void *dialog, int id) { return GetDlgItem((HWND)dialog, id); }
+void *ControlOfDialog(void *dialog, int id) { return GetDlgItem((HWND)dialog, id); }
 
 static void buttonCheck(FieldHandle f, int on) { SendMessageA((HWND)f, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
 static int buttonChecked(FieldHandle f) { return SendMessageA((HWND)f, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void InstallFieldOps(void) {
-  fieldOps = FieldOps{editLength, editGet, editSet, editEnable, buttonCheck, buttonChecked};
-  listOps = ListOps{listResetW, listAddW, listSelectW, listAddSelectionW, listSelectionW, listFindPrefixW, listTextW,
-                    listNotifyW, listSelectionsW};
-  itemSheets.dialogItem = dialogItemW;
-}
+const FieldOps EditFieldOps = {editLength, editGet, editSet, editEnable, buttonCheck, buttonChecked};
+const ListOps ControlListOps = {listResetW,      listAddW,  listSelectW, listAddSelectionW, listSelectionW,
+                                listFindPrefixW, listTextW, listNotifyW, listSelectionsW};
 
 static WRect toW(const RECT &r) { return WRect{(int)r.left, (int)r.top, (int)r.right, (int)r.bottom}; }
 

@@ -11,6 +11,7 @@
 #include "prop-sheet.h"
 #include "zone-sheet.h"
 #include "zones.h"
+#include "ports-win32.h"
 
 namespace {
 
@@ -123,4 +124,4 @@ int zoneSheet(void *parent, Zone *z) {
 
 }  // namespace
 
-void InstallZoneSheet(void) { itemSheets.zone = zoneSheet; }
+int RunZoneSheet(void *parent, Zone *z) { return zoneSheet(parent, z); }

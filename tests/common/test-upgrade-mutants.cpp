@@ -163,29 +163,26 @@ struct RefusedValue {
 
 class UpgradeRefusedValues : public ::testing::TestWithParam<RefusedValue> {};
 
-TEST_P(UpgradeRefusedValues, AreRefusedNamingTheOldFileAndLeaveNoNewFile) {
-  const RefusedValue &c = GetParam();
-  const std::string folder = makeScratchFolder(std::string("refused-") + c.what) + "/";
+/* The old project text refused by the upgrade with message (naming oldLine of the old file
+ * when above 0), no converted file left, and refused the same way by the editor's Open. */
+void expectRefused(const std::string &tag, const std::string &text, const std::string &message, int oldLine) {
+  const std::string folder = makeScratchFolder("refused-" + tag) + "/";
   snprintf(UserDataDrive, sizeof UserDataDrive, "%s", "");
   snprintf(UserDataFolder, sizeof UserDataFolder, "%s", folder.c_str());
-  std::string text = readFileBytes(fixturePath(std::string("upgrade-") + c.version + ".prj"));
-  size_t at = text.find(c.from);
-  ASSERT_NE(at, std::string::npos) << c.what;
-  text.replace(at, strlen(c.from), c.to);
   const std::string old = folder + "old.prj", converted = folder + "new.prj";
   writeFileBytes(old, text);
   ReportCapture capture;
   LogCapture log;
   errorReport(-2, __FILE__, __LINE__, "");
-  EXPECT_EQ(upgradePrjFile(old.c_str(), converted.c_str(), PrjVersionCurrent, 0), -1) << c.what;
-  EXPECT_TRUE(capture.contains(c.message)) << c.what << ": " << capture.all;
-  if (c.oldLine > 0)
-    EXPECT_TRUE(capture.contains("(line " + std::to_string(c.oldLine) + " of " + old + ";"))
-        << c.what << ": " << capture.all;
-  else
-    EXPECT_TRUE(capture.contains(old)) << c.what << ": " << capture.all;
+  EXPECT_EQ(upgradePrjFile(old.c_str(), converted.c_str(), PrjVersionCurrent, 0), -1) << tag;
+  EXPECT_TRUE(capture.contains(message)) << tag << ": " << capture.all;
+  if (oldLine > 0) {
+    EXPECT_TRUE(capture.contains("(line " + std::to_string(oldLine) + " of " + old + ";")) << tag << ": " << capture.all;
+  } else {
+    EXPECT_TRUE(capture.contains(old)) << tag << ": " << capture.all;
+  }
   FILE *f = fopen(converted.c_str(), "rb");
-  EXPECT_EQ(f, nullptr) << c.what << ": a converted file was left";
+  EXPECT_EQ(f, nullptr) << tag << ": a converted file was left";
   if (f) fclose(f);
   EXPECT_FALSE(nxtIsOpen());
   // The check left no project behind.
@@ -193,12 +190,21 @@ TEST_P(UpgradeRefusedValues, AreRefusedNamingTheOldFileAndLeaveNoNewFile) {
 
   // The editor's Open of the old file reads the converted copy with the same checks.
   ReportCapture opened;
-  EXPECT_EQ(readPrjFile(old.c_str()), 1) << c.what;
-  EXPECT_TRUE(opened.contains(c.message)) << c.what << ": " << opened.all;
-  if (c.oldLine > 0)
-    EXPECT_TRUE(opened.contains("(line " + std::to_string(c.oldLine) + " of " + old + ";"))
-        << c.what << ": " << opened.all;
+  EXPECT_EQ(readPrjFile(old.c_str()), 1) << tag;
+  EXPECT_TRUE(opened.contains(message)) << tag << ": " << opened.all;
+  if (oldLine > 0) {
+    EXPECT_TRUE(opened.contains("(line " + std::to_string(oldLine) + " of " + old + ";")) << tag << ": " << opened.all;
+  }
   resetPrjData();
+}
+
+TEST_P(UpgradeRefusedValues, AreRefusedNamingTheOldFileAndLeaveNoNewFile) {
+  const RefusedValue &c = GetParam();
+  std::string text = readFileBytes(fixturePath(std::string("upgrade-") + c.version + ".prj"));
+  size_t at = text.find(c.from);
+  ASSERT_NE(at, std::string::npos) << c.what;
+  text.replace(at, strlen(c.from), c.to);
+  expectRefused(c.what, text, c.message, c.oldLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,3 +226,71 @@ INSTANTIATE_TEST_SUITE_P(
                      "Run control sim_mf = 16 is not one of its modes 0 to 3", 28},
         RefusedValue{"3.3", "negative33", "   2  6.000e-04", "   2  -6.000e-04", "Zone initial mass fraction(s) < 0", 107}),
     [](const ::testing::TestParamInfo<RefusedValue> &p) { return std::string(p.param.what); });
+
+/* Species values the engine refuses before it runs (the species rule): a molar mass not
+ * above 0 in every version from 2.0 (the fixtures' one species, CO2, line `line` of each),
+ * and, in the first and the last of them, CO2 made the air (non-trace) with its fractions
+ * left at 6e-4 ("Unreasonable initial mass fractions", at the first zone's line) or made the
+ * whole air while contaminants are simulated (alone: "Cannot process only one non-trace
+ * contaminant", at the contaminants line). */
+struct RefusedSpecies {
+  const char *version, *what;
+  std::vector<std::pair<std::string, std::string>> edits;
+  const char *message;
+  int oldLine;
+};
+
+class UpgradeRefusedSpecies : public ::testing::TestWithParam<RefusedSpecies> {};
+
+TEST_P(UpgradeRefusedSpecies, AreRefusedWithTheEnginesMessageAtTheOldLine) {
+  const RefusedSpecies &c = GetParam();
+  std::string text = readFileBytes(fixturePath(std::string("upgrade-") + c.version + ".prj"));
+  for (const auto &e : c.edits) {
+    size_t at = text.find(e.first);
+    ASSERT_NE(at, std::string::npos) << c.what << ": " << e.first;
+    for (; at != std::string::npos; at = text.find(e.first, at + e.second.size())) text.replace(at, e.first.size(), e.second);
+  }
+  expectRefused(c.what, text, c.message, c.oldLine);
+}
+
+const char MolarMass[] = "Invalid molar mass of a simulated species, species 1";
+const std::string Co2 = "  1 1 0  44.0098", Co2Air = "  1 1 1  44.0098";
+std::vector<std::pair<std::string, std::string>> molarMass(const char *to) { return {{Co2, to}}; }
+// CO2 the whole air: non-trace, 1 indoors and outdoors, contaminants simulated (sim_mf 1).
+std::vector<std::pair<std::string, std::string>> loneAir(const char *simMf, const char *simMfTo, const char *ccdef,
+                                                         const char *ccdefTo) {
+  return {{Co2, Co2Air}, {"  6.000e-04\n", "  1.000e+00\n"}, {ccdef, ccdefTo}, {simMf, simMfTo}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryVersion, UpgradeRefusedSpecies,
+    ::testing::Values(
+        RefusedSpecies{"2.0", "zero20", molarMass("  1 1 0  0.0"), MolarMass, 36},
+        RefusedSpecies{"2.0", "negative20", molarMass("  1 1 0  -44.0098"), MolarMass, 36},
+        RefusedSpecies{"2.1", "zero21", molarMass("  1 1 0  0"), MolarMass, 46},
+        RefusedSpecies{"2.1", "negative21", molarMass("  1 1 0  -44.0098"), MolarMass, 46},
+        RefusedSpecies{"2.2", "zero22", molarMass("  1 1 0  0.0"), MolarMass, 48},
+        RefusedSpecies{"2.2", "negative22", molarMass("  1 1 0  -1e-3"), MolarMass, 48},
+        RefusedSpecies{"2.3", "zero23", molarMass("  1 1 0  0.0"), MolarMass, 48},
+        RefusedSpecies{"2.3", "negative23", molarMass("  1 1 0  -44.0098"), MolarMass, 48},
+        RefusedSpecies{"2.4", "zero24", molarMass("  1 1 0  0.0"), MolarMass, 50},
+        RefusedSpecies{"2.4", "negative24", molarMass("  1 1 0  -44.0098"), MolarMass, 50},
+        RefusedSpecies{"3.0", "zero30", molarMass("  1 1 0  0.0"), MolarMass, 54},
+        RefusedSpecies{"3.0", "negative30", molarMass("  1 1 0  -44.0098"), MolarMass, 54},
+        RefusedSpecies{"3.1", "zero31", molarMass("  1 1 0  0.0"), MolarMass, 61},
+        RefusedSpecies{"3.1", "negative31", molarMass("  1 1 0  -44.0098"), MolarMass, 61},
+        RefusedSpecies{"3.2", "zero32", molarMass("  1 1 0  0.0"), MolarMass, 63},
+        RefusedSpecies{"3.2", "negative32", molarMass("  1 1 0  -44.0098"), MolarMass, 63},
+        RefusedSpecies{"3.3", "zero33", molarMass("  1 1 0  0.0"), MolarMass, 63},
+        RefusedSpecies{"3.3", "negative33", molarMass("  1 1 0  -44.0098"), MolarMass, 63},
+        RefusedSpecies{"2.0", "sum20", {{Co2, Co2Air}}, "Unreasonable initial mass fractions", 0},
+        RefusedSpecies{"3.3", "sum33", {{Co2, Co2Air}}, "Unreasonable initial mass fractions", 106},
+        RefusedSpecies{"2.0", "lone20",
+                       loneAir("     0           30  1.00e-04", "     1           30  1.00e-04", "6.0000e-04 1000.000",
+                               "1.0000e+00 1000.000"),
+                       "Cannot process only one non-trace contaminant", 33},
+        RefusedSpecies{"3.3", "lone33",
+                       loneAir("    0             30  1.00e-04", "    1             30  1.00e-04",
+                               "6.0000e-04  1.0000e+03", "1.0000e+00  1.0000e+03"),
+                       "Cannot process only one non-trace contaminant", 60}),
+    [](const ::testing::TestParamInfo<RefusedSpecies> &p) { return std::string(p.param.what); });

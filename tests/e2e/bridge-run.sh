@@ -137,19 +137,21 @@ send 20 i:0 i:4200
 drain $BRIDGE_TIMEOUT
 exit $BRIDGE_TIMEOUT"
 # ADJ_ZONE_CONC_MSG on a one-dimensional zone (bridge-hall.prj: Hall, 12 m3 at 293.15 K and
-# 101325 Pa, 4 cells of 1 m along x; two trace species TraceA and TraceB (agents 1 and 2), none
-# anywhere at the start; no flow paths and no sources, so nothing moves between or out of the
-# cells). The zone's state is its cells: at 0 s TraceA is set to 1e-3, so after the step to
-# 600 s every cell, and the zone (their mean), holds 1e-3; at 600 s 0.0012 kg of TraceB is
-# added: every cell rises by 0.0012 / M with the zone's air mass M = Pb V / (R T) =
-# 101325 x 12 / (287.055 x 293.15) = 14.4492 kg, i.e. by 8.30497e-5, and TraceA stays.
+# 101325 Pa, 4 cells of 1 m along x; its contaminants line lists TraceA, N2, O2, TraceB, so
+# they are agents 1 to 4 although the engine keeps the air's N2 and O2 first; air of 0.77 N2
+# and 0.23 O2, no tracer at the start; no flow paths and no sources, so nothing moves between
+# or out of the cells). The zone's state is its cells: at 0 s TraceA is set to 1e-3, so after
+# the step to 600 s every cell, and the zone (their mean), holds 1e-3; at 600 s 0.0012 kg of
+# TraceB is added: every cell rises by 0.0012 / M with the zone's air mass M = Pb V / (R T),
+# R = 8314.41 (0.77 / 28.0134 + 0.23 / 31.9988) = 288.300 J/(kg K), M = 14.3868 kg, i.e. by
+# 8.34097e-5; TraceA and the air stay as they were.
 cp "$HERE/bridge-hall.prj" hall.prj
 queue hall "startup
 updates
 send 30 i:1 i:1 i:1 i:1 f:0.001
 send 20 i:2 i:600
 updates
-send 30 i:0 i:1 i:2 i:1 f:0.0012
+send 30 i:0 i:1 i:4 i:1 f:0.0012
 send 20 i:2 i:1200
 updates
 send 20 i:0 i:4200
@@ -271,7 +273,7 @@ flows shaft 600 "-$STACK_F" "$STACK_F"
 has shaft "exit 0"
 
 no_bad hall
-HALL_ADD=$(awk 'BEGIN { printf "%.9g", 0.0012 / (101325 * 12 / (287.055 * 293.15)) }')
+HALL_ADD=$(awk 'BEGIN { R = 8314.41 * (0.77 / 28.0134 + 0.23 / 31.9988); printf "%.9g", 0.0012 / (101325 * 12 / (R * 293.15)) }')
 # conc NAME TIME AGENT VALUE: the concentration update at TIME for AGENT holds VALUE (one
 # zone) within 1e-5 relative.
 conc() {
@@ -282,18 +284,23 @@ conc() {
     FAILS=$((FAILS + 1))
 }
 conc hall 0 1 0
+conc hall 0 2 0.77
 conc hall 600 1 0.001
-conc hall 600 2 0
+conc hall 600 4 0
 conc hall 1200 1 0.001
-conc hall 1200 2 "$HALL_ADD"
+conc hall 1200 2 0.77
+conc hall 1200 3 0.23
+conc hall 1200 4 "$HALL_ADD"
 has hall "exit 0"
-# RZ1: day, time, then per cell TraceA and TraceB, at 0, 600 and 1200 s (the 600 s record is
-# written after that exchange); every cell holds what the zone holds.
-rz_records hall.rz1 10 >hall-rz1.txt
+# RZ1: day, time, then per cell the four species in the contaminants line's order, at 0, 600
+# and 1200 s (the 600 s record is written after that exchange); every cell holds what the
+# zone holds.
+rz_records hall.rz1 18 >hall-rz1.txt
 awk -v a="$HALL_ADD" '
   function near(v, w) { d = v - w; if (d < 0) d = -d; return d <= 1e-5 * w }
-  { for (j = 3; j <= 10; j += 2) if (($2 == 0 && ($j != 0 || $(j + 1) != 0)) || ($2 > 0 && (!near($j, 0.001) || !near($(j + 1), a)))) {
-      printf "FAIL: hall: RZ1 cell %d at %s holds %s %s\n", (j - 3) / 2, $2, $j, $(j + 1); bad = 1 } }
+  { for (j = 3; j <= 18; j += 4) {
+      ok = near($(j + 1), 0.77) && near($(j + 2), 0.23) && ($2 == 0 ? $j == 0 && $(j + 3) == 0 : near($j, 0.001) && near($(j + 3), a))
+      if (!ok) { printf "FAIL: hall: RZ1 cell %d at %s holds %s %s %s %s\n", (j - 3) / 4, $2, $j, $(j + 1), $(j + 2), $(j + 3); bad = 1 } } }
   END { if (NR != 3) { print "FAIL: hall: " NR " RZ1 records, expected 3"; bad = 1 } exit bad }' hall-rz1.txt ||
   FAILS=$((FAILS + 1))
 

@@ -41,6 +41,20 @@
 #include "sim-file.h"
 #include "sim-sketch.h"
 #include "sketch-grid.h"
+#include "afe-kinds.h"
+#include "building-check.h"
+#include "ctrl-ports.h"
+#include "ctrl-super.h"
+#include "duct-elements.h"
+#include "engine-process.h"
+#include "field-io.h"
+#include "item-sheets.h"
+#include "library-manager.h"
+#include "paths.h"
+#include "ports.h"
+#include "sim-results.h"
+#include "sketch-port.h"
+#include "wpc-convert.h"
 
 namespace {
 
@@ -1675,8 +1689,51 @@ void atEnd() {
   drv.log = nullptr;
 }
 
+/* The members of an installed port table that still hold the table's plain form (compared
+ * slot by slot: every member is a pointer), as "name[slot]" after what. */
+template <class T> void plainMembers(std::string &what, const char *name, const T &installed, const T &plain = T{}) {
+  static_assert(sizeof(T) % sizeof(void *) == 0, "a port table holds pointers only");
+  const unsigned char *a = reinterpret_cast<const unsigned char *>(&installed);
+  const unsigned char *b = reinterpret_cast<const unsigned char *>(&plain);
+  for (size_t slot = 0; slot < sizeof(T) / sizeof(void *); slot++)
+    if (memcmp(a + slot * sizeof(void *), b + slot * sizeof(void *), sizeof(void *)) == 0)
+      what += " " + std::string(name) + "[" + std::to_string(slot) + "]";
+}
+
+/* Every port the program installs is installed whole by the time the main window is up: a
+ * member left at its plain form (one that does nothing) would fail silently in use.
+ * checkPort is left out, and chartShow's allocate: their plain forms are the program's own. */
+void checkPortsInstalled() {
+  std::string plain;
+  ChartShow plainChart = DefaultChartShow();
+  plainChart.allocate = nullptr;
+  plainMembers(plain, "prompts", prompts);
+  plainMembers(plain, "statusPort", statusPort);
+  plainMembers(plain, "windowEvents", windowEvents);
+  plainMembers(plain, "itemSheets", itemSheets);
+  plainMembers(plain, "ctrlPort", ctrlPort);
+  plainMembers(plain, "chartShow", chartShow, plainChart);
+  plainMembers(plain, "sketchPort", sketchPort);
+  plainMembers(plain, "runUi", runUi);
+  plainMembers(plain, "managerPort", managerPort);
+  plainMembers(plain, "superPadPort", superPadPort);
+  plainMembers(plain, "fieldOps", fieldOps);
+  plainMembers(plain, "listOps", listOps);
+  plainMembers(plain, "resultViewer", resultViewer);
+  plainMembers(plain, "windService", windService);
+  plainMembers(plain, "afeDialogPorts", afeDialogPorts);
+  plainMembers(plain, "ductPorts", ductPorts);
+  plainMembers(plain, "balanceListPort", balanceListPort);
+  plainMembers(plain, "ConverterWait", ConverterWait);
+  plainMembers(plain, "engineProcess", engineProcess);
+  plainMembers(plain, "CheckSketch", CheckSketch);
+  plainMembers(plain, "pathsPort", pathsPort);
+  if (!plain.empty()) fail("port members not installed at start-up (table[member]):%s", plain.c_str());
+}
+
 void started(HWND main) {
   drv.main = main;
+  checkPortsInstalled();
 }
 
 void helpHook(HWND, int topic) {

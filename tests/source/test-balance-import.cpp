@@ -60,7 +60,7 @@ protected:
     ProjectModified = 0;
   }
   void TearDown() override {
-    balanceListPort = BalanceListPort{nullptr, nullptr};
+    balanceListPort = BalanceListPort{};
     FreeSearchList();
     SketchToolsTest::TearDown();
   }

@@ -208,7 +208,7 @@ TEST_F(SimFile, IndicesAreBoundAndClearedFirst) {
   EXPECT_EQ(JctLst.vec[1]->simTermPath, 0);
   EXPECT_EQ(JctLst.vec[1]->simLeakPath, 0);
   // The viewer reaches a path's record through its index, by number.
-  InstallSimReader();
+  resultViewer = SimFileViewer();
   ResultsState.timeIndex = 2;
   ReadStepFlows(2);
   const PathResult *p = resultViewer.link(LINK_DUCT, 1);
@@ -275,7 +275,7 @@ TEST_F(SimFile, DamagedStepIsReportedAndNotShown) {
   sb::Build b = transient(1, 0, 1, 86400);
   write(b);
   ASSERT_EQ(OpenSimFile("simp", 1), 0);
-  InstallSimReader();
+  resultViewer = SimFileViewer();
   // Damage path record 2 of step 5 in place.
   int64_t off = SimResults.dataStart + 5 * SimResults.S + SimResults.pathBase + 2 * 16;
   FILE *f = fopen(simPath().c_str(), "r+b");

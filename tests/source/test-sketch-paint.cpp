@@ -372,7 +372,7 @@ protected:
   }
   void TearDown() override {
     SketchView = saved;
-    sketchPort.scrollTo = nullptr;
+    sketchPort.scrollTo = SketchPort{}.scrollTo;
   }
   static void view(int rows, int cols, int visRows, int visCols, int top, int left, int row, int col) {
     SketchView.rows = rows;
@@ -419,11 +419,11 @@ TEST_F(Scroll, CursorIntoView) {
   }
 }
 
-/* Without the window's hook the view moves directly; a hook that moves nothing ends the
- * loop. */
+/* A window that only moves the view (no messages counted) scrolls it in one step; one that
+ * moves nothing (the port's default) ends the loop. */
 TEST_F(Scroll, WithoutAWindow) {
   view(58, 200, 58, 40, 0, 0, 10, 39);
-  sketchPort.scrollTo = nullptr;
+  sketchPort.scrollTo = [](int horizontal, int thumb) { SketchScrollView(horizontal, SCROLL_THUMB_POSITION, thumb); };
   EXPECT_EQ(ScrollCursorIntoView(), 1);
   EXPECT_EQ(SketchView.leftCol, 24);
   sketchPort.scrollTo = [](int horizontal, int thumb) { self->sent.push_back(horizontal ? thumb : -thumb); };

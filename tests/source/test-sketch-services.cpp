@@ -292,7 +292,7 @@ TEST_F(Services, PlacingCommands) {
   EXPECT_EQ(PlaceIconCommand(4010), 1);
   EXPECT_EQ(cur().sketch(6, 6), IK_NOTE);
   EXPECT_EQ(cur().paths(6, 6), 9);
-  sketchPort.noteDialog = nullptr;
+  sketchPort.noteDialog = SketchPort{}.noteDialog;
 
   EXPECT_EQ(PlaceIconCommand(4011), -1);
   at(0, 3);

@@ -447,7 +447,7 @@ TEST_F(Status, PublishingReachesTheWindowSide) {
   put(8, 8, IK_AMBIENT, -1, -1);
   SketchView.cursorRow = SketchView.cursorCol = 8;
   BuildSketchStatusText();
-  sketchPort.publishStatus = nullptr;
+  sketchPort.publishStatus = SketchPort{}.publishStatus;
   EXPECT_EQ(published.compare(0, 11, " Zone: Ambt"), 0) << published;
   EXPECT_EQ(shown, 1);
 }

@@ -25,6 +25,7 @@ class Wind : public SketchToolsTest {
 protected:
   void SetUp() override {
     SketchToolsTest::SetUp();
+    windService = WindPressureService();
     InstallWindPressures();
     WindPressureSource = WIND_USER_SET;
   }

@@ -45,7 +45,7 @@ struct WpcConvert : ::testing::Test {
     setEnv("NV_CONVERTER_ECHO", nullptr);
     setEnv("NV_CONVERTER_SLEEP_MS", nullptr);
     setEnv("NV_CONVERTER_EXIT", nullptr);
-    ConverterWait = {nullptr, nullptr, nullptr};
+    ConverterWait = ConverterWaitOps{};
     ProjectFolder[0] = ProjectName[0] = '\0';
     endEditorSession();
   }

@@ -48,7 +48,7 @@ struct WpcDialog : ::testing::Test {
   }
   void TearDown() override {
     for (const char *k : {"NV_CONVERTER_ECHO", "NV_CONVERTER_EXIT", "NV_CONVERTER_SLEEP_MS"}) setEnv(k, nullptr);
-    ConverterWait = {nullptr, nullptr, nullptr};
+    ConverterWait = ConverterWaitOps{};
     ReadWpcFile(&copy, WPC_FREE);
     PLDterm(0);
     ProjectFolder[0] = ProjectName[0] = '\0';
@@ -144,7 +144,7 @@ TEST_F(WpcDialog, NewWpcFileTakesTheNameAndFailuresKeepTheOld) {
   ConverterWait = {[]() -> void * { return &box; }, [](void *) { return ++polls >= 2 ? 1 : 0; }, [](void *) {}};
   EXPECT_EQ(GenerateWpcFile(), 1);
   EXPECT_STREQ(copy.wpcFile, "old.wpc");
-  ConverterWait = {nullptr, nullptr, nullptr};
+  ConverterWait = ConverterWaitOps{};
   setEnv("NV_CONVERTER_SLEEP_MS", nullptr);
 
   reports.all.clear();

@@ -14,7 +14,7 @@ namespace {
 
 struct Fields {  // installs the plain-text field table for one case
   Fields() { fieldOps = fieldTextOps; }
-  ~Fields() { fieldOps = FieldOps{nullptr, nullptr, nullptr, nullptr}; }
+  ~Fields() { fieldOps = FieldOps{}; }
   TextField f = {"", 0};
   void type(const char *text) { snprintf(f.text, sizeof f.text, "%s", text); }
 };

@@ -76,7 +76,9 @@ def main(argv):
             path = os.path.join(root, page)
             if not os.path.exists(path):
                 continue
-            script, ran, skipped = ['set -eo pipefail'], 0, []
+            # A failing command ends the page; a pipe is judged by its last command, as in the
+            # reader's own shell (a "| head" that stops reading early is no failure).
+            script, ran, skipped = ['set -e'], 0, []
             for line, kind, text, skip in blocks(path):
                 if kind == '':
                     print('%s:%d: a fenced block without its kind ("sh" for commands, "text", ...)' % (page, line))

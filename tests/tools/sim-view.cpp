@@ -199,7 +199,7 @@ int main(int argc, char **argv) {
     FreeSketchArrays();
     return 2;
   }
-  InstallSimReader();
+  resultViewer = SimFileViewer();
   ProjectOpened(0);
   PlacedItemsModified = 0;
   if (progConfig.timeJump < 2) progConfig.timeJump = 2;
