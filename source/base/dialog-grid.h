@@ -50,5 +50,6 @@
 #define KH_K_RESULTTEXT 82
 #define KH_K_UPDOWN 12
 #define KH_K_PICTURE 24
+#define KH_K_PATHLABEL 10
 
 #endif

@@ -59,8 +59,8 @@ static const int KindHeight[] = {
     KH_K_CHECK,     KH_K_COMBO,   KH_K_SAMPLE,   KH_K_SWATCH,     0,              0,
     KH_K_MEMO,      KH_K_LIST,    KH_K_LISTVIEW, KH_K_MULTILIST,  KH_K_COMBOEDIT, KH_K_COMBOSORT,
     KH_K_PANEL,     KH_K_TABLIST, KH_K_TABMULTILIST, KH_K_CHART,  KH_K_RESULTTEXT, KH_K_UPDOWN,
-    KH_K_PICTURE};
-static_assert(sizeof KindHeight / sizeof KindHeight[0] == K_PICTURE + 1, "a height for every kind");
+    KH_K_PICTURE,   KH_K_PATHLABEL};
+static_assert(sizeof KindHeight / sizeof KindHeight[0] == K_PATHLABEL + 1, "a height for every kind");
 
 /* A closed drop-down shows the 13 px of MS Shell Dlg 8 and its borders, 21 px, at 13/8 px
  * a unit; the icon is 32 x 32 px at 6/4 px a unit across and 13/8 down. */

@@ -7,7 +7,7 @@
 enum DialogKind { K_LABEL, K_LABELR, K_EDIT, K_BUTTON, K_DEFBUTTON, K_RADIO, K_CHECK, K_COMBO,
                   K_SAMPLE, K_SWATCH, K_GROUPBOX, K_ICON, K_MEMO, K_LIST, K_LISTVIEW, K_MULTILIST,
                   K_COMBOEDIT, K_COMBOSORT, K_PANEL, K_TABLIST, K_TABMULTILIST, K_CHART, K_RESULTTEXT,
-                  K_UPDOWN, K_PICTURE };
+                  K_UPDOWN, K_PICTURE, K_PATHLABEL };
 
 struct DialogControl {
   int dialog;

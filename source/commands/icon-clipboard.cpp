@@ -1,6 +1,7 @@
 // icon-clipboard: the clipboard state, Cut, Copy and Paste of one icon and its item, and
 // the emptying when its item goes.
 #include "ctrl-links.h"
+#include <cstdio>
 #include "icon-clipboard.h"
 
 #include "building-check.h"
@@ -380,10 +381,25 @@ int ClipboardCut(void) {
   return 1;
 }
 
+/* A moved zone icon refused by a room that holds another zone: the NOTE saying why. */
+void refuseZoneInOccupiedRoom(const Cursor &k) {
+  const IconClipboardT &c = IconClipboard;
+  if (c.kind != CLIP_ZONE || !c.cut || k.Z() < 1 || k.Z() == c.number) return;
+  const Zone *there = ZoneOfNumber(k.Z()), *moved = ZoneOfNumber(c.number);
+  char text[200];
+  snprintf(text, sizeof text, "Zone %s cannot be pasted here: zone %s already occupies this room.",
+           moved ? moved->name : "", there ? there->name : "");
+  ShowMessage(NOTE, text, "");
+}
+
 int ClipboardPaste(void) {
   Cursor k{0, 0};
   int walked = 0;
-  if (!cursor(&k) || !PasteAllowed(&walked)) return 0;
+  if (!cursor(&k)) return 0;
+  if (!PasteAllowed(&walked)) {
+    refuseZoneInOccupiedRoom(k);
+    return 0;
+  }
   IconClipboardT &c = IconClipboard;
   if (c.cut && c.level == Levels.current && c.row == k.r && c.col == k.c) {
     // A move back onto its own cell: the item is already there. Freeing "the item at the

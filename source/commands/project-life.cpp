@@ -26,6 +26,7 @@
 #include "prj-read.h"
 #include "project-pack.h"
 #include "recent-projects.h"
+#include "run-checks.h"
 #include "sketch-grid.h"
 #include "sketch-port.h"
 #include "values-file.h"
@@ -272,6 +273,7 @@ void CloseProjectResults(void) {
 
 void ProjectOpened(int readOnly) {
   CheckProjectResults();
+  WarnMissingTimeFiles();
   if (ProjectConverted) ProjectModified = 1;
   if (readOnly) {
     ProjectConverted = 1;

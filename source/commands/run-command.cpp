@@ -54,8 +54,7 @@ int stop() {
 /* The weather (kind 0) or contaminant (kind 1) file of the run: 0 when usable. */
 int timeFileUsable(const char *name, int kind) {
   if (!inputExists(name)) {
-    ShowMessage(ERROR_SEV, kind ? "The contaminant file path given is not valid." : "The weather file path given is not valid.",
-                "");
+    ReportInvalidTimeFilePath(name, kind);
     return 1;
   }
   char path[PRJ_PATHLEN * 2];

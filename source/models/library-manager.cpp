@@ -125,14 +125,22 @@ static void SetLibraryFileButtons(void *d) {
 /* Edit, Copy and Delete of both halves, and the status text. */
 static void UpdateManagerButtons(void *d) {
   LibraryCallbacks c = callbacks();
+  std::string status;
   for (int project = 0; project < 2; project++) {
     std::vector<NamedRecord *> s = selection(d, project);
     bool deletable = !s.empty(), copyable = false;
     NamedList *other = SideList(type(), !project);
+    const NamedRecord *same = nullptr;  // a selected item the other half holds as it is
     for (NamedRecord *r : s) {
       if (r->used > 0) deletable = false;
       NamedRecord *t = other ? LookupElement(other->first, r->name) : nullptr;
       if (other && (!t || (c.ItemsDiffer && c.ItemsDiffer(r, t)))) copyable = true;
+      else if (t && !same) same = r;
+    }
+    if (same && !copyable) {
+      // Copy greys out: say why.
+      status += std::string(project ? "The library already has " : "The project already has ") +
+                (s.size() > 1 ? "identical copies of the items selected.\n" : "an identical " + std::string(same->name) + ".\n");
     }
     bool any = ManagerLineCount(project) > 0;
     int edit = any && s.size() == 1, copy = any && copyable, del = any && deletable;
@@ -146,7 +154,6 @@ static void UpdateManagerButtons(void *d) {
     enable(d, project ? IDC_PRJ_COPY_OUT : IDC_LIB_COPY_IN, copy);
     enable(d, project ? IDC_PRJ_DELETE : IDC_LIB_DELETE, del);
   }
-  std::string status;
   if (type() == LIB_SOURCE_ELEMENTS || type() == LIB_REACTIONS) {
     bool prjSpecies = SpcsLst.sorted.first != nullptr, libSpecies = Library.lists[LIB_SPECIES].first != nullptr;
     if (!prjSpecies) status += "No local species.\n";

@@ -308,9 +308,18 @@ int NewPathAtCursor(void *parent, const ItemAt &at) {
 int EditPathAtCursor(void *parent, const ItemAt &at) {
   FlowPath c;
   if (GetPath(&c, at.number)) return 0;
+  // A fan's icon shows its path's direction, and its element's the direction of the path
+  // that set it last (paths of one fan may point different ways): both follow this path
+  // only when its element or direction changes in the sheet, so an unchanged sheet keeps
+  // them as they were.
+  FlowElement *const elem = c.elem;
+  const uint8_t elemIcon = elem ? elem->icon : 0, icn = c.icn, dir = c.dir;
   SetPathZones(&c, at.row, at.col);
   SetPathIconKind(&c);
-  if (!runSheet(parent, &c)) return 0;
+  if (!runSheet(parent, &c)) {
+    if (elem) elem->icon = elemIcon;
+    return 0;
+  }
   FlowPath *stored = slotOf(at.number);
   takeElementIcon(&c, at.icon);
   c.subPaths = stored->subPaths;  // the stored path's own, written over or freed below
@@ -318,7 +327,12 @@ int EditPathAtCursor(void *parent, const ItemAt &at) {
   PutPath(&c, at.number);
   SetPathZones(stored, at.row, at.col);
   SetPathIconKind(stored);
-  SketchGrid.cur.sketch(at.row, at.col) = stored->icn;
+  const bool kept = elem && stored->elem == elem && stored->dir == dir;
+  if (kept) {
+    elem->icon = elemIcon;
+    stored->icn = icn;
+  }
+  SketchGrid.cur.sketch(at.row, at.col) = kept ? (uint8_t)at.icon : stored->icn;
   RebuildSubPaths(stored);
   PlacedItemsModified = 1;
   ProjectModified = 1;

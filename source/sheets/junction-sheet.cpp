@@ -147,6 +147,12 @@ int RunJunctionSheet(void *parent, Junction *j, DuctSegment *down, int row, int 
     return 0;
   }
   ProjectModified = 1;
+  if (s.kind == before.icon) {
+    // The Junction page derives the directions for the cell as it opens; they stand only
+    // with a kind the user chose, so an unchanged kind keeps the codes as they were.
+    j->term.b1 = before.term.b1;
+    j->term.b2 = before.term.b2;
+  }
   j->icon = (uint8_t)s.kind;
   j->t = !terminalKind(s.kind) ? 0 : s.inAmbient ? 3 : 1;
   if (s.inAmbient) {
@@ -374,6 +380,7 @@ int NewJunction(void *parent, const ItemAt &at) {
   DuctSegment down;
   DefaultDuctSegment(&down, 0);
   if (!RunJunctionSheet(parent, &j, &down, at.row, at.col)) return 0;
+  if (j.t) SetJunctionDirection(&j, at.row, at.col);
   if (j.dct) j.dct = listedDuct(AddDuct(&down));
   const int32_t n = AddJunction(&j);
   LastJunctionHeight = j.relHt;

@@ -45,7 +45,8 @@ int JunctionDuctNeighbours(int row, int col);
 
 /* Prepares the state for the junction at (row, col), runs the pages and, on OK, writes the
  * kind, type, wind settings, downward duct and the ambient zone into j (nonzero); Cancel
- * changes neither record's kind nor type (0). */
+ * changes neither record's kind nor type (0). A terminal keeps its direction codes unless
+ * another kind was chosen (the Junction page derives them as it opens). */
 int RunJunctionSheet(void *parent, Junction *j, DuctSegment *down, int row, int col);
 
 /* A kind radio chosen on page 197: the state's kind, flags, a terminal's directions, and

@@ -55,14 +55,27 @@ int daysCovered(RunControl &rc, const char *which, int first, int last) {
   return 1;
 }
 
+/* Where a named input file is looked for (the name itself when the path does not fit). */
+const char *inputPath(const char *name, char *path, size_t size) {
+  return ProjectInputPath(name, path, size) == 0 ? path : name;
+}
+
+bool inputThere(const char *name) {
+  char path[PRJ_PATHLEN * 2];
+  FILE *f = fopen(inputPath(name, path, sizeof path), "rb");
+  if (f) fclose(f);
+  return f != nullptr;
+}
+
 /* A weather (0) or contaminant (1) file the run reads: present, with a valid header. */
 int timeFileValid(const char *name, int kind) {
   char path[PRJ_PATHLEN * 2];
   int first, last;
-  FILE *f = ProjectInputPath(name, path, sizeof path) == 0 ? fopen(path, "rb") : nullptr;
-  if (!f)
-    return refuse(kind ? "The contaminant file path given is not valid." : "The weather file path given is not valid.", 0);
-  fclose(f);
+  if (!inputThere(name)) {
+    ReportInvalidTimeFilePath(name, kind);
+    return 0;
+  }
+  inputPath(name, path, sizeof path);
   if (CheckTimeFileHeader(path, kind, &first, &last))
     return refuse(kind ? "The contaminant file header is not valid." : "The weather file header is not valid.", 0);
   return 1;
@@ -93,6 +106,24 @@ void copyWpcFields(To &t, const From &f) {
 }
 
 }  // namespace
+
+void ReportInvalidTimeFilePath(const char *name, int kind) {
+  char path[PRJ_PATHLEN * 2];
+  ShowMessage(ERROR_SEV, kind ? "The contaminant file path given is not valid.\n" : "The weather file path given is not valid.\n",
+              inputPath(name, path, sizeof path), "");
+}
+
+void WarnMissingTimeFiles(void) {
+  const struct {
+    const char *name, *what;
+  } files[] = {{PrjRunControl.wthFile, "weather"}, {PrjRunControl.ctmFile, "contaminant"}};
+  for (const auto &f : files) {
+    if (!named(f.name) || inputThere(f.name)) continue;
+    char path[PRJ_PATHLEN * 2], text[PRJ_PATHLEN * 2 + 80];
+    snprintf(text, sizeof text, "The project's %s file was not found:\n%s", f.what, inputPath(f.name, path, sizeof path));
+    ShowMessage(WARNING, text, "");
+  }
+}
 
 void WpcBlockFrom(WpcBlock *b, const RunControl &rc) { copyWpcFields(*b, rc); }
 

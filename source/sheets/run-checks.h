@@ -49,6 +49,12 @@ int DaysNotCovered(int r0, int r1, int f0, int f1);
  * file: 0 with its first and last day, else 1 (a WARNING "Invalid header data: " with its
  * first line for another file type, program or version; a day that is no m/d). */
 int CheckTimeFileHeader(const char *path, int kind, int *first, int *last);
+/* The ERROR "The weather file path given is not valid." (kind 0; "The contaminant file
+ * ..." kind 1) with the path under which the named file was looked for. */
+void ReportInvalidTimeFilePath(const char *name, int kind);
+/* At Open: a WARNING naming each weather and contaminant file the run control names that
+ * is not there (the run would refuse it later). */
+void WarnMissingTimeFiles(void);
 /* The project's restart file (".rst" beside the project): 0 with the first and last day of
  * its data when its seven counts match the project, else 1. */
 int ReadRestartHeader(int *first, int *last);

@@ -12,6 +12,7 @@
 #include "editor-services.h"
 #include "error-trap.h"
 #include "file-kinds.h"
+#include "msg-box.h"
 #include "show-message.h"
 #include "string-util.h"
 #include "wutils.h"
@@ -117,9 +118,19 @@ int SaveFileDialog(HWND owner, char *path, int size, char *title, const char *ki
   fileDialog.lpstrFileTitle = title;
   fileDialog.lpfnHook = nullptr;
   fileDialog.lpTemplateName = nullptr;
-  fileDialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT;
+  // The question before a file is replaced is the program's own, a yes/no question captioned
+  // "QUESTION" (the system's asks under the caption "Error" when the dialog has no title);
+  // No goes back to the dialog, as the system's does.
+  fileDialog.Flags = OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT;
   int hid = HideFloatingStatus();
-  BOOL chosen = GetSaveFileNameA(&fileDialog);
+  BOOL chosen;
+  for (;;) {
+    chosen = GetSaveFileNameA(&fileDialog);
+    if (!chosen || !FileExists(path)) break;
+    char question[MAX_PATH + 64];
+    snprintf(question, sizeof question, "%s already exists.\nDo you want to replace it?", path);
+    if (queryYesNo(question)) break;
+  }
   if (hid) ShowFloatingStatus();
   return chosen;
 }

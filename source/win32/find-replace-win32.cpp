@@ -266,6 +266,11 @@ void replaceAll(HWND d) {
   if (colour) InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
   ProjectModified = 1;
   afterListChange(d, line < 0 ? 0 : line);
+  // The refilled value list shows what was written, not its first entry.
+  if (haveText && r.choice) {
+    const LRESULT at = SendMessageA(value, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+    if (at != CB_ERR) SendMessageA(value, CB_SETCURSEL, (WPARAM)at, 0);
+  }
 }
 
 /* Double click: the item's icon, its level current, the cell highlighted. */

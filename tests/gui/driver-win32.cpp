@@ -9,7 +9,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,8 +218,87 @@ void parseKey(const std::string &combo, WORD *vk, int *mods) {
 /* Every template of the dialog table made hidden (with a procedure that does nothing) and
  * each text its controls show measured in the dialog's font: a label's words wrapped to its
  * width must fit its height; a button's, check box's, radio button's or group box's one line
- * must fit beside its glyph. The cut texts, one a line ("" when none). */
+ * must fit beside its glyph; in a shown dialog (expect-texts-fit) a group box's caption must
+ * also be drawn whole, its frame's line not over its last letters. The cut texts, one a
+ * line ("" when none). */
 INT_PTR CALLBACK idleDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+/* A bitmap's pixels read once (GetPixel under wine is a server call a pixel). */
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<uint32_t> p;
+  Pixels(HDC dc, HBITMAP bits, int width, int height) : w(width), h(height), p((size_t)width * height) {
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    GetDIBits(dc, bits, 0, (UINT)height, p.data(), &bi, DIB_RGB_COLORS);
+  }
+  uint32_t at(int x, int y) const { return p[(size_t)y * w + x] & 0xffffff; }
+};
+
+/* The first and last columns of [from, to) in which rows 0..rows-1 hold a pixel other than
+ * bg; false when none does. */
+bool inkColumns(const Pixels &px, int from, int to, int rows, uint32_t bg, int *first, int *last) {
+  *first = -1, *last = -1;
+  for (int x = from; x < to; x++)
+    for (int y = 0; y < rows; y++)
+      if (px.at(x, y) != bg) {
+        if (*first < 0) *first = x;
+        *last = x;
+        break;
+      }
+  return *first >= 0;
+}
+
+/* A shown group box's caption as it is on the screen against the same text drawn whole in
+ * the box's font: the box's pixels copied, the frame's top line found where it runs on
+ * unbroken to the box's right corner, and the caption's ink before it measured across. A
+ * caption narrower on the screen than drawn whole has lost its last pixels under the
+ * frame ("Ages of Ai"). The pixels lost, 0 when whole or not shown. */
+int captionOverdrawn(HWND box, const std::string &text) {
+  RECT r;
+  GetClientRect(box, &r);
+  if (!IsWindowVisible(box) || r.right < 24 || r.bottom < 8) return 0;
+  HDC screen = GetDC(box);
+  HDC shown = CreateCompatibleDC(screen), whole = CreateCompatibleDC(screen);
+  HBITMAP shownBits = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HBITMAP wholeBits = CreateCompatibleBitmap(screen, r.right * 2, r.bottom);
+  HGDIOBJ oldShown = SelectObject(shown, shownBits), oldWhole = SelectObject(whole, wholeBits);
+  BitBlt(shown, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+  HGDIOBJ oldFont = SelectObject(whole, (HGDIOBJ)SendMessageA(box, WM_GETFONT, 0, 0));
+  TEXTMETRICA tm;
+  GetTextMetricsA(whole, &tm);
+  RECT all = {0, 0, r.right * 2, r.bottom};
+  FillRect(whole, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  SetBkMode(whole, TRANSPARENT);
+  SetTextColor(whole, RGB(0, 0, 0));
+  RECT at = {7, 0, r.right * 2, tm.tmHeight};
+  DrawTextA(whole, text.c_str(), -1, &at, DT_SINGLELINE | DT_NOCLIP);
+  SelectObject(whole, oldFont);
+  SelectObject(shown, oldShown);
+  SelectObject(whole, oldWhole);
+  const int rows = std::min<int>(tm.tmHeight, r.bottom);
+  const Pixels seen(shown, shownBits, r.right, r.bottom), drawn(whole, wholeBits, r.right * 2, r.bottom);
+  const int y = tm.tmHeight / 2 - 1;
+  const uint32_t line = seen.at(r.right - 4, y);  // the frame's top line near its corner
+  int start = r.right - 4;
+  while (start > 0 && seen.at(start - 1, y) == line) start--;
+  int f0, l0, f1, l1, lost = 0;
+  const uint32_t bg = seen.at(7, rows - 1 > y + 2 ? rows - 1 : 0);
+  if (inkColumns(drawn, 0, r.right * 2, rows, 0xffffff, &f0, &l0) && inkColumns(seen, 7, start, rows, bg, &f1, &l1) &&
+      (l0 - f0) > (l1 - f1))
+    lost = (l0 - f0) - (l1 - f1);
+  DeleteObject(shownBits);
+  DeleteObject(wholeBits);
+  DeleteDC(shown);
+  DeleteDC(whole);
+  ReleaseDC(box, screen);
+  return lost;
+}
 
 std::string cutTextsOf(HWND d, int id) {
   std::string out;
@@ -237,6 +318,7 @@ std::string cutTextsOf(HWND d, int id) {
     if (_stricmp(cls, "Static") == 0) {
       const LONG type = style & SS_TYPEMASK;
       if (type != SS_LEFT && type != SS_RIGHT && type != SS_CENTER) continue;
+      if (style & SS_ELLIPSISMASK) continue;  // one line, shortened where it does not fit
       flags |= DT_WORDBREAK | (style & SS_NOPREFIX ? DT_NOPREFIX : 0);
     } else if (_stricmp(cls, "Button") == 0) {
       const LONG type = style & BS_TYPEMASK;
@@ -252,7 +334,13 @@ std::string cutTextsOf(HWND d, int id) {
     RECT t = {0, 0, width, 0};
     DrawTextA(dc, text.c_str(), -1, &t, flags);
     const bool wrapped = (flags & DT_WORDBREAK) && t.bottom > r.bottom;
-    if (t.right > width || wrapped) {
+    const int overdrawn = _stricmp(cls, "Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX ? captionOverdrawn(c, text) : 0;
+    if (overdrawn) {
+      char line[300];
+      snprintf(line, sizeof line, "dialog %d group box \"%s\": its frame runs over the caption's last %d px\n", id,
+               text.c_str(), overdrawn);
+      out += line;
+    } else if (t.right > width || wrapped) {
       char line[300];
       snprintf(line, sizeof line, "dialog %d control %d \"%s\": %d x %d px of text in %d x %d\n", id,
                GetDlgCtrlID(c), text.c_str(), (int)t.right, (int)t.bottom, width, (int)r.bottom);
@@ -1209,6 +1297,12 @@ bool stepDone(const std::vector<std::string> &w) {
     else
       PostMessageA(target, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
     if (v == "answer") drv.dialog = nullptr;
+    return true;
+  }
+  if (v == "expect-texts-fit") {  // the dialog in use: no text its controls show now is cut (check-dialog-texts' measure)
+    if (!drv.dialog) fail("no dialog to measure");
+    const std::string cut = cutTextsOf(drv.dialog, GetDlgCtrlID(drv.dialog));
+    if (!cut.empty()) fail("texts cut:\n%s", cut.c_str());
     return true;
   }
   if (v == "expect-gone") {  // the dialog in use has closed

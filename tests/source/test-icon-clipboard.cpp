@@ -1,6 +1,6 @@
 // test-icon-clipboard: Cut, Copy and Paste of one icon at the cursor: a path copied into
 // three walls (three paths, three filters of their own, the clipboard unchanged), a cut zone
-// icon moved within its zone, a cut duct segment moved along its line, the control-link
+// icon moved within its zone (and refused, with a NOTE, by another zone's room), a cut duct segment moved along its line, the control-link
 // refusal of Cut (Copy allowed), Cut then Copy, a clipboard whose item is gone, and a cut
 // item pasted back onto its own cell.
 #include "icon-clipboard.h"
@@ -74,6 +74,24 @@ TEST_F(Clipboard, ACutZoneIconPastedInItsZoneKeepsItsNumber) {
   EXPECT_EQ(cur().sketch(3, 3), 0);
   EXPECT_EQ(cur().zones(3, 3), 1);
   EXPECT_EQ(IconClipboard.kind, CLIP_EMPTY);
+}
+
+/* A cut zone icon pasted into the room of another zone stays where it was, and the NOTE
+ * says why (the paste was silent). */
+TEST_F(Clipboard, ACutZoneIconPastedIntoAnotherZonesRoomSaysWhy) {
+  snprintf(ZnLst.vec[1]->name, sizeof ZnLst.vec[1]->name, "%s", "Kitchen");
+  snprintf(ZnLst.vec[2]->name, sizeof ZnLst.vec[2]->name, "%s", "Hall");
+  cur().sketch(3, 3) = IK_ZONE;
+  cur().paths(3, 3) = 1;
+  at(3, 3);
+  ASSERT_EQ(ClipboardCut(), 1);
+  at(4, 8);
+  EXPECT_EQ(ClipboardPaste(), 0);
+  EXPECT_EQ(cur().sketch(4, 8), 0);
+  EXPECT_EQ(cur().sketch(3, 3), IK_ZONE);
+  EXPECT_TRUE(reports.contains("Zone Kitchen cannot be pasted here: zone Hall already occupies this room."))
+      << reports.all;
+  EXPECT_EQ(reports.all.rfind("NOTE", 0), 0u) << reports.all;
 }
 
 TEST_F(Clipboard, ACutDuctSegmentMovedAlongItsLineTakesTheNewDirection) {

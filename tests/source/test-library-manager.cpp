@@ -182,6 +182,16 @@ TEST_F(LibraryManagerTest, BrowseCopyAndTheSaveQuestion) {
   EXPECT_EQ(ProjectModified, 1);
   select(IDC_LIB_LIST, {"Crack", "FanCmf"});
   EXPECT_EQ(fake.enabled[IDC_LIB_COPY_IN], 0);   // nothing differs any more
+  EXPECT_EQ(fake.text[IDC_LIB_STATUS], "The project already has identical copies of the items selected.\n");
+  select(IDC_LIB_LIST, {"Crack"});
+  EXPECT_EQ(fake.text[IDC_LIB_STATUS], "The project already has an identical Crack.\n");
+  select(IDC_PRJ_LIST, {"FanCmf"});
+  EXPECT_EQ(fake.enabled[IDC_PRJ_COPY_OUT], 0);
+  EXPECT_EQ(fake.text[IDC_LIB_STATUS], "The project already has an identical Crack.\nThe library already has an identical FanCmf.\n");
+  select(IDC_LIB_LIST, {"Both"});  // not in the project: Copy says nothing
+  EXPECT_EQ(fake.enabled[IDC_LIB_COPY_IN], 1);
+  EXPECT_EQ(fake.text[IDC_LIB_STATUS], "The library already has an identical FanCmf.\n");
+  select(IDC_PRJ_LIST, {});
   // Unchanged library: closing asks nothing. Only the description typed: it asks.
   EXPECT_EQ(ManagerClose(nullptr), 1);
   EXPECT_TRUE(fake.asked.empty());

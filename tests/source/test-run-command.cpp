@@ -265,6 +265,30 @@ TEST_F(RunCommand, WhatStopsARunStartsNothingAndClosesTheResultsWindow) {
   PrjRunControl = kept;
 }
 
+/* A weather or contaminant file the project names but that is not there: Open warns with
+ * the path it was looked for under, and the run's refusal names that path too (both were
+ * silent about the file). */
+TEST_F(RunCommand, AMissingWeatherFileIsNamedAtOpenAndByTheRunsRefusal) {
+  snprintf(ProjectDrive, sizeof ProjectDrive, "%s", "");
+  snprintf(ProjectFolder, sizeof ProjectFolder, "%s", testScratchDir().c_str());
+  const std::string wth = testScratchDir() + "gone.wth", ctm = testScratchDir() + "gone.ctm";
+  PrjRunControl.sim_af = 1;
+  snprintf(PrjRunControl.wthFile, PRJ_PATHLEN, "%s", "gone.wth");
+  snprintf(PrjRunControl.ctmFile, PRJ_PATHLEN, "%s", "gone.ctm");
+  ProjectOpened(0);
+  EXPECT_EQ(messages.all, "WARNING The project's weather file was not found:\n" + wth +
+                              "\nWARNING The project's contaminant file was not found:\n" + ctm + "\n");
+  messages.all.clear();
+  EXPECT_EQ(RunSimulationCmd(4026), 1);
+  EXPECT_TRUE(messages.contains("ERROR The weather file path given is not valid.\n" + wth + "\n")) << messages.all;
+  // Files that are there, or none named, give no warning at Open.
+  messages.all.clear();
+  snprintf(PrjRunControl.wthFile, PRJ_PATHLEN, "%s", "null");
+  snprintf(PrjRunControl.ctmFile, PRJ_PATHLEN, "%s", "");
+  ProjectOpened(0);
+  EXPECT_EQ(messages.all, "");
+}
+
 /* A run from Jan 1 listed every second with exactly n output steps (n >= 2): whole days
  * of 86402 steps, then a last day cut at time_1 (s1 + 2 steps), or a first day begun at
  * 1 s (86401 steps) when the rest would not fit a day. */

@@ -37,6 +37,7 @@ REFUSED="
 2.4c:e2e/mf-series                         # a deposition-with-resuspension sink (dvr)
 2.1:e2e/mf-series 2.0:e2e/mf-series 2.1:e2e/air-damper 2.0:e2e/air-damper   # dvr, srv_tkb
 2.1:fixtures/small 2.0:fixtures/small      # a self-regulating vent (srv_tkb)
+2.4c:e2e/species-order 2.1:e2e/species-order 2.0:e2e/species-order 1.0:e2e/species-order   # small's vent (srv_tkb)
 2.1:e2e/ctrl-memory 2.0:e2e/ctrl-memory    # not read by the editor
 # the feature checks: control kinds, filter and source kinds, splines, super elements
 2.1:e2e/ctrl-kinds 2.0:e2e/ctrl-kinds 2.1:e2e/ctrl-occupancy 2.0:e2e/ctrl-occupancy

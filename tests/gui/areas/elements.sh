@@ -243,6 +243,13 @@ else
   fail "ahs: the engine made no ahs-saved.sim"
 fi
 
+# A terminal's sheet closed with OK, nothing changed, writes nothing new: the project then
+# saved is the one a plain Save As wrote, byte for byte; the overwrite question on the way.
+cp "$HERE/../../examples/duct-balance.prj" "$DATA/terminal-ok.prj"
+run terminal-ok terminal-ok.scn "$WORK/appdata-terminal-ok" no "$(winpath "$DATA/terminal-ok.prj")"
+if [ -s "$DATA/terminal-plain.prj" ] && cmp -s "$DATA/terminal-plain.prj" "$DATA/terminal-ok-saved.prj"; then ok
+else fail "terminal-ok: the save after the terminal's sheet differs: $(diff "$DATA/terminal-plain.prj" "$DATA/terminal-ok-saved.prj" 2>&1 | head -4)"; fi
+
 # A duct network drawn and described through its sheets in the duct balancing example:
 # the saved file passes the engine's input test, holds the two new segments (element 1,
 # 6 m upward, the other to the right), the junction and the terminals with the design flow
