@@ -61,6 +61,7 @@ static void reorderColumns(float *values, const std::vector<int32_t> &from) {
 
 void prjOrderContaminants(void) {
   CtmFileOrder.assign(Ctm ? Ctm.at(0) : nullptr, Ctm ? Ctm.at(0) + nctm : nullptr);
+  CtmSimOrder = CtmFileOrder;
   if (nctm <= 0) return;
   std::vector<Species *> order = prjContaminantOrder(&SpcsLst.sorted);
   if ((int32_t)order.size() != nctm) return;

@@ -227,11 +227,11 @@ BlockPool **prjBldgPool(void);
 
 /* Index of sp among the simulated species (0..nctm-1), nctm when it is not one of them. */
 int32_t prjSpeciesIndex(const Species *sp);
-/* Editor, after a whole project was read: CtmFileOrder keeps the file's column order, and
- * Ctm and every per-contaminant table (the ambient's, each zone's and junction's initial
- * concentrations, each exposure's values) are put in the contaminant order, each column
- * taken over by its species. A file whose simulated species are not those of its
- * contaminants line keeps its own order. */
+/* Editor, after a whole project was read: CtmFileOrder and CtmSimOrder keep the file's
+ * column order, and Ctm and every per-contaminant table (the ambient's, each zone's and
+ * junction's initial concentrations, each exposure's values) are put in the contaminant
+ * order, each column taken over by its species. A file whose simulated species are not
+ * those of its contaminants line keeps its own order. */
 void prjOrderContaminants(void);
 
 /* Engine, Tilvar file: the record's last line is ended, so that the next read at line start

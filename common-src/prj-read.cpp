@@ -59,6 +59,7 @@ int32_t nctm;
 IdxVec<Species *> Ctm;
 int32_t CtmH2O = -1;
 std::vector<Species *> CtmFileOrder;
+std::vector<Species *> CtmSimOrder;
 BlockPool *CBlock;
 
 /* The ambient zone: number -1, named "ambt"; its CC0 is set by the species section. */
@@ -187,6 +188,7 @@ void resetPrjData(void) {
   nctm = 0;
   CtmH2O = -1;
   CtmFileOrder.clear();
+  CtmSimOrder.clear();
   CtmColumn.clear();
   CtmAtColumn.clear();
   if (CBlock) CBlock = blk_free(CBlock, "cblock");
@@ -242,7 +244,7 @@ struct PrjDataSet {
   int32_t nctm = 0;
   IdxVec<Species *> ctm;
   int32_t ctmH2O = -1;
-  std::vector<Species *> ctmFile;
+  std::vector<Species *> ctmFile, ctmSim;
   BlockPool *cblock = nullptr;
   Zone ambient = ambientZone();
   int32_t cfdZones = 0;
@@ -292,6 +294,7 @@ void prjSwapData(PrjDataSet *s) {
   swap(s->ctm, Ctm);
   swap(s->ctmH2O, CtmH2O);
   swap(s->ctmFile, CtmFileOrder);
+  swap(s->ctmSim, CtmSimOrder);
   swap(s->cblock, CBlock);
   swap(s->ambient, AmbientZone);
   swap(s->cfdZones, CfdZoneCount);

@@ -24,6 +24,7 @@
 #include "ports.h"
 #include "show-message.h"
 #include "sketch-grid.h"
+#include "species-rule.h"
 #include "run-control-modes.h"
 
 CheckSketchOps CheckSketch;
@@ -156,9 +157,26 @@ static void terminalDirections(void) {
   loadCurrent(was);
 }
 
+/* The species as the engine will take them (species-rule): a simulated species' molar
+ * mass, each node's initial non-trace sum, one non-trace species. Each problem with the
+ * engine's message: a zone's or junction's at its icon, the others in a box (the first
+ * one, as the engine stops there). The species numbered as the save numbers them. */
+static int checkSpecies(void) {
+  int32_t n = 0;
+  for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) r->nr = ++n;
+  std::vector<SpeciesProblem> problems = species_rule_check(&PrjRunControl);
+  bool shown = false;
+  for (const SpeciesProblem &p : problems) {
+    if (p.place == SpeciesPlace::Zone) AddCheckErrorAt(p.number, FIND_ZONE, ("Error: " + p.text + ".").c_str());
+    else if (p.place == SpeciesPlace::Junction) AddCheckErrorAt(p.number, FIND_JUNCTION, ("Error: " + p.text + ".").c_str());
+    else if (!shown) ShowMessage(WARNING, p.text.c_str(), ""), shown = true;
+  }
+  return problems.empty() ? 0 : 1;
+}
+
 /* Mode 1 after the renumbering: the network's tie to the ambient, the control order, the
- * one-dimensional zones, the warnings and the value names, the CFD coupling, the WPC file's
- * locations. */
+ * one-dimensional zones, the warnings and the value names, the species, the CFD coupling,
+ * the WPC file's locations. */
 static int checkModel(int result) {
   const RunControl &rc = PrjRunControl;
   if (result == 0 && CheckConnectivity()) result = 1;
@@ -181,6 +199,7 @@ static int checkModel(int result) {
         break;
       }
   if (CheckCdvfNames()) result = 1;
+  if (checkSpecies()) result = 1;
   if (rc.cfd > 0) {
     if (rc.sim_mf == MF_CYCLIC) {
       ShowMessage(WARNING, "Cannot use CFD with a cyclic contaminant simulation.", "");

@@ -8,6 +8,7 @@
 
 #include "Utils.h"
 #include "building-check.h"
+#include "contaminants.h"
 #include "display-state.h"
 #include "editor-services.h"
 #include "engine-process.h"
@@ -166,6 +167,7 @@ int StartSimulation(void) {
     return 1;
   }
   run.process = p;
+  ContaminantsRun();   // the results to come have the columns of the file just saved
   enableEditor(0);
   runUi.startTimer();
   return 0;

@@ -317,21 +317,34 @@ void CloseSimFile(void) {
   ResultsState.loaded = 0;
 }
 
-/* The engine wrote the contaminants in the column order of the project file it ran, which
- * is the file on disk (CtmFileOrder); the project's own order may differ (the editor orders
- * them when it reads a file, and again when the species change). Each contaminant of Ctm
- * reads its own column; one the file order does not know reads its position. */
-static void bindColumns(void) {
-  R.column = alc_v<int32_t>(0, R.nctm - 1, "ctmcol");
-  for (int32_t k = 0; k < R.nctm; k++) R.column[k] = k;
-  if ((int32_t)CtmFileOrder.size() != R.nctm || nctm != R.nctm) return;
-  std::vector<int32_t> col((size_t)R.nctm, -1);
-  for (int32_t k = 0; k < R.nctm; k++)
-    for (int32_t c = 0; c < R.nctm; c++)
-      if (CtmFileOrder[(size_t)c] == Ctm[k]) col[(size_t)k] = c;
-  for (int32_t c : col)
-    if (c < 0) return;   // another set: positions as they are
-  for (int32_t k = 0; k < R.nctm; k++) R.column[k] = col[(size_t)k];
+/* The engine wrote the contaminants in the column order of the project file it ran
+ * (CtmSimOrder); the editor keeps Ctm in its own order. The column of each contaminant of
+ * Ctm in the file, or false when the file's columns hold other contaminants than the
+ * project's (one added, removed, or both): those results are no one's now. */
+static bool contaminantColumns(int32_t count, std::vector<int32_t> *col) {
+  col->assign((size_t)(count > 0 ? count : 0), -1);
+  if (count != nctm || (int32_t)CtmSimOrder.size() != count) return false;
+  for (int32_t k = 0; k < count; k++)
+    for (int32_t c = 0; c < count; c++)
+      if (CtmSimOrder[(size_t)c] && CtmSimOrder[(size_t)c] == Ctm[k]) (*col)[(size_t)k] = c;
+  for (int32_t c : *col)
+    if (c < 0) return false;
+  return true;
+}
+
+static const char *const ContaminantsNoLongerMatch =
+    "Results are no longer available. \n(contaminants of the project do not match those of the results)";
+
+int RebindSimColumns(void) {
+  if (R.fd < 0 || R.nctm <= 0) return 0;
+  std::vector<int32_t> columns;
+  if (!contaminantColumns(R.nctm, &columns)) {
+    CloseSimFile();
+    ShowMessage(WARNING, ContaminantsNoLongerMatch, "");
+    return 1;
+  }
+  for (int32_t k = 0; k < R.nctm; k++) R.column[k] = columns[(size_t)k];
+  return 0;
 }
 
 int OpenSimFile(const char *name, int mode) {
@@ -367,6 +380,12 @@ int OpenSimFile(const char *name, int mode) {
     ShowMessage(WARNING, "Results are no longer available. \n(number of building components do not match)", "");
     return 1;
   }
+  std::vector<int32_t> columns;
+  if (h[SIMH_NCTM] > 0 && !contaminantColumns(h[SIMH_NCTM], &columns)) {
+    SimIoClose(fd);
+    ShowMessage(WARNING, ContaminantsNoLongerMatch, "");
+    return 1;
+  }
   if (const char *fault = headerFault(h)) {
     SimIoClose(fd);
     return badFile(sim, fault);
@@ -395,7 +414,8 @@ int OpenSimFile(const char *name, int mode) {
   R.position = R.dataStart;
   if (R.nctm > 0) {
     R.ambientConc = alc_v<float>(0, R.nctm - 1, "timw");
-    bindColumns();
+    R.column = alc_v<int32_t>(0, R.nctm - 1, "ctmcol");
+    for (int32_t k = 0; k < R.nctm; k++) R.column[k] = columns[(size_t)k];
   }
   R.simt = alc_v<int32_t>(0, R.n, "simt");
   if (R.pfres) {

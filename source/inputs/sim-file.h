@@ -77,11 +77,18 @@ struct SimResultsT {
 extern SimResultsT SimResults;
 
 /* Mode 0: 0 when the SIM file of base name (in the project's folder) matches the project,
- * the file closed again; 1 when it is missing (silently) or does not match (a message).
+ * the file closed again; 1 when it is missing (silently) or does not match (a message):
+ * other counts, or its contaminant columns (those of the project file it was made from)
+ * holding other contaminants than the project's; a contaminant's column is found by its
+ * species, whatever the editor's order.
  * Mode 1 (after a 0 from mode 0): opens it, binds the SIM indices, scans the day maxima,
  * loads the start day and sets ResultsState (file handle, pfres/zfres/zcres, day, time
  * index 0); 1 with everything closed on any fault. */
 int OpenSimFile(const char *name, int mode);
+/* The contaminants changed while the file is open: each reads its own column again. 1 when
+ * the file's columns now hold other contaminants than the project's: the WARNING shown and
+ * the file closed. */
+int RebindSimColumns(void);
 /* Closes the file, frees the arrays, clears the save flags (ResultsState too). */
 void CloseSimFile(void);
 int SimFileIsOpen(void);

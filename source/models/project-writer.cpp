@@ -251,8 +251,10 @@ int WriteSpecies(NamedRecord *first, FILE *f, int project, const PrjWriteVersion
   }
   countLine(f, simulated, "contaminants");
   if (simulated > 0) {
+    // The file's own column order, which results made from it follow.
     fprintf(f, "  ");
-    for (int32_t k = 0; k < simulated && k < nctm; k++) fprintf(f, " %d", Ctm[k]->head.nr);
+    std::vector<int32_t> columns = ContaminantFileColumns();
+    for (size_t c = 0; (int32_t)c < simulated && c < columns.size(); c++) fprintf(f, " %d", Ctm[columns[c]]->head.nr);
     fprintf(f, "\n");
   }
   countLine(f, n, "species");
@@ -813,19 +815,21 @@ void WriteAhs(FILE *f, const PrjWriteVersion &v) {
   endLine(f);
 }
 
-/* The initial concentration table of zones or junctions: one column per contaminant, its
- * title the species name cut to 10 characters; one row per item, begun on a new line. */
+/* The initial concentration table of zones or junctions: one column per contaminant in the
+ * file's column order, its title the species name cut to 10 characters; one row per item,
+ * begun on a new line. */
 template <class T> static void writeConcentrations(FILE *f, const PrjList<T> &l, const char *words,
                                                    const char *title) {
   int32_t cells = l.count * nctm;
   countLine(f, cells, words);
   if (cells > 0) {
+    const std::vector<int32_t> columns = ContaminantFileColumns();
     fprintf(f, "%s", title);
-    for (int32_t k = 0; k < nctm; k++) fprintf(f, " %10.10s", Ctm[k] ? Ctm[k]->head.name : "");
+    for (int32_t k : columns) fprintf(f, " %10.10s", Ctm[k] ? Ctm[k]->head.name : "");
     for (int32_t i = 1; i <= l.count; i++) {
       T *item = slot(l.vec, i);
       fprintf(f, "\n%4d", i);
-      for (int32_t k = 0; k < nctm; k++) fprintf(f, " %10.3e", item && item->CC0 ? item->CC0[k] : 0.0f);
+      for (int32_t k : columns) fprintf(f, " %10.3e", item && item->CC0 ? item->CC0[k] : 0.0f);
     }
     fprintf(f, "\n");
   }
@@ -1193,7 +1197,7 @@ int SaveProject(const char *path) {
   ProjectModified = 0;
   PlacedItemsModified = 0;
   ProjectConverted = 0;
-  ContaminantsWritten();   // the file's columns are now the contaminant order
+  ContaminantsWritten();
   char target[PRJ_PATHLEN];
   snprintf(target, sizeof target, "%s", path);   // path may be ProjectPath itself
   snprintf(ProjectPath, sizeof ProjectPath, "%s", target);

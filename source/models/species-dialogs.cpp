@@ -12,6 +12,7 @@
 #include "UNITS.h"
 #include "Utils.h"
 #include "contaminants.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "field-io.h"
@@ -22,6 +23,7 @@
 #include "list-fills.h"
 #include "prj-read.h"
 #include "show-message.h"
+#include "sim-file.h"
 #include "wutils.h"
 
 namespace {
@@ -404,5 +406,7 @@ int RunContaminantsCommand(void *owner) {
   list = ListContaminants(&total, &nonTrace, &sum, 1);
   bool changed = rebuilt != ContaminantsRebuilt || (int32_t)before.size() != total;
   for (int32_t k = 0; !changed && k < total; k++) changed = before[(size_t)k] != list[k];
+  // Results shown stay only where every contaminant still has its own column.
+  if (changed && SimFileIsOpen() && RebindSimColumns()) ResultsState.available = 0;
   return changed;
 }

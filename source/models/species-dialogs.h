@@ -56,7 +56,9 @@ int EditSpecies(void *owner, Species *sp);
 
 /* Dialog 142 run for the Data menu's Contaminants command: 1 when the contaminant array came
  * out different from what it was (the caller then closes the Results Display in results
- * mode). A species deleted and another made in its record counts as a change. */
+ * mode). A species deleted and another made in its record counts as a change. An open SIM
+ * file whose columns no longer hold the project's contaminants is closed with a WARNING and
+ * the results are no longer available (the caller leaves results mode). */
 int RunContaminantsCommand(void *owner);
 
 #endif

@@ -3,6 +3,7 @@
 // nctm, CtmH2O and the pool "cblock" are the project's (prj-read).
 #include "contaminants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -20,10 +21,46 @@ int32_t ContaminantsRebuilt;
 void ContaminantRemoved(const Species *sp) {
   for (int32_t k = 0; Ctm && k < nctm; k++)
     if (Ctm[k] == sp) removedContaminants.push_back(sp);
+  // Its record may come back as another species: no column of results is that one's.
+  for (Species *&c : CtmSimOrder)
+    if (c == sp) c = nullptr;
 }
 
 void ContaminantsWritten(void) {
-  CtmFileOrder.assign(Ctm ? Ctm.at(0) : nullptr, Ctm ? Ctm.at(0) + nctm : nullptr);
+  if (CtmSimOrder.empty()) CtmSimOrder = CtmFileOrder;
+}
+
+void ContaminantsRun(void) { CtmSimOrder = CtmFileOrder; }
+
+std::vector<int32_t> ContaminantFileColumns(void) {
+  std::vector<int32_t> at;
+  for (const Species *sp : CtmFileOrder)
+    for (int32_t k = 0; Ctm && k < nctm; k++)
+      if (Ctm[k] == sp) at.push_back(k);
+  if ((int32_t)at.size() != nctm) {
+    // Not the contaminants' own list: their array order (never met after a read or rebuild).
+    at.resize((size_t)(nctm > 0 ? nctm : 0));
+    for (int32_t k = 0; k < nctm; k++) at[(size_t)k] = k;
+  }
+  return at;
+}
+
+/* The file's column order for the contaminants of order: the columns of existing results
+ * first (so a species taken out and put back finds its column again), then the file's
+ * other columns, then the species new to the file in contaminant order; a contaminant no
+ * longer simulated or deleted takes its column out. */
+static void keepFileColumns(const std::vector<Species *> &order) {
+  std::vector<Species *> kept;
+  auto take = [&](Species *sp) {
+    if (!sp || std::find(kept.begin(), kept.end(), sp) != kept.end()) return;
+    if (std::find(order.begin(), order.end(), sp) == order.end()) return;
+    kept.push_back(sp);
+  };
+  for (Species *sp : CtmSimOrder) take(sp);
+  for (Species *sp : CtmFileOrder)
+    if (std::find(removedContaminants.begin(), removedContaminants.end(), sp) == removedContaminants.end()) take(sp);
+  for (Species *sp : order) take(sp);
+  CtmFileOrder = kept;
 }
 
 static bool isWater(const Species *sp) { return strcmp(sp->head.name, "H2O") == 0; }
@@ -102,6 +139,7 @@ int RebuildContaminants(void) {
     if (CBlock) CBlock = blk_free(CBlock, "cblock");
     if (nctm) ContaminantsRebuilt++;
     removedContaminants.clear();
+    CtmFileOrder.clear();
     AmbientZone.CC0 = nullptr;
     for (int32_t i = 1; i <= ZnLst.count; i++)
       if (ZnLst.vec[i]) ZnLst.vec[i]->CC0 = nullptr;
@@ -143,6 +181,7 @@ int RebuildContaminants(void) {
   Ctm = alc_v<Species *>(0, (int)total - 1, "Ctm");
   nctm = (int32_t)total;
   for (size_t k = 0; k < total; k++) Ctm[(int)k] = order[k];
+  keepFileColumns(order);
   removedContaminants.clear();
   ContaminantsRebuilt++;
   if (CBlock) CBlock = blk_free(CBlock, "cblock");

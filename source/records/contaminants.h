@@ -5,6 +5,7 @@
 #define NORVEL_CONTAMINANTS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "prj-read.h"
 
@@ -26,8 +27,14 @@ int RebuildContaminants(void);
  * as another species): when it is one of the contaminants, the next rebuild drops its
  * column, and whatever record then stands in its place counts as a new species. */
 void ContaminantRemoved(const Species *sp);
-/* The project file was written: its columns (CtmFileOrder) are the contaminant array's. */
+/* The project file was written in CtmFileOrder's columns: a project that had no file yet
+ * now has the columns of results made from it. */
 void ContaminantsWritten(void);
+/* The engine was started on the project file as written: the results it makes have the
+ * file's columns (CtmSimOrder becomes CtmFileOrder). */
+void ContaminantsRun(void);
+/* For each column of the project file (CtmFileOrder), the contaminant's position in Ctm. */
+std::vector<int32_t> ContaminantFileColumns(void);
 /* Counts the rebuilds that made new tables (a changed contaminant array). */
 extern int32_t ContaminantsRebuilt;
 /* 1 when the item's non-trace initial fractions (without "H2O") do not sum to 1 within

@@ -243,14 +243,16 @@ int runDialog(int id, void *owner, void *param) {
 }
 
 /* Data > Contaminants: dialog 142; a changed contaminant array closes the Results Display
- * while the sketchpad shows results. */
+ * while the sketchpad shows results, and leaves results mode when the results no longer
+ * match the contaminants. */
 int cmdContaminants(void *window, int, int) {
   HideFloatingStatus();
   int changed = RunContaminantsCommand(window);
-  if (changed && ResultsState.available && SketchMode == MODE_RESULTS && EditorWindows.resultsDisplay) {
+  if (changed && SketchMode == MODE_RESULTS && EditorWindows.resultsDisplay) {
     DestroyWindow(EditorWindows.resultsDisplay);
     EditorWindows.resultsDisplay = nullptr;
   }
+  if (changed && SketchMode == MODE_RESULTS && !ResultsState.available) NormalModeCommand();
   ShowFloatingStatus();
   SetProjectTitle(EditorWindows.main);
   return 0;

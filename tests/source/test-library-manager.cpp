@@ -134,8 +134,8 @@ TEST_F(LibraryManagerTest, ClosingAnyManagerUnchangedLeavesTheSavedProjectAsItWa
   ASSERT_EQ(readProjectText("misc.prj", readFileBytes(fixturePath("../gui/chart-misc.prj"))), 0);
   std::string before;
   ASSERT_EQ(saveProjectAs("misc-before.prj", &before), 0);
-  // Both rooms start at H2O 4.0e-3 and CO2 6.0e-4, in whatever columns the file has.
-  EXPECT_NE(before.find("   1  6.000e-04  4.000e-03  0.000e+00  0.000e+00"), std::string::npos) << before;
+  // Both rooms start at H2O 4.0e-3 and CO2 6.0e-4, in the columns the file has.
+  EXPECT_NE(before.find("   1  4.000e-03  6.000e-04  0.000e+00  0.000e+00"), std::string::npos) << before;
   struct Opened {
     int type, valueType;
     const char *unitKind;

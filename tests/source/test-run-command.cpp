@@ -11,12 +11,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CUTILS.h"
 #include "Utils.h"
+#include "check-problems.h"
 #include "command-line.h"
+#include "contaminants.h"
 #include "display-modes.h"
 #include "editor-services.h"
 #include "engine-process.h"
@@ -301,6 +305,89 @@ void listSteps(int64_t n) {
   } else {
     rc.time_0 = 1;
     rc.date_1 = (int32_t)(2 + days), rc.time_1 = 0;
+  }
+}
+
+/* The species as the engine takes them stop a run with the engine's own message: the house
+ * given the non-trace species A (default 0.6) and C (0.4) and the trace species B, then one
+ * of them made unrunnable. A zone's initial sum is listed at its icon, the others come in a
+ * box; nothing is saved or started. */
+TEST_F(RunCommand, TheSpeciesRuleStopsARunWithTheEnginesMessage) {
+  const struct {
+    const char *name;
+    int16_t t;
+    float CCdef;
+  } made[] = {{"A", 1, 0.6f}, {"B", 0, 6e-4f}, {"C", 1, 0.4f}};
+  for (const auto &m : made) {
+    Species sp = Species();
+    snprintf(sp.head.name, sizeof sp.head.name, "%s", m.name);
+    sp.s = 1, sp.t = m.t, sp.CCdef = m.CCdef, sp.molwt = 29.0f, sp.Cp = 1000.0f;
+    InsertElement(&SpcsLst.sorted, &sp, sizeof sp, &PrjPool);
+  }
+  ASSERT_EQ(RebuildContaminants(), 0);
+  ASSERT_EQ(nctm, 3);
+  auto species = [](const char *name) { return reinterpret_cast<Species *>(LookupElement(SpcsLst.sorted.first, name)); };
+  auto zoneColumn = [](const char *name) {
+    for (int32_t k = 0; k < nctm; k++)
+      if (strcmp(Ctm[k]->head.name, name) == 0) return k;
+    return -1;
+  };
+  struct Case {
+    const char *what;
+    std::function<void()> set;
+    const char *message;   // in a box, or in the problem list ("Error: ..." at the zone's icon)
+    bool listed;
+  } cases[] = {
+      {"runnable species", [] {}, "", false},
+      {"a simulated species of molar mass 0", [&] { species("B")->molwt = 0.0f; },
+       "Invalid molar mass of a simulated species, species 2", false},
+      {"a negative molar mass", [&] { species("A")->molwt = -44.0098f; },
+       "Invalid molar mass of a simulated species, species 1", false},
+      {"a zone's non-trace sum off 1",
+       [&] {
+         ZnLst.vec[2]->CC0[zoneColumn("A")] = 0.3f;
+         ZnLst.vec[2]->CC0[zoneColumn("C")] = 0.3f;
+       },
+       "Error: Unreasonable initial mass fractions.", true},
+      {"one non-trace species in a contaminant run",
+       [&] {
+         species("C")->t = 0;   // A alone, all of every node's non-trace air
+         species("A")->CCdef = 1.0f;
+         for (int32_t i = 1; i <= ZnLst.count; i++)
+           if (ZnLst.vec[i]) ZnLst.vec[i]->CC0[zoneColumn("A")] = 1.0f;
+         for (int32_t j = 1; j <= JctLst.count; j++)
+           if (JctLst.vec[j] && JctLst.vec[j]->CC0) JctLst.vec[j]->CC0[zoneColumn("A")] = 1.0f;
+         PrjRunControl.sim_mf = 1;
+       },
+       "Cannot process only one non-trace contaminant", false},
+  };
+  const RunControl kept = PrjRunControl;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PrjRunControl = kept;
+    for (const auto &m : made) {
+      species(m.name)->molwt = 29.0f;
+      species(m.name)->t = m.t;
+      species(m.name)->CCdef = m.CCdef;
+    }
+    for (int32_t i = 1; i <= ZnLst.count; i++)
+      for (int32_t k = 0; ZnLst.vec[i] && k < nctm; k++) ZnLst.vec[i]->CC0[k] = Ctm[k]->CCdef;
+    c.set();
+    trace.clear();
+    messages.all.clear();
+    fake.starts = 0;
+    const bool refused = c.message[0] != '\0';
+    EXPECT_EQ(RunSimulationCmd(4026), refused ? 1 : 0) << messages.all;
+    std::string listed;
+    for (CheckProblem *p = CheckProblems; p; p = p->next) listed += std::string(p->text) + "\n";
+    if (refused) EXPECT_NE((c.listed ? listed : messages.all).find(c.message), std::string::npos) << messages.all << listed;
+    EXPECT_EQ(fake.starts, refused ? 0 : 1);
+    EXPECT_EQ(trace.find("save") == std::string::npos, refused) << trace;
+    if (!refused) {
+      SimWatchTick();   // the engine still runs
+      fake.state = PROCESS_ENDED;
+      SimWatchTick();
+    }
   }
 }
 

@@ -92,7 +92,7 @@ TEST_F(SimFile, DaysAndRecordsOfATransientRun) {
 /* Two trace contaminants written SF6, CO2: the editor orders them by the species chain,
  * CO2, SF6. The engine's SIM file has the columns of the file it ran: each contaminant
  * reads its own column, both for the file as read and after the project was saved again
- * (its columns then in the editor's order) and run anew. */
+ * (its columns kept as read, so results made before and after the save agree). */
 TEST_F(SimFile, ConcentrationsAreReadInTheColumnsOfTheFileThatWasRun) {
   std::string species =
       "2 ! contaminants:\n 1 2\n2 ! species:\n"
@@ -112,13 +112,14 @@ TEST_F(SimFile, ConcentrationsAreReadInTheColumnsOfTheFileThatWasRun) {
   struct Case {
     const char *what;
     int co2Column;
-  } cases[] = {{"as read", 1}, {"saved and run again", 0}};
+    bool save;
+  } cases[] = {{"as read", 1, false}, {"saved and run again", 1, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.co2Column == 0) {
+    if (c.save) {
       std::string written;
       ASSERT_EQ(saveProjectAs("simp.prj", &written), 0);
-      EXPECT_NE(written.find("   2  7.000e-04  2.000e-09"), std::string::npos) << written;   // CO2 first now
+      EXPECT_NE(written.find("   2  2.000e-09  7.000e-04"), std::string::npos) << written;   // SF6 first still
     }
     write(transient(10, 0, 10, 86400));
     ASSERT_EQ(OpenSimFile("simp", 1), 0);
