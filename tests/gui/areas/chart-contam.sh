@@ -15,8 +15,8 @@ for shot in ctm-dialog ctm-chart-h2o ctm-chart-co2; do
 done
 # series LABEL NODE SPECIES RATIO: one series of day 1's records (NODE 0: the ambient),
 # the species' mass fraction x, or x / (1 - x) with RATIO 1, at simulation seconds. The
-# run saved the project first, its contaminants in the editor's order: CO2 (1), H2O (2),
-# both trace, by name.
+# run saved the project first; the save keeps the file's contaminant columns, H2O (1) and
+# CO2 (2), whatever the editor's own order (CO2 first by name).
 series() {
   echo "series \"$1\""
   bash "$HERE/../../scripts/sim-dump.sh" "$SIM" | awk -v node="$2" -v k="$3" -v ratio="$4" '
@@ -27,8 +27,8 @@ series() {
     inrec && node > 0 && $1 == "node" && $2 == node && /mass fractions:/ { show($(4 + k)) }'
 }
 mkdir -p "$WORK/chart-contam"
-{ series "   1: Ground\\Room1" 1 2 1; series "Ambient" 0 2 1; } >"$WORK/chart-contam/h2o.txt"
-{ series "   1: Ground\\Room1" 1 1 0; series "   2: Ground\\Room2" 2 1 0; series "Ambient" 0 1 0; } >"$WORK/chart-contam/co2.txt"
+{ series "   1: Ground\\Room1" 1 1 1; series "Ambient" 0 1 1; } >"$WORK/chart-contam/h2o.txt"
+{ series "   1: Ground\\Room1" 1 2 0; series "   2: Ground\\Room2" 2 2 0; series "Ambient" 0 2 0; } >"$WORK/chart-contam/co2.txt"
 for c in h2o co2; do
   if [ -z "$PY" ]; then echo "gui: ctm-chart-$c not compared: no python3"
   elif "$PY" "$HERE/../tools/chart-expected.py" "$DATA/ctm-chart-$c.txt" "$SHOTS/ctm-chart-$c.png" --chart NorvelChart \
