@@ -36,6 +36,10 @@ fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
 # Projects the editor does not read: status 1 expected.
 REFUSED=" e2e/ahs-system e2e/ctrl-memory fixtures/small-tilvar "
+# Written and read back, but the results not compared, and why: species-order's closed path
+# carries a round-off flow (1e-13 kg/s against 0) from the rewritten values, which a relative
+# comparison cannot take; its species results are compared by tests/e2e/species-order.sh.
+NOCOMPARE=" e2e/species-order "
 
 . "$(dirname "$0")/prj-compare.bash"
 
@@ -78,6 +82,7 @@ for dir in tests/e2e tests/fixtures examples; do
     [ "$current" = 1 ] && [ "$to" != "$tr" ] && fail "$tag/$b: input test verdicts $to / $tr"
     # Results, natively, for current originals the engine accepts.
     [ ${#RUNNER[@]} -eq 0 ] && [ "$current" = 1 ] && [ "$to" = 0 ] || continue
+    [ "${NOCOMPARE#* $tag/$b }" = "$NOCOMPARE" ] || continue
     recompute_orifices "$f" >"$o/$b.prj"
     (cd "$o" && timeout 120 "$ENGINE" "$b.prj" </dev/null >"$b.run.out" 2>&1); so=$?
     (cd "$r" && timeout 120 "$ENGINE" "$b.prj" </dev/null >"$b.run.out" 2>&1); sr=$?

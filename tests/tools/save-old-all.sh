@@ -38,6 +38,7 @@ REFUSED="
 2.1:e2e/mf-series 2.0:e2e/mf-series 2.1:e2e/air-damper 2.0:e2e/air-damper   # dvr, srv_tkb
 2.1:fixtures/small 2.0:fixtures/small      # a self-regulating vent (srv_tkb)
 2.4c:e2e/species-order 2.1:e2e/species-order 2.0:e2e/species-order 1.0:e2e/species-order   # small's vent (srv_tkb)
+1.0:e2e/bridge-hall                        # a one-dimensional zone
 2.1:e2e/ctrl-memory 2.0:e2e/ctrl-memory    # not read by the editor
 # the feature checks: control kinds, filter and source kinds, splines, super elements
 2.1:e2e/ctrl-kinds 2.0:e2e/ctrl-kinds 2.1:e2e/ctrl-occupancy 2.0:e2e/ctrl-occupancy
@@ -55,6 +56,7 @@ NOCOMPARE="
 3.0:fixtures/find-replace 2.4c:fixtures/find-replace   # the house with a schedule: densZP as above
 3.0:e2e/ctrl-value-files 2.4c:e2e/ctrl-value-files   # tsmaxi 1: 3.0 iterates at least twice
 3.0:examples/tracer-cvode 2.4c:examples/tracer-cvode # the CVODE solver (mf_solver 2)
+3.0:e2e/species-order                      # a closed path's round-off flow (1e-13 kg/s against 0)
 2.4c:e2e/cfd-couple-room                   # a CFD zone: 2.4c has no cfd field
 2.1:e2e/cfd-couple-room 2.0:e2e/cfd-couple-room         # a CFD zone
 2.1:e2e/ctrl-value-files                   # tsmaxi 1
