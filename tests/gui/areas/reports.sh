@@ -143,3 +143,34 @@ for out in path average conc-report conc-period conc-all conc-zone; do
   if by_hand "$out" >"$WORK/reports-$out.hand" 2>&1; then ok
   else fail "reports: $out.txt against the values by hand: $(head -6 "$WORK/reports-$out.hand")"; fi
 done
+
+# Results made before a plain save (species-save.scn): species-cols.prj lists H2O, AIR, SF6,
+# CO2 (the editor's own order is AIR, H2O, CO2, SF6), run by the engine before the editor
+# opens it. After File > Save with no change, Export Data's table of all zones holds at 00:00
+# each species' own initial fraction (no source, the first record is the initial state):
+# Room1 6e-3, 0.994, 1e-6, 8e-4 and Room2 7e-3, 0.993, 2e-6, 9e-4 for H2O, AIR, SF6, CO2;
+# and the saved file keeps its contaminants line in the order read.
+COLS=$DATA/species-cols
+mkdir -p "$COLS"
+cp "$HERE/species-cols.prj" "$HERE/../../examples/tracer-day.wth" "$COLS/"
+(cd "$COLS" && "$WINE64" "$ENGINE" species-cols.prj </dev/null >/dev/null 2>&1)
+if [ -s "$COLS/species-cols.sim" ]; then ok; else fail "species-save: the engine left no species-cols.sim"; fi
+touch -d '-1 minute' "$COLS/species-cols.sim" "$COLS/species-cols.prj"   # the save makes the project newer
+run species-save species-save.scn "$WORK/appdata-species-save" no "$(winpath "$COLS/species-cols.prj")"
+for shot in species-save-display species-save-export; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-save: no screenshot $shot.png"; fi
+done
+if tr -d '\r' <"$COLS/all-zones.txt" 2>/dev/null | awk -F'\t' '
+    BEGIN {
+      split("H2O 6e-3 AIR 0.994 SF6 1e-6 CO2 8e-4", a, " "); for (k = 1; k < 8; k += 2) want["Room1 " a[k]] = a[k + 1]
+      split("H2O 7e-3 AIR 0.993 SF6 2e-6 CO2 9e-4", a, " "); for (k = 1; k < 8; k += 2) want["Room2 " a[k]] = a[k + 1]
+    }
+    NR == 2 { for (k = 5; k <= NF; k++) if ($k == "0") c = k }
+    NR > 2 && c && (($2 " " $3) in want) {
+      w = want[$2 " " $3]; n++
+      if ($c - w > w * 1e-4 || w - $c > w * 1e-4) { printf "%s %s at 0 s: %s, its own initial fraction %s\n", $2, $3, $c, w; bad++ }
+    }
+    END { exit bad > 0 || n != 8 }' >"$WORK/species-save.check" 2>&1; then ok
+else fail "species-save: all-zones.txt does not show each species its own values: $(head -8 "$WORK/species-save.check"; head -5 "$COLS/all-zones.txt" 2>/dev/null)"; fi
+if tr -d '\r' <"$COLS/species-cols.prj" | grep -A1 -x '4 ! contaminants:' | grep -qx '   3 1 4 2'; then ok
+else fail "species-save: the saved contaminants line is not the one read (H2O AIR SF6 CO2): $(grep -A1 'contaminants:' "$COLS/species-cols.prj" | tr '\r\n' '  ')"; fi
