@@ -66,7 +66,7 @@ void freshProject(int rows, int cols, int levels) {
   for (int i = 1; i < levels; i++) l = InsertBlankLevel(l, 3.0f);
   UseBuildingList();
   sketchPort = SketchPort{};
-  sketchPort.askYesNo = [](const char *) { return 1; };
+  prompts.ask = [](int, const char *) { return 1; };
 }
 
 /* 100 links along every other row, each from a constant at column 1 to a split at 200. */

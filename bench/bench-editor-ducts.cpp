@@ -34,7 +34,7 @@ void freshProject(int rows, int cols) {
   InitProjectDefaults();
   InsertBlankLevel(nullptr, 0.0f);
   sketchPort = SketchPort{};
-  sketchPort.askYesNo = [](const char *) { return 1; };
+  prompts.ask = [](int, const char *) { return 1; };
 }
 
 void BM_DrawAndDeleteOnLargestSketch(benchmark::State &state) {

@@ -1,28 +1,11 @@
-// chart-show: the chart port's defaults.
+// chart-show: the chart port and the plain form of its memory.
 #include "chart-show.h"
 
 #include <cstdlib>
 
-namespace {
-void noDialogChart(void *, int, const Chart &) {}
-void noWindow(const char *, void *, const char *, const Chart *, int) {}
-int noWindowOpen(const char *) { return 0; }
-int noBias(void) { return 0; }
-void *mallocItem(size_t size) { return malloc(size); }
-}  // namespace
+void *ChartAllocate(size_t size) { return malloc(size); }
 
-ChartShow DefaultChartShow(void) { return ChartShow{noDialogChart, noWindow, noWindowOpen, noBias, mallocItem}; }
-
-ChartShow chartShow = DefaultChartShow();
-
-void InstallChartShow(const ChartShow &port) {
-  const ChartShow d = DefaultChartShow();
-  chartShow.inDialog = port.inDialog ? port.inDialog : d.inDialog;
-  chartShow.inWindow = port.inWindow ? port.inWindow : d.inWindow;
-  chartShow.windowOpen = port.windowOpen ? port.windowOpen : d.windowOpen;
-  chartShow.zoneBiasMinutes = port.zoneBiasMinutes ? port.zoneBiasMinutes : d.zoneBiasMinutes;
-  chartShow.allocate = port.allocate ? port.allocate : d.allocate;
-}
+ChartShow chartShow;
 
 int ChartZoneOffset(void) {
   int bias = chartShow.zoneBiasMinutes();

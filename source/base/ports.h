@@ -14,8 +14,9 @@
 /* Question kinds: Yes/No answers 1 (yes) or 0; Yes/No/Cancel answers 1, 0 or -1 (cancel). */
 enum AskKind { ASK_YES_NO = 0, ASK_YES_NO_CANCEL = 1 };
 /* File chooser kinds: an existing file from a dialog (owner is the dialog), from a property
- * page (the page's sheet owns the chooser), or a new file to write (name starts empty). */
-enum ChooseKind { CHOOSE_OPEN = 0, CHOOSE_OPEN_FROM_PAGE = 1, CHOOSE_SAVE = 2 };
+ * page (the page's sheet owns the chooser), a new file to write (name starts empty), or a
+ * file to write that starts at the name given (Save As of a file that has one). */
+enum ChooseKind { CHOOSE_OPEN = 0, CHOOSE_OPEN_FROM_PAGE = 1, CHOOSE_SAVE = 2, CHOOSE_SAVE_AS = 3 };
 /* What a chooser gives back when a file was chosen. */
 enum { FILE_CHOSEN = 2 };
 

@@ -12,7 +12,11 @@ void SketchRepaintNavigator(void) {
 void SketchBeepSound(int kind) {
   sketchPort.beep(kind);
 }
-int SketchAskYesNo(const char *question) { return sketchPort.askYesNo(question); }
+int SketchAskYesNo(const char *question) { return prompts.ask(ASK_YES_NO, question); }
+void PublishSketchStatus(const char *text, int somethingToShow) {
+  if (text[0]) statusPort.text(0, text);
+  sketchPort.floatingStatusText(text, somethingToShow);
+}
 void SketchWaitCursor(int on) {
   sketchPort.waitCursor(on);
 }

@@ -1,12 +1,13 @@
 // sketch-port: everything the sketchpad's portable rules (tools, traces, deletion, placing,
 // keys and mouse, display modes, status text, scrolling) ask of the window around them, as
 // one table of functions: the picture, the caret and the mouse pointer, the main window's
-// toolbar, status bar and focus, the floating status popup, beeps, questions, boxes and
-// the annotation dialog. The Windows side installs its forms (sketch-port-win32) with every
-// other port when the main window is made (InstallShellPorts), and takes them back when the
-// sketchpad window is destroyed; until then, and in native tests unless they install a
-// fake port, every member is its plain form (portNone): it does nothing, questions answer
-// no and the annotation dialog is cancelled.
+// toolbar and focus, the floating status popup, beeps, boxes and the annotation dialog.
+// Its questions and status bar texts go through the shell's own doors (prompts,
+// statusPort), as everyone's do. The Windows side installs its forms (sketch-port-win32)
+// with every other port when the main window is made (InstallShellPorts), and takes them
+// back when the sketchpad window is destroyed; until then, and in native tests unless they
+// install a fake port, every member is its plain form (portNone): it does nothing and the
+// annotation dialog is cancelled.
 #ifndef NORVEL_SKETCH_PORT_H
 #define NORVEL_SKETCH_PORT_H
 
@@ -30,7 +31,7 @@ struct SketchPort {
   void (*clip)(int on) = portNone;              // ClipMouseToSketch
   void (*pointerToCursor)(void) = portNone;     // mouse pointer to the cursor cell's top-left corner
   void (*handCursor)(int on) = portNone;        // the panning hand (1) or the remembered cursor (0)
-  void (*waitCursor)(int on) = portNone;        // hourglass on (1) and back (0)
+  void (*waitCursor)(int on) = portNone;        // hourglass on (1) and back (0), for every command
   /* The main window. */
   void (*focusMain)(void) = portNone;                      // keyboard focus to the main window
   void (*pressButton)(int button, int pressed) = portNone; // toolbar button pressed (1) or released (0)
@@ -45,11 +46,10 @@ struct SketchPort {
   void (*showPosition)(void) = portNone;     // cursor position in the status bar
   void (*showResultTime)(void) = portNone;   // the current step's (or weather/WPC record's) date and time
   void (*statusText)(void) = portNone;       // rebuild the status text of the cursor cell
-  void (*publishStatus)(const char *text, int somethingToShow) = portNone;  // status bar part 0 and popup
+  void (*floatingStatusText)(const char *text, int somethingToShow) = portNone;  // the popup shows text, hides or stays
   void (*floatingStatus)(int show) = portNone;  // the floating status popup shown (1) or hidden (0)
   /* Sounds, questions, boxes, dialogs. */
   void (*beep)(int kind) = portNone;                 // SketchBeep
-  int (*askYesNo)(const char *question) = portNone;  // 1 on Yes; the floating status is hidden around it
   void (*warning)(const char *text) = portNone;      // WARNING box
   void (*note)(const char *text) = portNone;         // NOTE box
   int (*noteDialog)(int number) = portNone;          // annotation dialog of note number (< 1: a new note); 1 when accepted
@@ -60,7 +60,11 @@ extern SketchPort sketchPort;
 void SketchRepaint(void);
 void SketchRepaintNavigator(void);
 void SketchBeepSound(int kind);
+/* A yes/no question through the shell's prompts: 1 on Yes. */
 int SketchAskYesNo(const char *question);
+/* The cursor cell's status text: into the status bar (part 0, when there is one) and the
+ * floating popup. */
+void PublishSketchStatus(const char *text, int somethingToShow);
 void SketchWaitCursor(int on);
 void SketchCaret(int show);
 void SketchFloatingStatus(int show);

@@ -21,6 +21,7 @@
 #include "run-checks.h"
 #include "run-control-modes.h"
 #include "show-message.h"
+#include "sketch-port.h"
 #include "sketch-status.h"
 #include "time-convert.h"
 #include "values-file.h"
@@ -47,7 +48,7 @@ int inputExists(const char *name) {
 
 /* A stop of the command: the Results Display window closed. */
 int stop() {
-  runUi.closeResultsDisplay();
+  sketchPort.closeResultsDisplay();
   return 1;
 }
 
@@ -78,11 +79,11 @@ int valuesCover(const CdvfHeader &h, const char *message) {
 
 void enableToolbar(int on) {
   if (!on) {
-    runUi.enableToolbarButtons(0, 0, 0, 0, 0, 0, 0, 0);
+    sketchPort.enableToolbar(0, 0, 0, 0, 0, 0, 0, 0);
     return;
   }
   const Level *l = Levels.current;  // the level arrows follow the current level
-  runUi.enableToolbarButtons(1, 1, 1, 1, 1, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, 1);
+  sketchPort.enableToolbar(1, 1, 1, 1, 1, l && l->next ? 1 : 0, l && l->prev ? 1 : 0, 1);
 }
 
 /* The editor greyed (0) while the engine runs, or enabled again (1). */
@@ -115,11 +116,11 @@ int RunSimulationCmd(int id) {
     ShowMessage(WARNING, "WPC file not found.", "");
     return stop();
   }
-  runUi.waitCursor(1);
+  SketchWaitCursor(1);
   int problems = BuildingCheck(1);
-  runUi.waitCursor(0);
+  SketchWaitCursor(0);
   if (problems) {
-    runUi.repaintSketch();
+    SketchRepaint();
     return stop();
   }
   const AfMode af = af_mode_of(rc.sim_af);

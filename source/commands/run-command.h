@@ -2,9 +2,10 @@
 // check to results mode after the engine has ended: the checks of the input files the run
 // control names, the building check, the save, the size question, the engine started as
 // a child process (engine-process) with the project's path, the editor greyed while it
-// runs, its end read every 50 ms, and the end reported. The steps are plain code over two
-// tables, the process (engine-process) and the window side below, so a test drives them
-// with fakes; run-command-win32 installs the windows' table and the commands.
+// runs, its end read every 50 ms, and the end reported. The steps are plain code over
+// tables, the process (engine-process), the window side below and the sketch port (the
+// toolbar, the wait cursor, the picture, the Results Display), so a test drives them with
+// fakes; run-command-win32 installs the windows' table and the commands.
 #ifndef NORVEL_RUN_COMMAND_H
 #define NORVEL_RUN_COMMAND_H
 
@@ -21,9 +22,6 @@ extern int SimRunning;
 struct RunUi {
   /* Every top-level item of the main menu by position (the menu bar redrawn). */
   void (*enableMenus)(int on) = portNone;
-  /* The toolbar groups: file, clipboard and find, drawing, links, level up, level down,
-   * the cell-size flag (1 enable, 0 disable). */
-  void (*enableToolbarButtons)(int file, int clipboard, int find, int drawing, int links, int up, int down, int cell) = portNone;
   void (*enableSketchpad)(int on) = portNone;
   /* The tool windows that are open: Building Check Problems, Sketch Navigator, Find &
    * Replace and Find. */
@@ -32,14 +30,11 @@ struct RunUi {
   void (*startTimer)(void) = portNone;
   void (*killTimer)(void) = portNone;
   int (*fileExists)(const char *path) = portNone;
-  void (*waitCursor)(int on) = portNone;
   /* Save (command 102, code 2: no renumbering check; Save As for an untitled project):
    * 0 when the project file was written, else non-zero (failed, or Save As cancelled). */
   int (*save)(void) = portGives<1>;
   /* The main window's title still reads untitled. */
   int (*untitled)(void) = portNone;
-  void (*closeResultsDisplay)(void) = portNone;
-  void (*repaintSketch)(void) = portNone;
   /* Command 301, Results Mode. */
   void (*resultsMode)(void) = portNone;
   /* A line for the editor's log. */

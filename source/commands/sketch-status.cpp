@@ -791,5 +791,5 @@ void BuildSketchStatusText(void) {
   char text[STATUS_TITLE_SIZE];
   int show = SketchStatusText(text);
   building = 0;
-  sketchPort.publishStatus(text, show);
+  PublishSketchStatus(text, show);
 }

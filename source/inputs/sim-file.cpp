@@ -284,7 +284,7 @@ int viewerZoneConc(int32_t zone, float *out, int count) {
 void viewerReadStepFlows() { ReadStepFlows(ResultsState.timeIndex); }
 
 void statusReading() {
-  sketchPort.publishStatus(" Reading simulation details file", 0);
+  PublishSketchStatus(" Reading simulation details file", 0);
 }
 
 void setCurrentDay(int day, int last) {

@@ -238,7 +238,7 @@ static int writeLibrary(void *d, const char *path) {
 static int saveAs(void *d) {
   char path[LIB_PATHLEN];
   snprintf(path, sizeof path, "%s", strcmp(Library.name, "(converted)") == 0 ? "" : Library.name);
-  if (!managerPort.saveFileName(d, extension(), path, sizeof path)) return -1;
+  if (prompts.chooseFile(CHOOSE_SAVE_AS, d, path, sizeof path, extension()) != FILE_CHOSEN) return -1;
   // Whatever was typed, the file gets the kind's extension: Browse opens no other.
   if (LibraryPathForKind(path, (int)sizeof path, Library.kind)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Library path too long: ", path, "");
@@ -257,14 +257,14 @@ static void takeDescription(void *d) {
 /* Before the library side is replaced: the save question. 0 when the caller goes on. */
 static int saveBeforeReplacing(void *d) {
   if (!Library.changed || libraryEmpty()) return 0;
-  if (!managerPort.askYesNo("Save changed library data?")) return 0;
+  if (!prompts.ask(ASK_YES_NO, "Save changed library data?")) return 0;
   return save(d) == 0;   // a cancelled name goes on without saving; a failed write stops
 }
 
 static void browse(void *d) {
   if (saveBeforeReplacing(d)) return;
   char path[LIB_PATHLEN] = "";
-  if (!managerPort.openFileName(d, extension(), path, sizeof path)) return;
+  if (prompts.chooseFile(CHOOSE_OPEN, d, path, sizeof path, extension()) != FILE_CHOSEN) return;
   char ext[16] = "";
   pathsplit(path, nullptr, 0, nullptr, 0, nullptr, 0, ext, sizeof ext);
   const char *e = ext[0] == '.' ? ext + 1 : ext;
@@ -339,7 +339,7 @@ static void AskReplaceElement(void *d, int fromProject) {
     if (t && !(c.ItemsDiffer && c.ItemsDiffer(r, t))) continue;
     if (t) {
       std::string q = std::string("Replace existing element: ") + r->name + "?";
-      if (!managerPort.askYesNo(q.c_str())) continue;
+      if (!prompts.ask(ASK_YES_NO, q.c_str())) continue;
     }
     c.CopyItem(r, direction);
   }
@@ -351,7 +351,7 @@ static void AskReplaceElement(void *d, int fromProject) {
 }
 
 static void DeleteSelectedItems(void *d, int project) {
-  if (!managerPort.askYesNo("Delete the selected element(s)?")) return;
+  if (!prompts.ask(ASK_YES_NO, "Delete the selected element(s)?")) return;
   NamedList *list = SideList(type(), project);
   for (NamedRecord *r : selection(d, project)) {
     if (r->used > 0) continue;   // never a referenced item, whatever the buttons showed
@@ -458,7 +458,7 @@ int ManagerClose(void *d) {
     if (managerPort.descriptionModified(d)) Library.changed = 1;
   }
   if (Library.enabled && Library.changed && !libraryEmpty()) {
-    int answer = managerPort.askYesNoCancel("Save changed library data?");
+    int answer = prompts.ask(ASK_YES_NO_CANCEL, "Save changed library data?");
     if (answer < 0) return 0;
     if (answer > 0 && save(d) == 0) return 0;   // a failed write keeps the dialog open
   }

@@ -2,7 +2,7 @@
 // library switch, the two halves' lists and buttons, copying, deleting, the library file
 // commands and the save question on close. Everything it does to the dialog goes through
 // one port (ManagerPort), which library-manager-win32 fills with the Win32 calls and the
-// tests with recorders.
+// tests with recorders; its questions and file choosers are the shell's (prompts).
 #ifndef NORVEL_LIBRARY_MANAGER_H
 #define NORVEL_LIBRARY_MANAGER_H
 
@@ -69,11 +69,6 @@ struct ManagerPort {
   int (*selectedLines)(void *dialog, int id, int *lines, int max) = portNone;
   /* 1 when the description edit was changed by the user since the last call. */
   int (*descriptionModified)(void *dialog) = portNone;
-  int (*askYesNo)(const char *question) = portNone;        // 1 yes
-  int (*askYesNoCancel)(const char *question) = portNone;  // 1 yes, 0 no, -1 cancel
-  /* A file to open or to save as, of the extension ("LB3"): 1 chosen into path. */
-  int (*openFileName)(void *dialog, const char *extension, char *path, int size) = portNone;
-  int (*saveFileName)(void *dialog, const char *extension, char *path, int size) = portNone;
 };
 extern ManagerPort managerPort;
 

@@ -183,10 +183,10 @@ void ShowChartsInWindow(const char *className, void *owner, const char *title, c
 int ChartWindowOpen(const char *className) { return ChartWindowOf(className) != nullptr; }
 
 void InstallChartShowPort(void) {
-  ChartShow port = DefaultChartShow();
+  ChartShow port;
   port.inDialog = [](void *dialog, int controlId, const Chart &chart) { ShowChart(static_cast<HWND>(dialog), controlId, chart); };
   port.inWindow = ShowChartsInWindow;
   port.windowOpen = ChartWindowOpen;
   port.zoneBiasMinutes = SystemZoneBiasMinutes;
-  InstallChartShow(port);
+  chartShow = port;
 }

@@ -259,8 +259,8 @@ int HideFloatingStatus(void);
 void ShowFloatingStatus(void);
 /* The status text of the cursor cell (the blank pad has none to show). */
 void BuildSketchStatusText(void);
-/* Puts a status text in status bar part 0 and, by the popup rules, into the popup. */
-void PublishSketchStatus(const char *text, int somethingToShow);
+/* Puts a status text, by the popup rules, into the floating status popup. */
+void FloatSketchStatus(const char *text, int somethingToShow);
 /* Sizes and places the popup for its text. */
 void FitFloatingStatus(HWND popup);
 /* The values file commands 4077 and 4078 (ctrl-node-dialogs-win32). */

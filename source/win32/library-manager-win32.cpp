@@ -38,17 +38,6 @@ static int portDescriptionModified(void *d) {
   SendMessageA(e, EM_SETMODIFY, FALSE, 0);
   return modified;
 }
-static int portOpenFileName(void *d, const char *ext, char *path, int size) {
-  char title[512] = "";
-  path[0] = '\0';
-  (void)size;   // the file dialog holds 260 characters, the size of every library path
-  return OpenFileDialog(dlg(d), path, title, ext) == 2;
-}
-static int portSaveFileName(void *d, const char *ext, char *path, int size) {
-  char title[512] = "";
-  return SaveFileDialog(dlg(d), path, size, title, ext);
-}
-
 static INT_PTR CALLBACK LibraryManagerDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
   case WM_INITDIALOG:
@@ -122,10 +111,6 @@ ManagerPort LibraryManagerPort(void) {
   p.addLine = portAddLine;
   p.selectedLines = portSelectedLines;
   p.descriptionModified = portDescriptionModified;
-  p.askYesNo = AskYesNo;
-  p.askYesNoCancel = AskYesNoCancel;
-  p.openFileName = portOpenFileName;
-  p.saveFileName = portSaveFileName;
   return p;
 }
 

@@ -93,8 +93,7 @@ static void cmdFloatingStatus(HWND w, int, int) {
   if (on) BuildSketchStatusText();
 }
 
-void PublishSketchStatus(const char *text, int somethingToShow) {
-  if (text[0]) fSetStatusText(text, 0);
+void FloatSketchStatus(const char *text, int somethingToShow) {
   HWND f = EditorWindows.floatingStatus;
   switch (StatusPublishAction(viewFlags.floatingStatus, f != nullptr, f && IsWindowVisible(f), somethingToShow, text)) {
     case STATUS_NOTHING: break;

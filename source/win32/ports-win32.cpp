@@ -22,12 +22,13 @@ int ask(int kind, const char *text) { return kind == ASK_YES_NO_CANCEL ? AskYesN
 void beep(void) { MessageBeep(MB_OK); }
 
 /* The open dialog starts at name and gives back its path (2 when an existing file was
- * chosen); the save dialog starts empty and gives nonzero when a name was chosen. */
+ * chosen); the save dialog starts empty (Save As: at name) and gives FILE_CHOSEN when a
+ * name was chosen. */
 int chooseFile(int kind, void *owner, char *name, int size, const char *type) {
   HWND w = static_cast<HWND>(owner);
   char title[MAX_PATH] = "";
-  if (kind == CHOOSE_SAVE) {
-    name[0] = 0;
+  if (kind == CHOOSE_SAVE || kind == CHOOSE_SAVE_AS) {
+    if (kind == CHOOSE_SAVE) name[0] = 0;
     return SaveFileDialog(w, name, size, title, type) ? FILE_CHOSEN : 0;
   }
   if (kind == CHOOSE_OPEN_FROM_PAGE) w = GetParent(w);

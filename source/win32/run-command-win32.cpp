@@ -1,7 +1,7 @@
 // run-command-win32: the window side of a run (run-command's RunUi): the main menu by
-// position, the toolbar, the sketchpad and the four tool windows greyed while the engine
-// runs, the 50 ms watch timer, the save by command 102, results mode by command 301; and
-// the commands 4024 and 4026.
+// position, the sketchpad and the four tool windows greyed while the engine runs (the
+// toolbar through the sketch port), the 50 ms watch timer, the save by command 102, results
+// mode by command 301; and the commands 4024 and 4026.
 #include <windows.h>
 
 #include <cstring>
@@ -42,12 +42,6 @@ VOID CALLBACK SimWatchTimerProc(HWND, UINT, UINT_PTR, DWORD) { SimWatchTick(); }
 void startTimer() { SetTimer(EditorWindows.main, WATCH_TIMER, WATCH_PERIOD_MS, SimWatchTimerProc); }
 void killTimer() { KillTimer(EditorWindows.main, WATCH_TIMER); }
 
-HCURSOR previousCursor = nullptr;
-void waitCursor(int on) {
-  if (on) previousCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  else SetCursor(previousCursor);
-}
-
 int save() {
   SaveCommandResult = 1;
   SendMessageA(EditorWindows.main, WM_COMMAND, MAKEWPARAM(102, 2), 0);
@@ -59,14 +53,6 @@ int untitled() {
   GetWindowTextA(EditorWindows.main, title, (int)sizeof title);
   snprintf(untitledTitle, sizeof untitledTitle, "%s - %s", "NORVELW3", "(untitled)");
   return strcmp(title, untitledTitle) == 0;
-}
-
-void closeResultsDisplay() {
-  sketchPort.closeResultsDisplay();
-}
-
-void repaintSketch() {
-  if (EditorWindows.sketch) InvalidateRect(EditorWindows.sketch, nullptr, FALSE);
 }
 
 void resultsMode() { SendMessageA(EditorWindows.main, WM_COMMAND, 301, 0); }
@@ -98,17 +84,13 @@ int cmdRun(void *, int id, int) { return RunSimulationCmd(id); }
 RunUi RunWindowPort(void) {
   RunUi u;
   u.enableMenus = enableMenus;
-  u.enableToolbarButtons = EnableToolbarButtons;
   u.enableSketchpad = enableSketchpad;
   u.enableToolWindows = enableToolWindows;
   u.startTimer = startTimer;
   u.killTimer = killTimer;
   u.fileExists = fileExists;
-  u.waitCursor = waitCursor;
   u.save = save;
   u.untitled = untitled;
-  u.closeResultsDisplay = closeResultsDisplay;
-  u.repaintSketch = repaintSketch;
   u.resultsMode = resultsMode;
   u.log = log;
   u.enginePath = enginePath;

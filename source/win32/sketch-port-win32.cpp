@@ -161,7 +161,6 @@ void floatingStatusShown(int show) {
 /* ---- sounds, questions, boxes, dialogs ---- */
 
 void beep(int kind) { MessageBeep(kind == BEEP_OK ? MB_OK : kind == BEEP_WARNING ? MB_ICONWARNING : 0xFFFFFFFF); }
-int askYesNo(const char *question) { return AskYesNo(question); }
 void warning(const char *text) { ShowMessage(1, text, ""); }
 void note(const char *text) { ShowMessage(0, text, ""); }
 
@@ -197,10 +196,9 @@ SketchPort SketchPadPort(void) {
   p.showPosition = fShowCursorPosition;
   p.showResultTime = ShowStepOrRecordTime;
   p.statusText = statusText;
-  p.publishStatus = PublishSketchStatus;
+  p.floatingStatusText = FloatSketchStatus;
   p.floatingStatus = floatingStatusShown;
   p.beep = beep;
-  p.askYesNo = askYesNo;
   p.warning = warning;
   p.note = note;
   p.noteDialog = noteDialog;

@@ -1799,7 +1799,7 @@ template <class T> void plainMembers(std::string &what, const char *name, const 
  * checkPort is left out, and chartShow's allocate: their plain forms are the program's own. */
 void checkPortsInstalled() {
   std::string plain;
-  ChartShow plainChart = DefaultChartShow();
+  ChartShow plainChart;
   plainChart.allocate = nullptr;
   plainMembers(plain, "prompts", prompts);
   plainMembers(plain, "statusPort", statusPort);

@@ -42,7 +42,7 @@ struct FakeChartShow {
     port.windowOpen = [](const char *cls) { return current()->open.count(cls) ? 1 : 0; };
     port.zoneBiasMinutes = [] { return current()->biasMinutes; };
     port.allocate = [](size_t size) -> void * { return current()->refuseMemory > 0 ? nullptr : malloc(size); };
-    InstallChartShow(port);
+    chartShow = port;
   }
   ~FakeChartShow() {
     chartShow = saved;

@@ -43,6 +43,7 @@ class SketchToolsTest : public ::testing::Test {
 protected:
   SketchRecorder ui;
   ReportCapture reports;
+  Prompts savedPrompts = prompts;
 
   static void repaint() {
     sketchRecorder->repaints++;
@@ -50,7 +51,7 @@ protected:
   }
   static void repaintNavigator() { sketchRecorder->navigatorRepaints++; }
   static void beep(int kind) { sketchRecorder->beeps[kind]++; }
-  static int ask(const char *q) {
+  static int ask(int, const char *q) {
     sketchRecorder->questions.push_back(q);
     return sketchRecorder->answer;
   }
@@ -70,7 +71,7 @@ protected:
     sketchPort.repaint = repaint;
     sketchPort.repaintNavigator = repaintNavigator;
     sketchPort.beep = beep;
-    sketchPort.askYesNo = ask;
+    prompts.ask = ask;
     sketchPort.waitCursor = wait;
     sketchPort.caret = caret;
     sketchPort.floatingStatus = floating;
@@ -95,6 +96,7 @@ protected:
     SketchView.rows = 58;
     SketchView.cols = 66;
     sketchPort = SketchPort{};
+    prompts = savedPrompts;
     DrawTool = DrawToolState{};
     SketchMode = MODE_DESIGN;
     viewFlags.controlLinks = 0;

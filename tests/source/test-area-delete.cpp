@@ -25,7 +25,7 @@ namespace {
 
 std::vector<std::string> questions;
 std::vector<int> answers;  // in turn; no when used up
-int answerInTurn(const char *q) {
+int answerInTurn(int, const char *q) {
   size_t i = questions.size();
   questions.push_back(q);
   return i < answers.size() ? answers[i] : 0;
@@ -45,11 +45,12 @@ class WallDelete : public ::testing::Test {
 protected:
   ReportCapture capture;
   SketchPort savedPort = sketchPort;
+  Prompts savedPrompts = prompts;
   void SetUp() override {
     questions.clear();
     answers.clear();
     sketchPort = SketchPort{};
-    sketchPort.askYesNo = answerInTurn;
+    prompts.ask = answerInTurn;
     GridFor(Lollipop);
     SetWalls(Lollipop);
     WallsChanged = 0;
@@ -58,6 +59,7 @@ protected:
   }
   void TearDown() override {
     sketchPort = savedPort;
+    prompts = savedPrompts;
     FreeSketchArrays();
     resetPrjData();
     SketchView.rows = 58;

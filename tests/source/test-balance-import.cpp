@@ -98,7 +98,7 @@ TEST_F(BalanceImport, ResultsTakenAfterYesOnly) {
   static int answers[2];
   static int asked;
   answers[0] = 1, answers[1] = 0, asked = 0;
-  sketchPort.askYesNo = [](const char *q) {
+  prompts.ask = [](int, const char *q) {
     sketchRecorder->questions.push_back(q);
     return answers[asked++ % 2];
   };

@@ -216,7 +216,7 @@ TEST(ChartKit, ValueLabelsTakeTheNumbersPlace) {
 
 TEST(ChartKit, ThePortsDefaultsShowNothingAndAreNeverNull) {
   const ChartShow saved = chartShow;
-  InstallChartShow(ChartShow{});  // every member null: each takes its default
+  chartShow = ChartShow{};  // every member its plain form
   Chart c;
   chartShow.inDialog(nullptr, 1, c);
   chartShow.inWindow("wndclsGraph", nullptr, "t", &c, 1);

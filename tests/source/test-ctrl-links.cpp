@@ -31,7 +31,7 @@ namespace {
 std::vector<std::string> questions;
 std::vector<int> answers;  // answers to the questions in turn; 1 once they run out
 
-int ask(const char *q) {
+int ask(int, const char *q) {
   questions.push_back(q);
   if (answers.empty()) return 1;
   int a = answers.front();
@@ -55,9 +55,7 @@ protected:
     InitProjectDefaults();
     InsertBlankLevel(nullptr, 0.0f);
     sketchPort = SketchPort{};
-    sketchPort.askYesNo = ask;
-    // The yes/no/cancel questions as the sketchpad's yes/no ones.
-    ports.onAsk = [](int kind, const char *q) { return kind == ASK_YES_NO_CANCEL ? ask(q) : 0; };
+    ports.onAsk = ask;
     CtrlEditMode = 0;
     UseBuildingList();
     chosenButton = CTRL_CANCEL;
@@ -316,9 +314,10 @@ TEST_F(CtrlLinks, NodeWithTwoPhantomsAnsweredNo) {
   EXPECT_EQ(g().ctrls(6, 8), n);
   // Yes: the phantoms are undefined, then the node is deleted.
   answers = {1, 1};
-  ports.onAsk = [](int, const char *q) {
+  ports.onAsk = [](int kind, const char *q) {
+    if (kind == ASK_YES_NO) return ask(kind, q);
     questions.push_back(q);
-    return 0;  // no: go on to the deletion
+    return 0;  // no to the undefine question: go on to the deletion
   };
   EXPECT_EQ(DeleteCtrlIcon(1), 0);
   EXPECT_EQ(g().links(6, 4), 185);

@@ -28,6 +28,7 @@ namespace {
 class CtrlSuper : public ::testing::Test {
 protected:
   ReportCapture capture;
+  Prompts savedPrompts = prompts;
   void SetUp() override {
     SketchView.rows = 9;
     SketchView.cols = 14;
@@ -35,7 +36,7 @@ protected:
     InitProjectDefaults();
     InsertBlankLevel(nullptr, 0.0f);
     sketchPort = SketchPort{};
-    sketchPort.askYesNo = [](const char *) { return 1; };
+    prompts.ask = [](int, const char *) { return 1; };
     ResetCtrlLists();
   }
   void TearDown() override {
@@ -45,6 +46,7 @@ protected:
     SketchView.rows = 58;
     SketchView.cols = 66;
     sketchPort = SketchPort{};
+    prompts = savedPrompts;
   }
   static void icon(Level *l, int kind, int row, int col, int32_t nr) {
     SketchIcon *last = l->icons;

@@ -76,22 +76,32 @@ int saveFileName(void *, const char *, char *path, int size) {
   snprintf(path, size, "%s", fake.savePath.c_str());
   return !fake.savePath.empty();
 }
+/* The shell's questions and choosers as the manager asks them. */
+int ask(int kind, const char *q) { return kind == ASK_YES_NO_CANCEL ? askYesNoCancel(q) : askYesNo(q); }
+int chooseFile(int kind, void *d, char *name, int size, const char *type) {
+  int chosen = kind == CHOOSE_OPEN ? openFileName(d, type, name, size) : saveFileName(d, type, name, size);
+  return chosen ? FILE_CHOSEN : 0;
+}
 
 struct LibraryManagerTest : ::testing::Test {
   void SetUp() override {
     startEditorSession("library-manager");
     errorReport(-2, __FILE__, __LINE__, "");
     fake = FakeDialog();
-    managerPort = {setText, getText, enable, resetList, addLine, selectedLines, descriptionModified,
-                   askYesNo, askYesNoCancel, openFileName, saveFileName};
+    managerPort = {setText, getText, enable, resetList, addLine, selectedLines, descriptionModified};
+    savedPrompts = prompts;
+    prompts.ask = ask;
+    prompts.chooseFile = chooseFile;
     for (auto &r : Library.remembered) r[0] = '\0';
   }
   void TearDown() override {
     managerPort = ManagerPort();
+    prompts = savedPrompts;
     FreeLibraryData();
     FreeProjectData();
     FreeSketchArrays();
   }
+  Prompts savedPrompts;
   void open(int type, int valueType = 0) {
     SetLibraryDataType(type, valueType, 0, nullptr);
     ManagerOpen(nullptr);

@@ -30,6 +30,7 @@
 #include "prj-text.h"
 #include "project-life.h"
 #include "run-command.h"
+#include "sketch-port.h"
 #include "test-support.h"
 #include "values-file.h"
 
@@ -74,9 +75,6 @@ void add(const std::string &word) { trace += word + " "; }
 RunUi fakeUi() {
   RunUi u{};
   u.enableMenus = [](int on) { add(on ? "menus+" : "menus-"); };
-  u.enableToolbarButtons = [](int a, int b, int c, int d, int e, int, int, int h) {
-    add(a && b && c && d && e && h ? "toolbar+" : !a && !b && !c && !d && !e && !h ? "toolbar-" : "toolbar?");
-  };
   u.enableSketchpad = [](int on) { add(on ? "sketch+" : "sketch-"); };
   u.enableToolWindows = [](int on) { add(on ? "tools+" : "tools-"); };
   u.startTimer = [] { add("timer+"); };
@@ -87,10 +85,19 @@ RunUi fakeUi() {
     return saveResult;
   };
   u.untitled = [] { return 0; };
-  u.closeResultsDisplay = [] { add("close221"); };
   u.resultsMode = [] { add(ResultsState.available ? "results(available)" : "results(none)"); };
   u.enginePath = [] { return engine; };
   return u;
+}
+
+/* The sketch port's toolbar and Results Display, into the same trace. */
+SketchPort fakeSketch() {
+  SketchPort p;
+  p.enableToolbar = [](int a, int b, int c, int d, int e, int, int, int h) {
+    add(a && b && c && d && e && h ? "toolbar+" : !a && !b && !c && !d && !e && !h ? "toolbar-" : "toolbar?");
+  };
+  p.closeResultsDisplay = [] { add("close221"); };
+  return p;
 }
 
 struct RunCommand : ::testing::Test {
@@ -106,6 +113,7 @@ struct RunCommand : ::testing::Test {
     fake = FakeProcess{};
     engineProcess = FakeTable;
     runUi = fakeUi();
+    sketchPort = fakeSketch();
     trace.clear();
     saveResult = 0;
     engine = "C:\\Program Files\\Norvel\\NORVELX3.exe";
@@ -114,6 +122,7 @@ struct RunCommand : ::testing::Test {
   void TearDown() override {
     engineProcess = PlatformEngineProcess;
     runUi = RunUi{};
+    sketchPort = SketchPort{};
     SimRunning = 0;
     endEditorSession();
   }

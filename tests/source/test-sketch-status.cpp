@@ -440,14 +440,14 @@ TEST_F(Status, DesignTextsOfOtherKinds) {
 TEST_F(Status, PublishingReachesTheWindowSide) {
   static std::string published;
   static int shown;
-  sketchPort.publishStatus = [](const char *text, int show) {
+  sketchPort.floatingStatusText = [](const char *text, int show) {
     published = text;
     shown = show;
   };
   put(8, 8, IK_AMBIENT, -1, -1);
   SketchView.cursorRow = SketchView.cursorCol = 8;
   BuildSketchStatusText();
-  sketchPort.publishStatus = SketchPort{}.publishStatus;
+  sketchPort.floatingStatusText = SketchPort{}.floatingStatusText;
   EXPECT_EQ(published.compare(0, 11, " Zone: Ambt"), 0) << published;
   EXPECT_EQ(shown, 1);
 }

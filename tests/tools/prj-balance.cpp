@@ -43,7 +43,7 @@ static void printBox(const char *severity, const char *text, int *) {
   printf("%s\t%s\n", severity, oneLine(text).c_str());
 }
 
-static int answer(const char *question) {
+static int answer(int, const char *question) {
   const size_t n = strlen(answers);
   const char a = n ? answers[asked < n ? asked : n - 1] : 'n';
   asked++;
@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
   editor_core_hooks_install();
   InstallItemRows();
   errMsgHook = printBox;
-  sketchPort.askYesNo = answer;
+  prompts.ask = answer;
   AllocSketchArrays();
   reading = true;
   const int read = ReadProjectFile(argv[1]);
