@@ -15,6 +15,7 @@
 #include "error-trap.h"
 #include "editor-services.h"
 #include "heap.h"
+#include "item-links.h"
 #include "prj-read.h"
 #include "project-pack.h"
 #include "levels.h"
@@ -136,22 +137,20 @@ static int renumberModel(int mode) {
 
 enum { CSE_DRS = 7, ZONE_CFD = 0x20, MF_CYCLIC = 3, MAX_CFD_CONTAMINANTS = 5 };
 
-/* Every terminal's direction code (the flow from its duct into it) from the duct cells
- * around it: a side terminal faces the duct above, below, right or left of it, in that
- * order; the one at a duct's upper end 6, the lower 3. The current level stays current. */
+/* Every terminal's direction code (the flow from its duct into it) from the duct that
+ * joins its cell (CheckedTerminalDirection): a side terminal faces the duct that joins it
+ * from above, below, right or left, in that order; the one at a duct's upper end 6, the
+ * lower 3. The current level stays current. */
 static void terminalDirections(void) {
   if (!haveCells()) return;
   Level *was = Levels.current;
   eachLevelUp(false, [] {
     const CellSet &s = SketchGrid.cur;
-    auto duct = [&](int r, int c) { return r >= 0 && c >= 0 && r < SketchGrid.rows && c < SketchGrid.cols && s.ducts(r, c); };
     for (int r = 0; r < SketchGrid.rows; r++)
       for (int c = 0; c < SketchGrid.cols; c++) {
         int k = s.ducts(r, c);
         Junction *j = k >= 162 && k <= 164 && s.paths(r, c) > 0 && s.paths(r, c) <= JctLst.count ? JctLst.vec[s.paths(r, c)] : nullptr;
-        if (!j) continue;
-        int dir = k == 163 ? 6 : k == 164 ? 3 : duct(r - 1, c) ? 4 : duct(r + 1, c) ? 1 : duct(r, c + 1) ? 5 : duct(r, c - 1) ? 2 : j->term.b1;
-        j->term.b1 = (uint8_t)dir;
+        if (j) j->term.b1 = (uint8_t)CheckedTerminalDirection(k, r, c, j->term.b1);
       }
   });
   loadCurrent(was);

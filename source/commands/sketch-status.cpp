@@ -14,6 +14,7 @@
 #include "editor-commands.h"
 #include "error-trap.h"
 #include "flow-arrow.h"
+#include "item-links.h"
 #include "levels.h"
 #include "prj-afe.h"
 #include "prj-read.h"
@@ -159,17 +160,31 @@ void ductResults(const DuctSegment *s, const PathResult &r) {
   if (n && ductFlowArea(s, &area)) velocityLine(r.flow0, n->density, area);
 }
 
-/* The duct segment a junction or terminal sends down to the level below. */
-void downwardDuct(const Junction *j, int inResults) {
+/* The name of the segment a junction or terminal at (row, col) holds: "Downward Duct" only
+ * for the one it sends down to the level below; a segment on its own level (a terminal's
+ * duct) by the side its line joins the cell from ("Duct from Left"), plain "Duct" when no
+ * line of that segment joins the cell. */
+const char *heldDuctName(const DuctSegment *s, int row, int col) {
+  static const char *const from[4] = {"Duct from Top", "Duct from Right", "Duct from Bottom", "Duct from Left"};
+  if (DuctBetweenLevels(s)) return "Downward Duct";
+  const CellSet &g = SketchGrid.cur;
+  for (int d = 0; d < 4; d++)
+    if (DuctJoinsFrom(row, col, d) && g.paths(row + DirRow(d), col + DirCol(d)) == s->nr) return from[d];
+  return "Duct";
+}
+
+/* The lines of the segment a junction or terminal holds, by its name. */
+void heldDuct(const Junction *j, int row, int col, int inResults) {
   const DuctSegment *s = j->dct;
   if (!s) return;
+  const char *name = heldDuctName(s, row, col);
   if (inResults) {
-    piece("; Downward Duct(%d): %s;", (int)s->nr, elemName(s->elem));
+    piece("; %s(%d): %s;", name, (int)s->nr, elemName(s->elem));
     const PathResult *r = linkResult(LINK_DUCT, s->nr);
     if (r) ductResults(s, *r);
     return;
   }
-  piece("; Downward Duct(%d): %s", (int)s->nr, elemName(s->elem));
+  piece("; %s(%d): %s", name, (int)s->nr, elemName(s->elem));
   piece("; L: %.2f %s", shown(s->len, UNIT_LENGTH, s->u[0]), unit(UNIT_LENGTH, s->u[0]));
   double area;
   if (ductFlowArea(s, &area)) piece(", Af: %.2f %s", shown(area, UNIT_AREA, rc().ud), unit(UNIT_AREA, rc().ud));
@@ -386,7 +401,7 @@ void noteText(int32_t n) {
   title("NOTE(%d): %s", (int)n, note->text);  // cut to the title's size
 }
 
-void junctionText(const Junction *j) {
+void junctionText(const Junction *j, int row, int col) {
   title(" Junction(%d)", (int)j->nr);
   if (results()) {
     const NodeResult *node = ResultsState.zfres ? nodeResult(NODE_JUNCTION, j->nr) : nullptr;
@@ -401,18 +416,18 @@ void junctionText(const Junction *j) {
         piece(leak->flow0 >= 0 ? "; Leak out " : "; Leak in ");
         flowPiece(0, leak->flow0);
       }
-      downwardDuct(j, 1);
+      heldDuct(j, row, col, 1);
     }
     refreshDisplay(1024);
   } else if (design()) {
     piece("; T: %.2f %s", shown(j->T0, UNIT_TEMPERATURE, rc().uT), unit(UNIT_TEMPERATURE, rc().uT));
     controlLine(j->ctrl, j->cdvf, j->cdvfName, j->sched, 0);
     position("; (%g, %g, %g) %s ", j->X, j->Y, j->relHt, j->u[0]);
-    downwardDuct(j, 0);
+    heldDuct(j, row, col, 0);
   }
 }
 
-void terminalText(const Junction *j) {
+void terminalText(const Junction *j, int row, int col) {
   const TerminalData &t = j->term;
   int dir = t.b1;  // the terminal's direction code
   if (wind() && j->t >= 2) {
@@ -440,7 +455,7 @@ void terminalText(const Junction *j) {
       velocityLine(flow, node->density, t.Af);
       nodeLines(*node);
     }
-    downwardDuct(j, 1);
+    heldDuct(j, row, col, 1);
   } else {
     title(" Terminal point(%d)", (int)j->nr);
     if (design()) {
@@ -451,7 +466,7 @@ void terminalText(const Junction *j) {
       piece("; Cl: %.3g, Cb: %.3g", t.Ct, t.Cb);
       piece("; Af: %.3g %s", shown(t.Af, UNIT_AREA, t.uA), unit(UNIT_AREA, t.uA));
       if (t.Qd != 0.0f) piece("; Fdes: %.3g %s", shown(t.Qd, UNIT_MASS_FLOW, t.uQ), unit(UNIT_MASS_FLOW, t.uQ));
-      downwardDuct(j, 0);
+      heldDuct(j, row, col, 0);
     }
   }
   refreshDisplay(1024);
@@ -464,14 +479,14 @@ void ductLengthLine(int r, int c) {
 void ductText(int kind, int32_t n, int r, int c) {
   if (kind >= 158 && kind <= 161) {
     if (const Junction *j = item(JctLst, n))
-      junctionText(j);
+      junctionText(j, r, c);
     else
       title(" Undefined duct junction");
     return;
   }
   if (kind >= 162 && kind <= 164) {
     if (const Junction *j = item(JctLst, n))
-      terminalText(j);
+      terminalText(j, r, c);
     else
       title(" Undefined duct terminal point");
     return;

@@ -101,9 +101,7 @@ int CheckJunctionLinks(int row, int col) {
 
   // Ducts drawn on this level that join the cell: a line that passes by beside it, or that
   // turns away before it, is no connection.
-  int h = 0;
-  for (int d = 0; d < 4; d++)
-    if (DuctJoinsFrom(row, col, d)) h++;
+  const int h = DuctJoinCount(row, col);
   int few = 0;
   if (icon == 158 && h <= 1)
     few = refuse("Error: Junction must connect to at least two horizontal ducts.",

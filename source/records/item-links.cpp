@@ -1,6 +1,7 @@
 // item-links: the ties of paths, duct segments and junctions to the cells around them.
 #include "item-links.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -73,13 +74,37 @@ void SetPathIconKind(FlowPath *p) {
   p->elem->icon = p->icn;
 }
 
+/* The direction code of the flow from the duct that joins the cell from the first of the
+ * sides tried (DIR_UP .. DIR_LEFT) that one joins from: from above 4, from the right 5,
+ * from below 1, from the left 2; 0 when none does. A line that passes the cell by, or turns
+ * away before it, joins it from no side. */
+template <size_t N> static int joinedFrom(int row, int col, const int (&sides)[N]) {
+  static const int code[4] = {4, 5, 1, 2};
+  for (int d : sides)
+    if (DuctJoinsFrom(row, col, d)) return code[d];
+  return 0;
+}
+
 int JunctionDirection(int icon, int row, int col) {
-  const CellSet &s = SketchGrid.cur;
-  auto duct = [&](int r, int c) { return s.ducts && inGrid(r, c) && s.ducts(r, c) != 0; };
-  if (icon == 162) return duct(row - 1, col) ? 4 : duct(row, col + 1) ? 5 : duct(row + 1, col) ? 1 : 2;
+  static const int sides[] = {DIR_UP, DIR_RIGHT, DIR_DOWN};
+  if (icon == 162) {
+    int dir = joinedFrom(row, col, sides);
+    return dir ? dir : 2;
+  }
   if (icon == 163) return 6;
   if (icon == 164) return 3;
   return 0;
+}
+
+int CheckedTerminalDirection(int icon, int row, int col, int held) {
+  static const int sides[] = {DIR_UP, DIR_DOWN, DIR_RIGHT, DIR_LEFT};
+  if (icon == 162) {
+    int dir = joinedFrom(row, col, sides);
+    return dir ? dir : held;
+  }
+  if (icon == 163) return 6;
+  if (icon == 164) return 3;
+  return held;
 }
 
 static Junction *junctionAt(const CellSet &s, int r, int c) {

@@ -36,9 +36,14 @@ int PathDirectionAt(int row, int col);
  * icon); other paths keep theirs. */
 void SetPathIconKind(FlowPath *p);
 
-/* A terminal's direction code at (row, col) by its icon: 162 faces the duct beside it (4
- * above, 5 right, 1 below, else 2), 163 is 6, 164 is 3; any other icon 0. */
+/* A terminal's direction code at (row, col) by its icon: 162 faces the duct that joins it
+ * (DuctJoinsFrom; 4 from above, 5 from the right, 1 from below, else 2), 163 is 6, 164 is
+ * 3; any other icon 0. A duct line that only passes beside the cell is not its duct. */
 int JunctionDirection(int icon, int row, int col);
+/* The same as the building check derives it for every terminal: 162 tries the sides in
+ * the order above, below, right, left and keeps held when no duct joins it; any icon
+ * other than 162..164 keeps held. */
+int CheckedTerminalDirection(int icon, int row, int col, int held);
 
 /* Segment n standing at (row, col): codes 1, 2, 4, 5 put the segment icon into the cell,
  * spread n along its line and take its end junctions from the line's two ends (none for an

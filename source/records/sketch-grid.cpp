@@ -435,6 +435,13 @@ bool DuctJoinsFrom(int row, int col, int dir) {
   return (IconKindFlags[SketchGrid.cur.ducts(r, c)] & (1 << DirOpposite(dir))) != 0;
 }
 
+int DuctJoinCount(int row, int col) {
+  int n = 0;
+  for (int d = 0; d < 4; d++)
+    if (DuctJoinsFrom(row, col, d)) n++;
+  return n;
+}
+
 float DuctLength(int row, int col) {
   IdxMat<uint8_t> &ducts = SketchGrid.cur.ducts;
   auto duct = [&](int r, int c) { return inGrid(r, c) && ducts(r, c) >= 1 && ducts(r, c) <= IK_SEGMENT_LEFT; };

@@ -77,6 +77,9 @@ bool DuctLineEnd(int row, int col, int dir, int *endRow, int *endCol);
  * piece, segment icon or crossing there that connects back toward it. Junctions and
  * terminals join nothing by themselves: a duct line joins them. */
 bool DuctJoinsFrom(int row, int col, int dir);
+/* How many of the four sides of (row, col) a duct joins from (DuctJoinsFrom): the ducts a
+ * junction or terminal there connects to on its own level. */
+int DuctJoinCount(int row, int col);
 float DuctLength(int row, int col);
 void FillLinkLines(int which);
 

@@ -103,17 +103,6 @@ bool JunctionKindAllowed(int kind, int n) {
   return kind == 161 || kind == 163 || kind == 164;
 }
 
-int JunctionDuctNeighbours(int row, int col) {
-  const CellSet &s = SketchGrid.cur;
-  int n = 0;
-  if (!s.ducts) return 0;
-  for (int d = 0; d < 4; d++) {
-    int r = row + DirRow(d), c = col + DirCol(d);
-    if (inGrid(r, c) && s.ducts(r, c)) n++;
-  }
-  return n;
-}
-
 int RunJunctionSheet(void *parent, Junction *j, DuctSegment *down, int row, int col) {
   JunctionSheetState &s = js();
   s = JunctionSheetState();
@@ -122,7 +111,7 @@ int RunJunctionSheet(void *parent, Junction *j, DuctSegment *down, int row, int 
   s.row = row;
   s.col = col;
   j->dct = down->elem ? down : nullptr;
-  const int n = JunctionDuctNeighbours(row, col);
+  const int n = DuctJoinCount(row, col);
   markDisabled(n);
   const CellSet &cells = SketchGrid.cur;
   s.kind = cells.ducts && inGrid(row, col) ? cells.ducts(row, col) : 0;
@@ -260,8 +249,7 @@ float TerminalDuctArea(const Junction *j, const DuctSegment *down, int row, int 
   const CellSet &s = SketchGrid.cur;
   for (int d = 0; !seg && s.paths && d < 4; d++) {
     int r = row + DirRow(d), c = col + DirCol(d);
-    if (!inGrid(r, c) || !s.ducts(r, c) || s.paths(r, c) < 1) continue;
-    if (IconHas(s.ducts(r, c), ICON_JUNCTION)) continue;
+    if (!DuctJoinsFrom(row, col, d) || s.paths(r, c) < 1) continue;  // a line passing by is not its duct
     int32_t n = s.paths(r, c);
     if (DctLst.vec && n <= DctLst.vec.hi && DctLst.vec[n]) seg = DctLst.vec[n];
   }

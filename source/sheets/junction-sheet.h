@@ -37,11 +37,10 @@ struct JunctionSheetState {
 };
 extern JunctionSheetState JunctionSheetNow;
 
-/* Kinds the cell allows by the number n of its duct neighbours (up, down, left, right):
- * n >= 2 the four junctions, n = 1 159, 160, 161 and 162, n = 0 161, 163 and 164. */
+/* Kinds the cell allows by the number n of ducts that join it on its level (DuctJoinCount;
+ * a line that passes beside it is none): n >= 2 the four junctions, n = 1 159, 160, 161
+ * and 162, n = 0 161, 163 and 164. */
 bool JunctionKindAllowed(int kind, int neighbours);
-/* Duct neighbours of the cell on the current level. */
-int JunctionDuctNeighbours(int row, int col);
 
 /* Prepares the state for the junction at (row, col), runs the pages and, on OK, writes the
  * kind, type, wind settings, downward duct and the ambient zone into j (nonzero); Cancel
@@ -70,9 +69,9 @@ void TerminalDataOpen(void *page);
 void TerminalDataField(void *page, int id);
 void TerminalDataUnits(void *page, int comboId);
 void TerminalDataCommand(void *page, int id);
-/* The terminal's duct area: its downward duct, else the first neighbour's defined segment,
- * else the downward duct of a junction connected downward in the cell above; 0.0314 m2
- * when none has flow data. */
+/* The terminal's duct area: its downward duct, else the defined segment of the first
+ * neighbour whose duct joins the cell, else the downward duct of a junction connected
+ * downward in the cell above; 0.0314 m2 when none has flow data. */
 float TerminalDuctArea(const Junction *j, const DuctSegment *down, int row, int col);
 
 /* Page 198 "Wind Pressure" of a terminal in the ambient: the path's wind page rules on the

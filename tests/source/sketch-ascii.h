@@ -110,6 +110,22 @@ inline void SetDuctCells(const Picture &p, int offset) {
       SketchGrid.cur.ducts(r + offset, c + offset) = (uint8_t)DuctCode(p[r][c]);
 }
 
+/* The current level's segment icons numbered 1, 2, ... in reading order, each number
+ * spread along its line (as a loaded level holds them). */
+inline void NumberSegmentLines(void) {
+  CellSet &s = SketchGrid.cur;
+  int32_t n = 0;
+  for (int r = 0; r < SketchGrid.rows; r++)
+    for (int c = 0; c < SketchGrid.cols; c++) {
+      int k = s.ducts(r, c);
+      if (k < IK_SEGMENT_UP || k > IK_SEGMENT_LEFT) continue;
+      bool vertical = k == IK_SEGMENT_UP || k == IK_SEGMENT_DOWN;
+      s.paths(r, c) = ++n;
+      TraceDuct(vertical ? DIR_UP : DIR_RIGHT, s.ducts, s.paths, r, c, n);
+      TraceDuct(vertical ? DIR_DOWN : DIR_LEFT, s.ducts, s.paths, r, c, n);
+    }
+}
+
 /* rows x cols cells of the duct layer from row and column offset. */
 inline Picture DuctCells(int rows, int cols, int offset) {
   Picture p((size_t)rows, std::string((size_t)cols, '.'));

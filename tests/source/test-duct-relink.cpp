@@ -3,7 +3,8 @@
 // of its ends where the drawing's line ends open (a terminal moved off its duct: the line
 // runs on to the sketch's edge), and where the drawing ends the line at another terminal
 // a NOTE names the segment, the drawn and the kept ends: saved as the Save command does,
-// the file keeps every record as read, so no terminal is left without its duct.
+// the file keeps every record as read, so no terminal is left without its duct. The full
+// check faces every terminal the duct that joins it, not a line that passes it by.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,6 +105,36 @@ TEST_F(DuctRelink, MovedTerminalsKeepTheirSegmentsThroughASave) {
     EXPECT_FLOAT_EQ(DctLst.vec[2]->to->term.Qd, 0.1f);
     EXPECT_FLOAT_EQ(DctLst.vec[3]->to->term.Qd, 0.2f);
   }
+}
+
+/* The full check faces each terminal the duct that joins it, never a line that passes it
+ * by: a second system drawn along row 5 (terminal 5 - segment 4 - terminal 6) passes right
+ * above terminal 3, whose own duct joins it from the left (direction code 2), and the line
+ * of row 6 passes right below terminal 5, whose duct joins it from the right (5). */
+TEST_F(DuctRelink, TheFullCheckFacesATerminalTheDuctThatJoinsIt) {
+  std::string text = readFileBytes(std::string(NV_EXAMPLES) + "/duct-balance.prj");
+  text = replacedOnce(text, "  1   0.000   3.000 16 0 0 Ground", "  1   0.000   3.000 19 0 0 Ground");
+  text = replacedOnce(text, "   5  16   5   1\n", "   5  16   5   1\n 162   9   5   5\n 155  10   5   4\n 162  12   5   6\n");
+  const std::string t3 = "   3  0 1   1   2   0   0   0   1   3.000   5.000   0.000 293.15 0 162 -1 0 0 0 0 0 T: 0 0 0 0 -1 1 "
+                         "0.0314159 0.04 0.1 1.5 0.5 0 0 0 0 0\n";
+  const std::string t4 = "   4  0 1   1   3   0   0   0   1   4.000   5.000   0.000 293.15 0 162 -1 0 0 0 0 0 T: 0 0 0 0 -1 1 "
+                         "0.0314159 0.04 0.2 1.5 0 0 0 0 0 0\n";
+  std::string t5 = t4, t6 = t4;
+  t5.replace(0, 4, "   5"), t6.replace(0, 4, "   6");
+  text = replacedOnce(text, "4 ! duct junctions:", "6 ! duct junctions:");
+  text = replacedOnce(text, t4, t4 + t5 + t6);
+  text = replacedOnce(text, "3 ! duct segments:", "4 ! duct segments:");
+  text = replacedOnce(text, "   3  0   2   4   1   0   0   0   2 0 0.0314159 0.0314159 2 -1 0 0 0\n",
+                      "   3  0   2   4   1   0   0   0   2 0 0.0314159 0.0314159 2 -1 0 0 0\n"
+                      "   4  0   5   6   1   0   0   0   2 0 0.0314159 0.0314159 2 -1 0 0 0\n");
+  ASSERT_NE(text.find(t3), std::string::npos);
+  if (!open("passing.prj", text)) return;
+  Junction *terminal3 = JctLst.vec[3], *terminal5 = JctLst.vec[5];
+  EXPECT_EQ(terminal3->term.b1, 0);  // as read
+  capture.all.clear();
+  EXPECT_EQ(BuildingCheck(1), 0) << capture.all;
+  EXPECT_EQ(terminal3->term.b1, 2);
+  EXPECT_EQ(terminal5->term.b1, 5);
 }
 
 }  // namespace

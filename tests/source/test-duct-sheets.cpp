@@ -2,11 +2,11 @@
 // and icon by the line, the drawn length, a flip swapping the ends, the remembered relative
 // elevation, a terminal in a room tied to its zone), the junction sheet's kinds and page
 // sets (junction -> terminal -> junction -> terminal, Cancel, the downward kind without its
-// duct, the balance coefficient question), terminal directions, an ambient terminal's wind
-// pressure page (its state written on OK only, reloaded when the page comes back), and the
-// segment sheet's
-// pages and summaries (the dct_dwc refusal, " N/A", arrows and radios, "n/a" summaries, the
-// damper's six lines, no leakage class without a pressure difference).
+// duct, the balance coefficient question), terminal directions, kinds and duct areas
+// beside lines that pass a terminal by, an ambient terminal's wind pressure page (its state
+// written on OK only, reloaded when the page comes back), and the segment sheet's pages and
+// summaries (the dct_dwc refusal, " N/A", arrows and radios, "n/a" summaries, the damper's
+// six lines, no leakage class without a pressure difference).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -22,6 +22,7 @@
 #include "plain-dialog.h"
 #include "prj-afe.h"
 #include "segment-sheet.h"
+#include "sketch-ascii.h"
 #include "sketch-items.h"
 #include "sketch-tools-fixture.h"
 
@@ -187,6 +188,64 @@ TEST_F(DuctSheets, TerminalDirectionsAndBalanceQuestion) {
   TerminalDataField(&d, IDC_JS_CB);
   EXPECT_FLOAT_EQ(j.term.Cb, 0.9f);
   JunctionSheetNow.j = nullptr;
+}
+
+/* Terminals beside duct lines that pass them by (a straight line above or on the right, a
+ * terminal icon next door) and beside none: only a duct that joins the cell counts. Both
+ * direction rules face the joining duct (the building check's keeps its code where none
+ * joins), the sheet opens as the kind the joining ducts allow, and a terminal's duct area
+ * is its own segment's, not the passing line's. Segments by reading order: 1 along row 2,
+ * 2 along row 3 (the terminal at row 3, column 7), 3 down column 8. */
+TEST_F(DuctSheets, ATerminalBesideLinesThatPassItBy) {
+  const Picture drawing = {
+      "..............",
+      "........T.....",
+      "..T>----+-T...",
+      "..T>---T|.....",
+      "........^.....",
+      "........T.....",
+  };
+  SetDuctCells(drawing, 0);
+  NumberSegmentLines();
+  const struct {
+    int r, c;
+    int direction, checked;  // JunctionDirection; CheckedTerminalDirection keeping 6
+    int opens;               // the kind the sheet opens a 162 there as
+  } cases[] = {
+      {3, 7, 2, 2, 162},  // joined from the left; lines pass above and on the right
+      {3, 2, 5, 5, 162},  // joined from the right; a terminal icon above
+      {2, 2, 5, 5, 162},  // joined from the right; a terminal icon below
+      {1, 8, 1, 1, 162},  // the crossing below joins it
+      {5, 8, 4, 4, 162},
+      {2, 10, 2, 2, 162},
+      {4, 7, 2, 6, 164},  // a terminal icon above, a line passing on the right: no duct
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(std::to_string(k.r) + "," + std::to_string(k.c));
+    EXPECT_EQ(JunctionDirection(162, k.r, k.c), k.direction);
+    EXPECT_EQ(CheckedTerminalDirection(162, k.r, k.c, 6), k.checked);
+    const uint8_t was = cur().ducts(k.r, k.c);
+    cur().ducts(k.r, k.c) = 162;
+    Junction j;
+    DefaultJunction(&j, 162);
+    DuctSegment down;
+    DefaultDuctSegment(&down, 0);
+    okAnswer = 0;
+    RunJunctionSheet(nullptr, &j, &down, k.r, k.c);
+    EXPECT_EQ(JunctionSheetNow.kind, k.opens);
+    cur().ducts(k.r, k.c) = was;
+  }
+  EXPECT_EQ(CheckedTerminalDirection(163, 3, 7, 2), 6);
+  EXPECT_EQ(CheckedTerminalDirection(164, 3, 7, 2), 3);
+
+  // The passing line above has a wider duct than the terminal's own.
+  damperData.duct.area = 0.125f;
+  DuctSegment *passing = record(DctLst, "DctLst"), *own = record(DctLst, "DctLst");
+  passing->elem = &damper, own->elem = &dwc;
+  Junction t;
+  DefaultJunction(&t, 162);
+  EXPECT_FLOAT_EQ(TerminalDuctArea(&t, nullptr, 3, 7), dwcData.duct.area);
+  EXPECT_NE(dwcData.duct.area, 0.125f);
 }
 
 /* Page 198 of a terminal in the ambient, run by the sheet: Constant opens, Variable takes

@@ -153,17 +153,7 @@ protected:
   void draw(const Picture &p) {
     GridFor(p);
     SetDuctCells(p, 0);
-    CellSet &s = SketchGrid.cur;
-    int32_t n = 0;
-    for (int r = 0; r < SketchGrid.rows; r++)
-      for (int c = 0; c < SketchGrid.cols; c++) {
-        int k = s.ducts(r, c);
-        if (k < IK_SEGMENT_UP || k > IK_SEGMENT_LEFT) continue;
-        bool vertical = k == IK_SEGMENT_UP || k == IK_SEGMENT_DOWN;
-        s.paths(r, c) = ++n;
-        TraceDuct(vertical ? DIR_UP : DIR_RIGHT, s.ducts, s.paths, r, c, n);
-        TraceDuct(vertical ? DIR_DOWN : DIR_LEFT, s.ducts, s.paths, r, c, n);
-      }
+    NumberSegmentLines();
   }
   /* The building check's entries for the duct layer, oldest first, as "row col text". */
   std::vector<std::string> check(int expectResult) {

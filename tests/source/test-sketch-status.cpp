@@ -1,6 +1,7 @@
 // Tests of sketch-status: the cursor cell's text for the kinds and modes whose wording is
 // easy to get wrong (supply and return titles, one- and two-way path results, wind arrows
-// by sign and ambient side, undefined duct segments), when the popup has something to
+// by sign and ambient side, undefined duct segments, the segment a terminal holds on its
+// own level named by its side, not as the downward duct), when the popup has something to
 // show, the fixed-point flow widths, and a unit index from a file outside its kind.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "prj-read.h"
 #include "program-config.h"
 #include "sim-results.h"
+#include "sketch-ascii.h"
 #include "sketch-grid.h"
 #include "sketch-icons.h"
 #include "sketch-port.h"
@@ -380,6 +382,7 @@ TEST_F(Status, DesignTextsOfOtherKinds) {
   junction.T0 = 293.15f;
   junction.X = 2;
   junction.dct = &segment;
+  segment.dir = 6;  // down from the junction to the level below
   segment.len = 3.0f;
   terminal.nr = 2;
   terminal.t = 1;
@@ -393,7 +396,7 @@ TEST_F(Status, DesignTextsOfOtherKinds) {
   snprintf(sensor.desc, sizeof sensor.desc, "room sensor");
   snprintf(note.text, sizeof note.text, "check the door");
   viewFlags.controlLinks = 1;
-  SketchGrid.cur.ducts(2, 2) = 158;
+  SketchGrid.cur.ducts(2, 2) = 160;
   SketchGrid.cur.paths(2, 2) = 1;
   SketchGrid.cur.ducts(2, 4) = 162;
   SketchGrid.cur.paths(2, 4) = 2;
@@ -435,6 +438,66 @@ TEST_F(Status, DesignTextsOfOtherKinds) {
   JctLst = PrjList<Junction>{};
   CtLst = PrjList<ControlNode>{};
   NtLst = PrjList<Note>{};
+}
+
+/* A segment a terminal or junction holds on its own level (a terminal's duct as a file
+ * gives it) is named by the side its line joins the cell from, in design and results, and
+ * never as the downward duct; a line that passes the cell by joins it from no side. The
+ * segments by reading order: 1 along row 2, 2 along row 3 (ending at the terminal at row 3,
+ * column 7), 3 down column 8. */
+TEST_F(Status, ASegmentOnTheLevelIsNamedByItsSide) {
+  SetDuctCells({
+                   "..............",
+                   "........T.....",
+                   "..T>----+-T...",
+                   "..T>---T|.....",
+                   "........^.....",
+                   "........T.....",
+               },
+               0);
+  NumberSegmentLines();
+  Junction terminal{};
+  Junction *junctions[1] = {&terminal};
+  useList(JctLst, junctions);
+  terminal.nr = 1;
+  terminal.t = 1;
+  terminal.dct = &segment;
+  segment.len = 2.0f;
+  const std::string design = " Terminal point(1); T: 0.00 K; Flt: <none>; Sched: <none>; (0, 0, 0) m ; Cl: 0, Cb: 0; Af: 0 m\xB2";
+  const struct {
+    int r, c, kind;
+    int32_t segment;
+    int dir;
+    const char *name;
+  } cases[] = {
+      {3, 7, 162, 2, 2, "Duct from Left(2)"},
+      {5, 8, 162, 3, 4, "Duct from Top(3)"},
+      {1, 8, 162, 3, 1, "Duct from Bottom(3)"},
+      {3, 2, 162, 2, 2, "Duct from Right(2)"},
+      {3, 7, 162, 1, 2, "Duct(1)"},         // the line above passes it by
+      {3, 7, 162, 3, 1, "Duct(3)"},         // so does the one on its right
+      {3, 7, 164, 2, 6, "Downward Duct(2)"},  // down to the level below
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.name);
+    SketchGrid.cur.ducts(k.r, k.c) = (uint8_t)k.kind;
+    SketchGrid.cur.paths(k.r, k.c) = 1;
+    segment.nr = k.segment;
+    segment.dir = (uint8_t)k.dir;
+    int show = 0;
+    EXPECT_EQ(textAt(k.r, k.c, &show),
+              design + "; " + k.name + ": round; L: 2.00 m; Flt: <none>; Sched: <none>");
+    EXPECT_EQ(show, 1);
+  }
+  // Results: the segment's pressure difference and flow follow its name.
+  SketchGrid.cur.ducts(3, 7) = 162;
+  segment.nr = 2;
+  segment.dir = 2;
+  useResults();
+  ductRecords[2] = PathResult{1.5f, 0.02f, 0.0f};
+  EXPECT_EQ(textAt(3, 7), " Terminal point(1);; Duct from Left(2): round; >   1.5 Pa; >  0.02 kg/s");
+  EXPECT_EQ(capture.count("ERROR"), 0) << capture.all;
+  JctLst = PrjList<Junction>{};
 }
 
 TEST_F(Status, PublishingReachesTheWindowSide) {
