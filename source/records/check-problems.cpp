@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "heap.h"
-#include "sketch-grid.h"
 
 CheckProblem *CheckProblems;
 int16_t BuildingCheckActive;
@@ -45,14 +44,6 @@ void DropCheckProblems(Level *level) {
 }
 
 void AddCheckError(Level *level, int row, int col, const char *text) {
-  // A check that scans into the sketch's frame (the first undefined cell of a level can be
-  // its last column) or follows a line off the sketch names the nearest cell the cursor
-  // reaches: a click on the entry goes there and highlights it.
-  if (level && SketchGrid.rows > 2 && SketchGrid.cols > 2) {
-    auto within = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
-    row = within(row, 1, SketchGrid.rows - 2);
-    col = within(col, 1, SketchGrid.cols - 2);
-  }
   char cut[256];
   snprintf(cut, sizeof cut, "%s", text);
   for (CheckProblem *p = CheckProblems; p; p = p->next)

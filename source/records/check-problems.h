@@ -7,9 +7,7 @@
 
 struct Level;
 
-/* Adds one problem at a level's cell, once per equal level, row, column and text. A cell
- * outside the drawable ones (the frame, or beyond it) is taken to the nearest drawable cell;
- * an entry without a level keeps its cell (0, 0). */
+/* Adds one problem at a level's cell, once per equal level, row, column and text. */
 void AddCheckError(Level *level, int row, int col, const char *text);
 
 /* One located problem; the list runs newest first. */

@@ -1,22 +1,38 @@
-// test-check-problems: where the building check's problem entries point. A check that scans
-// into the sketch's frame or follows a line off the sketch names the nearest cell the cursor
-// reaches, which the problem dialog can then highlight without an error.
+// test-check-problems: where a click on a problem entry or a found item takes the sketchpad.
+// A check or a search that scans into the sketch's frame, or a line run off the sketch,
+// names a frame cell; the click shows the nearest drawable cell, which the highlight takes
+// without an error.
+#include "building-check.h"
 #include "cell-paint.h"
-#include "check-problems.h"
 #include "sketch-tools-fixture.h"
 
 namespace {
 
-class CheckProblemCells : public SketchToolsTest {
+struct Shown {
+  Level *level = nullptr;
+  int row = -1, col = -1, count = 0;
+} shown;
+
+class EntryCells : public SketchToolsTest {
 protected:
+  void SetUp() override {
+    SketchToolsTest::SetUp();
+    shown = Shown();
+    CheckSketch.showProblem = [](Level *level, int row, int col) {
+      shown.level = level;
+      shown.row = row;
+      shown.col = col;
+      shown.count++;
+    };
+  }
   void TearDown() override {
-    ClearCheckProblems();
+    CheckSketch = CheckSketchOps();
     fClearHighlightCell();
     SketchToolsTest::TearDown();
   }
 };
 
-TEST_F(CheckProblemCells, EveryCellOutsideTheDrawableOnesIsTakenToTheNearest) {
+TEST_F(EntryCells, ACellOutsideTheDrawableOnesShowsTheNearest) {
   const int rows = SketchGrid.rows, cols = SketchGrid.cols;
   struct Case {
     int row, col, wantRow, wantCol;
@@ -27,20 +43,18 @@ TEST_F(CheckProblemCells, EveryCellOutsideTheDrawableOnesIsTakenToTheNearest) {
                {4, 5, 4, 5}};
   for (const Case &t : cases) {
     SCOPED_TRACE(std::to_string(t.row) + "," + std::to_string(t.col));
-    ClearCheckProblems();
-    AddCheckError(Levels.current, t.row, t.col, "Error: x");
-    ASSERT_NE(CheckProblems, nullptr);
-    EXPECT_EQ(CheckProblems->row, t.wantRow);
-    EXPECT_EQ(CheckProblems->col, t.wantCol);
+    ShowEntryCell(Levels.current, t.row, t.col);
+    EXPECT_EQ(shown.level, Levels.current);
+    EXPECT_EQ(shown.row, t.wantRow);
+    EXPECT_EQ(shown.col, t.wantCol);
     reports.all.clear();
-    EXPECT_EQ(fSetHighlightCell(CheckProblems->col, CheckProblems->row, Levels.current->nr, cols, rows), 0);
+    EXPECT_EQ(fSetHighlightCell(shown.col, shown.row, Levels.current->nr, cols, rows), 0);
     EXPECT_EQ(reports.all, "");
   }
-  // An entry of no level (a problem of the whole project) keeps its cell.
-  ClearCheckProblems();
-  AddCheckError(nullptr, 0, 0, "Error: y");
-  EXPECT_EQ(CheckProblems->row, 0);
-  EXPECT_EQ(CheckProblems->col, 0);
+  // An entry of no level (a problem of the whole project) moves nothing.
+  const int before = shown.count;
+  ShowEntryCell(nullptr, 0, 0);
+  EXPECT_EQ(shown.count, before);
 }
 
 }  // namespace
