@@ -363,23 +363,16 @@ static void unpackBlock(int b, const double *buf) {
 
 static void closeForRegistry(int remove) { rst_close(remove); }
 
-/* The file rst_close kept last (its own copy of the path: a test's override may be gone). */
-static char rstKeptPath[PRJ_PATH + 8];
-
-static void dropKeptForRegistry(int remove) {
-  // The file a restart run started from stays, as rst_close(1) leaves it.
-  if (remove && rstKeptPath[0] && !(simRc && simRc->restart)) ::remove(rstKeptPath);
-  rstKeptPath[0] = '\0';
-}
-
-void rst_hold_until_kept(void) {
-  if (rstKeptPath[0]) run_result_register(RESULT_RESTART, dropKeptForRegistry);
-}
+/* The new file closed whole and waiting under its temporary name for the run's other results
+ * (rst_hold_until_kept): both paths copied, a test's override may be gone by then. */
+static struct {
+  char path[PRJ_PATH + 8], temp[PRJ_PATH + 16];
+} held;
 
 int rst_is_open(void) { return rstFile != nullptr; }
 
 void rst_open(void) {
-  rstKeptPath[0] = '\0';
+  held.path[0] = held.temp[0] = '\0';
   const RunControl *rc = simRc;
   if (!rc || !(runMode.af == AfMode::Transient || runMode.mfTransient)) return;
   if (rstFile) fclose(rstFile);
@@ -414,36 +407,63 @@ void rstput(int day, int32_t time) {
   if (fflush(rstFile) != 0) errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
 }
 
-void rst_close(int del) {
+/* Frees the buffer and closes the new file (1 when one was open). A close that fails while
+ * the file is to be kept removes the temporary (finish no longer sees it; the previous file
+ * stays) and is FATAL. */
+static int closeNew(int del) {
   rBuf = free_v(rBuf, "rBuf");
-  bool wasOpen = rstFile != nullptr;
-  const char *temp = rst_temp_path();
-  if (rstFile) {
-    int bad = fclose(rstFile) != 0;
-    rstFile = nullptr;
-    run_result_unregister(RESULT_RESTART);
-    if (bad && !del) {
-      // Not whole: the temporary goes (finish no longer sees it), the previous file stays.
-      if (temp[0]) remove(temp);
-      errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
-    }
+  if (!rstFile) return 0;
+  int bad = fclose(rstFile) != 0;
+  rstFile = nullptr;
+  run_result_unregister(RESULT_RESTART);
+  if (bad && !del) {
+    const char *temp = rst_temp_path();
+    if (temp[0]) remove(temp);
+    errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
   }
+  return 1;
+}
+
+/* The whole new file temp in place of path: one step from the old file to the new, so a
+ * failure leaves the old one whole. */
+static void keepNew(const char *temp, const char *path) {
+  if (fileReplace(temp, path) == 0) return;
+  remove(temp);
+  errorReport(FATAL, __FILE__, __LINE__, "RST write failed: could not put the new restart file in place of ", path,
+              "", "");
+}
+
+/* The new file temp dropped; the project's path goes too, unless the run started from it:
+ * that file is still good, only this run's state is dropped. */
+static void dropNew(const char *temp, const char *path) {
+  if (temp) remove(temp);
+  if (!(simRc && simRc->restart)) remove(path);
+}
+
+void rst_close(int del) {
+  int wasOpen = closeNew(del);
   const char *path = rst_path();
   if (!path[0]) return;
-  if (del) {
-    if (wasOpen) remove(temp);
-    // The file a restart run started from is still good: only this run's state is dropped.
-    if (!(simRc && simRc->restart)) remove(path);
-    return;
-  }
-  if (!wasOpen) return;
-  // One step from the old file to the new: a failure leaves the old one whole.
-  if (fileReplace(temp, path) != 0) {
-    remove(temp);
-    errorReport(FATAL, __FILE__, __LINE__, "RST write failed: could not put the new restart file in place of ", path,
-                "", "");
-  }
-  snprintf(rstKeptPath, sizeof rstKeptPath, "%s", path);
+  if (del) dropNew(wasOpen ? rst_temp_path() : nullptr, path);
+  else if (wasOpen) keepNew(rst_temp_path(), path);
+}
+
+static void keepHeldForRegistry(int remove) {
+  char path[sizeof held.path], temp[sizeof held.temp];
+  snprintf(path, sizeof path, "%s", held.path);
+  snprintf(temp, sizeof temp, "%s", held.temp);
+  held.path[0] = held.temp[0] = '\0';   // before a failed rename's FATAL
+  if (remove) dropNew(temp, path);
+  else keepNew(temp, path);
+}
+
+void rst_hold_until_kept(void) {
+  if (!closeNew(0)) return;
+  const char *path = rst_path();
+  if (!path[0]) return;
+  snprintf(held.path, sizeof held.path, "%s", path);
+  snprintf(held.temp, sizeof held.temp, "%s", rst_temp_path());
+  run_result_register(RESULT_RESTART, keepHeldForRegistry);
 }
 
 /* ---- reading ------------------------------------------------------------------------ */

@@ -26,7 +26,7 @@ void rst_counts_reset(void);
 void set_urst_init(void);
 /* Only with transient airflow or sim_mf above 1: creates the new restart file and writes the
  * header. It is written under a temporary name beside the project's ".rst", which it replaces
- * only when rst_close keeps it, so the file a restart run started from survives a failed run.
+ * only when it is kept, so the file a restart run started from survives a failed run.
  * A file that cannot be created is FATAL "Could not open RST file; is it already open?". */
 void rst_open(void);
 /* Appends the record of the current state stamped (day, time); nothing without an open file.
@@ -38,13 +38,15 @@ void rstput(int day, int32_t time);
  * state at 24:00 of day D a run at 00:00 of the next day. */
 int rstget(int date);
 /* Frees the buffer and closes the file. Keep (0): the new file replaces the project's
- * ".rst". Delete (1): the new file is removed, and so is the project's ".rst" unless the run
- * was started from it. */
+ * ".rst" now. Delete (1): the new file is removed, and so is the project's ".rst" unless the
+ * run was started from it. A close that fails while keeping is FATAL "RST write failed" and
+ * leaves the earlier file as it was. */
 void rst_close(int del);
-/* After the transient phase has kept the new file: it stays this run's result until the run
- * keeps the others (the last result kind), so that an end that does not keep them (a result
- * file that cannot be closed, a stop) drops it as rst_close(1) would. Nothing when no file
- * was kept since the last rst_open. */
+/* The end of the transient phase: frees the buffer and closes the new file as rst_close(0)
+ * does, but leaves it under its temporary name as this run's result until the run keeps the
+ * others (the last result kind): only then does it replace the project's ".rst". An end that
+ * does not keep them (a result file that cannot be closed, a FATAL, a stop) removes it as
+ * rst_close(1) would, so the ".rst" a restart run started from stays byte for byte. */
 void rst_hold_until_kept(void);
 /* 1 while a new restart file is open. */
 int rst_is_open(void);

@@ -6,8 +6,9 @@
 #define NORVEL_RUN_FILES_H
 
 /* Result kinds, in the order in which a run closes them. The restart file is the last: the
- * transient phase has put it in place already, and it stays this run's result, dropped by an
- * end that does not keep the results, until every other result has been kept. */
+ * transient phase has closed it whole under its temporary name, and it takes the place of the
+ * project's ".rst" only once every other result has been kept; an end that does not keep the
+ * results drops it and leaves the earlier ".rst" as it was. */
 enum RunResultKind {
   RESULT_SIM = 0,       // SIM file
   RESULT_ZONE,          // zone detail files RZF, RZM, RZ1 and their RXR cross-reference

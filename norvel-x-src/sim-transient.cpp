@@ -504,7 +504,6 @@ void sim_transient_phase(void) {
   else if (runMode.mf == MfMode::Cyclic) sim_cyclic();
   else sim_transient(1);
   if (simLoopOps->zoneFiles) simLoopOps->zoneFiles(2);
-  rst_close(0);
   rst_hold_until_kept();
 }
 

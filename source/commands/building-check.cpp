@@ -30,6 +30,12 @@
 
 CheckSketchOps CheckSketch;
 
+void ShowEntryCell(Level *level, int row, int col) {
+  if (!level) return;
+  auto within = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+  CheckSketch.showProblem(level, within(row, 1, SketchGrid.rows - 2), within(col, 1, SketchGrid.cols - 2));
+}
+
 enum { SE_SEQUENCE = 0x01 };
 
 static bool haveCells(void) { return SketchGrid.cur.sketch && LevFirst; }

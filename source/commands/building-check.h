@@ -23,4 +23,10 @@ struct CheckSketchOps {
 };
 extern CheckSketchOps CheckSketch;
 
+/* A clicked entry's cell (a problem, a found item) shown through CheckSketch. A cell in the
+ * sketch's frame or beyond it (a scan that reaches the frame, a line run off the sketch) is
+ * taken to the nearest drawable cell first: the cursor never stands in the frame and the
+ * highlight takes only drawable cells. An entry without a level shows nothing. */
+void ShowEntryCell(Level *level, int row, int col);
+
 #endif

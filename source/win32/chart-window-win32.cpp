@@ -182,11 +182,11 @@ void ShowChartsInWindow(const char *className, void *owner, const char *title, c
 
 int ChartWindowOpen(const char *className) { return ChartWindowOf(className) != nullptr; }
 
-void InstallChartShowPort(void) {
+ChartShow ChartWindowPort(void) {
   ChartShow port;
   port.inDialog = [](void *dialog, int controlId, const Chart &chart) { ShowChart(static_cast<HWND>(dialog), controlId, chart); };
   port.inWindow = ShowChartsInWindow;
   port.windowOpen = ChartWindowOpen;
   port.zoneBiasMinutes = SystemZoneBiasMinutes;
-  chartShow = port;
+  return port;
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "chart-pane-win32.h"
+#include "chart-show.h"
 #include "chart-window.h"
 
 /* The six classes, registered by start-up in this order; each returns its class atom. */
@@ -41,8 +42,9 @@ HWND ChartPaneOfWindow(HWND window, int index);
 void ShowChartsInWindow(const char *className, void *owner, const char *title, const Chart *charts, int count);
 int ChartWindowOpen(const char *className);
 
-/* Installs the chart port's Windows forms (start-up, once): dialog charts in the chart
- * control, charts in the family's windows, the system's time zone bias. */
-void InstallChartShowPort(void);
+/* The chart port's Windows forms (installed with the others, InstallShellPorts): dialog
+ * charts in the chart control, charts in the family's windows, the system's time zone bias;
+ * chart items' memory stays malloc's. */
+ChartShow ChartWindowPort(void);
 
 #endif

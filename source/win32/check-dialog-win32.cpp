@@ -71,7 +71,7 @@ void onItemClick(HWND d, LPARAM lp) {
   hit.pt = reinterpret_cast<const NMITEMACTIVATE *>(lp)->ptAction;  // in the list's client area
   int item = (int)SendMessageA(h->hwndFrom, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit);
   CheckProblem *p = item >= 0 ? problemAt(item) : nullptr;
-  if (p) CheckSketch.showProblem(p->level, p->row, p->col);
+  if (p) ShowEntryCell(p->level, p->row, p->col);
   (void)d;
 }
 

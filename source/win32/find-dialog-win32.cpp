@@ -97,7 +97,7 @@ void onFind(HWND d) {
     ShowMessage(NOTE, "No items found", "");
     return;
   }
-  CheckSketch.showProblem(f->level, f->row, f->col);
+  ShowEntryCell(f->level, f->row, f->col);
 }
 
 void onNumberLeft(HWND d) {

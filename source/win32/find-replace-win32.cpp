@@ -282,7 +282,7 @@ void locate(HWND d) {
   if (!nr) return;
   if (Levels.current) StoreLevelIcons(Levels.current);
   FoundItem *f = FindItemByNumber(nr, findKind[fr.kind]);
-  if (f) CheckSketch.showProblem(f->level, f->row, f->col);
+  if (f) ShowEntryCell(f->level, f->row, f->col);
 }
 
 void pickColour(HWND d, int swatch) {

@@ -115,5 +115,5 @@ void InstallShellPorts(void) {
   CheckSketchOps check;
   check.showProblem = ShowCheckProblem;
   CheckSketch = check;
-  InstallChartShowPort();
+  chartShow = ChartWindowPort();
 }

@@ -27,6 +27,13 @@
 #   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 136 bytes);
 #   noon    Jan02 12:00 -> Jan03 restarted from Jan02 (its record ends at 12:00): its 13 hourly
 #           records are x_(216 + 6h), as whole's second afternoon;
+#   resumed, its own restart file: it replaces the one the run started from at its end: the
+#           header of day 2 alone (date0 = date1 = 2), one record (2, 86400) holding x_288;
+#   broken  resumed again from a copy of first's file, with the engine linked with the fault hook
+#           (tests/tools/cfd-io-fault.c, NV_IO_FAULT_ENGINE: Linux builds) failing the SIM
+#           file's close, the run's last closes after the restart file was written whole: exit 2,
+#           "fwrite failed: SIM file", and the file it started from byte for byte as it was (cmp),
+#           no ".rst.tmp", no SIM file nor its temporary;
 #   eds-*   first, whole and resumed again with the source a decaying one ("eds", k = 2e-5 1/s):
 #           it starts at each step where the schedule turns positive (08:10) with G0 and then
 #           gives G = G0 exp(-k (t - t_start)), also while the schedule is 0 (the night): the
@@ -78,6 +85,14 @@ fell_back() {  # NAME MESSAGE
   grep -q "Running steady-state initialization" "$1.xlog" || fail "$1: no steady initialisation"
 }
 
+restart_x() {  # NAME WANT: the room mass fraction of NAME.rst's first record (after 4 nodes x 2
+  # and 3 links x 2 doubles) against WANT, 1e-7 relative
+  local xr
+  xr=$(od -An -t f8 -j $((48 + 8 * 14)) -N 8 "$1.rst" | tr -d ' ')
+  awk -v got="$xr" -v want="$2" 'BEGIN { d = got - want; if (d < 0) d = -d; exit !(d <= 1e-7 * want) }' ||
+    fail "$1: restart record x $xr, expected $2"
+}
+
 variant first Jan01 Jan02 0
 if run_completed first; then
   cp first.rst first.keep
@@ -87,10 +102,7 @@ if run_completed first; then
   [ "$(od -An -v -t d4 -N 40 first.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 1 1 136 " ] ||
     fail "first: restart header"
   [ "$(sim_i32 first.rst 40) $(sim_i32 first.rst 44)" = "1 86400" ] || fail "first: record stamp"
-  # room mass fraction: after 4 nodes x 2 and 3 links x 2 doubles
-  xr=$(od -An -t f8 -j $((48 + 8 * 14)) -N 8 first.rst | tr -d ' ')
-  awk -v got="$xr" -v want="${x[144]}" 'BEGIN { d = got - want; if (d < 0) d = -d; exit !(d <= 1e-7 * want) }' ||
-    fail "first: restart record x $xr, expected ${x[144]}"
+  restart_x first "${x[144]}"
   check_day first 0 0
 fi
 
@@ -108,7 +120,13 @@ for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "warm Jan03 Jan
   esac
   case $1 in
     resumed) grep -q "Running steady-state initialization" resumed.xlog && fail "resumed: steady initialisation ran"
-             check_day resumed 0 144 ;;
+             check_day resumed 0 144
+             [ "$(od -An -v -t d4 -N 40 resumed.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 2 2 136 " ] ||
+               fail "resumed: restart header of its own day"
+             [ "$(wc -c <resumed.rst) $(sim_i32 resumed.rst 40) $(sim_i32 resumed.rst 44)" = "176 2 86400" ] ||
+               fail "resumed: restart record"
+             restart_x resumed "${x[288]}"
+             [ -e resumed.rst.tmp ] && fail "resumed: temporary restart file left" ;;
     missing) fell_back missing "Restart failed to find date"; check_day missing 0 0 ;;
     warm)    grep -q "Running steady-state initialization" warm.xlog && fail "warm: steady initialisation ran"
              grep -B1 "Initial state from the restart record of Jan01 24:00:00; the run starts at Jan03 00:00:00" warm.xlog |
@@ -120,6 +138,21 @@ for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "warm Jan03 Jan
              check_day grown 0 0 ;;
   esac
 done
+
+# A restart run whose last closes fail leaves the restart file it started from as it was.
+if [ -z "${NV_IO_FAULT_ENGINE:-}" ] || [ ${#RUNNER[@]} -gt 0 ]; then
+  echo "SKIP: broken (no engine with the fault hook in this build)"
+elif [ -e first.keep ]; then
+  variant broken Jan02 Jan03 Jan01
+  cp first.keep broken.rst
+  NV_FAULT_CLOSE=broken.sim.tmp ENGINE=$NV_IO_FAULT_ENGINE run_engine broken
+  st=$?
+  [ "$st" = 2 ] || { fail "broken: exit status $st, expected 2"; run_report broken; }
+  grep -q "fwrite failed: SIM file" broken.xlog || fail "broken: no FATAL \"fwrite failed: SIM file\""
+  grep -q "Running steady-state initialization" broken.xlog && fail "broken: steady initialisation ran"
+  cmp -s first.keep broken.rst || fail "broken: the restart file it started from is not as it was"
+  for f in broken.rst.tmp broken.sim broken.sim.tmp; do [ -e "$f" ] && fail "broken: $f left"; done
+fi
 
 variant half Jan01 Jan02@12:00:00 0
 if run_completed half; then

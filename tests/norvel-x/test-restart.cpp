@@ -460,9 +460,11 @@ TEST(BadRecord, MissingFileIsAnErrorAndTheRunFallsBack) {
 
 /* ---- the file a restart run starts from ----------------------------------------------------- */
 
+/* held: the transient phase's end (rst_hold_until_kept) and then the run's registry keeping
+ * (remove 0) or dropping (remove 1) its results, as a run's last closes do; else rst_close. */
 struct EndCase {
   int restart, remove;
-  bool oldKept, newKept;
+  bool oldKept, newKept, held;
 };
 class RestartEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -474,24 +476,39 @@ TEST_P(RestartEnd, OldFileIsReplacedOnlyAtASuccessfulEnd) {
   TracerNet t(60.0, 0.01, 1e-3, 1.0f);
   std::string path = transientTempPath("nv-restart-end.rst");
   rstPathOverride = path.c_str();
-  writeAll(path, {'O', 'L', 'D'});
+  const std::vector<unsigned char> old = {'O', 'L', 'D'};
+  writeAll(path, old);
   set_urst_init();
   rst_open();
   rstput(10, 86400);
-  EXPECT_EQ(readAll(path), std::vector<unsigned char>({'O', 'L', 'D'}));   // untouched while running
-  rst_close(c.remove);
+  EXPECT_EQ(readAll(path), old);   // untouched while running
+  const size_t whole = 40u + (size_t)rstHeader.SizeData;
+  std::string temp = rst_temp_path();
+  if (c.held) {
+    rst_hold_until_kept();
+    EXPECT_FALSE(rst_is_open());
+    EXPECT_EQ(readAll(path), old) << "replaced before the run's other results were kept";
+    EXPECT_EQ(readAll(temp).size(), whole) << "the new file is not whole under its temporary name";
+    rstPathOverride = nullptr;   // the registry keeps its own copy of the paths
+    run_results_close_all(c.remove);
+  } else {
+    rst_close(c.remove);
+  }
   std::vector<unsigned char> b = readAll(path);
-  EXPECT_EQ(b == std::vector<unsigned char>({'O', 'L', 'D'}), c.oldKept);
-  EXPECT_EQ(b.size() == 40u + (size_t)rstHeader.SizeData, c.newKept);
-  EXPECT_FALSE(fileExists(rst_temp_path()));
+  EXPECT_EQ(b == old, c.oldKept);
+  EXPECT_EQ(b.size() == whole, c.newKept);
+  EXPECT_FALSE(fileExists(temp));
   remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RestartEnd,
-                         ::testing::Values(EndCase{1, 1, true, false},    // restart run fails: old stays
-                                           EndCase{1, 0, false, true},    // restart run ends: new replaces
-                                           EndCase{0, 1, false, false},   // plain run fails: none left
-                                           EndCase{0, 0, false, true}));
+                         ::testing::Values(EndCase{1, 1, true, false, false},    // restart run fails: old stays
+                                           EndCase{1, 0, false, true, false},    // restart run ends: new replaces
+                                           EndCase{0, 1, false, false, false},   // plain run fails: none left
+                                           EndCase{0, 0, false, true, false},
+                                           // the same ends after the transient phase, in the last closes
+                                           EndCase{1, 1, true, false, true}, EndCase{1, 0, false, true, true},
+                                           EndCase{0, 1, false, false, true}, EndCase{0, 0, false, true, true}));
 
 /* The new file takes the old one's place in one rename; when that fails the run ends with a
  * FATAL, the old restart file (here a folder in its place) stays, and no temporary file is

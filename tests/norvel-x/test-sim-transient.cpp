@@ -414,7 +414,10 @@ TEST_P(TransientPhase, SolversWithoutTheirModulesAreRefusedOnlyWithContaminants)
   }
   sim_transient_phase();
   EXPECT_EQ(runStats.timeSteps, 6);
-  // The kept restart file: the header and the one record of the run's end (no network: 8 bytes).
+  // The restart file takes its name when the run keeps its results: the header and the one
+  // record of the run's end (no network: 8 bytes).
+  EXPECT_FALSE(fileExists(rst)) << "in place before the run kept its results";
+  run_results_close_all(0);
   FILE *f = fopen(rst.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   fseek(f, 0, SEEK_END);

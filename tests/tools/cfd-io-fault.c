@@ -5,11 +5,15 @@
  *   NV_FAULT_CLOSE=SUFFIX     every close of a stream opened for writing on a path ending
  *                             in SUFFIX closes it and then reports failure (ENOSPC), as a
  *                             full disk or a network share does for data it could not write.
+ *                             A stream not opened by fopen (fdopen on a descriptor) is known
+ *                             by its file's path in /proc/self/fd at its close.
  * Without them the programs run as built. */
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 FILE *__real_fopen(const char *path, const char *mode);
 int __real_fclose(FILE *f);
@@ -46,13 +50,31 @@ FILE *__wrap_fopen(const char *path, const char *mode) {
   return f;
 }
 
+/* A stream written through a descriptor (not opened by fopen) on a path ending in SUFFIX. */
+static int writtenOnSuffix(FILE *f) {
+  const char *closing = getenv("NV_FAULT_CLOSE");
+  int fd = f ? fileno(f) : -1;
+  if (!closing || !*closing || fd < 0) return 0;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return 0;
+  char link[64], path[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, path, sizeof path - 1);
+  if (n <= 0) return 0;
+  path[n] = '\0';
+  return endsWith(path, closing, strlen(closing));
+}
+
 int __wrap_fclose(FILE *f) {
+  int fail = 0;
   for (int i = 0; f && i < WATCHED; i++)
     if (watched[i] == f) {
       watched[i] = NULL;
-      __real_fclose(f);
-      errno = ENOSPC;
-      return EOF;
+      fail = 1;
     }
-  return __real_fclose(f);
+  if (!fail) fail = writtenOnSuffix(f);
+  if (!fail) return __real_fclose(f);
+  __real_fclose(f);
+  errno = ENOSPC;
+  return EOF;
 }

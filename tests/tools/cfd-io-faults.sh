@@ -18,7 +18,8 @@
 # no lock, and none of the zone's outputs ".cmo", ".mon", ".bal", ".ret", ".dat", ".out",
 # nor the ".var" and ".cpr" (the folder held neither), nor a temporary file left.
 # The same room with transient airflow (method 1, three steps of 10 min, no contaminants: it
-# writes the engine's restart file ".rst" besides, kept at the end of the transient phase):
+# writes the engine's restart file ".rst" besides, under its name and ".tmp" until the run's
+# outputs are kept):
 # a failed close of ".bal", ".cmo", ".mon", ".dat", ".ret" or ".out" at the run's end leaves
 # neither the ".rst" nor the ".var" of the failed run (status 2, no SIM file, no zone output,
 # no temporary file); after a whole run of it the same failure leaves its ".var" byte for byte
