@@ -126,6 +126,18 @@ inline void NumberSegmentLines(void) {
     }
 }
 
+/* A terminal at row 3, column 7 joined from the left, with lines that pass it by (one above
+ * along row 2, one down column 8 on its right) and terminals elsewhere: the segments by
+ * reading order (NumberSegmentLines) are 1 along row 2, 2 along row 3, 3 down column 8. */
+inline const Picture TerminalBesidePassingLines = {
+    "..............",
+    "........T.....",
+    "..T>----+-T...",
+    "..T>---T|.....",
+    "........^.....",
+    "........T.....",
+};
+
 /* rows x cols cells of the duct layer from row and column offset. */
 inline Picture DuctCells(int rows, int cols, int offset) {
   Picture p((size_t)rows, std::string((size_t)cols, '.'));

@@ -194,18 +194,9 @@ TEST_F(DuctSheets, TerminalDirectionsAndBalanceQuestion) {
  * terminal icon next door) and beside none: only a duct that joins the cell counts. Both
  * direction rules face the joining duct (the building check's keeps its code where none
  * joins), the sheet opens as the kind the joining ducts allow, and a terminal's duct area
- * is its own segment's, not the passing line's. Segments by reading order: 1 along row 2,
- * 2 along row 3 (the terminal at row 3, column 7), 3 down column 8. */
+ * is its own segment's, not the passing line's (TerminalBesidePassingLines). */
 TEST_F(DuctSheets, ATerminalBesideLinesThatPassItBy) {
-  const Picture drawing = {
-      "..............",
-      "........T.....",
-      "..T>----+-T...",
-      "..T>---T|.....",
-      "........^.....",
-      "........T.....",
-  };
-  SetDuctCells(drawing, 0);
+  SetDuctCells(TerminalBesidePassingLines, 0);
   NumberSegmentLines();
   const struct {
     int r, c;

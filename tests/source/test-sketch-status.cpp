@@ -442,19 +442,10 @@ TEST_F(Status, DesignTextsOfOtherKinds) {
 
 /* A segment a terminal or junction holds on its own level (a terminal's duct as a file
  * gives it) is named by the side its line joins the cell from, in design and results, and
- * never as the downward duct; a line that passes the cell by joins it from no side. The
- * segments by reading order: 1 along row 2, 2 along row 3 (ending at the terminal at row 3,
- * column 7), 3 down column 8. */
+ * never as the downward duct; a line that passes the cell by joins it from no side
+ * (TerminalBesidePassingLines). */
 TEST_F(Status, ASegmentOnTheLevelIsNamedByItsSide) {
-  SetDuctCells({
-                   "..............",
-                   "........T.....",
-                   "..T>----+-T...",
-                   "..T>---T|.....",
-                   "........^.....",
-                   "........T.....",
-               },
-               0);
+  SetDuctCells(TerminalBesidePassingLines, 0);
   NumberSegmentLines();
   Junction terminal{};
   Junction *junctions[1] = {&terminal};
