@@ -32,8 +32,8 @@ CheckSketchOps CheckSketch;
 
 void ShowEntryCell(Level *level, int row, int col) {
   if (!level) return;
-  auto within = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
-  CheckSketch.showProblem(level, within(row, 1, SketchGrid.rows - 2), within(col, 1, SketchGrid.cols - 2));
+  NearestDrawableCell(&row, &col);
+  CheckSketch.showProblem(level, row, col);
 }
 
 enum { SE_SEQUENCE = 0x01 };

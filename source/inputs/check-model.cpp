@@ -146,8 +146,9 @@ int CheckDuctLayer(void) {
         if (s.paths(r, c) > 0) snprintf(t, sizeof t, "Error: Duct segment %d has an open end.", (int)s.paths(r, c));
         else snprintf(t, sizeof t, "Error: Duct line has an open end.");
         // A line run off the sketch is shown where it leaves the cells the cursor reaches.
-        auto within = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
-        AddCheckError(lev, within(r, 1, rows - 2), within(c, 1, cols - 2), t);
+        int er = r, ec = c;
+        NearestDrawableCell(&er, &ec);
+        AddCheckError(lev, er, ec, t);
         error = 1;
       }
     }

@@ -3,6 +3,7 @@
 
 #include "ctrl-links.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -440,6 +441,11 @@ int DuctJoinCount(int row, int col) {
   for (int d = 0; d < 4; d++)
     if (DuctJoinsFrom(row, col, d)) n++;
   return n;
+}
+
+void NearestDrawableCell(int *row, int *col) {
+  *row = std::clamp(*row, 1, SketchGrid.rows - 2);
+  *col = std::clamp(*col, 1, SketchGrid.cols - 2);
 }
 
 float DuctLength(int row, int col) {

@@ -80,6 +80,10 @@ bool DuctJoinsFrom(int row, int col, int dir);
 /* How many of the four sides of (row, col) a duct joins from (DuctJoinsFrom): the ducts a
  * junction or terminal there connects to on its own level. */
 int DuctJoinCount(int row, int col);
+/* (row, col) taken to the nearest drawable cell (rows 1..rows-2, columns 1..cols-2): where a
+ * problem or a found item that a scan met in the frame, or a line run off the sketch, is
+ * shown. */
+void NearestDrawableCell(int *row, int *col);
 float DuctLength(int row, int col);
 void FillLinkLines(int which);
 

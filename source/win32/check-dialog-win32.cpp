@@ -75,10 +75,9 @@ void onItemClick(HWND d, LPARAM lp) {
   (void)d;
 }
 
-/* A clicked problem: the cursor to its cell, its level current, the cell in the middle of
- * the view and highlighted. An entry without a cell moves nothing. */
+/* A clicked entry (ShowEntryCell: a level, a drawable cell): the cursor to its cell, its
+ * level current, the cell in the middle of the view and highlighted. */
 void showProblem(Level *level, int row, int col) {
-  if (!level) return;
   SetCursorCell(row, col);
   if (level != Levels.current) SetCurrentLevel(level);
   fShowCursorPosition();

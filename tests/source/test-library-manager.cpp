@@ -59,28 +59,16 @@ int descriptionModified(void *) {
   fake.modified = 0;
   return m;
 }
-int askYesNo(const char *q) {
+/* The shell's questions and file choosers, as the manager asks them. */
+int ask(int kind, const char *q) {
   fake.asked.push_back(q);
-  return fake.yes;
+  return kind == ASK_YES_NO_CANCEL ? fake.yesNoCancel : fake.yes;
 }
-int askYesNoCancel(const char *q) {
-  fake.asked.push_back(q);
-  return fake.yesNoCancel;
-}
-int openFileName(void *, const char *, char *path, int size) {
-  snprintf(path, size, "%s", fake.openPath.c_str());
-  return !fake.openPath.empty();
-}
-int saveFileName(void *, const char *, char *path, int size) {
-  fake.saveAsked++;
-  snprintf(path, size, "%s", fake.savePath.c_str());
-  return !fake.savePath.empty();
-}
-/* The shell's questions and choosers as the manager asks them. */
-int ask(int kind, const char *q) { return kind == ASK_YES_NO_CANCEL ? askYesNoCancel(q) : askYesNo(q); }
-int chooseFile(int kind, void *d, char *name, int size, const char *type) {
-  int chosen = kind == CHOOSE_OPEN ? openFileName(d, type, name, size) : saveFileName(d, type, name, size);
-  return chosen ? FILE_CHOSEN : 0;
+int chooseFile(int kind, void *, char *name, int size, const char *) {
+  if (kind != CHOOSE_OPEN) fake.saveAsked++;
+  const std::string &path = kind == CHOOSE_OPEN ? fake.openPath : fake.savePath;
+  snprintf(name, size, "%s", path.c_str());
+  return path.empty() ? 0 : FILE_CHOSEN;
 }
 
 struct LibraryManagerTest : ::testing::Test {
