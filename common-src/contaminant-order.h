@@ -1,5 +1,18 @@
-// contaminant-order: the order of the contaminant array the editor keeps (prj-read's Ctm)
-// and the column order of the project file on disk, which a SIM file made from it follows.
+// contaminant-order: the species orders, stated here once (docs/ARCHITECTURE.md, "Species
+// orders"). Four orders of the simulated species exist, and only these:
+//  - the file line: the project file's contaminants line, whose columns the initial
+//    concentration tables follow. The editor keeps it in CtmFileOrder and writes by it.
+//  - the SIM columns: a SIM file names no species; its columns are the file line of the
+//    project as run. The editor keeps the species of each column in CtmSimOrder (a
+//    "<name>.sim-species" record beside a SIM file names them after a save that changed
+//    the line under existing results).
+//  - the editor's: Ctm in the editor, prjContaminantOrder's order below (its lists, the
+//    initial concentration tables in memory, the results' rows).
+//  - the engine's: Ctm in the engine, set by the engine's reader (prj-read.h: CtmColumn and
+//    CtmAtColumn convert it to and from the file line).
+// What converts: prjOrderContaminants (file line to the editor's, on a read),
+// ContaminantFileColumns (the editor's to the file line, on a save), the SIM reader's
+// column map SimResults.column (the editor's to the SIM columns, made from CtmSimOrder).
 #ifndef NORVEL_CONTAMINANT_ORDER_H
 #define NORVEL_CONTAMINANT_ORDER_H
 

@@ -43,6 +43,10 @@ FILE *openNewWorkFile(const char *temp, const char *mode) {
     }
     if (unlink(temp) != 0) return nullptr;
   }
+  return createWorkFile(temp, mode);
+}
+
+FILE *createWorkFile(const char *temp, const char *mode) {
   // O_EXCL: a name made again in between (a link, a FIFO) fails here instead of being
   // followed or opened.
   int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);

@@ -68,6 +68,10 @@ FILE *openNewWorkFile(const char *temp, const char *mode) {
       return nullptr;
     }
   }
+  return createWorkFile(temp, mode);
+}
+
+FILE *createWorkFile(const char *temp, const char *mode) {
   HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();

@@ -68,6 +68,19 @@ int outputBegin(OutputFile *o, const char *path, const char *mode, const char *s
   return o->f ? 0 : 2;
 }
 
+int outputBeginBeside(OutputFile *o, const char *path, const char *mode) {
+  o->f = nullptr;
+  o->path = path;
+  if (refuseNotRegularOutput(path)) return 1;
+  for (int n = 0; n < 100 && !o->f; n++) {
+    o->temp = o->path + (n ? "." + std::to_string(n) + ".tmp" : std::string(".tmp"));
+    o->f = createWorkFile(o->temp.c_str(), mode);
+    if (!o->f && errno != EEXIST) return 2;
+  }
+  if (!o->f) errno = EEXIST;
+  return o->f ? 0 : 2;
+}
+
 int outputEnd(OutputFile *o) {
   if (!o->f) return 1;
   errno = 0;

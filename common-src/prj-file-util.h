@@ -47,6 +47,9 @@ int refuseNotRegularOutput(const char *path);
  * so that nothing is followed, truncated or waited for. Null when it cannot be made (errno
  * holds the reason). */
 FILE *openNewWorkFile(const char *temp, const char *mode);
+/* The same without removing anything: null (errno EEXIST) when anything of that name
+ * exists. */
+FILE *createWorkFile(const char *temp, const char *mode);
 
 /* An output written in place of a file: its work file "<path><suffix>" beside it, renamed
  * over path only once written whole. A failed write leaves path as it was, and a link of
@@ -61,6 +64,11 @@ struct OutputFile {
  * written: PATH"; nothing made); 2 when the work file cannot be made (nothing reported: errno
  * holds the reason for the caller's message). */
 int outputBegin(OutputFile *o, const char *path, const char *mode, const char *suffix = ".tmp");
+/* The same for an output beside files the user names (a report, an export): the work file
+ * takes a name that nothing holds, "<path>.tmp", else "<path>.1.tmp", "<path>.2.tmp", ...
+ * (made exclusively: no file of any name is removed or opened); 2 with errno EEXIST when
+ * the first 100 names are all taken. */
+int outputBeginBeside(OutputFile *o, const char *path, const char *mode);
 
 /* Closes the output and renames its work file over path. 0 when path now holds everything
  * written; 1 when a write, the close or the rename failed (errno holds the reason): the work

@@ -112,6 +112,12 @@ void NormalModeCommand(void) {
   BuildSketchStatusText();
 }
 
+void ResultsAfterSpeciesChange(int changed) {
+  if (SketchMode != MODE_RESULTS) return;
+  if (changed || ResultsState.simFile < 0 || !ResultsState.available) sketchPort.closeResultsDisplay();
+  if (ResultsState.simFile < 0 || !ResultsState.available) NormalModeCommand();
+}
+
 void ResultsModeCommand(void) {
   if (!ResultsState.available) {
     ShowMessage(WARNING, "SketchPad results not available.", "");

@@ -22,6 +22,10 @@ void WindPressureModeCommand(void);   // 302: toggles wind pressure mode
 void WindSourceCommand(int id);       // 4122 user set, 4121 weather file, 4120 WPC file
 void ControlLinksCommand(void);       // 4071
 void RevealBelowCommand(void);        // 400
+/* After a species change (the species dialogs, the Data and Library Manager): in results
+ * mode, results the change closed leave results mode, and a changed contaminant list
+ * closes the Results Display, whose rows are the species. */
+void ResultsAfterSpeciesChange(int changed);
 /* Installs the commands above as command services (editor-commands); the main window
  * calls it once its children exist. */
 void InstallModeCommands(void);

@@ -68,6 +68,7 @@ struct SimResultsT {
   SimTimeRecord timw;           // the last time record read
   IdxVec<float> ambientConc;    // "timw" concentrations, 0..nctm-1 (none without contaminants)
   IdxVec<int32_t> column;       // "ctmcol" 0..nctm-1: the file's column of each contaminant of Ctm
+  int32_t columnsAt;            // ContaminantsChanges when column was made
   IdxVec<int32_t> simt;         // [0..n] times of the current day's steps
   IdxVec<SketchResultEntry> ddat;   // [0..nafpt+20] (pfres)
   IdxVec<SimPathRecord> fdat;   // [0..nafpt] path records of the step read last (pfres)
@@ -86,9 +87,25 @@ extern SimResultsT SimResults;
  * index 0); 1 with everything closed on any fault. */
 int OpenSimFile(const char *name, int mode);
 /* The contaminants changed while the file is open: each reads its own column again. 1 when
- * the file's columns now hold other contaminants than the project's: the WARNING shown and
- * the file closed. */
+ * the file's columns now hold other contaminants than the project's (or another count): the
+ * WARNING shown, the file closed and results no longer available. The readers do it
+ * themselves before they read when the contaminants changed since (ContaminantsChanges),
+ * so that no read ever takes another species' column or more values than the project has. */
 int RebindSimColumns(void);
+/* 1 when the file is open with each contaminant of the project bound to its own column (re-
+ * bound first when the contaminants changed since); else 0, the file closed. */
+int SimColumnsBound(void);
+/* The one door of every change of the project's species (Data > Contaminants, the Data and
+ * Library Manager with its Edit, Delete and library copies, whatever dialog opened it):
+ * rebuilds the contaminants (RebuildContaminants: 0 done, 1 refused with its WARNING) and
+ * then re-binds the open results or closes them (RebindSimColumns). */
+int ContaminantsChanged(void);
+/* After the project was saved at prjPath: when the SIM file beside it is the open project's
+ * results and its columns (CtmSimOrder) no longer hold the species the written contaminants
+ * line names in each column, "<name>.sim-species" beside it names the species of each SIM
+ * column (and the SIM file's size and time), so that the project read again binds or
+ * refuses those results by species; otherwise no such record is left. */
+void NoteSimSpecies(const char *prjPath);
 /* Closes the file, frees the arrays, clears the save flags (ResultsState too). */
 void CloseSimFile(void);
 int SimFileIsOpen(void);
@@ -130,7 +147,10 @@ void ReadStepFlows(int ti);
  * or no step is loaded. */
 const SimPathRecord *StepPathRecord(int32_t simIndex);
 const SimNodeRecord *StepNodeRecord(int32_t simIndex);
-/* After a project was read: results are available when its SIM file matches it. */
+/* After a project was read: results are available when its SIM file matches it. A
+ * "<name>.sim-species" record made by a save for this very SIM file (same size and time)
+ * names the species of its columns (CtmSimOrder); a record of an older SIM file is passed
+ * over, a damaged one refuses the results (ERROR naming the file and line). */
 void CheckProjectResults(void);
 /* The placed record numbered nr (zones, paths, junctions, duct segments), null when none. */
 template <class T> T *PlacedRecord(const PrjList<T> &l, int32_t nr) {

@@ -11,6 +11,7 @@
 #include "UNITS.h"
 #include "Utils.h"
 #include "contaminants.h"
+#include "sim-file.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "item-dialogs.h"
@@ -465,7 +466,7 @@ int ManagerClose(void *d) {
   switch (type()) {
   case LIB_SPECIES: case LIB_SOURCE_ELEMENTS: case LIB_FILTER_ELEMENTS: case LIB_REACTIONS:
   case LIB_SUPER_ELEMENTS:
-    RebuildContaminants();
+    ContaminantsChanged();
     break;
   }
   FreeLibraryData();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "contaminants.h"
+#include "sim-file.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
@@ -1198,6 +1199,7 @@ int SaveProject(const char *path) {
   PlacedItemsModified = 0;
   ProjectConverted = 0;
   ContaminantsWritten();
+  NoteSimSpecies(path);
   char target[PRJ_PATHLEN];
   snprintf(target, sizeof target, "%s", path);   // path may be ProjectPath itself
   snprintf(ProjectPath, sizeof ProjectPath, "%s", target);

@@ -270,7 +270,7 @@ void SpeciesDlgCommand(void *d, int id) {
 }
 
 int SpeciesDlgClose(void *) {
-  if (RebuildContaminants()) return 0;
+  if (ContaminantsChanged()) return 0;
   ProjectModified = 1;
   return 1;
 }
@@ -406,7 +406,5 @@ int RunContaminantsCommand(void *owner) {
   list = ListContaminants(&total, &nonTrace, &sum, 1);
   bool changed = rebuilt != ContaminantsRebuilt || (int32_t)before.size() != total;
   for (int32_t k = 0; !changed && k < total; k++) changed = before[(size_t)k] != list[k];
-  // Results shown stay only where every contaminant still has its own column.
-  if (changed && SimFileIsOpen() && RebindSimColumns()) ResultsState.available = 0;
   return changed;
 }

@@ -16,21 +16,24 @@ static IdxVec<Species *> tmpList;   // "ctm": 0..capacity-1
 // Contaminants whose records were deleted since the last rebuild: a record may come back
 // as another species, which must not take over the deleted one's values.
 static std::vector<const Species *> removedContaminants;
-int32_t ContaminantsRebuilt;
+int32_t ContaminantsRebuilt, ContaminantsChanges;
 
 void ContaminantRemoved(const Species *sp) {
   for (int32_t k = 0; Ctm && k < nctm; k++)
-    if (Ctm[k] == sp) removedContaminants.push_back(sp);
+    if (Ctm[k] == sp) removedContaminants.push_back(sp), ContaminantsChanges++;
   // Its record may come back as another species: no column of results is that one's.
   for (Species *&c : CtmSimOrder)
-    if (c == sp) c = nullptr;
+    if (c == sp) c = nullptr, ContaminantsChanges++;
 }
 
 void ContaminantsWritten(void) {
   if (CtmSimOrder.empty()) CtmSimOrder = CtmFileOrder;
 }
 
-void ContaminantsRun(void) { CtmSimOrder = CtmFileOrder; }
+void ContaminantsRun(void) {
+  CtmSimOrder = CtmFileOrder;
+  ContaminantsChanges++;
+}
 
 std::vector<int32_t> ContaminantFileColumns(void) {
   std::vector<int32_t> at;
@@ -137,7 +140,7 @@ int RebuildContaminants(void) {
   if (order.empty()) {
     if (Ctm) Ctm = free_v(Ctm, "Ctm");
     if (CBlock) CBlock = blk_free(CBlock, "cblock");
-    if (nctm) ContaminantsRebuilt++;
+    if (nctm) ContaminantsRebuilt++, ContaminantsChanges++;
     removedContaminants.clear();
     CtmFileOrder.clear();
     AmbientZone.CC0 = nullptr;
@@ -183,7 +186,7 @@ int RebuildContaminants(void) {
   for (size_t k = 0; k < total; k++) Ctm[(int)k] = order[k];
   keepFileColumns(order);
   removedContaminants.clear();
-  ContaminantsRebuilt++;
+  ContaminantsRebuilt++, ContaminantsChanges++;
   if (CBlock) CBlock = blk_free(CBlock, "cblock");
   size_t need = sizeof(BlockHeader) + ((sizeof(float) * total + 7) & ~(size_t)7);
   CBlock = blk_new(need > 2000 ? need : 2000, "cblock");

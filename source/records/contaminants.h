@@ -37,6 +37,10 @@ void ContaminantsRun(void);
 std::vector<int32_t> ContaminantFileColumns(void);
 /* Counts the rebuilds that made new tables (a changed contaminant array). */
 extern int32_t ContaminantsRebuilt;
+/* Counts every change of what the contaminants or the results' columns hold (a rebuild
+ * with new tables, a contaminant removed, a run started): a map between the two made
+ * before the count moved is stale. */
+extern int32_t ContaminantsChanges;
 /* 1 when the item's non-trace initial fractions (without "H2O") do not sum to 1 within
  * 0.01; the sum in *sum either way. */
 int CheckNonTraceSum(const float *cc0, float *sum);

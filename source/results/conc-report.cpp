@@ -46,6 +46,9 @@ std::vector<ConcColumn> concColumns() {
   return cols;
 }
 
+/* Room for one record's values (the file's count) and at least one per column. */
+size_t recordValues(const std::vector<ConcColumn> &cols) { return std::max(cols.size(), (size_t)std::max(R.nctm, 0)) + 1; }
+
 const char *levelName(const Zone *z) { return z && z->level ? z->level->name : ""; }
 
 int noZone(int32_t zone) {
@@ -55,7 +58,7 @@ int noZone(int32_t zone) {
 
 /* Writers close their file and put the shown step back whatever happened. */
 int finish(FILE *file, const char *path, bool ok, const ShownStep &keep) {
-  int status = FinishReportFile(file, path) || !ok;
+  int status = EndReportFile(file, path, ok);
   RestoreShownStep(keep);
   return status;
 }
@@ -76,7 +79,7 @@ int ExportZoneConc(int32_t zone, FILE *file, const char *path, int fromDay, int3
   fprintf(file, "\n\tof day\t[s]");
   for (const ConcColumn &c : cols) fprintf(file, "\t[%s]", c.unit);
   fprintf(file, "\n");
-  std::vector<float> v(cols.size() + 1);
+  std::vector<float> v(recordValues(cols));
   PeriodWalk w{};
   ok = ok && PeriodWalkStart(&w, fromDay, fromTime, toDay, toTime, 1);
   while (ok && !ferror(file)) {
@@ -109,8 +112,11 @@ const size_t TABLE_BLOCK_VALUES = (size_t)1 << 25;
  * out[(zone * C + k) * steps + s]; false after the reader's ERROR. The records of zones
  * whose SIM nodes lie together are read at once. */
 bool readZoneBlock(const std::vector<const Zone *> &zones, size_t first, size_t count, const std::vector<Step> &steps,
-                   std::vector<float> &out) {
-  const size_t C = (size_t)R.nctm, S = steps.size();
+                   size_t C, std::vector<float> &out) {
+  const size_t S = steps.size();
+  // A record holds the file's count of values: only results bound to the project's
+  // contaminants (one column each) are read into the table's.
+  if (!SimColumnsBound() || (size_t)R.nctm != C) return false;
   int32_t lo = zones[first]->simNode, hi = lo;
   for (size_t i = first; i < first + count; i++) {
     if (!zones[i]->simNode) return noZone(zones[i]->nr);
@@ -175,7 +181,7 @@ int ExportAllZoneConc(FILE *file, const char *path, int fromDay, int32_t fromTim
   for (size_t first = 0; ok && C > 0 && first < zones.size() && !ferror(file); first += block) {
     const size_t count = std::min(block, zones.size() - first);
     values.resize(count * perZone);
-    if (S > 0 && !readZoneBlock(zones, first, count, steps, values)) {
+    if (S > 0 && !readZoneBlock(zones, first, count, steps, C, values)) {
       ok = false;
       break;
     }
@@ -234,7 +240,7 @@ int ReportZoneConc(FILE *file, const char *path, int day, int32_t time) {
     nameLine(file, cols);
     fprintf(file, "           ");
     unitLine(file, cols);
-    std::vector<float> v(cols.size() + 1);
+    std::vector<float> v(recordValues(cols));
     for (const Level *l = LevFirst; l && ok; l = l->next)
       for (const Zone *z : LevelIconZones(l)) {
         if (!ok) break;
@@ -258,7 +264,7 @@ int ReportZoneConcTransient(FILE *file, const char *path, int fromDay, int32_t f
   nameLine(file, cols);
   fprintf(file, "       of day    [s]");
   unitLine(file, cols);
-  std::vector<float> v(cols.size() + 1);
+  std::vector<float> v(recordValues(cols));
   for (const Level *l = LevFirst; l && ok; l = l->next)
     for (const Zone *z : LevelIconZones(l)) {
       if (!ok || ferror(file)) break;

@@ -36,7 +36,7 @@ static std::vector<OutputFile>::iterator openReport(FILE *file) {
 
 FILE *CreateReportFile(const char *path) {
   OutputFile o;
-  int r = path && *path ? outputBegin(&o, path, "w") : 2;
+  int r = path && *path ? outputBeginBeside(&o, path, "w") : 2;
   if (r == 1) return nullptr;   // not a regular file: reported
   if (r) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "", " cannot be created: ",
@@ -65,6 +65,12 @@ int FinishReportFile(FILE *file, const char *path) {
   errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "",
               " could not be written whole (is the disk full?); it has been removed.", "");
   RemoveReportFile(path);
+  return 1;
+}
+
+int EndReportFile(FILE *file, const char *path, bool whole) {
+  if (whole) return FinishReportFile(file, path);
+  if (file) DropReportFile(file, path);
   return 1;
 }
 
@@ -413,7 +419,7 @@ int ReportPathFlows(FILE *file, const char *path, int day, int32_t time) {
     fprintf(file, " temperatures in %s\n", UnitTextName(UNIT_TEMPERATURE, u.temperature));
     fprintf(file, " * indicates limit exceeded\n\n\n");
   }
-  int status = FinishReportFile(file, path) || !ok;
+  int status = EndReportFile(file, path, ok);
   RestoreShownStep(keep);
   return status;
 }
@@ -607,7 +613,7 @@ int ExportZoneFlows(FILE *file, const char *path, int day, int32_t time) {
     fprintf(file, "flows: [%s]\n", UnitTextName(UNIT_MASS_FLOW, ShownUnitIndex(UNIT_MASS_FLOW, PrjRunControl.uf)));
     writeZoneTable(file, fwd.data(), back.data());
   }
-  int status = FinishReportFile(file, path) || !ok;
+  int status = EndReportFile(file, path, ok);
   RestoreShownStep(keep);
   return status;
 }
@@ -646,7 +652,7 @@ int ExportAvgZoneFlows(FILE *file, const char *path, int fromDay, int32_t fromTi
     fprintf(file, "flows: [%s]\n", UnitTextName(UNIT_MASS_FLOW, ShownUnitIndex(UNIT_MASS_FLOW, PrjRunControl.uf)));
     writeZoneTable(file, fwd.data(), back.data());
   }
-  int status = FinishReportFile(file, path) || !ok;
+  int status = EndReportFile(file, path, ok);
   RestoreShownStep(keep);
   return status;
 }
@@ -681,7 +687,7 @@ int ExportPathFlows(int32_t nr, FILE *file, const char *path, int fromDay, int32
       break;
     }
   }
-  int status = FinishReportFile(file, path) || !ok;
+  int status = EndReportFile(file, path, ok);
   RestoreShownStep(keep);
   return status;
 }

@@ -14,7 +14,8 @@ struct SimPathRecord;
 struct Level;
 struct Zone;
 
-/* Opens a report to replace path ("w"): written into a new file beside it, which replaces
+/* Opens a report to replace path ("w"): written into a new file beside it (a name no file
+ * holds: a file of the user's is never taken over or removed), which replaces
  * path when the writer finishes it (FinishReportFile), so that a link of path's name is
  * replaced, never written through, and a failed write leaves path as it was. An existing path
  * that is not a regular file (a FIFO, a device, a folder) is refused: ERROR "Not a regular
@@ -26,6 +27,10 @@ FILE *CreateReportFile(const char *path);
  * report of CreateReportFile is dropped, path left as it was; a file the caller opened
  * itself is removed. */
 int FinishReportFile(FILE *file, const char *path);
+/* Ends a writer's file: FinishReportFile when everything was written (whole), else the
+ * file is dropped as DropReportFile does and path left as it was; 0 only when path now
+ * holds the whole report. */
+int EndReportFile(FILE *file, const char *path, bool whole);
 /* Closes a writer's file that is not wanted (nothing to write): the report of
  * CreateReportFile is dropped, path left as it was; a file the caller opened itself is
  * removed as RemoveReportFile does. */

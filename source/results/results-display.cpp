@@ -111,7 +111,7 @@ std::string ZoneAirflowText(int32_t zone) {
 }
 
 std::string ConcentrationText(int simNode, bool ambient) {
-  if (!ResultsState.zcres || !SimFileIsOpen() || nctm < 1) return NO_CONCS;
+  if (!ResultsState.zcres || !SimFileIsOpen() || nctm < 1 || nctm != SimResults.nctm) return NO_CONCS;
   std::vector<float> c((size_t)nctm, 0.0f);
   if (ambient) {
     for (int k = 0; k < nctm; k++) c[(size_t)k] = SimResults.ambientConc ? SimResults.ambientConc[k] : 0.0f;

@@ -247,12 +247,7 @@ int runDialog(int id, void *owner, void *param) {
  * match the contaminants. */
 int cmdContaminants(void *window, int, int) {
   HideFloatingStatus();
-  int changed = RunContaminantsCommand(window);
-  if (changed && SketchMode == MODE_RESULTS && EditorWindows.resultsDisplay) {
-    DestroyWindow(EditorWindows.resultsDisplay);
-    EditorWindows.resultsDisplay = nullptr;
-  }
-  if (changed && SketchMode == MODE_RESULTS && !ResultsState.available) NormalModeCommand();
+  ResultsAfterSpeciesChange(RunContaminantsCommand(window));
   ShowFloatingStatus();
   SetProjectTitle(EditorWindows.main);
   return 0;

@@ -3,6 +3,8 @@
 // and the Data menu's commands open it for their data type.
 #include <windows.h>
 
+#include "contaminants.h"
+#include "display-modes.h"
 #include "editor-commands.h"
 #include "editor-shell-win32.h"
 #include "floating-status.h"
@@ -95,7 +97,9 @@ static int cmdDataManager(void *window, int id, int) {
     int unit = c.valueType == 5 ? 2 + PrjRunControl.ud : 0;
     SetLibraryDataType(c.type, c.valueType, unit, nullptr);
     HideFloatingStatus();
+    const int32_t changes = ContaminantsChanges;
     RunLibraryManager(static_cast<HWND>(window));
+    ResultsAfterSpeciesChange(changes != ContaminantsChanges);
     ShowFloatingStatus();
     SetProjectTitle(EditorWindows.main);
   }

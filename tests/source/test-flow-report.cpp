@@ -323,7 +323,8 @@ TEST_F(FlowReport, AverageAcrossMidnightAndOfOneStep) {
   EXPECT_NE(text.find("L1\tB\t     0\t     0\t     0\t     0\t  0.18\t"), std::string::npos) << text;
 }
 
-/* A failed read ends the average at once: one ERROR, nothing written. */
+/* A failed read ends the average at once: one ERROR, nothing written (the earlier file
+ * stays). */
 TEST_F(FlowReport, AverageStopsAtTheFirstFailedRead) {
   open(flowProject());
   // Damage one record number of day 11 01:00 (step 1) in the file.
@@ -336,18 +337,20 @@ TEST_F(FlowReport, AverageStopsAtTheFirstFailedRead) {
     fwrite(&bad, 4, 1, f);
     fclose(f);
   }
+  writeFileBytes(out("avg.txt"), "an earlier export\n");
   ReportCapture cap;
   std::string text = run("avg.txt", [](FILE *f, const char *p) {
     return ExportAvgZoneFlows(f, p, 10, 20 * 3600, 11, 23 * 3600);
   }, 1);
-  EXPECT_EQ(text, "");
+  EXPECT_EQ(text, "an earlier export\n");
   EXPECT_EQ(cap.count("ERROR"), 1) << cap.all;
   EXPECT_TRUE(cap.contains(".SIM read error")) << cap.all;
   expectShownStep();
 }
 
 /* A day whose first record is not where it should be ends a walk that reaches it: the
- * series keeps the earlier day's lines and fails with the reader's ERROR. */
+ * series fails with the reader's ERROR and leaves the file as the earlier export of the day
+ * before wrote it (a failed export replaces nothing). */
 TEST_F(FlowReport, AWalkIntoADamagedDayFails) {
   open(flowProject());
   {
@@ -358,12 +361,15 @@ TEST_F(FlowReport, AWalkIntoADamagedDayFails) {
     fwrite(day, 1, 2, f);
     fclose(f);
   }
+  const std::string before = run("path.txt", [](FILE *f, const char *p) {
+    return ExportPathFlows(1, f, p, 10, 23 * 3600, 10, 86400);
+  });
+  EXPECT_NE(before.find("Jan10\t24:00:00\t86400\t"), std::string::npos) << before;
   ReportCapture cap;
   std::string text = run("path.txt", [](FILE *f, const char *p) {
     return ExportPathFlows(1, f, p, 10, 23 * 3600, 11, 2 * 3600);
   }, 1);
-  EXPECT_NE(text.find("Jan10\t24:00:00\t86400\t"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Jan11"), std::string::npos) << text;
+  EXPECT_EQ(text, before);
   EXPECT_TRUE(cap.contains("Improper position")) << cap.all;
   expectShownStep();
 }

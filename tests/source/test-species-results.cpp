@@ -4,10 +4,14 @@
 // columns. After each species edit, with the project kept open, saved, or saved and read
 // again, Export Data's table of all zones at the first record shows each species' own
 // initial fraction, or the results are refused with a message; never one species' values
-// under another's name.
+// under another's name. Each edit is made through each door that changes species: Data >
+// Contaminants (its dialog's close) and the Data and Library Manager (its Delete, an edit or
+// a library copy, and its close); neither calls anything about results itself.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,10 +22,14 @@
 #include "display-modes.h"
 #include "editor-services.h"
 #include "flow-report.h"
+#include "library-items.h"
+#include "library-manager.h"
+#include "ports.h"
 #include "prj-read.h"
 #include "prj-text.h"
 #include "sim-builder.h"
 #include "sim-file.h"
+#include "species-dialogs.h"
 #include "test-support.h"
 
 namespace {
@@ -84,10 +92,52 @@ void renameSpecies(const char *from, const char *to) {
   snprintf(copy.head.name, sizeof copy.head.name, "%s", to);
   ReplaceElement(&SpcsLst.sorted, &sp->head, &copy, sizeof copy);
 }
+/* The door the edits go through: Data > Contaminants ("Project Species", dialog 142) or the
+ * Data and Library Manager on species (Data > Species...). */
+enum SpeciesDoor { CONTAMINANTS_DIALOG, LIBRARY_MANAGER };
+const char *const DoorNames[] = {"Data > Contaminants", "the Data and Library Manager"};
+SpeciesDoor door = CONTAMINANTS_DIALOG;
+
+/* The manager's project list as the dialog shows it, and the lines the user selects. */
+std::vector<std::string> managerLines;
+std::vector<int> managerSelected;
+void managerResetList(void *, int id) {
+  if (id == IDC_PRJ_LIST) managerLines.clear(), managerSelected.clear();
+}
+void managerAddLine(void *, int id, const char *text, int) {
+  if (id == IDC_PRJ_LIST) managerLines.push_back(text);
+}
+int managerSelectedLines(void *, int id, int *lines, int max) {
+  int n = 0;
+  for (int k : managerSelected)
+    if (id == IDC_PRJ_LIST && n < max) lines[n++] = k;
+  return n;
+}
+int answerYes(int, const char *) { return 1; }
+
 void deleteSpecies(const char *name) {
+  if (door == LIBRARY_MANAGER) {
+    // The manager's Delete on the selected line.
+    managerSelected.clear();
+    for (size_t k = 0; k < managerLines.size(); k++)
+      if (managerLines[k] == name) managerSelected.push_back((int)k);
+    ASSERT_EQ(managerSelected.size(), 1u) << name;
+    ManagerSelectionChanged(nullptr, IDC_PRJ_LIST);
+    ManagerCommand(nullptr, IDC_PRJ_DELETE);
+    ASSERT_EQ(speciesCalled(name), nullptr) << name;
+    return;
+  }
   Species *sp = speciesCalled(name);
   ContaminantRemoved(sp);
   DeleteElement(&SpcsLst.sorted, &sp->head);
+}
+/* A library's record of the species copied over the project's (a copy is never simulated). */
+void importSpecies(const char *name) {
+  Species lib = *speciesCalled(name);
+  lib.head.next = nullptr;
+  lib.CCdef = 1e-3f;
+  lib.s = 1;
+  ASSERT_NE(CopySpecies(&lib, COPY_TO_PROJECT), nullptr);
 }
 void addSpecies(const char *name) {
   Species sp = *speciesCalled("SF6");
@@ -101,28 +151,27 @@ struct SpeciesEdit {
   void (*apply)();
   std::map<std::string, std::string> shownAs;   // a species' results under its new name
   bool refused;                                 // the results no longer match the project
-  bool unknownAfterReopen;                      // a SIM file names no species (see below)
 };
 
 const SpeciesEdit SpeciesEdits[] = {
-    {"no change", [] {}, {}, false, false},
+    {"no change", [] {}, {}, false},
     {"a trace species renamed (now first of the trace ones)", [] { renameSpecies("SF6", "A-SF6"); },
-     {{"SF6", "A-SF6"}}, false, false},
-    {"a non-trace default changed (H2O now ahead of AIR)", [] { speciesCalled("H2O")->CCdef = 0.999f; }, {}, false,
-     false},
+     {{"SF6", "A-SF6"}}, false},
+    {"a non-trace default changed (H2O now ahead of AIR)", [] { speciesCalled("H2O")->CCdef = 0.999f; }, {}, false},
     {"trace and non-trace swapped (CO2 non-trace, H2O trace)",
      [] {
        speciesCalled("CO2")->t = 1;
        speciesCalled("H2O")->t = 0;
      },
-     {}, false, false},
-    {"a species added", [] { speciesCalled("NEW")->s = 1; }, {}, true, false},
-    {"a species added as a new record", [] { addSpecies("NO2"); }, {}, true, false},
-    {"one removed", [] { deleteSpecies("CO2"); }, {}, true, false},
-    {"one no longer simulated", [] { speciesCalled("SF6")->s = 0; }, {}, true, false},
-    // The same count with another species in a column: refused while the editor knows; a
-    // file read again has only its line, which a SIM file cannot be checked against.
-    {"one removed and one added in its record", [] { deleteSpecies("CO2"), addSpecies("NO2"); }, {}, true, true},
+     {}, false},
+    {"a species added", [] { speciesCalled("NEW")->s = 1; }, {}, true},
+    {"a species added as a new record", [] { addSpecies("NO2"); }, {}, true},
+    {"one removed", [] { deleteSpecies("CO2"); }, {}, true},
+    {"one no longer simulated", [] { speciesCalled("SF6")->s = 0; }, {}, true},
+    {"one replaced by a library's copy", [] { importSpecies("SF6"); }, {}, true},
+    // The same count with another species in a column: a save names the SIM file's species
+    // beside it, so that the project read again refuses them too.
+    {"one removed and one added in its record", [] { deleteSpecies("CO2"), addSpecies("NO2"); }, {}, true},
 };
 
 enum SpeciesState { KEPT_OPEN, SAVED, REOPENED };
@@ -130,8 +179,37 @@ const char *const StateNames[] = {"the project kept open", "after a save", "afte
 
 class SpeciesResults : public ::testing::Test {
 protected:
-  void SetUp() override { startResultsSession("species-results"); }
-  void TearDown() override { endResultsSession(); }
+  void SetUp() override {
+    startResultsSession("species-results");
+    keptPort = managerPort;
+    keptPrompts = prompts;
+    managerPort.resetList = managerResetList;
+    managerPort.addLine = managerAddLine;
+    managerPort.selectedLines = managerSelectedLines;
+    prompts.ask = answerYes;
+  }
+  void TearDown() override {
+    managerPort = keptPort;
+    prompts = keptPrompts;
+    door = CONTAMINANTS_DIALOG;
+    endResultsSession();
+  }
+  ManagerPort keptPort;
+  Prompts keptPrompts;
+  /* An edit made through the door, closed as the user closes it (OK). */
+  static void throughDoor(SpeciesDoor d, void (*apply)()) {
+    door = d;
+    if (d == LIBRARY_MANAGER) {
+      SetLibraryDataType(LIB_SPECIES, 0, 0, nullptr);
+      ManagerOpen(nullptr);
+      apply();
+      ASSERT_EQ(ManagerClose(nullptr), 1);
+      FreeLibraryData();
+    } else {
+      apply();
+      ASSERT_EQ(SpeciesDlgClose(nullptr), 1);
+    }
+  }
   void readProject() {
     ASSERT_EQ(readProjectText("species.prj", speciesProject()), 0);
     snprintf(ProjectName, sizeof ProjectName, "species");
@@ -163,6 +241,17 @@ protected:
     }
     return values;
   }
+  /* Export Data's table refused: 1, and no file made. */
+  static int exportRefused() {
+    std::string path = testScratchPath("refused.txt");
+    std::filesystem::remove(path);
+    FILE *f = CreateReportFile(path.c_str());
+    EXPECT_NE(f, nullptr);
+    if (!f) return 0;
+    int status = ExportAllZoneConc(f, path.c_str(), 1, 0, 1, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    return status;
+  }
   /* Every contaminant's exported value is its own species' initial fraction. */
   static void expectOwnValues(const SpeciesEdit &e) {
     std::map<std::string, float> got = exported();
@@ -177,40 +266,125 @@ protected:
   }
 };
 
-TEST_F(SpeciesResults, EachSpeciesShowsItsOwnValues) {
-  for (const SpeciesEdit &e : SpeciesEdits)
-    for (SpeciesState state : {KEPT_OPEN, SAVED, REOPENED}) {
-      SCOPED_TRACE(std::string(e.what) + ", " + StateNames[state]);
-      readProject();
-      runAsRead();
-      ReportCapture shown;
-      if (state == KEPT_OPEN) {
-        // Results shown while the species change (dialog 142 over results mode).
-        ASSERT_EQ(OpenSimFile("species", 1), 0);
-        e.apply();
-        ASSERT_EQ(RebuildContaminants(), 0);
-        EXPECT_EQ(RebindSimColumns(), e.refused ? 1 : 0);
-        if (!e.refused) expectOwnValues(e);
-        if (SimFileIsOpen()) CloseSimFile();
-      } else {
-        e.apply();
-        ASSERT_EQ(RebuildContaminants(), 0);
-        std::string written;
-        ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
-        if (state == REOPENED) {
-          ASSERT_EQ(readProjectText("species.prj", written), 0);
-          snprintf(ProjectName, sizeof ProjectName, "species");
+TEST_F(SpeciesResults, EachSpeciesShowsItsOwnValuesThroughEveryDoor) {
+  for (SpeciesDoor d : {CONTAMINANTS_DIALOG, LIBRARY_MANAGER})
+    for (const SpeciesEdit &e : SpeciesEdits)
+      for (SpeciesState state : {KEPT_OPEN, SAVED, REOPENED}) {
+        SCOPED_TRACE(std::string(DoorNames[d]) + ": " + e.what + ", " + StateNames[state]);
+        readProject();
+        runAsRead();
+        ReportCapture shown;
+        if (state == KEPT_OPEN) {
+          // Results shown while the species change (results mode).
+          ASSERT_EQ(OpenSimFile("species", 1), 0);
+          ResultsState.available = 1;
+          throughDoor(d, e.apply);
+          EXPECT_EQ(SimFileIsOpen(), e.refused ? 0 : 1);
+          EXPECT_EQ(ResultsState.available, e.refused ? 0 : 1);
+          if (!e.refused) expectOwnValues(e);
+          else EXPECT_EQ(exportRefused(), 1);
+          if (SimFileIsOpen()) CloseSimFile();
+        } else {
+          throughDoor(d, e.apply);
+          std::string written;
+          ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
+          if (state == REOPENED) {
+            endResultsSession();
+            startResultsSession("species-results");
+            ASSERT_EQ(readProjectText("species.prj", written), 0);
+            snprintf(ProjectName, sizeof ProjectName, "species");
+            CheckProjectResults();   // as the editor's open does
+          }
         }
-      }
-      if (!(state == REOPENED && e.unknownAfterReopen)) {
         int opened = OpenSimFile("species", 0) == 0 && OpenSimFile("species", 1) == 0;
         EXPECT_EQ(opened, !e.refused) << shown.all;
         if (opened) expectOwnValues(e);
         if (e.refused) EXPECT_TRUE(shown.contains("Results are no longer available.")) << shown.all;
+        endResultsSession();
+        startResultsSession("species-results");
       }
-      endResultsSession();
-      startResultsSession("species-results");
-    }
+}
+
+/* A door that changed the species without re-binding (a rebuild alone) leaves the readers
+ * to find it: Export Data over a SIM file with more contaminants than the project re-binds,
+ * refuses with the WARNING, and writes nothing past its buffers (the sanitizer build runs
+ * this). */
+TEST_F(SpeciesResults, ReadersRefuseColumnsTheProjectNoLongerHas) {
+  readProject();
+  runAsRead();
+  ASSERT_EQ(OpenSimFile("species", 1), 0);
+  deleteSpecies("SF6");
+  ASSERT_EQ(RebuildContaminants(), 0);
+  ASSERT_EQ(nctm, 3);
+  ReportCapture shown;
+  EXPECT_EQ(exportRefused(), 1);
+  EXPECT_TRUE(shown.contains("Results are no longer available.")) << shown.all;
+  EXPECT_FALSE(SimFileIsOpen());
+  std::vector<float> v(8, -1.0f);
+  EXPECT_EQ(read_zone_conc(1, 0, v.data()), 0);
+  EXPECT_EQ(v[0], -1.0f);
+}
+
+/* A species no longer simulated, saved, read again (its results refused by the record of the
+ * SIM file's species), then simulated again: its column comes back and the results are its
+ * own again. */
+TEST_F(SpeciesResults, ASpeciesPutBackAfterAReopenFindsItsColumn) {
+  readProject();
+  runAsRead();
+  speciesCalled("SF6")->s = 0;
+  ASSERT_EQ(ContaminantsChanged(), 0);
+  std::string written;
+  ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
+  EXPECT_TRUE(std::filesystem::exists(testScratchPath("species.sim-species")));
+  endResultsSession();
+  startResultsSession("species-results");
+  ASSERT_EQ(readProjectText("species.prj", written), 0);
+  snprintf(ProjectName, sizeof ProjectName, "species");
+  CheckProjectResults();
+  EXPECT_EQ(ResultsState.available, 0);
+  speciesCalled("SF6")->s = 1;
+  ASSERT_EQ(ContaminantsChanged(), 0);
+  ASSERT_EQ(OpenSimFile("species", 0), 0);
+  ASSERT_EQ(OpenSimFile("species", 1), 0);
+  expectOwnValues(SpeciesEdits[0]);
+  // Saved so, the line names the SIM file's columns again: no record is left.
+  CloseSimFile();
+  ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
+  EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim-species")));
+}
+
+/* A failed export keeps the earlier file byte for byte, and a file of the user's that bears
+ * the work file's name is never taken or removed: a good export to all-zones.txt beside the
+ * user's all-zones.txt.tmp, then the same export over a SIM file whose first concentration
+ * record of Room1 carries another number (".SIM read error"). */
+TEST_F(SpeciesResults, AFailedExportKeepsTheEarlierFile) {
+  readProject();
+  runAsRead();
+  const std::string path = testScratchPath("all-zones.txt"), users = path + ".tmp";
+  writeFileBytes(users, "the user's own file\n");
+  ASSERT_EQ(OpenSimFile("species", 1), 0);
+  const int64_t at = SimResults.dataStart + SimResults.concBase + SimResults.Sc;   // day 1, step 0, node 1
+  std::map<std::string, float> good = exported();
+  EXPECT_NEAR(good["Room1 CO2"], 8e-4f, 1e-9f);
+  const std::string before = readFileBytes(path);
+  EXPECT_EQ(readFileBytes(users), "the user's own file\n");
+  CloseSimFile();
+  {
+    std::fstream sim(testScratchPath("species.sim"), std::ios::in | std::ios::out | std::ios::binary);
+    sim.seekp(at);
+    const char other[4] = {9, 0, 0, 0};
+    sim.write(other, 4);
+  }
+  ASSERT_EQ(OpenSimFile("species", 1), 0);
+  ReportCapture shown;
+  FILE *f = CreateReportFile(path.c_str());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ExportAllZoneConc(f, path.c_str(), 1, 0, 1, 0), 1);
+  EXPECT_TRUE(shown.contains(".SIM read error")) << shown.all;
+  EXPECT_EQ(readFileBytes(path), before);
+  EXPECT_EQ(readFileBytes(users), "the user's own file\n");
+  for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find("all-zones.txt.1"), std::string::npos) << entry.path();
 }
 
 /* The contaminants line and the zone table keep the columns read, whatever the editor's
