@@ -11,7 +11,6 @@
 #include "UNITS.h"
 #include "Utils.h"
 #include "contaminants.h"
-#include "sim-file.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "item-dialogs.h"
@@ -19,6 +18,7 @@
 #include "library-items.h"
 #include "prj-read.h"
 #include "show-message.h"
+#include "sim-file.h"
 #include "string-util.h"
 
 uint8_t UseLibraryLists;

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "contaminants.h"
-#include "sim-file.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
@@ -23,6 +22,7 @@
 #include "project-writer-util.h"
 #include "project-writer-versions.h"
 #include "run-control-modes.h"
+#include "sim-file.h"
 #include "sketch-icons.h"
 #include "string-util.h"
 #include "time-convert.h"

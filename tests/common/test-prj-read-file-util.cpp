@@ -240,4 +240,35 @@ TEST(OutputFile, ReplacesFilesAndLinksRefusesEverythingElse) {
 }
 
 }  // namespace
+
+/* An output beside files the user names never takes one of theirs: with a file of the user's
+ * at "out.txt.tmp" and a FIFO at "out.txt.1.tmp", the work file is "out.txt.2.tmp"; both
+ * stay as they were (the FIFO never opened), whether the output is finished or dropped. */
+TEST(OutputFile, BesideTakesANameNoFileHolds) {
+  fs::path dir = testScratchPath("output-beside");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "out.txt").string();
+  writeFileBytes(path, "an older file\n");
+  writeFileBytes(path + ".tmp", "the user's own file\n");
+  ASSERT_EQ(mkfifo((path + ".1.tmp").c_str(), 0600), 0);
+  for (bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "finished" : "dropped");
+    OutputFile o;
+    ASSERT_EQ(outputBeginBeside(&o, path.c_str(), "w"), 0);
+    EXPECT_EQ(o.temp, path + ".2.tmp");
+    fputs("written\n", o.f);
+    if (finish) ASSERT_EQ(outputEnd(&o), 0);
+    else outputDrop(&o);
+    EXPECT_EQ(readFileBytes(path), finish ? "written\n" : "an older file\n");
+    EXPECT_EQ(readFileBytes(path + ".tmp"), "the user's own file\n");
+    struct stat st;
+    ASSERT_EQ(lstat((path + ".1.tmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(fs::exists(path + ".2.tmp"));
+  }
+  fs::remove_all(dir);
+}
+
 #endif
+

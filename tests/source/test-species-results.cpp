@@ -387,6 +387,36 @@ TEST_F(SpeciesResults, AFailedExportKeepsTheEarlierFile) {
     EXPECT_EQ(entry.path().filename().string().find("all-zones.txt.1"), std::string::npos) << entry.path();
 }
 
+/* A damaged record of the SIM file's species refuses the results with an ERROR naming the
+ * file and line; a record made for another SIM file (an older run) is passed over. */
+TEST_F(SpeciesResults, TheRecordOfTheSimSpeciesIsChecked) {
+  const std::string record = testScratchPath("species.sim-species");
+  struct Case {
+    const char *what, *text;
+    int available;
+    const char *error;
+  } cases[] = {
+      {"not a record", "something else\n", 0, "species.sim-species, line 1: not a record of a SIM file's species"},
+      {"no size and time", "NorvelW SIM species 1\n12\n", 0, "line 2: the SIM file's size and time expected"},
+      {"a name missing", "NorvelW SIM species 1\n0 0\n4\nH2O\nAIR\n", 0, "line 5: not one species name a column"},
+      {"another SIM file's", "NorvelW SIM species 1\n1 2\n4\nNO2\nAIR\nSF6\nCO2\n", 1, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    readProject();
+    runAsRead();
+    writeFileBytes(record, c.text);
+    ReportCapture shown;
+    CheckProjectResults();
+    EXPECT_EQ(ResultsState.available, c.available) << shown.all;
+    if (c.error) EXPECT_TRUE(shown.contains(c.error)) << shown.all;
+    else EXPECT_FALSE(shown.contains("ERROR")) << shown.all;
+    std::filesystem::remove(record);
+    endResultsSession();
+    startResultsSession("species-results");
+  }
+}
+
 /* The contaminants line and the zone table keep the columns read, whatever the editor's
  * order; a species added goes last, a removed one takes its column out, and one taken out
  * and put back before a run finds its column again. */

@@ -174,3 +174,40 @@ if tr -d '\r' <"$COLS/all-zones.txt" 2>/dev/null | awk -F'\t' '
 else fail "species-save: all-zones.txt does not show each species its own values: $(head -8 "$WORK/species-save.check"; head -5 "$COLS/all-zones.txt" 2>/dev/null)"; fi
 if tr -d '\r' <"$COLS/species-cols.prj" | grep -A1 -x '4 ! contaminants:' | grep -qx '   3 1 4 2'; then ok
 else fail "species-save: the saved contaminants line is not the one read (H2O AIR SF6 CO2): $(grep -A1 'contaminants:' "$COLS/species-cols.prj" | tr '\r\n' '  ')"; fi
+
+# The Data and Library Manager over shown results (species-manager.scn): SF6 deleted in
+# the manager refuses the results of four columns (the editor never exports them under
+# three contaminants); the save writes species-cols.sim-species naming the SIM file's
+# columns H2O, AIR, SF6 (deleted: no name), CO2.
+MGR=$DATA/species-mgr
+mkdir -p "$MGR"
+cp "$COLS/species-cols.sim" "$HERE/species-cols.prj" "$HERE/../../examples/tracer-day.wth" "$MGR/"
+touch -d '-1 minute' "$MGR/species-cols.prj"   # the results are newer than the project
+run species-manager species-manager.scn "$WORK/appdata-species-manager" no "$(winpath "$MGR/species-cols.prj")"
+for shot in species-manager species-manager-refused; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-manager: no screenshot $shot.png"; fi
+done
+if [ "$(tr -d '\r' <"$MGR/species-cols.sim-species" 2>/dev/null | sed -n '1p;3,$p' | tr '\n' ' ')" = "NorvelW SIM species 1 4 H2O AIR  CO2 " ]; then ok
+else fail "species-manager: species-cols.sim-species does not name the SIM file's columns: $(cat "$MGR/species-cols.sim-species" 2>/dev/null | tr '\r\n' '  ')"; fi
+
+# One contaminant removed and another added, saved, closed and read again
+# (species-swap.scn, species-swap-reopen.scn): species-swap.prj is species-cols.prj with a
+# species NO2 that is not simulated; after the swap the saved line lists H2O, AIR, SF6, NO2
+# (numbered by name: 3 1 5 4), and the project read again refuses the SIM file's results.
+SWAP=$DATA/species-swap
+mkdir -p "$SWAP"
+cp "$HERE/../../examples/tracer-day.wth" "$SWAP/"
+tr -d '\r' <"$HERE/species-cols.prj" | awk '
+  /^4 ! species:$/ { print "5 ! species:"; next }
+  /^carbon dioxide:/ { print; print "  5 0 0  46.0055  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 NO2"; print "nitrogen dioxide: not simulated"; next }
+  { print }' >"$SWAP/species-swap.prj"
+(cd "$SWAP" && "$WINE64" "$ENGINE" species-swap.prj </dev/null >/dev/null 2>&1)
+if [ -s "$SWAP/species-swap.sim" ]; then ok; else fail "species-swap: the engine left no species-swap.sim"; fi
+touch -d '-1 minute' "$SWAP/species-swap.sim" "$SWAP/species-swap.prj"
+run species-swap species-swap.scn "$WORK/appdata-species-swap" no "$(winpath "$SWAP/species-swap.prj")"
+if tr -d '\r' <"$SWAP/species-swap.prj" | grep -A1 -x '4 ! contaminants:' | grep -qx '   3 1 5 4'; then ok
+else fail "species-swap: the saved contaminants line is not H2O AIR SF6 NO2: $(grep -A1 'contaminants:' "$SWAP/species-swap.prj" | tr '\r\n' '  ')"; fi
+run species-swap-reopen species-swap-reopen.scn "$WORK/appdata-species-swap" no "$(winpath "$SWAP/species-swap.prj")"
+for shot in species-swap-contaminants species-swap-reopen species-swap-design; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-swap: no screenshot $shot.png"; fi
+done
