@@ -199,7 +199,7 @@ mkdir -p "$SWAP"
 cp "$HERE/../../examples/tracer-day.wth" "$SWAP/"
 tr -d '\r' <"$HERE/species-cols.prj" | awk '
   /^4 ! species:$/ { print "5 ! species:"; next }
-  /^carbon dioxide:/ { print; print "  5 0 0  46.0055  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 NO2"; print "nitrogen dioxide: not simulated"; next }
+  /^carbon dioxide:/ { print; print "  5 0 0  46.0055  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 NO2"; print "nitrogen dioxide"; next }
   { print }' >"$SWAP/species-swap.prj"
 (cd "$SWAP" && "$WINE64" "$ENGINE" species-swap.prj </dev/null >/dev/null 2>&1)
 if [ -s "$SWAP/species-swap.sim" ]; then ok; else fail "species-swap: the engine left no species-swap.sim"; fi
@@ -207,7 +207,7 @@ touch -d '-1 minute' "$SWAP/species-swap.sim" "$SWAP/species-swap.prj"
 run species-swap species-swap.scn "$WORK/appdata-species-swap" no "$(winpath "$SWAP/species-swap.prj")"
 if tr -d '\r' <"$SWAP/species-swap.prj" | grep -A1 -x '4 ! contaminants:' | grep -qx '   3 1 5 4'; then ok
 else fail "species-swap: the saved contaminants line is not H2O AIR SF6 NO2: $(grep -A1 'contaminants:' "$SWAP/species-swap.prj" | tr '\r\n' '  ')"; fi
-run species-swap-reopen species-swap-reopen.scn "$WORK/appdata-species-swap" no "$(winpath "$SWAP/species-swap.prj")"
+run species-swap-reopen species-swap-reopen.scn "$WORK/appdata-species-swap-reopen"
 for shot in species-swap-contaminants species-swap-reopen species-swap-design; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-swap: no screenshot $shot.png"; fi
 done
