@@ -160,7 +160,11 @@ run species-save species-save.scn "$WORK/appdata-species-save" no "$(winpath "$C
 for shot in species-save-display species-save-export; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-save: no screenshot $shot.png"; fi
 done
-if tr -d '\r' <"$COLS/all-zones.txt" 2>/dev/null | awk -F'\t' '
+# own_values FILE: Export Data's table of all zones holds at 0 s each species' own initial
+# fraction of species-cols.prj (Room1 6e-3, 0.994, 1e-6, 8e-4 and Room2 7e-3, 0.993, 2e-6,
+# 9e-4 for H2O, AIR, SF6, CO2); what differs on standard output.
+own_values() {
+  tr -d '\r' <"$1" 2>/dev/null | awk -F'\t' '
     BEGIN {
       split("H2O 6e-3 AIR 0.994 SF6 1e-6 CO2 8e-4", a, " "); for (k = 1; k < 8; k += 2) want["Room1 " a[k]] = a[k + 1]
       split("H2O 7e-3 AIR 0.993 SF6 2e-6 CO2 9e-4", a, " "); for (k = 1; k < 8; k += 2) want["Room2 " a[k]] = a[k + 1]
@@ -170,7 +174,9 @@ if tr -d '\r' <"$COLS/all-zones.txt" 2>/dev/null | awk -F'\t' '
       w = want[$2 " " $3]; n++
       if ($c - w > w * 1e-4 || w - $c > w * 1e-4) { printf "%s %s at 0 s: %s, its own initial fraction %s\n", $2, $3, $c, w; bad++ }
     }
-    END { exit bad > 0 || n != 8 }' >"$WORK/species-save.check" 2>&1; then ok
+    END { exit bad > 0 || n != 8 }'
+}
+if own_values "$COLS/all-zones.txt" >"$WORK/species-save.check" 2>&1; then ok
 else fail "species-save: all-zones.txt does not show each species its own values: $(head -8 "$WORK/species-save.check"; head -5 "$COLS/all-zones.txt" 2>/dev/null)"; fi
 if tr -d '\r' <"$COLS/species-cols.prj" | grep -A1 -x '4 ! contaminants:' | grep -qx '   3 1 4 2'; then ok
 else fail "species-save: the saved contaminants line is not the one read (H2O AIR SF6 CO2): $(grep -A1 'contaminants:' "$COLS/species-cols.prj" | tr '\r\n' '  ')"; fi
@@ -211,3 +217,14 @@ run species-swap-reopen species-swap-reopen.scn "$WORK/appdata-species-swap-reop
 for shot in species-swap-contaminants species-swap-reopen species-swap-design; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-swap: no screenshot $shot.png"; fi
 done
+
+# The manager's Edit over shown results (species-edit.scn): H2O's default raised to 0.999
+# (ahead of AIR in the editor's lists) keeps the results, each species under its own name.
+EDIT=$DATA/species-edit
+mkdir -p "$EDIT"
+cp "$COLS/species-cols.sim" "$HERE/species-cols.prj" "$HERE/../../examples/tracer-day.wth" "$EDIT/"
+touch -d '-1 minute' "$EDIT/species-cols.prj"
+run species-edit species-edit.scn "$WORK/appdata-species-edit" no "$(winpath "$EDIT/species-cols.prj")"
+if [ -s "$SHOTS/species-edit-export.png" ]; then ok; else fail "species-edit: no screenshot species-edit-export.png"; fi
+if own_values "$EDIT/all-zones.txt" >"$WORK/species-edit.check" 2>&1; then ok
+else fail "species-edit: all-zones.txt does not show each species its own values: $(head -8 "$WORK/species-edit.check"; head -5 "$EDIT/all-zones.txt" 2>/dev/null)"; fi
