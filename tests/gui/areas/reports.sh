@@ -228,3 +228,7 @@ run species-edit species-edit.scn "$WORK/appdata-species-edit" no "$(winpath "$E
 if [ -s "$SHOTS/species-edit-export.png" ]; then ok; else fail "species-edit: no screenshot species-edit-export.png"; fi
 if own_values "$EDIT/all-zones.txt" >"$WORK/species-edit.check" 2>&1; then ok
 else fail "species-edit: all-zones.txt does not show each species its own values: $(head -8 "$WORK/species-edit.check"; head -5 "$EDIT/all-zones.txt" 2>/dev/null)"; fi
+# The edit took: H2O (default 0.999) now first of the table's rows, and saved so.
+if [ "$(tr -d '\r' <"$EDIT/all-zones.txt" 2>/dev/null | sed -n 3p | cut -f3)" = H2O ] &&
+   tr -d '\r' <"$EDIT/species-cols.prj" | grep -q ' 9\.9900e-01 .* H2O$'; then ok
+else fail "species-edit: H2O's default 0.999 was not taken: $(head -4 "$EDIT/all-zones.txt" 2>/dev/null | tr '\r\n' '  ')"; fi
