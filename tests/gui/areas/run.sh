@@ -120,7 +120,8 @@ PYEOF
 fi
 # The editor guide's walk-through building made on an empty level (walkthrough.scn): a fan
 # "Supply" of 0.05 kg/s into West, the orifice "Vent" (0.01 m2, Cd 0.6, n 0.5) between the
-# rooms and out of East; saved, run and shown in results mode. By hand: the fan's 0.05 kg/s
+# rooms and out of East, CO2 from a source and an occupant in West; saved, run and shown in
+# results mode. By hand: the fan's 0.05 kg/s
 # goes on through both vents (steady, no storage), each path's flow magnitude 0.05 kg/s
 # (the outside vent's drawn direction, from the ambient to East, makes its flow -0.05), and
 # each vent takes dP = (F / (0.6 x 0.01 x sqrt(2) x sqrt(rho)))^2 with rho = 101325 /
@@ -152,7 +153,8 @@ else fail "walkthrough: the first step's flows are not 0.05 kg/s through every p
 # each change: 04:00 to 08:00 and 20:00 to 24:00 at 2e-5, 11:00 to 17:00 at 4e-5. An occupant
 # left without "Generate Contaminants" keeps West at 2e-5 all day.
 if [ -n "$PY" ] && [ -s "$WSIM" ]; then
-  if bash "$HERE/../../scripts/sim-dump.sh" "$WSIM" | "$PY" - "$DATA/walkthrough/two-rooms.prj" <<'PYEOF'; then ok
+  bash "$HERE/../../scripts/sim-dump.sh" "$WSIM" >"$WORK/walkthrough-dump.txt"
+  if "$PY" - "$DATA/walkthrough/two-rooms.prj" "$WORK/walkthrough-dump.txt" <<'PYEOF'; then ok
 import re, sys
 lines = open(sys.argv[1], encoding='latin-1').read().replace('\r', '').split('\n')
 start = next(i for i, l in enumerate(lines) if l.endswith('! zones:'))
@@ -160,7 +162,7 @@ west = next(int(l.split()[0]) for l in lines[start + 2:] if l.split()[10:11] == 
 source, occupant, flow = 1e-6, 3600e-6 / 3600, 0.05
 want = {False: source / flow, True: (source + occupant) / flow}
 seen, bad, at = 0, [], None
-for line in sys.stdin:
+for line in open(sys.argv[2]):
     m = re.match(r'record \d+: day 1 +(\d\d):(\d\d):00', line)
     if m:
         at = int(m.group(1)) * 60 + int(m.group(2))
