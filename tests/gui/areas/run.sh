@@ -128,7 +128,9 @@ fi
 # (287.055 x 293.15) = 1.204097 kg/m3: 28.837 Pa, so West stands at 57.67 Pa.
 mkdir -p "$DATA/walkthrough"
 cp "$HERE/paths-start.prj" "$DATA/walkthrough/start.prj"
-run walkthrough walkthrough.scn "$WORK/appdata-walkthrough" yes "$(winpath "$DATA/walkthrough/start.prj")"
+run walkthrough walkthrough.scn "$WORK/appdata-walkthrough" no "$(winpath "$DATA/walkthrough/start.prj")"
+if [ -s "$DATA/walkthrough/two-rooms.prj" ]; then ok; else fail "walkthrough: no two-rooms.prj saved"; fi
+run walkthrough-run walkthrough-run.scn "$WORK/appdata-walkthrough" yes "$(winpath "$DATA/walkthrough/two-rooms.prj")"
 WSIM=$DATA/walkthrough/two-rooms.sim
 if [ -s "$WSIM" ]; then ok; else fail "walkthrough: no two-rooms.sim beside the saved project"; fi
 # (sim-dump's path lines: "path N dP V Pa F0 V F1 V kg/s"; the fan's path takes West's
