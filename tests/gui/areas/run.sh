@@ -120,14 +120,17 @@ PYEOF
 fi
 # The editor guide's walk-through building made on an empty level (walkthrough.scn): a fan
 # "Supply" of 0.05 kg/s into West, the orifice "Vent" (0.01 m2, Cd 0.6, n 0.5) between the
-# rooms and out of East; saved, run and shown in results mode. By hand: the fan's 0.05 kg/s
+# rooms and out of East, CO2 from a source and an occupant in West; saved, run and shown in
+# results mode. By hand: the fan's 0.05 kg/s
 # goes on through both vents (steady, no storage), each path's flow magnitude 0.05 kg/s
 # (the outside vent's drawn direction, from the ambient to East, makes its flow -0.05), and
 # each vent takes dP = (F / (0.6 x 0.01 x sqrt(2) x sqrt(rho)))^2 with rho = 101325 /
 # (287.055 x 293.15) = 1.204097 kg/m3: 28.837 Pa, so West stands at 57.67 Pa.
 mkdir -p "$DATA/walkthrough"
 cp "$HERE/paths-start.prj" "$DATA/walkthrough/start.prj"
-run walkthrough walkthrough.scn "$WORK/appdata-walkthrough" yes "$(winpath "$DATA/walkthrough/start.prj")"
+run walkthrough walkthrough.scn "$WORK/appdata-walkthrough" no "$(winpath "$DATA/walkthrough/start.prj")"
+if [ -s "$DATA/walkthrough/two-rooms.prj" ]; then ok; else fail "walkthrough: no two-rooms.prj saved"; fi
+run walkthrough-run walkthrough-run.scn "$WORK/appdata-walkthrough" yes "$(winpath "$DATA/walkthrough/two-rooms.prj")"
 WSIM=$DATA/walkthrough/two-rooms.sim
 if [ -s "$WSIM" ]; then ok; else fail "walkthrough: no two-rooms.sim beside the saved project"; fi
 # (sim-dump's path lines: "path N dP V Pa F0 V F1 V kg/s"; the fan's path takes West's
@@ -143,6 +146,43 @@ if [ -s "$WSIM" ] && bash "$HERE/../../scripts/sim-dump.sh" "$WSIM" | awk '
     END { if (n != 3 || vents != 2 || fans != 1) { print "walkthrough: " n " paths, " vents " vents, " fans " fans"; bad = 1 }
           exit bad }'; then ok
 else fail "walkthrough: the first step's flows are not 0.05 kg/s through every path"; fi
+# West's CO2 by hand. The source "Gen" gives 1e-6 kg/s all day and the occupant, in West
+# from 08:00 to 17:00, 3600 mg/h = 3600e-6 kg / 3600 s = 1e-6 kg/s, into the fan's 0.05 kg/s
+# of outdoor air that holds none: West's mass fraction settles at the generation over the
+# flow, 1e-6 / 0.05 = 2e-5 kg/kg with the source alone and (1e-6 + 1e-6) / 0.05 = 4e-5 with
+# the occupant too. Its 50 x 1.204 = 60 kg of air are renewed in 1204 s, so the records (the
+# default solver's implicit steps of 600 s) come within 1e-3 of these some three hours after
+# each change: 04:00 to 08:00 and 20:00 to 24:00 at 2e-5, 11:00 to 17:00 at 4e-5. An occupant
+# left without "Generate Contaminants" keeps West at 2e-5 all day.
+if [ -n "$PY" ] && [ -s "$WSIM" ]; then
+  bash "$HERE/../../scripts/sim-dump.sh" "$WSIM" >"$WORK/walkthrough-dump.txt"
+  if "$PY" - "$DATA/walkthrough/two-rooms.prj" "$WORK/walkthrough-dump.txt" <<'PYEOF'; then ok
+import re, sys
+lines = open(sys.argv[1], encoding='latin-1').read().replace('\r', '').split('\n')
+start = next(i for i, l in enumerate(lines) if l.endswith('! zones:'))
+west = next(int(l.split()[0]) for l in lines[start + 2:] if l.split()[10:11] == ['West'])
+source, occupant, flow = 1e-6, 3600e-6 / 3600, 0.05
+want = {False: source / flow, True: (source + occupant) / flow}
+seen, bad, at = 0, [], None
+for line in open(sys.argv[2]):
+    m = re.match(r'record \d+: day 1 +(\d\d):(\d\d):00', line)
+    if m:
+        at = int(m.group(1)) * 60 + int(m.group(2))
+        continue
+    m = re.match(r'  node +(\d+)  mass fractions: (\S+)', line)
+    if not m or at is None or int(m.group(1)) != west:
+        continue
+    if 4 * 60 <= at <= 8 * 60 or at >= 20 * 60: c = want[False]
+    elif 11 * 60 <= at <= 17 * 60: c = want[True]
+    else: continue
+    seen += 1
+    if abs(float(m.group(2)) - c) > 1e-3 * c:
+        bad.append('%02d:%02d %s, expected %.3g' % (at // 60, at % 60, m.group(2), c))
+if seen != 87 or bad:
+    sys.exit('West (zone %d): %d records checked; %s' % (west, seen, '; '.join(bad[:6])))
+PYEOF
+  else fail "walkthrough: West's CO2 is not 2e-5 kg/kg before 08:00 and 4e-5 from 11:00 to 17:00"; fi
+fi
 if [ -n "$PY" ] && [ -s "$WSIM" ]; then
   when=$(tr -d '\r' <"$DATA/walkthrough/results.txt" | awk '$1 == "time" { printf "%d %02d:%02d:%02d", $2, $3 / 3600, $3 % 3600 / 60, $3 % 60 }')
   mkdir -p "$WORK/walkthrough"
@@ -150,6 +190,6 @@ if [ -n "$PY" ] && [ -s "$WSIM" ]; then
        "$SHOTS/walkthrough-results.png" >"$WORK/walkthrough/lines.txt" 2>&1; then ok
   else fail "walkthrough: the result lines of walkthrough-results.png differ"; head -n 12 "$WORK/walkthrough/lines.txt" | sed 's/^/    /'; fi
 fi
-for shot in walkthrough-fan walkthrough-results; do
+for shot in walkthrough-fan walkthrough-generation walkthrough-results; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "walkthrough: no screenshot $shot.png"; fi
 done
