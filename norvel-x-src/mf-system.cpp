@@ -571,6 +571,17 @@ int mf_ops_trace_steady(void) {
   mf_steady_fill_t(mfTrace, 0.0f);   // steady: no storage
   return 0;
 }
+void mf_ops_start_masses(void) {
+  // The explicit part of a step takes M of the last fill as the step's start masses.
+  if (mfNonTrace) {
+    CssSet set = mf_set_nontrace();
+    mf_put_mass(mfNonTrace->M, set.bls, set.dvr, mfNonTrace->s0, mfNonTrace->s1);
+  }
+  if (mfTrace) {
+    CssSet set = mf_set_trace();
+    mf_put_mass(mfTrace->M, set.bls, set.dvr, mfTrace->s0, mfTrace->s1);
+  }
+}
 void mf_ops_schedules(int dayType, int32_t t) {
   sched_new_day(dayType, t - 1);
   sched_update(t);

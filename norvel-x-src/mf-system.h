@@ -23,6 +23,7 @@ void mf_ops_nontrace_gas(void);     // normalise non-trace mass fractions, node 
 void mf_ops_nontrace_steady(void);  // fill and solve the steady non-trace system
 void mf_ops_nontrace_init(void);    // fill the non-trace system with the initial state
 int mf_ops_trace_steady(void);      // fill (steady contaminants: solve, returning 1) the trace system
+void mf_ops_start_masses(void);     // the systems' start masses (M) from the nodes' air masses
 void mf_ops_schedules(int dayType, int32_t t);
 void mf_free_run(void);
 

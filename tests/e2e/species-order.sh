@@ -167,6 +167,8 @@ each_order() {  # REF TOL CHECK SOLVER...
 # holds day time, 4 outdoor values, then per zone P and the 4 species (1 H2O 2 AIR 3 SF6 4 CO2)
 hand_ab() {
   local want tol
+  # the dry-air source in B is a term of the remainder species: the default solver says so
+  if [ "$3" = 0 ] && ! grep -q "AIR carries the air's remainder" "$1.xlog"; then fail "$1: no warning on the dry-air source"; fi
   case $3 in
     0) want=0.0099981 tol=2e-5 ;;
     2) want=0.009389 tol=3e-3 ;;
