@@ -389,11 +389,19 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt, 
   double theta = mf->gamma;
   int m = mf->m;
   if (first) {
-    if (mf_reload) {
-      for (AfNode *n = afNodeList; n; n = n->next)
-        if (n->Mf0 && n->speciesEqn)
-          for (int k = s0; k < s1; k++) mf->x[n->speciesEqn[k]] = n->Mf0[k];
-      mf_reload = 0;
+    const int own = mf == mfTrace ? MF_RELOAD_TRACE : MF_RELOAD_NONTRACE;
+    if (mf_reload & own) {
+      // The species masses the step starts from are those the changed fractions give with
+      // the air the nodes hold now.
+      for (AfNode *n = afNodeList; n; n = n->next) {
+        if (!n->Mf0 || !n->speciesEqn) continue;
+        const bool variable = (n->flags & AFN_VARC) != 0;
+        for (int k = s0; k < s1; k++) {
+          mf->x[n->speciesEqn[k]] = n->Mf0[k];
+          if (variable && n->speciesEqn[k] <= m) mf->M[n->speciesEqn[k]] = n->mass0;
+        }
+      }
+      mf_reload &= ~own;
     }
     // The explicit part from the last assembly (K, e, M of the previous step, x its solution).
     if (theta < 1.0) {
