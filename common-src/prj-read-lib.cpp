@@ -114,22 +114,30 @@ static void keepSimulatedSpecies(const Species *sp, const IdxVec<int32_t> &ctmnr
   }
 }
 
-/* Engine: Ctm (and SpcsLst) put non-trace first, each group keeping the line's order, and
- * the columns of the contaminants line noted (prj-read.h). */
+/* Engine: Ctm (and SpcsLst) put in the engine's order, and the columns of the contaminants
+ * line noted (prj-read.h). The species that carries the air's remainder (Ctm[0]) is the
+ * non-trace one of the largest default fraction, the first on the line of equal ones: a
+ * choice that does not follow where the line puts it, so that no order of the line changes
+ * which species' own terms the remainder overrides. */
 static void engineSpeciesOrder(void) {
   std::vector<Species *> line(Ctm.at(0), Ctm.at(0) + nctm);
+  int32_t carrier = -1;
+  for (int32_t c = 0; c < nctm; c++)
+    if (line[(size_t)c]->t && (carrier < 0 || line[(size_t)c]->CCdef > line[(size_t)carrier]->CCdef)) carrier = c;
   CtmColumn.assign((size_t)nctm, 0);
   CtmAtColumn.assign((size_t)nctm, 0);
   int32_t k = 0;
+  auto take = [&](int32_t c) {
+    Ctm[k] = line[(size_t)c];
+    SpcsLst.vec[k + 1] = Ctm[k];
+    CtmColumn[(size_t)k] = c;
+    CtmAtColumn[(size_t)c] = k;
+    k++;
+  };
+  if (carrier >= 0) take(carrier);
   for (int nonTrace = 1; nonTrace >= 0; nonTrace--)
-    for (int32_t c = 0; c < nctm; c++) {
-      if ((line[(size_t)c]->t != 0) != (nonTrace != 0)) continue;
-      Ctm[k] = line[(size_t)c];
-      SpcsLst.vec[k + 1] = Ctm[k];
-      CtmColumn[(size_t)k] = c;
-      CtmAtColumn[(size_t)c] = k;
-      k++;
-    }
+    for (int32_t c = 0; c < nctm; c++)
+      if ((line[(size_t)c]->t != 0) == (nonTrace != 0) && c != carrier) take(c);
 }
 
 static void simulatedSpeciesVectors(void) {

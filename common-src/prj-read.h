@@ -59,9 +59,11 @@ BlockPool **ProjectPool(void);
 extern IdxVec<double> CtmRs, CtmCp;
 extern IdxVec<float> CtmPenf;
 extern int32_t nctmNonTrace;
-/* Engine: Ctm holds the non-trace species first, then the trace ones, each group in the
- * order of the contaminants line: the solvers take the first nctmNonTrace species as the
- * air and the first of them as what carries the rest of it. Whatever is read or written by
+/* Engine: Ctm holds the non-trace species first, then the trace ones: first the non-trace
+ * species of the largest default fraction (CCdef; of equal ones the first on the line),
+ * then the others of each group in the order of the contaminants line. The solvers take the
+ * first nctmNonTrace species as the air and the first of them as what carries the rest of
+ * it (1 minus the others). Whatever is read or written by
  * column of that line goes through these two (both empty, so the identity, in the editor):
  * CtmColumn[k] is the line's column of Ctm[k], CtmAtColumn[c] the species at column c. The
  * project's initial fractions are read by them, and every result that lists the species

@@ -168,6 +168,26 @@ static int stsZoneRecord(const Zone *z, AfNode *n) {
   return c->N;
 }
 
+/* The default solver sets the air's remainder species (Ctm[0]) to 1 minus the other
+ * non-trace fractions after every solve, so a term of its own never shows in its results:
+ * said once, naming it. CVODE and the short time step add such a term to the air and scale
+ * the air's fractions to 1, so nothing is lost there. */
+static void warnRemainderTerms(const RunMode &mode) {
+  if (nctm <= 0 || !Ctm[0] || !Ctm[0]->t || mode.mf == MfMode::None || mode.solver != MfSolver::Default) return;
+  bool acted = false;
+  for (const SourceSink *s = CssFirst; s && !acted; s = s->next) acted = s->spcsIdx == 0;
+  for (const OccGeneration *g = PxsFirst; g && !acted; g = g->nextAll) acted = g->spcsIdx == 0;
+  for (int32_t i = 1; i <= KnrLst.count && !acted; i++) {
+    const KineticReaction *r = KnrLst.vec[i];
+    for (int32_t k = 0; r && k < r->nterms && !acted; k++) acted = r->prod[k] == 0 && r->coef[k] != 0.0f;
+  }
+  if (!acted) return;
+  errorReportf(WARNING, __FILE__, __LINE__,
+               "%s carries the air's remainder (1 minus the other non-trace species): its own sources, sinks, "
+               "generators and reaction terms leave it unchanged",
+               Ctm[0]->head.name);
+}
+
 int make_af_nodes(void) {
   RunControl *rc = prepRc();
   // Before the run-mode adjustments: the numbers as the run control holds them.
@@ -267,6 +287,7 @@ int make_af_nodes(void) {
   bool nonTrace = false;
   for (int k = 0; k < nctm; k++) nonTrace = nonTrace || (Ctm[k] && Ctm[k]->t);
   if (nonTrace) {
+    warnRemainderTerms(mode);
     // The initial compositions are checked (and made to sum to 1) once, before the gas
     // constants and densities are taken from them.
     node_init_mf();

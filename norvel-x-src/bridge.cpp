@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "af-net.h"
 #include "bridge-lists.h"
@@ -386,22 +387,53 @@ static void zoneIndex(int z, int position, const char *text) {
  * one-dimensional zone's state is its cells (the next step starts from them and makes the
  * zone's value their mean again), so every cell takes it, and the zone's value with them.
  * A well-mixed zone's short-time-step record holds the node's own values. */
+/* A non-trace species' new fraction stands and the air's other non-trace species share what
+ * it leaves in their own proportions, so the air's fractions sum to 1 (when they hold none of
+ * it, the remainder species takes it). */
+static void keepAirWhole(double *Mf, int k) {
+  double others = 0.0;
+  for (int j = 0; j < nctm; j++)
+    if (j != k && Ctm[j]->t) others += Mf[j];
+  const double rest = 1.0 - Mf[k];
+  if (others > 0.0) {
+    for (int j = 0; j < nctm; j++)
+      if (j != k && Ctm[j]->t) Mf[j] *= rest / others;
+  } else if (k != 0) {
+    Mf[0] = rest;
+  }
+}
+
+/* The node's gas constant (J/(kg K)) and air mass (kg) from its new make-up. */
+static void airOfMakeUp(AfNode *node) {
+  double R = 0.0;
+  for (int j = 0; j < nctm; j++)
+    if (Ctm[j]->t) R += node->Mf[j] * Ctm[j]->Rs;
+  if (!(R > 0.0)) return;
+  node->R = R;
+  if (node->volume > 0.0f && node->T > 0.0) node->mass = (node->P + afSim.Pb) * node->volume / (R * node->T);
+}
+
 static void setZoneMf(AfNode *node, int k, double value, bool add) {
   double before = node->Mf[k];
   double d = add ? (node->mass > 0.0 ? value / node->mass : 0.0) : 0.0;
+  const bool air = Ctm[k] && Ctm[k]->t;
   if (node->cdzn && node->cdzn->cells && node->cdzn->cells->Mf) {
-    double s = 0.0;
+    std::vector<double> s((size_t)nctm, 0.0);
     for (StsCell *c = node->cdzn->cells; c; c = c->next) {
       c->Mf[k] = add ? c->Mf[k] + d : value;
-      s += c->Mf[k];
+      if (air) keepAirWhole(c->Mf, k);
+      for (int j = 0; j < nctm; j++) s[(size_t)j] += c->Mf[j];
     }
-    node->Mf[k] = s * node->cdzn->rN;
+    for (int j = 0; j < nctm; j++)
+      if (j == k || (air && Ctm[j]->t)) node->Mf[j] = s[(size_t)j] * node->cdzn->rN;
   } else {
     node->Mf[k] = add ? node->Mf[k] + d : value;
+    if (air) keepAirWhole(node->Mf, k);
   }
+  if (air) airOfMakeUp(node);
   if (add && bridge_echo() > 1)
     xlog_printf("Add mass Mzone %g, MFadd %g, Mf[k] before %g after %g\n", node->mass, value, before, node->Mf[k]);
-  mf_reload = 1;
+  mf_reload = MF_RELOAD_ALL;
 }
 
 void bridge_ReadZoneConcAdjust(uint32_t length) {

@@ -389,11 +389,19 @@ void mf_fill(MfMat *mf, const CssSet &set, int s0, int s1, int first, float dt, 
   double theta = mf->gamma;
   int m = mf->m;
   if (first) {
-    if (mf_reload) {
-      for (AfNode *n = afNodeList; n; n = n->next)
-        if (n->Mf0 && n->speciesEqn)
-          for (int k = s0; k < s1; k++) mf->x[n->speciesEqn[k]] = n->Mf0[k];
-      mf_reload = 0;
+    const int own = mf == mfTrace ? MF_RELOAD_TRACE : MF_RELOAD_NONTRACE;
+    if (mf_reload & own) {
+      // The species masses the step starts from are those the changed fractions give with
+      // the air the nodes hold now.
+      for (AfNode *n = afNodeList; n; n = n->next) {
+        if (!n->Mf0 || !n->speciesEqn) continue;
+        const bool variable = (n->flags & AFN_VARC) != 0;
+        for (int k = s0; k < s1; k++) {
+          mf->x[n->speciesEqn[k]] = n->Mf0[k];
+          if (variable && n->speciesEqn[k] <= m) mf->M[n->speciesEqn[k]] = n->mass0;
+        }
+      }
+      mf_reload &= ~own;
     }
     // The explicit part from the last assembly (K, e, M of the previous step, x its solution).
     if (theta < 1.0) {
@@ -570,6 +578,17 @@ int mf_ops_trace_steady(void) {
   }
   mf_steady_fill_t(mfTrace, 0.0f);   // steady: no storage
   return 0;
+}
+void mf_ops_start_masses(void) {
+  // The explicit part of a step takes M of the last fill as the step's start masses.
+  if (mfNonTrace) {
+    CssSet set = mf_set_nontrace();
+    mf_put_mass(mfNonTrace->M, set.bls, set.dvr, mfNonTrace->s0, mfNonTrace->s1);
+  }
+  if (mfTrace) {
+    CssSet set = mf_set_trace();
+    mf_put_mass(mfTrace->M, set.bls, set.dvr, mfTrace->s0, mfTrace->s1);
+  }
 }
 void mf_ops_schedules(int dayType, int32_t t) {
   sched_new_day(dayType, t - 1);

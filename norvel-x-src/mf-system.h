@@ -7,8 +7,11 @@
 #include "mat-set.h"
 #include "source-sink-models.h"
 
-/* Set when node mass fractions were changed outside the solver: the next first-pass fill
- * reloads x from the nodes' start-of-step values. */
+/* Set (MF_RELOAD_ALL) when node mass fractions were changed outside the solver: each
+ * system's next first-pass fill takes x from the nodes' start-of-step values and its start
+ * masses from the nodes' (mass0), then clears its own bit. One bit per system, so that the
+ * non-trace system's fill does not use up the trace system's reload. */
+enum { MF_RELOAD_NONTRACE = 1, MF_RELOAD_TRACE = 2, MF_RELOAD_ALL = 3 };
 extern int mf_reload;
 
 /* The systems of the run (null when absent), attached by the matrix set-up: the default
@@ -23,6 +26,7 @@ void mf_ops_nontrace_gas(void);     // normalise non-trace mass fractions, node 
 void mf_ops_nontrace_steady(void);  // fill and solve the steady non-trace system
 void mf_ops_nontrace_init(void);    // fill the non-trace system with the initial state
 int mf_ops_trace_steady(void);      // fill (steady contaminants: solve, returning 1) the trace system
+void mf_ops_start_masses(void);     // the systems' start masses (M) from the nodes' air masses
 void mf_ops_schedules(int dayType, int32_t t);
 void mf_free_run(void);
 

@@ -223,7 +223,12 @@ void sim_init_steady(int steady) {
   }
 
   af_gage_pressure();
-  if (runMode.af == AfMode::Transient && rc->densZP) mf_node_mass();
+  // The masses above were taken before the gage pressures were known. A transient run's
+  // first step starts from the air this state holds, (P + Pb) V / (R T) with them: were it
+  // Pb V / (R T), the first step would scale every fraction by the ratio, a uniform
+  // equilibrium included.
+  if ((runMode.af == AfMode::Transient && rc->densZP) || simMfOps->startMasses) mf_node_mass();
+  if (simMfOps->startMasses) simMfOps->startMasses();
 
   const char *end = runMode.af == AfMode::DuctBalance          ? "End Duct Balance Initialization\n"
                     : runMode.af == AfMode::BuildingFlowTest   ? "End Airflow Analysis Calculation\n"

@@ -20,6 +20,7 @@ struct SimMfOps {
   void (*occupancy)(int dayType, int32_t t, float dt);  // exposures: zones' occupancy over the step
   void (*endOfDay)(void);        // end-of-day outputs other than the SIM day summary
   int (*restartRead)(void);      // restart record: 0 restored, 1 not used
+  void (*startMasses)(void);     // the systems' air masses the first step starts from: the nodes'
 };
 /* The table of the run's mode (sim-ops); an empty one until the driver chooses. */
 extern const SimMfOps *simMfOps;

@@ -30,6 +30,7 @@ const SimMfOps SimMfOpsSteady = {
     ctrl_occupancy_step,     // occupancy
     sim_end_of_day_rest,     // endOfDay
     sim_restart_read,        // restartRead
+    nullptr,                 // startMasses
 };
 
 const SimMfOps SimMfOpsTransient = {
@@ -42,6 +43,7 @@ const SimMfOps SimMfOpsTransient = {
     ctrl_occupancy_step,   // occupancy
     sim_end_of_day_rest,   // endOfDay
     sim_restart_read,      // restartRead
+    mf_ops_start_masses,   // startMasses
 };
 
 const SimLoopOps SimLoopOpsDefault = {

@@ -4,12 +4,13 @@
 # supply node, back through the return node, out by the exhaust and the leaks. Transient
 # contaminants, steps of dt = 300 s for 2 h, every step listed. Per node, with M = (P + Pb) V /
 # (R T) (Pb 101325 Pa, R 287.055 J/(kg K), T 293.15 K; V 50, 30, 2, 3 m3), the air mass the
-# steady initialisation makes before its airflow solve (no densZP, no tsdens: it is kept),
-# so P is the start pressure: 0 for the variable-pressure rooms (M_Room1 = 101325 x 50 /
-# (287.055 x 293.15) = 60.20487 kg), P0 for the constant-pressure AHS zones (in neg-t
-# M_S = 101350 x 3 / (287.055 x 293.15) = 3.613182 kg, M_R = 101300 x 2 / ... = 2.407601 kg);
-# the rooms' solved 1 and +-4 Pa would move their masses by 1e-5 and 4e-5, which the
-# tolerance below tells apart:
+# steady initialisation leaves with its gage pressures (no densZP, no tsdens: it is kept), so
+# P is the solved pressure: the rooms' P_i = sign(leak_i) (leak_i / C_i)^2 of
+# ahs-steady-flows.sh, Room1 1 Pa (leak 0.01 kg/s, C1 0.01), Room2 4 Pa (leak 0.01, C2 0.005)
+# or -4 Pa in neg-t (it draws 0.01 in): M_Room1 = 101326 x 50 / (287.055 x 293.15) =
+# 60.20546 kg; P0 for the constant-pressure AHS zones (in neg-t M_S = 101350 x 3 /
+# (287.055 x 293.15) = 3.613182 kg, M_R = 101300 x 2 / ... = 2.407601 kg). Masses without
+# the rooms' pressures would be off by 1e-5 and 4e-5, which the tolerance below tells apart:
 #   M1 dC1/dt = Fs1 C_S - (Fr1 + leak1) C1          M2 dC2/dt = Fs2 C_S + in2 CO - (Fr2 + out2) C2
 #   M_R dC_R/dt = Fr1 C1 + Fr2 C2 - R C_R           M_S dC_S/dt = po OA CO + pr F C_R - S C_S
 # stepped by the theta method (M - th dt K) x1 = M x0 + (1 - th) dt (K x0 + e) + th dt e
@@ -39,14 +40,15 @@ while read -r name th co fr2 X pr ps flo flr po prr vr vs; do
   mf_series "$name.sim" "$name.got" || { fail "$name: SIM file unreadable"; continue; }
   # got: day time Ca | P1 C1 | P2 C2 | PR CR | PS CS
   awk '{ print $1, $2, $5, $7, $9, $11 }' "$name.got" >"$name.g"
-  ahs_tracer "0.06 0.04 0.05 $fr2 0.07 0.03 $X" "$po $prr" "$co" "0 0 $pr $ps" 1e-4 "$th" 300 24 "$vr" "$vs" |
+  p2=$(awk -v f="$fr2" 'BEGIN { l = 0.04 - f; printf "%.10g", (l < 0 ? -1 : 1) * (l / 0.005) ^ 2 }')
+  ahs_tracer "0.06 0.04 0.05 $fr2 0.07 0.03 $X" "$po $prr" "$co" "1 $p2 $pr $ps" 1e-4 "$th" 300 24 "$vr" "$vs" |
     awk '{ print 1, $0 }' >"$name.want"
   mf_compare "$name" "$name.g" "$name.want" 2e-6 || FAILS=$((FAILS + 1))
   if [ "$co" = 0 ]; then
     # tracer mass lost per step = dt (X C_R + leak1 C1 + leak2 C2) at the step's end (th 1)
     # or the mean of both ends (th 0.5); masses with the pressures above
-    awk -v th="$th" -v X="$X" -v vr="$vr" -v vs="$vs" -v pr="$pr" -v ps="$ps" '
-      BEGIN { V[1] = 50; V[2] = 30; V[3] = vr; V[4] = vs; P[1] = 0; P[2] = 0; P[3] = pr; P[4] = ps
+    awk -v th="$th" -v X="$X" -v vr="$vr" -v vs="$vs" -v pr="$pr" -v ps="$ps" -v p2="$p2" '
+      BEGIN { V[1] = 50; V[2] = 30; V[3] = vr; V[4] = vs; P[1] = 1; P[2] = p2; P[3] = pr; P[4] = ps
               for (i = 1; i <= 4; i++) M[i] = (P[i] + 101325) * V[i] / (287.055 * 293.15) }
       { W = M[1] * $3 + M[2] * $4 + M[3] * $5 + M[4] * $6; out = X * $5 + 0.01 * $3 + 0.01 * $4
         if (NR > 1) { want = 300 * ((1 - th) * prevOut + th * out); d = (prevW - W) - want; if (d < 0) d = -d

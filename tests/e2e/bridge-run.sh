@@ -21,7 +21,9 @@
 # CONC_UPDATE_MSG with agent 0), an advance not after the clock (the engine waits for the
 # next one: the quarter speed set in between is what the 2400 s update shows), the
 # terminate message at a normal end and after a FATAL, a zone concentration set and added
-# on a one-dimensional zone (every cell takes it; derivation at its run below),
+# on a one-dimensional zone (every cell takes it; derivation at its run below), sets of a
+# trace and a non-trace species in a project whose air is made of non-trace species, with
+# the default solver and the short time step (derivation at their runs below),
 # "end_next_day" at a day's end (status 0), a controller that closes ("  Bridge lost",
 # status 2, never a signal), and a table of malformed packets, each ending the run with
 # status 2 and leaving no SIM file.
@@ -155,6 +157,49 @@ send 30 i:0 i:1 i:4 i:1 f:0.0012
 send 20 i:2 i:1200
 updates
 send 20 i:0 i:4200
+drain $BRIDGE_TIMEOUT
+exit $BRIDGE_TIMEOUT"
+# ADJ_ZONE_CONC_MSG in a project whose air is made of non-trace species: species-hand.prj
+# (rooms A 50 m3 and B 30 m3 at 293.15 K in a row, 0.05 kg/s from outdoors through A, B and
+# out; line H2O, AIR, SF6, CO2 = agents 1 to 4; everything at the outdoor fractions H2O
+# 0.005, AIR 0.995, CO2 6e-4, SF6 0; wide orifices, so the gage pressures stay below 0.01 Pa)
+# with its vapour and dry-air sources off, leaving the SF6 release of S = 1e-6 kg/s in A. At
+# 0 s SF6 in A is set to 1e-3 (trace) and H2O in B to 0.01 (non-trace: the set value stands
+# and AIR takes the rest, 0.99); then one step of 300 s. By hand, with the air masses
+# M = Pb V / (R T): A (R = 0.005 x 461.5194 + 0.995 x 287.0552 = 287.92751) 60.02243 kg,
+# B after the set (R = 0.01 x 461.5194 + 0.99 x 287.0552 = 288.79983) 35.90468 kg:
+#  - default solver, gamma 0 (explicit): SF6 in A 1e-3 + 300 (S - 0.05 x 1e-3) / 60.02243
+#    = 7.550915e-4; H2O in B 0.01 + 300 x 0.05 (0.005 - 0.01) / 35.90468 = 7.911136e-3;
+#  - short time step (implicit): SF6 in A (60.02243 x 1e-3 + 300 S) / (60.02243 + 300 x 0.05)
+#    = 8.040586e-4; H2O in B (35.90468 x 0.01 + 300 x 0.05 x 0.005) / (35.90468 + 15)
+#    = 8.526658e-3;
+# and in both H2O + AIR = 1 in B. (Without the mend the trace set was lost to the non-trace
+# system's reload: SF6 in A 5e-6, only the release's.) The issue's case as well:
+# species-order.prj (line AIR, H2O, SF6, CO2), SF6 in Room1 set to 1e-3, two implicit steps of
+# 300 s with Room1's exchange F = 1.4874e-4 kg/s (in from Room2, whose SF6 brings 1e-11 kg/kg,
+# and out; the update's path flows) and M = 59.98 kg: 1e-3 / (1 + 300 F / M)^2 = 9.9851e-4
+# (the duct's flows left out: within 1e-6).
+for s in 0 1; do
+  awk -v s=$s 'prev ~ /^!mf_solver/ { $1 = s }
+    prev ~ /^(vapour|dry-air) source/ { $1 = 0 }
+    { print; prev = $0 }' "$HERE/species-hand.prj" >"air-s$s.prj"
+  queue "air-s$s" "startup
+updates
+send 30 i:1 i:1 i:3 i:1 f:0.001
+send 30 i:1 i:1 i:1 i:2 f:0.01
+send 20 i:2 i:300
+updates
+send 20 i:0 i:4200
+drain $BRIDGE_TIMEOUT
+exit $BRIDGE_TIMEOUT"
+done
+cp "$HERE/species-order.prj" air-order.prj
+queue air-order "startup
+updates
+send 30 i:1 i:1 i:3 i:1 f:0.001
+send 20 i:6 i:600
+updates
+send 20 i:0 i:7300
 drain $BRIDGE_TIMEOUT
 exit $BRIDGE_TIMEOUT"
 # Malformed packets after the first exchange: name | packet | engine option | log text
@@ -303,6 +348,28 @@ awk -v a="$HALL_ADD" '
       if (!ok) { printf "FAIL: hall: RZ1 cell %d at %s holds %s %s %s %s\n", (j - 3) / 4, $2, $j, $(j + 1), $(j + 2), $(j + 3); bad = 1 } } }
   END { if (NR != 3) { print "FAIL: hall: " NR " RZ1 records, expected 3"; bad = 1 } exit bad }' hall-rz1.txt ||
   FAILS=$((FAILS + 1))
+
+# the sets in a project with non-trace species: concz NAME TIME AGENT ZONE WANT TOL
+concz() {
+  awk -v t="$2" -v k="$3" -v z="$4" -v w="$5" -v tol="$6" -v n="$1" '
+    $1 == "CONC_UPDATE_MSG" && $2 == t && $3 == k { found = 1; v = $(3 + z); d = v - w; if (d < 0) d = -d
+      if (NF != 7 || d > tol) { print "FAIL: " n ": agent " k " zone " z " at " t ": " v ", by hand " w; bad = 1 } }
+    END { if (!found) { print "FAIL: " n ": no concentration update of agent " k " at " t; bad = 1 } exit bad }' "$1.ctl" ||
+    FAILS=$((FAILS + 1))
+}
+no_bad air-s0
+concz air-s0 300 3 1 7.550915e-4 1e-9
+concz air-s0 300 1 2 7.911136e-3 1e-8
+concz air-s0 300 2 2 "$(awk 'BEGIN { printf "%.9g", 1 - 7.911136e-3 }')" 1e-7
+has air-s0 "exit 0"
+no_bad air-s1
+concz air-s1 300 3 1 8.040586e-4 1e-9
+concz air-s1 300 1 2 8.526658e-3 1e-8
+concz air-s1 300 2 2 "$(awk 'BEGIN { printf "%.9g", 1 - 8.526658e-3 }')" 1e-7
+has air-s1 "exit 0"
+no_bad air-order
+concz air-order 600 3 1 9.9851e-4 1e-6
+has air-order "exit 0"
 
 has closed "exit 2"
 grep -q "  Bridge lost" closed.xlog 2>/dev/null || fail "closed: no '  Bridge lost' in the log"

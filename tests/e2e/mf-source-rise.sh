@@ -37,8 +37,10 @@
 # Pressure-driven source (prs): the fan pulls F = 0.01 kg/s out of the room and outdoor air comes
 # in through a mass-flow power law F = C dP^n, C = 0.005 kg/(s Pa^0.5), n = 0.5, so the room stands
 # at dP = -(F / C)^2 = -4 Pa; prs G0 1e-6 kg/s, exponent 0.65: G = G0 (-dP)^0.65 = 2.462289e-6 kg/s,
-# C_ss = G / F = 2.462289e-4. (The room's air mass is Pb V / (R_air T) as above: the run control
-# leaves the zone pressure out of the density.) The source must see the -4 Pa from the start:
+# C_ss = G / F = 2.462289e-4. (The run control leaves the zone pressure out of the density, but
+# not out of the room's air mass, which the steady initialisation takes with its gage
+# pressure: (Pb - 4) V / (R_air T) = 101321 x 50 / (287.055 x 293.15) = 60.20250 kg, at every
+# step.) The source must see the -4 Pa from the start:
 # in the steady fill at 00:00 (so the first step adds dt G, not th dt G), and in a steady run
 # (prs-steady, sim_mf 1), which must hold C_ss = 2.462289e-4.
 # SIM layout (ccf-trap): header 24, 1 zone, 2 paths, 3 contaminants, 0 junctions, 0 ducts,
@@ -112,7 +114,9 @@ while IFS='|' read -r name gamma ca c0 K0 Kr gsrc els ins; do
       if (d > 1e-3) { print "FAIL: room pressure " $6 " Pa at " $2 ", expected " P; exit 1 } }' "$name.got" ||
     FAILS=$((FAILS + 1))
   # the scheme: columns day time Ca_A Ca_B Ca_C P C_A C_B C_C (P not compared)
-  awk -v M="$M" -v th="$gamma" -v ca="$ca" -v c0="$c0" -v K0="$K0" -v Kr="$Kr" -v gsrc="$gsrc" '
+  # the room's air mass with its gage pressure (the -4 Pa of prs, 0 elsewhere)
+  Mrun=$(awk -v P="$([ "$name" = prs ] && echo -4 || echo 0)" 'BEGIN { printf "%.10g", (101325 + P) * 50 / (287.055 * 293.15) }')
+  awk -v M="$Mrun" -v th="$gamma" -v ca="$ca" -v c0="$c0" -v K0="$K0" -v Kr="$Kr" -v gsrc="$gsrc" '
     function G(t,   p) {
       split(gsrc, p, " ")
       if (p[1] == "exp") return p[2] * exp(-p[3] * t)

@@ -1,37 +1,56 @@
 #!/usr/bin/env bash
-# species-order: the contaminants line in any order. species-order.prj carries four species,
-# two non-trace that make up the air (1 H2O, molar mass 18.0153, R = 8314.41 / 18.0153 =
-# 461.5194 J/(kg K); 2 AIR, 28.9645, R = 287.0552) and two trace ones (3 SF6, 4 CO2), in the
-# two rooms and the duct of small.prj, with an SF6 release in Room2 and a vapour source in
-# Room1, for two hours of transient contaminants. The project is run with its line in every
-# one of the 24 orders, the initial fractions of the zones and junctions in the same columns.
+# species-order: the contaminants line in any order. Two fixtures, each with two non-trace
+# species that make up the air (1 H2O, molar mass 18.0153, R = 8314.41 / 18.0153 = 461.5194
+# J/(kg K), outdoors 0.005; 2 AIR, 28.9645, R = 287.0552, outdoors 0.995) and two trace ones
+# (3 SF6, 4 CO2), run with the line in every one of the 24 orders, the initial fractions in
+# the same columns:
+# - species-order.prj: the two rooms and the duct of small.prj, an SF6 release in Room2 and a
+#   vapour source in Room1, two hours of transient contaminants;
+# - species-hand.prj: rooms A (50 m3) and B (30 m3) at 293.15 K in a row, a 0.05 kg/s fan
+#   from outdoors into A, wide orifices A -> B (through a filter taking 40 % of the CO2) and
+#   B -> outdoors; in A a vapour source of 1e-3 kg/s and an SF6 release of 1e-6 kg/s, in B a
+#   dry-air source of 1e-6 kg/s and the reaction SF6 -> CO2 (1e-3 1/s); one hour in 5 min
+#   steps, gamma 0 (explicit steps).
 #
-# What the order must not change: the non-trace species in the order the line gives them
-# make up the air, the first of them carrying what the others leave. So each order's results
-# by species (the SIM file's columns follow the line) are the same as those of the order with
-# the non-trace species moved ahead of the trace ones, each group keeping its own order; the
-# comparison is exact, by the species named at each column.
+# What the order must not change: each species' results (the SIM file's columns follow the
+# line, so they are compared by the species named at each column). Every run is compared with
+# one reference per fixture and solver, the run of one fixed order; an engine whose results
+# follow which non-trace species the line lists first differs from it in the orders that
+# list the other one first, whichever the reference lists first. The non-trace species that
+# carries what the others leave is AIR in every order (the largest outdoor fraction), so the
+# vapour's own source always counts: by hand, the explicit step (gamma 0) from the uniform
+# start (A's inflow and outflow both carry 0.005; the mass of the step's start and end the
+# same, M = Pb V / (R T) with R = 0.005 x 461.5194 + 0.995 x 287.0552 = 287.92751,
+# rho = 101325 / (287.92751 x 293.15) = 1.2004486 kg/m3; A's gage pressure a fraction of a
+# pascal) gives H2O in A after 5 min
+#   0.005 + 300 / (1.2004486 x 50) x 1e-3 = 0.0099981.
+# CVODE integrates the same room: A's vapour x with its outflow F + G (the source G pushes
+# air out as well), M dx/dt = G (1 - x) + F (0.005 - x), F = 0.05, G = 1e-3 kg/s,
+# M = 60.022 kg: x(300 s) = xs + (0.005 - xs) exp(-(F + G) 300 / M) with
+# xs = (G + 0.005 F) / (F + G) = 0.0245098: 0.009389 (the mass that falls as the vapour rises
+# is left out: within 0.3 %).
 #
-# By hand, at the first record (00:00, nothing moved yet): Room1 holds its initial fractions
-# H2O 6e-3, AIR 0.994, SF6 1e-6, CO2 8e-4 (they sum to 1 over the air, so none is adjusted),
-# at every record the air of every node is whole (H2O + AIR = 1), and at the first record
-# (the airflow is steady: its densities stay those of the start) each node's density follows
-# the ideal gas law with the mixture's gas constant,
+# species-order.prj by hand, at the first record (00:00, nothing moved yet): Room1 holds its
+# initial fractions H2O 6e-3, AIR 0.994, SF6 1e-6, CO2 8e-4 (they sum to 1 over the air, so
+# none is adjusted), at every record the air of every node is whole (H2O + AIR = 1), and at
+# the first record (the airflow is steady: its densities stay those of the start) each node's
+# density follows the ideal gas law with the mixture's gas constant,
 #   rho = (P + Pb) / (R T),  R = w_H2O 461.5194 + w_AIR 287.0552,  Pb = 101325 Pa,
 # from the node's own P and T of the SIM file.
-# Solvers: the default one (the non-trace and trace systems apart) for every order; CVODE
-# (one combined system) and the short time step for three orders each.
+# Solvers: the default one (the non-trace and trace systems apart); CVODE (one combined
+# system) and the short time step, every order of species-hand.prj and three orders of
+# species-order.prj.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
 . "$2/mf-read.bash"
 e2e_setup "$1" "$2" species-order
 
-# order NAME SOLVER "a b c d": the project with the contaminants line a b c d (species
-# numbers) and its initial columns to match; the fixture's columns are species 2 1 3 4.
+# order NAME SOLVER "a b c d": the project FIXTURE (its line BASE) with the contaminants line
+# a b c d (species numbers) and its initial columns to match.
 order() {
-  awk -v line="$3" -v solver="$2" '
-    BEGIN { split("2 1 3 4", base); n = split(line, want) }
+  awk -v line="$3" -v solver="$2" -v baseLine="$BASE" '
+    BEGIN { split(baseLine, base); n = split(line, want) }
     prev ~ /! contaminants:/ { $0 = "  " line }
     prev ~ /^!mf_solver/ { $1 = solver }
     solver == 2 && /! \(cvode\)/ { $1 = 0 }   # CVODE takes the skyline solver only
@@ -42,7 +61,7 @@ order() {
       for (c = 1; c <= n; c++) out = out "  " v[want[c]]
       $0 = out }
     /! initial (zone|junction) concentrations/ { inConc = 1 }
-    { print; prev = $0 }' "$HERE/species-order.prj" >"$1.prj"
+    { print; prev = $0 }' "$HERE/$FIXTURE.prj" >"$1.prj"
 }
 
 # by_species SERIES LINE OUT: mf_series lines with every species' columns put in species
@@ -56,13 +75,6 @@ by_species() {
         out = out " " $f
         for (s = 1; s <= n; s++) out = out " " $(f + at[s]) }
       print out }' "$1" >"$3"
-}
-
-# the line with the non-trace species (1, 2) first, each group in its order
-nonTraceFirst() {
-  local s a="" b=""
-  for s in $1; do if [ "$s" -le 2 ]; then a="$a $s"; else b="$b $s"; fi; done
-  echo $a $b
 }
 
 # hand NAME LINE: the checks worked out by hand on run NAME's SIM file
@@ -122,27 +134,61 @@ perms "" 1 2 3 4
 
 run_order() {  # SOLVER LINE: runs the order once; RUN is its name (NAME.species its series)
   local solver=$1 line=$2
-  RUN="s$solver-$(echo "$line" | tr -d ' ')"
+  RUN="$FIXTURE-s$solver-$(echo "$line" | tr -d ' ')"
   [ -f "$RUN.species" ] && return 0
   order "$RUN" "$solver" "$line"
   run_completed "$RUN" || return 1
   [ -f "$RUN.sim" ] || { fail "$RUN: no SIM file"; return 1; }
   mf_series "$RUN.sim" "$RUN.series" || { fail "$RUN: SIM not read"; return 1; }
   by_species "$RUN.series" "$line" "$RUN.species"
-  hand "$RUN" "$line"
 }
 
-for solver in 0 2 1; do
-  if [ "$solver" = 0 ]; then set -- "${ORDERS[@]}"; else set -- "3 4 1 2" "4 1 3 2" "1 3 2 4"; fi
-  for line in "$@"; do
-    run_order "$solver" "$line" || continue
-    name=$RUN
-    run_order "$solver" "$(nonTraceFirst "$line")" || continue
+# every order against the reference run of REF with the same solver; CHECK NAME LINE the
+# hand checks of each run
+each_order() {  # REF TOL CHECK SOLVER...
+  local refLine=$1 tol=$2 check=$3 solver line name ref
+  shift 3
+  for solver in "$@"; do
+    if [ "$FIXTURE" = species-order ] && [ "$solver" != 0 ]; then set -- "3 4 1 2" "4 1 3 2" "1 3 2 4"; else set -- "${ORDERS[@]}"; fi
+    run_order "$solver" "$refLine" || continue
     ref=$RUN
-    [ "$name" = "$ref" ] && continue
-    mf_compare "$name by species" "$name.species" "$ref.species" 0 || FAILS=$((FAILS + 1))
+    "$check" "$ref" "$refLine" "$solver"
+    for line in "$@"; do
+      [ "$line" = "$refLine" ] && continue
+      run_order "$solver" "$line" || continue
+      name=$RUN
+      "$check" "$name" "$line" "$solver"
+      mf_compare "$name by species" "$name.species" "$ref.species" "$tol" || FAILS=$((FAILS + 1))
+    done
   done
-done
+}
+
+# hand_ab NAME LINE SOLVER: H2O in A after 5 min (species-hand.prj): the series by species
+# holds day time, 4 outdoor values, then per zone P and the 4 species (1 H2O 2 AIR 3 SF6 4 CO2)
+hand_ab() {
+  local want tol
+  # the dry-air source in B is a term of the remainder species: the default solver says so
+  if [ "$3" = 0 ] && ! grep -q "AIR carries the air's remainder" "$1.xlog"; then fail "$1: no warning on the dry-air source"; fi
+  case $3 in
+    0) want=0.0099981 tol=2e-5 ;;
+    2) want=0.009389 tol=3e-3 ;;
+    *) return 0 ;;
+  esac
+  awk -v name="$1" -v want="$want" -v tol="$tol" '
+    $2 == 300 { got = $8; d = got - want; if (d < 0) d = -d
+      found = 1; if (d > tol * want) bad = 1 }
+    END {
+      if (!found) printf "FAIL: %s: no record at 00:05\n", name
+      else if (bad) printf "FAIL: %s: H2O in A at 00:05 %s, by hand %s\n", name, got, want
+      exit !found || bad }' "$1.species" || FAILS=$((FAILS + 1))
+}
+hand_order() { hand "$1" "$2"; }
+
+FIXTURE=species-order BASE="2 1 3 4"
+each_order "2 1 3 4" 0 hand_order 0 2 1
+FIXTURE=species-hand BASE="1 2 3 4"
+each_order "1 2 3 4" 1e-6 hand_ab 0 2 1
+grep -q "SrcAIR" species-hand-s0-1234.xlog 2>/dev/null || true
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "species order: every order of the contaminants line gives each species the results of the non-trace-first order"
+echo "species order: every order of the contaminants line gives each species the results of one reference order and the hand values"

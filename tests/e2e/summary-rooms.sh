@@ -10,9 +10,12 @@
 #     12:00, 72 a day), 3.6 /h after (72): average 4.5, deviation sqrt(mean x^2 - avg^2) = 0.9;
 #     the minimum first at 12:10:00, the maximum first at 00:10:00; the run's on day 1/1 (a tie
 #     keeps the first). No duct flows: "duct" 0, "total" = "path".
-#   AGE of Room1 = m1 / F1 with m1 = rho V, rho = Pb / (R T) = 101325 / (287.055 x 293.15)
-#     = 1.2041 kg/m3: 60.205 kg / 0.1 kg/s = 602.05 s = 0.167236 h; Room2 while its fan runs
-#     m2 / F2 = 0.334472 h.
+#   AGE of Room1 = m1 / F1 with m1 = (P1 + Pb) V / (R T), the air the steady initialisation
+#     leaves with the room's gage pressure P1: its leak (orifice, F = C sqrt(rho) dP^n, C = 0.01,
+#     n = 0.65, rho = Pb / (R T) = 101325 / (287.055 x 293.15) = 1.2040973 kg/m3) carries F1,
+#     so P1 = (0.1 / (0.01 sqrt(rho)))^(1 / 0.65) = 29.9512 Pa: m1 = 60.22266 kg, 602.227 s =
+#     0.1672852 h; Room2 while its fan runs, P2 = (0.05 / (0.01 sqrt(rho)))^(1 / 0.65) =
+#     10.3108 Pa: m2 / F2 = 0.3345055 h.
 #   CBW: the ambient (zone 0) leads each block with 0, Room1 1e-5, Room2 0. On the second day
 #     Room1 is constant (the first day's switch of Fan2 moves it in the 8th digit): its
 #     deviation is below 1e-12 of its mean.
@@ -69,9 +72,12 @@ if run_completed p; then
 
   # AGE
   line_is p.age 2 1/1 "2|1/1|1/3|3600|1|1"
-  within "AGE Room1 01:00" "$(field p.age 1/1 01:00:00 3)" 0.167236 2e-5
-  within "AGE Room2 01:00" "$(field p.age 1/1 01:00:00 4)" 0.334472 4e-5
-  within "AGE Room1 final avg" "$(field p.age final 1 3)" 0.167236 2e-5
+  # m / F in hours with the room's gage pressure from its leak's flow F
+  age() { awk -v F="$1" 'BEGIN { rho = 101325 / (287.055 * 293.15); P = (F / (0.01 * sqrt(rho))) ^ (1 / 0.65)
+    printf "%.7g", (101325 + P) * 50 / (287.055 * 293.15) / F / 3600 }'; }
+  within "AGE Room1 01:00" "$(field p.age 1/1 01:00:00 3)" "$(age 0.1)" 2e-6
+  within "AGE Room2 01:00" "$(field p.age 1/1 01:00:00 4)" "$(age 0.05)" 4e-6
+  within "AGE Room1 final avg" "$(field p.age final 1 3)" "$(age 0.1)" 2e-6
   within "AGE Room1 final dev" "$(field p.age final 1 4)" 0 1e-6
   grep -q "^Age-of-air balance data: " p.xlog || fail "no age-of-air balance in the log"
   [ "$(grep -c '^  [0-9.e+-]* z [12]$' p.xlog)" = 2 ] || fail "AGE balance: not two zone lines"

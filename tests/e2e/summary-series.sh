@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # summary-series: summary files of two rooms in series (mf-series.prj): clean outdoor air
 # F = 0.1 kg/s through Room1, then Room2, then out; V = 50 m3 each at 20 C, so each holds
-# m = rho V = 1.2041 x 50 = 60.205 kg (rho = 101325 / (287.055 x 293.15)).
-#   AGE (M a = m) with transient airflow: Room1 a1 = m1 / F = 602.05 s = 0.167236 h; Room2
-#     a2 = (m1 + m2) / F = 1204.1 s = 0.334472 h, at every step.
+# m = (P + Pb) V / (R T) with its gage pressure P: each orifice (F = C sqrt(rho) dP^n, C =
+# 0.01, n = 0.65, rho = 101325 / (287.055 x 293.15) = 1.2040973 kg/m3 upstream) takes
+# dP = (0.1 / (0.01 sqrt(rho)))^(1 / 0.65) = 29.9512 Pa, so P2 = 29.9512 and P1 = 59.9024 Pa:
+# m1 = 60.24046, m2 = 60.22266 kg.
+#   AGE (M a = m) with transient airflow: Room1 a1 = m1 / F = 602.405 s = 0.1673346 h; Room2
+#     a2 = (m1 + m2) / F = 1204.631 s = 0.3346198 h, at every step.
 #   ACH of a steady run's one set: 3600 F / (dens V) = 3600 x 0.1 / (1.2041 x 100) =
 #     2.98978 /h; steady airflow has no ACH statistics and no AGE file.
 #   SRF with the boundary-layer sink 3 (Room1) and the deposition sink 4 (Room2) active: the
@@ -65,9 +68,13 @@ if run_completed moving; then
   dvr=$(awk '/^Final deposition\/resuspension surface concentrations:/ { on = 1; next } on && $1 == 4 { print $2; exit }' moving.xlog)
   within "SRF bls = final store" "$(printf '%s' "$last" | cut -f3 | tr -d ' ')" "$bls" "$(awk -v x="$bls" 'BEGIN { print x * 1e-5 }')"
   within "SRF dvr = final store" "$(printf '%s' "$last" | cut -f4 | tr -d ' ')" "$dvr" "$(awk -v x="$dvr" 'BEGIN { print x * 1e-5 }')"
-  within "AGE Room1" "$(field moving.age 1/1 05:00:00 3)" 0.167236 2e-5
-  within "AGE Room2" "$(field moving.age 1/1 05:00:00 4)" 0.334472 4e-5
-  within "AGE final Room2" "$(field moving.age final 2 3)" 0.334472 4e-5
+  # the rooms' air (kg) with their gage pressures, one orifice's dP apart; ages in hours
+  read -r a1 a2 < <(awk 'BEGIN { rho = 101325 / (287.055 * 293.15); d = (0.1 / (0.01 * sqrt(rho))) ^ (1 / 0.65)
+    m1 = (101325 + 2 * d) * 50 / (287.055 * 293.15); m2 = (101325 + d) * 50 / (287.055 * 293.15)
+    printf "%.7g %.7g\n", m1 / 0.1 / 3600, (m1 + m2) / 0.1 / 3600 }')
+  within "AGE Room1" "$(field moving.age 1/1 05:00:00 3)" "$a1" 2e-6
+  within "AGE Room2" "$(field moving.age 1/1 05:00:00 4)" "$a2" 4e-6
+  within "AGE final Room2" "$(field moving.age final 2 3)" "$a2" 4e-6
   [ "$(grep -c '^  [0-9.e+-]* z [12]$' moving.xlog)" = 2 ] || fail "AGE balance lines"
   [ -s moving.cex ] && [ -s moving_CO2.cex ] && [ -s moving.csm ] || fail "transient run: CEX or CSM missing"
 fi

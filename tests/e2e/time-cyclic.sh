@@ -2,9 +2,10 @@
 # time-cyclic: a cyclic contaminant run with a scheduled source must settle on the periodic
 # solution of the discrete trapezoidal scheme, worked by hand.
 # Room V = 50 m3 at 20 C swept by F = 0.003 kg/s of clean outdoor air (fan in, mass-form leak
-# out, C = 0.01; outdoor air at 20 C: no stack), air mass M = Pb V / (R T), Pb = 101325,
-# R = 287.055, T = 293.15: 60.2 kg (densities and masses from the barometric pressure alone,
-# densZP 0: the room's 0.09 Pa do not enter).
+# out, C = 0.01; outdoor air at 20 C: no stack), air mass M = (Pb + P) V / (R T), Pb = 101325,
+# R = 287.055, T = 293.15, P = 0.09 Pa the room's gage pressure (the leak's dP at 0.003 kg/s)
+# at the steady initialisation, which the steps keep: 60.2 kg (densities from the barometric
+# pressure alone, densZP 0).
 # SF6 source G = G0 s, G0 = 1e-6 kg/s, s the week schedule: a step ending at t takes the value
 # at t - 1 s (steps at 08:00 to 1 and 17:00 to 0): s = 1 for 08:00 < t <= 17:00, else 0;
 # variant ramp: linear 0 at 00:00, 1 at 12:00, 0 at 24:00, taken at t itself.
@@ -24,17 +25,19 @@
 # entries: 273.15 K at 00 h, 263.15 at 06, 283.15 at 12 and 15, 278.15 at 18 and 21, 275.15 at
 # 24): the fan fixes the flows, so the periodic values stay those of step, while every pass
 # reads the file again from its start: the output day's hourly Ta from 01:00 to 24:00 must
-# follow the entries (linear between them; its 00:00 record holds the day's end state).
+# follow the entries (linear between them; its 00:00 record holds the day's end state). Its
+# air mass takes the room's gage pressure at the steady initialisation, at 273.15 K outdoors:
+# 0.09 - (rho_out - rho_in) g 1.5 m = 0.09 - (1.292245 - 1.204097) 9.8055 x 1.5 = -1.2065 Pa.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
 e2e_setup "$1" "$2" time-cyclic
 cp "$HERE/time-cyclic.prj" .
 
-hand() {  # SHAPE [restart]: "days x0 x1 ... x24 max" by hand
-  awk -v shape="$1" -v restart="${2:-}" 'BEGIN {
+hand() {  # SHAPE [restart] [P]: "days x0 x1 ... x24 max" by hand, the room P Pa above outdoors
+  awk -v shape="$1" -v restart="${2:-}" -v Pg="${3:-0.09}" 'BEGIN {
     V = 50; T = 293.15; Rg = 287.055; Pb = 101325; F = 0.003; G0 = 1e-6; dt = 600; N = 144
-    M = Pb * V / (Rg * T)
+    M = (Pb + Pg) * V / (Rg * T)
     a = (M - dt * F / 2) / (M + dt * F / 2)
     for (k = 0; k <= N; k++) { t = k * dt
       if (shape == "step") s = (t > 28800 && t <= 61200) ? 1 : 0
@@ -76,7 +79,11 @@ for shape in step ramp restart weather; do
     grep -q "Running steady-state initialization" "$name.xlog" && fail "$name: the restart was not taken"
     set -- $(hand step restart)
   elif [ "$shape" = weather ]; then
-    set -- $(hand step)
+    # the room's gage pressure at the steady initialisation (00:00, 273.15 K outdoors, no
+    # wind): the leak at 1.5 m passes 0.003 kg/s at 0.09 Pa, less the stack of the cold
+    # outdoor air, (rho_out - rho_in) g 1.5 m
+    set -- $(hand step "" "$(awk 'BEGIN { ro = 101325 / (287.055 * 273.15); ri = 101325 / (287.055 * 293.15)
+      printf "%.8g", 0.09 - (ro - ri) * 9.8055 * 1.5 }')")
     sim_layout "$name.sim"
     paste <(od -An -v -t d4 -w4 "$name.sim") <(od -An -v -t f4 -w4 "$name.sim") |
     awk -v first="$SIM_FIRST" -v R="$SIM_R" 'BEGIN {

@@ -3,7 +3,8 @@
 # exactly where the saved day ended, and a restart that cannot be used must fall back to the
 # steady initialisation with its message; a record of another day is the initial state all the
 # same.
-# The room of time-cyclic (air mass M = Pb V / (R T) with densZP 0, F = 0.003 kg/s of clean air,
+# The room of time-cyclic (air mass M = (Pb + 0.09 Pa) V / (R T), the steady initialisation's
+# with the room's gage pressure, densZP 0; F = 0.003 kg/s of clean air,
 # SF6 source G0 = 1e-6 kg/s from 08:00 to 17:00, steps ending t take s(t - 1 s)) as a transient
 # run from a clean room: trapezoidal recurrence, dt = 600 s,
 #   x_k = a x_(k-1) + dt (G_(k-1) + G_k) / (2 (M + dt F/2)), a = (M - dt F/2) / (M + dt F/2), x_0 = 0.
@@ -49,7 +50,7 @@ grep -q "^    2             30" base.prj || fail "no transient contaminant line"
 recurrence() {  # KIND (ccf or eds): x_0 .. x_288 by hand
   awk -v kind="$1" 'BEGIN {
     V = 50; T = 293.15; Rg = 287.055; Pb = 101325; F = 0.003; G0 = 1e-6; kd = 2e-5; dt = 600
-    M = Pb * V / (Rg * T); a = (M - dt * F / 2) / (M + dt * F / 2)
+    M = (Pb + 0.09) * V / (Rg * T); a = (M - dt * F / 2) / (M + dt * F / 2)
     start = -1
     for (k = 0; k <= 288; k++) { t = (k % 144) * dt; if (k > 0 && t == 0) t = 86400
       s = (t > 28800 && t <= 61200) ? 1 : 0

@@ -22,8 +22,9 @@
 # Variant mf: the 2.4 file also gives SF6 mass fractions per location (c1 at 1e-6, 3e-6, 2e-6,
 # 0 at the entries; c2 = 5e-6 throughout) and the room's SF6 is transient (trapezoidal, gamma
 # 0.5, dt = 1800 s). Only opening 1 lets air in, so with F_k its flow at step end k (above),
-# M = Pb V / (R 293.15) the room's air mass (Pb = 101325 of the project: masses are not
-# recomputed with densZP 0) and c1_k the interpolated outdoor value at opening 1:
+# M = (Pb + Pz_0) V / (R 293.15) the room's air mass as the steady initialisation leaves it,
+# with the room's gage pressure Pz_0 at 00:00 (above; Pb = 101325 of the project: masses are
+# not recomputed with densZP 0) and c1_k the interpolated outdoor value at opening 1:
 #   (M + dt F_k / 2) x_k = (M - dt F_(k-1) / 2) x_(k-1) + dt (F_(k-1) c1_(k-1) + F_k c1_k) / 2,
 # x_0 = 0; every hourly record's room SF6 to 1e-5 relative.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
@@ -86,7 +87,6 @@ check_mf() {  # NAME: the room SF6 at every hour against the recurrence
     ne = split(entries, line, "\n"); split(conc, c, " ")
     for (j = 1; j <= ne; j++) { split(line[j], v, " "); et[j] = v[1]; eP[j] = v[2]; er[j] = v[3]; ew1[j] = v[4]; ew2[j] = v[5] }
     g = 9.8055; Rg = 287.055; C1 = 0.01; C2 = 0.02; dt = 1800; th = 0.5
-    M = 101325 * 50 / (Rg * 293.15)
     for (k = 0; k <= 48; k++) {
       t = dt * k
       for (j = 1; j < ne && et[j + 1] <= t; j++) ;
@@ -95,6 +95,7 @@ check_mf() {  # NAME: the room SF6 at every hour against the recurrence
       w1 = ew1[j] + (ew1[jn] - ew1[j]) * x; w2 = ew2[j] + (ew2[jn] - ew2[j]) * x
       rhoz = P / (Rg * 293.15); s1 = 2 * g * (rhoz - rho); s2 = 4 * g * (rho - rhoz)
       Pz = (C1 * C1 * (w1 + s1) + C2 * C2 * (w2 - s2)) / (C1 * C1 + C2 * C2)
+      if (k == 0) M = (101325 + Pz) * 50 / (Rg * 293.15)
       F[k] = C1 * sqrt(w1 - Pz + s1); c1[k] = c[j] + (c[jn] - c[j]) * x }
     y = 0; printf "%.10g", y
     for (k = 1; k <= 48; k++) {

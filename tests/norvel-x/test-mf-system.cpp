@@ -66,14 +66,21 @@ TEST(MfSystem, TrapezoidalSourcesRepeatsAndReload) {
   EXPECT_NEAR(zone->Mf[0], C1, 1e-12 * C1);
   solve_Mft(&net.mat, 0, dt);
   EXPECT_NEAR(zone->Mf[0], C1, 1e-12 * C1);
-  // Next step from a start value set outside the solver: 1e-6 instead of C1.
+  // Next step from a start value set outside the solver: 1e-6 instead of C1 (and the air
+  // mass the step starts from, as the step's start takes it). The reload of both systems
+  // is used up by this one, the trace system, for itself only: the non-trace system's
+  // reload still stands.
+  mf_attach(nullptr, &net.mat);
   zone->Mf0[0] = 1e-6;
-  mf_reload = 1;
+  zone->mass0 = M;
+  mf_reload = MF_RELOAD_ALL;
   setRunClock(1, 120, 1, 0);
   solve_Mft(&net.mat, 1, dt);
   double C2 = 1e-6 + dt * 3.0 * G / M;
   EXPECT_NEAR(zone->Mf[0], C2, 1e-12 * C2);
-  EXPECT_EQ(mf_reload, 0);
+  EXPECT_EQ(mf_reload, MF_RELOAD_NONTRACE);
+  mf_reload = 0;
+  mf_attach(nullptr, nullptr);
 }
 
 /* A -> B at k = 0.01 1/s in a closed zone: C_A follows the theta factor of -k and
