@@ -8,8 +8,11 @@
 //    the line under existing results).
 //  - the editor's: Ctm in the editor, prjContaminantOrder's order below (its lists, the
 //    initial concentration tables in memory, the results' rows).
-//  - the engine's: Ctm in the engine, set by the engine's reader (prj-read.h: CtmColumn and
-//    CtmAtColumn convert it to and from the file line).
+//  - the engine's: Ctm in the engine, set by the engine's reader (engineSpeciesOrder): the
+//    species that carries the air's remainder first (the non-trace one of the largest
+//    default, ties to the first on the line), then the other non-trace and the trace ones
+//    in line order. Its result files are written by column, in the file line's order
+//    (prj-read.h: CtmColumn and CtmAtColumn convert to and from the file line).
 // What converts: prjOrderContaminants (file line to the editor's, on a read),
 // ContaminantFileColumns (the editor's to the file line, on a save), the SIM reader's
 // column map SimResults.column (the editor's to the SIM columns, made from CtmSimOrder).
