@@ -225,6 +225,8 @@ void rdCdvf(int16_t *cdvf, char *name);
 BlockPool **prjLibPool(void);
 BlockPool **prjBldgPool(void);
 
+/* 1 when the project's species section has a species of that name (simulated or not). */
+int prjSpeciesListed(const char *name);
 /* Index of sp among the simulated species (0..nctm-1), nctm when it is not one of them. */
 int32_t prjSpeciesIndex(const Species *sp);
 /* Editor, after a whole project was read: CtmFileOrder and CtmSimOrder keep the file's

@@ -87,7 +87,7 @@ TEST_P(SpeciesRule, ListsWhatTheEngineRefusesWithItsMessages) {
   ReportCapture capture;
   errorReport(-2, __FILE__, __LINE__, "");
   ASSERT_EQ(readPrjFile(path.c_str()), 0) << capture.all;
-  std::vector<SpeciesProblem> got = species_rule_check(&PrjRunControl);
+  std::vector<SpeciesProblem> got = species_rule_check(prjSpeciesTables(), &PrjRunControl);
   ASSERT_EQ(got.size(), c.texts.size()) << (got.empty() ? "" : got[0].text);
   for (size_t i = 0; i < got.size(); i++) {
     EXPECT_EQ(got[i].text, c.texts[i]);
