@@ -533,6 +533,16 @@ float readFloat(int mode) {
   return (float)v;
 }
 
+double readFloatAsDouble(int mode) {
+  nextToken(mode);
+  double v;
+  if (strToDouble(token, &v) || v > 3.4028234663852886e38 || v < -3.4028234663852886e38) {
+    badValue("Bad float value: ", "");
+    return 0.0;
+  }
+  return v;
+}
+
 double readDouble(int mode) {
   nextToken(mode);
   double v;

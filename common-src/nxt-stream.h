@@ -82,6 +82,9 @@ int32_t readInt(int mode);       // "Bad integer: ": 0
 int32_t readLong(int mode);      // "Bad long integer: ": 0
 float readFloat(int mode);       // "Bad float value: ": 0 (also beyond the float range)
 double readDouble(int mode);     // "<token> is not a (valid) number": 0
+/* A float field kept in double precision: refused as readFloat refuses it ("Bad float
+ * value: ", 0), so that both builds of a reader take the same values. */
+double readFloatAsDouble(int mode);
 int32_t readTime(int mode);      // h:mm:ss, hh:mm:ss or seconds 0..86400; "<token> is not a valid time"
 int readDate(int mode);          // "Jan01" style or 1..365; "<token> is not a valid date"
 int readMonthDay(int mode);      // m/d; "<token> is not a valid mm/dd date": 0; end of data -1

@@ -7,6 +7,7 @@
 
 #include "prj-afe.h"
 #include "prj-read-util.h"
+#include "species-rule.h"
 
 enum { PATH_AHS = 0x08, PATH_AHS_ANY = 0x08 | 0x10 | 0x20 | 0x40, ZONE_CFD = 0x20 };
 
@@ -107,10 +108,10 @@ int32_t prjInitialConcLine(int junction, int32_t nr) {
 
 template <class T> static int readInitialConc(PrjList<T> &l, const char *countText,
                                               const char *numberText, const char *logName,
-                                              IdxVec<double> mf, int32_t first) {
+                                              IdxVec<double> mf, int32_t first, SpeciesValueFault *fault) {
   std::vector<int32_t> &lines = concLines[first ? 0 : 1];
   lines.assign(l.count > 0 ? (size_t)l.count + 1 : 1, 0);
-  int negative = 0;
+  int refused = 0;   // the line of the first value the species rule refuses
   const int errors = prjErrors();
   int32_t n = readInt(RD_LINE_START);
   if ((int64_t)n != (int64_t)l.count * nctm) {
@@ -121,16 +122,30 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
       float *cc = l.vec[i]->CC0;
       for (int32_t c = 0; c < nctm; c++) {
         const int32_t k = ctmAtColumn(c);   // the file's columns follow the contaminants line
-        double v = PRJ_ENGINE ? readDouble(RD_NEXT) : readFloat(RD_NEXT);
+        // The engine keeps the file's digits in double; a value no float holds is refused in
+        // both builds alike.
+        double v = PRJ_ENGINE ? readFloatAsDouble(RD_NEXT) : readFloat(RD_NEXT);
         if (cc) cc[k] = (float)v;
         if (mf) mf[(i + first - 1) * nctm + k] = v;
-        if (v < 0.0 && !negative) negative = nxtLineNo() > 0 ? nxtLineNo() : 1;   // its line
+        SpeciesValueFault f = species_initial_value_fault(v);
+        if (f != SpeciesValueFault::None && !refused) {
+          refused = nxtLineNo() > 0 ? nxtLineNo() : 1;   // its line
+          *fault = f;
+        }
       }
       return true;
     });
   }
   rdEndTest(logName, errors);
-  return negative;
+  return refused;
+}
+
+/* The first refused initial value of a section: ERROR with the species rule's message and
+ * its line. */
+static void refusedInitialValue(int line, SpeciesValueFault fault, bool junction) {
+  prjNoteErrorLine(line);
+  errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s (line %d of %s)", species_initial_value_text(fault, junction), line,
+               nxtPath());
 }
 
 /* Engine: mass fractions of items 0..items-1 (nctm each), and their copy as read. */
@@ -204,14 +219,11 @@ int readZones(BlockPool **pool) {
     newMassFractions(&MfZ, &MfZi, count + 1, "MfZ", "MfZi");
     for (int32_t k = 0; MfZ && k < nctm; k++) MfZ[k] = AmbientZone.CC0 ? AmbientZone.CC0[k] : 0.0;
   }
-  int negative = readInitialConc(ZnLst, "Zones*contaminant count mis-match: ",
-                                 "Zone number mis-match: ", "Zone CC", MfZ, 1);
+  SpeciesValueFault fault = SpeciesValueFault::None;
+  int refused = readInitialConc(ZnLst, "Zones*contaminant count mis-match: ",
+                                "Zone number mis-match: ", "Zone CC", MfZ, 1, &fault);
   copyMassFractions(MfZ, MfZi);
-  if (prjValueChecks() && negative && prjErrors() == sec.errors) {
-    prjNoteErrorLine(negative);
-    errorReportf(ERROR_SEV, __FILE__, __LINE__, "Zone initial mass fraction(s) < 0 (line %d of %s)", negative,
-                 nxtPath());
-  }
+  if (prjValueChecks() && refused && prjErrors() == sec.errors) refusedInitialValue(refused, fault, false);
   return count;
 }
 
@@ -332,14 +344,11 @@ int readJunctions(BlockPool **pool) {
   });
   if (sec.failed()) return count;
   if (PRJ_ENGINE) newMassFractions(&MfJ, &MfJi, count, "MfJ", "MfJi");
-  int negative = readInitialConc(JctLst, "Junctions*contaminant count mis-match: ",
-                                 "Junction number mis-match: ", "Duct Junction CC", MfJ, 0);
+  SpeciesValueFault fault = SpeciesValueFault::None;
+  int refused = readInitialConc(JctLst, "Junctions*contaminant count mis-match: ",
+                                "Junction number mis-match: ", "Duct Junction CC", MfJ, 0, &fault);
   copyMassFractions(MfJ, MfJi);
-  if (prjValueChecks() && negative && prjErrors() == sec.errors) {
-    prjNoteErrorLine(negative);
-    errorReportf(ERROR_SEV, __FILE__, __LINE__, "Junction initial mass fraction(s) < 0 (line %d of %s)", negative,
-                 nxtPath());
-  }
+  if (prjValueChecks() && refused && prjErrors() == sec.errors) refusedInitialValue(refused, fault, true);
   return count;
 }
 
@@ -548,8 +557,10 @@ int readExposures(BlockPool **pool) {
         if (!g->spcs) prjErrorText("Species not found: ", name);
         g->sched = schedRef(readInt(RD_NEXT), "Invalid week-schedule number, exposure ", i);
       } else {
-        // Generators of species the run does not carry are dropped without a word.
+        // Generators of species the run does not carry are dropped without a word; a
+        // species the project lacks is an error, as in the editor.
         g->spcs = prjSpeciesRef(&SpcsLst.sorted, name);
+        if (!g->spcs && !prjSpeciesListed(name)) prjErrorText("Species not found: ", name);
         g->sched = refTo(WshLst, readInt(RD_NEXT), 0, "Invalid week-schedule number, exposure ", i);
       }
       g->rate = readFloat(RD_NEXT);

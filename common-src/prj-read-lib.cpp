@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "contaminant-order.h"
@@ -25,8 +26,24 @@ template <class T> static void allocLibVec(PrjList<T> &l, int32_t count, const c
   if (count > 0) l.vec = alc_v<T *>(1, count, name);
 }
 
+// Engine: the names of every species of the species section, simulated or not (the engine
+// keeps the records of the simulated ones only).
+static std::vector<std::string> listedSpecies;
+
+/* A species named by a reaction, filter element, filter or source/sink element. A name the
+ * species list lacks gives the editor's "Name not found: " message (the engine's as a
+ * WARNING naming the line) and null; a species of the list that the run does not simulate
+ * gives null silently: its data has nothing to act on. */
 static Species *speciesRef(NamedList *species, const char *name) {
-  return prjSpeciesRef(species, name);
+  Species *sp = prjSpeciesRef(species, name);
+  if (PRJ_ENGINE && !sp && std::find(listedSpecies.begin(), listedSpecies.end(), name) == listedSpecies.end())
+    errorReport(WARNING, __FILE__, __LINE__, "Name not found: ", name, prjWhere(), "");
+  return sp;
+}
+
+int prjSpeciesListed(const char *name) {
+  if (!PRJ_ENGINE) return prjLookupName(&SpcsLst.sorted, name) != nullptr;
+  return std::find(listedSpecies.begin(), listedSpecies.end(), name) != listedSpecies.end();
 }
 
 int32_t prjSpeciesIndex(const Species *sp) {
@@ -163,6 +180,7 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
   nctm = 0;
   CtmH2O = -1;
   AmbientZone.CC0 = nullptr;
+  listedSpecies.clear();
   if (project) {
     nctm = rdCount("contaminant");
     if (nctm > 0) {
@@ -216,6 +234,7 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
     rdName(sp->head.name, NAMELEN, RD_NEXT, "species name");
     rdLine(sp->head.desc, DESCLEN, "species description");
     if (PRJ_ENGINE) {
+      listedSpecies.push_back(sp->head.name);
       if (prjErrors() == errors) keepSimulatedSpecies(sp, ctmnr, pool);
       return true;
     }

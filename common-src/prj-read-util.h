@@ -25,7 +25,10 @@
  *                 records in "ms-block", the placed items in "mb-block" (prjLibPool/Bldg)
  *   run control   Pb in double; no wind modifier, no sine and cosine of the latitude
  *   species       the simulated ones only, in contaminants-line order, with Rs and Cv,
- *                 vectors "Rs", "Cp", "penf"; "Contaminant number mis-match: "
+ *                 vectors "Rs", "Cp", "penf"; "Contaminant number mis-match: "; every
+ *                 name of the section noted (a name it lacks: the editor's "Name not
+ *                 found: " as a WARNING naming the line, in the readers below that look
+ *                 species up; a species not simulated: silent)
  *   wind profiles points taken as they are (no 360-degree fill, no closing coefficient)
  *   reactions     terms as simulated indices; a species not simulated: WARNING, coef 0
  *   filter elem.  mass, "Mass required for filter: ", cef efficiencies in 0..1, pf0 and
@@ -36,7 +39,8 @@
  *   super elem.   skipped (prjSuperElementSection)
  *   control nodes sequence range, "Invalid control type ", sensor species index, input
  *                 lists of 16-bit count, "polya", "sup" data dropped, the handler
- *   zones         axs off without sim_1dz; "MfZ"/"MfZi"; negative fractions an ERROR
+ *   zones         axs off without sim_1dz; "MfZ"/"MfZi" in double, each refused beyond
+ *                 the float range as the editor's float is; negative fractions an ERROR
  *   paths         zone 0 an ERROR; nine flag bits
  *   junctions     zone 0 an ERROR; "MfJ"/"MfJi"; negative fractions an ERROR
  *   duct segments the DWC length and loss message an ERROR
@@ -44,8 +48,9 @@
  *   source/sinks  zone 0 an ERROR; instances of simulated species only, super elements
  *                 expanded, one list newest first, CDVF 3 with a control node
  *   occupancy     a "cell" vector
- *   exposures     generator lines skipped for gen 0 and for species not simulated; one
- *                 project-wide list of generators
+ *   exposures     generator lines skipped for gen 0 and for species not simulated (a
+ *                 species the project lacks is the editor's ERROR); one project-wide
+ *                 list of generators
  *   annotations   not stored */
 #if defined(NORVEL_ENGINE)
 constexpr bool PRJ_ENGINE = true;
@@ -225,6 +230,8 @@ void rdCdvf(int16_t *cdvf, char *name);
 BlockPool **prjLibPool(void);
 BlockPool **prjBldgPool(void);
 
+/* 1 when the project's species section has a species of that name (simulated or not). */
+int prjSpeciesListed(const char *name);
 /* Index of sp among the simulated species (0..nctm-1), nctm when it is not one of them. */
 int32_t prjSpeciesIndex(const Species *sp);
 /* Editor, after a whole project was read: CtmFileOrder and CtmSimOrder keep the file's

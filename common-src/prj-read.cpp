@@ -960,7 +960,7 @@ static int speciesLineOf(const char *path, int32_t nr) {
  * with the engine's message, then the refusal naming the old file and its line. 1 when
  * refused. */
 static int refuseConvertedSpecies(const char *old, const char *converted) {
-  std::vector<SpeciesProblem> problems = species_rule_check(&PrjRunControl);
+  std::vector<SpeciesProblem> problems = species_rule_check(prjSpeciesTables(), &PrjRunControl);
   for (const SpeciesProblem &p : problems) {
     int line = 0, oldLine = 0;
     switch (p.place) {
@@ -981,6 +981,17 @@ static int refuseConvertedSpecies(const char *old, const char *converted) {
     reportRefusedLine(old, converted, line, oldLine);
   }
   return !problems.empty();
+}
+
+SpeciesTables prjSpeciesTables(void) {
+  SpeciesTables t;
+  t.species = Ctm ? Ctm.at(0) : nullptr;
+  t.count = Ctm ? nctm : 0;
+  for (int32_t i = 1; i <= ZnLst.count; i++)
+    if (ZnLst.vec[i]) t.zones.push_back({ZnLst.vec[i]->nr, ZnLst.vec[i]->CC0});
+  for (int32_t j = 1; j <= JctLst.count; j++)
+    if (JctLst.vec[j]) t.junctions.push_back({JctLst.vec[j]->nr, JctLst.vec[j]->CC0});
+  return t;
 }
 
 static int readerActive = 0;

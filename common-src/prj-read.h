@@ -10,6 +10,7 @@
 
 #include "heap.h"
 #include "prj-types.h"
+#include "species-rule.h"
 
 /* The project's lists, one per section, filled by readPrjFile (vectors 1..count; the
  * placed-item sections keep one spare slot, count+1). */
@@ -184,6 +185,10 @@ PrjDataSet *prjNewDataSet(void);
 void prjSwapData(PrjDataSet *set);
 /* Frees the records the set holds and the set itself. */
 void prjFreeDataSet(PrjDataSet *set);
+
+/* The species rule's tables of the project in memory: the simulated species Ctm[0..nctm-1]
+ * and the initial fractions (CC0, in Ctm's order) of ZnLst's zones and JctLst's junctions. */
+SpeciesTables prjSpeciesTables(void);
 
 /* Skips to the next line beginning "-999" (a section the reader or a converter passes over). */
 void skipSection(void);

@@ -1,6 +1,8 @@
 // rst-format: the restart file's header words, record size and field-by-field encoding.
 #include "rst-format.h"
 
+#include <cstring>
+
 #include "le-pack.h"
 
 void rst_header_words(const RstHeader &h, int32_t w[RST_HEADER_WORDS]) {
@@ -71,4 +73,30 @@ void rst_encode_values(unsigned char *b, const double *v, int count) {
 
 void rst_decode_values(const unsigned char *b, double *v, int count) {
   for (int k = 0; k < count; k++) v[k] = le_get_f64(b + (size_t)RST_VALUE_BYTES * k);
+}
+
+int64_t rst_species_bytes(int32_t nctm) { return 4 + (int64_t)RST_NAME_BYTES * (nctm > 0 ? nctm : 0); }
+
+int64_t rst_records_offset(const RstHeader &h) { return RST_HEADER_BYTES + rst_species_bytes(h.nctm); }
+
+void rst_encode_species(unsigned char *b, const char *const *names, int32_t n) {
+  le_put_i32(b, RST_SPECIES_TAG);
+  for (int32_t k = 0; k < n; k++) {
+    unsigned char *f = b + 4 + (size_t)RST_NAME_BYTES * k;
+    memset(f, 0, RST_NAME_BYTES);
+    const char *name = names ? names[k] : nullptr;
+    size_t len = name ? strnlen(name, RST_NAME_BYTES - 1) : 0;
+    memcpy(f, name ? name : "", len);
+  }
+}
+
+int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*names)[RST_NAME_BYTES]) {
+  if (!b || size < 4) return 1;
+  if (le_get_i32(b) != RST_SPECIES_TAG) return 2;
+  if (n < 0 || (int64_t)size < rst_species_bytes(n)) return 1;
+  for (int32_t k = 0; k < n; k++) {
+    memcpy(names[k], b + 4 + (size_t)RST_NAME_BYTES * k, RST_NAME_BYTES);
+    names[k][RST_NAME_BYTES - 1] = '\0';
+  }
+  return 0;
 }

@@ -4,7 +4,9 @@
 // It opens, reads and writes no file and checks no value: whether a header fits a project is
 // the reader's business, what a block holds the engine's.
 //
-// The file: a header of RST_HEADER_WORDS little-endian 32-bit words, then one day record per
+// The file: a header of RST_HEADER_WORDS little-endian 32-bit words, then the species part
+// (the tag RST_SPECIES_TAG, then the name of each of the nctm contaminants in the order their
+// values are held, RST_NAME_BYTES each, padded with zero bytes), then one day record per
 // simulated day (and one at the end of the run), each of RstHeader.SizeData bytes: a stamp of
 // two 32-bit words (the day of the year and the time of day in seconds), then the blocks of
 // RstBlock in that order, every value an IEEE double. A block that holds nothing takes no
@@ -53,6 +55,27 @@ void rst_header_words(const RstHeader &h, int32_t w[RST_HEADER_WORDS]);
  * n is short of a whole header (h then untouched). */
 void rst_encode_header(unsigned char *b, const RstHeader &h);
 int rst_decode_header(const unsigned char *b, size_t n, RstHeader *h);
+
+/* The species part: a file whose mass fractions and filter loadings are read back must hold
+ * them for the same species in the same order, which counts alone cannot tell (a reordered
+ * contaminants line, one species removed and another added). The tag is four bytes "NVSP"
+ * where a file without the part (written before it existed) has its first record's day,
+ * 1..365, so such a file is told apart. */
+enum {
+  RST_SPECIES_TAG = 0x5053564E,   // "NVSP" as a little-endian word
+  RST_NAME_BYTES = 16             // a species name of at most 15 characters and its zero byte
+};
+/* Bytes of the species part of nctm names (a negative count: none). */
+int64_t rst_species_bytes(int32_t nctm);
+/* Offset of the first day record: the header and the species part of its nctm names. */
+int64_t rst_records_offset(const RstHeader &h);
+/* The species part of the n names to rst_species_bytes(n) bytes at b (a longer name is cut
+ * at RST_NAME_BYTES - 1 characters; a null name is written empty). */
+void rst_encode_species(unsigned char *b, const char *const *names, int32_t n);
+/* The n names of the species part at the size bytes at b, each into names[k] (zero-ended):
+ * 0 decoded, 1 when size is short of the part, 2 when the part's tag is missing (a file
+ * written before it existed). names untouched unless 0. */
+int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*names)[RST_NAME_BYTES]);
 
 /* The blocks of a day record, in record order, and the values each holds. */
 enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_BLOCKS };

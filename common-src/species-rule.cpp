@@ -3,13 +3,18 @@
 #include "species-rule.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
-#include "prj-read.h"
 #include "prj-types.h"
 
 const char SPECIES_MOLAR_MASS_TEXT[] = "Invalid molar mass of a simulated species, species ";
 const char SPECIES_INITIAL_SUM_TEXT[] = "Unreasonable initial mass fractions";
 const char SPECIES_ONE_NON_TRACE_TEXT[] = "Cannot process only one non-trace contaminant";
+const char SPECIES_ZONE_NEGATIVE_TEXT[] = "Zone initial mass fraction(s) < 0";
+const char SPECIES_JUNCTION_NEGATIVE_TEXT[] = "Junction initial mass fraction(s) < 0";
+const char SPECIES_ZONE_NOT_FINITE_TEXT[] = "Zone initial mass fraction(s) not finite";
+const char SPECIES_JUNCTION_NOT_FINITE_TEXT[] = "Junction initial mass fraction(s) not finite";
 
 int species_molar_mass_ok(float molwt) { return molwt > 0.0f; }
 
@@ -31,14 +36,39 @@ void species_run_mode(int sim_af, int sim_mf, int mf_solver, int contaminants, M
   if (*mf == MfMode::None) *solver = MfSolver::Default;
 }
 
-static bool isNonTrace(int32_t k) { return Ctm[k] && Ctm[k]->t; }
+SpeciesValueFault species_initial_value_fault(double v) {
+  if (!(std::fabs(v) <= FLT_MAX)) return SpeciesValueFault::NotFinite;   // NaN too
+  return v < 0.0 ? SpeciesValueFault::Negative : SpeciesValueFault::None;
+}
+
+const char *species_initial_value_text(SpeciesValueFault fault, bool junction) {
+  switch (fault) {
+    case SpeciesValueFault::Negative: return junction ? SPECIES_JUNCTION_NEGATIVE_TEXT : SPECIES_ZONE_NEGATIVE_TEXT;
+    case SpeciesValueFault::NotFinite: return junction ? SPECIES_JUNCTION_NOT_FINITE_TEXT : SPECIES_ZONE_NOT_FINITE_TEXT;
+    default: return nullptr;
+  }
+}
+
+static bool isNonTrace(const SpeciesTables &t, int32_t k) { return t.species[k] && t.species[k]->t; }
+
+/* The node's first refused value (its place in the fractions in *at). */
+static SpeciesValueFault valueFault(const SpeciesTables &t, const float *CC0, double *at) {
+  for (int32_t k = 0; CC0 && k < t.count; k++) {
+    SpeciesValueFault f = species_initial_value_fault(CC0[k]);
+    if (f != SpeciesValueFault::None) {
+      *at = CC0[k];
+      return f;
+    }
+  }
+  return SpeciesValueFault::None;
+}
 
 /* The node's initial non-trace sum as the engine takes it: the float fractions added in
  * double, a missing vector as zeros. */
-static double nonTraceSum(const float *CC0) {
+static double nonTraceSum(const SpeciesTables &t, const float *CC0) {
   double S = 0.0;
-  for (int32_t k = 0; k < nctm; k++)
-    if (isNonTrace(k)) S += CC0 ? (double)CC0[k] : 0.0;
+  for (int32_t k = 0; k < t.count; k++)
+    if (isNonTrace(t, k)) S += CC0 ? (double)CC0[k] : 0.0;
   return S;
 }
 
@@ -47,12 +77,12 @@ static void sumProblem(std::vector<SpeciesProblem> *out, SpeciesPlace place, int
     out->push_back({SpeciesFault::InitialSum, place, number, S, SPECIES_INITIAL_SUM_TEXT});
 }
 
-std::vector<SpeciesProblem> species_rule_check(const RunControl *rc) {
+std::vector<SpeciesProblem> species_rule_check(const SpeciesTables &t, const RunControl *rc) {
   std::vector<SpeciesProblem> out;
-  if (nctm <= 0 || !Ctm) return out;
+  if (t.count <= 0 || !t.species) return out;
   int nonTrace = 0;
-  for (int32_t k = 0; k < nctm; k++) {
-    const Species *sp = Ctm[k];
+  for (int32_t k = 0; k < t.count; k++) {
+    const Species *sp = t.species[k];
     if (!sp) continue;
     if (!species_molar_mass_ok(sp->molwt))
       out.push_back({SpeciesFault::MolarMass, SpeciesPlace::Species, sp->head.nr, sp->molwt,
@@ -61,20 +91,35 @@ std::vector<SpeciesProblem> species_rule_check(const RunControl *rc) {
   }
   // The engine meets them in the species section, whose records go by number.
   std::sort(out.begin(), out.end(), [](const SpeciesProblem &x, const SpeciesProblem &y) { return x.number < y.number; });
+  // The values as the reader meets them, zones then junctions; a node refused here is not summed.
+  std::vector<bool> zoneRefused(t.zones.size()), junctionRefused(t.junctions.size());
+  for (int pass = 0; pass < 2; pass++) {
+    const std::vector<SpeciesNode> &nodes = pass ? t.junctions : t.zones;
+    std::vector<bool> &refused = pass ? junctionRefused : zoneRefused;
+    for (size_t i = 0; i < nodes.size(); i++) {
+      double v = 0.0;
+      SpeciesValueFault f = valueFault(t, nodes[i].CC0, &v);
+      if (f == SpeciesValueFault::None) continue;
+      refused[i] = true;
+      out.push_back({SpeciesFault::InitialValue, pass ? SpeciesPlace::Junction : SpeciesPlace::Zone, nodes[i].number, v,
+                     species_initial_value_text(f, pass != 0)});
+    }
+  }
   if (nonTrace > 0) {
-    for (int32_t i = 1; i <= ZnLst.count; i++)
-      if (ZnLst.vec[i]) sumProblem(&out, SpeciesPlace::Zone, ZnLst.vec[i]->nr, nonTraceSum(ZnLst.vec[i]->CC0));
-    for (int32_t j = 1; j <= JctLst.count; j++)
-      if (JctLst.vec[j]) sumProblem(&out, SpeciesPlace::Junction, JctLst.vec[j]->nr, nonTraceSum(JctLst.vec[j]->CC0));
+    for (size_t i = 0; i < t.zones.size(); i++)
+      if (!zoneRefused[i]) sumProblem(&out, SpeciesPlace::Zone, t.zones[i].number, nonTraceSum(t, t.zones[i].CC0));
+    for (size_t i = 0; i < t.junctions.size(); i++)
+      if (!junctionRefused[i])
+        sumProblem(&out, SpeciesPlace::Junction, t.junctions[i].number, nonTraceSum(t, t.junctions[i].CC0));
     double S = 0.0;
-    for (int32_t k = 0; k < nctm; k++)
-      if (isNonTrace(k)) S += Ctm[k]->CCdef;
+    for (int32_t k = 0; k < t.count; k++)
+      if (isNonTrace(t, k)) S += t.species[k]->CCdef;
     sumProblem(&out, SpeciesPlace::Ambient, 0, S);
   }
   if (rc) {
     MfMode mf;
     MfSolver solver;
-    species_run_mode(rc->sim_af, rc->sim_mf, rc->mf_solver, nctm, &mf, &solver);
+    species_run_mode(rc->sim_af, rc->sim_mf, rc->mf_solver, t.count, &mf, &solver);
     if (species_one_non_trace_refused(nonTrace, mf, solver))
       out.push_back({SpeciesFault::OneNonTrace, SpeciesPlace::ContaminantsLine, 0, 1.0, SPECIES_ONE_NON_TRACE_TEXT});
   }

@@ -31,7 +31,7 @@ int ctm_read_values(void) {
     // opening its default ambient mass fraction).
     int k = spindx[c];
     float v = k >= 0 ? Mf1[k] : 0.0f;
-    if (series_float(0, &v) == SERIES_VALUE_CUT) return 1;
+    if (series_fraction(0, &v) == SERIES_VALUE_CUT) return 1;
     if (k >= 0) Mf1[k] = v;
   }
   int nn = inputSpecies.nonTrace;

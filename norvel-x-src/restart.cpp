@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ static FILE *rstFile = nullptr;
 static struct {
   int taken;
   int32_t nzone, npath, njct, ndct, nctrl;
+  std::vector<std::string> species;   // the contaminants' names in the order their values are held
 } projectCounts;
+// The species part of the header (rst-format) of the current project, as set_urst_init made it.
+static std::vector<unsigned char> rstSpecies;
 static IdxVec<double> rBuf;            // one block of doubles (the largest)
 static char rstPathBuf[PRJ_PATH + 8];
 static char rstTempBuf[PRJ_PATH + 16];
@@ -133,7 +137,18 @@ static int filteredLinks(void) {
   return n;
 }
 
-void rst_counts_reset(void) { projectCounts = {}; }
+void rst_counts_reset(void) {
+  projectCounts.taken = 0;
+  projectCounts.nzone = projectCounts.npath = projectCounts.njct = projectCounts.ndct = projectCounts.nctrl = 0;
+  projectCounts.species.clear();
+}
+
+/* The simulated species' names in the engine's order (the order of the values in a record). */
+static std::vector<std::string> speciesNames(void) {
+  std::vector<std::string> names;
+  for (int k = 0; k < nctm && Ctm; k++) names.push_back(Ctm[k] ? Ctm[k]->head.name : "");
+  return names;
+}
 
 void rst_take_counts(void) {
   projectCounts.taken = 1;
@@ -142,6 +157,7 @@ void rst_take_counts(void) {
   projectCounts.njct = JctLst.count;
   projectCounts.ndct = DctLst.count;
   projectCounts.nctrl = CtLst.count;
+  projectCounts.species = speciesNames();
 }
 
 /* Control nodes 1..n through the control network's own records, which outlive the reader's
@@ -197,6 +213,12 @@ void set_urst_init(void) {
     sim_run_end(h.date0, &h.date1, &endTime);
   }
   h.SizeData = (int32_t)rst_record_bytes(l);
+  std::vector<std::string> names = taken ? projectCounts.species : speciesNames();
+  names.resize((size_t)ctm);
+  std::vector<const char *> namePtrs;
+  for (const std::string &n : names) namePtrs.push_back(n.c_str());
+  rstSpecies.assign((size_t)rst_species_bytes(ctm), 0);
+  rst_encode_species(rstSpecies.data(), namePtrs.data(), ctm);
 
   if (!rBuf || rBuf.hi < largest) {
     rBuf = free_v(rBuf, "rBuf");
@@ -382,7 +404,8 @@ void rst_open(void) {
   run_result_register(RESULT_RESTART, closeForRegistry);
   unsigned char bytes[RST_HEADER_BYTES];
   rst_encode_header(bytes, rstHeader);
-  if (fwrite(bytes, 1, sizeof bytes, rstFile) != sizeof bytes)
+  if (fwrite(bytes, 1, sizeof bytes, rstFile) != sizeof bytes ||
+      fwrite(rstSpecies.data(), 1, rstSpecies.size(), rstFile) != rstSpecies.size())
     errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
 }
 
@@ -496,8 +519,9 @@ static bool recordFitsStart(int day, int32_t time) {
  * - the air mass of a node with a volume what that volume holds at an air density the
  *   network accepts: at least AF_DENSITY_MIN, and at most the density whose pressure at the
  *   record's own temperature and gas constant, mass R T / V, stays within the 10^8 Pa;
- * - mass fractions, filter loadings and sink states not negative; a solver that bounds
- *   none of them (CVODE) may leave a rounding below 0, far smaller than amountRounding.
+ * - mass fractions, filter loadings and sink states not negative, and mass fractions not
+ *   above 1; a solver that bounds none of them (CVODE) may leave a rounding below 0 or above
+ *   1, far smaller than amountRounding.
  * On a refusal *why names the value (for the ERROR). */
 static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
   const double anyMax = 1e30, pressureMax = 1e8, temperatureMax = 1e4, amountRounding = 1e-6;
@@ -531,7 +555,7 @@ static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
       snprintf(why, size, "link %d pressure difference %g Pa", i / 3 + 1, v[i]);
       return false;
     }
-    if (b < RST_BLOCKS && amounts[b] && v[i] < -amountRounding) {
+    if (b < RST_BLOCKS && amounts[b] && (v[i] < -amountRounding || (b == RST_MF && v[i] > 1.0 + amountRounding))) {
       snprintf(why, size, "%s %g (value %d of its block)", amounts[b], v[i], i + 1);
       return false;
     }
@@ -544,6 +568,46 @@ static int readFailed(FILE *f, const char *what) {
   fclose(f);
   rBuf = free_v(rBuf, "rBuf");
   return 1;
+}
+
+/* ERROR "Data mis-match in restart file <path><why>" and the file closed. */
+static int mismatchFailed(FILE *f, const char *path, const char *why) {
+  std::string text = std::string("Data mis-match in restart file ") + path + why;
+  return readFailed(f, text.c_str());
+}
+
+/* The file's species part against the project's (the header's counts already agree): the
+ * same species in the same order, or ERROR (the file closed) and false. A file without the
+ * part cannot say whose values it holds and is refused as well. */
+static bool speciesFit(FILE *f, const char *path) {
+  std::vector<unsigned char> got(rstSpecies.size());
+  size_t n = fread(got.data(), 1, got.size(), f);
+  int32_t count = rstHeader.nctm > 0 ? rstHeader.nctm : 0;
+  std::unique_ptr<char[][RST_NAME_BYTES]> theirs(new char[count + 1][RST_NAME_BYTES]),
+      mine(new char[count + 1][RST_NAME_BYTES]);
+  int r = rst_decode_species(got.data(), n, count, theirs.get());
+  if (r == 2) {
+    mismatchFailed(f, path, ": it does not name its species (written by an earlier version)");
+    return false;
+  }
+  if (r != 0) {
+    readFailed(f, "RST read failed");
+    return false;
+  }
+  if (n == rstSpecies.size() && memcmp(got.data(), rstSpecies.data(), n) == 0) return true;
+  rst_decode_species(rstSpecies.data(), rstSpecies.size(), count, mine.get());
+  int first = -1;
+  for (int32_t k = 0; k < count; k++)
+    if (memcmp(got.data() + 4 + (size_t)RST_NAME_BYTES * k, rstSpecies.data() + 4 + (size_t)RST_NAME_BYTES * k,
+               RST_NAME_BYTES) != 0) {
+      xlog_printf("  species %d %s != %s\n", k + 1, theirs[k], mine[k]);
+      if (first < 0) first = k;
+    }
+  if (first < 0) first = 0;
+  std::string why = std::string(": contaminant ") + std::to_string(first + 1) + " is " + theirs[first] + " in the file, " +
+                    mine[first] + " in the project";
+  mismatchFailed(f, path, why.c_str());
+  return false;
 }
 
 int rstget(int date) {
@@ -571,11 +635,12 @@ int rstget(int date) {
       xlog_printf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
       mismatch = true;
     }
-  if (mismatch) return readFailed(f, "Data mis-match in restart file");
+  if (mismatch) return mismatchFailed(f, path, "");
+  if (!speciesFit(f, path)) return 1;
   int32_t date1 = file.date1;
 
   // Find the day's record.
-  long offset = RST_HEADER_BYTES;
+  long offset = (long)rst_records_offset(h);
   std::vector<unsigned char> rec((size_t)h.SizeData);
   int day = 0;
   int32_t time = 0;

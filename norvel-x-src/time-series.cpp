@@ -56,6 +56,20 @@ int series_float(int mode, float *v) {
   return SERIES_VALUE_READ;
 }
 
+int series_fraction(int mode, float *v) {
+  float f = *v;
+  int r = series_float(mode, &f);
+  if (r != SERIES_VALUE_READ) return r;
+  if (f > 1.0f) {
+    // No species makes up more than the whole air: such a value would give negative
+    // fractions to the others and masses no building holds.
+    badToken("Mass fraction above 1: ", "");
+    return SERIES_VALUE_REFUSED;
+  }
+  *v = f;
+  return SERIES_VALUE_READ;
+}
+
 float series_to_float(double v) {
   const double most = 3.4028234663852886e38;
   if (v > most) return v == INFINITY ? INFINITY : (float)most;

@@ -94,6 +94,9 @@ int32_t series_step(const char *kind, int32_t (*readStep)(int, int32_t, int), in
 enum { SERIES_VALUE_READ = 0, SERIES_VALUE_CUT = 1, SERIES_VALUE_REFUSED = 2 };
 int series_double(int mode, double *v);
 int series_float(int mode, float *v);
+/* A mass fraction (kg/kg) read as series_float reads it; one above 1 is refused as well:
+ * ERROR "Mass fraction above 1: <token> (line N of path)", *v as it was. */
+int series_fraction(int mode, float *v);
 /* A value read as double narrowed to float: finite values beyond the float range stop at
  * its largest magnitude (an out-of-range conversion has no defined result). */
 float series_to_float(double v);

@@ -353,7 +353,7 @@ int wpc_read_values(void) {
   if (ws.withSpecies) {
     for (int k = 0; k < ws.fileSpecies; k++)
       for (int i = 1; i <= ws.locations; i++)
-        if (series_float(i == 1 ? 1 : 0, &ws.Mf1(k, i)) == SERIES_VALUE_CUT) return 1;
+        if (series_fraction(i == 1 ? 1 : 0, &ws.Mf1(k, i)) == SERIES_VALUE_CUT) return 1;
   }
   if (ws.withPressures) {
     int changed = 0;

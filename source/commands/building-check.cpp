@@ -169,7 +169,7 @@ static void terminalDirections(void) {
 static int checkSpecies(void) {
   int32_t n = 0;
   for (NamedRecord *r = SpcsLst.sorted.first; r; r = r->next) r->nr = ++n;
-  std::vector<SpeciesProblem> problems = species_rule_check(&PrjRunControl);
+  std::vector<SpeciesProblem> problems = species_rule_check(prjSpeciesTables(), &PrjRunControl);
   bool shown = false;
   for (const SpeciesProblem &p : problems) {
     if (p.place == SpeciesPlace::Zone) AddCheckErrorAt(p.number, FIND_ZONE, ("Error: " + p.text + ".").c_str());

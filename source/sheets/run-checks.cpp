@@ -1,8 +1,11 @@
 // run-checks: time step and file day checks, file headers, initial concentration resets.
 #include "run-checks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Utils.h"
@@ -270,9 +273,27 @@ int ReadRestartHeader(int *first, int *last) {
   if (!f) return 1;
   unsigned char b[RST_HEADER_BYTES];
   size_t n = fread(b, 1, sizeof b, f);
-  fclose(f);
   RstHeader h;
-  if (rst_decode_header(b, n, &h)) return 1;
+  if (rst_decode_header(b, n, &h) || h.nctm != nctm || nctm < 0) {
+    fclose(f);
+    return 1;
+  }
+  // The species part: the engine refuses a file that holds other species (or does not say
+  // which), so its days are not offered. The engine holds its species in an order of its
+  // own; the names are compared as a set here and in order by the engine.
+  std::vector<unsigned char> part((size_t)rst_species_bytes(nctm));
+  size_t got = fread(part.data(), 1, part.size(), f);
+  fclose(f);
+  std::unique_ptr<char[][RST_NAME_BYTES]> names(new char[nctm + 1][RST_NAME_BYTES]);
+  if (rst_decode_species(part.data(), got, nctm, names.get())) return 1;
+  std::vector<std::string> theirs, mine;
+  for (int32_t k = 0; k < nctm; k++) {
+    theirs.push_back(names[k]);
+    mine.push_back(Ctm && Ctm[k] ? Ctm[k]->head.name : "");
+  }
+  std::sort(theirs.begin(), theirs.end());
+  std::sort(mine.begin(), mine.end());
+  if (theirs != mine) return 1;
   // The project's counts in the header's order: zones, paths, contaminants, junctions, duct
   // segments, source/sinks, control nodes.
   const int32_t counts[RST_COUNT_WORDS] = {ZnLst.count, PthLst.count, nctm, JctLst.count, DctLst.count, runSourceSinkCount(), CtLst.count};

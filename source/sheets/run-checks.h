@@ -56,7 +56,8 @@ void ReportInvalidTimeFilePath(const char *name, int kind);
  * is not there (the run would refuse it later). */
 void WarnMissingTimeFiles(void);
 /* The project's restart file (".rst" beside the project): 0 with the first and last day of
- * its data when its seven counts match the project, else 1. */
+ * its data when its seven counts match the project and it names the project's simulated
+ * species, else 1. */
 int ReadRestartHeader(int *first, int *last);
 
 /* Reset of the initial concentrations by button 1304 (zero: the species' default for a

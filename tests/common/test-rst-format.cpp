@@ -107,4 +107,33 @@ TEST(RstFormat, RecordIsItsStampAndEveryBlocksValues) {
   for (int k = 0; k < 4; k++) EXPECT_EQ(back[k], v[k]) << k;
 }
 
+/* The species part: the tag "NVSP" and each name in 16 zero-padded bytes, in the order given;
+ * the first record follows it. Read back: the names; short of the part: 1; a file without
+ * the part (its first record's day where the tag would be): 2. */
+TEST(RstFormat, SpeciesPartNamesTheSpeciesInOrder) {
+  const char *const names[3] = {"H2O", "AIR", "A-NAME-OF-15-CH"};
+  EXPECT_EQ(rst_species_bytes(3), 4 + 3 * 16);
+  EXPECT_EQ(rst_species_bytes(0), 4);
+  RstHeader h = sample;   // two contaminants
+  EXPECT_EQ(rst_records_offset(h), 40 + 4 + 2 * 16);
+  std::vector<unsigned char> b((size_t)rst_species_bytes(3), 0xEE);
+  rst_encode_species(b.data(), names, 3);
+  std::vector<unsigned char> want = {'N', 'V', 'S', 'P'};
+  for (const char *n : names) {
+    std::string field(n);
+    field.resize(16, '\0');
+    want.insert(want.end(), field.begin(), field.end());
+  }
+  EXPECT_EQ(b, want);
+
+  char back[3][RST_NAME_BYTES];
+  ASSERT_EQ(rst_decode_species(b.data(), b.size(), 3, back), 0);
+  for (int k = 0; k < 3; k++) EXPECT_STREQ(back[k], names[k]) << k;
+  EXPECT_EQ(rst_decode_species(b.data(), b.size() - 1, 3, back), 1);
+  EXPECT_EQ(rst_decode_species(b.data(), 3, 0, back), 1);
+  std::vector<unsigned char> old = leWord(1);   // a first record's day 1
+  appendBytes(old, leWord(86400));
+  EXPECT_EQ(rst_decode_species(old.data(), old.size(), 0, back), 2);
+}
+
 }  // namespace

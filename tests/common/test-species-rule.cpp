@@ -4,6 +4,7 @@
 // each case lists the problems the engine would refuse the project for, with its messages.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ const RuleCase RuleCases[] = {
      {"Cannot process only one non-trace contaminant"}, {SpeciesPlace::ContaminantsLine}, {0}},
     {"OneNonTraceDuctBalance", {{H2O, "  1 1 0  18.0153 "}, {"     0      1     30   1e-05", "     2      1     30   1e-05"}},
      {}, {}, {}},
+    // a value below 0, trace or not, is refused whatever the sum (Room1's air still sums to
+    // 0.988); its node is not summed as well
+    {"NegativeNonTrace", {{"   1  9.940e-01  6.000e-03  1.000e-06", "   1  9.940e-01  -6.000e-03  1.000e-06"}},
+     {"Zone initial mass fraction(s) < 0"}, {SpeciesPlace::Zone}, {1}},
+    {"NegativeTraceInAJunction", {{"   2  9.950e-01  5.000e-03  0.000e+00  6.500e-04", "   2  9.950e-01  5.000e-03  -1.000e-09  6.500e-04"}},
+     {"Junction initial mass fraction(s) < 0"}, {SpeciesPlace::Junction}, {2}},
+    {"NegativeAndItsSumOff", {{"   1  9.940e-01  6.000e-03  1.000e-06", "   1  0.500e-01  -6.000e-03  1.000e-06"}},
+     {"Zone initial mass fraction(s) < 0"}, {SpeciesPlace::Zone}, {1}},
     // every kind at once, in the engine's order
     {"AllThree",
      {{H2O, "  1 1 0  18.0153 "}, {CO2, "  4 1 0  0 "}, {"   1  9.940e-01  6.000e-03", "   1  0.500e-01  6.000e-03"}},
@@ -87,7 +96,7 @@ TEST_P(SpeciesRule, ListsWhatTheEngineRefusesWithItsMessages) {
   ReportCapture capture;
   errorReport(-2, __FILE__, __LINE__, "");
   ASSERT_EQ(readPrjFile(path.c_str()), 0) << capture.all;
-  std::vector<SpeciesProblem> got = species_rule_check(&PrjRunControl);
+  std::vector<SpeciesProblem> got = species_rule_check(prjSpeciesTables(), &PrjRunControl);
   ASSERT_EQ(got.size(), c.texts.size()) << (got.empty() ? "" : got[0].text);
   for (size_t i = 0; i < got.size(); i++) {
     EXPECT_EQ(got[i].text, c.texts[i]);
@@ -99,6 +108,34 @@ TEST_P(SpeciesRule, ListsWhatTheEngineRefusesWithItsMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpeciesRule, ::testing::ValuesIn(RuleCases),
                          [](const ::testing::TestParamInfo<RuleCase> &i) { return std::string(i.param.name); });
+
+/* Values no file gives (the reader refuses them as "Bad float value: ") but a program can
+ * hold: NaN, infinities. Each refused at its node with the rule's text. */
+TEST(SpeciesRule, NonFiniteValuesInMemory) {
+  std::string path = writeScratchFile("species-rule-finite.prj", readFileBytes(fixturePath("../e2e/species-order.prj")));
+  useTempDataFolder("rule-finite");
+  ReportCapture capture;
+  errorReport(-2, __FILE__, __LINE__, "");
+  ASSERT_EQ(readPrjFile(path.c_str()), 0) << capture.all;
+  ASSERT_TRUE(species_rule_check(prjSpeciesTables(), &PrjRunControl).empty());
+  for (float v : {NAN, INFINITY, -INFINITY}) {
+    float was = ZnLst.vec[2]->CC0[1];
+    ZnLst.vec[2]->CC0[1] = v;
+    JctLst.vec[1]->CC0[3] = v;
+    std::vector<SpeciesProblem> got = species_rule_check(prjSpeciesTables(), &PrjRunControl);
+    ASSERT_EQ(got.size(), 2u) << v;
+    EXPECT_EQ(got[0].text, "Zone initial mass fraction(s) not finite");
+    EXPECT_EQ(got[0].number, 2);
+    EXPECT_EQ(got[1].text, "Junction initial mass fraction(s) not finite");
+    EXPECT_EQ(got[1].place, SpeciesPlace::Junction);
+    ZnLst.vec[2]->CC0[1] = was;
+    JctLst.vec[1]->CC0[3] = 6e-4f;
+  }
+  EXPECT_EQ(species_initial_value_fault(-1e-30), SpeciesValueFault::Negative);
+  EXPECT_EQ(species_initial_value_fault(3.4e38), SpeciesValueFault::None);
+  EXPECT_EQ(species_initial_value_fault(3.5e38), SpeciesValueFault::NotFinite);   // no float holds it
+  resetPrjData();
+}
 
 TEST(SpeciesRuleLimits, TheEnginesBounds) {
   EXPECT_FALSE(species_molar_mass_ok(0.0f));

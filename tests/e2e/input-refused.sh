@@ -15,8 +15,12 @@
 #   wth-first  the first entry's temperature "warm": the steady weather's 293.15 K, as the
 #              run control holds it (a float: 293.149993896484375 K)
 #   ctm-b      mf-ctm's contaminant file, B at 02:25 "1.25e-4e": keeps 01:10's 0.5e-4
+#   ctm-above-one  the same value "2.0": no species is more than the whole air ("Mass fraction
+#              above 1: 2.0"): keeps 0.5e-4
 #   wpc-p      time-wpc with a 2.4 WPC file, location 1 at 06:00 "nan": keeps 10 Pa
 #   wpc-pb     the same file, the 06:00 ambient pressure "100k": keeps 101325 Pa
+#   wpc-above-one  time-wpc's project with outdoor SF6 from a WPC file (transient
+#              contaminants), location 1's SF6 at 06:00 "1.5": keeps 00:00's 1e-6
 #   cvf-speed  ctrl-value-files' CVF, Speed at 02:20 "1.O": keeps 01:00's 0.5
 #   dvf-damper its DVF, the damper's entry at 01:30 "half": the entry changes nothing, the
 #              damper stays open (1)
@@ -77,12 +81,49 @@ awk '/^null ! contaminant file/ { $1 = "mf-ctm.ctm" }
   { print }' "$HERE/mf-room.prj" >ctm-room.prj
 refused ctm-b ctm-room.prj mf-ctm.ctm "$HERE/mf-ctm.ctm" ctm '^1/1 02:25:00  1.25e-4 ' '1/1 02:25:00  1.25e-4e ' \
   '1/1 02:25:00  0.5e-4 '
+refused ctm-above-one ctm-room.prj mf-ctm.ctm "$HERE/mf-ctm.ctm" ctm '^1/1 02:25:00  1.25e-4 ' '1/1 02:25:00  2.0 ' \
+  '1/1 02:25:00  0.5e-4 '
+grep -q "^ERROR Mass fraction above 1: 2.0 (line" ctm-above-one-bad.err || fail "ctm-above-one: no \"Mass fraction above 1: 2.0\""
 
 # WPC: time-wpc's project with a 2.4 file of two locations.
 W=$HERE/wpc-two-locations.wpc
 refused wpc-p "$HERE/time-wpc.prj" time-wpc.wpc "$W" wpc '^30 -15$' 'nan -15' '10 -15'
 refused wpc-pb "$HERE/time-wpc.prj" time-wpc.wpc "$W" wpc '^1/1 06:00:00 100800 ' '1/1 06:00:00 100k ' \
   '1/1 06:00:00 101325 '
+
+# WPC concentrations: time-wpc's room with SF6 simulated (transient) and taken from the file.
+awk '/^0 ! contaminants:/ { print "1 ! contaminants: the tracer"; print "  1"; next }
+     /^0 ! species:/ { print "1 ! species: SF6, simulated, trace, none outdoors by default"
+       print "! # s t   molwt    mdiam       edens       decay         Dm         CCdef        Cp          Kuv     u[5]      name"
+       print "  1 1 0 146.0550  0.0000e+00  0.0000e+00  0.0000e+00  8.0000e-06  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 SF6"
+       print "sulphur hexafluoride tracer gas"; next }
+     /^0 ! initial zone concentrations:/ { print "1 ! initial zone concentrations: a clean room"; print "   1  0.000e+00"; next }
+     prev ~ /wpctrig/ { $7 = 1 }
+     prev ~ /^!sim_mf/ { $1 = 2 }
+     { print; prev = $0 }' "$HERE/time-wpc.prj" >wpc-mf.prj
+cat >wpc-mf.wpc <<'EOF_WPC'
+WPCfile NorvelW 2.4 ! two locations, pressures, SF6
+input-refused: time-wpc's openings with outdoor SF6
+2 1 1 0          ! locations, contaminants, pressure flag, unused
+1/1 1/2          ! first and last day
+SF6              ! the contaminant column
+1 5.0 5.0 2.0 0  ! number, X, Y, Z, mapping flag
+2 8.0 5.0 4.0 0
+1/1 00:00:00 101325 1.20
+10 -5
+1e-6 5e-6
+1/1 06:00:00 100800 1.25
+30 -15
+3e-6 5e-6
+1/1 12:00:00 101600 1.18
+20 -10
+2e-6 5e-6
+1/1 24:00:00 101325 1.21
+5 0
+0 5e-6
+EOF_WPC
+refused wpc-above-one wpc-mf.prj time-wpc.wpc wpc-mf.wpc wpc '^3e-6 5e-6$' '1.5 5e-6' '1e-6 5e-6'
+grep -q "^ERROR Mass fraction above 1: 1.5 (line" wpc-above-one-bad.err || fail "wpc-above-one: no \"Mass fraction above 1: 1.5\""
 
 # Value files: ctrl-value-files' CVF and DVF.
 cp "$HERE/ctrl-value-files.cvf" "$HERE/ctrl-value-files.dvf" .

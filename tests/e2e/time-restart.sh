@@ -11,8 +11,9 @@
 # Runs, each checked at its 25 hourly records against the recurrence by hand (1e-5 relative):
 #   whole   Jan01 -> Jan03, no restart: day 2 hour h is x_(144 + 6h);
 #   first   Jan01 -> Jan02: one restart record (day 1, 86400 s) of 8 + 8 (4 x 2 node + 3 x 2 link
-#           + 2 mass fraction) = 136 bytes after the 40-byte header, its room mass fraction x_144
-#           (double, 1e-7 relative: the airflow converged to 1e-9);
+#           + 2 mass fraction) = 136 bytes after the 40-byte header and the 20-byte species part
+#           ("NVSP" and the one name, "SF6", in 16 zero-padded bytes), its room mass fraction
+#           x_144 (double, 1e-7 relative: the airflow converged to 1e-9);
 #   resumed Jan02 -> Jan03 restarted from Jan01 (its record ends at 24:00, the start of Jan02):
 #           x_(144 + 6h), the same values as whole's second day;
 #   missing Jan02 -> Jan03 restarted from Jan05: "Restart failed to find date", steady
@@ -23,7 +24,7 @@
 #           moments), no steady initialisation; the source's day is the same every day, so
 #           the day runs on from x_144 as whole's second day: x_(144 + 6h);
 #   grown   resumed with a second zone: the header's zone count differs: "_rhd[0] 1 != 2 nzone"
-#           in the log, "Data mis-match in restart file", steady initialisation, x_(6h), 1 input
+#           in the log, "Data mis-match in restart file <path>", steady initialisation, x_(6h), 1 input
 #           error (status 3);
 #   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 136 bytes);
 #   noon    Jan02 12:00 -> Jan03 restarted from Jan02 (its record ends at 12:00): its 13 hourly
@@ -89,20 +90,22 @@ fell_back() {  # NAME MESSAGE
 restart_x() {  # NAME WANT: the room mass fraction of NAME.rst's first record (after 4 nodes x 2
   # and 3 links x 2 doubles) against WANT, 1e-7 relative
   local xr
-  xr=$(od -An -t f8 -j $((48 + 8 * 14)) -N 8 "$1.rst" | tr -d ' ')
+  xr=$(od -An -t f8 -j $((H + 8 + 8 * 14)) -N 8 "$1.rst" | tr -d ' ')
   awk -v got="$xr" -v want="$2" 'BEGIN { d = got - want; if (d < 0) d = -d; exit !(d <= 1e-7 * want) }' ||
     fail "$1: restart record x $xr, expected $2"
 }
 
+H=60   # the header and the species part: the first record's offset
 variant first Jan01 Jan02 0
 if run_completed first; then
   cp first.rst first.keep
-  [ "$(wc -c <first.rst)" = $((40 + 136)) ] || fail "first: restart file size $(wc -c <first.rst)"
+  [ "$(wc -c <first.rst)" = $((H + 136)) ] || fail "first: restart file size $(wc -c <first.rst)"
   # header: 1 zone, 2 paths, 1 contaminant, no junctions or ducts, 1 source, no controls; first
   # and last day 1 (the run ends at Jan01 24:00); SizeData 136
   [ "$(od -An -v -t d4 -N 40 first.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 1 1 136 " ] ||
     fail "first: restart header"
-  [ "$(sim_i32 first.rst 40) $(sim_i32 first.rst 44)" = "1 86400" ] || fail "first: record stamp"
+  [ "$(head -c 48 first.rst | tail -c 8 | tr '\0' .)" = "NVSPSF6." ] || fail "first: species part"
+  [ "$(sim_i32 first.rst $H) $(sim_i32 first.rst $((H + 4)))" = "1 86400" ] || fail "first: record stamp"
   restart_x first "${x[144]}"
   check_day first 0 0
 fi
@@ -124,7 +127,7 @@ for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "warm Jan03 Jan
              check_day resumed 0 144
              [ "$(od -An -v -t d4 -N 40 resumed.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 2 2 136 " ] ||
                fail "resumed: restart header of its own day"
-             [ "$(wc -c <resumed.rst) $(sim_i32 resumed.rst 40) $(sim_i32 resumed.rst 44)" = "176 2 86400" ] ||
+             [ "$(wc -c <resumed.rst) $(sim_i32 resumed.rst $H) $(sim_i32 resumed.rst $((H + 4)))" = "196 2 86400" ] ||
                fail "resumed: restart record"
              restart_x resumed "${x[288]}"
              [ -e resumed.rst.tmp ] && fail "resumed: temporary restart file left" ;;
@@ -157,8 +160,8 @@ fi
 
 variant half Jan01 Jan02@12:00:00 0
 if run_completed half; then
-  [ "$(wc -c <half.rst)" = $((40 + 2 * 136)) ] || fail "half: restart file size $(wc -c <half.rst)"
-  [ "$(sim_i32 half.rst 176) $(sim_i32 half.rst 180)" = "2 43200" ] || fail "half: second record stamp"
+  [ "$(wc -c <half.rst)" = $((H + 2 * 136)) ] || fail "half: restart file size $(wc -c <half.rst)"
+  [ "$(sim_i32 half.rst $((H + 136))) $(sim_i32 half.rst $((H + 140)))" = "2 43200" ] || fail "half: second record stamp"
   variant noon Jan02@12:00:00 Jan03 Jan02
   cp half.rst noon.rst
   if run_completed noon; then

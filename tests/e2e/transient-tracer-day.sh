@@ -34,9 +34,10 @@ size=$(wc -c <tracer-day.sim)
 
 # restart file: header and one record of 8 + 8 (4 x 2 + 3 x 2 + 1 x 2) bytes for Jan01 24:00
 [ -f tracer-day.rst ] || fail "tracer-day: no restart file"
-[ "$(wc -c <tracer-day.rst 2>/dev/null)" = $((40 + 136)) ] || fail "tracer-day: restart file size"
+# the header, the species part of its one species (4 + 16 bytes), one record
+[ "$(wc -c <tracer-day.rst 2>/dev/null)" = $((40 + 20 + 136)) ] || fail "tracer-day: restart file size"
 [ "$(sim_i32 tracer-day.rst 36)" = 136 ] || fail "tracer-day: SizeData"
-[ "$(sim_i32 tracer-day.rst 40) $(sim_i32 tracer-day.rst 44)" = "1 86400" ] || fail "tracer-day: record stamp"
+[ "$(sim_i32 tracer-day.rst 60) $(sim_i32 tracer-day.rst 64)" = "1 86400" ] || fail "tracer-day: record stamp"
 
 # decay: hourly listing = 6 steps of 600 s; M = Pb V / (R T) of the room at 20 C
 sim_first_zone_series tracer-day.sim day.c

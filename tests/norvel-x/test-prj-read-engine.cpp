@@ -306,6 +306,57 @@ TEST(PrjReadEngine, SourceOfASpeciesNotSimulatedIsDroppedSilently) {
   EXPECT_EQ(CssLst.vec[1]->elem, CseLst.vec[11]);
 }
 
+/* A species name the species section lacks (NOX) is reported as the editor's reader
+ * reports it: a generator's is the ERROR "Species not found: " that ends the read, a
+ * reaction's, filter element's, filter's or source/sink element's the WARNING "Name not
+ * found: " naming its line, the reference dropped. A species of the section that the run
+ * does not simulate (PM10) is dropped without a word, as before. */
+struct NameCase {
+  const char *name;
+  const char *from, *to;
+  const char *message;   // null: no message at all
+  bool endsTheRead;
+};
+
+const NameCase NameCases[] = {
+    {"GeneratorOfAnUnknownSpecies", " CO2 1 5e-06 0 0 ! occ. gen", " NOX 1 5e-06 0 0 ! occ. gen",
+     "ERROR Species not found: NOX (line ", true},
+    {"GeneratorOfASpeciesNotSimulated", " CO2 1 5e-06 0 0 ! occ. gen", " PM10 1 5e-06 0 0 ! occ. gen", nullptr, false},
+    {"ReactionOfAnUnknownSpecies", " CO2 H2O 0.001", " CO2 NOX 0.001", "WARNING Name not found: NOX (line ", false},
+    {"FilterElementOfAnUnknownSpecies", "  CO2 0.5", "  NOX 0.5", "WARNING Name not found: NOX (line ", false},
+    {"GaseousFilterOfAnUnknownSpecies", "  CO2 0.05 2", "  NOX 0.05 2", "WARNING Name not found: NOX (line ", false},
+    {"FilterLoadingOfAnUnknownSpecies", "   CO2 0.001", "   NOX 0.001", "WARNING Name not found: NOX (line ", false},
+    {"SourceSinkElementOfAnUnknownSpecies", "1 CO2 ccf SrcCcf", "1 NOX ccf SrcCcf", "WARNING Name not found: NOX (line ",
+     false},
+    {"FilterElementOfASpeciesNotSimulated", "  CO2 0.5", "  PM10 0.5", nullptr, false},
+};
+
+class SpeciesName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SpeciesName, NotInTheListIsReportedNotSimulatedIsSilent) {
+  const NameCase &c = GetParam();
+  EngineRead r(edited(c.from, c.to));
+  if (c.endsTheRead) {
+    EXPECT_TRUE(r.fatal) << r.capture.all;
+    EXPECT_TRUE(r.capture.contains("FATAL Project file errors must be fixed.")) << r.capture.all;
+  } else {
+    EXPECT_EQ(r.result, 0) << r.capture.all;
+  }
+  if (c.message) {
+    EXPECT_TRUE(r.capture.contains(c.message)) << r.capture.all;
+    // once, and no other message for it
+    size_t at = r.capture.all.find(" not found: ");
+    EXPECT_EQ(r.capture.all.find(" not found: ", at + 1), std::string::npos) << r.capture.all;
+    EXPECT_EQ(r.capture.count(c.endsTheRead ? "WARNING" : "ERROR"), 0) << r.capture.all;
+  } else {
+    EXPECT_EQ(r.capture.count("WARNING"), 0) << r.capture.all;
+    EXPECT_EQ(r.capture.count("ERROR"), 0) << r.capture.all;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PrjReadEngine, SpeciesName, ::testing::ValuesIn(NameCases),
+                         [](const ::testing::TestParamInfo<NameCase> &i) { return std::string(i.param.name); });
+
 TEST(PrjReadEngine, ControlNodeAndValueFileOnOneSourceIsCdvf3) {
   EngineRead r(edited("1 1 1 -1 0 0 1 scfd", "1 1 1 -1 0 1 srcval 1 scfd"));
   ASSERT_EQ(r.result, 0) << r.capture.all;

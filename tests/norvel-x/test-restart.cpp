@@ -55,6 +55,10 @@ bool fileExists(const std::string &path) {
   return f != nullptr;
 }
 
+// The header and the species part of one contaminant: the first record's offset.
+const size_t RH = RST_HEADER_BYTES + 4 + RST_NAME_BYTES;
+static_assert(RH == 60, "ten header words, the tag and one name");
+
 /* The run log as a temporary file while it lives. */
 struct XlogCapture {
   FILE *saved = xlog;
@@ -102,26 +106,29 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   rstput(22, 43200);
   rst_close(0);
   std::vector<unsigned char> b = readAll(path);
-  ASSERT_EQ(b.size(), 40u + 2 * 168u);
+  ASSERT_EQ(b.size(), RH + 2 * 168u);
   const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 168};
   for (int i = 0; i < 10; i++) EXPECT_EQ(i32(b, 4 * (size_t)i), header[i]) << "header word " << i;
-  EXPECT_EQ(i32(b, 40), 21);
-  EXPECT_EQ(i32(b, 44), 86400);
-  EXPECT_EQ(f64(b, 48), 295.0);        // zone T, P, R, mass
-  EXPECT_EQ(f64(b, 56), -1.25);
-  EXPECT_EQ(f64(b, 64), 287.1);
-  EXPECT_EQ(f64(b, 72), 60.0);
-  EXPECT_EQ(f64(b, 112), 0.01);        // link 1 F0, F1, dP after 8 node doubles
-  EXPECT_EQ(f64(b, 120), -0.002);
-  EXPECT_EQ(f64(b, 128), 3.5);
-  EXPECT_EQ(f64(b, 160), 2.5e-4);      // zone tracer after 6 link doubles
-  EXPECT_EQ(f64(b, 168), 0.0);         // ambient tracer
-  EXPECT_EQ(f64(b, 176), 1.0);         // eds: started, start day, start time, start rate
-  EXPECT_EQ(f64(b, 184), 20.0);
-  EXPECT_EQ(f64(b, 192), 600.0);
-  EXPECT_EQ(f64(b, 200), 7.5e-7);
-  EXPECT_EQ(i32(b, 208), 22);          // second record
-  EXPECT_EQ(i32(b, 212), 43200);
+  // The species part: "NVSP", then the one name "tracer" in a field of 16 zero-padded bytes.
+  EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), "NVSP");
+  EXPECT_EQ(std::string(b.begin() + 44, b.begin() + 60), std::string("tracer\0\0\0\0\0\0\0\0\0\0", 16));
+  EXPECT_EQ(i32(b, RH), 21);
+  EXPECT_EQ(i32(b, RH + 4), 86400);
+  EXPECT_EQ(f64(b, RH + 8), 295.0);        // zone T, P, R, mass
+  EXPECT_EQ(f64(b, RH + 16), -1.25);
+  EXPECT_EQ(f64(b, RH + 24), 287.1);
+  EXPECT_EQ(f64(b, RH + 32), 60.0);
+  EXPECT_EQ(f64(b, RH + 72), 0.01);        // link 1 F0, F1, dP after 8 node doubles
+  EXPECT_EQ(f64(b, RH + 80), -0.002);
+  EXPECT_EQ(f64(b, RH + 88), 3.5);
+  EXPECT_EQ(f64(b, RH + 120), 2.5e-4);     // zone tracer after 6 link doubles
+  EXPECT_EQ(f64(b, RH + 128), 0.0);        // ambient tracer
+  EXPECT_EQ(f64(b, RH + 136), 1.0);        // eds: started, start day, start time, start rate
+  EXPECT_EQ(f64(b, RH + 144), 20.0);
+  EXPECT_EQ(f64(b, RH + 152), 600.0);
+  EXPECT_EQ(f64(b, RH + 160), 7.5e-7);
+  EXPECT_EQ(i32(b, RH + 168), 22);         // second record
+  EXPECT_EQ(i32(b, RH + 172), 43200);
   remove(path.c_str());
 }
 
@@ -248,7 +255,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
   std::string chain = transientTempPath("nv-restart-chain.rst");
   DayRun all = runDays(whole, 1, 4, 0);
   std::vector<unsigned char> b = readAll(whole);
-  ASSERT_EQ(b.size(), 40u + 3u * (size_t)i32(b, 36));   // a header and three day records
+  ASSERT_EQ(b.size(), RH + 3u * (size_t)i32(b, 36));   // a header and three day records
   DayRun d1 = runDays(chain, 1, 2, 0);
   DayRun d2 = runDays(chain, 2, 3, 1);
   DayRun d3 = runDays(chain, 3, 4, 2);
@@ -265,9 +272,9 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
   EXPECT_EQ(memcmp(&d3.source.G0, &all.source.G0, sizeof(double)), 0);
   // The last record of the chain is day 3 at 24:00 and holds the final state.
   std::vector<unsigned char> c = readAll(chain);
-  ASSERT_EQ(c.size(), 40u + (size_t)i32(c, 36));
-  EXPECT_EQ(i32(c, 40), 3);
-  EXPECT_EQ(i32(c, 44), 86400);
+  ASSERT_EQ(c.size(), RH + (size_t)i32(c, 36));
+  EXPECT_EQ(i32(c, RH), 3);
+  EXPECT_EQ(i32(c, RH + 4), 86400);
   remove(whole.c_str());
   remove(chain.c_str());
 }
@@ -275,7 +282,8 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 /* ---- records that must not be used ---------------------------------------------------------- */
 
 enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
-              NEGATIVE_MF, NEGATIVE_SINK };
+              NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
+              CUT_SPECIES_PART };
 struct DamageCase {
   Damage damage;
   const char *error;
@@ -329,21 +337,31 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     case CUT_RECORD: b.resize(b.size() - 12); break;
     case MORE_ZONES: b[0] = 1; break;
     case OTHER_DAY: date = 8; break;
-    case NOT_FINITE: b[160 + 7] = 0x7f; b[160 + 6] = 0xf8; break;   // zone tracer NaN
+    case NOT_FINITE: b[RH + 120 + 7] = 0x7f; b[RH + 120 + 6] = 0xf8; break;   // zone tracer NaN
     // Finite values that no building holds: the first node's gage pressure 1e300 Pa (it
     // would overflow every float result), its temperature 1e6 K; a link flow of 1e31 kg/s.
-    case HUGE_PRESSURE: le_put_f64(&b[40 + 8 + 8], 1e300); break;
-    case HOT_ZONE: le_put_f64(&b[40 + 8], 1e6); break;
-    case HUGE_FLOW: le_put_f64(&b[40 + 8 + 8 * 4 * (size_t)afNodeCount], 1e31); break;
+    case HUGE_PRESSURE: le_put_f64(&b[RH + 8 + 8], 1e300); break;
+    case HOT_ZONE: le_put_f64(&b[RH + 8], 1e6); break;
+    case HUGE_FLOW: le_put_f64(&b[RH + 8 + 8 * 4 * (size_t)afNodeCount], 1e31); break;
     // The zone holds 50 m3 (60 kg at 1.2 kg/m3). One changed word makes its air mass a
     // denormal 2.7e-315 kg, far below the 0.5 kg of the thinnest air a node may hold (0.01
     // kg/m3); or 1e9 kg, whose pressure at the record's 300 K (1e9 x 287.055 x 300 / 50 Pa)
     // passes 10^8 Pa some seventeen thousand times.
-    case THIN_AIR: le_put_f64(&b[40 + 8 + 24], 2.7e-315); break;
-    case DENSE_AIR: le_put_f64(&b[40 + 8 + 24], 1e9); break;
+    case THIN_AIR: le_put_f64(&b[RH + 8 + 24], 2.7e-315); break;
+    case DENSE_AIR: le_put_f64(&b[RH + 8 + 24], 1e9); break;
     // A mass fraction and a sink's sorbed concentration below 0.
-    case NEGATIVE_MF: le_put_f64(&b[160], -1e-4); break;
+    case NEGATIVE_MF: le_put_f64(&b[RH + 120], -1e-4); break;
     case NEGATIVE_SINK: le_put_f64(&b[b.size() - 8], -2e-4); break;
+    // No species is more than the whole of a node's air: 2.0 is refused; 1 + 2e-6 lies beyond
+    // the rounding a solver leaves (1e-6), as -2e-6 does below 0.
+    case MF_ABOVE_ONE: le_put_f64(&b[RH + 120], 2.0); break;
+    case MF_ROUNDED_ABOVE_ONE: le_put_f64(&b[RH + 120], 1.0 + 2e-6); break;
+    // The file's one species is another one: its values must not land on the project's.
+    case OTHER_SPECIES: memcpy(&b[44], "SF6\0\0\0", 6); break;
+    // A file without the species part (as written before it existed): the first record
+    // where the part's tag would be.
+    case NO_SPECIES_PART: b.erase(b.begin() + 40, b.begin() + (long)RH); break;
+    case CUT_SPECIES_PART: b.resize(50); break;
   }
   writeAll(path, b);
   ReportCapture cap;
@@ -364,8 +382,8 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Damages, BadRecord,
     ::testing::Values(DamageCase{CUT_RECORD, "RST read failed", nullptr},
-                      DamageCase{MORE_ZONES, "Data mis-match in restart file", "  _rhd[0] 1 != 0 nzone\n"},
-                      DamageCase{OTHER_DAY, "Restart failed to find date", "search:  date/time Jan09/24:00:00, offset 40"},
+                      DamageCase{MORE_ZONES, "Data mis-match in restart file ", "  _rhd[0] 1 != 0 nzone\n"},
+                      DamageCase{OTHER_DAY, "Restart failed to find date", "search:  date/time Jan09/24:00:00, offset 60"},
                       DamageCase{NOT_FINITE, "Invalid value in restart file", nullptr},
                       DamageCase{HUGE_PRESSURE, "Invalid value in restart file", nullptr},
                       DamageCase{HOT_ZONE, "Invalid value in restart file", nullptr},
@@ -373,7 +391,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{THIN_AIR, "node 1 air mass 2.7e-315 (volume 50 m3)", nullptr},
                       DamageCase{DENSE_AIR, "node 1 air mass 1e+09 (volume 50 m3)", nullptr},
                       DamageCase{NEGATIVE_MF, "mass fraction -0.0001 (value 1 of its block)", nullptr},
-                      DamageCase{NEGATIVE_SINK, "sink state -0.0002 (value 1 of its block)", nullptr}));
+                      DamageCase{NEGATIVE_SINK, "sink state -0.0002 (value 1 of its block)", nullptr},
+                      DamageCase{MF_ABOVE_ONE, "mass fraction 2 (value 1 of its block)", nullptr},
+                      DamageCase{MF_ROUNDED_ABOVE_ONE, "mass fraction 1 (value 1 of its block)", nullptr},
+                      DamageCase{OTHER_SPECIES, "nv-restart-bad.rst: contaminant 1 is SF6 in the file, tracer in the project",
+                                 "  species 1 SF6 != tracer\n"},
+                      DamageCase{NO_SPECIES_PART,
+                                 "nv-restart-bad.rst: it does not name its species (written by an earlier version)", nullptr},
+                      DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr}));
 
 /* The intact record of the same run is taken: the checks above refuse only what no run makes. */
 TEST(RestartFile, IntactRecordWithASinkIsRestored) {
@@ -482,7 +507,7 @@ TEST_P(RestartEnd, OldFileIsReplacedOnlyAtASuccessfulEnd) {
   rst_open();
   rstput(10, 86400);
   EXPECT_EQ(readAll(path), old);   // untouched while running
-  const size_t whole = 40u + (size_t)rstHeader.SizeData;
+  const size_t whole = RH + (size_t)rstHeader.SizeData;
   std::string temp = rst_temp_path();
   if (c.held) {
     rst_hold_until_kept();
@@ -579,7 +604,7 @@ TEST(RestartEnd, TemporaryThatIsALinkIsReplacedNotWrittenThrough) {
   rst_close(0);
   EXPECT_EQ(readAll(other), std::vector<unsigned char>({'K', 'E', 'E', 'P'}));
   EXPECT_FALSE(std::filesystem::is_symlink(path));
-  EXPECT_EQ(readAll(path).size(), 40u + (size_t)rstHeader.SizeData);
+  EXPECT_EQ(readAll(path).size(), RH + (size_t)rstHeader.SizeData);
   EXPECT_FALSE(fileExists(rst_temp_path()));
   remove(path.c_str());
   remove(other.c_str());

@@ -421,7 +421,7 @@ TEST_P(TransientPhase, SolversWithoutTheirModulesAreRefusedOnlyWithContaminants)
   FILE *f = fopen(rst.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   fseek(f, 0, SEEK_END);
-  EXPECT_EQ(ftell(f), 40 + 8);
+  EXPECT_EQ(ftell(f), rst_records_offset(rstHeader) + 8);
   fclose(f);
   remove(rst.c_str());
 }

@@ -28,12 +28,18 @@
 namespace {
 
 /* A restart file of ten little-endian words: the project's counts with the given zones and
- * source/sinks, days 335 to 31, records of 64 bytes. */
-void writeRestartHeader(int zones, int sources) {
+ * source/sinks, days 335 to 31, records of 64 bytes; then the species part: "NVSP" and the
+ * names (16 bytes each, zero-padded), by default the project's simulated species in reverse
+ * (the engine's order is its own: the editor compares the names as a set). */
+void writeRestartHeader(int zones, int sources, std::vector<std::string> names = {}, const char *tag = "NVSP") {
+  if (names.empty())
+    for (int32_t k = nctm - 1; k >= 0; k--) names.push_back(Ctm[k]->head.name);
   int32_t v[10] = {zones, PthLst.count, nctm, JctLst.count, DctLst.count, sources, CtLst.count, 335, 31, 64};
   std::string bytes;
   for (int32_t x : v)
     for (int k = 0; k < 4; k++) bytes += (char)((uint32_t)x >> (8 * k) & 0xFF);
+  bytes += tag;
+  for (const std::string &n : names) bytes += n + std::string(16 - n.size(), '\0');
   writeScratchFile("restart.rst", bytes);
 }
 
@@ -294,6 +300,7 @@ TEST_F(RunSheetTest, TimeFileAndRestartHeaders) {
 
 // The engine counts in the header only the source/sinks its run keeps: one whose multiplier
 // is 0 takes no part, so the corridor's one tracer release at multiplier 0 makes the count 0.
+// The header's species part must name the corridor's tracer.
 TEST_F(RunSheetTest, RestartHeaderCountsTheSourcesTheRunKeeps) {
   ResetProject();
   ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/corridor-duct.prj"), 1);
@@ -308,6 +315,15 @@ TEST_F(RunSheetTest, RestartHeaderCountsTheSourcesTheRunKeeps) {
   EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
   writeRestartHeader(ZnLst.count, 0);
   EXPECT_EQ(ReadRestartHeader(&first, &last), 0);
+  // The species part: another species in place of the project's, or no part at all (a file
+  // of an engine before it, which the engine refuses), offers no days.
+  ASSERT_GT(nctm, 0);
+  std::vector<std::string> other;
+  for (int32_t k = 0; k < nctm; k++) other.push_back(k == 0 ? "NOT-THERE" : Ctm[k]->head.name);
+  writeRestartHeader(ZnLst.count, 0, other);
+  EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
+  writeRestartHeader(ZnLst.count, 0, {}, "");
+  EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
 }
 
 /* Results of the open SIM file, per SIM node; node 'failing' cannot be read. */
