@@ -522,26 +522,18 @@ int32_t readLong(int mode) {
   return v;
 }
 
-float readFloat(int mode) {
+double readFloatAsDouble(int mode) {
   nextToken(mode);
   double v;
   if (strToDouble(token, &v) || v > 3.4028234663852886e38 || v < -3.4028234663852886e38) {
     // Beyond the float range the value would become infinite: 0 like any bad value.
     badValue("Bad float value: ", "");
-    return 0.0f;
-  }
-  return (float)v;
-}
-
-double readFloatAsDouble(int mode) {
-  nextToken(mode);
-  double v;
-  if (strToDouble(token, &v) || v > 3.4028234663852886e38 || v < -3.4028234663852886e38) {
-    badValue("Bad float value: ", "");
     return 0.0;
   }
   return v;
 }
+
+float readFloat(int mode) { return (float)readFloatAsDouble(mode); }
 
 double readDouble(int mode) {
   nextToken(mode);
