@@ -51,6 +51,13 @@ FILE *createWorkFile(const char *temp, const char *mode) {
   // followed or opened.
   int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
+  // What was opened is the file just made: a regular file, nothing to wait on.
+  struct stat made;
+  if (fstat(fd, &made) != 0 || !S_ISREG(made.st_mode)) {
+    close(fd);
+    errno = EEXIST;
+    return nullptr;
+  }
   int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   FILE *f = fdopen(fd, strchr(mode, 'b') ? "wb" : "w");
@@ -61,4 +68,11 @@ FILE *createWorkFile(const char *temp, const char *mode) {
     errno = why;
   }
   return f;
+}
+
+int removeWorkFile(const char *temp) {
+  struct stat st;
+  if (!temp || lstat(temp, &st) != 0) return 1;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return 1;   // someone else's
+  return unlink(temp) != 0;
 }

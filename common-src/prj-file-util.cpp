@@ -89,19 +89,26 @@ int outputEnd(OutputFile *o) {
   errno = 0;
   if (fclose(o->f) != 0 && !bad) bad = true, why = errno ? errno : EIO;
   o->f = nullptr;
-  // The target may have become a FIFO or a device while the work file was written.
-  if (!bad && existsNotRegular(o->path.c_str())) bad = true, why = EEXIST;
-  if (!bad && fileReplace(o->temp.c_str(), o->path.c_str())) bad = true, why = errno;
+  if (!bad && outputRename(o->temp.c_str(), o->path.c_str())) bad = true, why = errno;
   if (!bad) return 0;
-  remove(o->temp.c_str());
+  removeWorkFile(o->temp.c_str());
   errno = why;
   return 1;
+}
+
+int outputRename(const char *temp, const char *path) {
+  // The target may have become a FIFO or a device while the work file was written.
+  if (existsNotRegular(path)) {
+    errno = EEXIST;
+    return 1;
+  }
+  return fileReplace(temp, path) != 0;
 }
 
 void outputDrop(OutputFile *o) {
   if (o->f) fclose(o->f);
   o->f = nullptr;
-  remove(o->temp.c_str());
+  if (!o->temp.empty()) removeWorkFile(o->temp.c_str());
 }
 
 /* The reason of a failed copy for the caller's message. */

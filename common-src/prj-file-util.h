@@ -70,6 +70,16 @@ int outputBegin(OutputFile *o, const char *path, const char *mode, const char *s
  * the first 100 names are all taken. */
 int outputBeginBeside(OutputFile *o, const char *path, const char *mode);
 
+/* The last step of an output: the whole work file temp renamed over path. 0 when done; 1
+ * (errno holds the reason, EEXIST for a special file) when path is now something other than
+ * a regular file or a link (a FIFO, a device, a socket, a folder: never replaced) or the rename
+ * failed. temp is left for the caller to drop. */
+int outputRename(const char *temp, const char *path);
+
+/* Removes the work file temp of an output that is not kept: a regular file or a link of that
+ * name (the link itself), never a FIFO, a device, a socket or a folder. 0 when removed. */
+int removeWorkFile(const char *temp);
+
 /* Closes the output and renames its work file over path. 0 when path now holds everything
  * written; 1 when a write, the close or the rename failed (errno holds the reason): the work
  * file is removed and path is as it was. */

@@ -326,7 +326,7 @@ void balance_end(void) {
   if (bal.file) {
     bal_put_end(bal.text);
     fputs(bal.text.c_str(), bal.file);
-    int failed = fclose(bal.file) != 0;
+    int failed = close_output_file(bal.file, 1) != 0;
     bal.file = nullptr;
     bal.text.clear();
     if (failed) errorReport(FATAL, __FILE__, __LINE__, "Could not write BAL file", "");

@@ -16,6 +16,7 @@
 #include "result-text.h"
 #include "string-util.h"
 #include "run-files.h"
+#include "run-log.h"
 #include "run-lists.h"
 #include "time-convert.h"
 #include "wpc-file.h"
@@ -179,7 +180,7 @@ void cex_detail_close(int remove) {
     if (open) rt_close(&dcexLst[k], remove);
     if (remove && (!open || !dcexLst[k].path[0])) {
       char path[PRJ_PATH];
-      if (detailPath(k, path, (int)sizeof path) == 0) ::remove(path);
+      if (detailPath(k, path, (int)sizeof path) == 0) output_obsolete(path);
     }
   }
   dcexLst = free_v(dcexLst, "dcexLst");

@@ -40,12 +40,10 @@ static_assert((int)CFD_MAX_SPECIES <= (int)AF_CFD_SPECIES_MAX, "the links carry 
 namespace {
 
 /* The CFD model's own files: its outputs, the input and the run log closed; an unfinished
- * run removes the outputs (the coupling removes the run log with its own). */
+ * run drops what it wrote (their work files), the files of their own names stay. */
 void closeModelFiles(int drop) {
   cfd_output_close(drop);
   cfd_run_close(drop);
-  if (!drop) return;
-  for (const char *ext : {".ret", ".dat", ".out", ".ewc"}) ::remove((std::string(cpl.cfd_base_name) + ext).c_str());
 }
 
 }  // namespace
@@ -91,7 +89,6 @@ bool enginePastStart(void) {
  * project's folder. */
 std::string cfdPath(const char *ext) { return std::string(cpl.cfd_base_name) + ext; }
 
-const char *const couplingOutputs[] = {".cmo", ".mon", ".bal", nullptr};
 const char *const CMO = "CFD coupling table (cmo) file", *const MON = "CFD monitoring (mon) file",
                   *const CPR = "coupling restart (cpr) file";
 
@@ -112,9 +109,9 @@ void closeCpr(int drop) {
   } else if (cpl.cpr_file) {
     fclose(cpl.cpr_file);
     cpl.cpr_file = nullptr;
-    if (cpl.cpr_writing) ::remove(cprTemp().c_str());
+    if (cpl.cpr_writing) removeWorkFile(cprTemp().c_str());
   }
-  if (drop && cprWritten) ::remove(cprTemp().c_str());
+  if (drop && cprWritten) removeWorkFile(cprTemp().c_str());
   if (drop) cprWritten = false;
   cpl.cpr_writing = 0;
 }
@@ -124,8 +121,8 @@ void keepCpr(void) {
   if (!cprWritten) return;
   cprWritten = false;
   const std::string temp = cprTemp();
-  if (fileReplace(temp.c_str(), cprPath.c_str()) != 0) {
-    ::remove(temp.c_str());
+  if (outputRename(temp.c_str(), cprPath.c_str()) != 0) {
+    removeWorkFile(temp.c_str());
     errorReport(FATAL, __FILE__, __LINE__, "Unable to put the coupling restart file ", temp.c_str(), " in place of ",
                 cprPath.c_str(), "");
   }
@@ -144,10 +141,11 @@ void closeZoneFile(FILE *&f, FILE *&shared, const char *ext, const char *what, i
     cfd_out_close(f, path.c_str(), what);
 }
 
-/* The run's registry closes the CFD outputs: an unfinished run removes them (the ".cpr"
- * restart file stays, and so does the ".var" field file an earlier run left: this run's own
- * waits under a temporary name until its outputs are kept, and goes with them). Every stream
- * is forgotten as it is closed. A close that fails while the outputs are kept ends the run
+/* The run's registry closes the CFD outputs. Each is written under its work name
+ * ("<name>.tmp") and takes its own name only when the run's outputs are kept, so that an
+ * unfinished run drops only what it wrote and leaves an earlier run's outputs (".cmo",
+ * ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var" and ".cpr") as they were. Every
+ * stream is forgotten as it is closed. A close that fails while the outputs are kept ends the run
  * with a FATAL report, and finish then closes the rest the way of an unfinished run: the
  * registry holds this routine again for that while the outputs are being kept. */
 void closeOutputs(int drop) {
@@ -164,6 +162,7 @@ void closeOutputs(int drop) {
   if (cfdModel.closeFiles) cfdModel.closeFiles(drop);
   cfd_log_close(drop);
   if (!drop) {
+    cfd_out_commit();
     // The last: every other output is whole. The pair a later restart reads together.
     cfd_var_keep();
     keepCpr();
@@ -171,7 +170,7 @@ void closeOutputs(int drop) {
     return;
   }
   cfd_var_discard();
-  for (const char *const *e = couplingOutputs; *e; e++) ::remove(cfdPath(*e).c_str());
+  cfd_out_discard_staged();
 }
 
 /* A CFD zone ID that would leave the project's folder or could not be a file name. */
@@ -257,7 +256,7 @@ void addPaths(CfdZone &zone) {
 
 FILE *createOutput(const char *ext) {
   std::string path = cfdPath(ext);
-  FILE *f = fopen(cfd_out_name(path.c_str()).c_str(), "w");
+  FILE *f = cfd_out_open(cfd_out_name(path.c_str()), "w");
   if (!f) errorReport(FATAL, __FILE__, __LINE__, "Unable to create the CFD output file ", path.c_str(), "");
   return f;
 }
@@ -274,7 +273,9 @@ void openCpr(const char *mode) {
   cprPath = path;
   cpl.cpr_writing = mode[0] == 'w';
   cprWritten = false;
-  cpl.cpr_file = fopen(cpl.cpr_writing ? cprTemp().c_str() : path, mode);
+  // Written, it is made new under its work name (a link replaced, never followed; nothing
+  // waits on a FIFO).
+  cpl.cpr_file = cpl.cpr_writing ? cfd_out_open(cprTemp(), mode) : fopen(path, mode);
   if (!cpl.cpr_file) {
     if (!cpl.cpr_writing) fatal("Unable to open restart file (cpr)");
     errorReport(FATAL, __FILE__, __LINE__, "Unable to create the coupling restart file ", cprTemp().c_str(), "");
@@ -495,6 +496,7 @@ void cfd_couple_init(void) {
     // registered first: a ".mon" that cannot be created does not leave the new ".cmo" behind
     run_result_register(RESULT_CFD, closeOutputs);
     cfd_var_pending(1);
+    cfd_out_stage(1);
     zone.cmo_file = cpl.cmo_file = createOutput(".cmo");
     zone.mon_file = cpl.mon_file = createOutput(".mon");
   }
@@ -779,6 +781,8 @@ void cfd_couple_free(void) {
   cpl.cpl_zone_count = 0;
   closeCpr(1);   // only a read one is still open here
   cfd_var_pending(0);
+  cfd_out_discard_staged();   // none after a kept run
+  cfd_out_stage(0);
   if (cfdf.U) cfd_free();
   cfd_input_free();
   cfd_run_close();

@@ -14,7 +14,7 @@ static std::string balPath;
 int cfd_log_open(const char *path) {
   cfd_log_close();
   balPath = path;
-  balFile = fopen(cfd_out_name(path).c_str(), "w");
+  balFile = cfd_out_open(cfd_out_name(path), "w");
   return balFile != nullptr;
 }
 

@@ -2,12 +2,15 @@
 #include "cfd-outfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "error-trap.h"
 #include "le-pack.h"
+#include "prj-file-util.h"
 
 namespace {
 std::vector<std::string> created;
@@ -27,9 +30,11 @@ std::string cfd_out_name(const char *path) {
   return name;
 }
 
+FILE *cfd_out_open(const std::string &name, const char *mode) { return openNewWorkFile(name.c_str(), mode); }
+
 FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
   const std::string name = cfd_out_name(path);
-  FILE *f = fopen(name.c_str(), mode);
+  FILE *f = cfd_out_open(name, mode);
   if (!f) {
     errorReportf(FATAL, __FILE__, __LINE__, "Unable to create %s %s", what, name.c_str());
     exit(2);  // an exit routine never returns; this only guards against one that does
@@ -41,16 +46,25 @@ int cfd_out_commit(void) {
   for (const std::string &path : staged) {
     const std::string name = cfd_out_staged_name(path);
     std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) continue;
-    std::filesystem::rename(name, path, ec);
-    if (ec) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) continue;
+    if (outputRename(name.c_str(), path.c_str()) != 0) {
+      const int why = errno;
+      if (existsNotRegular(path.c_str())) {
+        errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
+        return -1;
+      }
       errorReportf(FATAL, __FILE__, __LINE__, "Unable to rename the finished output %s to %s: %s", name.c_str(),
-                   path.c_str(), ec.message().c_str());
+                   path.c_str(), strerror(why));
       return -1;
     }
   }
   staged.clear();
   return 0;
+}
+
+void cfd_out_discard_staged(void) {
+  for (const std::string &path : staged) removeWorkFile(cfd_out_staged_name(path).c_str());
+  staged.clear();
 }
 
 const std::vector<std::string> &cfd_out_created(void) { return created; }
@@ -61,11 +75,9 @@ std::string onDisk(const char *path) {
   return std::find(staged.begin(), staged.end(), path) != staged.end() ? cfd_out_staged_name(path) : std::string(path);
 }
 
-/* Removes a half-written output; only a plain file (a device given as the path stays). */
-void discard(const std::string &name) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(name, ec)) std::filesystem::remove(name, ec);
-}
+/* Removes a half-written output; only a plain file or a link (a device, a FIFO or a folder
+ * of that name stays). */
+void discard(const std::string &name) { removeWorkFile(name.c_str()); }
 
 [[noreturn]] void failed(FILE *&f, const char *path, const char *what) {
   if (f) fclose(f);

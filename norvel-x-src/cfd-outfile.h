@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-/* Opens the output path with mode ("w", "wb"): its staged name (cfd_out_name); FATAL
- * "Unable to create <what> <name>" when it fails. */
+/* Opens the output path with mode ("w", "wb"): its staged name (cfd_out_name), made new
+ * through cfd_out_open; FATAL "Unable to create <what> <name>" when it fails. */
 FILE *cfd_out_create(const char *path, const char *mode, const char *what);
+/* Makes name new for writing, the output rule of every program (openNewWorkFile): a regular
+ * file or a link of that name is replaced (the link itself, never what it names), a FIFO, a
+ * device, a socket or a folder is left alone and null returned; nothing waits on a FIFO. */
+FILE *cfd_out_open(const std::string &name, const char *mode);
 /* Every file cfd_out_create and cfd_out_name have named in this process, in order (a name
  * once): what a run that does not end removes. */
 const std::vector<std::string> &cfd_out_created(void);
@@ -36,8 +40,13 @@ std::string cfd_out_name(const char *path);
 /* The temporary name of an output path while staging ("<path>.tmp"). */
 std::string cfd_out_staged_name(const std::string &path);
 /* Gives every staged output that exists its own name (replacing the earlier one); 0 when all
- * were renamed, else -1 with the first one that failed named in a FATAL report. */
+ * were renamed, else -1 with the first one that failed named in a FATAL report (an own name
+ * that is a FIFO, a device, a socket or a folder: "Not a regular file, not written: PATH"). */
 int cfd_out_commit(void);
+/* Removes the work file of every staged output (a regular file or a link, never anything
+ * else) and forgets them: a run that does not end leaves the outputs of their own names (an
+ * earlier run's) as they were. */
+void cfd_out_discard_staged(void);
 
 /* Binary fields in little-endian order, written one at a time through a small buffer. */
 struct CfdBinWriter {

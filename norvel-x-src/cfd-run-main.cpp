@@ -13,7 +13,8 @@
 // outputs of an earlier run as they were; CASE.xlog keeps the report. Before anything is
 // created or removed, the case and its CASE.UCD are compared by file identity with every file
 // the run may write (a case named CASE.dat would be emptied by its own run): a clash is
-// refused, naming both, with status 2. CASE.lock holds the case's outputs for the run: a
+// refused, naming both, with status 2, and so is a FIFO, a device, a socket or a folder at any
+// of those names ("Not a regular file, not written: PATH"), left as it is. CASE.lock holds the case's outputs for the run: a
 // second run of the same case meanwhile is refused with status 2, touching nothing.
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include "cfd-state.h"
 #include "cfd-store.h"
 #include "error-trap.h"
+#include "prj-file-util.h"
 #include "run-clash.h"
 #include "run-lock.h"
 #include "shell-env.h"
@@ -69,7 +71,7 @@ std::string base, monPath;
   cfd_output_close(1);
   cfd_run_close(1);
   cfd_out_drop(cpl.mon_file, monPath.c_str());
-  for (const std::string &p : cfd_out_created()) remove(p.c_str());
+  cfd_out_discard_staged();
   run_lock_release();
   if (xlog) fclose(xlog);
   xlog = nullptr;
@@ -86,15 +88,33 @@ void stopPoll(void) {
   endUnfinished(1);
 }
 
-/* The case or its schedules among the files the run may write or remove: refused, naming
- * both, before anything is touched (status 2); 0 when none is. */
-int refuseClash(const char *casePath) {
-  std::vector<RunFileName> inputs = {{"CFD case", casePath}, {"CFD boundary schedules", base + ".UCD"}};
+/* Every file the run may write or remove. */
+std::vector<RunFileName> runOutputs(void) {
   std::vector<RunFileName> outputs = {{"run log", base + ".xlog"}, {"lock", base + ".lock"}};
   for (const char *ext : STAGED) {
     outputs.push_back(RunFileName{"output", base + ext});
     outputs.push_back(RunFileName{"temporary output", cfd_out_staged_name(base + ext)});
   }
+  return outputs;
+}
+
+/* A FIFO, a device, a socket or a folder at one of the run's output names (its log and lock
+ * among them) is refused before anything is touched and left as it is (status 2); 0 when
+ * none is. */
+int refuseSpecialOutputs(void) {
+  for (const RunFileName &f : runOutputs())
+    if (existsNotRegular(f.path.c_str())) {
+      fprintf(stderr, "cfd-run: Not a regular file, not written: %s\n", f.path.c_str());
+      return 2;
+    }
+  return 0;
+}
+
+/* The case or its schedules among the files the run may write or remove: refused, naming
+ * both, before anything is touched (status 2); 0 when none is. */
+int refuseClash(const char *casePath) {
+  std::vector<RunFileName> inputs = {{"CFD case", casePath}, {"CFD boundary schedules", base + ".UCD"}};
+  std::vector<RunFileName> outputs = runOutputs();
   int o = -1, i = run_files_clash(inputs, outputs, &o);
   if (i < 0) return 0;
   fprintf(stderr,
@@ -154,6 +174,7 @@ int main(int argc, char **argv) {
   }
   fclose(probe);
   if (int st = refuseClash(casePath)) return st;
+  if (int st = refuseSpecialOutputs()) return st;
   const std::string lock = base + ".lock";
   switch (run_lock_acquire(lock.c_str())) {
     case RUN_LOCK_BUSY:
@@ -171,9 +192,10 @@ int main(int argc, char **argv) {
   stop_signal_install();
   cfdFlowHooks.stopPoll = stopPoll;
   cfd_out_stage(1);
-  xlog = fopen((base + ".xlog").c_str(), "w");
+  // Every file made new: a link at a name is replaced, never written through.
+  xlog = cfd_out_open(base + ".xlog", "w");
   errLogFile = &xlog;
-  cpl.mon_file = fopen(cfd_out_name(monPath.c_str()).c_str(), "w");
+  cpl.mon_file = cfd_out_open(cfd_out_name(monPath.c_str()), "w");
   if (!xlog || !cpl.mon_file || !cfd_log_open((base + ".bal").c_str()))
     errorReport(FATAL, __FILE__, __LINE__, "Unable to create the run files beside ", casePath, "");
   stopPoll();

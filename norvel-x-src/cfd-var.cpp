@@ -47,8 +47,8 @@ void cfd_var_keep(void) {
   if (!pending.on || pending.path.empty()) return;
   const std::string path = pending.path, name = pendingName(path);
   pending.path.clear();
-  if (fileReplace(name.c_str(), path.c_str()) != 0) {
-    std::remove(name.c_str());
+  if (outputRename(name.c_str(), path.c_str()) != 0) {
+    removeWorkFile(name.c_str());
     errorReportf(FATAL, __FILE__, __LINE__, "Unable to put the CFD restart (var) file %s in place of %s",
                  name.c_str(), path.c_str());
     exit(2);
@@ -57,7 +57,7 @@ void cfd_var_keep(void) {
 
 void cfd_var_discard(void) {
   if (!pending.on || pending.path.empty()) return;
-  std::remove(pendingName(pending.path).c_str());
+  removeWorkFile(pendingName(pending.path).c_str());
   pending.path.clear();
 }
 
@@ -66,7 +66,7 @@ void cfd_var_write(const char *path) {
   const std::string name = pending.on ? pendingName(path) : cfd_out_name(path);
   if (pending.on) pending.path = path;
   const char *written = pending.on ? name.c_str() : path;
-  FILE *f = fopen(name.c_str(), "wb");
+  FILE *f = cfd_out_open(name, "wb");
   if (!f) varFatal(__LINE__, "Unable to create", name.c_str());
   unsigned char *buf = static_cast<unsigned char *>(alc_e(rowBytes(), "var-row"));
   Idx3d<double> *fields[CFD_VAR_FIELDS] = {&cfdf.U, &cfdf.V, &cfdf.W, &cfdf.P, &cfdf.T, &cfdf.VIS};

@@ -95,16 +95,23 @@ void ctrl_close_log(uint8_t remove, float dt) {
     if (!ctrlLog) return;
     ctrl_eval_chain(ctrlChain, dt);
     ctrl_write_log_line();
-    fclose(ctrlLog);
+    FILE *f = ctrlLog;
     ctrlLog = nullptr;
+    if (close_output_file(f, 1) != 0) {
+      char path[PRJ_PATH];
+      if (ctrl_log_path(path, sizeof path) < 0) path[0] = '\0';
+      run_result_lost(path);
+    }
     return;
   }
   if (ctrlLog) {
-    fclose(ctrlLog);
+    // What this run wrote goes; an earlier run's log stays as it was.
+    close_output_file(ctrlLog, 0);
     ctrlLog = nullptr;
+    return;
   }
   char path[PRJ_PATH];
-  if (ctrl_log_path(path, sizeof path) == 0) ::remove(path);
+  if (ctrl_log_path(path, sizeof path) == 0) output_obsolete(path);
 }
 
 /* ---- questions of the driver and the integrator ------------------------------------------ */

@@ -22,6 +22,7 @@
 #include "opt-parse.h"
 #include "run-clash.h"
 #include "run-files.h"
+#include "run-log.h"
 #include "run-lock.h"
 #include "run-state.h"
 #include "sim-dialog.h"
@@ -273,6 +274,7 @@ void finish(int status) {
       fflush(xlog);
     }
     run_results_close_all(1);
+    outputs_drop_open();   // what no registry holds (a report still being gathered)
     if (!shell.resultsHeldElsewhere && shell.claim != CLAIM_REFUSED && !run_log_held())
       run_results_remove_unfinished(_pdrive, _pdir, _prjname);
     run_inputs_close_all();

@@ -399,7 +399,9 @@ void rst_open(void) {
   if (!rc || !(runMode.af == AfMode::Transient || runMode.mfTransient)) return;
   if (rstFile) fclose(rstFile);
   const char *path = rst_temp_path();
-  rstFile = path[0] ? open_output_file(path, "wb") : nullptr;
+  // Made new and exclusively (a link replaced, never followed; nothing waits on a FIFO); the
+  // restart file's own name is never a FIFO, a device or a folder it would replace.
+  rstFile = path[0] && !refuseNotRegularOutput(rst_path()) ? openNewWorkFile(path, "wb") : nullptr;
   if (!rstFile) errorReport(FATAL, __FILE__, __LINE__, "Could not open RST file; is it already open?", "");
   run_result_register(RESULT_RESTART, closeForRegistry);
   unsigned char bytes[RST_HEADER_BYTES];
@@ -441,7 +443,7 @@ static int closeNew(int del) {
   run_result_unregister(RESULT_RESTART);
   if (bad && !del) {
     const char *temp = rst_temp_path();
-    if (temp[0]) remove(temp);
+    if (temp[0]) removeWorkFile(temp);
     errorReport(FATAL, __FILE__, __LINE__, "RST write failed", "");
   }
   return 1;
@@ -450,17 +452,16 @@ static int closeNew(int del) {
 /* The whole new file temp in place of path: one step from the old file to the new, so a
  * failure leaves the old one whole. */
 static void keepNew(const char *temp, const char *path) {
-  if (fileReplace(temp, path) == 0) return;
-  remove(temp);
+  if (outputRename(temp, path) == 0) return;
+  removeWorkFile(temp);
   errorReport(FATAL, __FILE__, __LINE__, "RST write failed: could not put the new restart file in place of ", path,
               "", "");
 }
 
-/* The new file temp dropped; the project's path goes too, unless the run started from it:
- * that file is still good, only this run's state is dropped. */
-static void dropNew(const char *temp, const char *path) {
-  if (temp) remove(temp);
-  if (!(simRc && simRc->restart)) remove(path);
+/* The new file temp dropped; the project's path stays as it was (an earlier run's restart
+ * file, whole, or the one this run started from). */
+static void dropNew(const char *temp, const char *) {
+  if (temp) removeWorkFile(temp);
 }
 
 void rst_close(int del) {

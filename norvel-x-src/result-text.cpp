@@ -1,6 +1,6 @@
-// result-text: checked writes of the summary text files. A failure deletes the file before
-// the FATAL report, since the SRF and CSM files are kept by an unfinished run and a partial
-// one would pass for a whole one.
+// result-text: checked writes of the summary text files. Each is written as its work file and
+// takes its name only when closed whole: a failure or an unfinished run drops the work file,
+// and the file of that name (an earlier run's) stays as it was.
 #include "result-text.h"
 
 #include <cstdarg>
@@ -38,9 +38,9 @@ int rt_open(ResultText *t, const char *label, const char *ext) {
 }
 
 static void writeFailed(ResultText *t) {
-  if (t->f) fclose(t->f);
+  // Its work file goes; the file of that name (an earlier run's) stays as it was.
+  if (t->f) close_output_file(t->f, 0);
   t->f = nullptr;
-  remove(t->path);
   errorReport(FATAL, __FILE__, __LINE__, "Could not write ", t->label, " file ", t->path, "");
 }
 
@@ -54,14 +54,18 @@ void rt_printf(ResultText *t, const char *format, ...) {
 }
 
 void rt_close(ResultText *t, int remove) {
-  if (t->f) {
-    FILE *f = t->f;
-    t->f = nullptr;
-    int failed = ferror(f) != 0;
-    if (fclose(f) != 0) failed = 1;
-    if (failed && !remove) writeFailed(t);
+  if (!t->f) return;
+  FILE *f = t->f;
+  t->f = nullptr;
+  if (remove) {
+    close_output_file(f, 0);   // the work file goes, an earlier run's file stays
+    return;
   }
-  if (remove && t->path[0]) ::remove(t->path);
+  if (ferror(f) != 0) {
+    close_output_file(f, 0);
+    writeFailed(t);
+  }
+  if (close_output_file(f, 1) != 0) writeFailed(t);
 }
 
 void rt_close_registered(ResultText *t, int kind, const char *ext, int remove) {
@@ -75,5 +79,5 @@ void rt_close_registered(ResultText *t, int kind, const char *ext, int remove) {
 
 void rt_remove_project_file(const char *ext) {
   char path[PRJ_PATH];
-  if (_prjname[0] && rt_project_path(path, (int)sizeof path, ext) == 0) remove(path);
+  if (_prjname[0] && rt_project_path(path, (int)sizeof path, ext) == 0) output_obsolete(path);
 }

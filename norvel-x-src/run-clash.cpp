@@ -39,6 +39,11 @@ template <class F> void eachCfdZone(const RunControl *rc, F f) {
   }
 }
 
+bool endsWith(const std::string &s, const char *end) {
+  size_t n = strlen(end);
+  return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
 void add(std::vector<RunFileName> &list, const char *what, const std::string &path) {
   if (!path.empty()) list.push_back(RunFileName{what, path});
 }
@@ -123,6 +128,22 @@ static int refuseClash(const RunControl *rc, bool species, int severity) {
 }
 
 void run_refuse_input_clash(const RunControl *rc) { refuseClash(rc, true, FATAL); }
+
+void run_refuse_special_outputs(const RunControl *rc) {
+  if (TestInput) return;
+  for (const RunFileName &f : run_output_files(rc)) {
+    if (f.what == "run log") continue;
+    // A result is written as its work file "<name>.tmp" first: both names are the run's.
+    const bool staged = f.what != "lock" && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal");
+    for (int work = 0; work <= (staged ? 1 : 0); work++) {
+      const std::string path = work ? f.path + ".tmp" : f.path;
+      if (!existsNotRegular(path.c_str())) continue;
+      // Whatever finish removes or lets go of must not take it with it.
+      run_results_leave_alone(1);
+      errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
+    }
+  }
+}
 
 int run_refuse_read_input_clash(int severity) {
   // As far as the project was read: its run control's files. The CFD zones and the species,

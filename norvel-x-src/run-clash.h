@@ -35,6 +35,13 @@ int run_file_is_input(const RunControl *rc, const char *path);
  * result files are then left as they are, the lock is not taken, and the log file is
  * written only when it is not such an input. */
 void run_refuse_input_clash(const RunControl *rc);
+/* A FIFO, a device, a socket or a folder at one of the run's output names (or at the work
+ * name "<name>.tmp" of a result) is refused before any work: FATAL "Not a regular file, not
+ * written: PATH", and finish then removes nothing, so the file stays as it is. The run log is
+ * not among them: a special file at its name is passed over as a log held by another run is
+ * (the numbered log beside it). The input test writes no result and checks none. */
+void run_refuse_special_outputs(const RunControl *rc);
+
 /* The same for a run that ends before its project was read whole (a reading error, a
  * project that cannot be opened): the inputs its run control named so far against the
  * files such a run removes, before it removes them. FATAL, or at finish ERROR; 1 on a

@@ -9,6 +9,7 @@
 #include "shell-env.h"
 #include "error-trap.h"
 #include "prj-file-util.h"
+#include "run-log.h"
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
@@ -50,6 +51,8 @@ void run_results_close_all(int abort) {
     resultClose[k] = nullptr;  // forgotten first: a close that fails cannot be retried forever
     close(abort && !run_result_kept_on_abort((RunResultKind)k) ? 1 : 0);
   }
+  // The earlier results this run does not write go once its own are kept.
+  outputs_settle(abort ? 0 : 1);
 }
 
 void run_result_lost(const char *path) {
@@ -120,25 +123,20 @@ void run_result_keep_on_abort(const char *ext) {
     if (ext && strcmp(ext, runResultExtensions[i]) == 0) keptReport = runResultExtensions[i];
 }
 
-/* The contaminant summary an unfinished run keeps (written only at a run's end, so never a
- * part of one); the surface sink rows and the zone files' cross-reference are unfinished
- * results like the others. */
-static bool keptOnAbort(const char *ext) {
-  if (keptReport && strcmp(ext, keptReport) == 0) return true;
-  return strcmp(ext, ".csm") == 0;
-}
-
 void run_results_leave_alone(int on) { leaveResultsAlone = on; }
 
-static int removeResults(const char *drive, const char *folder, const char *name, bool keepAbortKinds) {
+/* Removes the project's result files (or, work 1, their work files "<name>.tmp"): only a
+ * regular file or a link of that name, never a FIFO, a device, a socket or a folder. */
+static int removeResults(const char *drive, const char *folder, const char *name, bool work) {
   int removed = 0;
   // The input test writes no result: an earlier run's complete results are not its to remove.
   if (leaveResultsAlone || TestInput) return 0;
   char path[260];
   for (int i = 0; runResultExtensions[i]; i++) {
-    if (keepAbortKinds && keptOnAbort(runResultExtensions[i])) continue;
     if (PathMerge(path, sizeof path, drive, folder, name, runResultExtensions[i]) < 0) continue;
-    if (remove(path) == 0) removed++;
+    if (work && strlen(path) + 4 < sizeof path) strcat(path, ".tmp");
+    else if (work) continue;
+    if (removeWorkFile(path) == 0) removed++;
   }
   return removed;
 }
@@ -161,16 +159,9 @@ const char *run_results_clash(const char *project, const char *drive, const char
   return nullptr;
 }
 
-static int anyResultOpen() {
-  for (int k = 0; k < RESULT_KINDS; k++)
-    if (resultClose[k]) return 1;
-  return 0;
-}
-
 void run_input_open_failed(const char *srcFile, int srcLine, const char *path) {
   errorReport(ERROR_SEV, srcFile, srcLine, "Could not open file ", path ? path : "", "");
-  // Inputs are opened before the results: the files of the project are then an earlier
-  // run's, and must not be shown as this one's. Results already open are finish's.
-  if (!anyResultOpen()) run_results_remove_stale(_pdrive, _pdir, _prjname);
+  // A run that does not end leaves an earlier run's complete results as they were (the
+  // editor shows none after a failed run); results already open are finish's to drop.
   finish(1);
 }

@@ -84,12 +84,13 @@ void run_inputs_close_all(void);
 /* Result file extensions of a project (".sim", the SIM file's temporary ".sim.tmp", ".ach",
  * ...; the list ends with null). */
 extern const char *const runResultExtensions[];
-/* Removes the result files named after the project (folder, name + each extension) that
- * a failed run must not leave to be taken for its own; returns how many were removed. */
+/* Removes the result files named after the project (folder, name + each extension) that a
+ * run ending as a success without results must not leave to be taken for its own (a regular
+ * file or a link, never a FIFO, a device, a socket or a folder); returns how many went. */
 int run_results_remove_stale(const char *drive, const char *folder, const char *name);
-/* What finish leaves of a run that did not end: every result file of the project, open or
- * not (files an earlier run left must not pass for this run's), except the CSM file; the
- * restart file is never among them. Nothing without a project name. */
+/* What finish removes of a run that did not end: only what it wrote, the work files
+ * ("<name><ext>.tmp") of the project's results, open or left by a killed run; the results
+ * of an earlier run stay as they were. Nothing without a project name. */
 int run_results_remove_unfinished(const char *drive, const char *folder, const char *name);
 
 /* on 1: the project's result files are left alone by run_results_remove_stale and
@@ -104,8 +105,8 @@ void run_results_leave_alone(int on);
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name);
 
 /* An input file that cannot be opened ends the run: ERROR "Could not open file " with
- * the path; before any result file is open, the project's results of an earlier run are
- * removed; then finish(1), which closes the log and removes the unfinished results. */
+ * the path, then finish(1), which closes the log and drops this run's unfinished results
+ * (an earlier run's stay as they were). */
 [[noreturn]] void run_input_open_failed(const char *srcFile, int srcLine, const char *path);
 
 #endif

@@ -19,15 +19,22 @@ static char lockPath[4096];
 int run_lock_acquire(const char *path) {
   if (lockFd >= 0) return RUN_LOCK_BUSY;
   for (int attempt = 0; attempt < 8; attempt++) {
-    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Never through a link, never waiting on a FIFO; only a regular file is a lock (and is
+    // removed at the end): anything else of that name is left as it is.
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) return RUN_LOCK_FAILED;
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      close(fd);
+      return RUN_LOCK_FAILED;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int busy = errno == EWOULDBLOCK || errno == EAGAIN;
       close(fd);
       return busy ? RUN_LOCK_BUSY : RUN_LOCK_FAILED;
     }
     struct stat held, named;
-    if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+    if (fstat(fd, &held) == 0 && lstat(path, &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
       lockFd = fd;
       snprintf(lockPath, sizeof lockPath, "%s", path);

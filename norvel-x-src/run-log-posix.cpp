@@ -1,6 +1,7 @@
 // run-log-posix: exclusive opening of an output file with an advisory flock. The lock is
 // taken before the file is truncated, so a file that another engine writes is left whole.
-// Outputs are never opened through a symbolic link: the link is replaced by a new file.
+// The log is never opened through a symbolic link (the link is replaced by a new file) nor
+// opened when its name is a FIFO, a device, a socket or a folder.
 // The held log's lines wait in a nameless temporary file.
 #include <errno.h>
 #include <fcntl.h>
@@ -20,17 +21,24 @@ static int openNoLink(const char *path, int flags) {
   return open(path, flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-FILE *open_output_file(const char *path, const char *mode) {
-  int fd = openNoLink(path, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return nullptr;
-  FILE *f = fdopen(fd, mode);
-  if (!f) close(fd);
-  return f;
-}
-
 FILE *open_exclusive_write(const char *path) {
-  int fd = openNoLink(path, O_WRONLY | O_CREAT);
+  // A FIFO, a device, a socket or a folder at the log's name is passed over as a log held by
+  // another program is: never opened (a FIFO would hold the run until read), never removed.
+  struct stat st;
+  if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    errno = EEXIST;
+    return nullptr;
+  }
+  int fd = openNoLink(path, O_WRONLY | O_CREAT | O_NONBLOCK);
   if (fd < 0) return nullptr;
+  // Made meanwhile in its place: the same.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EEXIST;
+    return nullptr;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // flock belongs to the open file description, so a second open in this very process is
   // shut out as well, as on Windows.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {

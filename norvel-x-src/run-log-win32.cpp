@@ -6,6 +6,7 @@
 #include <share.h>
 #include <windows.h>
 
+#include "prj-file-util.h"
 #include "run-log.h"
 
 /* A symbolic link (a file's reparse point) at path is removed, so that the new file takes
@@ -16,12 +17,9 @@ static void removeLink(const char *path) {
     DeleteFileA(path);
 }
 
-FILE *open_output_file(const char *path, const char *mode) {
-  removeLink(path);
-  return fopen(path, mode);
-}
-
 FILE *open_exclusive_write(const char *path) {
+  // A device name or a folder at the log's name is passed over as a held log is.
+  if (existsNotRegular(path)) return nullptr;
   removeLink(path);
   return _fsopen(path, "w", _SH_DENYWR);
 }

@@ -3,8 +3,14 @@
 // file sends the writer on to the next free numbered name.
 #include "run-log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <list>
+#include <mutex>
+#include <string>
+
+#include "prj-file-util.h"
 
 #include "shell-env.h"
 #include "string-util.h"
@@ -35,6 +41,82 @@ FILE *open_out_file(const char *path, char *usedPath, int usedSize, int (*skip)(
   if (f) keepName(usedPath, usedSize, full);
   return f;
 }
+
+/* ---- staged outputs ---------------------------------------------------------------- */
+
+namespace {
+/* The outputs open under their work names, until kept or dropped. */
+std::list<OutputFile> staged;
+std::mutex stagedLock;   // the dialog's worker writes, finish may come from another thread
+/* Earlier results this run does not write, removed only when its results are kept. */
+std::list<std::string> obsolete;
+}
+
+void output_obsolete(const char *path) {
+  if (!path || !path[0]) return;
+  std::lock_guard<std::mutex> hold(stagedLock);
+  for (const std::string &p : obsolete)
+    if (p == path) return;
+  obsolete.push_back(path);
+}
+
+void outputs_settle(int kept) {
+  std::list<std::string> names;
+  {
+    std::lock_guard<std::mutex> hold(stagedLock);
+    names.swap(obsolete);
+  }
+  if (kept)
+    for (const std::string &p : names) removeWorkFile(p.c_str());
+}
+
+FILE *open_output_file(const char *path, const char *mode) {
+  OutputFile o;
+  if (!path || outputBegin(&o, path, mode) != 0) {
+    if (path && existsNotRegular(path)) errno = EEXIST;
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> hold(stagedLock);
+  staged.push_back(o);
+  return o.f;
+}
+
+int close_output_file(FILE *f, int keep) {
+  if (!f) return 0;
+  OutputFile o;
+  bool found = false;
+  {
+    std::lock_guard<std::mutex> hold(stagedLock);
+    for (auto i = staged.begin(); i != staged.end(); ++i)
+      if (i->f == f) {
+        o = *i;
+        staged.erase(i);
+        found = true;
+        break;
+      }
+  }
+  if (!found) return fclose(f) != 0;
+  if (!keep) {
+    outputDrop(&o);
+    return 0;
+  }
+  if (outputEnd(&o) != 0) return 1;
+  // Put in place by this run: no longer an earlier run's file.
+  std::lock_guard<std::mutex> hold(stagedLock);
+  obsolete.remove(o.path);
+  return 0;
+}
+
+void outputs_drop_open(void) {
+  std::list<OutputFile> open;
+  {
+    std::lock_guard<std::mutex> hold(stagedLock);
+    open.swap(staged);
+  }
+  for (OutputFile &o : open) outputDrop(&o);
+}
+
+void output_work_path(const char *path, char *out, int size) { snprintf(out, (size_t)size, "%s.tmp", path); }
 
 /* ---- the held log ------------------------------------------------------------------ */
 

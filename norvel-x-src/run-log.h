@@ -43,12 +43,31 @@ FILE *open_temp_stream(void);
  * file cannot be created or another writer holds it. The hold lasts until fclose. */
 FILE *open_exclusive_write(const char *path);
 
-/* Platform side: creates path for writing (mode "w" or "wb"), emptying an existing file. A
- * symbolic link at path is replaced by a new file, never written through: an output of the
- * run must not empty or overwrite the file a link beside the project points to. Null when the
- * file cannot be created. Every output of a run is opened through it (the run log through
- * open_exclusive_write, which follows the same rule). */
+/* Opens an output of the run to replace path (mode "w" or "wb"), through the output rule of
+ * every program (outputBegin): it is written as its work file "<path>.tmp", made new and
+ * exclusively (a link there is replaced, never followed; nothing waits on a FIFO), and takes
+ * path's place only at close_output_file with keep 1. Null when path is a FIFO, a device, a
+ * socket or a folder (the ERROR "Not a regular file, not written: PATH", the file left as it
+ * is) or when the work file cannot be made (errno holds the reason). */
 FILE *open_output_file(const char *path, const char *mode);
+/* Closes a stream open_output_file gave: keep 1 puts it in place of path (0 done; 1 when a
+ * write, the close or the rename failed: the work file is removed and path is as it was),
+ * keep 0 removes the work file and leaves path as it was (0). A stream it did not give is
+ * closed plainly (1 when that fails). */
+int close_output_file(FILE *f, int keep);
+/* The work file beside path of an output while it is written ("<path>.tmp"). */
+void output_work_path(const char *path, char *out, int size);
+
+/* An earlier run's result at path that this run does not write: it goes only when the run's
+ * results are kept (outputs_settle(1)), unless this run has put a new file of that name in
+ * place meanwhile; a run that does not end leaves it as it was. */
+void output_obsolete(const char *path);
+/* kept 1 (a run that ended): removes the files output_obsolete named (a regular file or a
+ * link, never anything else); 0: forgets them. */
+void outputs_settle(int kept);
+/* Drops every output still open under its work name (a run that does not end): each work
+ * file goes, every file of the outputs' own names stays as it was. */
+void outputs_drop_open(void);
 
 /* printf to the run log; nothing while the log is closed. Shared by the run driver's
  * pieces so that their listings interleave in the order written. */

@@ -127,7 +127,10 @@ static void openSim(const char *path, const char *finalPath) {
   const RunControl *rc = simRc;
   snprintf(so.path, sizeof so.path, "%s", path);
   snprintf(so.finalPath, sizeof so.finalPath, "%s", finalPath);
-  so.file = open_output_file(so.path, "wb");
+  // Made new and exclusively (a link there replaced, never followed; nothing waits on a FIFO);
+  // the SIM file's own name is never a FIFO, a device or a folder it would replace.
+  if (finalPath[0] && refuseNotRegularOutput(finalPath)) so.file = nullptr;
+  else so.file = openNewWorkFile(so.path, "wb");
   if (!so.file) errorReport(FATAL, __FILE__, __LINE__, "Could not create SIM file ", so.path, "", "");
   run_result_register(RESULT_SIM, closeForRegistry);
   so.pf = rc->pfsave ? 1 : 0;
@@ -238,29 +241,26 @@ void writeSim_close(int mode) {
     put(b, (size_t)(SIM_TRAILER_WORDS + top + 1) * 4);
     if (so.file && fclose(so.file) != 0) {
       so.file = nullptr;
-      if (so.finalPath[0]) remove(so.path);   // the temporary of a file that is not whole
+      if (so.finalPath[0]) removeWorkFile(so.path);   // the temporary of a file that is not whole
       so.finalPath[0] = '\0';
       if (!so.removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", so.path, "");
     }
     so.file = nullptr;
-    if (so.finalPath[0] && !so.removing && fileReplace(so.path, so.finalPath) != 0) {
+    if (so.finalPath[0] && !so.removing && outputRename(so.path, so.finalPath) != 0) {
       char target[PRJ_PATH];
       snprintf(target, sizeof target, "%s", so.finalPath);
-      remove(so.path);
+      removeWorkFile(so.path);
       so.finalPath[0] = '\0';
       errorReport(FATAL, __FILE__, __LINE__, "Could not put the SIM file in place: ", so.path, " to ", target, "");
     }
   }
   // The temporary of a file that is not kept (also one a short write closed already).
-  if (so.finalPath[0] && so.removing) remove(so.path);
+  if (so.finalPath[0] && so.removing) removeWorkFile(so.path);
   so.finalPath[0] = '\0';
   run_result_unregister(RESULT_SIM);
-  // Only the project's own ".sim" is ever deleted: a path handed to writeSim_open_path may
-  // be anything (a device, another program's file) and must survive a removal.
-  if (mode == 1 && _prjname[0]) {
-    char path[PRJ_PATH];
-    if (PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sim") >= 0) remove(path);
-  }
+  // A removal drops only what this run wrote: the project's ".sim" of an earlier run stays
+  // as it was, and a path handed to writeSim_open_path (anything: a device, another
+  // program's file) is never deleted.
   so.removing = 0;
   if (so.scratch) {
     free_e(so.scratch, so.scratchSize);
@@ -279,8 +279,14 @@ void sim_out_state_reset(void) {
 }
 
 void writeSim_open_or_remove(const RunControl *rc) {
-  if (rc->pfsave || rc->zfsave || rc->zcsave) writeSim_open();
-  else writeSim_close(1);
+  if (rc->pfsave || rc->zfsave || rc->zcsave) {
+    writeSim_open();
+    return;
+  }
+  writeSim_close(1);
+  // An earlier run's SIM file must not pass for this run's: it goes once the run is kept.
+  char path[PRJ_PATH];
+  if (_prjname[0] && PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sim") >= 0) output_obsolete(path);
 }
 
 /* ---- records ------------------------------------------------------------------------ */

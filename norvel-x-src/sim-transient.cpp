@@ -126,7 +126,7 @@ void sim_end_run(void) {
     if (simLoopOps->csmWrite) simLoopOps->csmWrite();
   } else if (!rc->csm && _prjname[0]) {
     char path[PRJ_PATH];
-    if (PathMerge(path, (int)sizeof path, _pdrive, _pdir, _prjname, ".csm") > 0) remove(path);
+    if (PathMerge(path, (int)sizeof path, _pdrive, _pdir, _prjname, ".csm") > 0) output_obsolete(path);
   }
 }
 

@@ -81,15 +81,13 @@ int sim_read_project(const char *path) {
   return 0;
 }
 
-/* The project could not be opened or was refused: its old results must not be taken for
- * this run's, and the editor must see a failure. */
+/* The project could not be opened or was refused: the editor must see a failure (it then
+ * shows no results); an earlier run's complete results stay as they were. */
 [[noreturn]] static void projectRefused() {
   run_refuse_read_input_clash(FATAL);
   if (nx_claim_run_files() != 0) finish(2);
   bldgPool = bldgPool ? blk_free(bldgPool, "mb-block") : nullptr;
   simPool = simPool ? blk_free(simPool, "ms-block") : nullptr;
-  int n = run_results_remove_stale(_pdrive, _pdir, _prjname);
-  if (n > 0) xlog_printf("Removed %d result file(s) of an earlier run of %s\n", n, _prjname);
   errorReport(FATAL, __FILE__, __LINE__, "Project file could not be read: ", _file_name, "");
   finish(2);  // not reached: the FATAL report leaves through finish
 }
@@ -398,6 +396,7 @@ int run_sim(void) {
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);
   run_refuse_input_clash(rc);
+  run_refuse_special_outputs(rc);
   if (nx_claim_run_files() != 0) finish(2);
   if (run_mode_check(rc, _file_name) > 0)
     errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");

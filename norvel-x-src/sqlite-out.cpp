@@ -18,6 +18,7 @@
 #include "error-trap.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "prj-file-util.h"
 #include "run-files.h"
 #include "run-log.h"
 #include "sim-calendar.h"
@@ -137,7 +138,8 @@ struct SqlOut {
   int pf, zf, zc;                  // switches of the open database
   int nc;                          // contaminants
   int failed;                      // a step failed: nothing more is written, removed at close
-  char path[PRJ_PATH];             // as the C library names it (for remove)
+  char path[PRJ_PATH];             // as the C library names it
+  char work[PRJ_PATH + 8];         // the database while written: path and ".tmp"
 };
 static SqlOut sq;
 
@@ -192,11 +194,18 @@ int sqlout_file_name(const char *path, char *out, int size) {
 
 void sqlout_open(const char *path) {
   snprintf(sq.path, sizeof sq.path, "%s", path);
-  remove(sq.path);
   xlog_printf("sqlite: Opening %s ...\n", sq.path);
+  // Written as its work file, made new and exclusively (a link replaced, never followed;
+  // nothing waits on a FIFO), and put in place of the database only when closed whole.
+  output_work_path(sq.path, sq.work, (int)sizeof sq.work);
+  FILE *made = refuseNotRegularOutput(sq.path) ? nullptr : openNewWorkFile(sq.work, "wb");
+  if (!made || fclose(made) != 0) {
+    sq.work[0] = '\0';
+    errorReport(FATAL, __FILE__, __LINE__, "Error opening SQLite3 database: ", sq.path, "");
+  }
   // SQLite takes UTF-8 names; the run's names are in the narrow code page.
   char name[4 * PRJ_PATH + 2];
-  if (sqlout_file_name(sq.path, name, (int)sizeof name) != 0)
+  if (sqlout_file_name(sq.work, name, (int)sizeof name) != 0)
     errorReport(FATAL, __FILE__, __LINE__, "Error opening SQLite3 database: ", sq.path, "");
   if (sqlite3_open(name, &sq.db) != SQLITE_OK) {
     std::string msg = sq.db ? sqlite3_errmsg(sq.db) : "out of memory";
@@ -428,15 +437,22 @@ void sqlout_close(int mode) {
     }
   }
   run_result_unregister(RESULT_DATABASE);
+  if (mode != 1 && sq.work[0] && outputRename(sq.work, sq.path) != 0) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not put the SQLite3 results database in place: ", sq.path, "");
+    run_result_lost(sq.path);
+    mode = 1;
+  }
   if (mode == 1) {
-    // The database this run created, else the project's own: never any other file.
+    // What this run wrote (its work file) goes; an earlier run's database stays as it was
+    // until this run's results are kept.
     char path[PRJ_PATH];
-    if (sq.path[0]) {
+    if (sq.work[0]) {
       // Rows with a hole must not pass for the run's results: say so when they stay.
-      if (remove(sq.path) != 0 && sq.failed && errno != ENOENT)
+      if (removeWorkFile(sq.work) != 0 && sq.failed && errno != ENOENT)
         errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not remove the incomplete SQLite3 results database ",
-                    sq.path, "");
-    } else if (_prjname[0] && PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sqlite3") >= 0) remove(path);
+                    sq.work, "");
+    } else if (!sq.path[0] && _prjname[0] && PathMerge(path, sizeof path, _pdrive, _pdir, _prjname, ".sqlite3") >= 0)
+      output_obsolete(path);
   }
   sq = SqlOut();
 }

@@ -88,25 +88,23 @@ static void openFile(int kind, size_t valueBytes) {
   f.row = static_cast<unsigned char *>(alc_e(f.rowBytes, f.rowName));
 }
 
-/* Closes one file; remove deletes the project's file of that kind (never a redirected
- * path). A failed close of a kept file is FATAL; the file stays registered for removal. */
+/* Closes one file: kept, it takes its name (a failure is FATAL, the earlier file of that name
+ * staying); remove drops what this run wrote, the earlier file staying as it was. */
 static void closeFile(int kind, int remove) {
   RzFile &f = zd.file[kind];
   if (f.fp) {
     FILE *fp = f.fp;
     f.fp = nullptr;
-    if (fclose(fp) != 0 && !remove) errorReport(FATAL, __FILE__, __LINE__, f.writeFailed, f.path, "");
+    if (close_output_file(fp, !remove) != 0 && !remove) errorReport(FATAL, __FILE__, __LINE__, f.writeFailed, f.path, "");
   }
   if (f.row) f.row = static_cast<unsigned char *>(free_e(f.row, f.rowBytes));
   f.rowBytes = 0;
-  char path[PRJ_PATH];
-  if (remove && projectPath(path, f.ext)) ::remove(path);
 }
 
 static void writeRow(int kind) {
   RzFile &f = zd.file[kind];
   if (fwrite(f.row, 1, f.rowBytes, f.fp) == f.rowBytes) return;
-  fclose(f.fp);
+  close_output_file(f.fp, 0);
   f.fp = nullptr;
   errorReport(FATAL, __FILE__, __LINE__, f.writeFailed, f.path, "");
 }
@@ -152,12 +150,14 @@ void rz1_file(int mode) {
 
 /* ---- RXR ----------------------------------------------------------------------------------- */
 
-/* An RXR that is not whole is deleted (the project's file, never a redirected path) before
- * the run ends. */
+/* The RXR written whole waits under its work name until the zone files beside it are kept. */
+static FILE *rxrFile = nullptr;
+static char rxrPath[PRJ_PATH];
+
+/* An RXR that is not whole is dropped (its work file) before the run ends. */
 static void rxrFailed(FILE *fp, const char *path) {
-  if (fp) fclose(fp);
-  char own[PRJ_PATH];
-  if (projectPath(own, ".rxr")) remove(own);
+  if (fp) close_output_file(fp, 0);
+  rxrFile = nullptr;
   errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: RXR file ", path, "");
 }
 
@@ -201,8 +201,9 @@ static void writeRxr(void) {
   }
   bool whole = fwrite(buf, 1, bytes, fp) == bytes;
   free_e(buf, bytes);
-  if (!whole) rxrFailed(fp, path);
-  if (fclose(fp) != 0) rxrFailed(nullptr, path);
+  if (!whole || fflush(fp) != 0 || ferror(fp)) rxrFailed(fp, path);
+  rxrFile = fp;
+  snprintf(rxrPath, sizeof rxrPath, "%s", path);
   if (list) xlog_printf("offset: %d\n", (int)bytes);
 }
 
@@ -215,8 +216,12 @@ void rxr_files(int mode) {
     rzm_file(mode);
     rz1_file(mode);
     run_result_unregister(RESULT_ZONE);
-    char own[PRJ_PATH];
-    if (mode == RZ_REMOVE && projectPath(own, ".rxr")) remove(own);
+    if (rxrFile) {
+      FILE *fp = rxrFile;
+      rxrFile = nullptr;
+      if (close_output_file(fp, mode != RZ_REMOVE) != 0 && mode != RZ_REMOVE)
+        errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: RXR file ", rxrPath, "");
+    }
     return;
   }
   zd.zones = countZones();
@@ -236,8 +241,9 @@ void rxr_files(int mode) {
 void rz_remove_old(void) {
   static const char *const exts[] = {".rzf", ".rzm", ".rz1", ".rxr"};
   char path[PRJ_PATH];
+  // Gone only once this run's results are kept: a run that does not end leaves them.
   for (const char *ext : exts)
-    if (projectPath(path, ext)) remove(path);
+    if (projectPath(path, ext)) output_obsolete(path);
 }
 
 /* ---- steps ---------------------------------------------------------------------------------- */
