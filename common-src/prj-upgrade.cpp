@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "editor-services.h"
 #include "error-trap.h"
@@ -92,7 +96,11 @@ static int fileVersion(const char *path, char *text) {
 
 /* ---- backup -------------------------------------------------------------------------- */
 
-int backupPrjFile(const char *path, const char *version) {
+/* Opens the backup of path ("<name>_<version>.bkp" beside it) as an output and copies the
+ * file into it; it takes the backup's name only at outputEnd, so that an earlier backup of
+ * that name stays as it was until then. 0 when o is open and holds the copy; 1 after an
+ * ERROR (name too long) or a WARNING naming the backup (nothing made). */
+static int backupBegin(const char *path, const char *version, OutputFile *o) {
   char drive[8], folder[PRJ_PATHLEN], name[256];
   if (pathsplit(path, drive, sizeof drive, folder, sizeof folder, name, sizeof name, nullptr, 0))
     return 1;
@@ -104,15 +112,66 @@ int backupPrjFile(const char *path, const char *version) {
   char base[300], backup[PRJ_PATHLEN + 300];
   if (snprintf(base, sizeof base, "%s_%s", name, version) >= (int)sizeof base) return 1;
   if (PathMerge(backup, sizeof backup, drive, folder, base, ".bkp") < 0) return 1;
-  if (fileCopy(path, backup, errLogStream())) {
-    errorReport(WARNING, __FILE__, __LINE__, "Could not create the backup file ", backup, "");
+  FILE *in = sameFile(path, backup) ? nullptr : fopen(path, "rb");
+  bool ok = in && outputBegin(o, backup, "wb", ".new") == 0;
+  char chunk[8192];
+  size_t n;
+  while (ok && (n = fread(chunk, 1, sizeof chunk, in)) > 0) ok = fwrite(chunk, 1, n, o->f) == n;
+  if (ok && ferror(in)) ok = false;
+  if (in) fclose(in);
+  if (ok) return 0;
+  outputDrop(o);
+  errorReport(WARNING, __FILE__, __LINE__, "Could not create the backup file ", backup, "");
+  return 1;
+}
+
+/* The backup begun by backupBegin put in place (keep 1) or dropped (keep 0: an earlier
+ * backup of that name stays as it was). 0 when kept. */
+static int backupEnd(OutputFile *o, int keep) {
+  if (!keep) {
+    outputDrop(o);
     return 1;
   }
-  logText("Backup File Created: %s\n", backup);
+  if (outputEnd(o)) {
+    errorReport(WARNING, __FILE__, __LINE__, "Could not create the backup file ", o->path.c_str(), "");
+    return 1;
+  }
+  logText("Backup File Created: %s\n", o->path.c_str());
   return 0;
 }
 
+int backupPrjFile(const char *path, const char *version) {
+  OutputFile o;
+  if (backupBegin(path, version, &o)) return 1;
+  return backupEnd(&o, 1);
+}
+
 /* ---- the chain ----------------------------------------------------------------------- */
+
+/* Work files older than this are left by a conversion that was killed (a conversion takes
+ * seconds): the next one removes them, so that they never pile up. */
+static const int STALE_WORK_FILE_S = 3600;
+
+/* Removes the work files "upgrade-*.tmp" of the per-user data folder that a killed
+ * conversion left (older than STALE_WORK_FILE_S; a younger one may be another conversion's
+ * at work): regular files only. */
+static void removeStaleWorkFiles(void) {
+  namespace fs = std::filesystem;
+  char dir[PRJ_PATHLEN + 8];
+  if (snprintf(dir, sizeof dir, "%s%s", UserDataDrive, UserDataFolder) >= (int)sizeof dir || !dir[0]) return;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator i(dir, ec), end; !ec && i != end; i.increment(ec)) {
+    const std::string name = i->path().filename().string();
+    if (name.size() < 12 || name.compare(0, 8, "upgrade-") != 0 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    std::error_code e;
+    if (!fs::is_regular_file(fs::symlink_status(i->path(), e))) continue;
+    const auto written = fs::last_write_time(i->path(), e);
+    if (e || now - written < std::chrono::seconds(STALE_WORK_FILE_S)) continue;
+    fs::remove(i->path(), e);
+  }
+}
 
 /* A new empty file of a name no other file has, in the per-user data folder. 0 when made. */
 static int newWorkFile(char *out, int size) {
@@ -214,8 +273,7 @@ int16_t upgradePrjFile(const char *path, const char *outPath, int target, int ba
                 outPath, "");
     return -1;
   }
-  if (backup) backupPrjFile(path, PrjVersionTable[b]);
-
+  removeStaleWorkFiles();
   char work[PRJ_PATHLEN + 64];
   if (newWorkFile(work, sizeof work)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not create a work file in ", UserDataFolder,
@@ -235,11 +293,17 @@ int16_t upgradePrjFile(const char *path, const char *outPath, int target, int ba
   // Only a converted file that passed replaces NEW, as a project save does: through a file
   // beside it, renamed over it, so that a link of that name is replaced, never followed, and
   // a refusal leaves NEW as it was.
+  // The backup of the old file is made only for a conversion that passed, and takes its name
+  // only once NEW is written: a refused conversion leaves an earlier backup of that name as
+  // it was.
+  OutputFile saved;
+  const bool backingUp = !failed && backup && backupBegin(path, PrjVersionTable[b], &saved) == 0;
   char reason[256];
   if (!failed && fileCopyWhy(work, outPath, errLogStream(), reason, (int)sizeof reason)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not write the upgraded project to ", outPath, ": ", reason, "");
     failed = 1;
   }
+  if (backingUp) backupEnd(&saved, !failed);
   remove(work);
   return failed ? -1 : 1;
 }

@@ -15,10 +15,12 @@
 /* Upgrades the project at path to version index target (1..PrjVersionCurrent) into
  * outPath: 1 when outPath now holds the upgraded file, 0 when the file already is of the
  * target version (nothing written, no file touched), -1 after an ERROR (outPath as it was).
- * The old file is never changed. With backup set, a file that a step will convert is first
- * copied beside itself as "<name>_<version>.bkp" (a failed copy is a WARNING). The steps
- * work on copies made exclusively, under unique names, in the per-user data folder
- * (UserDataDrive, UserDataFolder), removed again on every way out. Logs each step as
+ * The old file is never changed. With backup set, a file whose conversion passed is copied
+ * beside itself as "<name>_<version>.bkp", put in place only once outPath is written (a
+ * failed copy is a WARNING); a refused conversion leaves an earlier backup of that name as
+ * it was. The steps work on copies made exclusively, under unique names "upgrade-*.tmp", in
+ * the per-user data folder (UserDataDrive, UserDataFolder), removed again on every way out;
+ * those a killed conversion left (older than an hour) go at the next conversion. Logs each step as
  * "Upgraded from 3.2 to 3.3". An upgrade to the current version is then read as the engine
  * reads it (prjCheckConverted; the reader that asked for the upgrade makes that read itself):
  * a value it refuses is an ERROR naming the old file and, where it can be traced, its line,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -163,6 +164,37 @@ TEST_P(UpgradeChain, ConvertsOrRefusesAndLeavesNoWorkFile) {
   }
 }
 
+/* A refused conversion leaves an earlier backup of that name as it was; one that passes puts
+ * the old file in its place. The work files a killed conversion left in the data folder go at
+ * the next conversion once they are old; a younger one (another conversion's at work) stays. */
+TEST(UpgradeChainFiles, ARefusedConversionKeepsAnEarlierBackupAndOldWorkFilesGo) {
+  Folders f("earlier-backup");
+  const std::string earlier = "an earlier backup\n";
+  const std::string backup = f.project + "house_1.0.bkp";
+  writeFileBytes(backup, earlier);
+  const std::string stale = f.data + "upgrade-0badf00d-7.tmp", young = f.data + "upgrade-0badf00d-8.tmp";
+  writeFileBytes(stale, "left by a killed conversion");
+  writeFileBytes(young, "another conversion's");
+  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  {
+    writeFileBytes(f.project + "house.prj", "Zones of a first-version file\n5 ! its first section count\n");
+    ReportCapture capture;
+    EXPECT_EQ(upgradePrjFile((f.project + "house.prj").c_str(), (f.data + "out.prj").c_str(), PrjVersionCurrent, 1),
+              -1);
+    EXPECT_EQ(readFileBytes(backup), earlier);
+  }
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_EQ(readFileBytes(young), "another conversion's");
+  std::filesystem::remove(young);
+  const std::string v10 = readFileBytes(fixturePath("upgrade-1.0.prj"));
+  writeFileBytes(f.project + "house.prj", v10);
+  ReportCapture capture;
+  EXPECT_EQ(upgradePrjFile((f.project + "house.prj").c_str(), (f.data + "out.prj").c_str(), PrjVersionCurrent, 1), 1)
+      << capture.all;
+  EXPECT_EQ(readFileBytes(backup), v10);
+  EXPECT_EQ(listing(f.data).size(), 1u);   // the output alone: no work file left
+}
+
 static const char NotProject[] = "NORVELW 3.3 0\n4 ! the second line of a file of no version\n";
 static const char Version10[] = "Zones of a first-version file\n5 ! its first section count\n";
 
@@ -201,8 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"V1000", "", "NorvelW 1.0.0.0 0\n1.0 has no magic\n", -1,
                   "house.prj is not a NorvelW file", {}, ""},
         ChainCase{"NoMagic", "", NotProject, -1, "house.prj\n Cannot convert to NorvelW 3.4", {}, ""},
-        // A 1.0 file cut short after its first count: the step reports and fails.
-        ChainCase{"Version10", "", Version10, -1, "Could not read project file", {}, "house_1.0.bkp"},
+        // A 1.0 file cut short after its first count: the step reports and fails (and a
+        // refused conversion makes no backup).
+        ChainCase{"Version10", "", Version10, -1, "Could not read project file", {}, ""},
         ChainCase{"V10",
                   "upgrade-1.0.prj",
                   "",

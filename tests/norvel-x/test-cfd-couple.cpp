@@ -251,8 +251,10 @@ TEST_P(CfdSetup, FlagsAndRefusals) {
   // The stack and density switches are off for the whole run.
   EXPECT_EQ(c.rc.cnvgSS + c.rc.densZP + c.rc.stackD, 0);
   EXPECT_EQ(afSim.densZP + afSim.stackD, 0);
-  EXPECT_TRUE(fileExists(std::string(_pdir) + "cpl_room1.cmo"));
-  EXPECT_TRUE(fileExists(std::string(_pdir) + "cpl_room1.mon"));
+  // Written under their work names until the run's outputs are kept.
+  EXPECT_TRUE(fileExists(std::string(_pdir) + "cpl_room1.cmo.tmp"));
+  EXPECT_TRUE(fileExists(std::string(_pdir) + "cpl_room1.mon.tmp"));
+  EXPECT_FALSE(fileExists(std::string(_pdir) + "cpl_room1.cmo"));
   EXPECT_TRUE(run_result_is_open(RESULT_CFD));
   EXPECT_EQ(cap.count("FATAL"), 0) << cap.all;
 }
@@ -325,7 +327,7 @@ TEST(CfdSetupRefusal, ZoneIdThatCannotBeAFileName) {
     Coupled c(1);
     snprintf(c.room.cfdName, sizeof c.room.cfdName, "%s", id);
     EXPECT_NO_THROW(cfd_couple_init()) << id;
-    EXPECT_TRUE(fileExists(std::string(_pdir) + "cpl_" + id + ".cmo")) << id;
+    EXPECT_TRUE(fileExists(std::string(_pdir) + "cpl_" + id + ".cmo.tmp")) << id;
   }
 }
 

@@ -187,7 +187,7 @@ TEST_F(CtrlNet, LinesOnlyWithTheFlagAtListingTimes) {
   EXPECT_EQ(slurp(logPath()), "!\t \t \th\n!Date\tTime\t[s]\tu\n1/1\t01:10:00\t4200\t1.000000e+00\n");
 }
 
-TEST_F(CtrlNet, UnfinishedRunRemovesTheLog) {
+TEST_F(CtrlNet, UnfinishedRunDropsItsLogAndLeavesAnEarlierOne) {
   add(2, 1, 0, 0, value(1.0f));
   add(5, 2, 1, 0, report(1.0f, "h", "u"));
   bind();
@@ -198,14 +198,17 @@ TEST_F(CtrlNet, UnfinishedRunRemovesTheLog) {
   FILE *f = fopen(logPath().c_str(), "r");
   EXPECT_EQ(f, nullptr);
   if (f) fclose(f);
-  // A stale log of an earlier run is removed even when this run never opened one.
+  // An earlier run's log that this run does not write stays while the run has not ended,
+  // and goes only once the run's results are kept.
   FILE *stale = fopen(logPath().c_str(), "w");
   ASSERT_NE(stale, nullptr);
   fclose(stale);
   ctrl_close_log(1, 600.0f);
-  f = fopen(logPath().c_str(), "r");
-  EXPECT_EQ(f, nullptr);
-  if (f) fclose(f);
+  run_results_close_all(1);   // a run that does not end
+  EXPECT_TRUE(fileExists(logPath()));
+  ctrl_close_log(1, 600.0f);
+  run_results_close_all(0);   // a run whose results are kept
+  EXPECT_FALSE(fileExists(logPath()));
 }
 
 TEST_F(CtrlNet, OverlongReportTextsAreRefusedAndCut) {

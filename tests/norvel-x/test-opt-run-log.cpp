@@ -196,7 +196,7 @@ TEST_F(FinishFixture, MissingInputEndsThroughFinishWithStatus1) {
   EXPECT_EQ(closed, (std::vector<std::string>{"sim:1"}));
 }
 
-TEST_F(FinishFixture, MissingInputBeforeTheResultsRemovesAnEarlierRunsResults) {
+TEST_F(FinishFixture, MissingInputBeforeTheResultsLeavesAnEarlierRunsResults) {
   ReportCapture capture;
   std::string project = testScratchPath("input-missing-early");
   ASSERT_EQ(nx_set_project(project.c_str()), 0);
@@ -204,7 +204,7 @@ TEST_F(FinishFixture, MissingInputBeforeTheResultsRemovesAnEarlierRunsResults) {
   ASSERT_NE(f, nullptr);
   fclose(f);
   EXPECT_EQ(missingInputStatus("values.cvf"), 1);
-  EXPECT_FALSE(fileExists(project + ".sim"));
+  EXPECT_TRUE(fileExists(project + ".sim"));
 }
 
 TEST(FinishKeyWait, OnlyPlainConsoleRunsWithAFailureOnATerminal) {

@@ -529,11 +529,11 @@ TEST_P(RestartEnd, OldFileIsReplacedOnlyAtASuccessfulEnd) {
 INSTANTIATE_TEST_SUITE_P(Ends, RestartEnd,
                          ::testing::Values(EndCase{1, 1, true, false, false},    // restart run fails: old stays
                                            EndCase{1, 0, false, true, false},    // restart run ends: new replaces
-                                           EndCase{0, 1, false, false, false},   // plain run fails: none left
+                                           EndCase{0, 1, true, false, false},    // plain run fails: old stays
                                            EndCase{0, 0, false, true, false},
                                            // the same ends after the transient phase, in the last closes
                                            EndCase{1, 1, true, false, true}, EndCase{1, 0, false, true, true},
-                                           EndCase{0, 1, false, false, true}, EndCase{0, 0, false, true, true}));
+                                           EndCase{0, 1, true, false, true}, EndCase{0, 0, false, true, true}));
 
 /* The new file takes the old one's place in one rename; when that fails the run ends with a
  * FATAL, the old restart file (here a folder in its place) stays, and no temporary file is
@@ -547,8 +547,20 @@ TEST(RestartEnd, FailedReplacementIsFatalAndKeepsTheOldFile) {
   writeAll(inside, {'O', 'L', 'D'});
   rstPathOverride = path.c_str();
   set_urst_init();
+  {
+    // A folder at the name from the start is refused before anything is written.
+    ReportCapture cap;
+    EXPECT_THROW(rst_open(), NvFatalExit);
+    EXPECT_TRUE(cap.contains("Not a regular file, not written: " + path)) << cap.all;
+    EXPECT_FALSE(fileExists(rst_temp_path()));
+    rst_close(1);
+  }
+  // One made there while the run writes: the replacement fails.
+  std::filesystem::remove_all(path);
   rst_open();
   rstput(10, 86400);
+  std::filesystem::create_directory(path);
+  writeAll(inside, {'O', 'L', 'D'});
   ReportCapture cap;
   EXPECT_THROW(rst_close(0), NvFatalExit);
   EXPECT_TRUE(cap.contains("RST write failed")) << cap.all;

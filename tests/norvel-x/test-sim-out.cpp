@@ -188,7 +188,7 @@ TEST(SimFile, OnlyConcentrationsWithoutContaminants) {
   remove(path.c_str());
 }
 
-TEST(SimFile, NothingSavedRemovesAnOldFile) {
+TEST(SimFile, NothingSavedRemovesAnOldFileWhenTheRunIsKept) {
   SteadyRun run(0, 0, 0, 0);
   std::string dir = tempPath("");
   snprintf(_pdrive, sizeof _pdrive, "%s", "");
@@ -201,7 +201,11 @@ TEST(SimFile, NothingSavedRemovesAnOldFile) {
   fclose(old);
   writeSim_open_or_remove(&run.p.rc);
   EXPECT_FALSE(writeSim_is_open());
-  EXPECT_EQ(fopen(path.c_str(), "rb"), nullptr);
+  run_results_close_all(1);   // a run that does not end leaves it
+  EXPECT_TRUE(fileExists(path));
+  writeSim_open_or_remove(&run.p.rc);
+  run_results_close_all(0);
+  EXPECT_FALSE(fileExists(path));
   _pdir[0] = _prjname[0] = 0;
 }
 

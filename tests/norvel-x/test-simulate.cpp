@@ -62,9 +62,9 @@ struct DriverFixture : ::testing::Test {
   }
 };
 
-TEST_F(DriverFixture, UnreadableProjectFailsAndRemovesStaleResults) {
-  // No reader can make sense of a project that is not there; its old SIM and summaries
-  // must not be left for the editor to show as this run's.
+TEST_F(DriverFixture, UnreadableProjectFailsAndLeavesAnEarlierRunsResults) {
+  // No reader can make sense of a project that is not there: the run fails (the editor
+  // then shows no results) and an earlier run's complete SIM and summaries stay as they were.
   touch(file(".sim").c_str());
   touch(file(".ach").c_str());
   ReportCapture capture;
@@ -74,8 +74,8 @@ TEST_F(DriverFixture, UnreadableProjectFailsAndRemovesStaleResults) {
   };
   EXPECT_EQ(runStatus(), 2);
   EXPECT_TRUE(capture.contains("Could not open file " + file(".prj")));
-  EXPECT_FALSE(fileExists(file(".sim").c_str()));
-  EXPECT_FALSE(fileExists(file(".ach").c_str()));
+  EXPECT_TRUE(fileExists(file(".sim").c_str()));
+  EXPECT_TRUE(fileExists(file(".ach").c_str()));
 }
 
 TEST_F(DriverFixture, MissingProjectFileIsAFailure) {
@@ -85,7 +85,7 @@ TEST_F(DriverFixture, MissingProjectFileIsAFailure) {
   touch(file(".sim").c_str());
   EXPECT_EQ(runStatus(), 2);
   EXPECT_TRUE(capture.contains("Project file could not be read: " + file(".prj"))) << capture.all;
-  EXPECT_FALSE(fileExists(file(".sim").c_str()));
+  EXPECT_TRUE(fileExists(file(".sim").c_str()));   // an earlier run's, as it was
 }
 
 TEST_F(DriverFixture, BadTimeStepsStopATransientRunBeforeItStarts) {

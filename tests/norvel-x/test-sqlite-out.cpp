@@ -67,15 +67,20 @@ TEST(ResultsDatabase, AStepHoldsTheNetworkStateAndTheCloseKeepsIt) {
   EXPECT_EQ(r.q("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%DUCT%'"), "");
 }
 
-TEST(ResultsDatabase, ModeOneAndARunWithoutSwitchesRemoveTheFile) {
+TEST(ResultsDatabase, ModeOneDropsTheWorkFileAndARunWithoutSwitchesRemovesAnOldOneWhenKept) {
   ResultNet net;
   net.p.rc.zfq = 1;
   sqlout_open_or_remove(&net.p.rc);
   sqlout_close(1);
   EXPECT_FALSE(fileExists(net.file(".sqlite3")));
+  EXPECT_FALSE(fileExists(net.file(".sqlite3.tmp")));
   writeFileBytes(net.file(".sqlite3"), "an earlier run's");
   net.p.rc.zfq = 0;
   sqlout_open_or_remove(&net.p.rc);
+  run_results_close_all(1);   // a run that does not end leaves it
+  EXPECT_EQ(readFileBytes(net.file(".sqlite3")), "an earlier run's");
+  sqlout_open_or_remove(&net.p.rc);
+  run_results_close_all(0);
   EXPECT_FALSE(fileExists(net.file(".sqlite3")));
 }
 
@@ -110,7 +115,7 @@ TEST(ResultsDatabase, ALockedStepIsOneErrorThenNoRowsAndTheFileGoes) {
   simClock._stepEndTime = 7200;
   sqlout_step();
   {
-    Reader other(path);
+    Reader other(path + ".tmp");   // the database while the run writes it
     ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
     {
       ReportCapture cap;
@@ -133,6 +138,7 @@ TEST(ResultsDatabase, ALockedStepIsOneErrorThenNoRowsAndTheFileGoes) {
   }   // the other connection goes: Windows removes no file that is open
   sqlout_close(0);   // the driver's keep at a successful end
   EXPECT_FALSE(fileExists(path));
+  EXPECT_FALSE(fileExists(path + ".tmp"));
 }
 
 }  // namespace

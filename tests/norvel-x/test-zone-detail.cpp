@@ -41,11 +41,9 @@ TEST(ZoneDetail, RxrWordsAndStepRecordsByHand) {
   ResultNet net({"A"});
   RzSwitches(net.p.rc, 1, 1, 1);
   rxr_files(RZ_OPEN);
-  // start day 32 at 3600 s; the end 00:00 of day 33 is 24:00 of day 32; no one-dimensional
-  // zone, so RZ1 counts as closed and is left empty.
-  EXPECT_EQ(words(net.file(".rxr")), (std::vector<int32_t>{24, 3600, 32, 3600, 32, 86400, 1, 1, 0, 1, 1, 0, 0}));
-  EXPECT_TRUE(fileExists(net.file(".rz1")));
-  EXPECT_EQ(readFileBytes(net.file(".rz1")).size(), 0u);
+  // Written under their work names until the run's results are kept.
+  EXPECT_FALSE(fileExists(net.file(".rxr")));
+  EXPECT_TRUE(fileExists(net.file(".rxr.tmp")));
   net.zone->T = 295.5;
   net.zone->P = 12.25;
   net.zone->Pgage = 99.0f;   // never written: RZF holds the solved pressure
@@ -56,6 +54,12 @@ TEST(ZoneDetail, RxrWordsAndStepRecordsByHand) {
   rz_step(7200);
   rxr_files(RZ_CLOSE);
   EXPECT_FALSE(run_result_is_open(RESULT_ZONE));
+  // start day 32 at 3600 s; the end 00:00 of day 33 is 24:00 of day 32; no one-dimensional
+  // zone, so RZ1 counts as closed and is left empty.
+  EXPECT_EQ(words(net.file(".rxr")), (std::vector<int32_t>{24, 3600, 32, 3600, 32, 86400, 1, 1, 0, 1, 1, 0, 0}));
+  EXPECT_TRUE(fileExists(net.file(".rz1")));
+  EXPECT_EQ(readFileBytes(net.file(".rz1")).size(), 0u);
+  EXPECT_FALSE(fileExists(net.file(".rxr.tmp")));
   std::vector<int32_t> f = words(net.file(".rzf")), m = words(net.file(".rzm"));
   ASSERT_EQ(f.size(), 10u);
   EXPECT_EQ(f[0], 32);
@@ -117,10 +121,14 @@ TEST(ZoneDetail, OneDimensionalZonesComeFromTheirQuery) {
   for (int k = 0; k < 4; k++) EXPECT_EQ(asFloat(r[2 + k]), (float)cellMf[k]);
 }
 
-TEST(ZoneDetail, OldFilesOfTheProjectAreRemoved) {
+TEST(ZoneDetail, OldFilesOfTheProjectGoOnlyWhenTheRunIsKept) {
   ResultNet net;
   for (const char *ext : {".rzf", ".rzm", ".rz1", ".rxr"}) writeFileBytes(net.file(ext), "old");
   rz_remove_old();
+  run_results_close_all(1);   // a run that does not end leaves them
+  for (const char *ext : {".rzf", ".rzm", ".rz1", ".rxr"}) EXPECT_EQ(readFileBytes(net.file(ext)), "old") << ext;
+  rz_remove_old();
+  run_results_close_all(0);
   for (const char *ext : {".rzf", ".rzm", ".rz1", ".rxr"}) EXPECT_FALSE(fileExists(net.file(ext))) << ext;
 }
 
@@ -129,7 +137,7 @@ TEST(ZoneDetail, AFullDiskIsFatalTheRzFilesGoAndTheRxrWithThem) {
   ResultNet net({"A"});
   RzSwitches(net.p.rc, 1, 1, 0);
   const std::string full = testScratchPath("full.rzf");   // a redirected path: never removed
-  remove(full.c_str());
+  writeFileBytes(full, "an earlier run's");
   rz_redirect(".rzf", full.c_str());
   rxr_files(RZ_OPEN);
   rz_step(3600);
@@ -144,11 +152,13 @@ TEST(ZoneDetail, AFullDiskIsFatalTheRzFilesGoAndTheRxrWithThem) {
   rz_redirect(".rzf", nullptr);
   run_results_close_all(1);   // as finish does
   EXPECT_FALSE(fileExists(net.file(".rzm")));
-  EXPECT_FALSE(fileExists(net.file(".rxr")));   // it describes files that are gone
-  EXPECT_TRUE(fileExists(full));
+  EXPECT_FALSE(fileExists(net.file(".rxr")));
+  for (const char *ext : {".rzm.tmp", ".rxr.tmp"}) EXPECT_FALSE(fileExists(net.file(ext))) << ext;
+  EXPECT_FALSE(fileExists(full + ".tmp"));
+  EXPECT_EQ(readFileBytes(full), "an earlier run's");
 }
 
-TEST(ZoneDetail, AnRxrThatCannotBeWrittenWholeIsRemoved) {
+TEST(ZoneDetail, AnRxrThatCannotBeWrittenWholeIsDroppedAndTheEarlierOneStays) {
   ResultNet net({"A"});
   RzSwitches(net.p.rc, 1, 0, 0);
   writeFileBytes(net.file(".rxr"), "an earlier run's");
@@ -164,8 +174,10 @@ TEST(ZoneDetail, AnRxrThatCannotBeWrittenWholeIsRemoved) {
   }
   rz_redirect(".rxr", nullptr);
   run_results_close_all(1);
-  EXPECT_FALSE(fileExists(net.file(".rxr")));
+  EXPECT_EQ(readFileBytes(net.file(".rxr")), "an earlier run's");
+  EXPECT_FALSE(fileExists(full + ".tmp"));
   EXPECT_FALSE(fileExists(net.file(".rzf")));
+  EXPECT_FALSE(fileExists(net.file(".rzf.tmp")));
 }
 #endif
 
