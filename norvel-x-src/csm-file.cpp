@@ -9,6 +9,7 @@
 #include "filter-models.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "run-files.h"
 #include "run-lists.h"
 #include "source-sink-models.h"
 #include "time-convert.h"
@@ -187,8 +188,18 @@ void csm_filter_summary(ResultText *f) {
 
 /* ---- the file ------------------------------------------------------------------------- */
 
+/* The summary written whole waits under its work name until the run's results are kept: a run
+ * stopped after its last step (its summary written) leaves an earlier run's as it was. */
+static ResultText csmFile{};
+
+static void csmClose(int remove) {
+  run_result_unregister(RESULT_CSM);
+  rt_close(&csmFile, remove);
+}
+
 void csm_write(void) {
-  ResultText f{};
+  ResultText &f = csmFile;
+  if (f.f) csmClose(1);
   if (rt_open(&f, "CSM", ".csm") != 0)
     errorReport(FATAL, __FILE__, __LINE__, "Could not open CSM file; is it already open?", "");
   rt_printf(&f, "Project:  %s\n", _file_name);
@@ -203,5 +214,5 @@ void csm_write(void) {
     int32_t s = env_simulated_time();
     rt_printf(&f, "\nSimulation time:\n%d\tseconds\n%g\thours\n%g\tdays\n\n", (int)s, s / 3600.0, s / 86400.0);
   }
-  rt_close(&f, 0);
+  run_result_register(RESULT_CSM, csmClose);
 }

@@ -138,8 +138,9 @@ void run_refuse_special_outputs(const RunControl *rc) {
     for (int work = 0; work <= (staged ? 1 : 0); work++) {
       const std::string path = work ? f.path + ".tmp" : f.path;
       if (!existsNotRegular(path.c_str())) continue;
-      // Whatever finish removes or lets go of must not take it with it.
+      // Nothing is removed or taken at the end (the lock neither): the log alone is placed.
       run_results_leave_alone(1);
+      nx_refuse_run_files(0);
       errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
     }
   }

@@ -41,7 +41,11 @@ void run_result_unregister(RunResultKind kind) {
 
 int run_result_is_open(RunResultKind kind) { return validKind(kind) && resultClose[kind] ? 1 : 0; }
 
-int run_result_kept_on_abort(RunResultKind kind) { return kind == RESULT_CSM; }
+int run_result_kept_on_abort(RunResultKind) {
+  // Every result of a run that does not end is dropped (its work file): an earlier run's
+  // stays as it was, the contaminant summary too.
+  return 0;
+}
 
 void run_results_close_all(int abort) {
   if (!abort) keptReport = nullptr;

@@ -36,7 +36,8 @@ void run_result_register(RunResultKind kind, ResultCloseFn close);
 /* The owner closed the file itself: forget it. */
 void run_result_unregister(RunResultKind kind);
 int run_result_is_open(RunResultKind kind);
-/* 1 for the kinds that an unfinished run keeps (CSM). */
+/* 1 for the kinds that an unfinished run keeps: none (each is dropped, an earlier run's file
+ * of that name staying as it was). */
 int run_result_kept_on_abort(RunResultKind kind);
 
 /* The project's result file of extension ext (one of runResultExtensions) is a finished

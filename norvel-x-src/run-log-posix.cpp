@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "prj-file-util.h"
 #include "run-log.h"
 
 /* Opens path for writing with flags, never through a symbolic link: a link at path is
@@ -25,7 +26,7 @@ FILE *open_exclusive_write(const char *path) {
   // A FIFO, a device, a socket or a folder at the log's name is passed over as a log held by
   // another program is: never opened (a FIFO would hold the run until read), never removed.
   struct stat st;
-  if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+  if ((lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) || existsNotRegular(path)) {
     errno = EEXIST;
     return nullptr;
   }

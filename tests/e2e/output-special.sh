@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# output-special: every output name of the engine (a plain transient run with its result files
+# on, the input test -t) against what may stand at that name instead of a file: a link to a
+# file elsewhere, a dangling link, a link to a FIFO, a FIFO, a socket, a device node made in
+# the test's own folder (mknod, as root; left out where it is refused) and a folder. Each run
+# stands over the complete results of an earlier run and under a short timeout, so a run that
+# waits on a FIFO fails the table instead of hanging it.
+#   links     (to a file elsewhere, dangling) the run ends whole (status 0): the link is
+#             replaced by the run's own file, never written through (the linked-to file keeps
+#             its bytes, a dangling link's target is never made); no ".tmp" is left.
+#   specials  (a link to a FIFO, a FIFO, a socket, a device, a folder) the run is refused
+#             before any work: status 2, "Not a regular file, not written: PATH", the special
+#             file left in place as it was, every earlier result byte-equal. At the run log's
+#             name the run goes on with the numbered log beside it ("p-1.xlog"), as when
+#             another run holds the log. The input test writes no result: it ends with status
+#             0 whatever stands at a result's name, and leaves it.
+#   stop      a transient run over the earlier complete run, stopped by SIGTERM (and SIGINT)
+#             at its start prompt with its result files open: status 1, every earlier file
+#             byte-equal afterwards, no ".tmp" left.
+#   $1 the engine program, $2 this folder. Native only (links, FIFOs, sockets, signals).
+set -u
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" output-special
+if [ ${#RUNNER[@]} -gt 0 ]; then echo "output-special: POSIX files and signals; nothing to run under $NV_RUNNER"; exit 0; fi
+command -v python3 >/dev/null || { echo "FAIL: python3 is needed to make a socket"; exit 1; }
+
+# summary-rooms (two days of transient airflow and contaminants) with its result files on:
+# SIM, summaries, CEX detail, zone detail, CSM, restart. The SQLite database (slow to fill)
+# stays off: its name is refused all the same.
+awk 'prev ~ /^!list doDlg/ { $3 = 1; $4 = 1; $5 = 1 }
+     prev ~ /^!rzf rzm rz1/ { $1 = 1; $2 = 1 }
+     { print; prev = $0 }' "$HERE/summary-rooms.prj" >p.prj
+NAMES="p.xlog p.sim p.sim.tmp p.rst p.rst.tmp p.ach p.age p.cbw p.cex p_CO2.cex p.csm p.rzf p.rzm p.rxr p.sqlite3 p.lock"
+KINDS="link dangling linkfifo fifo socket device folder"
+
+mkdir earlier
+(cd earlier && cp ../p.prj . && "$ENGINE" p.prj </dev/null >p.out 2>&1) || fail "the earlier run failed"
+rm -f earlier/p.out
+RESULTS=$(cd earlier && ls p.* p_* | grep -v -e '^p.prj$' -e '^p.xlog$')
+for f in p.sim p.rst p.csm p.rzf p_CO2.cex; do [ -s "earlier/$f" ] || fail "the earlier run left no $f"; done
+
+# plant KIND NAME: the thing of that kind at NAME (in the current folder); 1 when it cannot
+# be made here (a device node without the right to make one).
+plant() {
+  case $1 in
+    link) mkdir -p keep && printf 'not a result: %s\n' "$2" >"keep/$2" && ln -s "keep/$2" "$2" ;;
+    dangling) ln -s "nowhere/$2" "$2" ;;
+    linkfifo) mkdir -p keep && mkfifo "keep/$2.fifo" && ln -s "keep/$2.fifo" "$2" ;;
+    fifo) mkfifo "$2" ;;
+    socket) sockets=$((sockets + 1)) && mv "../sockets/s$sockets" "$2" ;;
+    device) mknod "$2" c 1 3 2>/dev/null ;;
+    folder) mkdir "$2" && echo inside >"$2/inside" ;;
+  esac
+}
+
+# still KIND NAME: the thing made by plant is there as it was.
+still() {
+  case $1 in
+    linkfifo) [ -L "$2" ] && [ -p "keep/$2.fifo" ] ;;
+    fifo) [ -p "$2" ] && [ ! -L "$2" ] ;;
+    socket) [ -S "$2" ] ;;
+    device) [ -c "$2" ] ;;
+    folder) [ -d "$2" ] && [ "$(cat "$2/inside")" = inside ] ;;
+  esac
+}
+
+# earlier_kept CASE: every earlier result file byte-equal.
+earlier_kept() {
+  local f
+  for f in $RESULTS; do
+    [ "$f" = "$2" ] && continue
+    cmp -s "../earlier/$f" "$f" || fail "$1: the earlier $f was changed or removed"
+  done
+}
+
+# no_tmp CASE [PLANTED]: no work file left (but the one the test planted).
+no_tmp() {
+  local f
+  for f in ./*.tmp; do
+    [ -e "$f" ] || [ -L "$f" ] || continue
+    [ "$f" = "./${2:-}" ] || fail "$1: left $f"
+  done
+}
+
+# The sockets, made at once (a Python start is slow) and moved into place one by one.
+mkdir sockets
+python3 -c 'import socket, sys
+for i in range(1, int(sys.argv[1]) + 1): socket.socket(socket.AF_UNIX).bind("sockets/s%d" % i)' 40 ||
+  fail "no sockets made"
+sockets=0
+skipped=""
+n=0
+for kind in $KINDS; do
+  for name in $NAMES; do
+    for mode in run test; do
+      # The input test writes only its log: one result name shows it leaves the rest alone.
+      [ "$mode" = test ] && [ "$name" != p.xlog ] && [ "$name" != p.sim ] && continue
+      n=$((n + 1))
+      dir=c$n
+      what="$mode $kind at $name"
+      mkdir "$dir" && cd "$dir" || exit 1
+      cp ../earlier/p.* ../earlier/p_* .
+      rm -f "$name"
+      if ! plant "$kind" "$name"; then
+        skipped="$kind"
+        cd .. && continue
+      fi
+      flag=""
+      [ "$mode" = test ] && flag=-t
+      timeout 10 "$ENGINE" p.prj $flag </dev/null >p.out 2>p.err
+      st=$?
+      if [ "$st" = 124 ]; then
+        fail "$what: still running after 10 s (waited on a FIFO?)"
+        cd .. && continue
+      fi
+      case $kind in
+        link | dangling)
+          [ "$st" = 0 ] || { fail "$what: status $st"; run_report p; }
+          if [ "$kind" = link ]; then
+            [ "$(cat "keep/$name")" = "not a result: $name" ] || fail "$what: written through the link"
+          else
+            [ -e "nowhere" ] && fail "$what: the link's target was made"
+          fi
+          # A result the run writes (one the earlier run left) is its own file now.
+          if [ "$mode" = run ] && [ -e "../earlier/$name" ] && [ "$name" != p.lock ]; then
+            [ -f "$name" ] && [ ! -L "$name" ] || fail "$what: $name is not the run's own file"
+          fi
+          ;;
+        *)
+          still "$kind" "$name" || fail "$what: the $kind was not left as it was"
+          if [ "$mode" = test ] || [ "$name" = p.xlog ]; then
+            [ "$st" = 0 ] || { fail "$what: status $st"; run_report p; }
+            if [ "$name" = p.xlog ]; then
+              grep -q "NorvelX" p-1.xlog 2>/dev/null || fail "$what: no numbered log p-1.xlog"
+            fi
+          else
+            [ "$st" = 2 ] || { fail "$what: status $st, expected 2"; run_report p; }
+            grep -q "Not a regular file, not written: .*$name" p.err p.xlog 2>/dev/null ||
+              fail "$what: no refusal naming $name"
+          fi
+          [ "$mode" = test ] || [ "$name" = p.xlog ] || earlier_kept "$what" "$name"
+          ;;
+      esac
+      no_tmp "$what" "$name"
+      cd ..
+      rm -rf "$dir"
+    done
+  done
+done
+[ -n "$skipped" ] && echo "note: no device node could be made here (mknod refused): that column is left out"
+
+# ---- stop: a transient run over the earlier complete run ------------------------------------
+for sig in TERM INT; do
+  dir=stop-$sig
+  mkdir "$dir" && cd "$dir" || exit 1
+  cp ../earlier/p.* ../earlier/p_* .
+  rm -f gate && mkfifo gate
+  timeout 60 "$ENGINE" p.prj -c <gate >p.out 2>p.err &
+  pid=$!
+  exec 3>gate
+  if wait_for_prompt "$pid" p.err "stop-$sig"; then
+    [ -e p.sim.tmp ] || fail "stop-$sig: no SIM file open before the signal"
+    kill -s "$sig" "$pid"
+  fi
+  wait "$pid"
+  st=$?
+  exec 3>&-
+  [ "$st" = 1 ] || fail "stop-$sig: exit status $st, expected 1"
+  grep -q "NorvelX finish(1)" p.xlog || fail "stop-$sig: no finish(1) in the log"
+  earlier_kept "stop-$sig" ""
+  no_tmp "stop-$sig"
+  cd ..
+done
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "output-special: all passed ($n runs)"
