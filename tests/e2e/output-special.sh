@@ -20,6 +20,7 @@
 #   $1 the engine program, $2 this folder. Native only (links, FIFOs, sockets, signals).
 set -u
 . "$2/sim-read.bash"
+. "$2/output-special.bash"
 e2e_setup "$1" "$2" output-special
 if [ ${#RUNNER[@]} -gt 0 ]; then echo "output-special: POSIX files and signals; nothing to run under $NV_RUNNER"; exit 0; fi
 command -v python3 >/dev/null || { echo "FAIL: python3 is needed to make a socket"; exit 1; }
@@ -31,7 +32,6 @@ awk 'prev ~ /^!list doDlg/ { $3 = 1; $4 = 1; $5 = 1 }
      prev ~ /^!rzf rzm rz1/ { $1 = 1; $2 = 1 }
      { print; prev = $0 }' "$HERE/summary-rooms.prj" >p.prj
 NAMES="p.xlog p.sim p.sim.tmp p.rst p.rst.tmp p.ach p.age p.cbw p.cex p_CO2.cex p.csm p.rzf p.rzm p.rxr p.sqlite3 p.lock"
-KINDS="link dangling linkfifo fifo socket device folder"
 
 mkdir earlier
 (cd earlier && cp ../p.prj . && "$ENGINE" p.prj </dev/null >p.out 2>&1) || fail "the earlier run failed"
@@ -39,55 +39,7 @@ rm -f earlier/p.out
 RESULTS=$(cd earlier && ls p.* p_* | grep -v -e '^p.prj$' -e '^p.xlog$')
 for f in p.sim p.rst p.csm p.rzf p_CO2.cex; do [ -s "earlier/$f" ] || fail "the earlier run left no $f"; done
 
-# plant KIND NAME: the thing of that kind at NAME (in the current folder); 1 when it cannot
-# be made here (a device node without the right to make one).
-plant() {
-  case $1 in
-    link) mkdir -p keep && printf 'not a result: %s\n' "$2" >"keep/$2" && ln -s "keep/$2" "$2" ;;
-    dangling) ln -s "nowhere/$2" "$2" ;;
-    linkfifo) mkdir -p keep && mkfifo "keep/$2.fifo" && ln -s "keep/$2.fifo" "$2" ;;
-    fifo) mkfifo "$2" ;;
-    socket) sockets=$((sockets + 1)) && mv "../sockets/s$sockets" "$2" ;;
-    device) mknod "$2" c 1 3 2>/dev/null ;;
-    folder) mkdir "$2" && echo inside >"$2/inside" ;;
-  esac
-}
-
-# still KIND NAME: the thing made by plant is there as it was.
-still() {
-  case $1 in
-    linkfifo) [ -L "$2" ] && [ -p "keep/$2.fifo" ] ;;
-    fifo) [ -p "$2" ] && [ ! -L "$2" ] ;;
-    socket) [ -S "$2" ] ;;
-    device) [ -c "$2" ] ;;
-    folder) [ -d "$2" ] && [ "$(cat "$2/inside")" = inside ] ;;
-  esac
-}
-
-# earlier_kept CASE: every earlier result file byte-equal.
-earlier_kept() {
-  local f
-  for f in $RESULTS; do
-    [ "$f" = "$2" ] && continue
-    cmp -s "../earlier/$f" "$f" || fail "$1: the earlier $f was changed or removed"
-  done
-}
-
-# no_tmp CASE [PLANTED]: no work file left (but the one the test planted).
-no_tmp() {
-  local f
-  for f in ./*.tmp; do
-    [ -e "$f" ] || [ -L "$f" ] || continue
-    [ "$f" = "./${2:-}" ] || fail "$1: left $f"
-  done
-}
-
-# The sockets, made at once (a Python start is slow) and moved into place one by one.
-mkdir sockets
-python3 -c 'import socket, sys
-for i in range(1, int(sys.argv[1]) + 1): socket.socket(socket.AF_UNIX).bind("sockets/s%d" % i)' 40 ||
-  fail "no sockets made"
-sockets=0
+make_sockets 40
 skipped=""
 n=0
 for kind in $KINDS; do
@@ -115,30 +67,21 @@ for kind in $KINDS; do
       fi
       case $kind in
         link | dangling)
-          [ "$st" = 0 ] || { fail "$what: status $st"; run_report p; }
-          if [ "$kind" = link ]; then
-            [ "$(cat "keep/$name")" = "not a result: $name" ] || fail "$what: written through the link"
-          else
-            [ -e "nowhere" ] && fail "$what: the link's target was made"
-          fi
           # A result the run writes (one the earlier run left) is its own file now.
-          if [ "$mode" = run ] && [ -e "../earlier/$name" ] && [ "$name" != p.lock ]; then
-            [ -f "$name" ] && [ ! -L "$name" ] || fail "$what: $name is not the run's own file"
-          fi
+          writes=0
+          [ "$mode" = run ] && [ -e "../earlier/$name" ] && [ "$name" != p.lock ] && writes=1
+          check_link "$what" "$kind" "$name" "$st" "$writes" || run_report p
           ;;
         *)
-          still "$kind" "$name" || fail "$what: the $kind was not left as it was"
           if [ "$mode" = test ] || [ "$name" = p.xlog ]; then
+            still "$kind" "$name" || fail "$what: the $kind was not left as it was"
             [ "$st" = 0 ] || { fail "$what: status $st"; run_report p; }
             if [ "$name" = p.xlog ]; then
               grep -q "NorvelX" p-1.xlog 2>/dev/null || fail "$what: no numbered log p-1.xlog"
             fi
           else
-            [ "$st" = 2 ] || { fail "$what: status $st, expected 2"; run_report p; }
-            grep -q "Not a regular file, not written: .*$name" p.err p.xlog 2>/dev/null ||
-              fail "$what: no refusal naming $name"
+            check_refused "$what" "$kind" "$name" "$st" p.err p.xlog
           fi
-          [ "$mode" = test ] || [ "$name" = p.xlog ] || earlier_kept "$what" "$name"
           ;;
       esac
       no_tmp "$what" "$name"

@@ -1,0 +1,83 @@
+# output-special: shared helpers of the tables that put, at each output name of a program,
+# what may stand there instead of a file (sourced, not a test itself; after sim-read.bash).
+# KINDS: a link to a file elsewhere, a dangling link, a link to a FIFO, a FIFO, a socket, a
+# device node made in the case's own folder (mknod, as root; left out where refused), a folder.
+KINDS="link dangling linkfifo fifo socket device folder"
+
+# make_sockets N: N sockets made at once in ./sockets (a Python start is slow), moved into
+# place one by one by plant.
+make_sockets() {
+  mkdir sockets
+  python3 -c 'import socket, sys
+for i in range(1, int(sys.argv[1]) + 1): socket.socket(socket.AF_UNIX).bind("sockets/s%d" % i)' "$1" ||
+    fail "no sockets made"
+  SOCKETS=0
+}
+
+# plant KIND NAME: the thing of that kind at NAME (in a case folder beside ./sockets); 1 when
+# it cannot be made here (a device node without the right to make one).
+plant() {
+  case $1 in
+    link) mkdir -p keep && printf 'not a result: %s\n' "$2" >"keep/$2" && ln -s "keep/$2" "$2" ;;
+    dangling) ln -s "nowhere/$2" "$2" ;;
+    linkfifo) mkdir -p keep && mkfifo "keep/$2.fifo" && ln -s "keep/$2.fifo" "$2" ;;
+    fifo) mkfifo "$2" ;;
+    socket) SOCKETS=$((SOCKETS + 1)) && mv "../sockets/s$SOCKETS" "$2" ;;
+    device) mknod "$2" c 1 3 2>/dev/null ;;
+    folder) mkdir "$2" && echo inside >"$2/inside" ;;
+  esac
+}
+
+# still KIND NAME: the special thing plant made is there as it was.
+still() {
+  case $1 in
+    linkfifo) [ -L "$2" ] && [ -p "keep/$2.fifo" ] ;;
+    fifo) [ -p "$2" ] && [ ! -L "$2" ] ;;
+    socket) [ -S "$2" ] ;;
+    device) [ -c "$2" ] ;;
+    folder) [ -d "$2" ] && [ "$(cat "$2/inside")" = inside ] ;;
+  esac
+}
+
+# earlier_kept CASE [SKIP]: every file of ../earlier (the earlier complete run's results,
+# listed in RESULTS) byte-equal here, but SKIP.
+earlier_kept() {
+  local f
+  for f in $RESULTS; do
+    [ "$f" = "${2:-}" ] && continue
+    cmp -s "../earlier/$f" "$f" || fail "$1: the earlier $f was changed or removed"
+  done
+}
+
+# no_tmp CASE [PLANTED]: no work file "*.tmp" left (but the one the test planted).
+no_tmp() {
+  local f
+  for f in ./*.tmp; do
+    [ -e "$f" ] || [ -L "$f" ] || continue
+    [ "$f" = "./${2:-}" ] || fail "$1: left $f"
+  done
+}
+
+# check_link CASE KIND NAME STATUS WRITES: a link (to a file elsewhere, dangling) at NAME:
+# the run ended whole, the link not written through, and NAME the run's own file when WRITES.
+check_link() {
+  [ "$4" = 0 ] || fail "$1: status $4"
+  if [ "$2" = link ]; then
+    [ "$(cat "keep/$3")" = "not a result: $3" ] || fail "$1: written through the link"
+  else
+    [ -e nowhere ] && fail "$1: the link's target was made"
+  fi
+  if [ "$5" = 1 ]; then [ -f "$3" ] && [ ! -L "$3" ] || fail "$1: $3 is not the run's own file"; fi
+}
+
+# check_refused CASE KIND NAME STATUS FILES...: the run refused before any work (status 2,
+# "Not a regular file, not written: " naming NAME in one of FILES), the special thing left
+# as it was and every earlier result byte-equal.
+check_refused() {
+  local what=$1 kind=$2 name=$3 st=$4
+  shift 4
+  still "$kind" "$name" || fail "$what: the $kind was not left as it was"
+  [ "$st" = 2 ] || fail "$what: status $st, expected 2"
+  grep -q "Not a regular file, not written: .*$name" "$@" 2>/dev/null || fail "$what: no refusal naming $name"
+  earlier_kept "$what" "$name"
+}
