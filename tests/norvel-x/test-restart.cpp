@@ -557,6 +557,7 @@ TEST(RestartEnd, FailedReplacementIsFatalAndKeepsTheOldFile) {
   }
   // One made there while the run writes: the replacement fails.
   std::filesystem::remove_all(path);
+  set_urst_init();
   rst_open();
   rstput(10, 86400);
   std::filesystem::create_directory(path);
