@@ -69,9 +69,12 @@ static int countZones(void) {
   return z;
 }
 
+/* An RZ1 held open without one-dimensional zones gets no rows: it is not a file the steps fill. */
+static bool rz1Empty(void) { return zd.file[RZ1].fp && zd.nZ1D == 0; }
+
 int rz_any_open(void) {
-  for (const RzFile &f : zd.file)
-    if (f.fp) return 1;
+  for (int k = 0; k < RZ_KINDS; k++)
+    if (zd.file[k].fp && !(k == RZ1 && rz1Empty())) return 1;
   return 0;
 }
 
@@ -135,7 +138,8 @@ void rz1_file(int mode) {
       zd.nC1D += v.cells;
     }
   if (zd.nZ1D == 0) {
-    closeFile(RZ1, 0);   // an empty file is left: the run asked for it
+    // The run asked for it, so a kept run leaves it empty; held open as its work file until
+    // then, so that a run that fails leaves nothing of it.
     return;
   }
   RzFile &f = zd.file[RZ1];
@@ -172,8 +176,9 @@ static void writeRxr(void) {
   int endDay = simClock.endDay;
   int32_t endTime = simClock.endTime;
   sim_run_end(simClock._dayofy, &endDay, &endTime);
+  const bool rz1 = zd.file[RZ1].fp && !rz1Empty();
   int32_t w[RXR_HEADER_WORDS] = {24, rc->t_list, simClock._dayofy, simClock._stepEndTime, endDay, endTime,
-                                 zd.file[RZF].fp != nullptr, zd.file[RZM].fp != nullptr, zd.file[RZ1].fp != nullptr,
+                                 zd.file[RZF].fp != nullptr, zd.file[RZM].fp != nullptr, rz1,
                                  zd.nc, zd.zones, zd.nZ1D, zd.nC1D};
   size_t bytes = RXR_HEADER_WORDS * 4 + (size_t)zd.nZ1D * RXR_ZONE_BYTES;
   unsigned char *buf = static_cast<unsigned char *>(alc_e(bytes, "rxr"));
@@ -232,7 +237,8 @@ void rxr_files(int mode) {
   if (rc->rzm && zd.nc > 0) rzm_file(RZ_OPEN);
   if (rc->rz1 && zd.nc > 0) rz1_file(RZ_OPEN);
   if (!rz_any_open()) {
-    run_result_unregister(RESULT_ZONE);
+    // An empty RZ1 alone still waits for the run's end (kept or dropped with it), without an RXR.
+    if (!zd.file[RZ1].fp) run_result_unregister(RESULT_ZONE);
     return;
   }
   writeRxr();
@@ -281,7 +287,7 @@ void rz_step(int32_t t) {
       if (isZone(n)) putMf(pk, n->Mf, zd.nc);
     writeRow(RZM);
   }
-  if (zd.file[RZ1].fp) {
+  if (zd.file[RZ1].fp && !rz1Empty()) {
     // The row was sized by the cells counted at the open: never more than that.
     LePacker pk = rowStart(RZ1, t);
     int room = zd.nC1D;
