@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # command-line: the engine's command line end to end: options and their exit statuses, the
 # project path rules (".prj" by default, the run log ".xlog" beside the project), the
-# prompt, stale results of a project that cannot be read, and the numbered run log while
+# prompt, the earlier results of a project that cannot be read, and the numbered run log while
 # another process holds the log.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
@@ -56,15 +56,19 @@ expect_status subdir 2
 expect_in missing-project house.xlog "NorvelX finish(2)"
 expect_in missing-project house.xlog "prj arg = house"
 
-# A project that cannot be read leaves no old results behind to be taken for new ones.
-: >old.sim
-: >old.ach
-: >old.rst
+# A project that cannot be read keeps the earlier complete results as they were (a failed run
+# drops only its own work files) and leaves no work file of its own.
+mkdir -p stale-earlier
+for ext in sim ach rst; do
+  printf 'the earlier run'"'"'s .%s\n' "$ext" >"old.$ext"
+  cp "old.$ext" "stale-earlier/old.$ext"
+done
 run stale old
 expect_status stale 2
-[ ! -e old.sim ] || fail "stale: old.sim survived a failed run"
-[ ! -e old.ach ] || fail "stale: old.ach survived a failed run"
-[ -e old.rst ] || fail "stale: the restart file old.rst was removed"
+for ext in sim ach rst; do
+  cmp -s "old.$ext" "stale-earlier/old.$ext" || fail "stale: the earlier old.$ext was not kept as it was"
+done
+for f in old.*tmp*; do [ ! -e "$f" ] || fail "stale: work file $f left after a failed run"; done
 
 # No argument: the prompt, and ".prj" for the typed name.
 echo typed | "${RUNNER[@]}" "$ENGINE" >prompt.out 2>prompt.err
