@@ -1,5 +1,5 @@
 /* cfd-io-fault: a failing disk for the CFD outputs, linked into test builds of cfd-run and
- * the engine with -Wl,--wrap=fopen,--wrap=fclose (the programs' own code is unchanged).
+ * the engine with -Wl,--wrap=fopen,--wrap=fdopen,--wrap=fclose (the programs' own code is unchanged).
  *   NV_FAULT_OPEN=SUFFIX[#N]  the N-th (default the first) opening for writing of a path
  *                             ending in SUFFIX fails (ENOSPC); the others open as usual.
  *   NV_FAULT_CLOSE=SUFFIX     every close of a stream opened for writing on a path ending
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 FILE *__real_fopen(const char *path, const char *mode);
+FILE *__real_fdopen(int fd, const char *mode);
 int __real_fclose(FILE *f);
 
 enum { WATCHED = 64 };
@@ -27,17 +28,22 @@ static int endsWith(const char *path, const char *suffix, size_t n) {
   return n > 0 && len >= n && memcmp(path + len - n, suffix, n) == 0;
 }
 
-FILE *__wrap_fopen(const char *path, const char *mode) {
+/* Whether this opening for writing of path is the one NV_FAULT_OPEN names. */
+static int openFails(const char *path, const char *mode) {
   const int writing = mode && (strchr(mode, 'w') || strchr(mode, 'a'));
   const char *fault = getenv("NV_FAULT_OPEN");
-  if (writing && fault && *fault && path) {
-    const char *hash = strchr(fault, '#');
-    size_t n = hash ? (size_t)(hash - fault) : strlen(fault);
-    int which = hash ? atoi(hash + 1) : 1;
-    if (endsWith(path, fault, n) && ++opens == which) {
-      errno = ENOSPC;
-      return NULL;
-    }
+  if (!writing || !fault || !*fault || !path) return 0;
+  const char *hash = strchr(fault, '#');
+  size_t n = hash ? (size_t)(hash - fault) : strlen(fault);
+  int which = hash ? atoi(hash + 1) : 1;
+  return endsWith(path, fault, n) && ++opens == which;
+}
+
+FILE *__wrap_fopen(const char *path, const char *mode) {
+  const int writing = mode && (strchr(mode, 'w') || strchr(mode, 'a'));
+  if (openFails(path, mode)) {
+    errno = ENOSPC;
+    return NULL;
   }
   FILE *f = __real_fopen(path, mode);
   const char *closing = getenv("NV_FAULT_CLOSE");
@@ -63,6 +69,23 @@ static int writtenOnSuffix(FILE *f) {
   if (n <= 0) return 0;
   path[n] = '\0';
   return endsWith(path, closing, strlen(closing));
+}
+
+/* A work file made on a descriptor (created exclusively, then given a stream) is opened for
+ * writing when its stream is made: a failure there is the failed opening, known by the
+ * file's path in /proc/self/fd. */
+FILE *__wrap_fdopen(int fd, const char *mode) {
+  char link[64], path[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, path, sizeof path - 1);
+  if (n > 0) {
+    path[n] = '\0';
+    if (openFails(path, mode)) {
+      errno = ENOSPC;
+      return NULL;
+    }
+  }
+  return __real_fdopen(fd, mode);
 }
 
 int __wrap_fclose(FILE *f) {
