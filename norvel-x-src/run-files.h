@@ -5,13 +5,14 @@
 #ifndef NORVEL_RUN_FILES_H
 #define NORVEL_RUN_FILES_H
 
-/* Result kinds, in the order in which a run closes them. The restart file is the last: the
+/* Result kinds, in the order in which a run closes them. The SIM file takes its name after
+ * every other result but the restart file, so that a close that fails before it (the coupled
+ * zone's outputs included) leaves the earlier SIM as it was. The restart file is the last: the
  * transient phase has closed it whole under its temporary name, and it takes the place of the
  * project's ".rst" only once every other result has been kept; an end that does not keep the
  * results drops it and leaves the earlier ".rst" as it was. */
 enum RunResultKind {
-  RESULT_SIM = 0,       // SIM file
-  RESULT_ZONE,          // zone detail files RZF, RZM, RZ1 and their RXR cross-reference
+  RESULT_ZONE = 0,      // zone detail files RZF, RZM, RZ1 and their RXR cross-reference
   RESULT_ACH,
   RESULT_CBW,
   RESULT_AGE,
@@ -23,6 +24,7 @@ enum RunResultKind {
   RESULT_SRF,
   RESULT_CSM,
   RESULT_CFD,           // the CFD zone's outputs (".cmo", ".mon" and the model's own)
+  RESULT_SIM,           // SIM file
   RESULT_RESTART,
   RESULT_KINDS
 };

@@ -145,11 +145,13 @@ def coupled(what, env, pattern, removed=None):
 
 coupled('', None, '')
 for e in ZONE + ('.var', '.cpr'):
-    # The restart pair is written under its temporary name until the outputs are kept.
-    path = ('m2' if e == '.cpr' else 'm2_room') + e + ('.tmp' if e in ('.var', '.cpr') else '')
-    coupled(e + ' not created', {'NV_FAULT_OPEN': path}, r'FATAL .*Unable to (create|open) .*' + re.escape(path))
+    # Every output is written under its temporary name until the outputs are kept.
+    path = ('m2' if e == '.cpr' else 'm2_room') + e + '.tmp'
+    # The message names the output or its work file.
+    named = re.escape(path[:-len('.tmp')]) + r'(\.tmp)?'
+    coupled(e + ' not created', {'NV_FAULT_OPEN': path}, r'FATAL .*Unable to (create|open) .*' + named)
     coupled(e + ' close failed', {'NV_FAULT_CLOSE': path}, r'FATAL Failed writing .* ' + re.escape(path), removed=path)
-coupled('RET report not made again', {'NV_FAULT_OPEN': 'm2_room.ret#2'},
+coupled('RET report not made again', {'NV_FAULT_OPEN': 'm2_room.ret.tmp#2'},
         r'FATAL Unable to create CFD result \(RET\) file .*m2_room\.ret')
 
 # ---- the coupled room with transient airflow -----------------------------------------------
@@ -167,7 +169,9 @@ def transient(what, env, earlier):
         c.true('engine, transient: the whole run, exit status 0 (%d)' % st, st == 0)
         made = [f for f in ('tr.rst', 'tr_room.var') if os.path.exists(f)]
         c.true('engine, transient: the whole run keeps its ".rst" and ".var" (%s)' % made, len(made) == 2)
-        before = open('tr_room.var', 'rb').read() if os.path.exists('tr_room.var') else b''
+        # The earlier run's complete results, kept byte for byte by a run that fails.
+        before = {f: open(f, 'rb').read() for f in ['tr_room' + e for e in ZONE + ('.var',)] + ['tr.sim', 'tr.rst']
+                  if os.path.exists(f)}
     st, out, err = run([engine, 'tr.prj'], env)
     log = open('tr.xlog').read() if os.path.exists('tr.xlog') else ''
     what = 'engine, transient, %s%s' % (what, ' after a whole run' if earlier else '')
@@ -175,19 +179,20 @@ def transient(what, env, earlier):
     c.true('%s: "Failed writing" reported (%s)' % (what, (err + log).strip()[-300:]),
            re.search(r'FATAL Failed writing ', err + log) is not None)
     c.true('%s: no sanitizer report' % what, not SANITIZER.search(err))
-    left = [e for e in ZONE if os.path.exists('tr_room' + e)]
-    left += [f for f in os.listdir('.') if f.endswith('.tmp') or f in ('tr.rst', 'tr.sim', 'tr.lock')]
+    left = [f for f in os.listdir('.') if f.endswith('.tmp') or f == 'tr.lock']
     if earlier:
-        c.true('%s: the earlier ".var" as it was' % what,
-               os.path.exists('tr_room.var') and open('tr_room.var', 'rb').read() == before)
+        changed = [f for f in before if not os.path.exists(f) or open(f, 'rb').read() != before[f]]
+        c.true('%s: the earlier ".var" and every earlier result as they were (%s changed)' % (what, changed),
+               'tr_room.var' in before and not changed)
     else:
-        left += [f for f in ('tr_room.var',) if os.path.exists(f)]
+        left += [e for e in ZONE if os.path.exists('tr_room' + e)]
+        left += [f for f in ('tr_room.var', 'tr.rst', 'tr.sim') if os.path.exists(f)]
     c.true('%s: nothing of the failed run left (%s)' % (what, left), not left)
     os.chdir('..')
 
 
 for e in ('.bal', '.cmo', '.mon', '.dat', '.ret', '.out'):
-    transient(e + ' close failed', {'NV_FAULT_CLOSE': 'tr_room' + e}, False)
-transient('.bal close failed', {'NV_FAULT_CLOSE': 'tr_room.bal'}, True)
+    transient(e + ' close failed', {'NV_FAULT_CLOSE': 'tr_room' + e + '.tmp'}, False)
+transient('.bal close failed', {'NV_FAULT_CLOSE': 'tr_room.bal.tmp'}, True)
 c.done()
 EOF
