@@ -26,10 +26,10 @@ awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!bcx dcx pfq/ { $3 = 1; $4 = 1 } { pr
   "$HERE/steady-one-zone-fan.prj" >base.prj
 grep -A1 '^!bcx dcx pfq' base.prj | tail -n 1 | grep -q '^[0-9]* [0-9]* 1 1 ' || fail "fixture: pfq and zfq not set"
 
-# hold NAME SQL SECONDS: another program takes the database's lock by SQL, says "held" on
-# NAME.held, keeps it SECONDS and lets go.
+# hold NAME SQL SECONDS: another program takes the lock of the database the run is writing (its
+# work file NAME.sqlite3.tmp) by SQL, says "held" on NAME.held, keeps it SECONDS and lets go.
 hold() {
-  python3 - "$1.sqlite3" "$2" "$3" >"$1.held" 2>&1 <<'EOF' &
+  python3 - "$1.sqlite3.tmp" "$2" "$3" >"$1.held" 2>&1 <<'EOF' &
 import sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=0)
 for statement in sys.argv[2].split(';'):
@@ -50,7 +50,7 @@ run_held() {
   local pid=$!
   exec 3>gate
   wait_for_prompt "$pid" "$1.err" "$1"
-  [ -e "$1.sqlite3" ] || fail "$1: no database open at the prompt"
+  [ -e "$1.sqlite3.tmp" ] || fail "$1: no database work file open at the prompt"
   hold "$1" "$2" "$3"
   waited=0
   until grep -q held "$1.held" 2>/dev/null; do
