@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "error-trap.h"
 #include "string-util.h"
@@ -96,13 +99,66 @@ int outputEnd(OutputFile *o) {
   return 1;
 }
 
+namespace {
+/* The renames held back (work file, target), in the order asked; the run's thread asks,
+ * a stop may release them from another. */
+struct HeldRenames {
+  std::mutex lock;
+  bool on = false;
+  std::vector<std::pair<std::string, std::string>> pairs;
+} held;
+}  // namespace
+
 int outputRename(const char *temp, const char *path) {
   // The target may have become a FIFO or a device while the work file was written.
   if (existsNotRegular(path)) {
     errno = EEXIST;
     return 1;
   }
+  {
+    std::lock_guard<std::mutex> hold(held.lock);
+    if (held.on) {
+      held.pairs.emplace_back(temp, path);
+      return 0;
+    }
+  }
   return fileReplace(temp, path) != 0;
+}
+
+void outputRenameHold(void) {
+  std::lock_guard<std::mutex> hold(held.lock);
+  held.on = true;
+  held.pairs.clear();
+}
+
+int outputRenameRelease(int keep, std::string *failedTemp, std::string *failedPath) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  {
+    std::lock_guard<std::mutex> hold(held.lock);
+    held.on = false;
+    pairs.swap(held.pairs);
+  }
+  const size_t n = pairs.size();
+  size_t failed = n, renamed = 0;
+  int why = 0;
+  if (keep) {
+    // Every target checked before the first rename: a folder or a FIFO made at one of the
+    // names meanwhile leaves all of them as they were.
+    for (size_t i = 0; i < n && failed == n; i++)
+      if (existsNotRegular(pairs[i].second.c_str())) failed = i, why = EEXIST;
+    for (; failed == n && renamed < n; renamed++)
+      if (fileReplace(pairs[renamed].first.c_str(), pairs[renamed].second.c_str()) != 0) {
+        failed = renamed, why = errno ? errno : EIO;
+        break;
+      }
+    if (failed == n) return 0;
+    if (failedTemp) *failedTemp = pairs[failed].first;
+    if (failedPath) *failedPath = pairs[failed].second;
+  }
+  // What was not renamed goes (a failed rename leaves those before it in place).
+  for (size_t i = renamed; i < n; i++) removeWorkFile(pairs[i].first.c_str());
+  errno = why;
+  return keep ? 1 : 0;
 }
 
 void outputDrop(OutputFile *o) {

@@ -76,6 +76,18 @@ int outputBeginBeside(OutputFile *o, const char *path, const char *mode);
  * failed. temp is left for the caller to drop. */
 int outputRename(const char *temp, const char *path);
 
+/* Renames held back until every output of a set is whole (the results of a run: a close that
+ * fails after others were renamed would otherwise leave an earlier run's files replaced).
+ * Between outputRenameHold and outputRenameRelease, outputRename checks the target as above
+ * (1 for a special file) and records the pair instead of renaming (0). Release with keep 1
+ * checks every recorded target again, then renames them in the order recorded: 0 when all
+ * are in place; 1 when a target is no longer a regular file or a link, or a rename failed
+ * (*failedTemp and *failedPath name it when given; every work file not yet renamed is
+ * removed). Release with keep 0 removes every recorded work file: the targets are as they
+ * were. Either ends the hold. */
+void outputRenameHold(void);
+int outputRenameRelease(int keep, std::string *failedTemp = nullptr, std::string *failedPath = nullptr);
+
 /* Removes the work file temp of an output that is not kept: a regular file or a link of that
  * name (the link itself), never a FIFO, a device, a socket or a folder. 0 when removed. */
 int removeWorkFile(const char *temp);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "shell-env.h"
 #include "error-trap.h"
@@ -48,13 +49,22 @@ int run_result_kept_on_abort(RunResultKind) {
 }
 
 void run_results_close_all(int abort) {
-  if (!abort) keptReport = nullptr;
+  if (!abort) {
+    keptReport = nullptr;
+    // Every result is written and closed whole before any takes its name: a close that
+    // fails (a full disk at the SIM's last block) leaves every earlier result as it was.
+    outputRenameHold();
+  }
   for (int k = 0; k < RESULT_KINDS; k++) {
     ResultCloseFn close = resultClose[k];
     if (!close) continue;
     resultClose[k] = nullptr;  // forgotten first: a close that fails cannot be retried forever
     close(abort && !run_result_kept_on_abort((RunResultKind)k) ? 1 : 0);
   }
+  std::string temp, path;
+  if (outputRenameRelease(abort ? 0 : 1, &temp, &path) != 0)
+    errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
+                path.c_str(), "");
   // The earlier results this run does not write go once its own are kept.
   outputs_settle(abort ? 0 : 1);
 }

@@ -48,7 +48,10 @@ int run_result_kept_on_abort(RunResultKind kind);
 void run_result_keep_on_abort(const char *ext);
 
 /* Closes every registered result file in kind order and forgets it: abort 0 keeps them
- * all (successful end), abort 1 removes all but the kinds kept on abort. */
+ * all (successful end), abort 1 removes all but the kinds kept on abort. Keeping is in two
+ * steps: every file is written and closed under its work name first, then all take their
+ * names (outputRenameHold); a close that fails on the way drops them all, and a name that
+ * cannot be taken is FATAL "Could not put the result file in place: WORK to PATH". */
 void run_results_close_all(int abort);
 
 /* A result file the run control asked for was lost during the run (a failed write, the

@@ -93,6 +93,53 @@ TEST(PrjFileCopy, PlainCopyKnowsTheSourceUnderAnotherName) {
 
 }  // namespace
 
+/* Renames held back until a set of outputs is whole: none takes its name before the release;
+ * a release that drops them, or one whose target became a folder meanwhile, leaves every
+ * earlier file as it was and no work file; a kept release puts all in place in order. */
+TEST(OutputFile, HeldRenamesPutAllInPlaceOrNone) {
+  fs::path dir = testScratchPath("output-held");
+  const char *names[] = {"a.ach", "a.sim", "a.rst"};
+  struct Case {
+    const char *name;
+    int keep;
+    const char *folderAt;   // a folder made at this target after its rename was asked
+    int released;           // outputRenameRelease's result
+  } cases[] = {{"kept", 1, nullptr, 0}, {"dropped", 0, nullptr, 0}, {"a folder at the last name", 1, "a.rst", 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    outputRenameHold();
+    for (const char *n : names) {
+      const std::string path = (dir / n).string();
+      if (!c.folderAt || strcmp(n, c.folderAt) != 0) writeFileBytes(path, std::string("earlier ") + n);
+      writeFileBytes(path + ".tmp", std::string("new ") + n);
+      ASSERT_EQ(outputRename((path + ".tmp").c_str(), path.c_str()), 0);
+      EXPECT_EQ(readFileBytes(path + ".tmp"), std::string("new ") + n) << "renamed before the release";
+    }
+    if (c.folderAt) fs::create_directories(dir / c.folderAt);
+    std::string temp, target;
+    EXPECT_EQ(outputRenameRelease(c.keep, &temp, &target), c.released);
+    for (const char *n : names) {
+      const std::string path = (dir / n).string();
+      EXPECT_FALSE(fs::exists(path + ".tmp")) << n;
+      if (c.folderAt && strcmp(n, c.folderAt) == 0) {
+        EXPECT_TRUE(fs::is_directory(path));
+        EXPECT_EQ(target, path);
+        EXPECT_EQ(temp, path + ".tmp");
+      } else {
+        EXPECT_EQ(readFileBytes(path), std::string(c.keep && !c.released ? "new " : "earlier ") + n) << n;
+      }
+    }
+  }
+  // Without a hold a rename is done at once.
+  const std::string path = (dir / "b.txt").string();
+  writeFileBytes(path + ".tmp", "at once");
+  ASSERT_EQ(outputRename((path + ".tmp").c_str(), path.c_str()), 0);
+  EXPECT_EQ(readFileBytes(path), "at once");
+  fs::remove_all(dir);
+}
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

@@ -14,8 +14,8 @@
 #     ".cpr" pressure beside fields solved without it; the exhaust then carries almost nothing
 #     (a few 1e-6 kg/s) against the fan's 0.01 kg/s in: network and CFD flows differ by about 1
 #     of the inlet flow, far above cfdcnvg. The run ends with status 2 and the FATAL saying so,
-#     without the success line; the ".var" and ".cpr" files it was given are left as they were
-#     and no ".cmo" is left.
+#     without the success line; the ".var" and ".cpr" files it was given and the method-2
+#     run's ".cmo" are left as they were, and no work file ".tmp" is left.
 set -u
 ENGINE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 HERE=$(cd "$2" && pwd)
@@ -51,7 +51,7 @@ for kind, pressure in (('1 0 1', False), ('1 1 1', True)):
     st, out = run_engine(engine, runner, 'cfd-room')
     c.true('%s: method-2 run, exit status 0 (%d)' % (what, st), st == 0 and os.path.exists('cfd-room.cpr'))
     open('cfd-room.prj', 'w').write(replace(prj, cfd_line, '   3  1.00e-02    1    0   10'))
-    kept = {f: open(f, 'rb').read() for f in ('cfd-room.cpr', 'cfd-room_room.var')}
+    kept = {f: open(f, 'rb').read() for f in ('cfd-room.cpr', 'cfd-room_room.var', 'cfd-room_room.cmo')}
     st, out = run_engine(engine, runner, 'cfd-room')
     m = fatal.search(out)
     if pressure:
@@ -62,7 +62,8 @@ for kind, pressure in (('1 0 1', False), ('1 1 1', True)):
             c.near('%s: share of the inlet flow' % what, float(m.group(1)), 1.0, 0.01)
         for f, data in kept.items():
             c.true('%s: %s left as it was' % (what, f), os.path.exists(f) and open(f, 'rb').read() == data)
-        c.true('%s: no .cmo left' % what, not os.path.exists('cfd-room_room.cmo'))
+        left = [f for f in os.listdir('.') if f.endswith('.tmp')]
+        c.true('%s: no work file left (%s)' % (what, left), not left)
     else:
         c.true('%s: restart, exit status 0 (%d)' % (what, st), st == 0 and 'Simulation completed successfully.' in out)
         c.true('%s: no FATAL or WARNING' % what, m is None and 'WARNING' not in out)

@@ -23,8 +23,9 @@
 # a failed close of ".bal", ".cmo", ".mon", ".dat", ".ret" or ".out" at the run's end leaves
 # neither the ".rst" nor the ".var" of the failed run (status 2, no SIM file, no zone output,
 # no temporary file); after a whole run of it the same failure leaves its ".var" byte for byte
-# (an unfinished run does not rewrite the fields an earlier one left) and, as after any FATAL
-# of a run that is not a restart, no ".rst".
+# (an unfinished run does not rewrite the fields an earlier one left) and every earlier result
+# (the same file, not a new one of the same bytes); so does a failed close of the SIM, which
+# comes after the zone's outputs were closed whole: no result takes its name before all are.
 set -u
 PROG=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -161,7 +162,7 @@ tr = replace(tr, ' Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00',
              ' Jan01 00:00:00  Jan01 00:00:00  Jan01 00:30:00  00:10:00')
 
 
-def transient(what, env, earlier):
+def transient(what, env, earlier, pattern=r'FATAL Failed writing '):
     room_run('tr', tr, [])
     before = None
     if earlier:
@@ -170,18 +171,21 @@ def transient(what, env, earlier):
         made = [f for f in ('tr.rst', 'tr_room.var') if os.path.exists(f)]
         c.true('engine, transient: the whole run keeps its ".rst" and ".var" (%s)' % made, len(made) == 2)
         # The earlier run's complete results, kept byte for byte by a run that fails.
-        before = {f: open(f, 'rb').read() for f in ['tr_room' + e for e in ZONE + ('.var',)] + ['tr.sim', 'tr.rst']
-                  if os.path.exists(f)}
+        # A second run of the same project writes the same bytes: the file's number tells an
+        # earlier file from a new one put in its place.
+        before = {f: (open(f, 'rb').read(), os.stat(f).st_ino)
+                  for f in ['tr_room' + e for e in ZONE + ('.var',)] + ['tr.sim', 'tr.rst'] if os.path.exists(f)}
     st, out, err = run([engine, 'tr.prj'], env)
     log = open('tr.xlog').read() if os.path.exists('tr.xlog') else ''
     what = 'engine, transient, %s%s' % (what, ' after a whole run' if earlier else '')
     c.true('%s: exit status 2 (%d)' % (what, st), st == 2)
-    c.true('%s: "Failed writing" reported (%s)' % (what, (err + log).strip()[-300:]),
-           re.search(r'FATAL Failed writing ', err + log) is not None)
+    c.true('%s: "%s" reported (%s)' % (what, pattern, (err + log).strip()[-300:]),
+           re.search(pattern, err + log) is not None)
     c.true('%s: no sanitizer report' % what, not SANITIZER.search(err))
     left = [f for f in os.listdir('.') if f.endswith('.tmp') or f == 'tr.lock']
     if earlier:
-        changed = [f for f in before if not os.path.exists(f) or open(f, 'rb').read() != before[f]]
+        changed = [f for f in before
+                   if not os.path.exists(f) or (open(f, 'rb').read(), os.stat(f).st_ino) != before[f]]
         c.true('%s: the earlier ".var" and every earlier result as they were (%s changed)' % (what, changed),
                'tr_room.var' in before and not changed)
     else:
@@ -194,5 +198,7 @@ def transient(what, env, earlier):
 for e in ('.bal', '.cmo', '.mon', '.dat', '.ret', '.out'):
     transient(e + ' close failed', {'NV_FAULT_CLOSE': 'tr_room' + e + '.tmp'}, False)
 transient('.bal close failed', {'NV_FAULT_CLOSE': 'tr_room.bal.tmp'}, True)
+# The SIM is closed after the zone's outputs: its failed close leaves them as they were too.
+transient('.sim close failed', {'NV_FAULT_CLOSE': 'tr.sim.tmp'}, True, r'FATAL fwrite failed: SIM file .*tr\.sim\.tmp')
 c.done()
 EOF
