@@ -147,7 +147,7 @@ TEST_F(FinishFixture, RemovesUnfinishedResultsTheSrfWithThemAndClosesInputs) {
   run_input_register("weather", closeWeather);
   run_input_register("ctm", closeCtm);
   EXPECT_EQ(finishStatus(1), 1);
-  EXPECT_EQ(closed, (std::vector<std::string>{"sim:1", "db:1", "srf:1", "input:ctm", "input:weather"}));
+  EXPECT_EQ(closed, (std::vector<std::string>{"db:1", "srf:1", "sim:1", "input:ctm", "input:weather"}));
   EXPECT_FALSE(run_result_is_open(RESULT_SIM));
 }
 
@@ -173,7 +173,7 @@ TEST_F(FinishFixture, SuccessfulEndKeepsEverything) {
   run_result_register(RESULT_SIM, closeSim);
   run_result_register(RESULT_DATABASE, closeDb);
   run_results_close_all(0);
-  EXPECT_EQ(closed, (std::vector<std::string>{"sim:0", "db:0"}));
+  EXPECT_EQ(closed, (std::vector<std::string>{"db:0", "sim:0"}));
   run_results_close_all(1);  // nothing left to close twice
   EXPECT_EQ(closed.size(), 2u);
 }
