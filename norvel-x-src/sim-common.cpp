@@ -24,6 +24,7 @@
 #include "run-lists.h"
 #include "run-log.h"
 #include "run-mode.h"
+#include "run-files.h"
 #include "run-phases.h"
 #include "sim-calendar.h"
 #include "sim-dialog.h"
@@ -111,6 +112,9 @@ static unsigned controlledTemperatures(const StepChanges &ch) {
              n->kind == AFN_KIND_ZONE ? "Control attempting to set temperature of zone " :
                             "Control attempting to set temperature of junction ",
              n->itemNr, fmtFloat(T, 2));
+    // The run goes on with the node's last temperature, but its results rest on a refused
+    // value: it ends as completed with input errors, never as a plain success.
+    InputErrorScope refused;
     errorReport(ERROR_SEV, __FILE__, __LINE__, buf, "");
   }
   return changes;

@@ -151,6 +151,29 @@ for run in "late 1/2:01:15.833333 1/2:02:16.666667 1/2:03:35 1/2:04:36.666667 1/
   fi
 done
 
+# cold: the CVF entry of 02:20 at 150 K (degrees C given where K belong, say). Troom falls below
+# 200 K in the steps ending 02:00 .. 02:45: 303.15 - 153.15 (3600, 4500) / 4800 = 188.2875,
+# 159.5719; 150 + 148.15 (600, 1500) / 6000 = 164.815, 187.0375. Each is refused with an ERROR,
+# the room keeps its 01:45 temperature 303.15 - 153.15 x 2700 / 4800 = 217.003125 K, and the run
+# goes on but ends as completed with 4 input errors (status 3), never as a plain success.
+sed 's/^ctrl-value-files.cvf /cold.cvf /' "$HERE/ctrl-value-files.prj" >cold.prj
+sed 's/^1\/1 02:20:00  283.15 1.0/1\/1 02:20:00  150 1.0/' "$HERE/ctrl-value-files.cvf" >cold.cvf
+cp "$HERE/ctrl-value-files.dvf" cold.dvf
+grep -q "^1/1 02:20:00  150 1.0" cold.cvf || fail "cold: the CVF entry was not set"
+if run_with_input_errors cold 4; then
+  got=$(grep "Control attempting to set temperature of zone 1 to" cold.xlog | tr -d '\r' | awk '{ print $(NF - 1) }' | tr '\n' ' ')
+  awk -v got="$got" 'BEGIN { n = split(got, g, " "); split("188.2875 159.5719 164.815 187.0375", w, " ")
+    if (n != 4) { print "FAIL: cold: " n " refusals, expected 4"; exit 1 }
+    for (k = 1; k <= 4; k++) if ((g[k] - w[k]) ^ 2 > 1e-6) { print "FAIL: cold: refusal " k " at " g[k] " K, expected " w[k]; bad++ }
+    exit bad > 0 }' || FAILS=$((FAILS + 1))
+  sim_layout cold.sim
+  sim_series cold
+  awk '$1 >= 7200 && $1 <= 9900 { n++; d = $2 - 217.003125; if (d < 0) d = -d
+         if (d > 1e-4) { printf "FAIL: cold: room at %d s: %s K, expected its 01:45 temperature 217.003125\n", $1, $2; bad++ } }
+       END { if (n != 4) { printf "FAIL: cold: %d records from 02:00 to 02:45\n", n; bad++ } exit bad > 0 }' cold.series ||
+    FAILS=$((FAILS + 1))
+fi
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "value files: CVF values interpolated at each step's end, DVF entries acting from the step"
 echo "after them, the room temperature, fan, damper and stack pressure as derived by hand"

@@ -11,6 +11,7 @@
 #include "shell-env.h"
 #include "mat-set.h"
 #include "prep-project.h"
+#include "run-files.h"
 #include "sim-calendar.h"
 #include "sim-common.h"
 #include "sim-out.h"
@@ -75,9 +76,12 @@ TEST(StepControls, ControlledTemperatureBelow200KIsRefused) {
   simCal = SimCalendar{2, 2, 0};
   {
     ReportCapture cap;
+    run_input_errors_reset();
     sim_step_controls(3600, (float)runPlan.step, 0);
     EXPECT_TRUE(cap.contains("Control attempting to set temperature of zone 1 to 150 K.")) << cap.all;
     EXPECT_EQ(n->T, 293.15f);
+    EXPECT_EQ(run_input_errors(), 1) << "a refused value: the run must not end as a plain success";
+    run_input_errors_reset();
   }
   value = 300.0f;
   sim_step_controls(3600, (float)runPlan.step, 0);
