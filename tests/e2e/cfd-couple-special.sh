@@ -40,36 +40,9 @@ for f in p_room.cmo p_room.dat p_room.ret p_room.var t_room.cmo t_room.var t.sim
 done
 RESULTS=$(cd earlier && ls | grep -v -e '\.prj$' -e '\.CFD$' -e '\.xlog$')
 
-NAMES="p_room.cmo p_room.mon p_room.bal p_room.ret p_room.dat p_room.out p_room.var p_room.dat.tmp p_room.var.tmp"
 make_sockets 12
-n=0
-for kind in $KINDS; do
-  for name in $NAMES; do
-    n=$((n + 1))
-    what="$kind at $name"
-    mkdir "c$n" && cd "c$n" || exit 1
-    cp ../earlier/* .
-    rm -f "$name"
-    if ! plant "$kind" "$name"; then
-      cd .. && continue
-    fi
-    timeout 20 "$ENGINE" p.prj </dev/null >p.out 2>p.err
-    st=$?
-    if [ "$st" = 124 ]; then
-      fail "$what: still running after 20 s (waited on a FIFO?)"
-      cd .. && continue
-    fi
-    case $kind in
-      link | dangling)
-        writes=0
-        [ -e "../earlier/$name" ] && writes=1
-        check_link "$what" "$kind" "$name" "$st" "$writes" || run_report p ;;
-      *) check_refused "$what" "$kind" "$name" "$st" p.err p.xlog ;;
-    esac
-    no_tmp "$what" "$name"
-    cd .. && rm -rf "c$n"
-  done
-done
+special_table p.prj p.xlog p_room.cmo p_room.mon p_room.bal p_room.ret p_room.dat p_room.out p_room.var \
+  p_room.dat.tmp p_room.var.tmp
 
 # ---- stop: a transient coupled run over the earlier complete one ----------------------------
 mkdir stop && cd stop || exit 1

@@ -30,37 +30,8 @@ PY
 for f in c.var c.dat c.ret c.bal c.mon; do [ -s "earlier/$f" ] || fail "the earlier run left no $f"; done
 RESULTS=$(cd earlier && ls | grep -v -e '\.CFD$' -e '\.xlog$')
 
-NAMES="c.xlog c.lock c.bal c.mon c.var c.dat c.out c.ret c.dat.tmp c.var.tmp c.bal.tmp"
 make_sockets 12
-n=0
-for kind in $KINDS; do
-  for name in $NAMES; do
-    n=$((n + 1))
-    what="$kind at $name"
-    mkdir "c$n" && cd "c$n" || exit 1
-    cp ../earlier/* .
-    rm -f "$name"
-    if ! plant "$kind" "$name"; then
-      cd .. && continue
-    fi
-    timeout 20 "$ENGINE" c.CFD </dev/null >run.out 2>run.err
-    st=$?
-    if [ "$st" = 124 ]; then
-      fail "$what: still running after 20 s (waited on a FIFO?)"
-      cd .. && continue
-    fi
-    case $kind in
-      link | dangling)
-        writes=0
-        [ -e "../earlier/$name" ] || [ "$name" = c.xlog ] && writes=1
-        [ "$name" = c.lock ] && writes=0
-        check_link "$what" "$kind" "$name" "$st" "$writes" || cat run.err ;;
-      *) check_refused "$what" "$kind" "$name" "$st" run.err ;;
-    esac
-    no_tmp "$what" "$name"
-    cd .. && rm -rf "c$n"
-  done
-done
+special_table c.CFD "" c.xlog c.lock c.bal c.mon c.var c.dat c.out c.ret c.dat.tmp c.var.tmp c.bal.tmp
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "cfd-run-special: all passed ($n runs)"

@@ -92,12 +92,7 @@ refused wpc-pb "$HERE/time-wpc.prj" time-wpc.wpc "$W" wpc '^1/1 06:00:00 100800 
   '1/1 06:00:00 101325 '
 
 # WPC concentrations: time-wpc's room with SF6 simulated (transient) and taken from the file.
-awk '/^0 ! contaminants:/ { print "1 ! contaminants: the tracer"; print "  1"; next }
-     /^0 ! species:/ { print "1 ! species: SF6, simulated, trace, none outdoors by default"
-       print "! # s t   molwt    mdiam       edens       decay         Dm         CCdef        Cp          Kuv     u[5]      name"
-       print "  1 1 0 146.0550  0.0000e+00  0.0000e+00  0.0000e+00  8.0000e-06  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 SF6"
-       print "sulphur hexafluoride tracer gas"; next }
-     /^0 ! initial zone concentrations:/ { print "1 ! initial zone concentrations: a clean room"; print "   1  0.000e+00"; next }
+awk "$SF6_TRACER_AWK"'
      prev ~ /wpctrig/ { $7 = 1 }
      prev ~ /^!sim_mf/ { $1 = 2 }
      { print; prev = $0 }' "$HERE/time-wpc.prj" >wpc-mf.prj

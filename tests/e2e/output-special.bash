@@ -81,3 +81,43 @@ check_refused() {
   grep -q "Not a regular file, not written: .*$name" "$@" 2>/dev/null || fail "$what: no refusal naming $name"
   earlier_kept "$what" "$name"
 }
+
+# special_table INPUT LOG NAMES...: for each kind and each name, a case folder holding the
+# earlier run's files (../earlier) with the kind planted at the name; the program ($ENGINE)
+# runs on INPUT under a 20 s timeout (standard error in run.err) and is checked: a link as
+# check_link (the name the run's own file when the earlier run left one, or when it is the
+# run log "<base>.xlog"; never the lock "<base>.lock"), anything else as check_refused (the
+# refusal looked for in run.err and LOG, "" for none); no work file left. n counts the runs.
+special_table() {
+  local input=$1 log=$2 base=${1%.*} kind name what st writes
+  shift 2
+  n=0
+  for kind in $KINDS; do
+    for name in "$@"; do
+      n=$((n + 1))
+      what="$kind at $name"
+      mkdir "c$n" && cd "c$n" || exit 1
+      cp ../earlier/* .
+      rm -f "$name"
+      if ! plant "$kind" "$name"; then
+        cd .. && continue
+      fi
+      timeout 20 "$ENGINE" "$input" </dev/null >run.out 2>run.err
+      st=$?
+      if [ "$st" = 124 ]; then
+        fail "$what: still running after 20 s (waited on a FIFO?)"
+        cd .. && continue
+      fi
+      case $kind in
+        link | dangling)
+          writes=0
+          { [ -e "../earlier/$name" ] || [ "$name" = "$base.xlog" ]; } && writes=1
+          [ "$name" = "$base.lock" ] && writes=0
+          check_link "$what" "$kind" "$name" "$st" "$writes" || { cat run.err; [ -n "$log" ] && tail -n 20 "$log"; } ;;
+        *) check_refused "$what" "$kind" "$name" "$st" run.err ${log:+"$log"} ;;
+      esac
+      no_tmp "$what" "$name"
+      cd .. && rm -rf "c$n"
+    done
+  done
+}

@@ -237,3 +237,13 @@ sim_series_check() {
     END { if (NR < first + n) { printf "FAIL: %s: only %d records\n", name, NR; bad++ } exit bad > 0 }' \
     "$name.series" || FAILS=$((FAILS + 1))
 }
+
+# SF6_TRACER_AWK: awk rules that give a project of no contaminants one tracer, SF6 (simulated,
+# trace, none outdoors by default), and a clean first zone; a script's own rules follow them.
+SF6_TRACER_AWK='
+  /^0 ! contaminants:/ { print "1 ! contaminants: the tracer"; print "  1"; next }
+  /^0 ! species:/ { print "1 ! species: SF6, simulated, trace, none outdoors by default"
+    print "! # s t   molwt    mdiam       edens       decay         Dm         CCdef        Cp          Kuv     u[5]      name"
+    print "  1 1 0 146.0550  0.0000e+00  0.0000e+00  0.0000e+00  8.0000e-06  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 SF6"
+    print "sulphur hexafluoride tracer gas"; next }
+  /^0 ! initial zone concentrations:/ { print "1 ! initial zone concentrations: a clean room"; print "   1  0.000e+00"; next }'
