@@ -329,9 +329,9 @@ void balance_end(void) {
     int failed = close_output_file(bal.file, 1) != 0;
     bal.file = nullptr;
     bal.text.clear();
+    // In place now: the editor reads it after any end of the run to list what failed, and an
+    // end that does not keep the results removes only work files.
     if (failed) errorReport(FATAL, __FILE__, __LINE__, "Could not write BAL file", "");
-    // The editor reads the report after any end of the run to list what failed.
-    run_result_keep_on_abort(".bal");
   }
   af_gage_pressure();
   extremes_set_steady(1);

@@ -14,9 +14,6 @@
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
-/* A finished report of this run that the editor reads after any end of it (the duct
- * balancing report): kept by an unfinished run too; forgotten at a successful end. */
-static const char *keptReport = nullptr;
 /* A result file of the project is one of the run's inputs: no result file is removed. */
 static int leaveResultsAlone = 0;
 /* The first result file the run lost, or empty. */
@@ -42,24 +39,16 @@ void run_result_unregister(RunResultKind kind) {
 
 int run_result_is_open(RunResultKind kind) { return validKind(kind) && resultClose[kind] ? 1 : 0; }
 
-int run_result_kept_on_abort(RunResultKind) {
-  // Every result of a run that does not end is dropped (its work file): an earlier run's
-  // stays as it was, the contaminant summary too.
-  return 0;
-}
-
 void run_results_close_all(int abort) {
-  if (!abort) {
-    keptReport = nullptr;
-    // Every result is written and closed whole before any takes its name: a close that
-    // fails (a full disk at the SIM's last block) leaves every earlier result as it was.
-    outputRenameHold();
-  }
+  // Every result is written and closed whole before any takes its name: a close that fails
+  // (a full disk at the SIM's last block) leaves every earlier result as it was. A run that
+  // does not end drops every result (its work file), the contaminant summary too.
+  if (!abort) outputRenameHold();
   for (int k = 0; k < RESULT_KINDS; k++) {
     ResultCloseFn close = resultClose[k];
     if (!close) continue;
     resultClose[k] = nullptr;  // forgotten first: a close that fails cannot be retried forever
-    close(abort && !run_result_kept_on_abort((RunResultKind)k) ? 1 : 0);
+    close(abort ? 1 : 0);
   }
   std::string temp, path;
   if (outputRenameRelease(abort ? 0 : 1, &temp, &path) != 0)
@@ -131,11 +120,6 @@ void run_inputs_close_all(void) {
 const char *const runResultExtensions[] = {".sim", ".sim.tmp", ".ach", ".age", ".cbw", ".ebw", ".cex", ".srf", ".csm",
                                            ".rxr", ".rzf", ".rzm", ".rz1", ".sqlite3", ".val", ".bal", ".log",
                                            nullptr};
-
-void run_result_keep_on_abort(const char *ext) {
-  for (int i = 0; runResultExtensions[i]; i++)
-    if (ext && strcmp(ext, runResultExtensions[i]) == 0) keptReport = runResultExtensions[i];
-}
 
 void run_results_leave_alone(int on) { leaveResultsAlone = on; }
 

@@ -38,20 +38,12 @@ void run_result_register(RunResultKind kind, ResultCloseFn close);
 /* The owner closed the file itself: forget it. */
 void run_result_unregister(RunResultKind kind);
 int run_result_is_open(RunResultKind kind);
-/* 1 for the kinds that an unfinished run keeps: none (each is dropped, an earlier run's file
- * of that name staying as it was). */
-int run_result_kept_on_abort(RunResultKind kind);
-
-/* The project's result file of extension ext (one of runResultExtensions) is a finished
- * report that this run keeps even when it does not end (finish leaves it); a successful
- * end forgets the mark. */
-void run_result_keep_on_abort(const char *ext);
-
 /* Closes every registered result file in kind order and forgets it: abort 0 keeps them
- * all (successful end), abort 1 removes all but the kinds kept on abort. Keeping is in two
- * steps: every file is written and closed under its work name first, then all take their
- * names (outputRenameHold); a close that fails on the way drops them all, and a name that
- * cannot be taken is FATAL "Could not put the result file in place: WORK to PATH". */
+ * all (successful end), abort 1 removes them all (their work files: an earlier run's results
+ * of those names stay as they were). Keeping is in two steps: every file is written and
+ * closed under its work name first, then all take their names (outputRenameHold); a close
+ * that fails on the way drops them all, and a name that cannot be taken is FATAL "Could not
+ * put the result file in place: WORK to PATH". */
 void run_results_close_all(int abort);
 
 /* A result file the run control asked for was lost during the run (a failed write, the
