@@ -61,10 +61,7 @@ void rt_close(ResultText *t, int remove) {
     close_output_file(f, 0);   // the work file goes, an earlier run's file stays
     return;
   }
-  if (ferror(f) != 0) {
-    close_output_file(f, 0);
-    writeFailed(t);
-  }
+  // A write that failed earlier (the stream's error flag) fails the keep too.
   if (close_output_file(f, 1) != 0) writeFailed(t);
 }
 

@@ -25,14 +25,15 @@ static int openNoLink(const char *path, int flags) {
 FILE *open_exclusive_write(const char *path) {
   // A FIFO, a device, a socket or a folder at the log's name is passed over as a log held by
   // another program is: never opened (a FIFO would hold the run until read), never removed.
-  struct stat st;
-  if ((lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) || existsNotRegular(path)) {
+  // (A link to one counts as one: existsNotRegular follows it.)
+  if (existsNotRegular(path)) {
     errno = EEXIST;
     return nullptr;
   }
   int fd = openNoLink(path, O_WRONLY | O_CREAT | O_NONBLOCK);
   if (fd < 0) return nullptr;
   // Made meanwhile in its place: the same.
+  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     errno = EEXIST;

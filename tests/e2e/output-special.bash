@@ -82,27 +82,35 @@ check_refused() {
   earlier_kept "$what" "$name"
 }
 
-# special_table INPUT LOG NAMES...: for each kind and each name, a case folder holding the
+# special_table [-t] INPUT LOG NAMES...: for each kind and each name, a case folder holding the
 # earlier run's files (../earlier) with the kind planted at the name; the program ($ENGINE)
 # runs on INPUT under a 20 s timeout (standard error in run.err) and is checked: a link as
 # check_link (the name the run's own file when the earlier run left one, or when it is the
 # run log "<base>.xlog"; never the lock "<base>.lock"), anything else as check_refused (the
-# refusal looked for in run.err and LOG, "" for none); no work file left. n counts the runs.
+# refusal looked for in run.err and LOG); no work file left. LOG is the run log of a program
+# that passes a special thing at its name over for the numbered log "<base>-1.xlog" (the
+# engine: status 0, the thing left as it was); "" for one without such a log (cfd-run refuses
+# it like any other). -t runs the input test (INPUT -t), which writes no result: a link
+# stays a link and a special thing is passed over the same way. n counts the runs (from 0,
+# or on from the caller's count); skipped names a kind that could not be made here.
 special_table() {
+  local test=""
+  [ "$1" = -t ] && test=-t && shift
   local input=$1 log=$2 base=${1%.*} kind name what st writes
   shift 2
-  n=0
+  n=${n:-0}
   for kind in $KINDS; do
     for name in "$@"; do
       n=$((n + 1))
-      what="$kind at $name"
+      what="${test:+test }$kind at $name"
       mkdir "c$n" && cd "c$n" || exit 1
       cp ../earlier/* .
       rm -f "$name"
       if ! plant "$kind" "$name"; then
+        skipped=$kind
         cd .. && continue
       fi
-      timeout 20 "$ENGINE" "$input" </dev/null >run.out 2>run.err
+      timeout 20 "$ENGINE" "$input" $test </dev/null >run.out 2>run.err
       st=$?
       if [ "$st" = 124 ]; then
         fail "$what: still running after 20 s (waited on a FIFO?)"
@@ -112,9 +120,18 @@ special_table() {
         link | dangling)
           writes=0
           { [ -e "../earlier/$name" ] || [ "$name" = "$base.xlog" ]; } && writes=1
-          [ "$name" = "$base.lock" ] && writes=0
+          { [ "$name" = "$base.lock" ] || [ -n "$test" ]; } && writes=0
           check_link "$what" "$kind" "$name" "$st" "$writes" || { cat run.err; [ -n "$log" ] && tail -n 20 "$log"; } ;;
-        *) check_refused "$what" "$kind" "$name" "$st" run.err ${log:+"$log"} ;;
+        *)
+          if [ -n "$test" ] || { [ -n "$log" ] && [ "$name" = "$log" ]; }; then
+            still "$kind" "$name" || fail "$what: the $kind was not left as it was"
+            [ "$st" = 0 ] || { fail "$what: status $st"; cat run.err; }
+            if [ "$name" = "$log" ]; then
+              grep -q "NorvelX" "$base-1.xlog" 2>/dev/null || fail "$what: no numbered log $base-1.xlog"
+            fi
+          else
+            check_refused "$what" "$kind" "$name" "$st" run.err ${log:+"$log"}
+          fi ;;
       esac
       no_tmp "$what" "$name"
       cd .. && rm -rf "c$n"

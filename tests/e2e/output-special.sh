@@ -41,55 +41,9 @@ for f in p.sim p.rst p.csm p.rzf p_CO2.cex; do [ -s "earlier/$f" ] || fail "the 
 
 make_sockets 40
 skipped=""
-n=0
-for kind in $KINDS; do
-  for name in $NAMES; do
-    for mode in run test; do
-      # The input test writes only its log: one result name shows it leaves the rest alone.
-      [ "$mode" = test ] && [ "$name" != p.xlog ] && [ "$name" != p.sim ] && continue
-      n=$((n + 1))
-      dir=c$n
-      what="$mode $kind at $name"
-      mkdir "$dir" && cd "$dir" || exit 1
-      cp ../earlier/p.* ../earlier/p_* .
-      rm -f "$name"
-      if ! plant "$kind" "$name"; then
-        skipped="$kind"
-        cd .. && continue
-      fi
-      flag=""
-      [ "$mode" = test ] && flag=-t
-      timeout 10 "$ENGINE" p.prj $flag </dev/null >p.out 2>p.err
-      st=$?
-      if [ "$st" = 124 ]; then
-        fail "$what: still running after 10 s (waited on a FIFO?)"
-        cd .. && continue
-      fi
-      case $kind in
-        link | dangling)
-          # A result the run writes (one the earlier run left) is its own file now.
-          writes=0
-          [ "$mode" = run ] && [ -e "../earlier/$name" ] && [ "$name" != p.lock ] && writes=1
-          check_link "$what" "$kind" "$name" "$st" "$writes" || run_report p
-          ;;
-        *)
-          if [ "$mode" = test ] || [ "$name" = p.xlog ]; then
-            still "$kind" "$name" || fail "$what: the $kind was not left as it was"
-            [ "$st" = 0 ] || { fail "$what: status $st"; run_report p; }
-            if [ "$name" = p.xlog ]; then
-              grep -q "NorvelX" p-1.xlog 2>/dev/null || fail "$what: no numbered log p-1.xlog"
-            fi
-          else
-            check_refused "$what" "$kind" "$name" "$st" p.err p.xlog
-          fi
-          ;;
-      esac
-      no_tmp "$what" "$name"
-      cd ..
-      rm -rf "$dir"
-    done
-  done
-done
+special_table p.prj p.xlog $NAMES
+# The input test writes only its log: one result name shows it leaves the rest alone.
+special_table -t p.prj p.xlog p.xlog p.sim
 [ -n "$skipped" ] && echo "note: no device node could be made here (mknod refused): that column is left out"
 
 # ---- stop: a transient run over the earlier complete run ------------------------------------
