@@ -12,7 +12,9 @@ Checks, in README.md and docs/{engine,editor,cfd,formats,decisions}.md:
   - the engine's options on its command lines and in its option table, cfd-run's options,
     sim-view's key=value arguments: the program takes them;
   - every single word in backticks (run control keys such as `sim_af`, the CFD input's
-    keywords, function and table names): the sources use it.
+    keywords, function and table names): the sources use it;
+  - every menu path ("View > Icon Coloring > Color Zones"): each step is an item of the
+    editor's main menu (source/base/editor-menu.def) under the step before it.
 Prints each name that is not there with its page and line; exit status 1 when any."""
 import glob
 import os
@@ -95,6 +97,61 @@ def build_outputs():
     return names
 
 
+def menu_tree():
+    """The editor's main menu as nested {label: submenu or None}, labels as the guides write
+    them (no "&", no accelerator after the tab, no "...")."""
+    root, stack = {}, []
+    here = root
+    text = read('source/base/editor-menu.def')
+    text = text[text.index('#if defined(MENU_POPUP) && !defined(MENU_DISABLED)'):]
+    text = text[:text.index('#endif')]
+    for m in re.finditer(r'MENU_(POPUP|ITEM|END)\((?:\s*\d+\s*,)?\s*(?:"((?:[^"\\]|\\.)*)")?', text):
+        kind, label = m.group(1), m.group(2)
+        if kind == 'END':
+            here = stack.pop()
+            continue
+        label = label.replace('&&', '\0').replace('&', '').replace('\0', '&').split('\\t')[0]
+        label = re.sub(r'\.\.\.$', '', label).strip()
+        if kind == 'POPUP':
+            here[label] = {}
+            stack.append(here)
+            here = here[label]
+        else:
+            here[label] = None
+    return root
+
+
+MENU_PATH = None
+
+
+def menu_paths(page, text, menu):
+    """Each menu path "Top > Item > ..." in the page's prose (a line break may stand for a
+    blank): every step must be an item of the menu before it. The words after the last step
+    are prose: its item is the longest label they begin with."""
+    global MENU_PATH
+    if MENU_PATH is None:
+        tops = sorted(menu, key=len, reverse=True)
+        MENU_PATH = re.compile(r'\b(%s) >\s' % '|'.join(map(re.escape, tops)))
+    # Blanks over the fenced blocks keep the line numbers.
+    prose = re.sub(r'```.*?```', lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text, flags=re.S)
+    for m in MENU_PATH.finditer(prose):
+        node, path, at = menu[m.group(1)], [m.group(1)], m.end()
+        while True:
+            words = re.sub(r'\s+', ' ', prose[at:at + 200])
+            labels = sorted((l for l in node if words.startswith(l)), key=len, reverse=True)
+            if not labels:
+                fail(page, prose.count('\n', 0, m.start()) + 1, 'no menu item "%s" in %s' %
+                     (re.split(r'[,;()]', words)[0][:40].strip(), ' > '.join(path)))
+                break
+            label = labels[0]
+            path.append(label)
+            end = re.match(r'\s+'.join(map(re.escape, label.split(' '))), prose[at:]).end()
+            step = re.match(r'\s*>\s+', prose[at + end:])
+            if not step or node[label] is None:
+                break
+            node, at = node[label], at + end + step.end()
+
+
 def options(rel, pattern):
     return set(re.findall(pattern, read(rel)))
 
@@ -105,8 +162,10 @@ def main():
     engine_long = options('norvel-x-src/shell-env.cpp', r"OPT_\w+,\s*'\w',\s*\"(\w+)\"")
     cfd_opts = options('norvel-x-src/cfd-run-main.cpp', r'"(--\w+)"')
     simview = read('tests/tools/sim-view.cpp')
+    menu = menu_tree()
     for page in PAGES:
         text = read(page)
+        menu_paths(page, text, menu)
         here = os.path.dirname(page)
         fence = False
         for n, line in enumerate(text.split('\n'), 1):

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# trouble-rows: the messages of docs/troubleshooting.md as the engine says them. Each case
+# provokes a row's cause with a small project and checks the engine's exit status, that its
+# console or log holds the message as the row quotes it, and that the row stands in the
+# table with the severity (and, for 1 and 3, the "status N") the run showed. Some cases have
+# a twin: the row's remedy applied, the message gone.
+#   restart-next-day  time-restart's room, Jan01 -> Jan02 (its one record: day 1, 86400 s),
+#                     then Jan02 -> Jan03 restarted from "Jan02 00:00:00": no record of day 2;
+#                     twin restarted from "Jan01 24:00:00", the record found
+#   letter-int        tracer-day's zone line with its level number "x"
+#   letter-float      the same line with its volume "5O"
+#   section-end       the zone section without its end line "-999"
+#   step-spans        tracer-day stepped every 8 h across its weather file's 6- and 8-hour
+#                     entries: the WARNING names the step's end as m/d
+#   cvode-massless    tracer-cvode's room of volume 0; twin corridor-duct by CVODE (its duct
+#                     junctions have no volume and do not count)
+#   density           mf-nontrace's two non-trace species with transient airflow, densities
+#                     varied within the step and 2 passes allowed; twin 10 passes
+#   pcg               house by the PCG airflow solver with a tolerance no solve reaches; the
+#                     limit is the equations plus 10, whatever the line's maximum iterations
+#   cyclic            time-cyclic's day under a tolerance no day meets: 365 days, the limit,
+#                     whatever the cyclic line's maximum iterations (30)
+# The exit status of a run whose only fault is an ERROR of the solvers (density, pcg) is
+# not checked here.
+#   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
+set -u
+. "$2/sim-read.bash"
+e2e_setup "$1" "$2" trouble-rows
+EXAMPLES=$HERE/../../examples
+DOC=$HERE/../../docs/troubleshooting.md
+[ -f "$DOC" ] || { echo "FAIL: no $DOC"; exit 1; }
+
+# said NAME TEXT: the run's console or log holds TEXT.
+said() { cat "$1.out" "$1.err" "$1.xlog" 2>/dev/null | tr -d '\r' | grep -q -F -- "$2"; }
+
+# row MESSAGE: the table's row whose first cell holds MESSAGE.
+row() { awk -F'|' -v m="$1" 'index($0, "| \"") == 1 && index($2, m) { print; exit }' "$DOC"; }
+
+# expect NAME STATUS SEVERITY LOG-TEXT ROW-TEXT: runs NAME.prj (STATUS "-": not checked).
+expect() {
+  local name=$1 want=$2 sev=$3 text=$4 msg=$5 st r
+  run_engine "$name"
+  st=$?
+  [ "$want" = - ] || [ "$st" = "$want" ] || { fail "$name: exit status $st, expected $want"; run_report "$name"; }
+  said "$name" "$text" || fail "$name: the engine did not say \"$text\""
+  r=$(row "$msg")
+  if [ -z "$r" ]; then
+    fail "$name: no row \"$msg\" in the troubleshooting table"
+    return
+  fi
+  grep -q -F "$sev" <<<"$r" || fail "$name: its row does not say $sev"
+  case $want in 1 | 3) grep -q -F "status $want" <<<"$r" || fail "$name: its row does not say status $want" ;; esac
+}
+# twin NAME TEXT: NAME.prj completes and does not say TEXT.
+twin() {
+  run_completed "$1" || return
+  said "$1" "$2" && fail "$1: still \"$2\""
+}
+
+# Restart: the record of a day is named by that day.
+sed 's/^    3             30  1.00e-06 /    2             30  1.00e-06 /' "$HERE/time-cyclic.prj" >base.prj
+restart() {  # NAME FROM TO [RESTART-DATE RESTART-TIME]
+  awk -v from="$2" -v to="$3" -v rd="${4:-}" -v rt="${5:-}" '
+    prev ~ /^!date_st/ { $1 = from; $3 = from; $5 = to }
+    prev ~ /^!restart/ && rd != "" { $1 = 1; $2 = rd; $3 = rt }
+    { print; prev = $0 }' base.prj >"$1.prj"
+}
+restart day Jan01 Jan02
+if run_completed day; then
+  restart restart-next-day Jan02 Jan03 Jan02 00:00:00
+  restart restart-day-end Jan02 Jan03 Jan01 24:00:00
+  cp day.rst restart-next-day.rst
+  cp day.rst restart-day-end.rst
+  expect restart-next-day 3 ERROR "Restart failed to find date" "Restart failed to find date"
+  twin restart-day-end "Restart failed to find date"
+  said restart-day-end "Running steady-state initialization" && fail "restart-day-end: started steadily"
+fi
+
+# The project file: a letter in a number, a section without its end.
+cp "$EXAMPLES/tracer-day.prj" "$EXAMPLES/tracer-day.wth" .
+zone='^   1  3   0   0   0   1   0.000    50 293.15 0 Room'
+grep -q "$zone" tracer-day.prj || fail "tracer-day: no zone line"
+at=$(grep -n "$zone" tracer-day.prj | cut -d: -f1)
+sed "${at}s/^   1  3   0   0   0   1 /   1  3   0   0   0   x /" tracer-day.prj >letter-int.prj
+sed "${at}s/  0.000    50 293.15/  0.000    5O 293.15/" tracer-day.prj >letter-float.prj
+sed "$((at + 1))s/^-999/ 2 3/" tracer-day.prj >section-end.prj
+expect letter-int 2 FATAL "Bad integer: x (line $at of letter-int.prj)" "Bad integer: TOKEN (line N of P.prj)"
+said letter-int "Project file errors must be fixed." || fail "letter-int: no \"Project file errors must be fixed.\""
+expect letter-float 2 FATAL "Bad float value: 5O (line $at of letter-float.prj)" "Bad float value: TOKEN (line N of P.prj)"
+expect section-end 2 FATAL "PRJ read error in Zone section; enable the echo feature then see Log file for where error occurred" \
+  "PRJ read error in SECTION section; enable the echo feature then see Log file for where error occurred"
+
+# A step longer than the weather file's spacing.
+sed 's/^\(  Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00 \) 00:10:00 01:00:00 01:00:00$/\1 08:00:00 08:00:00 08:00:00/' \
+  tracer-day.prj >step-spans.prj
+cmp -s tracer-day.prj step-spans.prj && fail "step-spans: the step was not changed"
+expect step-spans 0 WARNING "Timestep ending 1/1, 08:00:00 spans multiple entries in WTH file" \
+  "Timestep ending 1/1, 08:00:00 spans multiple entries in WTH file"
+
+# CVODE: a zone without volume; duct junctions are no such zones.
+sed 's/^\(   1  3   0   0   0   1   0.000 \)   50 /\1    0 /' "$EXAMPLES/tracer-cvode.prj" >cvode-massless.prj
+cmp -s "$EXAMPLES/tracer-cvode.prj" cvode-massless.prj && fail "cvode-massless: the volume was not changed"
+expect cvode-massless 2 FATAL "Massless node unsupported: node 1" "Massless node unsupported: node N"
+# (CVODE with the skyline solver, the one-dimensional zone and duct switched off)
+awk 'prev ~ /^!mf_solver/ { $1 = 2; $2 = 0; $3 = 0 } /! \(cvode\)$/ { $1 = 0 } { print; prev = $0 }' \
+  "$EXAMPLES/corridor-duct.prj" >cvode-ducts.prj
+twin cvode-ducts "Massless node unsupported"
+said cvode-ducts "Solving mass transport system with vode/BDF solver" || fail "cvode-ducts: not run by CVODE"
+
+# The numerics rows: the value of the project file that the row names.
+awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!tsdens/ { $1 = 1; $3 = 2 } { print; prev = $0 }' "$HERE/mf-nontrace.prj" >density.prj
+awk 'prev ~ /^!tsdens/ { $3 = 10 } { print; prev = $0 }' density.prj >density-passes.prj
+expect density - ERROR "Too many density iterations" "Too many density iterations"
+twin density-passes "Too many density iterations"
+cp "$EXAMPLES/house.prj" .
+awk 'prev ~ /^!   slae rs aflmaxi/ { $1 = 1; $3 = 5; $4 = -1 } { print; prev = $0 }' house.prj >pcg.prj
+expect pcg - ERROR "PCG did not converge in 23 iterations" "PCG did not converge in N iterations"
+said pcg "cnvg = -1, itmax = 23" || fail "pcg: no \"cnvg = -1, itmax = 23\" in the log"
+awk 'prev ~ /^!sim_mf/ { $2 = 30; $3 = -1 } { print; prev = $0 }' "$HERE/time-cyclic.prj" >cyclic.prj
+expect cyclic 0 WARNING "Cyclic simulation did not converge in 365 days; the output day starts from the last day's state" \
+  "Cyclic simulation did not converge in 365 days; the output day starts from the last day's state"
+
+[ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
+echo "trouble-rows: each provoked message stands in the troubleshooting table"
