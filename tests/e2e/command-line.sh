@@ -39,6 +39,7 @@ negated-dialog|2|casa.xlog|_pdrive , _pdir , _prjname casa, _pext .prj|-d --no-D
 bridge-no-listener|2|bh.xlog|  connect() failed w/ error # |--Bridge=127.0.0.1:1 bh
 bridge-bad-port|2|bp.xlog|  Invalid port: 127.0.0.1:70000|-b 127.0.0.1:70000 bp
 bridge-port-text|2|bq.xlog|  Invalid port: :http|bq -b :http
+bridge-empty-host|2|bm.xlog|  connect() failed w/ error # |bm -b :1
 TABLE
 
 # A host name over 255 characters is refused whole, never cut into another host's name.
