@@ -8,6 +8,7 @@
 
 #include "Utils.h"
 #include "building-check.h"
+#include "contaminant-order.h"
 #include "contaminants.h"
 #include "display-state.h"
 #include "editor-services.h"
@@ -35,8 +36,11 @@ namespace {
 struct RunState {
   void *process;
   float clock;  // s, elapsedSec time stamp at the command's start
+  // The species of the SIM file's columns before the run: still those of the file when the
+  // run ends without results (the engine keeps the earlier SIM file whole).
+  std::vector<Species *> simOrder;
 };
-RunState run = {nullptr, 0.0f};
+RunState run = {nullptr, 0.0f, {}};
 
 int named(const char *file) { return file[0] && strcmp(file, "null") != 0; }
 
@@ -168,6 +172,7 @@ int StartSimulation(void) {
     return 1;
   }
   run.process = p;
+  run.simOrder = CtmSimOrder;
   ContaminantsRun();   // the results to come have the columns of the file just saved
   enableEditor(0);
   runUi.startTimer();
@@ -200,7 +205,20 @@ void SimWatchTick(void) {
 void OnSolverExit(uint32_t exitCode) {
   // A run that finished with input errors kept its results: they are offered as after a
   // plain success (the run log tells what was refused).
-  if (exitCode == 0 || exitCode == SIM_END_INPUT_ERRORS) ResultsState.available = 1;
+  if (exitCode == 0 || exitCode == SIM_END_INPUT_ERRORS) {
+    ResultsState.available = 1;
+  } else {
+    // Stopped or failed: the earlier SIM file is still the project's, read under the species
+    // it was made with, and offered as after an Open (the results command checks it against
+    // the project first).
+    CtmSimOrder = run.simOrder;
+    ContaminantsChanges++;
+    char sim[PRJ_PATHLEN * 2];
+    ResultsState.available = ProjectName[0] &&
+                             snprintf(sim, sizeof sim, "%s%s%s.sim", ProjectDrive, ProjectFolder, ProjectName) <
+                                 (int)sizeof sim &&
+                             runUi.fileExists(sim);
+  }
   run.clock = elapsedSec(run.clock);
   char line[80];
   snprintf(line, sizeof line, "\nTime to check/save/simulate: %6.2f s\n\n", (double)run.clock);

@@ -54,7 +54,9 @@ int StartSimulation(void);
  * or a failed wait: an abnormal end) the handle closed, the end reported, the editor
  * enabled and OnSolverExit. */
 void SimWatchTick(void);
-/* After the engine's end: results available for status 0 and SIM_END_INPUT_ERRORS, the
+/* After the engine's end: results available for status 0 and SIM_END_INPUT_ERRORS; after
+ * any other end the earlier SIM file the engine kept (when there is one) is available,
+ * bound to the species of its columns before the run, as after an Open; the
  * elapsed time logged, the balance results after a duct balance run, then results mode
  * (Command 301). */
 void OnSolverExit(uint32_t exitCode);

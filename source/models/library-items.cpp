@@ -93,8 +93,13 @@ Species *CopySpecies(const Species *s, int direction) {
   if (!s) return nullptr;
   Species *t = findOn<Species>(LIB_SPECIES, direction, s->head.name);
   if (t && ((direction & COPY_REUSE) || !SpeciesDiffer(s, t))) return t;
+  // A copy changes what a species is, never what is simulated: a project species replaced
+  // stays a contaminant when it was one (its column of the contaminants line and its initial
+  // concentrations go with its record), a species new to the project arrives not simulated,
+  // and a library holds no contaminants.
+  int16_t simulated = t && toProject(direction) ? t->s : 0;
   t = placeCopy(LIB_SPECIES, s, direction);
-  t->s = 0;   // a copied species is never one of the project's contaminants
+  t->s = simulated;
   return t;
 }
 

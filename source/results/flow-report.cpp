@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +35,20 @@ static std::vector<OutputFile>::iterator openReport(FILE *file) {
   return std::find_if(openReports.begin(), openReports.end(), [file](const OutputFile &o) { return o.f == file; });
 }
 
+/* An existing file that is marked read-only (no write permission for its owner; on Windows
+ * the read-only attribute): the user keeps it from being changed, so no report replaces it. */
+static bool markedReadOnly(const char *path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::file_status st = fs::status(fs::path(path), ec);
+  return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 FILE *CreateReportFile(const char *path) {
+  if (path && *path && markedReadOnly(path)) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path, " is read-only; it was not written.", "");
+    return nullptr;
+  }
   OutputFile o;
   int r = path && *path ? outputBeginBeside(&o, path, "w") : 2;
   if (r == 1) return nullptr;   // not a regular file: reported
@@ -47,23 +61,47 @@ FILE *CreateReportFile(const char *path) {
   return o.f;
 }
 
+/* Whether the disk that holds file has no room left for another block: the cause of a write
+ * that failed earlier, whose errno the stream did not keep (its error flag only). */
+static bool diskFull(const std::string &file) {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(file), ec).parent_path();
+  if (ec) return false;
+  std::filesystem::space_info room = std::filesystem::space(folder, ec);
+  return !ec && room.available < 65536;
+}
+
+/* The ERROR's words after the file's name: a full disk by name, else the system's text. */
+static std::string writeFailure(int why) {
+  if (why == ENOSPC) return " could not be written whole: the disk is full";
+  return std::string(" could not be written whole (is the disk full?): ") + strerror(why ? why : EIO);
+}
+
 int FinishReportFile(FILE *file, const char *path) {
   if (!file) return 1;
   auto open = openReport(file);
   if (open != openReports.end()) {
     OutputFile o = *open;
     openReports.erase(open);
+    // Asked before the work file goes, which gives its room back.
+    bool full = ferror(o.f) && diskFull(o.temp);
     if (outputEnd(&o) == 0) return 0;
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "",
-                " could not be written whole (is the disk full?): ", strerror(errno), "; it was left as it was.", "");
+    int why = full && (errno == EIO || errno == 0) ? ENOSPC : errno;
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "", writeFailure(why).c_str(),
+                "; it was left as it was.", "");
     return 1;
   }
   // A file the writer was handed open by its caller: written in place.
+  bool full = ferror(file) && path && diskFull(path);
+  errno = 0;
   bool bad = fflush(file) != 0 || ferror(file);
-  bad = fclose(file) != 0 || bad;
+  int why = errno;
+  errno = 0;
+  if (fclose(file) != 0 && !bad) bad = true, why = errno;
   if (!bad) return 0;
-  errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "",
-              " could not be written whole (is the disk full?); it has been removed.", "");
+  if (full && (why == EIO || why == 0)) why = ENOSPC;
+  errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "", writeFailure(why).c_str(),
+              "; it has been removed.", "");
   RemoveReportFile(path);
   return 1;
 }

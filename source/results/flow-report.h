@@ -19,8 +19,9 @@ struct Zone;
  * path when the writer finishes it (FinishReportFile), so that a link of path's name is
  * replaced, never written through, and a failed write leaves path as it was. An existing path
  * that is not a regular file (a FIFO, a device, a folder) is refused: ERROR "Not a regular
- * file, not written: PATH", nothing made, nothing waited for. Null after an ERROR naming
- * the file. */
+ * file, not written: PATH", nothing made, nothing waited for. A file marked read-only is
+ * kept as it is, flag and all: ERROR "The file PATH is read-only; it was not written." Null
+ * after an ERROR naming the file. */
 FILE *CreateReportFile(const char *path);
 /* Closes a writer's file: 0 when every write and the close went through (a file of
  * CreateReportFile then replaces path); otherwise an ERROR naming the file and 1: the

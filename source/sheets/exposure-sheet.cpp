@@ -173,8 +173,8 @@ int ExposureDaysApply(void *) {
   for (const OccupancySchedule *o : px().osch)
     if (!o) {
       ShowMessage(WARNING,
-                  "You must define the occupancy schedule.\nYou can either:\n  Click the Edit Occupancy Schedule "
-                  "button to define the occupancy schedule,\n  or CANCEL",
+                  "You must define the occupancy schedule.\nYou can either:\n  Select the day types marked <req'd> "
+                  "and an available schedule (New Day Schedule makes one), then click << Replace <<,\n  or CANCEL",
                   "");
       return 1;
     }

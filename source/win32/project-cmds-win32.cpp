@@ -134,6 +134,13 @@ int ReadProject(HWND w, const char *path) {
 }
 
 static void afterOpen(HWND w, const char *path) {
+  // The open project's folder becomes the current one, as after Open Recent and the command
+  // line: input files named without a folder are looked for there at Open and by the run's
+  // checks, and the engine started from here reads them there. Another project's folder
+  // left current would lend its files (its weather file, say) to this one.
+  char dir[MAX_PATH];
+  if (snprintf(dir, sizeof dir, "%s%s", ProjectDrive, ProjectFolder) < (int)sizeof dir && dir[0])
+    SetCurrentDirectoryA(dir);
   DWORD a = GetFileAttributesA(path);
   ProjectOpened(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY));
   PlacedItemsModified = 0;

@@ -6,9 +6,11 @@
 // and the values-file column check over two contaminants.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "UNITS.h"
+#include "editor-dialogs.h"
 #include "editor-services.h"
 #include "exposure-list.h"
 #include "exposure-sheet.h"
@@ -90,6 +92,16 @@ TEST_F(OccupantSheet, DaysReplacedAtOnceAndAllTwelveRequired) {
   EXPECT_EQ(d.rows(IDC_PX_SCHEDULES), (std::vector<std::string>{"Home", "Office"}));
   EXPECT_EQ(ExposureDaysApply(&d), 1);
   EXPECT_TRUE(messages.contains("WARNING You must define the occupancy schedule.")) << messages.all;
+  // Every button the box tells the user to click is one of the page's own.
+  for (const char *button : {"New Day Schedule", "<< Replace <<"}) {
+    EXPECT_TRUE(messages.contains(button)) << button << ": " << messages.all;
+    int count = 0, found = 0;
+    const DialogControl *c = DialogControlList(&count);
+    for (int k = 0; k < count; k++)
+      found += c[k].dialog == 199 && c[k].kind == K_BUTTON && strcmp(c[k].text, button) == 0;
+    EXPECT_EQ(found, 1) << button;
+  }
+  EXPECT_FALSE(messages.contains("Edit Occupancy Schedule")) << "the page has no such button";
 
   // Monday..Friday and Sunday, Saturday: days 1 to 7 at once.
   TextList &days = d[IDC_PX_DAYS];

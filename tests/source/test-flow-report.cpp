@@ -452,6 +452,23 @@ TEST_F(FlowReport, FilesThatCannotBeWritten) {
     chmod(dir.c_str(), 0755);
   }
 #endif
+  {
+    // A file marked read-only is kept, its mark too, whoever runs the editor (root included).
+    const std::string path = testScratchPath("kept-read-only.txt");
+    std::error_code left;   // a file an earlier run left read-only
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, left);
+    writeFileBytes(path, "the user's kept report\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    ReportCapture cap;
+    FILE *f = CreateReportFile(path.c_str());
+    EXPECT_EQ(f, nullptr);
+    if (f) ReportPathFlows(f, path.c_str(), 11, 45000);
+    EXPECT_TRUE(cap.contains("ERROR The file " + path + " is read-only; it was not written.")) << cap.all;
+    EXPECT_EQ(readFileBytes(path), "the user's kept report\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  }
   const ReportWriterCase writers[] = {
       {"report", [](FILE *f, const char *p) { return ReportPathFlows(f, p, 11, 45000); }},
       {"zones", [](FILE *f, const char *p) { return ExportZoneFlows(f, p, 11, 45000); }},
@@ -483,6 +500,13 @@ TEST_F(FlowReport, FilesThatCannotBeWritten) {
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);   // still there, still the FIFO
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     remove(fifo.c_str());
+  }
+  if (FILE *full = fopen("/dev/full", "w")) {
+    // Every write fails as on a full disk (ENOSPC): the ERROR says so, and the device stays.
+    ReportCapture cap;
+    EXPECT_EQ(ReportPathFlows(full, "/dev/full", 11, 45000), 1);
+    EXPECT_TRUE(cap.contains("ERROR The file /dev/full could not be written whole: the disk is full")) << cap.all;
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
   }
 #endif
 }

@@ -20,6 +20,7 @@
 #include "Utils.h"
 #include "check-problems.h"
 #include "command-line.h"
+#include "contaminant-order.h"
 #include "contaminants.h"
 #include "display-modes.h"
 #include "editor-services.h"
@@ -199,6 +200,42 @@ TEST_F(RunCommand, EveryEndIsSeenAndReported) {
   }
 }
 
+/* A run that ends without results (stopped, failed) leaves the earlier SIM file as it was:
+ * it is offered in the session as after an Open, read under the species of its columns
+ * before the run; a run that made results binds the line it ran. Without a SIM file there
+ * is nothing to offer. */
+TEST_F(RunCommand, TheEarlierResultsAreOfferedAfterARunThatMadeNone) {
+  const std::string dir = makeScratchFolder("earlier-sim");
+  snprintf(ProjectDrive, sizeof ProjectDrive, "%s", "");
+  snprintf(ProjectFolder, sizeof ProjectFolder, "%s/", dir.c_str());
+  snprintf(ProjectName, sizeof ProjectName, "%s", "house");
+  // The earlier SIM file's columns: one species since deleted (the line no longer has it).
+  const std::vector<Species *> earlier = {nullptr};
+  struct Case {
+    uint32_t code;
+    bool sim;
+    const char *results;
+    bool earlierColumns;
+  } cases[] = {
+      {1, true, "results(available)", true},  {2, true, "results(available)", true},
+      {1, false, "results(none)", true},      {0, true, "results(available)", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + (c.sim ? " with a SIM file" : " without a SIM file"));
+    fs::remove(dir + "/house.sim");
+    if (c.sim) writeFileBytes(dir + "/house.sim", "the earlier results\n");
+    CtmSimOrder = earlier;
+    fake.state = PROCESS_RUNNING;
+    ASSERT_EQ(RunSimulationCmd(4026), 0) << messages.all;
+    trace.clear();
+    fake.state = PROCESS_ENDED;
+    fake.code = c.code;
+    SimWatchTick();
+    EXPECT_NE(trace.find(c.results), std::string::npos) << trace;
+    EXPECT_EQ(CtmSimOrder, c.earlierColumns ? earlier : CtmFileOrder);
+  }
+}
+
 TEST_F(RunCommand, ABalanceRunOffersItsResultsAfterEveryEnd) {
   PrjRunControl.sim_af = 2;
   for (uint32_t code : {0u, 2u}) {
@@ -296,6 +333,16 @@ TEST_F(RunCommand, AMissingWeatherFileIsNamedAtOpenAndByTheRunsRefusal) {
   snprintf(PrjRunControl.ctmFile, PRJ_PATHLEN, "%s", "");
   ProjectOpened(0);
   EXPECT_EQ(messages.all, "");
+  // The same through File > Open's read of a file: the tracer day project copied without its
+  // weather file into a folder of its own.
+  const std::string dir = makeScratchFolder("open-no-weather");
+  fs::copy_file(NV_EXAMPLES "/tracer-day.prj", dir + "/tracer.prj", fs::copy_options::overwrite_existing);
+  messages.all.clear();
+  ASSERT_EQ(OpenProjectFile((dir + "/tracer.prj").c_str()), 1) << messages.all;
+  ProjectOpened(0);
+  EXPECT_TRUE(messages.contains("WARNING The project's weather file was not found:\n" +
+                                (fs::path(dir) / "tracer-day.wth").string()))
+      << messages.all;
 }
 
 /* A run from Jan 1 listed every second with exactly n output steps (n >= 2): whole days

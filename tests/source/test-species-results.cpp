@@ -131,7 +131,7 @@ void deleteSpecies(const char *name) {
   ContaminantRemoved(sp);
   DeleteElement(&SpcsLst.sorted, &sp->head);
 }
-/* A library's record of the species copied over the project's (a copy is never simulated). */
+/* A library's record of the species copied over the project's (another default). */
 void importSpecies(const char *name) {
   Species lib = *speciesCalled(name);
   lib.head.next = nullptr;
@@ -168,7 +168,9 @@ const SpeciesEdit SpeciesEdits[] = {
     {"a species added as a new record", [] { addSpecies("NO2"); }, {}, true},
     {"one removed", [] { deleteSpecies("CO2"); }, {}, true},
     {"one no longer simulated", [] { speciesCalled("SF6")->s = 0; }, {}, true},
-    {"one replaced by a library's copy", [] { importSpecies("SF6"); }, {}, true},
+    // The record is replaced, its place among the contaminants kept: SF6 is still simulated
+    // in its column with its initial fractions.
+    {"one replaced by a library's copy", [] { importSpecies("SF6"); }, {}, false},
     // The same count with another species in a column: a save names the SIM file's species
     // beside it, so that the project read again refuses them too.
     {"one removed and one added in its record", [] { deleteSpecies("CO2"), addSpecies("NO2"); }, {}, true},
@@ -454,6 +456,87 @@ TEST_F(SpeciesResults, SaveKeepsTheColumnsOfTheFile) {
   ASSERT_EQ(RebuildContaminants(), 0);
   ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
   EXPECT_TRUE(hasLine(written, "   3 1 5 2")) << written;
+}
+
+/* The library's CO2 (another description) copied over the project's through the manager:
+ * browse the library, select CO2 in its list, "<- Copy", answer the replace question Yes, OK.
+ * The manager opened from Data > Species, or from Data > Contaminants' Library... button
+ * inside dialog 142, closed after it. */
+const char *libraryPath;
+int chooseLibrary(int, void *, char *name, int size, const char *) {
+  snprintf(name, (size_t)size, "%s", libraryPath);
+  return FILE_CHOSEN;
+}
+std::vector<std::string> libraryLines;
+std::vector<int> librarySelected;
+void bothResetList(void *d, int id) {
+  managerResetList(d, id);
+  if (id == IDC_LIB_LIST) libraryLines.clear(), librarySelected.clear();
+}
+void bothAddLine(void *d, int id, const char *text, int selected) {
+  managerAddLine(d, id, text, selected);
+  if (id == IDC_LIB_LIST) libraryLines.push_back(text);
+}
+int bothSelectedLines(void *d, int id, int *lines, int max) {
+  if (id != IDC_LIB_LIST) return managerSelectedLines(d, id, lines, max);
+  int n = 0;
+  for (int k : librarySelected)
+    if (n < max) lines[n++] = k;
+  return n;
+}
+std::vector<std::string> questions;
+int recordYes(int, const char *text) {
+  questions.push_back(text);
+  return 1;
+}
+
+void copyLibraryCo2(SpeciesDoor d) {
+  SetLibraryDataType(LIB_SPECIES, 0, 0, nullptr);
+  ManagerOpen(nullptr);
+  ManagerCommand(nullptr, IDC_LIB_BROWSE);
+  librarySelected.clear();
+  for (size_t k = 0; k < libraryLines.size(); k++)
+    if (libraryLines[k] == "CO2") librarySelected.push_back((int)k);
+  ASSERT_EQ(librarySelected.size(), 1u) << "the library's CO2 is listed";
+  ManagerSelectionChanged(nullptr, IDC_LIB_LIST);
+  ManagerCommand(nullptr, IDC_LIB_COPY_IN);
+  ASSERT_EQ(ManagerClose(nullptr), 1);
+  FreeLibraryData();
+  if (d == CONTAMINANTS_DIALOG) ASSERT_EQ(SpeciesDlgClose(nullptr), 1);
+}
+
+/* A species copied from a library over a contaminant of the same name stays a contaminant in
+ * its column of the contaminants line, with its initial fractions: the saved file's line,
+ * its species record and its zone table, through both doors. */
+TEST_F(SpeciesResults, ALibraryCopyOverAContaminantKeepsItSimulated) {
+  const std::string library = fixturePath("library/contaminants.LB0");
+  libraryPath = library.c_str();
+  prompts.chooseFile = chooseLibrary;
+  prompts.ask = recordYes;
+  managerPort.resetList = bothResetList;
+  managerPort.addLine = bothAddLine;
+  managerPort.selectedLines = bothSelectedLines;
+  for (SpeciesDoor d : {CONTAMINANTS_DIALOG, LIBRARY_MANAGER}) {
+    SCOPED_TRACE(DoorNames[d]);
+    readProject();
+    questions.clear();
+    copyLibraryCo2(d);
+    EXPECT_EQ(questions, std::vector<std::string>{"Replace existing element: CO2?"});
+    Species *co2 = speciesCalled("CO2");
+    ASSERT_NE(co2, nullptr);
+    EXPECT_STREQ(co2->head.desc, "carbon dioxide");   // the library's record
+    EXPECT_EQ(co2->s, 1);
+    std::string written;
+    ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
+    // Species numbered by name: AIR 1, CO2 2, H2O 3, NEW 4, SF6 5; the file's columns
+    // H2O, AIR, SF6, CO2 as read.
+    EXPECT_TRUE(hasLine(written, "4 ! contaminants:")) << written;
+    EXPECT_TRUE(hasLine(written, "   3 1 5 2")) << written;
+    EXPECT_TRUE(hasLine(written, "   1  6.000e-03  9.940e-01  1.000e-06  8.000e-04")) << written;
+    EXPECT_TRUE(hasLine(written, "   2  7.000e-03  9.930e-01  2.000e-06  9.000e-04")) << written;
+    endResultsSession();
+    startResultsSession("species-results");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,24 @@ awk '/^0 ! source\/sink elements:/ { print "1 ! source/sink elements:"; print "1
        print "breathing"; print " 1e-06 0 0 0"; next } { print }' "$SMALL" >"$DATA/libproj.prj"
 cp "$HERE/../fixtures/library/airflow.LB3" "$DATA/airflow.LB3"
 run library library.scn "$WORK/appdata-library" no "$(winpath "$DATA/libproj.prj")"
+# A library's CO2 copied over the project's (species-cols.prj: H2O, AIR, SF6, CO2 on its
+# line) through Data > Species... and through Data > Contaminants... > Library...: each saved
+# file keeps CO2 simulated in its column (species numbered by name: AIR 1, CO2 2, H2O 3,
+# SF6 4) with the zones' initial fractions as read, under the library's description.
+REPL=$DATA/library-replace
+mkdir -p "$REPL"
+cp "$HERE/species-cols.prj" "$REPL/lib-a.prj"
+cp "$HERE/species-cols.prj" "$REPL/lib-b.prj"
+cp "$HERE/../../examples/tracer-day.wth" "$HERE/../fixtures/library/contaminants.LB0" "$REPL/"
+run species-library species-library.scn "$WORK/appdata-species-library" no "$(winpath "$REPL/lib-a.prj")"
+for f in lib-a lib-b; do
+  got=$(tr -d '\r' <"$REPL/$f.prj" | awk '/! contaminants:/ { print; getline; print }
+    /^ *[0-9]+ [01] [01] .* CO2$/ { print $1, $2, $3; getline; print }
+    /initial zone concentrations:/ { getline; getline; print; getline; print }' | tr '\n' '|')
+  want="4 ! contaminants:|   3 1 4 2|2 1 0|carbon dioxide|   1  6.000e-03  9.940e-01  1.000e-06  8.000e-04|"
+  want="$want   2  7.000e-03  9.930e-01  2.000e-06  9.000e-04|"
+  if [ "$got" = "$want" ]; then ok; else fail "species-library: $f.prj holds '$got'"; fi
+done
 "$WINE64" "$ENGINE" "$(winpath "$DATA/library.prj")" -t </dev/null >"$WORK/library/input-test.txt" 2>&1 9>&-
 if grep -q "Input test completed" "$WORK/library/input-test.txt" &&
    [ "$(tr -d '\r' <"$DATA/library.prj" | awk '/! flow elements:/,/^-999/' | grep -c ' \(Crack\|FanCmf\)$')" = 2 ]; then ok

@@ -62,6 +62,18 @@ if [ -s "$DATA/box-again.prj" ] && cmp -s "$DATA/box.prj" "$DATA/box-again.prj";
 else fail "new-saved: box.prj saved again from the reopened project differs"; fi
 # The save question answered Yes and the Save As cancelled: Exit, Open and New stop.
 run save-cancel save-cancel.scn "$WORK/appdata-save-cancel"
+# A project whose weather file is missing, opened through File > Open after a project whose
+# folder holds a weather file of that name (opened from the command line, which makes its
+# folder the current one): warned with the path looked for beside the project, and the run
+# refused naming it; the other folder's file is never taken for it.
+mkdir -p "$DATA/gone-weather" "$DATA/with-weather"
+cp "$HERE/species-cols.prj" "$DATA/gone-weather/gone-weather.prj"
+cp "$HERE/species-cols.prj" "$DATA/with-weather/with-weather.prj"
+cp "$HERE/../../examples/tracer-day.wth" "$DATA/with-weather/"
+run open-no-weather open-no-weather.scn "$WORK/appdata-open-no-weather" no "$(winpath "$DATA/with-weather/with-weather.prj")"
+WTH=$(winpath "$DATA/gone-weather/tracer-day.wth")
+if [ "$(tr -d '\r' <"$TRANSCRIPT" | grep -cF "$WTH")" = 2 ]; then ok
+else fail "open-no-weather: the WARNING and the ERROR do not both name $WTH: $(tr -d '\r' <"$TRANSCRIPT" | grep '^box' | tr '\n' '|')"; fi
 # A damaged file over a modified project whose changes were not to be saved.
 printf 'NorvelW 3.4.0.0 0\r\nTwo lines only\r\n' >"$DATA/twolines.prj"
 run open-damaged open-damaged.scn "$WORK/appdata-open-damaged"
