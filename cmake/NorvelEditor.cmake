@@ -42,15 +42,24 @@ add_dependencies(norvel_w_driver norvel_w)
 
 # The GUI tests: one CTest test a scenario area (tests/gui/areas/NAME.sh, gui-NAME). Each
 # starts its own Xvfb and wine prefix, so the areas run side by side under ctest -j; started
-# first (COST), as they are the longest tests of this build.
+# first (COST), as they are the longest tests of this build, the longest of them first, or
+# the run would end with it alone (ctest starts tests of equal cost in the order they were
+# added). An area's time is mostly its programs' starts under wine: its editor runs
+# ("run" lines) and, some seconds each, the engine's and the tools' runs ("$WINE64" lines).
 file(GLOB NORVEL_GUI_AREAS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/areas/*.sh)
 foreach(area_file ${NORVEL_GUI_AREAS})
   get_filename_component(area ${area_file} NAME_WE)
+  file(READ ${area_file} area_text)
+  string(REGEX MATCHALL "\n *run " area_runs "\n${area_text}")
+  string(REGEX MATCHALL "\"\\$WINE64\"" area_others "${area_text}")
+  list(LENGTH area_runs area_run_count)
+  list(LENGTH area_others area_other_count)
+  math(EXPR area_cost "1000 + 20 * ${area_run_count} + 5 * ${area_other_count}")
   add_test(NAME gui-${area} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/gui/run-gui.sh
     $<TARGET_FILE:norvel_w_driver> $<TARGET_FILE:norvel_x> ${CMAKE_SOURCE_DIR}/tests/gui
     $<$<TARGET_EXISTS:lib-roundtrip>:$<TARGET_FILE:lib-roundtrip>>
     $<$<TARGET_EXISTS:prj-roundtrip>:$<TARGET_FILE:prj-roundtrip>>
     $<$<TARGET_EXISTS:fake-engine>:$<TARGET_FILE:fake-engine>>)
   set_tests_properties(gui-${area} PROPERTIES ENVIRONMENT "NV_RUNNER=wine64;NV_GUI_AREA=${area}"
-    TIMEOUT 900 COST 1000)
+    TIMEOUT 900 COST ${area_cost})
 endforeach()

@@ -4,13 +4,16 @@
 # Windows libraries (scripts/win-deps.sh) unless only the native build is wanted.
 #   scripts/deps.sh          everything: native, sanitizer and Windows builds
 #   scripts/deps.sh native   the native build only (also when NORVEL_SKIP_WIN=1)
+#   scripts/deps.sh packages every package, the Windows libraries left to the caller
+#                            (scripts/test.sh builds them beside its first builds)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MODE=${1:-all}
 [ "${NORVEL_SKIP_WIN:-0}" = 1 ] && MODE=native
 
-NATIVE_PKGS=(cmake ninja-build make g++ gcc clang libclang-rt-14-dev ccache dpkg-dev
+# lld: the linker of the Linux builds (CMake option NORVEL_LLD).
+NATIVE_PKGS=(cmake ninja-build make g++ gcc clang libclang-rt-14-dev lld ccache dpkg-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libsundials-dev
   python3 python3-markdown fp-utils)   # python3: the co-simulation bridge's test controller (standard
   # library only); python3-markdown and fp-utils (chmcmd, chmls): the help file made from docs/
@@ -47,6 +50,6 @@ else
   echo "deps: all packages present"
 fi
 
-if [ "$MODE" != native ]; then
+if [ "$MODE" = all ]; then
   bash "$ROOT/scripts/win-deps.sh"
 fi

@@ -13,11 +13,23 @@ export CCACHE_DIR=${CCACHE_DIR:-$CACHE/ccache}
 # one, a second worktree) reuses the compiler cache instead of starting cold.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# The precompiled headers (the editor's, the test programs'): the cache takes the files built
+# on them.
+# A miss compiles without a second preprocessor run (a sixth of a cold build's time); a hit
+# is found as in the direct mode. Depend mode has no preprocessed result to fall back on, so
+# the files compiled on a header image made a moment before must be cached all the same
+# (include_file_mtime, include_file_ctime), or every one of them is compiled again next run.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 BUILD=$ROOT/build/native
+# Line tables and function names (-g1): a crash's backtrace and a profile name their lines;
+# full debug information made a third of the compile time.
+NATIVE_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
 bash "$ROOT/scripts/deps.sh" native
 mkdir -p "$ROOT/build"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$BUILD.configure.log" 2>&1 ||
+# The flags of the test command's native build, which takes this build over as it stands.
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${NATIVE_FLAGS[@]}" >"$BUILD.configure.log" 2>&1 ||
   { tail -n 40 "$BUILD.configure.log"; exit 1; }
 ninja -C "$BUILD" -j "$(nproc)" norvel_x cfd_run sim-view prj-upgrade prj-save-old >"$BUILD.build.log" 2>&1 ||
   { grep -E -A12 '^FAILED: ' "$BUILD.build.log" | grep -v -E '^\[[0-9]+/[0-9]+\] ' | head -n 80; exit 1; }

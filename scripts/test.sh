@@ -25,12 +25,18 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # one, a second worktree) reuses the compiler cache instead of starting cold.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-# The test programs' precompiled header (clang): the cache takes the files built on it.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+# The precompiled headers (the editor's, the test programs'): the cache takes the files built
+# on them.
+# A miss compiles without a second preprocessor run (a sixth of a cold build's time); a hit
+# is found as in the direct mode. Depend mode has no preprocessed result to fall back on, so
+# the files compiled on a header image made a moment before must be cached all the same
+# (include_file_mtime, include_file_ctime), or every one of them is compiled again next run.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
 BUILDS=${NORVEL_BUILDS:-native asan win fuzz}
 if [ "${NORVEL_SKIP_WIN:-0}" = 1 ]; then BUILDS=${BUILDS//win/}; fi
-case " $BUILDS " in *" win "*) DEPS_MODE=all ;; *) DEPS_MODE=native ;; esac
+case " $BUILDS " in *" win "*) DEPS_MODE=packages ;; *) DEPS_MODE=native ;; esac
 
 # The e2e scripts the sanitizer build runs: every part of the engine once (element kinds,
 # ducts, AHS, controls and value files, sources, sinks, reactions, filters, inputs, restart,
@@ -100,17 +106,53 @@ case " $BUILDS " in
 esac
 
 bash "$ROOT/scripts/deps.sh" "$DEPS_MODE" || { echo "test: dependency setup failed" >&2; exit 1; }
+# The Windows libraries (on a machine's first run some minutes, mostly on one core) are built
+# while the native and sanitizer builds run; the Windows build waits for them.
+WIN_DEPS_PID=
+if [ "$DEPS_MODE" = packages ]; then
+  mkdir -p "$ROOT/build"
+  bash "$ROOT/scripts/win-deps.sh" >"$ROOT/build/win-deps.log" 2>&1 &
+  WIN_DEPS_PID=$!
+fi
 
 # What sanitizer reports must do: end the test with a failure, with a stack.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# run_build NAME [-R REGEX | -E REGEX] CMAKE-ARGS...: configure, build, CTest (only the tests
-# REGEX picks, or all but those it names).
+# test_outputs DIR CTEST-ARGS...: the build outputs (paths in DIR) that the tests CTEST-ARGS
+# pick run: the files of DIR their commands and environments name (read from the CTest files,
+# as ctest names no program that is not built yet), for ninja.
+test_outputs() {
+  local dir=$1; shift
+  (cd "$dir" && ctest --show-only=json-v1 "$@") | python3 -c '
+import json, os, re, sys
+build = os.path.realpath(sys.argv[1])
+picked = {t["name"] for t in json.load(sys.stdin)["tests"]}
+names = set()
+for top, _, files in os.walk(build):
+    if "CTestTestfile.cmake" not in files:
+        continue
+    for line in open(os.path.join(top, "CTestTestfile.cmake")):
+        m = re.match(r"\s*(add_test|set_tests_properties)\(\[?=*\[?([^\s\]\"]+)", line)
+        if not m or m.group(2) not in picked:
+            continue
+        if m.group(1) == "set_tests_properties":
+            line = " ".join(re.findall(r"ENVIRONMENT (\"[^\"]*\")", line))
+        for word in re.findall(r"\"([^\"]*)\"", line):
+            for w in re.split(r"[;=]", word):
+                if os.path.isabs(w) and os.path.realpath(w).startswith(build + os.sep):
+                    names.add(os.path.relpath(os.path.realpath(w), build))
+print("\n".join(sorted(names)))' "$dir"
+}
+
+# run_build NAME [-R REGEX | -E REGEX] [--only-tested] CMAKE-ARGS...: configure, build,
+# CTest (only the tests REGEX picks, or all but those it names). --only-tested builds only
+# what those tests run.
 run_build() {
   local name=$1; shift
-  local select=()
+  local select=() targets=() only_tested=0
   if [ "${1:-}" = -R ] || [ "${1:-}" = -E ]; then select=("$1" "$2"); shift 2; fi
+  if [ "${1:-}" = --only-tested ]; then only_tested=1; shift; fi
   local dir=$ROOT/build/$name
   local t0=$SECONDS
   echo "=== $name: configure"
@@ -120,8 +162,16 @@ run_build() {
     FAILED_BUILDS+=("$name"); TOTAL_FAIL=$((TOTAL_FAIL + 1))
     return
   fi
+  if [ "$only_tested" = 1 ]; then
+    mapfile -t targets < <(test_outputs "$dir" "${select[@]}")
+    if [ ${#targets[@]} = 0 ]; then
+      SUMMARY+=("$name: no test to build for (log: build/$name.configure.log)")
+      FAILED_BUILDS+=("$name"); TOTAL_FAIL=$((TOTAL_FAIL + 1))
+      return
+    fi
+  fi
   echo "=== $name: build"
-  if ! ninja -C "$dir" -j "$JOBS" >"$dir.build.log" 2>&1; then
+  if ! ninja -C "$dir" -j "$JOBS" "${targets[@]}" >"$dir.build.log" 2>&1; then
     grep -E -A12 '^FAILED: ' "$dir.build.log" | grep -v -E '^\[[0-9]+/[0-9]+\] ' | head -n 80
     SUMMARY+=("$name: build FAILED (log: build/$name.build.log)")
     FAILED_BUILDS+=("$name"); TOTAL_FAIL=$((TOTAL_FAIL + 1))
@@ -152,16 +202,31 @@ for b in $BUILDS; do
   mkdir -p "$ROOT/build"
   case $b in
     native)
-      run_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEL_BENCH=ON -DNORVEL_UNIT_TESTS=OFF ;;
+      # The flags of scripts/run-example.sh, whose build this one takes over (line tables and
+      # function names, -g1: full debug information made a third of the compile time).
+      run_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEL_BENCH=ON -DNORVEL_UNIT_TESTS=OFF \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" ;;
     asan)
       if [ "${NORVEL_ASAN_E2E:-}" = all ]; then pick='.'; else pick="(-sanitized$)|^e2e-($(IFS='|'; echo "${ASAN_E2E[*]}"))$"; fi
       # clang, whose sanitized builds compile in half gcc's time; its libFuzzer coverage
       # hooks too, so that the fuzz targets come out of this build instead of a fourth one.
       # Line tables are all the sanitizers' stacks need (a tenth of the compile time less than -g).
-      run_build asan -R "$pick" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
+      # Only what the chosen tests run is built (the tools of the other e2e scripts are not:
+      # the native and Windows builds build and run them); the fuzz targets are built below.
+      run_build asan -R "$pick" --only-tested -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
         -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DNORVEL_SANITIZE=ON -DNORVEL_BENCH=OFF \
         -DNORVEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang ;;
     win)
+      if [ -n "$WIN_DEPS_PID" ]; then
+        if wait "$WIN_DEPS_PID"; then
+          cat "$ROOT/build/win-deps.log"
+        else
+          tail -n 30 "$ROOT/build/win-deps.log"
+          SUMMARY+=("win: the Windows libraries FAILED (log: build/win-deps.log)")
+          FAILED_BUILDS+=(win); TOTAL_FAIL=$((TOTAL_FAIL + 1))
+          continue
+        fi
+      fi
       # One wine server for the whole run instead of one per test program.
       "$ROOT/scripts/wine-run.sh" --start-server
       # Leave out the e2e scripts not in WIN_E2E (the unit programs, the GUI tests and the

@@ -11,6 +11,13 @@ PREFIX=${NORVEL_WIN_DEPS:-$CACHE/win64}
 WORK=$CACHE/win-src
 TRIPLE=x86_64-w64-mingw32
 JOBS=$(nproc)
+# Through the compiler cache where there is one: a machine that lost its library cache but
+# kept the compiler cache builds them again in seconds.
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=${CCACHE_DIR:-$CACHE/ccache}
+  LAUNCHER=(ccache)
+fi
 
 log() { echo "win-deps: $*"; }
 die() { echo "win-deps: error: $*" >&2; exit 1; }
@@ -87,12 +94,15 @@ log "sqlite3 $SQLITE_VER: amalgamation"
 SQLITE_BLD=$WORK/sqlite3-build
 rm -rf "$SQLITE_BLD"
 mkdir -p "$SQLITE_BLD"
-(cd "$SQLITE_BLD" && "$SQLITE_SRC/configure" --disable-tcl >configure.log 2>&1 &&
-  make -j"$JOBS" sqlite3.c >make.log 2>&1) ||
-  die "sqlite3 amalgamation failed, see $SQLITE_BLD/*.log"
+# Only the amalgamation's target, through the source's own makefile for a Linux host (the
+# generators it needs are built with the native gcc): the same sqlite3.c as after configure,
+# without configure's some hundred checks, which took several times as long as the rest.
+(cd "$SQLITE_BLD" && make -f "$SQLITE_SRC/Makefile.linux-gcc" TOP="$SQLITE_SRC" sqlite3.c >make.log 2>&1) ||
+  die "sqlite3 amalgamation failed, see $SQLITE_BLD/make.log"
 log "sqlite3 $SQLITE_VER: cross-compiling"
 # The default thread-safe build, as SQL behaves natively; the engine loads no extensions.
-$TRIPLE-gcc-posix -O2 -c "$SQLITE_BLD/sqlite3.c" -o "$SQLITE_BLD/sqlite3.o" \
+"${LAUNCHER[@]}" $TRIPLE-gcc-posix -O2 -c "$SQLITE_BLD/sqlite3.c" -o "$SQLITE_BLD/sqlite3.o" \
+  -MD -MF "$SQLITE_BLD/sqlite3.d" \
   -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION=1 -DSQLITE_ENABLE_COLUMN_METADATA=1
 # A rebuild starts from an empty prefix: nothing of an older version may linger.
 rm -rf "${PREFIX:?}/lib" "${PREFIX:?}/include" "$STAMP"
@@ -108,7 +118,7 @@ SUN_BLD=$WORK/sundials-build
 rm -rf "$SUN_BLD"
 cmake -S "$SUNDIALS_SRC" -B "$SUN_BLD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_BUILD_TYPE=Release ${LAUNCHER:+-DCMAKE_C_COMPILER_LAUNCHER=ccache} \
   -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_INSTALL_LIBDIR=lib \
   -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
   -DBUILD_CVODE=ON -DBUILD_CVODES=OFF -DBUILD_ARKODE=OFF -DBUILD_IDA=OFF -DBUILD_IDAS=OFF \
