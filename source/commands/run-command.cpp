@@ -168,7 +168,6 @@ int StartSimulation(void) {
     return 1;
   }
   run.process = p;
-  ContaminantsRun();   // the results to come have the columns of the file just saved
   enableEditor(0);
   runUi.startTimer();
   return 0;
@@ -199,8 +198,13 @@ void SimWatchTick(void) {
 
 void OnSolverExit(uint32_t exitCode) {
   // A run that finished with input errors kept its results: they are offered as after a
-  // plain success (the run log tells what was refused).
-  if (exitCode == 0 || exitCode == SIM_END_INPUT_ERRORS) ResultsState.available = 1;
+  // plain success (the run log tells what was refused). Only a run that kept its results
+  // gives the SIM file the columns of the file it ran: after a stop or a FATAL the SIM file
+  // beside the project, if any, is the one from before.
+  if (exitCode == 0 || exitCode == SIM_END_INPUT_ERRORS) {
+    ContaminantsRun();
+    ResultsState.available = 1;
+  }
   run.clock = elapsedSec(run.clock);
   char line[80];
   snprintf(line, sizeof line, "\nTime to check/save/simulate: %6.2f s\n\n", (double)run.clock);
