@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "contaminant-order.h"
 #include "contaminants.h"
@@ -19,6 +17,7 @@
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "sim-file.h"
+#include "sim-io.h"
 #include "sim-results.h"
 #include "show-message.h"
 #include "string-util.h"
@@ -39,19 +38,15 @@ int ContaminantsChanged(void) {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const char *const SetAsideStem = "-earlier-species";
 const int SetAsideTries = 100;
 
-bool isRegularFile(const std::string &path) {
-  std::error_code ec;
-  return fs::is_regular_file(fs::path(path), ec);
-}
+/* Through the platform layers, which take the narrow names in the program's code page. */
 bool anythingAt(const std::string &path) {
-  std::error_code ec;
-  return fs::symlink_status(fs::path(path), ec).type() != fs::file_type::not_found && !ec;
+  int64_t when = 0;
+  return SimIoFileTime(path.c_str(), &when) == 0;
 }
+bool isRegularFile(const std::string &path) { return anythingAt(path) && !existsNotRegular(path.c_str()); }
 
 /* "<base>" of a project path "<base>.prj" (any other extension is part of the base). */
 std::string baseOf(const std::string &prj) {
@@ -105,12 +100,11 @@ int SetAsideResults(const std::string &base, const char *why, std::vector<std::s
   int faults = 0;
   for (int e : present) {
     const std::string from = base + RunResultExtensions[e], to = stem + RunResultExtensions[e];
-    std::error_code ec;
-    if (stem.empty()) ec = std::make_error_code(std::errc::file_exists);
-    else fs::rename(fs::path(from), fs::path(to), ec);
-    if (ec) {
+    // The stem was free: a rename replaces nothing of the user's.
+    errno = EEXIST;
+    if (stem.empty() || fileReplace(from.c_str(), to.c_str()) != 0) {
       errorReport(ERROR_SEV, __FILE__, __LINE__, "The results in ", from.c_str(), " were made for other contaminants",
-                  " and cannot be renamed: ", ec.message().c_str(), ". Remove or rename the file before the results",
+                  " and cannot be renamed: ", strerror(errno), ". Remove or rename the file before the results",
                   " are read again.", "");
       faults++;
       if (e == 0) return 1;   // nothing else of the set moves without its SIM file

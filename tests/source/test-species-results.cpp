@@ -459,6 +459,30 @@ TEST_F(SpeciesResults, ARecordLeftByAnEarlierVersionSetsItsResultsAside) {
   }
 }
 
+/* A set-aside renames the run's regular files together under the first stem none of them
+ * holds, so that an earlier set-aside (here its log alone) is never replaced; a folder at a
+ * result's name is not the run's and stays; nothing else of the folder moves. */
+TEST_F(SpeciesResults, SetAsideTakesAStemNoFileHolds) {
+  const std::string dir = makeScratchFolder("set-aside"), base = dir + "/tf";
+  for (const char *ext : {".sim", ".xlog", ".cbw", ".prj", ".wth", "-earlier-species.xlog"}) writeFileBytes(base + ext, ext);
+  std::filesystem::create_directory(base + ".ebw");
+  ReportCapture shown;
+  std::vector<std::string> moved;
+  EXPECT_EQ(SetAsideResults(base, "Results made for other contaminants than those saved", &moved), 0);
+  EXPECT_EQ(moved, (std::vector<std::string>{base + "-earlier-species-2.sim", base + "-earlier-species-2.xlog",
+                                             base + "-earlier-species-2.cbw"}));
+  for (const char *ext : {".sim", ".xlog", ".cbw"}) {
+    EXPECT_FALSE(std::filesystem::exists(base + ext)) << ext;
+    EXPECT_EQ(readFileBytes(base + "-earlier-species-2" + ext), ext);
+  }
+  EXPECT_EQ(readFileBytes(base + "-earlier-species.xlog"), "-earlier-species.xlog");
+  EXPECT_EQ(readFileBytes(base + ".prj"), ".prj");
+  EXPECT_EQ(readFileBytes(base + ".wth"), ".wth");
+  EXPECT_TRUE(std::filesystem::is_directory(base + ".ebw"));
+  EXPECT_EQ(shown.all, "NOTE Results made for other contaminants than those saved: the run's results are kept as "
+                       "tf-earlier-species-2.sim .xlog .cbw\n");
+}
+
 /* The contaminants line and the zone table keep the columns read, whatever the editor's
  * order; a species added goes last, a removed one takes its column out, and one taken out
  * and put back before a run finds its column again. */
