@@ -3,9 +3,9 @@
 //  - the file line: the project file's contaminants line, whose columns the initial
 //    concentration tables follow. The editor keeps it in CtmFileOrder and writes by it.
 //  - the SIM columns: a SIM file names no species; its columns are the file line of the
-//    project as run. The editor keeps the species of each column in CtmSimOrder (a
-//    "<name>.sim-species" record beside a SIM file names them after a save that changed
-//    the line under existing results).
+//    project as run. The editor keeps the species of each column in CtmSimOrder, and a
+//    save that changes the line under existing results sets those results aside, so that a
+//    SIM file under the project's name always has the project file's line.
 //  - the editor's: Ctm in the editor, prjContaminantOrder's order below (its lists, the
 //    initial concentration tables in memory, the results' rows).
 //  - the engine's: Ctm in the engine, set by the engine's reader (engineSpeciesOrder): the

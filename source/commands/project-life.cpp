@@ -32,6 +32,7 @@
 #include "values-file.h"
 #include "wind-pressures.h"
 #include "sim-file.h"
+#include "sim-species.h"
 #include "zones.h"
 
 

@@ -36,11 +36,8 @@ namespace {
 struct RunState {
   void *process;
   float clock;  // s, elapsedSec time stamp at the command's start
-  // The species of the SIM file's columns before the run: still those of the file when the
-  // run ends without results (the engine keeps the earlier SIM file whole).
-  std::vector<Species *> simOrder;
 };
-RunState run = {nullptr, 0.0f, {}};
+RunState run = {nullptr, 0.0f};
 
 int named(const char *file) { return file[0] && strcmp(file, "null") != 0; }
 
@@ -172,8 +169,6 @@ int StartSimulation(void) {
     return 1;
   }
   run.process = p;
-  run.simOrder = CtmSimOrder;
-  ContaminantsRun();   // the results to come have the columns of the file just saved
   enableEditor(0);
   runUi.startTimer();
   return 0;
@@ -204,15 +199,15 @@ void SimWatchTick(void) {
 
 void OnSolverExit(uint32_t exitCode) {
   // A run that finished with input errors kept its results: they are offered as after a
-  // plain success (the run log tells what was refused).
+  // plain success (the run log tells what was refused). Only a run that kept its results
+  // gives the SIM file the columns of the file it ran: after a stop or a FATAL the SIM file
+  // beside the project, if any, is the one from before, read under the species it was made
+  // with and offered as after an Open (the results command checks it against the project
+  // first).
   if (exitCode == 0 || exitCode == SIM_END_INPUT_ERRORS) {
+    ContaminantsRun();
     ResultsState.available = 1;
   } else {
-    // Stopped or failed: the earlier SIM file is still the project's, read under the species
-    // it was made with, and offered as after an Open (the results command checks it against
-    // the project first).
-    CtmSimOrder = run.simOrder;
-    ContaminantsChanges++;
     char sim[PRJ_PATHLEN * 2];
     ResultsState.available = ProjectName[0] &&
                              snprintf(sim, sizeof sim, "%s%s%s.sim", ProjectDrive, ProjectFolder, ProjectName) <

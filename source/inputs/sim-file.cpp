@@ -3,13 +3,9 @@
 // tables, then per simulated day its step records and one day summary record.
 #include "sim-file.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "CUTILS.h"
@@ -18,7 +14,6 @@
 #include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
-#include "prj-file-util.h"
 #include "prj-read.h"
 #include "psychro.h"
 #include "show-message.h"
@@ -359,132 +354,7 @@ int RebindSimColumns(void) {
   return 0;
 }
 
-int ContaminantsChanged(void) {
-  int refused = RebuildContaminants();
-  if (SimFileIsOpen()) RebindSimColumns();
-  return refused;
-}
-
 int SimColumnsBound(void) { return R.fd >= 0 && (R.columnsAt == ContaminantsChanges || RebindSimColumns() == 0); }
-
-namespace {
-
-/* ---- the record of a SIM file's species ------------------------------------------------ */
-
-const char *const SimSpeciesTitle = "NorvelW SIM species 1";
-
-/* "<base>.sim" of a project path "<base>.prj" (any other extension stays: ".sim" added). */
-std::string simBeside(const std::string &prj) {
-  size_t dot = prj.find_last_of('.'), slash = prj.find_last_of("/\\");
-  std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? prj.substr(dot) : "";
-  for (char &c : ext) c = (char)tolower((unsigned char)c);
-  if (ext == ".prj") return prj.substr(0, dot) + ".sim";
-  return prj + ".sim";
-}
-std::string speciesRecordOf(const std::string &sim) { return sim + "-species"; }
-
-/* The SIM file's size and time, which a new run changes: false when it is not there. */
-bool simIdentity(const std::string &sim, long long *size, long long *time) {
-  std::error_code ec;
-  const std::filesystem::path p(sim);
-  if (!std::filesystem::is_regular_file(p, ec)) return false;
-  uintmax_t n = std::filesystem::file_size(p, ec);
-  if (ec) return false;
-  auto t = std::filesystem::last_write_time(p, ec);
-  if (ec) return false;
-  *size = (long long)n;
-  *time = (long long)t.time_since_epoch().count();
-  return true;
-}
-
-/* The open project's own SIM file. */
-std::string projectSim() {
-  char sim[260];
-  if (!ProjectName[0] || PathMerge(sim, sizeof sim, ProjectDrive, ProjectFolder, ProjectName, ".sim") < 0) return "";
-  return sim;
-}
-
-int recordFault(const std::string &path, int line, const char *what) {
-  errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s, line %d: %s; the results are not taken.", path.c_str(), line, what);
-  return 1;
-}
-
-/* Reads the record of sim into names; 0 when it describes this SIM file, -1 when there is
- * none or it was made for an older one, 1 after an ERROR (a damaged record). */
-int readSpeciesRecord(const std::string &sim, std::vector<std::string> *names) {
-  const std::string path = speciesRecordOf(sim);
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::path(path), ec)) return -1;
-  FILE *f = fopen(path.c_str(), "r");
-  if (!f) return recordFault(path, 0, "the file cannot be read");
-  std::vector<std::string> lines;
-  char buf[512];
-  bool cut = false;
-  while (fgets(buf, sizeof buf, f)) {
-    size_t n = strlen(buf);
-    if (n && buf[n - 1] == '\n') buf[--n] = '\0';
-    else if (!feof(f)) cut = true;
-    if (n && buf[n - 1] == '\r') buf[--n] = '\0';
-    lines.push_back(buf);
-    if (cut || lines.size() > 10003) break;
-  }
-  fclose(f);
-  if (cut) return recordFault(path, (int)lines.size(), "a line too long");
-  if (lines.empty() || lines[0] != SimSpeciesTitle) return recordFault(path, 1, "not a record of a SIM file's species");
-  long long size = 0, time = 0, count = -1;
-  char extra;
-  if (lines.size() < 2 || sscanf(lines[1].c_str(), "%lld %lld %c", &size, &time, &extra) != 2)
-    return recordFault(path, 2, "the SIM file's size and time expected");
-  if (lines.size() < 3 || sscanf(lines[2].c_str(), "%lld %c", &count, &extra) != 1 || count < 0 || count > 10000)
-    return recordFault(path, 3, "the number of columns expected");
-  if ((long long)lines.size() != 3 + count) return recordFault(path, (int)lines.size(), "not one species name a column");
-  long long simSize = 0, simTime = 0;
-  if (!simIdentity(sim, &simSize, &simTime) || simSize != size || simTime != time) return -1;
-  names->assign(lines.begin() + 3, lines.end());
-  return 0;
-}
-
-/* The project's species of that name (simulated or not: one no longer simulated keeps its
- * column of the results, to find it again when it is simulated again). */
-Species *speciesNamed(const std::string &name) {
-  return name.empty() ? nullptr : reinterpret_cast<Species *>(LookupElement(SpcsLst.sorted.first, name.c_str()));
-}
-
-/* After a read: a record made for the project's SIM file names the species of its columns. */
-void takeSimSpecies() {
-  const std::string sim = projectSim();
-  if (sim.empty()) return;
-  std::vector<std::string> names;
-  int r = readSpeciesRecord(sim, &names);
-  if (r < 0) return;
-  CtmSimOrder.clear();   // a damaged record: no column is anyone's
-  for (const std::string &n : names) CtmSimOrder.push_back(r == 0 ? speciesNamed(n) : nullptr);
-  ContaminantsChanges++;
-}
-
-}  // namespace
-
-void NoteSimSpecies(const char *prjPath) {
-  const std::string sim = simBeside(prjPath ? prjPath : ""), own = projectSim();
-  if (sim.empty() || own.empty() || !sameFile(sim.c_str(), own.c_str())) return;
-  const std::string path = speciesRecordOf(sim);
-  long long size = 0, time = 0;
-  std::error_code ec;
-  if (CtmSimOrder == CtmFileOrder || !simIdentity(sim, &size, &time)) {
-    // The contaminants line names the columns of the results (or there are none).
-    if (std::filesystem::is_regular_file(std::filesystem::path(path), ec)) remove(path.c_str());
-    return;
-  }
-  OutputFile out;
-  if (outputBegin(&out, path.c_str(), "w") == 0) {
-    fprintf(out.f, "%s\n%lld %lld\n%d\n", SimSpeciesTitle, size, time, (int)CtmSimOrder.size());
-    for (const Species *sp : CtmSimOrder) fprintf(out.f, "%s\n", sp ? sp->head.name : "");
-    if (outputEnd(&out) == 0) return;
-  }
-  errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path.c_str(), " cannot be written: ", strerror(errno),
-              "; the results in ", sim.c_str(), " no longer fit the project's contaminants: run the simulation again.",
-              "");
-}
 
 int OpenSimFile(const char *name, int mode) {
   char prj[260], sim[260];
@@ -840,11 +710,6 @@ int read_zone_conc_range(int32_t first, int32_t count, int ti, float *out) {
     takeColumns(r + 4, out + (int64_t)k * R.nctm);
   }
   return 1;
-}
-
-void CheckProjectResults(void) {
-  takeSimSpecies();
-  ResultsState.available = ProjectName[0] && OpenSimFile(ProjectName, 0) == 0;
 }
 
 ResultViewer SimFileViewer(void) {

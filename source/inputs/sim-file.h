@@ -4,7 +4,8 @@
 // record of any day and step, keeps the current day and step, and owns the result arrays
 // that live while the file is open. It does not draw (sim-sketch) and knows no window.
 // Every read goes through sim-io and checks its byte count; a header, index table or
-// count that does not fit the project is an ERROR naming the file, never a crash.
+// count that does not fit the project is an ERROR naming the file, never a crash. Which
+// species the file's columns hold, and the door of every species change, are sim-species'.
 #ifndef NORVEL_SIM_FILE_H
 #define NORVEL_SIM_FILE_H
 
@@ -95,17 +96,6 @@ int RebindSimColumns(void);
 /* 1 when the file is open with each contaminant of the project bound to its own column (re-
  * bound first when the contaminants changed since); else 0, the file closed. */
 int SimColumnsBound(void);
-/* The one door of every change of the project's species (Data > Contaminants, the Data and
- * Library Manager with its Edit, Delete and library copies, whatever dialog opened it):
- * rebuilds the contaminants (RebuildContaminants: 0 done, 1 refused with its WARNING) and
- * then re-binds the open results or closes them (RebindSimColumns). */
-int ContaminantsChanged(void);
-/* After the project was saved at prjPath: when the SIM file beside it is the open project's
- * results and its columns (CtmSimOrder) no longer hold the species the written contaminants
- * line names in each column, "<name>.sim-species" beside it names the species of each SIM
- * column (and the SIM file's size and time), so that the project read again binds or
- * refuses those results by species; otherwise no such record is left. */
-void NoteSimSpecies(const char *prjPath);
 /* Closes the file, frees the arrays, clears the save flags (ResultsState too). */
 void CloseSimFile(void);
 int SimFileIsOpen(void);
@@ -147,11 +137,6 @@ void ReadStepFlows(int ti);
  * or no step is loaded. */
 const SimPathRecord *StepPathRecord(int32_t simIndex);
 const SimNodeRecord *StepNodeRecord(int32_t simIndex);
-/* After a project was read: results are available when its SIM file matches it. A
- * "<name>.sim-species" record made by a save for this very SIM file (same size and time)
- * names the species of its columns (CtmSimOrder); a record of an older SIM file is passed
- * over, a damaged one refuses the results (ERROR naming the file and line). */
-void CheckProjectResults(void);
 /* The placed record numbered nr (zones, paths, junctions, duct segments), null when none. */
 template <class T> T *PlacedRecord(const PrjList<T> &l, int32_t nr) {
   if (nr < 1) return nullptr;

@@ -18,7 +18,7 @@
 #include "library-items.h"
 #include "prj-read.h"
 #include "show-message.h"
-#include "sim-file.h"
+#include "sim-species.h"
 #include "string-util.h"
 
 uint8_t UseLibraryLists;

@@ -22,7 +22,7 @@
 #include "project-writer-util.h"
 #include "project-writer-versions.h"
 #include "run-control-modes.h"
-#include "sim-file.h"
+#include "sim-species.h"
 #include "sketch-icons.h"
 #include "string-util.h"
 #include "time-convert.h"
@@ -1199,7 +1199,7 @@ int SaveProject(const char *path) {
   PlacedItemsModified = 0;
   ProjectConverted = 0;
   ContaminantsWritten();
-  NoteSimSpecies(path);
+  SetAsideResultsOfOtherSpecies(path);
   char target[PRJ_PATHLEN];
   snprintf(target, sizeof target, "%s", path);   // path may be ProjectPath itself
   snprintf(ProjectPath, sizeof ProjectPath, "%s", target);

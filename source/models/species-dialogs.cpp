@@ -23,7 +23,7 @@
 #include "list-fills.h"
 #include "prj-read.h"
 #include "show-message.h"
-#include "sim-file.h"
+#include "sim-species.h"
 #include "wutils.h"
 
 namespace {

@@ -30,15 +30,16 @@ void ContaminantRemoved(const Species *sp);
 /* The project file was written in CtmFileOrder's columns: a project that had no file yet
  * now has the columns of results made from it. */
 void ContaminantsWritten(void);
-/* The engine was started on the project file as written: the results it makes have the
- * file's columns (CtmSimOrder becomes CtmFileOrder). */
+/* A run of the project file as written kept its results: they have the file's columns
+ * (CtmSimOrder becomes CtmFileOrder). Never at a run's start: a run that does not end whole
+ * leaves the SIM file from before. */
 void ContaminantsRun(void);
 /* For each column of the project file (CtmFileOrder), the contaminant's position in Ctm. */
 std::vector<int32_t> ContaminantFileColumns(void);
 /* Counts the rebuilds that made new tables (a changed contaminant array). */
 extern int32_t ContaminantsRebuilt;
 /* Counts every change of what the contaminants or the results' columns hold (a rebuild
- * with new tables, a contaminant removed, a run started): a map between the two made
+ * with new tables, a contaminant removed, a run's results kept): a map between the two made
  * before the count moved is stale. */
 extern int32_t ContaminantsChanges;
 /* 1 when the item's non-trace initial fractions (without "H2O") do not sum to 1 within

@@ -3,8 +3,9 @@
 // default, then trace by name), and a SIM file made from the file as read has the file's
 // columns. After each species edit, with the project kept open, saved, or saved and read
 // again, Export Data's table of all zones at the first record shows each species' own
-// initial fraction, or the results are refused with a message; never one species' values
-// under another's name. Each edit is made through each door that changes species: Data >
+// initial fraction, or the results are refused with a message (open) or set aside by the
+// save; never one species' values under another's name. Then whole paths of a user's: runs
+// that end whole, stop or fail, saves, reopens and copies of the project with its SIM file. Each edit is made through each door that changes species: Data >
 // Contaminants (its dialog's close) and the Data and Library Manager (its Delete, an edit or
 // a library copy, and its close); neither calls anything about results itself.
 #include <gtest/gtest.h>
@@ -18,18 +19,26 @@
 
 #include "CUTILS.h"
 #include "conc-report.h"
+#include "contaminant-order.h"
 #include "contaminants.h"
 #include "display-modes.h"
 #include "editor-services.h"
+#include "engine-process.h"
 #include "flow-report.h"
 #include "library-items.h"
 #include "library-manager.h"
 #include "ports.h"
 #include "prj-read.h"
 #include "prj-text.h"
+#include "project-life.h"
+#include "project-writer.h"
+#include "run-command.h"
 #include "sim-builder.h"
 #include "sim-file.h"
+#include "sim-format.h"
+#include "sim-species.h"
 #include "species-dialogs.h"
+#include "string-util.h"
 #include "test-support.h"
 
 namespace {
@@ -171,8 +180,8 @@ const SpeciesEdit SpeciesEdits[] = {
     // The record is replaced, its place among the contaminants kept: SF6 is still simulated
     // in its column with its initial fractions.
     {"one replaced by a library's copy", [] { importSpecies("SF6"); }, {}, false},
-    // The same count with another species in a column: a save names the SIM file's species
-    // beside it, so that the project read again refuses them too.
+    // The same count with another species in a column: a save sets those results aside, so
+    // that the project read again finds none to take under the wrong name.
     {"one removed and one added in its record", [] { deleteSpecies("CO2"), addSpecies("NO2"); }, {}, true},
 };
 
@@ -301,7 +310,15 @@ TEST_F(SpeciesResults, EachSpeciesShowsItsOwnValuesThroughEveryDoor) {
         int opened = OpenSimFile("species", 0) == 0 && OpenSimFile("species", 1) == 0;
         EXPECT_EQ(opened, !e.refused) << shown.all;
         if (opened) expectOwnValues(e);
-        if (e.refused) EXPECT_TRUE(shown.contains("Results are no longer available.")) << shown.all;
+        // Refused while open; saved, they are set aside: no SIM file under the project's name.
+        if (e.refused && state == KEPT_OPEN) EXPECT_TRUE(shown.contains("Results are no longer available.")) << shown.all;
+        if (e.refused && state != KEPT_OPEN) {
+          EXPECT_TRUE(shown.contains("the run's results are kept as species-earlier-species.sim")) << shown.all;
+          EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim")));
+          EXPECT_TRUE(std::filesystem::exists(testScratchPath("species-earlier-species.sim")));
+        }
+        if (state != KEPT_OPEN) EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim-species")));
+        std::filesystem::remove(testScratchPath("species-earlier-species.sim"));
         endResultsSession();
         startResultsSession("species-results");
       }
@@ -327,17 +344,36 @@ TEST_F(SpeciesResults, ReadersRefuseColumnsTheProjectNoLongerHas) {
   EXPECT_EQ(v[0], -1.0f);
 }
 
-/* A species no longer simulated, saved, read again (its results refused by the record of the
- * SIM file's species), then simulated again: its column comes back and the results are its
- * own again. */
-TEST_F(SpeciesResults, ASpeciesPutBackAfterAReopenFindsItsColumn) {
+/* A species no longer simulated and simulated again before a save finds its column again;
+ * saved while it is out, the results are set aside (their line is no longer the project's),
+ * and putting it back after that brings none back under the project's name. */
+TEST_F(SpeciesResults, ASpeciesPutBackFindsItsColumnUntilASaveSetsTheResultsAside) {
   readProject();
   runAsRead();
+  ASSERT_EQ(OpenSimFile("species", 1), 0);
   speciesCalled("SF6")->s = 0;
   ASSERT_EQ(ContaminantsChanged(), 0);
+  EXPECT_FALSE(SimFileIsOpen());
+  speciesCalled("SF6")->s = 1;
+  ASSERT_EQ(ContaminantsChanged(), 0);
+  ASSERT_EQ(OpenSimFile("species", 0), 0);
+  ASSERT_EQ(OpenSimFile("species", 1), 0);
+  expectOwnValues(SpeciesEdits[0]);
+  CloseSimFile();
+  // Saved so, the line names the SIM file's columns: the results stay.
   std::string written;
   ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
-  EXPECT_TRUE(std::filesystem::exists(testScratchPath("species.sim-species")));
+  EXPECT_TRUE(std::filesystem::exists(testScratchPath("species.sim")));
+  EXPECT_TRUE(hasLine(written, "   3 1 5 2")) << written;
+
+  speciesCalled("SF6")->s = 0;
+  ASSERT_EQ(ContaminantsChanged(), 0);
+  ReportCapture shown;
+  ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
+  EXPECT_TRUE(shown.contains("NOTE Results made for other contaminants than those saved: the run's results are "
+                             "kept as species-earlier-species.sim"))
+      << shown.all;
+  EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim")));
   endResultsSession();
   startResultsSession("species-results");
   ASSERT_EQ(readProjectText("species.prj", written), 0);
@@ -346,13 +382,8 @@ TEST_F(SpeciesResults, ASpeciesPutBackAfterAReopenFindsItsColumn) {
   EXPECT_EQ(ResultsState.available, 0);
   speciesCalled("SF6")->s = 1;
   ASSERT_EQ(ContaminantsChanged(), 0);
-  ASSERT_EQ(OpenSimFile("species", 0), 0);
-  ASSERT_EQ(OpenSimFile("species", 1), 0);
-  expectOwnValues(SpeciesEdits[0]);
-  // Saved so, the line names the SIM file's columns again: no record is left.
-  CloseSimFile();
-  ASSERT_EQ(saveProjectAs("species.prj", &written), 0);
-  EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim-species")));
+  EXPECT_NE(OpenSimFile("species", 0), 0);
+  std::filesystem::remove(testScratchPath("species-earlier-species.sim"));
 }
 
 /* A failed export keeps the earlier file byte for byte, and a file of the user's that bears
@@ -389,34 +420,69 @@ TEST_F(SpeciesResults, AFailedExportKeepsTheEarlierFile) {
     EXPECT_EQ(entry.path().filename().string().find("all-zones.txt.1"), std::string::npos) << entry.path();
 }
 
-/* A damaged record of the SIM file's species refuses the results with an ERROR naming the
- * file and line; a record made for another SIM file (an older run) is passed over. */
-TEST_F(SpeciesResults, TheRecordOfTheSimSpeciesIsChecked) {
+/* A "<name>.sim-species" record beside the project was left by an earlier version after a
+ * save that put other species in the SIM file's columns. It is never read: whatever it
+ * holds, and whichever SIM file it was made for, the results it stands beside are set aside
+ * with it (renamed, nothing removed), and a record alone goes aside too, so that it cannot
+ * follow a later run. */
+TEST_F(SpeciesResults, ARecordLeftByAnEarlierVersionSetsItsResultsAside) {
   const std::string record = testScratchPath("species.sim-species");
   struct Case {
     const char *what, *text;
-    int available;
-    const char *error;
+    bool withSim;
   } cases[] = {
-      {"not a record", "something else\n", 0, "species.sim-species, line 1: not a record of a SIM file's species"},
-      {"no size and time", "NorvelW SIM species 1\n12\n", 0, "line 2: the SIM file's size and time expected"},
-      {"a name missing", "NorvelW SIM species 1\n0 0\n4\nH2O\nAIR\n", 0, "line 5: not one species name a column"},
-      {"another SIM file's", "NorvelW SIM species 1\n1 2\n4\nNO2\nAIR\nSF6\nCO2\n", 1, nullptr},
+      {"not a record", "something else\n", true},
+      {"a name missing", "NorvelW SIM species 1\n0 0\n4\nH2O\nAIR\n", true},
+      {"another SIM file's (as after a copy that did not keep the times)",
+       "NorvelW SIM species 1\n1 2\n4\nNO2\nAIR\nSF6\nCO2\n", true},
+      {"a record without its SIM file", "NorvelW SIM species 1\n1 2\n4\nNO2\nAIR\nSF6\nCO2\n", false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     readProject();
-    runAsRead();
+    if (c.withSim) runAsRead();
+    const std::string sim = readFileBytes(testScratchPath("species.sim"));
     writeFileBytes(record, c.text);
     ReportCapture shown;
     CheckProjectResults();
-    EXPECT_EQ(ResultsState.available, c.available) << shown.all;
-    if (c.error) EXPECT_TRUE(shown.contains(c.error)) << shown.all;
-    else EXPECT_FALSE(shown.contains("ERROR")) << shown.all;
-    std::filesystem::remove(record);
+    EXPECT_EQ(ResultsState.available, 0) << shown.all;
+    EXPECT_FALSE(shown.contains("ERROR")) << shown.all;
+    EXPECT_TRUE(shown.contains("NOTE Results saved for other contaminants by an earlier version: the run's results "
+                               "are kept as species-earlier-species"))
+        << shown.all;
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim")));
+    EXPECT_EQ(readFileBytes(testScratchPath("species-earlier-species.sim-species")), c.text);
+    if (c.withSim) EXPECT_EQ(readFileBytes(testScratchPath("species-earlier-species.sim")), sim);
+    std::filesystem::remove(testScratchPath("species-earlier-species.sim-species"));
+    std::filesystem::remove(testScratchPath("species-earlier-species.sim"));
     endResultsSession();
     startResultsSession("species-results");
   }
+}
+
+/* A set-aside renames the run's regular files together under the first stem none of them
+ * holds, so that an earlier set-aside (here its log alone) is never replaced; a folder at a
+ * result's name is not the run's and stays; nothing else of the folder moves. */
+TEST_F(SpeciesResults, SetAsideTakesAStemNoFileHolds) {
+  const std::string dir = makeScratchFolder("set-aside"), base = dir + "/tf";
+  for (const char *ext : {".sim", ".xlog", ".cbw", ".prj", ".wth", "-earlier-species.xlog"}) writeFileBytes(base + ext, ext);
+  std::filesystem::create_directory(base + ".ebw");
+  ReportCapture shown;
+  std::vector<std::string> moved;
+  EXPECT_EQ(SetAsideResults(base, "Results made for other contaminants than those saved", &moved), 0);
+  EXPECT_EQ(moved, (std::vector<std::string>{base + "-earlier-species-2.sim", base + "-earlier-species-2.xlog",
+                                             base + "-earlier-species-2.cbw"}));
+  for (const char *ext : {".sim", ".xlog", ".cbw"}) {
+    EXPECT_FALSE(std::filesystem::exists(base + ext)) << ext;
+    EXPECT_EQ(readFileBytes(base + "-earlier-species-2" + ext), ext);
+  }
+  EXPECT_EQ(readFileBytes(base + "-earlier-species.xlog"), "-earlier-species.xlog");
+  EXPECT_EQ(readFileBytes(base + ".prj"), ".prj");
+  EXPECT_EQ(readFileBytes(base + ".wth"), ".wth");
+  EXPECT_TRUE(std::filesystem::is_directory(base + ".ebw"));
+  EXPECT_EQ(shown.all, "NOTE Results made for other contaminants than those saved: the run's results are kept as "
+                       "tf-earlier-species-2.sim .xlog .cbw\n");
 }
 
 /* The contaminants line and the zone table keep the columns read, whatever the editor's
@@ -534,6 +600,217 @@ TEST_F(SpeciesResults, ALibraryCopyOverAContaminantKeepsItSimulated) {
     EXPECT_TRUE(hasLine(written, "   3 1 5 2")) << written;
     EXPECT_TRUE(hasLine(written, "   1  6.000e-03  9.940e-01  1.000e-06  8.000e-04")) << written;
     EXPECT_TRUE(hasLine(written, "   2  7.000e-03  9.930e-01  2.000e-06  9.000e-04")) << written;
+
+
+/* ---- results beside the project, whatever is copied, stopped or saved --------------------
+ * A user's paths through a project and its results: a run, a species change (CO2 removed and
+ * NO2 added in its record: the same count of columns, the case a count cannot catch), the
+ * editor's Run stopped or ending FATAL (the engine then keeps the SIM file from before), a
+ * save, a reopen, and the project and its SIM file copied alone into a new folder (with or
+ * without their times, and with what an earlier version kept beside them). After every step
+ * the SIM file under the project's name holds the saved contaminants line's species in its
+ * columns, and whatever results are offered show each species' own values; every path ends
+ * with a re-run, whose results are offered. */
+
+/* Each species' fraction in Room1 and Room2 in any run: NO2 is the species the change adds. */
+const std::map<std::string, float> RunValues[2] = {
+    {{"H2O", 6e-3f}, {"AIR", 0.994f}, {"SF6", 1e-6f}, {"CO2", 8e-4f}, {"NO2", 4e-5f}},
+    {{"H2O", 7e-3f}, {"AIR", 0.993f}, {"SF6", 2e-6f}, {"CO2", 9e-4f}, {"NO2", 5e-5f}}};
+
+/* The engine's side of a run: the species of the contaminants line it ran, column by column. */
+std::vector<std::string> engineLine;
+float runValue(int, int32_t, int i, int k) {
+  return i >= 1 && i <= 2 && k >= 0 && k < (int)engineLine.size() ? RunValues[i - 1].at(engineLine[(size_t)k]) : 0.0f;
+}
+
+/* The fake engine process: ends with the status a step sets. */
+uint32_t engineStatus;
+int engineToken;
+const EngineProcess FakeEngine = {[](const std::vector<std::string> &, int) -> void * { return &engineToken; },
+                                  [](void *) { return (int)PROCESS_ENDED; },
+                                  [](void *, uint32_t *code) {
+                                    *code = engineStatus;
+                                    return 1;
+                                  },
+                                  [](void *) {}};
+
+std::vector<std::string> lineNames() {
+  std::vector<std::string> names;
+  for (const Species *sp : CtmFileOrder) names.push_back(sp ? sp->head.name : "");
+  return names;
+}
+
+std::string projectFile(const char *ext) {
+  char path[260];
+  PathMerge(path, sizeof path, ProjectDrive, ProjectFolder, ProjectName, ext);
+  return path;
+}
+
+/* Room1's mass fractions at the first record of a SIM file, column by column as written. */
+std::vector<float> room1Columns(const std::string &path) {
+  const std::string bytes = readFileBytes(path);
+  if (bytes.size() < SIM_HEADER_BYTES) return {};
+  int32_t h[SIM_HEADER_WORDS];
+  sim_decode_header(reinterpret_cast<const unsigned char *>(bytes.data()), h);
+  SimStepLayout s = sim_step_layout(h[SIMH_NCTM], h[SIMH_NAFND], h[SIMH_NCCND], h[SIMH_NAFPT], h[SIMH_PF],
+                                    h[SIMH_ZF], h[SIMH_ZC]);
+  const int64_t at = sim_data_start(h[SIMH_NAFND], h[SIMH_NCCND], h[SIMH_NAFPT]) + s.time +
+                     (int64_t)h[SIMH_NAFPT] * s.link + (int64_t)(h[SIMH_NAFND] - 1) * s.node + 4;
+  std::vector<float> v((size_t)h[SIMH_NCTM]);
+  if (at + 4 * (int64_t)v.size() > (int64_t)bytes.size()) return {};
+  sim_decode_floats(reinterpret_cast<const unsigned char *>(bytes.data()) + at, v.data(), h[SIMH_NCTM]);
+  return v;
+}
+
+enum PathStep {
+  RUN,               // Run Simulation: saved, the engine ends whole with the line's columns
+  CHANGE,            // Data > Contaminants: CO2 removed, NO2 added in its record, OK
+  RUN_STOPPED,       // Run Simulation: saved, stopped by the user (the earlier SIM file kept)
+  RUN_FATAL,         // Run Simulation: saved, ended by a FATAL (the earlier SIM file kept)
+  SAVE,              // File > Save
+  REOPEN,            // closed and opened again
+  COPY_PLAIN,        // the project and its SIM file copied into a new folder, times not kept, opened there
+  COPY_WITH_TIMES,   // the same, times kept
+  EARLIER_VERSION,   // saved as an earlier version did: the SIM file left, its record beside it
+};
+
+struct ResultsPath {
+  const char *what;
+  std::vector<PathStep> steps;
+};
+
+class ResultsBesideTheProject : public SpeciesResults {
+protected:
+  void SetUp() override {
+    SpeciesResults::SetUp();
+    keptRunUi = runUi;
+    runUi.save = [] { return SaveProject(ProjectPath); };
+    runUi.enginePath = [] { return std::string("/engine/NORVELX3.exe"); };
+    engineProcess = FakeEngine;
+  }
+  void TearDown() override {
+    engineProcess = PlatformEngineProcess;
+    runUi = keptRunUi;
+    SimRunning = 0;
+    SpeciesResults::TearDown();
+  }
+  RunUi keptRunUi;
+  int copies = 0;
+
+  void open(const std::string &path) {
+    endResultsSession();
+    startResultsSession("species-results");
+    ASSERT_GE(OpenProjectFile(path.c_str()), 0);
+    ProjectOpened(0);
+  }
+  void run(uint32_t status) {
+    ASSERT_EQ(runUi.save(), 0);
+    ASSERT_EQ(StartSimulation(), 0);
+    if (status == 0 || status == SIM_END_INPUT_ERRORS) {
+      // The engine ran the file just saved: its SIM file has that line's columns.
+      engineLine = lineNames();
+      sb::Build b = sb::fromProject(3600, 1, 0, 1, 3600, 1, 1, 1);
+      b.concValues = runValue;
+      ASSERT_TRUE(sb::write(projectFile(".sim"), b));
+    }
+    engineStatus = status;
+    SimWatchTick();
+    ASSERT_EQ(SimRunning, 0);
+  }
+  void copyProject(bool keepTimes) {
+    const std::string to = makeScratchFolder("species-copy-" + std::to_string(++copies));
+    for (const char *ext : {".prj", ".sim", ".sim-species"}) {
+      const std::string from = projectFile(ext);
+      if (!std::filesystem::exists(from)) continue;
+      const std::string target = to + "/species" + ext;
+      writeFileBytes(target, readFileBytes(from));
+      if (keepTimes) std::filesystem::last_write_time(target, std::filesystem::last_write_time(from));
+    }
+    open(to + "/species.prj");
+  }
+  /* An earlier version's save after the change: the SIM file stayed under the project's name
+   * and its record named its columns' species with its size and time. */
+  void earlierVersionSave() {
+    std::string written;
+    ASSERT_EQ(SaveProject(ProjectPath), 0);
+    const std::string sim = projectFile(".sim"), aside = sim.substr(0, sim.size() - 4) + "-earlier-species.sim";
+    if (std::filesystem::exists(aside)) std::filesystem::rename(aside, sim);
+    const auto size = std::filesystem::file_size(sim);
+    const auto time = std::filesystem::last_write_time(sim).time_since_epoch().count();
+    writeFileBytes(projectFile(".sim-species"), "NorvelW SIM species 1\n" + std::to_string(size) + " " +
+                                                    std::to_string((long long)time) + "\n4\nH2O\nAIR\nSF6\nCO2\n");
+  }
+  void take(PathStep step) {
+    switch (step) {
+      case RUN: return run(0);
+      case RUN_STOPPED: return run(1);
+      case RUN_FATAL: return run(2);
+      case CHANGE:
+        return throughDoor(CONTAMINANTS_DIALOG, [] { deleteSpecies("CO2"), addSpecies("NO2"); });
+      case SAVE: ASSERT_EQ(SaveProject(ProjectPath), 0); return;
+      case REOPEN: return open(ProjectPath);
+      case COPY_PLAIN: return copyProject(false);
+      case COPY_WITH_TIMES: return copyProject(true);
+      case EARLIER_VERSION: return earlierVersionSave();
+    }
+  }
+  /* The SIM file under the project's name holds the saved line's species (checked when the
+   * project is saved as it stands), and the results offered are each species' own. */
+  void expectNoOtherSpecies(PathStep step) {
+    // An earlier version's files hold what the editor it left open no longer knows: they are
+    // checked once read.
+    if (step == EARLIER_VERSION) return;
+    const std::string sim = projectFile(".sim");
+    if (step != CHANGE && std::filesystem::exists(sim)) {
+      const std::vector<std::string> line = lineNames();
+      const std::vector<float> columns = room1Columns(sim);
+      ASSERT_EQ(columns.size(), line.size());
+      for (size_t k = 0; k < line.size(); k++)
+        EXPECT_NEAR(columns[k], RunValues[0].at(line[k]), 1e-9f) << "column " << k << " under " << line[k];
+    }
+    if (OpenSimFile(ProjectName, 0) != 0 || OpenSimFile(ProjectName, 1) != 0) return;
+    std::map<std::string, float> got = exported();
+    EXPECT_EQ((int32_t)got.size(), 2 * nctm);
+    for (const auto &v : got) {
+      const std::string zone = v.first.substr(0, 5), species = v.first.substr(6);
+      ASSERT_TRUE(RunValues[zone == "Room2"].count(species)) << v.first;
+      EXPECT_NEAR(v.second, RunValues[zone == "Room2"].at(species), 1e-9f) << v.first;
+    }
+    CloseSimFile();
+  }
+};
+
+TEST_F(ResultsBesideTheProject, NoPathShowsOneSpeciesResultsUnderAnothersName) {
+  const ResultsPath paths[] = {
+      {"nothing changed: the results go with a copy", {RUN, SAVE, COPY_PLAIN}},
+      {"a change saved, copied without times", {RUN, CHANGE, SAVE, COPY_PLAIN, RUN}},
+      {"a change saved, copied with times", {RUN, CHANGE, SAVE, COPY_WITH_TIMES, RUN}},
+      {"a change saved and reopened", {RUN, CHANGE, SAVE, REOPEN, RUN}},
+      {"a change, a run stopped, a save, a reopen", {RUN, CHANGE, RUN_STOPPED, SAVE, REOPEN, RUN}},
+      {"a change, a run ending FATAL, a save, a reopen", {RUN, CHANGE, RUN_FATAL, SAVE, REOPEN, RUN}},
+      {"a run stopped, then copied without times", {RUN, CHANGE, RUN_STOPPED, COPY_PLAIN, RUN}},
+      {"an earlier version's save, reopened", {RUN, CHANGE, EARLIER_VERSION, REOPEN, RUN}},
+      {"an earlier version's save, copied with its record, times kept", {RUN, CHANGE, EARLIER_VERSION, COPY_WITH_TIMES, RUN}},
+      {"an earlier version's save, copied with its record, times not kept", {RUN, CHANGE, EARLIER_VERSION, COPY_PLAIN, RUN}},
+  };
+  for (const ResultsPath &p : paths) {
+    SCOPED_TRACE(p.what);
+    const std::string dir = makeScratchFolder("species-paths");
+    writeFileBytes(dir + "/species.prj", speciesProject());
+    ReportCapture shown;
+    open(dir + "/species.prj");
+    for (PathStep step : p.steps) {
+      SCOPED_TRACE("after step " + std::to_string((int)step));
+      take(step);
+      expectNoOtherSpecies(step);
+      if (HasFatalFailure()) break;
+    }
+    // The last step's results (a run's, or those a copy took along) are offered.
+    EXPECT_EQ(ResultsState.available, 1) << shown.all;
+    std::string reports = shown.all;
+    for (size_t at; (at = reports.find("ERROR NORVELX.EXE: simulation terminated abnormally.")) != std::string::npos;)
+      reports.erase(at, 5);
+    EXPECT_FALSE(reports.find("ERROR") != std::string::npos) << shown.all;
     endResultsSession();
     startResultsSession("species-results");
   }

@@ -183,8 +183,8 @@ else fail "species-save: the saved contaminants line is not the one read (H2O AI
 
 # The Data and Library Manager over shown results (species-manager.scn): SF6 deleted in
 # the manager refuses the results of four columns (the editor never exports them under
-# three contaminants); the save writes species-cols.sim-species naming the SIM file's
-# columns H2O, AIR, SF6 (deleted: no name), CO2.
+# three contaminants); the save sets the SIM file aside as species-cols-earlier-species.sim,
+# byte for byte, and leaves no record of its species.
 MGR=$DATA/species-mgr
 mkdir -p "$MGR"
 cp "$COLS/species-cols.sim" "$HERE/species-cols.prj" "$HERE/../../examples/tracer-day.wth" "$MGR/"
@@ -193,13 +193,15 @@ run species-manager species-manager.scn "$WORK/appdata-species-manager" no "$(wi
 for shot in species-manager species-manager-refused; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-manager: no screenshot $shot.png"; fi
 done
-if [ "$(tr -d '\r' <"$MGR/species-cols.sim-species" 2>/dev/null | sed -n '1p;3,$p' | tr '\n' ' ')" = "NorvelW SIM species 1 4 H2O AIR  CO2 " ]; then ok
-else fail "species-manager: species-cols.sim-species does not name the SIM file's columns: $(cat "$MGR/species-cols.sim-species" 2>/dev/null | tr '\r\n' '  ')"; fi
+if [ ! -e "$MGR/species-cols.sim" ] && [ ! -e "$MGR/species-cols.sim-species" ] &&
+   cmp -s "$COLS/species-cols.sim" "$MGR/species-cols-earlier-species.sim"; then ok
+else fail "species-manager: the SIM file was not set aside whole as species-cols-earlier-species.sim: $(ls "$MGR" | tr '\n' ' ')"; fi
 
 # One contaminant removed and another added, saved, closed and read again
 # (species-swap.scn, species-swap-reopen.scn): species-swap.prj is species-cols.prj with a
 # species NO2 that is not simulated; after the swap the saved line lists H2O, AIR, SF6, NO2
-# (numbered by name: 3 1 5 4), and the project read again refuses the SIM file's results.
+# (numbered by name: 3 1 5 4), the save sets the SIM file and its run's log aside as
+# species-swap-earlier-species.*, and the project read again finds no results.
 SWAP=$DATA/species-swap
 mkdir -p "$SWAP"
 cp "$HERE/../../examples/tracer-day.wth" "$SWAP/"
@@ -213,10 +215,36 @@ touch -d '-1 minute' "$SWAP/species-swap.sim" "$SWAP/species-swap.prj"
 run species-swap species-swap.scn "$WORK/appdata-species-swap" no "$(winpath "$SWAP/species-swap.prj")"
 if tr -d '\r' <"$SWAP/species-swap.prj" | grep -A1 -x '4 ! contaminants:' | grep -qx '   3 1 5 4'; then ok
 else fail "species-swap: the saved contaminants line is not H2O AIR SF6 NO2: $(grep -A1 'contaminants:' "$SWAP/species-swap.prj" | tr '\r\n' '  ')"; fi
+if [ ! -e "$SWAP/species-swap.sim" ] && [ -s "$SWAP/species-swap-earlier-species.sim" ] &&
+   [ -s "$SWAP/species-swap-earlier-species.xlog" ] && [ ! -e "$SWAP/species-swap.sim-species" ]; then ok
+else fail "species-swap: the save did not set the SIM file and its log aside: $(ls "$SWAP" | tr '\n' ' ')"; fi
 run species-swap-reopen species-swap-reopen.scn "$WORK/appdata-species-swap-reopen"
-for shot in species-swap-contaminants species-swap-reopen species-swap-design; do
+for shot in species-swap-contaminants species-swap-set-aside species-swap-reopen species-swap-design; do
   if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-swap: no screenshot $shot.png"; fi
 done
+
+# The swapped project copied with a plain cp into new folders and opened there through File >
+# Open (species-copy.scn): species-copy holds every file of the species-swap folder (the
+# results set aside included), species-oldrec the project with the SIM file of the run before
+# the swap under its name and the record an earlier version kept of that file's species (its
+# time no longer the file's, as after a copy that kept none). Neither offers results under the
+# project's line; the second sets the SIM file and the record aside, both byte for byte.
+CPY=$DATA/species-copy OLD=$DATA/species-oldrec
+mkdir -p "$CPY" "$OLD"
+cp "$SWAP"/* "$CPY/"
+cp "$SWAP/species-swap.prj" "$HERE/../../examples/tracer-day.wth" "$OLD/"
+cp "$SWAP/species-swap-earlier-species.sim" "$OLD/species-swap.sim"
+printf 'NorvelW SIM species 1\n%s 1\n4\nH2O\nAIR\nSF6\nCO2\n' "$(stat -c %s "$OLD/species-swap.sim")" \
+  >"$OLD/species-swap.sim-species"
+cp "$OLD/species-swap.sim-species" "$WORK/species-oldrec.record"
+run species-copy species-copy.scn "$WORK/appdata-species-copy"
+for shot in species-copy-design species-copy-oldrec; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "species-copy: no screenshot $shot.png"; fi
+done
+if [ ! -e "$OLD/species-swap.sim" ] && [ ! -e "$OLD/species-swap.sim-species" ] &&
+   cmp -s "$SWAP/species-swap-earlier-species.sim" "$OLD/species-swap-earlier-species.sim" &&
+   cmp -s "$WORK/species-oldrec.record" "$OLD/species-swap-earlier-species.sim-species"; then ok
+else fail "species-copy: the earlier version's SIM file and record were not set aside whole: $(ls "$OLD" | tr '\n' ' ')"; fi
 
 # The manager's Edit over shown results (species-edit.scn): H2O's default raised to 0.999
 # (ahead of AIR in the editor's lists) keeps the results, each species under its own name.
