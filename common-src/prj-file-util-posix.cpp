@@ -93,5 +93,7 @@ int removeWorkFile(const char *temp) {
   struct stat st;
   if (!temp || lstat(temp, &st) != 0) return 1;
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return 1;   // someone else's
-  return unlink(temp) != 0;
+  if (unlink(temp) != 0) return 1;
+  workFileNoteGone(temp);
+  return 0;
 }

@@ -141,5 +141,7 @@ int removeWorkFile(const char *temp) {
   DWORD attributes = GetFileAttributesA(temp);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
   if (existsNotRegular(temp) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return 1;   // a device name
-  return DeleteFileA(temp) ? 0 : 1;   // a link goes itself, never what it names
+  if (!DeleteFileA(temp)) return 1;   // a link goes itself, never what it names
+  workFileNoteGone(temp);
+  return 0;
 }

@@ -148,6 +148,15 @@ void workFileNoteMade(const char *temp, const FileIdentity &id) {
   made[temp] = id;
 }
 
+void workFileNoteGone(const char *temp) {
+  if (temp) forgetMade(temp);
+}
+
+int workFileMadeHere(const char *temp) {
+  FileIdentity id;
+  return temp && madeIdentity(temp, &id) ? 1 : 0;
+}
+
 std::string outputAsideName(const std::string &path) { return path + ".old.tmp"; }
 
 int outputAsideRecover(const char *path) {
@@ -248,8 +257,10 @@ int outputBatchCommit(std::string *failedTemp, std::string *failedPath, int *why
   for (size_t i = failed + 1; i-- > 0;) {
     const std::string &temp = pairs[i].first, &path = pairs[i].second, old = outputAsideName(path);
     if (placed[i]) fileReplace(path.c_str(), temp.c_str());
-    // (A second link to the same file is left in place by a rename over it: it goes here.)
-    if (aside[i] && fileReplace(old.c_str(), path.c_str()) == 0 && present(old)) removeWorkFile(old.c_str());
+    if (!aside[i]) continue;
+    // Moved aside as a second link, the earlier file is still at its name when its work file
+    // did not take it; a rename over a second link of the same file leaves both.
+    if (sameFile(old.c_str(), path.c_str()) || fileReplace(old.c_str(), path.c_str()) == 0) removeWorkFile(old.c_str());
   }
   for (const auto &p : pairs) removeOwnWorkFile(p.first);
   if (failedTemp) *failedTemp = pairs[failed].first;

@@ -129,8 +129,14 @@ struct FileIdentity {
  * file (its identity in *id), BATCH_WORK_GONE when nothing is there, BATCH_WORK_REPLACED for
  * anything else. */
 int workFileIdentity(const char *path, FileIdentity *id);
-/* Platform sides: the identity of each work file is noted when it is made. */
+/* Platform sides: the identity of each work file is noted when it is made, and forgotten
+ * when it is removed (removeWorkFile) or takes its name. */
 void workFileNoteMade(const char *temp, const FileIdentity &id);
+void workFileNoteGone(const char *temp);
+/* 1 when this process made the work file temp (openNewWorkFile, createWorkFile) and has
+ * neither removed it nor renamed it since: a work file that is missing then was removed by
+ * someone else. */
+int workFileMadeHere(const char *temp);
 
 /* Removes the work file temp of an output that is not kept: a regular file or a link of that
  * name (the link itself), never a FIFO, a device, a socket or a folder. 0 when removed. */

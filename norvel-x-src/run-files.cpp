@@ -12,6 +12,7 @@
 #include "error-trap.h"
 #include "prj-file-util.h"
 #include "run-log.h"
+#include "stop-signal.h"
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
@@ -44,7 +45,7 @@ void run_results_close_all(int abort) {
   // Every result is written and closed whole before any takes its name: a close that fails
   // (a full disk at the SIM's last block) drops the batch, every earlier result as it was. A
   // run that does not end drops every result (its work file), the contaminant summary too.
-  if (!abort) outputBatchBegin();
+  if (!abort && !outputBatchActive()) outputBatchBegin();
   for (int k = 0; k < RESULT_KINDS; k++) {
     ResultCloseFn close = resultClose[k];
     if (!close) continue;
@@ -58,7 +59,10 @@ void run_results_close_all(int abort) {
   }
   std::string temp, path;
   int why = BATCH_DONE;
-  if (outputBatchCommit(&temp, &path, &why) != 0) {
+  stop_signal_defer(1);
+  const int failed = outputBatchCommit(&temp, &path, &why);
+  stop_signal_defer(0);
+  if (failed) {
     const int e = errno;
     outputs_settle(0);
     switch (why) {
@@ -149,6 +153,7 @@ const char *const runResultExtensions[] = {".sim", ".sim.tmp", ".ach", ".age", "
                                            nullptr};
 
 void run_results_leave_alone(int on) { leaveResultsAlone = on; }
+int run_results_leaving_alone(void) { return leaveResultsAlone; }
 
 /* Removes the project's result files (or, work 1, their work files "<name>.tmp"): only a
  * regular file or a link of that name, never a FIFO, a device, a socket or a folder. */
