@@ -10,7 +10,7 @@
 # file ("*.tmp") is left.
 #   plain     summary-rooms (two days, transient airflow and contaminants) with every result
 #             file on: SIM, restart, ACH, AGE, CBW, CEX, the species' CEX, CSM, RZF, RZM, RZ1,
-#             RXR. For each result: its work file's failed close, its rename failing, and for
+#             RXR, the SQLite database. For each result: its work file's failed close, its rename failing, and for
 #             the SIM and RZF a failed write; a work file removed, or replaced by a FIFO, a link
 #             or another file, and a folder or a FIFO made at a result's name, each by a second
 #             actor just before the SIM's close: status 2, every earlier result as it was. A
@@ -140,8 +140,10 @@ for i in range(1, len(prj)):
         v = prj[i].split()
         v[0:3] = ['1', '1', '1']
         prj[i] = ' '.join(v)
+    if prj[i - 1].startswith('!bcx dcx pfq zfq zcq'):
+        prj[i] = '1 1 1 1 1'
 RESULTS = ['p.sim', 'p.rst', 'p.ach', 'p.age', 'p.cbw', 'p.cex', 'p_CO2.cex', 'p.csm', 'p.rzf', 'p.rzm', 'p.rz1',
-           'p.rxr']
+           'p.rxr', 'p.sqlite3']
 plain = Project('plain', {'p.prj': '\n'.join(prj)}, [engine, 'p.prj'], RESULTS)
 
 for f in RESULTS:
