@@ -8,9 +8,9 @@
  * A second signal while the stop is pending ends the process at once, the platform's
  * default, for a run that no longer reaches a safe point. */
 void stop_signal_install(void);
-/* on 1: a stop from outside waits until stop_signal_defer(0) (the results being kept must
- * take their names all or none); a first one is then the stop request, a second one the
- * platform's default end. */
+/* on 1: while the results take their names (all or none), every stop from outside, a second
+ * one too, only raises the stop request, which the run takes after; 0: as installed again (a
+ * further signal after a pending stop gets the platform's default end). */
 void stop_signal_defer(int on);
 
 #endif
