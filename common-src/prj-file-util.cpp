@@ -176,6 +176,14 @@ int outputRename(const char *temp, const char *path) {
   {
     std::lock_guard<std::mutex> hold(batch.lock);
     if (batch.on) {
+      // A target added again (an output rewritten) keeps its place in the order with the
+      // newer work file: one target is moved aside once.
+      for (auto &p : batch.pairs)
+        if (p.second == path) {
+          if (p.first != temp) removeWorkFile(p.first.c_str());
+          p.first = temp;
+          return 0;
+        }
       batch.pairs.emplace_back(temp, path);
       return 0;
     }

@@ -216,6 +216,38 @@ TEST(OutputBatch, KeepsAllOrNone) {
   fs::remove_all(dir);
 }
 
+/* An output written again during the run (its target added twice) is moved aside once: a
+ * commit keeps the newer work file, a failing one keeps the earlier file itself. */
+TEST(OutputBatch, ATargetAddedTwiceTakesTheNewerWorkFile) {
+  fs::path dir = testScratchPath("output-twice");
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "failing commit" : "commit");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "a.ret").string(), blocked = (dir / "b.sim").string();
+    writeFileBytes(path, "earlier");
+    const FileIdentity before = identityOf(path);
+    outputBatchBegin();
+    makeWorkFile(path + ".tmp", "first");
+    ASSERT_EQ(outputRename((path + ".tmp").c_str(), path.c_str()), 0);
+    makeWorkFile(path + ".1.tmp", "second");
+    ASSERT_EQ(outputRename((path + ".1.tmp").c_str(), path.c_str()), 0);
+    EXPECT_FALSE(fs::exists(path + ".tmp")) << "the older work file goes";
+    if (fail) {
+      writeFileBytes(blocked, "earlier");
+      makeWorkFile(blocked + ".tmp", "new");
+      ASSERT_EQ(outputRename((blocked + ".tmp").c_str(), blocked.c_str()), 0);
+      fs::create_directories(blocked + ".old.tmp/full");
+    }
+    EXPECT_EQ(outputBatchCommit(), fail ? 1 : 0);
+    EXPECT_EQ(readFileBytes(path), fail ? "earlier" : "second");
+    if (fail) EXPECT_TRUE(identityOf(path) == before);
+    EXPECT_FALSE(fs::exists(path + ".1.tmp"));
+    EXPECT_FALSE(fs::exists(path + ".old.tmp"));
+  }
+  fs::remove_all(dir);
+}
+
 /* What a commit cut short by the process's end left: an earlier file moved aside returns to
  * a name nothing holds; beside a file of its name it goes. */
 TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {

@@ -33,8 +33,8 @@ for _ in $(seq 300); do [ -e ready ] && break; sleep 0.1; done
 run_engine p
 st=$?
 [ "$st" = 2 ] || { run_report p; fail "held p.ach: exit status $st, expected 2"; }
-grep -q "^FATAL Result file held open by another program: .*p\.ach; nothing was run" p.xlog ||
-  fail "held p.ach: no FATAL naming it ($(grep FATAL p.xlog | head -n 2))"
+grep -q "FATAL Result file held open by another program: .*p\.ach; nothing was run" p.err ||
+  fail "held p.ach: no FATAL naming it ($(head -c 300 p.err))"
 grep -q "steady-state initialization" p.out p.xlog && fail "held p.ach: the run did its work first"
 for f in $RESULTS; do
   cmp -s "$f" "earlier/$f" && [ "$(stat -c '%i' "$f")" = "$(cat "earlier/$f.ino")" ] ||
