@@ -106,7 +106,7 @@ namespace {
 struct Batch {
   std::mutex lock;     // the pairs and the flag
   std::mutex commit;   // held for a whole commit: a drop waits for it
-  bool on = false;
+  bool on = false, bypass = false;
   std::vector<std::pair<std::string, std::string>> pairs;
 } batch;
 
@@ -175,7 +175,7 @@ int outputRename(const char *temp, const char *path) {
   }
   {
     std::lock_guard<std::mutex> hold(batch.lock);
-    if (batch.on) {
+    if (batch.on && !batch.bypass) {
       // A target added again (an output rewritten) keeps its place in the order with the
       // newer work file: one target is moved aside once.
       for (auto &p : batch.pairs)
@@ -197,6 +197,11 @@ void outputBatchBegin(void) {
   std::lock_guard<std::mutex> hold(batch.lock);
   batch.on = true;
   batch.pairs.clear();
+}
+
+void outputBatchBypass(int on) {
+  std::lock_guard<std::mutex> hold(batch.lock);
+  batch.bypass = on != 0;
 }
 
 int outputBatchActive(void) {

@@ -108,6 +108,9 @@ void outputBatchBegin(void);
 int outputBatchActive(void);
 int outputBatchCommit(std::string *failedTemp = nullptr, std::string *failedPath = nullptr, int *why = nullptr);
 void outputBatchDrop(void);
+/* on 1: outputRename renames at once, outside the batch (a report the editor reads after any
+ * end of the run, kept whatever comes after); 0: into the batch again. */
+void outputBatchBypass(int on);
 /* The name an earlier result is moved aside to while a batch is committed. */
 std::string outputAsideName(const std::string &path);
 /* What a commit cut short (the process killed) may have left at path: an earlier file moved
