@@ -20,6 +20,24 @@ int fileReplace(const char *source, const char *target) {
   return rename(source, target) != 0;   // atomic over an existing target
 }
 
+int fileMoveAside(const char *path, const char *aside) {
+  // A second link: path never goes missing, and a failed commit puts back the same file.
+  if (link(path, aside) == 0) return 0;
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV) return 1;
+  return rename(path, aside) != 0;   // a file system without links
+}
+
+int fileHeldOpen(const char *) { return 0; }
+
+int workFileIdentity(const char *path, FileIdentity *id) {
+  struct stat st;
+  if (!path || lstat(path, &st) != 0) return BATCH_WORK_GONE;
+  if (!S_ISREG(st.st_mode)) return BATCH_WORK_REPLACED;
+  id->volume = (uint64_t)st.st_dev;
+  id->index = (uint64_t)st.st_ino;
+  return 0;
+}
+
 int existsNotRegular(const char *path) {
   struct stat st;
   if (!path || stat(path, &st) != 0) return 0;
@@ -58,6 +76,7 @@ FILE *createWorkFile(const char *temp, const char *mode) {
     errno = EEXIST;
     return nullptr;
   }
+  workFileNoteMade(temp, FileIdentity{(uint64_t)made.st_dev, (uint64_t)made.st_ino});
   int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   FILE *f = fdopen(fd, strchr(mode, 'b') ? "wb" : "w");
@@ -74,5 +93,7 @@ int removeWorkFile(const char *temp) {
   struct stat st;
   if (!temp || lstat(temp, &st) != 0) return 1;
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return 1;   // someone else's
-  return unlink(temp) != 0;
+  if (unlink(temp) != 0) return 1;
+  workFileNoteGone(temp);
+  return 0;
 }

@@ -38,6 +38,42 @@ int fileReplace(const char *source, const char *target) {
   return 1;
 }
 
+int fileMoveAside(const char *path, const char *aside) { return fileReplace(path, aside); }
+
+int fileHeldOpen(const char *path) {
+  if (!path) return 0;
+  // Opened as a rename over it needs: with delete access, sharing everything. A program that
+  // opened the file without delete sharing (as fopen does) refuses it.
+  HANDLE h = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return 0;
+  }
+  DWORD e = GetLastError();
+  return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION ? 1 : 0;
+}
+
+int workFileIdentity(const char *path, FileIdentity *id) {
+  if (!path) return BATCH_WORK_GONE;
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? BATCH_WORK_GONE : BATCH_WORK_REPLACED;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL known = GetFileInformationByHandle(h, &info);
+  DWORD type = GetFileType(h);
+  CloseHandle(h);
+  if (!known || type != FILE_TYPE_DISK ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    return BATCH_WORK_REPLACED;
+  id->volume = info.dwVolumeSerialNumber;
+  id->index = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+  return 0;
+}
+
 int existsNotRegular(const char *path) {
   if (!path) return 0;
   // A device name ("NUL", "CON", "COM1", "\\.\...") is no file on any folder.
@@ -79,6 +115,10 @@ FILE *createWorkFile(const char *temp, const char *mode) {
     errno = e == ERROR_ACCESS_DENIED ? EACCES : e == ERROR_PATH_NOT_FOUND ? ENOENT : e == ERROR_DISK_FULL ? ENOSPC : EEXIST;
     return nullptr;
   }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(h, &info))
+    workFileNoteMade(temp, FileIdentity{info.dwVolumeSerialNumber,
+                                        ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow});
   const bool binary = strchr(mode, 'b') != nullptr;
   int fd = _open_osfhandle((intptr_t)h, _O_WRONLY | (binary ? _O_BINARY : _O_TEXT));
   if (fd < 0) {
@@ -101,5 +141,7 @@ int removeWorkFile(const char *temp) {
   DWORD attributes = GetFileAttributesA(temp);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
   if (existsNotRegular(temp) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return 1;   // a device name
-  return DeleteFileA(temp) ? 0 : 1;   // a link goes itself, never what it names
+  if (!DeleteFileA(temp)) return 1;   // a link goes itself, never what it names
+  workFileNoteGone(temp);
+  return 0;
 }

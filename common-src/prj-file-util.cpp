@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -100,14 +101,71 @@ int outputEnd(OutputFile *o) {
 }
 
 namespace {
-/* The renames held back (work file, target), in the order asked; the run's thread asks,
- * a stop may release them from another. */
-struct HeldRenames {
-  std::mutex lock;
-  bool on = false;
+/* The batch: the pairs (work file, target) in the order added. The run's thread adds and
+ * commits; a stop may drop them from another. */
+struct Batch {
+  std::mutex lock;     // the pairs and the flag
+  std::mutex commit;   // held for a whole commit: a drop waits for it
+  bool on = false, bypass = false;
   std::vector<std::pair<std::string, std::string>> pairs;
-} held;
+} batch;
+
+/* Identity of each work file this process made, by its name. */
+std::mutex madeLock;
+std::map<std::string, FileIdentity> made;
+
+bool madeIdentity(const std::string &temp, FileIdentity *id) {
+  std::lock_guard<std::mutex> hold(madeLock);
+  auto i = made.find(temp);
+  if (i == made.end()) return false;
+  *id = i->second;
+  return true;
+}
+
+void forgetMade(const std::string &temp) {
+  std::lock_guard<std::mutex> hold(madeLock);
+  made.erase(temp);
+}
+
+/* Removes the work file temp only when it is the one this process made (anything put at its
+ * name by someone else is theirs). */
+void removeOwnWorkFile(const std::string &temp) {
+  FileIdentity want, now;
+  if (!madeIdentity(temp, &want) || (workFileIdentity(temp.c_str(), &now) == 0 && now == want))
+    removeWorkFile(temp.c_str());
+  forgetMade(temp);
+}
+
+/* Whether something of that name exists (a link itself counts). */
+bool present(const std::string &path) {
+  FileIdentity id;
+  return workFileIdentity(path.c_str(), &id) != BATCH_WORK_GONE;
+}
 }  // namespace
+
+void workFileNoteMade(const char *temp, const FileIdentity &id) {
+  std::lock_guard<std::mutex> hold(madeLock);
+  made[temp] = id;
+}
+
+void workFileNoteGone(const char *temp) {
+  if (temp) forgetMade(temp);
+}
+
+int workFileMadeHere(const char *temp) {
+  FileIdentity id;
+  return temp && madeIdentity(temp, &id) ? 1 : 0;
+}
+
+std::string outputAsideName(const std::string &path) { return path + ".old.tmp"; }
+
+int outputAsideRecover(const char *path) {
+  const std::string aside = outputAsideName(path);
+  if (!present(aside)) return 0;
+  if (!present(path) && fileReplace(aside.c_str(), path) == 0) return 1;
+  removeWorkFile(aside.c_str());
+  return 0;
+}
 
 int outputRename(const char *temp, const char *path) {
   // The target may have become a FIFO or a device while the work file was written.
@@ -116,49 +174,123 @@ int outputRename(const char *temp, const char *path) {
     return 1;
   }
   {
-    std::lock_guard<std::mutex> hold(held.lock);
-    if (held.on) {
-      held.pairs.emplace_back(temp, path);
+    std::lock_guard<std::mutex> hold(batch.lock);
+    if (batch.on && !batch.bypass) {
+      // A target added again (an output rewritten) keeps its place in the order with the
+      // newer work file: one target is moved aside once.
+      for (auto &p : batch.pairs)
+        if (p.second == path) {
+          if (p.first != temp) removeWorkFile(p.first.c_str());
+          p.first = temp;
+          return 0;
+        }
+      batch.pairs.emplace_back(temp, path);
       return 0;
     }
   }
-  return fileReplace(temp, path) != 0;
+  if (fileReplace(temp, path) != 0) return 1;
+  forgetMade(temp);
+  return 0;
 }
 
-void outputRenameHold(void) {
-  std::lock_guard<std::mutex> hold(held.lock);
-  held.on = true;
-  held.pairs.clear();
+void outputBatchBegin(void) {
+  std::lock_guard<std::mutex> hold(batch.lock);
+  batch.on = true;
+  batch.pairs.clear();
 }
 
-int outputRenameRelease(int keep, std::string *failedTemp, std::string *failedPath) {
+void outputBatchBypass(int on) {
+  std::lock_guard<std::mutex> hold(batch.lock);
+  batch.bypass = on != 0;
+}
+
+int outputBatchActive(void) {
+  std::lock_guard<std::mutex> hold(batch.lock);
+  return batch.on ? 1 : 0;
+}
+
+/* The reason a pair cannot be committed, 0 when it can. */
+static int pairRefused(const std::pair<std::string, std::string> &p) {
+  FileIdentity want, now;
+  int got = workFileIdentity(p.first.c_str(), &now);
+  if (got != 0) return got;
+  if (madeIdentity(p.first, &want) && !(want == now)) return BATCH_WORK_REPLACED;
+  if (existsNotRegular(p.second.c_str())) return BATCH_TARGET_SPECIAL;
+  if (fileHeldOpen(p.second.c_str())) return BATCH_TARGET_HELD;
+  return 0;
+}
+
+int outputBatchCommit(std::string *failedTemp, std::string *failedPath, int *whyFailed) {
+  std::lock_guard<std::mutex> committing(batch.commit);
   std::vector<std::pair<std::string, std::string>> pairs;
   {
-    std::lock_guard<std::mutex> hold(held.lock);
-    held.on = false;
-    pairs.swap(held.pairs);
+    std::lock_guard<std::mutex> hold(batch.lock);
+    batch.on = false;
+    pairs.swap(batch.pairs);
   }
   const size_t n = pairs.size();
-  size_t failed = n, renamed = 0;
-  int why = 0;
-  if (keep) {
-    // Every target checked before the first rename: a folder or a FIFO made at one of the
-    // names meanwhile leaves all of them as they were.
-    for (size_t i = 0; i < n && failed == n; i++)
-      if (existsNotRegular(pairs[i].second.c_str())) failed = i, why = EEXIST;
-    for (; failed == n && renamed < n; renamed++)
-      if (fileReplace(pairs[renamed].first.c_str(), pairs[renamed].second.c_str()) != 0) {
-        failed = renamed, why = errno ? errno : EIO;
+  size_t failed = n;
+  int why = 0, what = BATCH_DONE;
+  // Every pair checked before anything is moved: a work file removed or replaced, or a target
+  // made special or held meanwhile, leaves all of them as they were.
+  for (size_t i = 0; i < n && failed == n; i++)
+    if ((what = pairRefused(pairs[i])) != BATCH_DONE) failed = i;
+  // Each earlier file moved aside, then the work file put in its place.
+  std::vector<char> aside(n, 0), placed(n, 0);
+  for (size_t i = 0; i < n && failed == n; i++) {
+    const std::string &temp = pairs[i].first, &path = pairs[i].second, old = outputAsideName(path);
+    what = BATCH_STEP;
+    if (present(old) && removeWorkFile(old.c_str()) != 0) {
+      failed = i, why = EEXIST;
+      break;
+    }
+    if (present(path)) {
+      if (fileMoveAside(path.c_str(), old.c_str()) != 0) {
+        failed = i, why = errno ? errno : EIO;
         break;
       }
-    if (failed == n) return 0;
-    if (failedTemp) *failedTemp = pairs[failed].first;
-    if (failedPath) *failedPath = pairs[failed].second;
+      aside[i] = 1;
+    }
+    if (fileReplace(temp.c_str(), path.c_str()) != 0) {
+      failed = i, why = errno ? errno : EIO;
+      break;
+    }
+    placed[i] = 1;
   }
-  // What was not renamed goes (a failed rename leaves those before it in place).
-  for (size_t i = renamed; i < n; i++) removeWorkFile(pairs[i].first.c_str());
+  if (whyFailed) *whyFailed = failed == n ? BATCH_DONE : what;
+  if (failed == n) {
+    for (size_t i = 0; i < n; i++) {
+      if (aside[i]) removeWorkFile(outputAsideName(pairs[i].second).c_str());
+      forgetMade(pairs[i].first);
+    }
+    return 0;
+  }
+  // Back as it was, the last step first: a new file leaves its target's name (back to its
+  // work name), the earlier file returns to it.
+  for (size_t i = failed + 1; i-- > 0;) {
+    const std::string &temp = pairs[i].first, &path = pairs[i].second, old = outputAsideName(path);
+    if (placed[i]) fileReplace(path.c_str(), temp.c_str());
+    if (!aside[i]) continue;
+    // Moved aside as a second link, the earlier file is still at its name when its work file
+    // did not take it; a rename over a second link of the same file leaves both.
+    if (sameFile(old.c_str(), path.c_str()) || fileReplace(old.c_str(), path.c_str()) == 0) removeWorkFile(old.c_str());
+  }
+  for (const auto &p : pairs) removeOwnWorkFile(p.first);
+  if (failedTemp) *failedTemp = pairs[failed].first;
+  if (failedPath) *failedPath = pairs[failed].second;
   errno = why;
-  return keep ? 1 : 0;
+  return 1;
+}
+
+void outputBatchDrop(void) {
+  std::lock_guard<std::mutex> committing(batch.commit);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  {
+    std::lock_guard<std::mutex> hold(batch.lock);
+    batch.on = false;
+    pairs.swap(batch.pairs);
+  }
+  for (const auto &p : pairs) removeOwnWorkFile(p.first);
 }
 
 void outputDrop(OutputFile *o) {

@@ -31,6 +31,11 @@ int fileCreateNew(const char *path);
  * errno holds the system's reason. */
 int fileReplace(const char *source, const char *target);
 
+/* Moves the existing file path to aside (replacing a file there), keeping its identity; on
+ * POSIX path stays in place meanwhile (aside is a second link to it where the file system
+ * has links). 0 on success; on failure errno holds the reason. */
+int fileMoveAside(const char *path, const char *aside);
+
 /* 1 when path names something that exists and is not a regular file (a device, a FIFO, a
  * folder, a socket; a link is followed), 0 otherwise (also when nothing of that name
  * exists). An output of the editor or of a tool is written only over a regular file:
@@ -76,17 +81,65 @@ int outputBeginBeside(OutputFile *o, const char *path, const char *mode);
  * failed. temp is left for the caller to drop. */
 int outputRename(const char *temp, const char *path);
 
-/* Renames held back until every output of a set is whole (the results of a run: a close that
- * fails after others were renamed would otherwise leave an earlier run's files replaced).
- * Between outputRenameHold and outputRenameRelease, outputRename checks the target as above
- * (1 for a special file) and records the pair instead of renaming (0). Release with keep 1
- * checks every recorded target again, then renames them in the order recorded: 0 when all
- * are in place; 1 when a target is no longer a regular file or a link, or a rename failed
- * (*failedTemp and *failedPath name it when given; every work file not yet renamed is
- * removed). Release with keep 0 removes every recorded work file: the targets are as they
- * were. Either ends the hold. */
-void outputRenameHold(void);
-int outputRenameRelease(int keep, std::string *failedTemp = nullptr, std::string *failedPath = nullptr);
+/* The results of a run are kept all or none: a batch. Between outputBatchBegin and its
+ * outputBatchCommit or outputBatchDrop, outputRename checks the target as above (1 for a
+ * special file) and adds the pair to the batch instead of renaming (0).
+ * outputBatchCommit first checks every pair: each work file must still be the file this
+ * process made (same device and file number as when it was created, not removed, not a link
+ * or anything else put in its place) and each target one that can be replaced (not a
+ * special file; on Windows not held open by another program without delete sharing). Then
+ * the earlier file of each target is moved aside ("<path>.old.tmp") and the work file put in
+ * its place, in the order added. 0 when all are in place (the earlier files gone); 1 when a
+ * check or a step failed: every target is as it was before the commit (the earlier files
+ * put back by their own identity, a name that had none left empty), every work file removed,
+ * *failedTemp and *failedPath name the first pair that failed, *why says what failed
+ * (BatchFailure; for BATCH_STEP errno holds the system's reason). outputBatchDrop
+ * removes every work file added: the targets are as they were. Either ends the batch.
+ * outputBatchDrop from another thread during a commit waits for it to end. */
+enum BatchFailure {
+  BATCH_DONE = 0,
+  BATCH_WORK_GONE,       // the work file was removed
+  BATCH_WORK_REPLACED,   // something else is at the work file's name
+  BATCH_TARGET_SPECIAL,  // the target is a FIFO, a device, a socket or a folder
+  BATCH_TARGET_HELD,     // another program holds the target open (Windows)
+  BATCH_STEP             // a move or a rename failed
+};
+void outputBatchBegin(void);
+int outputBatchActive(void);
+int outputBatchCommit(std::string *failedTemp = nullptr, std::string *failedPath = nullptr, int *why = nullptr);
+void outputBatchDrop(void);
+/* on 1: outputRename renames at once, outside the batch (a report the editor reads after any
+ * end of the run, kept whatever comes after); 0: into the batch again. */
+void outputBatchBypass(int on);
+/* The name an earlier result is moved aside to while a batch is committed. */
+std::string outputAsideName(const std::string &path);
+/* What a commit cut short (the process killed) may have left at path: an earlier file moved
+ * aside is put back when nothing is at path, and removed otherwise. 1 when it was put back. */
+int outputAsideRecover(const char *path);
+
+/* 1 when another program holds path open so that it cannot be replaced now (Windows: open
+ * without delete sharing); 0 otherwise (always 0 on POSIX, where an open file never stops a
+ * rename over it). */
+int fileHeldOpen(const char *path);
+
+/* Identity of an existing file (device and file number; on Windows the volume serial and the
+ * file index). */
+struct FileIdentity {
+  uint64_t volume = 0, index = 0;
+  bool operator==(const FileIdentity &o) const { return volume == o.volume && index == o.index; }
+};
+/* The identity of the regular file at path, not following a link: 0 when path is a regular
+ * file (its identity in *id), BATCH_WORK_GONE when nothing is there, BATCH_WORK_REPLACED for
+ * anything else. */
+int workFileIdentity(const char *path, FileIdentity *id);
+/* Platform sides: the identity of each work file is noted when it is made, and forgotten
+ * when it is removed (removeWorkFile) or takes its name. */
+void workFileNoteMade(const char *temp, const FileIdentity &id);
+void workFileNoteGone(const char *temp);
+/* 1 when this process made the work file temp (openNewWorkFile, createWorkFile) and has
+ * neither removed it nor renamed it since: a work file that is missing then was removed by
+ * someone else. */
+int workFileMadeHere(const char *temp);
 
 /* Removes the work file temp of an output that is not kept: a regular file or a link of that
  * name (the link itself), never a FIFO, a device, a socket or a folder. 0 when removed. */

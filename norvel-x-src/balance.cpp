@@ -326,7 +326,7 @@ void balance_end(void) {
   if (bal.file) {
     bal_put_end(bal.text);
     fputs(bal.text.c_str(), bal.file);
-    int failed = close_output_file(bal.file, 1) != 0;
+    int failed = close_output_file_now(bal.file) != 0;
     bal.file = nullptr;
     bal.text.clear();
     // In place now: the editor reads it after any end of the run to list what failed, and an

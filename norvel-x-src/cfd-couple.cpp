@@ -28,7 +28,9 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "run-clash.h"
 #include "run-files.h"
+#include "run-lock.h"
 #include "run-lists.h"
 #include "run-mode.h"
 #include "run-state.h"
@@ -493,6 +495,13 @@ void cfd_couple_init(void) {
     if (PathMerge(base, sizeof base, _pdrive, _pdir, name.c_str(), "") < 0 || !base[0])
       errorReport(FATAL, __FILE__, __LINE__, "The CFD file names of zone ", n->name, " do not fit a path", "");
     snprintf(cpl.cfd_base_name, sizeof cpl.cfd_base_name, "%s", base);
+    // The case's own lock, the one cfd-run takes: the two never write one case's outputs at once.
+    const std::string lock = cfdPath(".lock");
+    if (run_lock_acquire_case(lock.c_str()) == RUN_LOCK_BUSY)
+      errorReport(FATAL, __FILE__, __LINE__, "Another run of the CFD case of zone ", n->name, " is in progress (",
+                  lock.c_str(), " is held); its output files are left alone", "");
+    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
+      run_remove_stale_work(cfdPath(ext));
     // registered first: a ".mon" that cannot be created does not leave the new ".cmo" behind
     run_result_register(RESULT_CFD, closeOutputs);
     cfd_var_pending(1);

@@ -13,7 +13,6 @@
 #include "prj-file-util.h"
 
 namespace {
-std::vector<std::string> created;
 /* While staging: the outputs' own paths, in the order they were first named. */
 bool staging = false;
 std::vector<std::string> staged;
@@ -26,7 +25,6 @@ std::string cfd_out_staged_name(const std::string &path) { return path + ".tmp";
 std::string cfd_out_name(const char *path) {
   std::string name = staging ? cfd_out_staged_name(path) : std::string(path);
   if (staging && std::find(staged.begin(), staged.end(), path) == staged.end()) staged.push_back(path);
-  if (std::find(created.begin(), created.end(), name) == created.end()) created.push_back(name);
   return name;
 }
 
@@ -43,12 +41,20 @@ FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
 }
 
 int cfd_out_commit(void) {
+  // cfd-run keeps its outputs as a batch of its own; the engine's coupled zone adds them to
+  // the run's.
+  const bool own = !outputBatchActive();
+  if (own) outputBatchBegin();
   for (const std::string &path : staged) {
     const std::string name = cfd_out_staged_name(path);
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) continue;
+    // An output the run did not write has no work file; one it wrote that is gone was removed
+    // by someone else: the batch refuses it.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec)) && !workFileMadeHere(name.c_str()))
+      continue;
     if (outputRename(name.c_str(), path.c_str()) != 0) {
       const int why = errno;
+      if (own) outputBatchDrop();
       if (existsNotRegular(path.c_str())) {
         errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
         return -1;
@@ -58,6 +64,30 @@ int cfd_out_commit(void) {
       return -1;
     }
   }
+  std::string temp, target;
+  int failed = BATCH_DONE;
+  if (own && outputBatchCommit(&temp, &target, &failed) != 0) {
+    const int why = errno;
+    switch (failed) {
+      case BATCH_WORK_GONE:
+      case BATCH_WORK_REPLACED:
+        errorReport(FATAL, __FILE__, __LINE__, "The output's work file was removed or replaced during the run: ",
+                    temp.c_str(), "; no output of this run was kept, the earlier ones are as they were", "");
+        break;
+      case BATCH_TARGET_SPECIAL:
+        errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", target.c_str(), "");
+        break;
+      case BATCH_TARGET_HELD:
+        errorReport(FATAL, __FILE__, __LINE__, "Output file held open by another program: ", target.c_str(),
+                    "; no output of this run was kept, the earlier ones are as they were; close it there and run "
+                    "the case again", "");
+        break;
+      default:
+        errorReportf(FATAL, __FILE__, __LINE__, "Unable to rename the finished output %s to %s: %s", temp.c_str(),
+                     target.c_str(), strerror(why));
+    }
+    return -1;
+  }
   staged.clear();
   return 0;
 }
@@ -66,8 +96,6 @@ void cfd_out_discard_staged(void) {
   for (const std::string &path : staged) removeWorkFile(cfd_out_staged_name(path).c_str());
   staged.clear();
 }
-
-const std::vector<std::string> &cfd_out_created(void) { return created; }
 
 namespace {
 /* The file an output path is written to: its staged name while it waits for the commit. */

@@ -17,9 +17,6 @@ FILE *cfd_out_create(const char *path, const char *mode, const char *what);
  * file or a link of that name is replaced (the link itself, never what it names), a FIFO, a
  * device, a socket or a folder is left alone and null returned; nothing waits on a FIFO. */
 FILE *cfd_out_open(const std::string &name, const char *mode);
-/* Every file cfd_out_create and cfd_out_name have named in this process, in order (a name
- * once): what a run that does not end removes. */
-const std::vector<std::string> &cfd_out_created(void);
 /* Flushes f; a failed write (now or earlier) closes f (left null), removes the file and is
  * FATAL "Failed writing <what> <path>". */
 void cfd_out_check(FILE *&f, const char *path, const char *what);
@@ -35,13 +32,17 @@ void cfd_out_drop(FILE *&f, const char *path);
  * previous complete set of outputs as it was. Off (the engine's coupled runs, which remove
  * an unfinished run's outputs instead): the path itself. */
 void cfd_out_stage(int on);
-/* The name to write the output path under (recorded among cfd_out_created). */
+/* The name to write the output path under (its staged name while staging). */
 std::string cfd_out_name(const char *path);
 /* The temporary name of an output path while staging ("<path>.tmp"). */
 std::string cfd_out_staged_name(const std::string &path);
-/* Gives every staged output that exists its own name (replacing the earlier one); 0 when all
- * were renamed, else -1 with the first one that failed named in a FATAL report (an own name
- * that is a FIFO, a device, a socket or a folder: "Not a regular file, not written: PATH"). */
+/* Gives every staged output that exists its own name (replacing the earlier one), all or
+ * none: added to the batch the caller has begun (the engine's run), else kept as a batch of
+ * their own (cfd-run: every work file checked to be the one written and every name to be
+ * replaceable first; a failure leaves every earlier output as it was). 0 when all were
+ * renamed (or added), else -1 with the first one that failed named in a FATAL report (an own
+ * name that is a FIFO, a device, a socket or a folder: "Not a regular file, not written:
+ * PATH"). */
 int cfd_out_commit(void);
 /* Removes the work file of every staged output (a regular file or a link, never anything
  * else) and forgets them: a run that does not end leaves the outputs of their own names (an

@@ -102,11 +102,18 @@ std::vector<RunFileName> runOutputs(void) {
  * among them) is refused before anything is touched and left as it is (status 2); 0 when
  * none is. */
 int refuseSpecialOutputs(void) {
-  for (const RunFileName &f : runOutputs())
+  for (const RunFileName &f : runOutputs()) {
     if (existsNotRegular(f.path.c_str())) {
       fprintf(stderr, "cfd-run: Not a regular file, not written: %s\n", f.path.c_str());
       return 2;
     }
+    // (Windows) an output another program holds open could not be replaced at the end.
+    if (f.what != "lock" && fileHeldOpen(f.path.c_str())) {
+      fprintf(stderr, "cfd-run: Output file held open by another program: %s; nothing was run; close it there and "
+              "run the case again\n", f.path.c_str());
+      return 2;
+    }
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"
+#include "run-lock.h"
 #include "shell-env.h"
 #include "string-util.h"
 
@@ -85,6 +86,7 @@ std::vector<RunFileName> run_output_files(const RunControl *rc, bool species) {
   eachCfdZone(rc, [&](const Zone *z) {
     for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
       add(out, "CFD result", projectPath(cfdBase(z), ext));
+    add(out, "lock", projectPath(cfdBase(z), ".lock"));
   });
   return out;
 }
@@ -143,7 +145,29 @@ void run_refuse_special_outputs(const RunControl *rc) {
       nx_refuse_run_files(0);
       errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
     }
+    // (Windows) a result another program holds open could not be replaced at the end: the run
+    // would do all its work for nothing.
+    if (f.what != "lock" && fileHeldOpen(f.path.c_str())) {
+      run_results_leave_alone(1);
+      nx_refuse_run_files(0);
+      errorReport(FATAL, __FILE__, __LINE__, "Result file held open by another program: ", f.path.c_str(),
+                  "; nothing was run; close it there and run the project again", "");
+    }
   }
+}
+
+int run_remove_stale_work(const std::string &path) {
+  outputAsideRecover(path.c_str());
+  return removeWorkFile((path + ".tmp").c_str()) == 0 ? 1 : 0;
+}
+
+int run_remove_stale_work_files(const RunControl *rc) {
+  if (TestInput || !run_lock_held() || run_results_leaving_alone()) return 0;
+  int removed = 0;
+  for (const RunFileName &f : run_output_files(rc))
+    if ((f.what == "result" || f.what == "CEX") && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal"))
+      removed += run_remove_stale_work(f.path);
+  return removed;
 }
 
 int run_refuse_read_input_clash(int severity) {

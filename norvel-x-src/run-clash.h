@@ -42,6 +42,15 @@ void run_refuse_input_clash(const RunControl *rc);
  * (the numbered log beside it). The input test writes no result and checks none. */
 void run_refuse_special_outputs(const RunControl *rc);
 
+/* What a run killed before its end left beside the project (its work files "<name>.tmp", an
+ * earlier result moved aside while results were kept): removed (the earlier result put back
+ * when nothing holds its name) by a run that holds the project's lock, for every result name
+ * of the project (the species' CEX files included; the CFD zones' names are the zone's to
+ * clear once it holds its case). Returns how many work files went. */
+int run_remove_stale_work_files(const RunControl *rc);
+/* The same for one output path. */
+int run_remove_stale_work(const std::string &path);
+
 /* The same for a run that ends before its project was read whole (a reading error, a
  * project that cannot be opened): the inputs its run control named so far against the
  * files such a run removes, before it removes them. FATAL, or at finish ERROR; 1 on a

@@ -2,6 +2,7 @@
 // later module plugs its files in here, so finish and the run driver never list them.
 #include "run-files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 #include "error-trap.h"
 #include "prj-file-util.h"
 #include "run-log.h"
+#include "stop-signal.h"
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
@@ -41,21 +43,50 @@ int run_result_is_open(RunResultKind kind) { return validKind(kind) && resultClo
 
 void run_results_close_all(int abort) {
   // Every result is written and closed whole before any takes its name: a close that fails
-  // (a full disk at the SIM's last block) leaves every earlier result as it was. A run that
-  // does not end drops every result (its work file), the contaminant summary too.
-  if (!abort) outputRenameHold();
+  // (a full disk at the SIM's last block) drops the batch, every earlier result as it was. A
+  // run that does not end drops every result (its work file), the contaminant summary too.
+  if (!abort && !outputBatchActive()) outputBatchBegin();
   for (int k = 0; k < RESULT_KINDS; k++) {
     ResultCloseFn close = resultClose[k];
     if (!close) continue;
     resultClose[k] = nullptr;  // forgotten first: a close that fails cannot be retried forever
     close(abort ? 1 : 0);
   }
+  if (abort) {
+    outputBatchDrop();
+    outputs_settle(0);
+    return;
+  }
   std::string temp, path;
-  if (outputRenameRelease(abort ? 0 : 1, &temp, &path) != 0)
-    errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
-                path.c_str(), "");
+  int why = BATCH_DONE;
+  stop_signal_defer(1);
+  const int failed = outputBatchCommit(&temp, &path, &why);
+  stop_signal_defer(0);
+  if (failed) {
+    const int e = errno;
+    outputs_settle(0);
+    switch (why) {
+      case BATCH_WORK_GONE:
+      case BATCH_WORK_REPLACED:
+        errorReport(FATAL, __FILE__, __LINE__, "The result's work file was removed or replaced during the run: ",
+                    temp.c_str(), "; no result of this run was kept, the earlier ones are as they were", "");
+        break;
+      case BATCH_TARGET_SPECIAL:
+        errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
+        break;
+      case BATCH_TARGET_HELD:
+        errorReport(FATAL, __FILE__, __LINE__, "Result file held open by another program: ", path.c_str(),
+                    "; no result of this run was kept, the earlier ones are as they were; close it there and run "
+                    "the project again", "");
+        break;
+      default:
+        xlog_printf("The rename failed: %s\n", strerror(e));
+        errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
+                    path.c_str(), "");
+    }
+  }
   // The earlier results this run does not write go once its own are kept.
-  outputs_settle(abort ? 0 : 1);
+  outputs_settle(1);
 }
 
 void run_result_lost(const char *path) {
@@ -122,6 +153,7 @@ const char *const runResultExtensions[] = {".sim", ".sim.tmp", ".ach", ".age", "
                                            nullptr};
 
 void run_results_leave_alone(int on) { leaveResultsAlone = on; }
+int run_results_leaving_alone(void) { return leaveResultsAlone; }
 
 /* Removes the project's result files (or, work 1, their work files "<name>.tmp"): only a
  * regular file or a link of that name, never a FIFO, a device, a socket or a folder. */

@@ -95,6 +95,7 @@ int run_results_remove_unfinished(const char *drive, const char *folder, const c
  * run_results_remove_unfinished (one of them is an input of the run, and removing it would
  * destroy that input); 0 lets them work again. */
 void run_results_leave_alone(int on);
+int run_results_leaving_alone(void);
 
 /* The project's own output path that is the project file itself (by file identity), or
  * null: each result extension above, the restart file ".rst" and its temporary, the

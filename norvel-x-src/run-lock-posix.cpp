@@ -13,11 +13,38 @@
 
 #include "run-lock.h"
 
+#include <string>
+#include <vector>
+
 static int lockFd = -1;
 static char lockPath[4096];
+/* The CFD cases' locks: descriptor and path. */
+static std::vector<std::pair<int, std::string>> caseLocks;
+
+/* Takes the lock file at path: RUN_LOCK_HELD with its descriptor in *held. */
+static int takeLock(const char *path, int *held);
 
 int run_lock_acquire(const char *path) {
   if (lockFd >= 0) return RUN_LOCK_BUSY;
+  int fd = -1;
+  int st = takeLock(path, &fd);
+  if (st == RUN_LOCK_HELD) {
+    lockFd = fd;
+    snprintf(lockPath, sizeof lockPath, "%s", path);
+  }
+  return st;
+}
+
+int run_lock_acquire_case(const char *path) {
+  for (const auto &l : caseLocks)
+    if (l.second == path) return RUN_LOCK_BUSY;
+  int fd = -1;
+  int st = takeLock(path, &fd);
+  if (st == RUN_LOCK_HELD) caseLocks.emplace_back(fd, path);
+  return st;
+}
+
+static int takeLock(const char *path, int *heldFd) {
   for (int attempt = 0; attempt < 8; attempt++) {
     // Never through a link, never waiting on a FIFO; only a regular file is a lock (and is
     // removed at the end): anything else of that name is left as it is.
@@ -36,8 +63,7 @@ int run_lock_acquire(const char *path) {
     struct stat held, named;
     if (fstat(fd, &held) == 0 && lstat(path, &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
-      lockFd = fd;
-      snprintf(lockPath, sizeof lockPath, "%s", path);
+      *heldFd = fd;
       return RUN_LOCK_HELD;
     }
     close(fd);   // removed by its last holder meanwhile: take the new one
@@ -48,6 +74,11 @@ int run_lock_acquire(const char *path) {
 int run_lock_held(void) { return lockFd >= 0; }
 
 void run_lock_release(void) {
+  for (const auto &l : caseLocks) {
+    unlink(l.second.c_str());
+    close(l.first);
+  }
+  caseLocks.clear();
   if (lockFd < 0) return;
   unlink(lockPath);   // while still held: nobody can take a file about to go
   close(lockFd);

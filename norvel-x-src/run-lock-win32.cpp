@@ -5,10 +5,28 @@
 
 #include "run-lock.h"
 
+#include <string>
+#include <vector>
+
 static HANDLE lockHandle = INVALID_HANDLE_VALUE;
+/* The CFD cases' locks. */
+static std::vector<HANDLE> caseLocks;
+
+static int takeLock(const char *path, HANDLE *held);
 
 int run_lock_acquire(const char *path) {
   if (lockHandle != INVALID_HANDLE_VALUE) return RUN_LOCK_BUSY;
+  return takeLock(path, &lockHandle);
+}
+
+int run_lock_acquire_case(const char *path) {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  int st = takeLock(path, &h);   // a second open of a held case fails as another's does
+  if (st == RUN_LOCK_HELD) caseLocks.push_back(h);
+  return st;
+}
+
+static int takeLock(const char *path, HANDLE *held) {
   HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
@@ -16,13 +34,15 @@ int run_lock_acquire(const char *path) {
     return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION || e == ERROR_ACCESS_DENIED ? RUN_LOCK_BUSY
                                                                                                : RUN_LOCK_FAILED;
   }
-  lockHandle = h;
+  *held = h;
   return RUN_LOCK_HELD;
 }
 
 int run_lock_held(void) { return lockHandle != INVALID_HANDLE_VALUE; }
 
 void run_lock_release(void) {
+  for (HANDLE h : caseLocks) CloseHandle(h);
+  caseLocks.clear();
   if (lockHandle == INVALID_HANDLE_VALUE) return;
   CloseHandle(lockHandle);
   lockHandle = INVALID_HANDLE_VALUE;

@@ -10,9 +10,15 @@ enum RunLockStatus { RUN_LOCK_HELD = 0, RUN_LOCK_BUSY = 1, RUN_LOCK_FAILED = -1 
  * RUN_LOCK_BUSY while another holder has it (another process, or an earlier call of this
  * one), or RUN_LOCK_FAILED when the file cannot be made. One lock per process. */
 int run_lock_acquire(const char *path);
+/* The lock of one CFD case ("<case>.lock", the name cfd-run takes for it), held beside the
+ * run lock by an engine whose coupled zone works on the case, so that the engine and cfd-run
+ * never write one case's outputs at once. Same results as run_lock_acquire; any number of
+ * cases (a case already held by this process is RUN_LOCK_BUSY). run_lock_release lets them go
+ * too. */
+int run_lock_acquire_case(const char *path);
 /* 1 while this process holds its lock. */
 int run_lock_held(void);
-/* Removes the lock file and lets go; nothing when not held. The process end lets go too,
+/* Removes the lock file (and every case lock's) and lets go; nothing when not held. The process end lets go too,
  * leaving the file behind for the next run to take. */
 void run_lock_release(void);
 

@@ -1,6 +1,7 @@
 // run-log-posix: exclusive opening of an output file with an advisory flock. The lock is
 // taken before the file is truncated, so a file that another engine writes is left whole.
-// The log is never opened through a symbolic link (the link is replaced by a new file) nor
+// The log is never opened through a symbolic link nor written through a hard link (either is
+// replaced by a new file) nor
 // opened when its name is a FIFO, a device, a socket or a folder.
 // The held log's lines wait in a nameless temporary file.
 #include <errno.h>
@@ -43,7 +44,23 @@ FILE *open_exclusive_write(const char *path) {
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // flock belongs to the open file description, so a second open in this very process is
   // shut out as well, as on Windows.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  if (st.st_nlink > 1) {
+    // A second name of the file elsewhere (a link-based backup, "cp -al"): that file keeps its
+    // bytes; the log gets a new file of its own (O_EXCL: anything made there meanwhile wins).
+    unlink(path);
+    close(fd);
+    fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      return nullptr;
+    }
+  }
+  if (ftruncate(fd, 0) != 0) {
     close(fd);
     return nullptr;
   }

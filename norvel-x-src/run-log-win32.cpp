@@ -17,10 +17,24 @@ static void removeLink(const char *path) {
     DeleteFileA(path);
 }
 
+/* A file with a second name elsewhere (a hard link of a link-based backup) is removed, so
+ * that the other name keeps its bytes. A log another program writes is not shared for
+ * deleting: it stays, and the open then fails as for any held log. */
+static void removeHardLinked(const char *path) {
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool linked = GetFileInformationByHandle(h, &info) && info.nNumberOfLinks > 1;
+  CloseHandle(h);
+  if (linked) DeleteFileA(path);
+}
+
 FILE *open_exclusive_write(const char *path) {
   // A device name or a folder at the log's name is passed over as a held log is.
   if (existsNotRegular(path)) return nullptr;
   removeLink(path);
+  removeHardLinked(path);
   return _fsopen(path, "w", _SH_DENYWR);
 }
 

@@ -107,6 +107,13 @@ int close_output_file(FILE *f, int keep) {
   return 0;
 }
 
+int close_output_file_now(FILE *f) {
+  outputBatchBypass(1);
+  int r = close_output_file(f, 1);
+  outputBatchBypass(0);
+  return r;
+}
+
 void outputs_drop_open(void) {
   std::list<OutputFile> open;
   {

@@ -398,6 +398,7 @@ int run_sim(void) {
   run_refuse_input_clash(rc);
   run_refuse_special_outputs(rc);
   if (nx_claim_run_files() != 0) finish(2);
+  if (int n = run_remove_stale_work_files(rc)) xlog_printf("Removed %d work file(s) a run that did not end left\n", n);
   if (run_mode_check(rc, _file_name) > 0)
     errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");
   run_phase_enter(RUN_PHASE_PREPARE);
@@ -444,6 +445,9 @@ int run_sim(void) {
   firstControlStep();
   if (rc->cfd > 0) cfd_couple_init();
   run_phase_enter(RUN_PHASE_WRITE);
+  // Every result closed from here on (the zone detail files at the loop's end too) waits in
+  // the batch until the run's end keeps them all or none.
+  outputBatchBegin();
   openResultFiles(rc);
   MemReport("Start");
 
@@ -456,6 +460,8 @@ int run_sim(void) {
   sim_check_stop();
   ctrl_close_log(0, runStats.lastStep);   // its last line before the registry closes it
   run_results_close_all(0);
+  // A stop that came while the results took their names is taken now: they are all in place.
+  sim_check_stop();
   run_inputs_close_all();
 
   rangeDWC();

@@ -8,5 +8,9 @@
  * A second signal while the stop is pending ends the process at once, the platform's
  * default, for a run that no longer reaches a safe point. */
 void stop_signal_install(void);
+/* on 1: while the results take their names (all or none), every stop from outside, a second
+ * one too, only raises the stop request, which the run takes after; 0: as installed again (a
+ * further signal after a pending stop gets the platform's default end). */
+void stop_signal_defer(int on);
 
 #endif

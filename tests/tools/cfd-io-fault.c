@@ -7,8 +7,20 @@
  *                             full disk or a network share does for data it could not write.
  *                             A stream not opened by fopen (fdopen on a descriptor) is known
  *                             by its file's path in /proc/self/fd at its close.
+ *   NV_FAULT_WRITE=SUFFIX     every fwrite on a stream whose file's path ends in SUFFIX
+ *                             writes nothing and fails (ENOSPC), as on a full disk.
+ *   NV_FAULT_RENAME=SUFFIX    every rename whose target ends in SUFFIX fails (EIO).
+ *   NV_HOOK_CLOSE=SUFFIX and NV_HOOK_RUN=COMMAND
+ *                             COMMAND runs (sh -c, in the working folder) once, at the first
+ *                             close of a stream written on a path ending in SUFFIX, before
+ *                             it is closed: a second actor in the folder during the run.
+ *   NV_RENAME_SIGNAL=SIG:SUFFIX
+ *                             the process sends itself signal SIG at the first rename whose
+ *                             target ends in SUFFIX, before it is done (a stop that arrives
+ *                             while the results take their names).
  * Without them the programs run as built. */
 #include <errno.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,6 +28,8 @@
 #include <unistd.h>
 
 FILE *__real_fopen(const char *path, const char *mode);
+size_t __real_fwrite(const void *p, size_t size, size_t n, FILE *f);
+int __real_rename(const char *from, const char *to);
 FILE *__real_fdopen(int fd, const char *mode);
 int __real_fclose(FILE *f);
 
@@ -56,9 +70,10 @@ FILE *__wrap_fopen(const char *path, const char *mode) {
   return f;
 }
 
-/* A stream written through a descriptor (not opened by fopen) on a path ending in SUFFIX. */
-static int writtenOnSuffix(FILE *f) {
-  const char *closing = getenv("NV_FAULT_CLOSE");
+/* A stream written through a descriptor (not opened by fopen) on a path ending in the suffix
+ * the variable names. */
+static int writtenOn(FILE *f, const char *variable) {
+  const char *closing = getenv(variable);
   int fd = f ? fileno(f) : -1;
   if (!closing || !*closing || fd < 0) return 0;
   int flags = fcntl(fd, F_GETFL);
@@ -95,9 +110,39 @@ int __wrap_fclose(FILE *f) {
       watched[i] = NULL;
       fail = 1;
     }
-  if (!fail) fail = writtenOnSuffix(f);
+  static int hooked;
+  const char *run = getenv("NV_HOOK_RUN");
+  if (!hooked && run && *run && writtenOn(f, "NV_HOOK_CLOSE")) {
+    hooked = 1;
+    fflush(f);
+    if (system(run) != 0) fprintf(stderr, "cfd-io-fault: the hook failed: %s\n", run);
+  }
+  if (!fail) fail = writtenOn(f, "NV_FAULT_CLOSE");
   if (!fail) return __real_fclose(f);
   __real_fclose(f);
   errno = ENOSPC;
   return EOF;
+}
+
+size_t __wrap_fwrite(const void *p, size_t size, size_t n, FILE *f) {
+  if (writtenOn(f, "NV_FAULT_WRITE")) {
+    errno = ENOSPC;
+    return 0;
+  }
+  return __real_fwrite(p, size, n, f);
+}
+
+int __wrap_rename(const char *from, const char *to) {
+  const char *fault = getenv("NV_FAULT_RENAME"), *sig = getenv("NV_RENAME_SIGNAL");
+  static int signalled;
+  const char *colon = sig ? strchr(sig, ':') : NULL;
+  if (!signalled && colon && to && endsWith(to, colon + 1, strlen(colon + 1))) {
+    signalled = 1;
+    raise(atoi(sig));
+  }
+  if (fault && *fault && to && endsWith(to, fault, strlen(fault))) {
+    errno = EIO;
+    return -1;
+  }
+  return __real_rename(from, to);
 }

@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# keep-faults: a run's results are kept all or none. The engine and cfd-run, linked with the
+# fault hook tools/cfd-io-fault.c, fail one step at a time over the complete results of an
+# earlier run of the same project:
+#   $1 cfd-run with the hook, $2 the engine with the hook, $3 tests/e2e.
+#
+# A run of the same project writes the same bytes, so each result is told by its file number
+# too: afterwards every result is the earlier run's (bytes and file number) or every one is
+# new (a new file number for each, the same bytes as the earlier complete run), and no work
+# file ("*.tmp") is left.
+#   plain     summary-rooms (two days, transient airflow and contaminants) with every result
+#             file on: SIM, restart, ACH, AGE, CBW, CEX, the species' CEX, CSM, RZF, RZM, RZ1,
+#             RXR, the SQLite database. For each result: its work file's failed close, its rename failing, and for
+#             the SIM and RZF a failed write; a work file removed, or replaced by a FIFO, a link
+#             or another file, and a folder or a FIFO made at a result's name, each by a second
+#             actor just before the SIM's close: status 2, every earlier result as it was. A
+#             stop (SIGTERM) while the results take their names: taken once all are in place,
+#             status 1, every result new.
+#   coupled   the coupled room of cfd-couple-room.sh with transient airflow (its zone's .cmo,
+#             .mon, .bal, .ret, .dat, .out and .var beside the SIM and restart): the zone's and
+#             the SIM's rename failing, a zone's work file removed, a stop while the results
+#             take their names.
+#   cfd-run   the room's case alone: a rename failing keeps every earlier output.
+#   stale     work files a killed run left (the project's, a species' CEX and the CFD zone's)
+#             are gone after the next run, also of kinds that run does not write.
+#   log       a hard link at the run log's name: the other name keeps its bytes.
+#   one case  the engine's coupled zone and cfd-run on one case at once: the one that comes
+#             second is refused (status 2, the case's lock "tr_room.lock" named), the first
+#             ends whole.
+set -u
+PROG=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+ENGINE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+HERE=$(cd "$3" && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-keep-faults.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+PYTHONPATH="$HERE" python3 - "$PROG" "$ENGINE" "$HERE" <<'EOF'
+import os
+import re
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+from cfd_case import Checks, replace, write_case
+
+prog, engine, here = sys.argv[1], sys.argv[2], sys.argv[3]
+c = Checks('keep-faults')
+HOOKS = ('NV_FAULT_OPEN', 'NV_FAULT_CLOSE', 'NV_FAULT_WRITE', 'NV_FAULT_RENAME', 'NV_HOOK_CLOSE', 'NV_HOOK_RUN',
+         'NV_RENAME_SIGNAL')
+
+
+def run(cmd, env=None):
+    e = {k: v for k, v in os.environ.items() if k not in HOOKS}
+    e.update(env or {})
+    try:
+        p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           universal_newlines=True, env=e, timeout=120)
+    except subprocess.TimeoutExpired:
+        return 'timeout', '', ''
+    return p.returncode, p.stdout, p.stderr
+
+
+def whole(f):
+    """A result's bytes; the CFD report's line with the run's wall time left out."""
+    data = open(f, 'rb').read()
+    return re.sub(rb'Time:[0-9.]+', b'Time:', data) if f.endswith('.ret') else data
+
+
+def identity(names):
+    return {f: (open(f, 'rb').read(), os.stat(f).st_ino) for f in names}
+
+
+def regular(f):
+    return os.path.exists(f) and stat.S_ISREG(os.lstat(f).st_mode)
+
+
+class Project:
+    """A folder holding a project and the complete results of a first run of it (the earlier
+    set: the files of the names in `results`), made once and copied for each case with the
+    files' numbers kept (a hard-linked copy would share them, so each case gets copies whose
+    numbers are noted after the copy)."""
+
+    def __init__(self, name, files, cmd, results):
+        self.name, self.cmd = name, cmd
+        os.mkdir(name)
+        os.chdir(name)
+        for f, text in files.items():
+            open(f, 'w').write(text)
+        st, out, err = run(cmd)
+        c.true('%s: the earlier run, exit status 0 (%s) %s' % (name, st, err.strip()[-200:]), st == 0)
+        self.results = [f for f in results if os.path.exists(f)]
+        c.true('%s: the earlier run wrote %s' % (name, results), self.results == list(results))
+        self.bytes = {f: whole(f) for f in self.results}
+        os.chdir('..')
+        self.count = 0
+
+    def case(self, what, env, status, outcome, pattern=None, left=(), special=None):
+        """Runs the project again under env over a copy of the earlier set. outcome 'earlier':
+        every result the earlier run's (special: a name a second actor made something else
+        at, left as it is); 'new': every result new."""
+        self.count += 1
+        d = '%s-%d' % (self.name, self.count)
+        shutil.copytree(self.name, d, symlinks=True)
+        os.chdir(d)
+        before = identity(self.results)
+        st, out, err = run(self.cmd, env)
+        log = ''.join(open(f, errors='replace').read() for f in os.listdir('.') if f.endswith('.xlog'))
+        what = '%s, %s' % (self.name, what)
+        c.true('%s: exit status %s (%s) %s' % (what, status, st, err.strip()[-300:]), st == status)
+        if pattern:
+            c.true('%s: "%s" reported' % (what, pattern), re.search(pattern, err + log) is not None)
+        if outcome == 'earlier':
+            changed = [f for f in self.results if f != special and (not regular(f) or identity([f])[f] != before[f])]
+            c.true('%s: every earlier result as it was (%s changed)' % (what, changed), not changed)
+            if special:
+                c.true('%s: what was made at %s left as it is' % (what, special),
+                       os.path.lexists(special) and not regular(special))
+        else:
+            old = [f for f in self.results if not regular(f) or os.stat(f).st_ino == before[f][1]]
+            wrong = [f for f in self.results if regular(f) and whole(f) != self.bytes[f]]
+            c.true('%s: every result new (%s earlier, %s not whole)' % (what, old, wrong), not old and not wrong)
+        tmp = [f for f in os.listdir('.') if f.endswith('.tmp') and f not in left]
+        c.true('%s: no work file left (%s)' % (what, tmp), not tmp)
+        c.true('%s: no lock left' % what, not [f for f in os.listdir('.') if f.endswith('.lock')])
+        os.chdir('..')
+        return st, err + log
+
+
+FATAL2 = r'FATAL '
+
+# ---- plain: every result file of a transient run -------------------------------------------
+prj = open(os.path.join(here, 'summary-rooms.prj')).read().split('\n')
+for i in range(1, len(prj)):
+    if prj[i - 1].startswith('!list doDlg'):
+        v = prj[i].split()
+        v[2:5] = ['1', '1', '1']
+        prj[i] = ' '.join(v)
+    if prj[i - 1].startswith('!rzf rzm rz1'):
+        v = prj[i].split()
+        v[0:3] = ['1', '1', '1']
+        prj[i] = ' '.join(v)
+    if prj[i - 1].startswith('!bcx dcx pfq zfq zcq'):
+        prj[i] = '1 1 1 1 1'
+RESULTS = ['p.sim', 'p.rst', 'p.ach', 'p.age', 'p.cbw', 'p.cex', 'p_CO2.cex', 'p.csm', 'p.rzf', 'p.rzm', 'p.rz1',
+           'p.rxr', 'p.sqlite3']
+plain = Project('plain', {'p.prj': '\n'.join(prj)}, [engine, 'p.prj'], RESULTS)
+
+for f in RESULTS:
+    plain.case(f + ' close failed', {'NV_FAULT_CLOSE': f + '.tmp'}, 2, 'earlier', FATAL2)
+    plain.case(f + ' rename failed', {'NV_FAULT_RENAME': f}, 2, 'earlier',
+               r'FATAL Could not put the result file in place: p[._].*\.tmp to ')
+for f in ('p.sim', 'p.rzf'):
+    plain.case(f + ' write failed', {'NV_FAULT_WRITE': f + '.tmp'}, 2, 'earlier', r'FATAL fwrite failed')
+ACTOR = 'p.sim.tmp'   # the second actor comes just before the SIM's close
+for what, cmd, left, special in (
+        ('work file removed', 'rm p.rzf.tmp', (), None),
+        ('work file replaced by a FIFO', 'rm p.ach.tmp && mkfifo p.ach.tmp', ('p.ach.tmp',), None),
+        ('work file replaced by a link', 'mv p.cex.tmp ../moved-cex && ln -s ../moved-cex p.cex.tmp', ('p.cex.tmp',),
+         None),
+        ('work file replaced by another file', 'cp p.csm.tmp other && mv other p.csm.tmp', ('p.csm.tmp',), None)):
+    plain.case(what, {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': cmd}, 2, 'earlier',
+               r'FATAL The result\'s work file was removed or replaced during the run: p[._]', left=left)
+plain.case('a folder made at p.rst', {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': 'rm p.rst && mkdir p.rst'}, 2, 'earlier',
+           r'FATAL .*p\.rst', special='p.rst')
+plain.case('a FIFO made at p.sim', {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': 'rm p.sim && mkfifo p.sim'}, 2, 'earlier',
+           r'FATAL .*p\.sim', special='p.sim')
+plain.case('a stop while the results take their names', {'NV_RENAME_SIGNAL': '%d:p.ach' % signal.SIGTERM}, 1, 'new')
+
+# ---- coupled: the CFD zone's outputs beside the SIM ----------------------------------------
+base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
+tr = replace(base, '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     0 ',
+             '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     1 ')
+tr = replace(tr, ' Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00',
+             ' Jan01 00:00:00  Jan01 00:00:00  Jan01 00:30:00  00:10:00')
+os.mkdir('case')
+write_case('case/tr_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
+           openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0), ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
+           blocks=[], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
+CASE = open('case/tr_room.CFD').read()
+ZONE = ['tr_room' + e for e in ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out', '.var')]
+coupled = Project('coupled', {'tr.prj': tr, 'tr_room.CFD': CASE}, [engine, 'tr.prj'], ZONE + ['tr.sim', 'tr.rst'])
+for f in ('tr_room.dat', 'tr.sim', 'tr.rst'):
+    coupled.case(f + ' rename failed', {'NV_FAULT_RENAME': f}, 2, 'earlier', r'FATAL Could not put the result file')
+coupled.case('tr.sim close failed', {'NV_FAULT_CLOSE': 'tr.sim.tmp'}, 2, 'earlier', FATAL2)
+coupled.case('a zone work file removed', {'NV_HOOK_CLOSE': 'tr.sim.tmp', 'NV_HOOK_RUN': 'rm tr_room.ret.tmp'}, 2,
+             'earlier', r'FATAL The result\'s work file was removed or replaced during the run: .*tr_room\.ret\.tmp')
+coupled.case('a stop while the results take their names', {'NV_RENAME_SIGNAL': '%d:tr_room.bal' % signal.SIGTERM}, 1,
+             'new')
+
+# ---- cfd-run: its outputs as one batch ------------------------------------------------------
+alone = Project('cfd-run', {'tr_room.CFD': CASE}, [prog, 'tr_room.CFD'],
+                ['tr_room' + e for e in ('.mon', '.bal', '.var', '.dat', '.out', '.ret')])
+for f in ('tr_room.bal', 'tr_room.ret'):
+    alone.case(f + ' rename failed', {'NV_FAULT_RENAME': f}, 2, 'earlier', r'FATAL Unable to rename the finished')
+alone.case('a work file removed', {'NV_HOOK_CLOSE': 'tr_room.xlog', 'NV_HOOK_RUN': 'rm tr_room.dat.tmp'}, 2, 'earlier',
+           r'FATAL The output\'s work file was removed or replaced during the run: tr_room\.dat\.tmp')
+
+# ---- stale: work files of a killed run go with the next run ---------------------------------
+# A killed run of the plain project with every result on left its work files (the species'
+# CEX among them) and a SIM moved aside; the next run writes none of the zone detail files, no
+# CEX and no database.
+os.mkdir('stale')
+os.chdir('stale')
+open('p.prj', 'w').write(open(os.path.join(here, 'summary-rooms.prj')).read())
+open('tr.prj', 'w').write(tr)
+open('tr_room.CFD', 'w').write(CASE)
+STALE = {'p.prj': ['p.sim.tmp', 'p.rzf.tmp', 'p.rzm.tmp', 'p.rz1.tmp', 'p.rxr.tmp', 'p_CO2.cex.tmp', 'p.cex.tmp',
+                   'p.sqlite3.tmp', 'p.rst.tmp', 'p.csm.tmp'],
+         'tr.prj': ['tr.sim.tmp', 'tr_room.dat.tmp', 'tr_room.var.tmp', 'tr_room.ret.tmp', 'tr_room.cmo.tmp']}
+for project, names in sorted(STALE.items()):
+    for f in names:
+        open(f, 'w').write('left by a killed run\n')
+    st, out, err = run([engine, project])
+    c.true('stale, %s: the next run, exit status 0 (%s)' % (project, st), st == 0)
+    left = [f for f in os.listdir('.') if f.endswith('.tmp')]
+    c.true('stale, %s: no work file left (%s)' % (project, left), not left)
+os.chdir('..')
+
+# ---- log: a hard link at the run log's name -------------------------------------------------
+os.mkdir('log')
+os.chdir('log')
+open('tr.prj', 'w').write(tr)
+open('tr_room.CFD', 'w').write(CASE)
+os.mkdir('backup')
+open('backup/tr.xlog', 'w').write('the backup\'s copy\n')
+os.link('backup/tr.xlog', 'tr.xlog')
+st, out, err = run([engine, 'tr.prj'])
+c.true('log: the run, exit status 0 (%s)' % st, st == 0)
+c.true('log: the other name keeps its bytes', open('backup/tr.xlog').read() == 'the backup\'s copy\n')
+c.true('log: the log is a file of its own', os.stat('tr.xlog').st_ino != os.stat('backup/tr.xlog').st_ino and
+       'NorvelX' in open('tr.xlog').read())
+os.chdir('..')
+
+# ---- one case: the engine's coupled zone and cfd-run ----------------------------------------
+os.mkdir('one-case')
+os.chdir('one-case')
+open('tr.prj', 'w').write(tr)
+open('tr_room.CFD', 'w').write(CASE)
+# cfd-run started while the engine works on the case (at the engine's SIM close).
+st, out, err = run([engine, 'tr.prj'], {'NV_HOOK_CLOSE': 'tr.sim.tmp',
+                                         'NV_HOOK_RUN': '"%s" tr_room.CFD >second.out 2>&1; echo $? >second.st' % prog})
+second = open('second.out').read()
+c.true('one case, engine first: the engine ends whole (%s)' % st, st == 0 and all(os.path.exists(f) for f in ZONE))
+c.true('one case, engine first: cfd-run refused, status 2 (%s)' % open('second.st').read().strip(),
+       open('second.st').read().strip() == '2')
+c.true('one case, engine first: cfd-run names the lock (%s)' % second.strip()[-200:],
+       re.search(r'tr_room\.lock is held', second) is not None)
+# The engine started while cfd-run works on the case (at cfd-run's log close).
+for f in os.listdir('.'):
+    if f.startswith('tr') and f not in ('tr.prj', 'tr_room.CFD'):
+        os.remove(f)
+st, out, err = run([prog, 'tr_room.CFD'], {'NV_HOOK_CLOSE': 'tr_room.mon.tmp',
+                                           'NV_HOOK_RUN': '"%s" tr.prj >second.out 2>&1; echo $? >second.st' % engine})
+second = open('second.out').read() + (open('tr.xlog').read() if os.path.exists('tr.xlog') else '')
+c.true('one case, cfd-run first: cfd-run ends whole (%s)' % st, st == 0 and os.path.exists('tr_room.dat'))
+c.true('one case, cfd-run first: the engine refused, status 2 (%s)' % open('second.st').read().strip(),
+       open('second.st').read().strip() == '2')
+c.true('one case, cfd-run first: the engine names the lock',
+       re.search(r'FATAL Another run of the CFD case .*tr_room\.lock is held', second) is not None)
+c.true('one case, cfd-run first: the engine left no SIM', not os.path.exists('tr.sim'))
+c.done()
+EOF
