@@ -187,7 +187,7 @@ void SimWatchTick(void) {
   engineProcess.close(run.process);
   run.process = nullptr;
   if (code == SIM_END_INPUT_ERRORS)
-    ShowMessage(WARNING, "NORVELX.EXE: simulation finished with input errors; see the run log (.xlog).", "");
+    ShowMessage(WARNING, "NORVELX.EXE: simulation finished with errors; see the run log (.xlog).", "");
   else if (code > 1)
     ShowMessage(ERROR_SEV, "NORVELX.EXE: simulation terminated abnormally.", "");
   else if (code == 1)
@@ -198,8 +198,8 @@ void SimWatchTick(void) {
 }
 
 void OnSolverExit(uint32_t exitCode) {
-  // A run that finished with input errors kept its results: they are offered as after a
-  // plain success (the run log tells what was refused).
+  // A run that finished with errors kept its results: they are offered as after a plain
+  // success (the run log tells what was refused or went wrong).
   if (exitCode == 0 || exitCode == SIM_END_INPUT_ERRORS) ResultsState.available = 1;
   run.clock = elapsedSec(run.clock);
   char line[80];
