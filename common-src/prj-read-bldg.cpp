@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "air-value-rule.h"
 #include "prj-afe.h"
 #include "prj-read-util.h"
 #include "species-rule.h"
@@ -184,6 +185,7 @@ int readZones(BlockPool **pool) {
     z->relHt = readFloat(RD_NEXT);
     z->Vol = readFloat(RD_NEXT);
     z->T0 = readFloat(RD_NEXT);
+    if (prjValueChecks() && !air_temperature_ok(z->T0)) prjError(AIR_ZONE_TEMPERATURE_TEXT, nr);
     z->P0 = readFloat(RD_NEXT);
     rdName(z->name, ZONE_NAMELEN, RD_NEXT, "zone name");
     z->clr = readShort(RD_NEXT);
@@ -311,6 +313,7 @@ int readJunctions(BlockPool **pool) {
     j->Y = readFloat(RD_NEXT);
     j->relHt = readFloat(RD_NEXT);
     j->T0 = readFloat(RD_NEXT);
+    if (prjValueChecks() && !air_temperature_ok(j->T0)) prjError(AIR_JUNCTION_TEMPERATURE_TEXT, nr);
     j->P0 = readFloat(RD_NEXT);
     j->icon = rdByte(RD_NEXT);
     j->clr = readShort(RD_NEXT);

@@ -29,6 +29,9 @@ template <class T> static void allocLibVec(PrjList<T> &l, int32_t count, const c
 // Engine: the names of every species of the species section, simulated or not (the engine
 // keeps the records of the simulated ones only).
 static std::vector<std::string> listedSpecies;
+static int namesNotFound = 0;
+
+int prjNamesNotFound(void) { return namesNotFound; }
 
 /* A species named by a reaction, filter element, filter or source/sink element. A name the
  * species list lacks gives the editor's "Name not found: " message (the engine's as a
@@ -36,8 +39,10 @@ static std::vector<std::string> listedSpecies;
  * gives null silently: its data has nothing to act on. */
 static Species *speciesRef(NamedList *species, const char *name) {
   Species *sp = prjSpeciesRef(species, name);
-  if (PRJ_ENGINE && !sp && std::find(listedSpecies.begin(), listedSpecies.end(), name) == listedSpecies.end())
+  if (PRJ_ENGINE && !sp && std::find(listedSpecies.begin(), listedSpecies.end(), name) == listedSpecies.end()) {
     errorReport(WARNING, __FILE__, __LINE__, "Name not found: ", name, prjWhere(), "");
+    namesNotFound++;
+  }
   return sp;
 }
 
@@ -126,6 +131,7 @@ static void keepSimulatedSpecies(const Species *sp, const IdxVec<int32_t> &ctmnr
     } else {
       prjError(SPECIES_MOLAR_MASS_TEXT, sp->head.nr);
     }
+    if (!species_default_ok(sp->CCdef)) prjError(SPECIES_DEFAULT_TEXT, sp->head.nr);
     Ctm[k] = kept;
     SpcsLst.vec[k + 1] = kept;
   }
@@ -181,6 +187,7 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
   CtmH2O = -1;
   AmbientZone.CC0 = nullptr;
   listedSpecies.clear();
+  namesNotFound = 0;
   if (project) {
     nctm = rdCount("contaminant");
     if (nctm > 0) {

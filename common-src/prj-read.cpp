@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "contaminant-order.h"
+#include "air-value-rule.h"
 #include "prj-afe.h"
 #include "prj-file-util.h"
 #include "prj-read-util.h"
@@ -342,6 +343,11 @@ static void rdWeather(RcWeather *w, double *PbDouble) {
     w->Pb = readFloat(RD_NEXT);
   }
   w->Ws = readFloat(RD_NEXT);
+  if (PbDouble && prjValueChecks() && !air_wind_speed_ok(w->Ws)) {
+    char text[40];
+    snprintf(text, sizeof text, "%g", (double)w->Ws);
+    prjErrorText(AIR_WIND_SPEED_TEXT, text);
+  }
   w->Wd = readFloat(RD_NEXT);
   w->rh = readFloat(RD_NEXT);
   w->day = readShort(RD_NEXT);

@@ -190,6 +190,11 @@ void prjFreeDataSet(PrjDataSet *set);
  * and the initial fractions (CC0, in Ctm's order) of ZnLst's zones and JctLst's junctions. */
 SpeciesTables prjSpeciesTables(void);
 
+/* Engine: the species names of the project last read that its species section lacks
+ * ("Name not found: " WARNINGs): each drops what named it (a source, a reaction term, a
+ * filter's species), so a run of the project cannot end as a plain success. */
+int prjNamesNotFound(void);
+
 /* Skips to the next line beginning "-999" (a section the reader or a converter passes over). */
 void skipSection(void);
 

@@ -11,12 +11,17 @@
 const char SPECIES_MOLAR_MASS_TEXT[] = "Invalid molar mass of a simulated species, species ";
 const char SPECIES_INITIAL_SUM_TEXT[] = "Unreasonable initial mass fractions";
 const char SPECIES_ONE_NON_TRACE_TEXT[] = "Cannot process only one non-trace contaminant";
+const char SPECIES_DEFAULT_TEXT[] = "Default mass fraction above 1, species ";
 const char SPECIES_ZONE_NEGATIVE_TEXT[] = "Zone initial mass fraction(s) < 0";
 const char SPECIES_JUNCTION_NEGATIVE_TEXT[] = "Junction initial mass fraction(s) < 0";
 const char SPECIES_ZONE_NOT_FINITE_TEXT[] = "Zone initial mass fraction(s) not finite";
 const char SPECIES_JUNCTION_NOT_FINITE_TEXT[] = "Junction initial mass fraction(s) not finite";
+const char SPECIES_ZONE_ABOVE_ONE_TEXT[] = "Zone initial mass fraction(s) above 1";
+const char SPECIES_JUNCTION_ABOVE_ONE_TEXT[] = "Junction initial mass fraction(s) above 1";
 
 int species_molar_mass_ok(float molwt) { return molwt > 0.0f; }
+
+int species_default_ok(float CCdef) { return !(CCdef > 1.0f); }
 
 int species_initial_sum_ok(double S) { return !(S < SPECIES_SUM_LEAST); }
 
@@ -38,13 +43,16 @@ void species_run_mode(int sim_af, int sim_mf, int mf_solver, int contaminants, M
 
 SpeciesValueFault species_initial_value_fault(double v) {
   if (!(std::fabs(v) <= FLT_MAX)) return SpeciesValueFault::NotFinite;   // NaN too
-  return v < 0.0 ? SpeciesValueFault::Negative : SpeciesValueFault::None;
+  if (v < 0.0) return SpeciesValueFault::Negative;
+  // No species makes up more than the whole air: the others would be left negative.
+  return v > 1.0 ? SpeciesValueFault::AboveOne : SpeciesValueFault::None;
 }
 
 const char *species_initial_value_text(SpeciesValueFault fault, bool junction) {
   switch (fault) {
     case SpeciesValueFault::Negative: return junction ? SPECIES_JUNCTION_NEGATIVE_TEXT : SPECIES_ZONE_NEGATIVE_TEXT;
     case SpeciesValueFault::NotFinite: return junction ? SPECIES_JUNCTION_NOT_FINITE_TEXT : SPECIES_ZONE_NOT_FINITE_TEXT;
+    case SpeciesValueFault::AboveOne: return junction ? SPECIES_JUNCTION_ABOVE_ONE_TEXT : SPECIES_ZONE_ABOVE_ONE_TEXT;
     default: return nullptr;
   }
 }
@@ -87,10 +95,14 @@ std::vector<SpeciesProblem> species_rule_check(const SpeciesTables &t, const Run
     if (!species_molar_mass_ok(sp->molwt))
       out.push_back({SpeciesFault::MolarMass, SpeciesPlace::Species, sp->head.nr, sp->molwt,
                      SPECIES_MOLAR_MASS_TEXT + std::to_string(sp->head.nr)});
+    if (!species_default_ok(sp->CCdef))
+      out.push_back({SpeciesFault::Default, SpeciesPlace::Species, sp->head.nr, sp->CCdef,
+                     SPECIES_DEFAULT_TEXT + std::to_string(sp->head.nr)});
     nonTrace += sp->t != 0;
   }
-  // The engine meets them in the species section, whose records go by number.
-  std::sort(out.begin(), out.end(), [](const SpeciesProblem &x, const SpeciesProblem &y) { return x.number < y.number; });
+  // The engine meets them in the species section, whose records go by number (a record's
+  // molar mass before its default).
+  std::stable_sort(out.begin(), out.end(), [](const SpeciesProblem &x, const SpeciesProblem &y) { return x.number < y.number; });
   // The values as the reader meets them, zones then junctions; a node refused here is not summed.
   std::vector<bool> zoneRefused(t.zones.size()), junctionRefused(t.junctions.size());
   for (int pass = 0; pass < 2; pass++) {

@@ -1,6 +1,7 @@
 // species-rule: the one rule over the simulated species' values that the engine runs by:
-// a simulated species' molar mass above 0, every initial mass fraction of a zone or
-// junction finite (within the float range the results are written in) and not negative,
+// a simulated species' molar mass above 0 and its default mass fraction not above 1, every
+// initial mass fraction of a zone or junction finite (within the float range the results
+// are written in), not negative and not above 1,
 // the initial non-trace mass fractions of every node summing near 1, and never exactly one
 // non-trace species in a contaminant system.
 // The engine's reader and preparation check through it, and so do the editor's building
@@ -13,8 +14,8 @@
 // always), and species_rule_check over the species and tables handed to it (the reader
 // hands in its own: prjSpeciesTables), which lists every problem in the order the engine
 // meets them:
-//   1. the molar masses, by species number (the order of the species section; the engine
-//      reports all of them as ERRORs, then stops the read);
+//   1. the molar masses and the defaults, by species number (the order of the species
+//      section; the engine reports all of them as ERRORs, then stops the read);
 //   2. the initial values, by node: zones 1..n, then junctions 1..n (the engine's reader
 //      reports the first of each section as an ERROR naming its line, then stops the read);
 //   3. the initial non-trace sums, by node: zones 1..n, junctions 1..n, then the ambient,
@@ -39,6 +40,9 @@ struct Species;
 extern const char SPECIES_MOLAR_MASS_TEXT[];    // "Invalid molar mass of a simulated species, species "
 extern const char SPECIES_INITIAL_SUM_TEXT[];   // "Unreasonable initial mass fractions"
 extern const char SPECIES_ONE_NON_TRACE_TEXT[]; // "Cannot process only one non-trace contaminant"
+/* A simulated species' default mass fraction above 1 (no species makes up more than the
+ * whole air); followed by the species number. */
+extern const char SPECIES_DEFAULT_TEXT[];       // "Default mass fraction above 1, species "
 /* A zone's or junction's initial mass fraction below 0, or not finite (NaN, infinite or
  * beyond the float range: 1e300 would become an infinite float and the node's air density
  * NaN). */
@@ -46,6 +50,8 @@ extern const char SPECIES_ZONE_NEGATIVE_TEXT[];        // "Zone initial mass fra
 extern const char SPECIES_JUNCTION_NEGATIVE_TEXT[];    // "Junction initial mass fraction(s) < 0"
 extern const char SPECIES_ZONE_NOT_FINITE_TEXT[];      // "Zone initial mass fraction(s) not finite"
 extern const char SPECIES_JUNCTION_NOT_FINITE_TEXT[];  // "Junction initial mass fraction(s) not finite"
+extern const char SPECIES_ZONE_ABOVE_ONE_TEXT[];       // "Zone initial mass fraction(s) above 1"
+extern const char SPECIES_JUNCTION_ABOVE_ONE_TEXT[];   // "Junction initial mass fraction(s) above 1"
 
 /* The initial non-trace sum S of a node: within SPECIES_SUM_EXACT of 1 it stands as it is;
  * further off the fractions are divided by S (logged beyond SPECIES_SUM_LOGGED); below
@@ -56,13 +62,15 @@ constexpr double SPECIES_SUM_LEAST = 0.9;
 
 /* 1 when a simulated species of molar mass molwt (kg/kmol) can be simulated: above 0. */
 int species_molar_mass_ok(float molwt);
+/* 1 when a simulated species' default mass fraction (kg/kg) can be run: not above 1. */
+int species_default_ok(float CCdef);
 
 /* 1 when the initial non-trace mass fractions of a node, summing to S, can be run (S not
  * below SPECIES_SUM_LEAST). */
 int species_initial_sum_ok(double S);
 
 /* One initial mass fraction of a zone or junction, as the reader read it (kg/kg). */
-enum class SpeciesValueFault { None, Negative, NotFinite };
+enum class SpeciesValueFault { None, Negative, NotFinite, AboveOne };
 SpeciesValueFault species_initial_value_fault(double v);
 /* The message of a value fault (null for None) of a zone's or a junction's fractions. */
 const char *species_initial_value_text(SpeciesValueFault fault, bool junction);
@@ -87,13 +95,13 @@ enum class SpeciesPlace {
   ContaminantsLine  // the contaminants line (which species are simulated)
 };
 
-enum class SpeciesFault { MolarMass, InitialValue, InitialSum, OneNonTrace };
+enum class SpeciesFault { MolarMass, Default, InitialValue, InitialSum, OneNonTrace };
 
 struct SpeciesProblem {
   SpeciesFault fault;
   SpeciesPlace place;
   int32_t number;    // the species, zone or junction number; 0 for the ambient and the line
-  double value;      // the refused value: molar mass kg/kmol, initial value, non-trace sum, non-trace count
+  double value;      // the refused value: molar mass kg/kmol, default or initial value, non-trace sum, non-trace count
   std::string text;  // the engine's message, as it prints it (without its file and line)
 };
 

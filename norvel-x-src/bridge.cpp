@@ -436,6 +436,21 @@ static void setZoneMf(AfNode *node, int k, double value, bool add) {
   mf_reload = MF_RELOAD_ALL;
 }
 
+/* The mass fraction a set or add leaves in the zone: a set's value, or an add's mass over the
+ * zone's air on what it holds (of a one-dimensional zone, the cell it leaves furthest from
+ * [0, 1]). No species makes up less than none or more than the whole air. */
+static double fractionLeft(const AfNode *node, int k, double value, bool add) {
+  if (!add) return value;
+  double d = node->mass > 0.0 ? value / node->mass : 0.0;
+  double worst = node->Mf[k] + d;
+  if (node->cdzn && node->cdzn->cells && node->cdzn->cells->Mf)
+    for (const StsCell *c = node->cdzn->cells; c; c = c->next) {
+      double f = c->Mf[k] + d;
+      if (f < 0.0 || f > 1.0 || std::isnan(f)) worst = f;
+    }
+  return worst;
+}
+
 void bridge_ReadZoneConcAdjust(uint32_t length) {
   const uint32_t type = ADJ_ZONE_CONC_MSG;
   if (length < 32) needLength(type, length, 32);
@@ -448,8 +463,15 @@ void bridge_ReadZoneConcAdjust(uint32_t length) {
   if (bridge_echo() > 0) xlog_printf("%s op %d, nz %d, k %d\n", secToTime(simClock._stepEndTime), op, (int)n, k);
   // Every entry is checked before any is applied: a refused packet changes nothing.
   for (int i = 0; i < n; i++) {
-    zoneIndex(intAt(12 + 4 * (uint32_t)i), i + 1, "Invalid zone index: ");
-    realValue(type, 12 + 4 * (uint32_t)(n + i), i + 1, false);
+    int z = intAt(12 + 4 * (uint32_t)i);
+    zoneIndex(z, i + 1, "Invalid zone index: ");
+    double v = realValue(type, 12 + 4 * (uint32_t)(n + i), i + 1, false);
+    AfNode *node = zoneNode(z);
+    double left = node && node->Mf ? fractionLeft(node, ctmAtColumn(k - 1), v, op == 0) : 0.0;
+    if (!(left >= 0.0 && left <= 1.0))
+      errorReportf(FATAL, __FILE__, __LINE__,
+                   "Bridge: %s: invalid value %g at position %d (it leaves zone %d a mass fraction of %g)",
+                   bridge_type_name(type), v, i + 1, z, left);
   }
   for (int i = 0; i < n; i++) {
     int z = intAt(12 + 4 * (uint32_t)i);

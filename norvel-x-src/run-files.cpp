@@ -104,10 +104,28 @@ static int findInput(const char *name) {
 static int inputErrors = 0;
 static int inputScopeDepth = 0;
 
+static int runErrorMark = -1;   // errCount at run_errors_begin (-1: not yet)
+static int inputErrorsAtMark = 0;
+
 int run_input_errors(void) { return inputErrors; }
 void run_input_errors_reset(void) {
   inputErrors = 0;
   inputScopeDepth = 0;
+  runErrorMark = -1;
+  inputErrorsAtMark = 0;
+}
+
+void run_errors_begin(void) {
+  runErrorMark = errCount;
+  inputErrorsAtMark = inputErrors;
+}
+
+int run_errors(void) {
+  if (runErrorMark < 0) return inputErrors;
+  // The ERRORs since the mark that an input scope counted are in both counts.
+  int reported = errCount >= runErrorMark ? errCount - runErrorMark : errCount;
+  int others = reported - (inputErrors - inputErrorsAtMark);
+  return inputErrors + (others > 0 ? others : 0);
 }
 
 InputErrorScope::InputErrorScope() : mark(errCount), outer(inputScopeDepth++ == 0) {}

@@ -11,8 +11,9 @@
 
 struct RunControl;
 
-/* Exit status of a run that completed although its inputs held refused values (ERRORs of
- * the time-series or restart readers, run_input_errors): its results are kept. 1 is a stop
+/* Exit status of a run that completed with errors: ERRORs (refused input values of the
+ * time-series or restart readers, a solver's), airflow solves that did not converge, names
+ * not found; its results are kept. 1 is a stop
  * by the user, 2 a FATAL end. */
 enum { NX_STATUS_INPUT_ERRORS = 3 };
 

@@ -186,7 +186,7 @@ void simdlg_command(SimDlg *d, int id, int checked) {
 void simdlg_done(SimDlg *d, int status) {
   d->status = status;
   const char *text = status == 0                        ? "Done."
-                     : status == NX_STATUS_INPUT_ERRORS ? "Done, with input errors: see the run log"
+                     : status == NX_STATUS_INPUT_ERRORS ? "Done, with errors: see the run log"
                                                         : "Done, without a result file: see the run log";
   d->ui.setText(d->ui.ctx, IDC_SIM_STATUS, text);
   d->ui.beep(d->ui.ctx);

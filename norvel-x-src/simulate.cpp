@@ -409,6 +409,7 @@ int run_sim(void) {
   if (!runPlan.steady) sim_check_steps(rc->t_step, rc->t_list);
   openControlValueFiles();
   prepareNetwork();
+  run_errors_begin();
   applyModeAdjustments(rc);
 
   prj_free_sim_lists();
@@ -473,18 +474,24 @@ int run_sim(void) {
   run_phase_enter(RUN_PHASE_NONE);
   // A run that lost a result it was asked for keeps the others but is no success, in the
   // dialog too.
-  // A run whose inputs held values that were refused (and replaced or passed over) went on
-  // as it should, but its results rest on them: it ends as completed with input errors.
+  // A run that reported an ERROR (a refused input value, a solver's), whose airflow solve
+  // stopped short of convergence, or that dropped what named a species the project lacks,
+  // went on to its end, but its results rest on that: it ends as completed with errors,
+  // counted, and "input errors" when they all were refused input values.
   const char *lost = run_result_lost_path();
   int inputErrors = run_input_errors();
-  int status = lost ? 2 : inputErrors > 0 ? NX_STATUS_INPUT_ERRORS : 0;
+  int errors = run_errors() + afFailureCount + prjNamesNotFound();
+  int status = lost ? 2 : errors > 0 ? NX_STATUS_INPUT_ERRORS : 0;
   if (lost) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
                 ", which could not be written whole and was removed", "");
-  } else if (inputErrors > 0) {
+  } else if (errors > 0) {
     // Said on the console too, where its ERRORs scrolled by among the steps.
-    xlog_printf("Simulation completed with %d input errors (see above)\n", inputErrors);
-    if (!Dialog) fprintf(stderr, "Simulation completed with %d input errors (see above)\n", inputErrors);
+    char line[96];
+    snprintf(line, sizeof line, "Simulation completed with %d %s (see above)\n", errors,
+             errors == inputErrors ? "input errors" : "errors");
+    xlog_printf("%s", line);
+    if (!Dialog) fputs(line, stderr);
   } else {
     xlog_printf("Simulation completed successfully.\n");
   }

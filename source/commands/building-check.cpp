@@ -4,8 +4,11 @@
 // list is the platform's (check-dialog); the list itself is check-problems'.
 #include "building-check.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "air-value-rule.h"
 #include "cfd-check.h"
 #include "check-problems.h"
 #include "check-model.h"
@@ -179,6 +182,31 @@ static int checkSpecies(void) {
   return problems.empty() ? 0 : 1;
 }
 
+/* The air's state as the engine's reader refuses it (air-value-rule): each zone's or
+ * junction's temperature below 200 K at its icon, a negative steady wind speed in a box. */
+static int checkAirValues(void) {
+  int result = 0;
+  for (int32_t i = 1; i <= ZnLst.count; i++)
+    if (Zone *z = ZnLst.vec[i]; z && !air_temperature_ok(z->T0)) {
+      AddCheckErrorAt(z->nr, FIND_ZONE, ("Error: " + (AIR_ZONE_TEMPERATURE_TEXT + std::to_string(z->nr)) + ".").c_str());
+      result = 1;
+    }
+  for (int32_t i = 1; i <= JctLst.count; i++)
+    if (Junction *j = JctLst.vec[i]; j && !air_temperature_ok(j->T0)) {
+      AddCheckErrorAt(j->nr, FIND_JUNCTION,
+                      ("Error: " + (AIR_JUNCTION_TEMPERATURE_TEXT + std::to_string(j->nr)) + ".").c_str());
+      result = 1;
+    }
+  float Ws = PrjRunControl.ssWeather.Ws;
+  if (!air_wind_speed_ok(Ws)) {
+    char text[40];
+    snprintf(text, sizeof text, "%g", (double)Ws);
+    ShowMessage(WARNING, AIR_WIND_SPEED_TEXT, text, "");
+    result = 1;
+  }
+  return result;
+}
+
 /* Mode 1 after the renumbering: the network's tie to the ambient, the control order, the
  * one-dimensional zones, the warnings and the value names, the species, the CFD coupling,
  * the WPC file's locations. */
@@ -205,6 +233,7 @@ static int checkModel(int result) {
       }
   if (CheckCdvfNames()) result = 1;
   if (checkSpecies()) result = 1;
+  if (checkAirValues()) result = 1;
   if (rc.cfd > 0) {
     if (rc.sim_mf == MF_CYCLIC) {
       ShowMessage(WARNING, "Cannot use CFD with a cyclic contaminant simulation.", "");

@@ -187,7 +187,7 @@ void SimWatchTick(void) {
   engineProcess.close(run.process);
   run.process = nullptr;
   if (code == SIM_END_INPUT_ERRORS)
-    ShowMessage(WARNING, "NORVELX.EXE: simulation finished with input errors; see the run log (.xlog).", "");
+    ShowMessage(WARNING, "NORVELX.EXE: simulation finished with errors; see the run log (.xlog).", "");
   else if (code > 1)
     ShowMessage(ERROR_SEV, "NORVELX.EXE: simulation terminated abnormally.", "");
   else if (code == 1)
@@ -198,8 +198,8 @@ void SimWatchTick(void) {
 }
 
 void OnSolverExit(uint32_t exitCode) {
-  // A run that finished with input errors kept its results: they are offered as after a
-  // plain success (the run log tells what was refused). Only a run that kept its results
+  // A run that finished with errors kept its results: they are offered as after a plain
+  // success (the run log tells what was refused or went wrong). Only a run that kept its results
   // gives the SIM file the columns of the file it ran: after a stop or a FATAL the SIM file
   // beside the project, if any, is the one from before, read under the species it was made
   // with and offered as after an Open (the results command checks it against the project

@@ -62,8 +62,9 @@ void SimWatchTick(void);
 void OnSolverExit(uint32_t exitCode);
 /* The status a failed wait or an unreadable exit code stands for (an abnormal end). */
 enum : uint32_t { SIM_END_UNKNOWN = 0xFFFFFFFFu };
-/* The engine's status of a run that finished with input errors (refused values of its
- * time-series or restart inputs): finished, its results kept and offered. 1 is a stop by
+/* The engine's status of a run that finished with errors (refused input values, a solver's
+ * ERROR, an airflow solve that did not converge, a name not found): finished, its results
+ * kept and offered. 1 is a stop by
  * the user, 2 and above (but this) an abnormal end. */
 enum : uint32_t { SIM_END_INPUT_ERRORS = 3 };
 /* 1 when the main window may run a command now; 0 while the engine runs. */

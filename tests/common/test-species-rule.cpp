@@ -70,6 +70,21 @@ const RuleCase RuleCases[] = {
      {"Junction initial mass fraction(s) < 0"}, {SpeciesPlace::Junction}, {2}},
     {"NegativeAndItsSumOff", {{"   1  9.940e-01  6.000e-03  1.000e-06", "   1  0.500e-01  -6.000e-03  1.000e-06"}},
      {"Zone initial mass fraction(s) < 0"}, {SpeciesPlace::Zone}, {1}},
+    // above 1, trace or not: no species makes up more than the whole air (a non-trace one
+    // would leave the others negative); exactly 1 stands
+    {"AboveOneTrace", {{"   1  9.940e-01  6.000e-03  1.000e-06", "   1  9.940e-01  6.000e-03  2.000e+00"}},
+     {"Zone initial mass fraction(s) above 1"}, {SpeciesPlace::Zone}, {1}},
+    {"OneTraceStands", {{"   1  9.940e-01  6.000e-03  1.000e-06", "   1  9.940e-01  6.000e-03  1.000e+00"}}, {}, {}, {}},
+    {"AboveOneInAJunction", {{"   2  9.950e-01  5.000e-03  0.000e+00  6.500e-04", "   2  9.950e-01  5.000e-03  0.000e+00  1.5"}},
+     {"Junction initial mass fraction(s) above 1"}, {SpeciesPlace::Junction}, {2}},
+    // a default above 1 (trace: no sum catches it), listed with its species' molar mass
+    {"DefaultAboveOne", {{"2.0000e-05  0.0000e+00  1.0000e+03", "2.0000e-05  2.0000e+00  1.0000e+03"}},
+     {"Default mass fraction above 1, species 3"}, {SpeciesPlace::Species}, {3}},
+    {"DefaultAfterItsMolarMass",
+     {{CO2, "  4 1 0  0 "}, {SF6, "  3 1 0  0 "}, {"2.0000e-05  0.0000e+00  1.0000e+03", "2.0000e-05  1.5  1.0000e+03"}},
+     {"Invalid molar mass of a simulated species, species 3", "Default mass fraction above 1, species 3",
+      "Invalid molar mass of a simulated species, species 4"},
+     {SpeciesPlace::Species, SpeciesPlace::Species, SpeciesPlace::Species}, {3, 3, 4}},
     // every kind at once, in the engine's order
     {"AllThree",
      {{H2O, "  1 1 0  18.0153 "}, {CO2, "  4 1 0  0 "}, {"   1  9.940e-01  6.000e-03", "   1  0.500e-01  6.000e-03"}},

@@ -114,7 +114,8 @@ fi
 # --- not converged: code 1 after 2 afmaxi iterations ---------------------------------------
 name=unconverged
 variant "$name" -v afmaxi=5 -v afrcnvg=1e-9
-if run_completed "$name"; then
+# its steady initialisation's ERROR "Calculation of steady-state flows did not converge"
+if run_with_errors "$name" 1; then
   lf_reports "$name"
   expect_text "$name" "code line" "$(sed -n 1p "$name.bal")" "1 ! Flow balance iterations did not converge"
   grep -q "Duct balance failed to converge in 10 iterations" "$name.xlog" || fail "$name: no warning of 10 iterations"

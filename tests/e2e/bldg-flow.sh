@@ -97,7 +97,8 @@ fi
 
 name=office-no-volume
 variant "$name" -v office0=1
-if run_completed "$name"; then
+# the ERROR "All zones must have volumes ...": completed with 1 error
+if run_with_errors "$name" 1; then
   lf_reports "$name"
   grep -q "All zones must have volumes to compute air exchange rates" "$name.xlog" || fail "$name: no ERROR"
   [ "$(grep -c "All zones must have volumes" "$name.xlog")" = 1 ] || fail "$name: the ERROR more than once"
@@ -108,7 +109,7 @@ fi
 
 name=no-volume
 variant "$name" -v none=1
-if run_completed "$name"; then
+if run_with_errors "$name" 1; then
   lf_reports "$name"
   expect_text "$name" "Bldg ACH" "$(grep "Bldg ACH" "$name.val")" "Bldg ACH:	$ACHN"
 fi

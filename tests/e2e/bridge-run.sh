@@ -26,7 +26,8 @@
 # the default solver and the short time step (derivation at their runs below),
 # "end_next_day" at a day's end (status 0), a controller that closes ("  Bridge lost",
 # status 2, never a signal), and a table of malformed packets, each ending the run with
-# status 2 and leaving no SIM file.
+# status 2 and leaving no SIM file (a zone concentration set or added that leaves a mass
+# fraction outside 0 to 1 among them).
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -214,7 +215,15 @@ pressure|send 80 f:293.15 f:0 f:0 f:0 f:0||ADJ_WTH_MSG: invalid value 0 at posit
 path|send 60 i:9 i:1||Invalid path id: 9
 wpc-agents|send 90 i:0 i:2 i:0 i:1 i:1||ADJ_WPC_MSG: invalid agent count 2
 wpc-wind-option|send 90 i:0 i:1 i:1 i:1 f:0|-w|this run takes no envelope mass fractions
-terminate|send 200 i:0||NX_ERROR_MSGTYPE code 0:terminate_sim'
+terminate|send 200 i:0||NX_ERROR_MSGTYPE code 0:terminate_sim
+conc-set-above|send 30 i:1 i:1 i:1 i:1 f:1.5||ADJ_ZONE_CONC_MSG: invalid value 1.5 at position 1
+conc-set-below|send 30 i:1 i:1 i:1 i:1 f:-0.5||ADJ_ZONE_CONC_MSG: invalid value -0.5 at position 1
+conc-add-above|send 30 i:0 i:1 i:1 i:1 f:100||ADJ_ZONE_CONC_MSG: invalid value 100 at position 1 (it leaves zone 1 a mass fraction of 1.66
+conc-air|send 30 i:1 i:1 i:1 i:2 f:1.5||ADJ_ZONE_CONC_MSG: invalid value 1.5 at position 1'
+# conc-air: species-hand's H2O (agent 1, non-trace) in room B set to 1.5, which would leave
+# AIR at -0.5; conc-add-above: 100 kg of the tracer added to the house's room, whose air is
+# Pb V / (R T) = 101325 x 50 / (287.055 x 293.15) = 60.2049 kg: 100 / 60.2049 = 1.661.
+awk 'prev ~ /^(vapour|dry-air) source/ { $1 = 0 } { print; prev = $0 }' "$HERE/species-hand.prj" >bad-conc-air.prj
 while IFS='|' read -r name packet opt text; do
   queue "bad-$name" "startup
 updates

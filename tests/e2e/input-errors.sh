@@ -12,6 +12,17 @@
 #   wth-cut       time-weather, the file cut inside its last entry
 #   rst-header    time-restart's room restarted from a file whose header names another zone
 #                 count (the run falls back to the steady start)
+# Every other ERROR, and what a run passes over without one, ends the run the same way, with
+# "Simulation completed with N errors (see above)" (N the ERRORs, the airflow solves that did
+# not converge and the names not found), exit status 3, the results kept:
+#   af-steady     air-wind's room with at most 1 airflow iteration (afmaxi) in the steady
+#                 initialisation's passes: one ERROR "Calculation of steady-state flows did not
+#                 converge", N = 1
+#   wth-wind      time-weather with a wind speed of 1e9 m/s in its 12:00 entry: the leak's wind
+#                 pressure (rho Ws^2 / 2 ~ 6e17 Pa) leaves its power law no slope, "Near zero on
+#                 the diagonal" ERRORs; N = the ERRORs plus the solves that did not converge
+#   name-missing  species-order with its SF6 release naming species "XYZ", which the project
+#                 lacks: WARNING "Name not found: XYZ" (the release dropped), N = 1
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -100,6 +111,42 @@ if run_completed rst-day; then
   expect_input_errors rst-header 1
   grep -q "Data mis-match in restart file" rst-header.xlog || fail "rst-header: no \"Data mis-match in restart file\""
 fi
+
+# expect_errors NAME N: NAME ran to its end with N errors of every kind (N empty: the ERRORs
+# and the airflow solves that did not converge its log holds).
+expect_errors() {
+  run_engine "$1"
+  local st=$?
+  [ "$st" = 3 ] || { fail "$1: exit status $st, expected 3"; run_report "$1"; }
+  [ -f "$1.xlog" ] || return
+  tr -d '\r' <"$1.xlog" >"$1.lf"
+  local n=$2 last
+  [ -n "$n" ] || n=$(($(grep -c "^ERROR" "$1.lf") + $(grep -c "Airflow iterations failed to converge" "$1.lf")))
+  last=$(tail -n 1 "$1.lf")
+  [ "$last" = "Simulation completed with $n errors (see above)" ] || fail "$1: last log line '$last', $n errors expected"
+  grep -q "Simulation completed successfully." "$1.lf" && fail "$1: logged as a success"
+  [ -s "$1.sim" ] || fail "$1: the SIM file was not kept"
+}
+
+# A steady airflow stopped at the iteration limit.
+awk 'prev ~ /^!sim_af/ { $3 = 1 } { print; prev = $0 }' "$HERE/air-wind.prj" >af-steady.prj
+cmp -s af-steady.prj "$HERE/air-wind.prj" && fail "af-steady: the limit was not set"
+expect_errors af-steady 1
+grep -q "Calculation of steady-state flows did not converge" af-steady.lf ||
+  fail "af-steady: no \"Calculation of steady-state flows did not converge\""
+
+# A wind no leak can take.
+sed 's/^time-weather.wth/wth-wind.wth/' "$HERE/time-weather.prj" >wth-wind.prj
+sed 's|^1/1 12:00:00 283.15 101825 8 |1/1 12:00:00 283.15 101825 1e9 |' "$HERE/time-weather.wth" >wth-wind.wth
+cmp -s wth-wind.wth "$HERE/time-weather.wth" && fail "wth-wind: the wind was not changed"
+expect_errors wth-wind ""
+grep -q "Near zero on the diagonal" wth-wind.lf || fail "wth-wind: no \"Near zero on the diagonal\""
+
+# A source element naming a species the project lacks.
+sed 's/^1 SF6 ccf RelSF6$/1 XYZ ccf RelSF6/' "$HERE/species-order.prj" >name-missing.prj
+cmp -s name-missing.prj "$HERE/species-order.prj" && fail "name-missing: the name was not changed"
+expect_errors name-missing 1
+grep -q "Name not found: XYZ (line " name-missing.lf || fail "name-missing: no \"Name not found: XYZ\" naming its line"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "input-errors: all passed"

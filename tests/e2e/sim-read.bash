@@ -63,6 +63,18 @@ run_with_input_errors() {
   return 0
 }
 
+# run_with_errors NAME N: runs NAME.prj; fails unless it exits 3 (then returns 1) and
+# NAME.xlog ends "Simulation completed with N errors (see above)": it ran to its end with N
+# ERRORs, airflow solves that did not converge or names not found.
+run_with_errors() {
+  run_engine "$1"
+  local st=$?
+  [ "$st" = 3 ] || { fail "$1: exit status $st, expected 3"; run_report "$1"; return 1; }
+  [ "$(tail -n 1 "$1.xlog" | tr -d '\r')" = "Simulation completed with $2 errors (see above)" ] ||
+    fail "$1: the log does not end with $2 errors"
+  return 0
+}
+
 # run_fatal NAME TEXT: runs NAME.prj; fails unless it ends with exit status 2 and the FATAL
 # TEXT in NAME.xlog.
 run_fatal() {

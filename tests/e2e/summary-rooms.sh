@@ -141,7 +141,7 @@ if run_completed p; then
 fi
 
 # Contaminant names make safe file names: "a/b" writes p_a_b.cex in the folder.
-sed 's/ CO2$/ a\/b/; s/^  CO2 0\.\([25]\)$/  a\/b 0.\1/' "$HERE/summary-rooms.prj" >p.prj
+sed 's/ CO2$/ a\/b/; s/^  CO2 0\.\([25]\)$/  a\/b 0.\1/; s/^1 CO2 ccf Gen1$/1 a\/b ccf Gen1/' "$HERE/summary-rooms.prj" >p.prj
 if run_completed p; then
   plain_lines p
   [ -s p_a_b.cex ] || fail "no p_a_b.cex ($(ls))"

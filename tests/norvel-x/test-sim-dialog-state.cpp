@@ -209,14 +209,14 @@ TEST(SimDialogState, CloseWhileRunningIsAStop) {
 TEST(SimDialogState, CloseEndsWithTheStatusOfTheEndedRun) {
   // Close before Start: nothing run, status 0. Close after Done: the run's own status, 0 for
   // a complete run, 2 for one that lost a result file it was asked for, 3 for one that
-  // finished with input errors.
+  // finished with errors.
   const struct {
     int started, runStatus, ended;
     const char *text;
   } cases[] = {{0, 0, 0, nullptr},
                {1, 0, 0, "Done."},
                {1, 2, 2, "Done, without a result file: see the run log"},
-               {1, 3, 3, "Done, with input errors: see the run log"}};
+               {1, 3, 3, "Done, with errors: see the run log"}};
   for (const auto &c : cases) {
     FakeUi ui;
     SimDlg d = makeDialog(&ui);

@@ -175,8 +175,8 @@ TEST_F(RunCommand, EveryEndIsSeenAndReported) {
       {PROCESS_ENDED, 1, 0, "", "results(available)"},
       {PROCESS_ENDED, 1, 1, "NOTE NORVELX.EXE: simulation terminated by user.", "results(none)"},
       {PROCESS_ENDED, 1, 2, "ERROR NORVELX.EXE: simulation terminated abnormally.", "results(none)"},
-      // Finished with input errors: said so, and the results it kept are offered.
-      {PROCESS_ENDED, 1, 3, "WARNING NORVELX.EXE: simulation finished with input errors; see the run log (.xlog).",
+      // Finished with errors: said so, and the results it kept are offered.
+      {PROCESS_ENDED, 1, 3, "WARNING NORVELX.EXE: simulation finished with errors; see the run log (.xlog).",
        "results(available)"},
       // 259 is what Windows calls "still active": an engine exiting with it has ended.
       {PROCESS_ENDED, 1, 259, "ERROR NORVELX.EXE: simulation terminated abnormally.", "results(none)"},

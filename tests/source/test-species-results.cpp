@@ -600,6 +600,10 @@ TEST_F(SpeciesResults, ALibraryCopyOverAContaminantKeepsItSimulated) {
     EXPECT_TRUE(hasLine(written, "   3 1 5 2")) << written;
     EXPECT_TRUE(hasLine(written, "   1  6.000e-03  9.940e-01  1.000e-06  8.000e-04")) << written;
     EXPECT_TRUE(hasLine(written, "   2  7.000e-03  9.930e-01  2.000e-06  9.000e-04")) << written;
+    endResultsSession();
+    startResultsSession("species-results");
+  }
+}
 
 
 /* ---- results beside the project, whatever is copied, stopped or saved --------------------
