@@ -2,6 +2,8 @@
 #include "rst-format.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "le-pack.h"
 
@@ -90,13 +92,71 @@ void rst_encode_species(unsigned char *b, const char *const *names, int32_t n) {
   }
 }
 
-int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*names)[RST_NAME_BYTES]) {
+int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*names)[RST_NAME_BYTES], int32_t *tag) {
   if (!b || size < 4) return 1;
-  if (le_get_i32(b) != RST_SPECIES_TAG) return 2;
+  int32_t t = le_get_i32(b);
+  if (t != RST_SPECIES_TAG && t != RST_SPECIES_TAG_HELD) return 2;
   if (n < 0 || (int64_t)size < rst_species_bytes(n)) return 1;
   for (int32_t k = 0; k < n; k++) {
     memcpy(names[k], b + 4 + (size_t)RST_NAME_BYTES * k, RST_NAME_BYTES);
     names[k][RST_NAME_BYTES - 1] = '\0';
   }
+  if (tag) *tag = t;
   return 0;
+}
+
+/* A name as the species part holds it: cut at RST_NAME_BYTES - 1 characters. */
+static void partName(char *to, const char *name) {
+  size_t len = name ? strnlen(name, RST_NAME_BYTES - 1) : 0;
+  memcpy(to, name ? name : "", len);
+  to[len] = '\0';
+}
+
+int rst_species_fit(const unsigned char *b, size_t size, int32_t nctm, const char *const *names, const int *nonTrace,
+                    RstSpeciesFit *fit, int32_t *column) {
+  *fit = RstSpeciesFit{};
+  if (nctm < 0 || !b) return RST_SPECIES_SHORT;
+  std::unique_ptr<char[][RST_NAME_BYTES]> theirs(new char[(size_t)nctm + 1][RST_NAME_BYTES]);
+  int32_t tag = 0;
+  int r = rst_decode_species(b, size, nctm, theirs.get(), &tag);
+  if (r == 2) {
+    // No part: the first record's day stands where the tag would. Records without species
+    // values are those of a project without contaminants.
+    if (nctm > 0) return RST_SPECIES_UNNAMED;
+    fit->recordsOffset = RST_HEADER_BYTES;
+    return RST_SPECIES_FIT;
+  }
+  if (r != 0) return RST_SPECIES_SHORT;
+  // The line's columns in the order the file's form holds them: the line's own, or an earlier
+  // engine's (the file's first species, when a non-trace one of the line, carried the
+  // remainder; then the other non-trace ones and the trace ones, each in the line's order).
+  std::vector<int32_t> order;
+  if (tag == RST_SPECIES_TAG) {
+    for (int32_t c = 0; c < nctm; c++) order.push_back(c);
+  } else {
+    int32_t carrier = -1;
+    for (int32_t c = 0; c < nctm && carrier < 0; c++) {
+      char mine[RST_NAME_BYTES];
+      partName(mine, names ? names[c] : nullptr);
+      if (nonTrace && nonTrace[c] && strcmp(mine, theirs[0]) == 0) carrier = c;
+    }
+    if (carrier >= 0) order.push_back(carrier);
+    for (int wantNonTrace = 1; wantNonTrace >= 0; wantNonTrace--)
+      for (int32_t c = 0; c < nctm; c++)
+        if (c != carrier && ((nonTrace && nonTrace[c]) ? 1 : 0) == wantNonTrace) order.push_back(c);
+  }
+  for (int32_t k = 0; k < nctm; k++) {
+    char mine[RST_NAME_BYTES];
+    partName(mine, names ? names[order[(size_t)k]] : nullptr);
+    if (strcmp(mine, theirs[(size_t)k]) != 0) {
+      fit->differs = k;
+      memcpy(fit->inFile, theirs[(size_t)k], RST_NAME_BYTES);
+      memcpy(fit->inProject, mine, RST_NAME_BYTES);
+      return RST_SPECIES_OTHER;
+    }
+  }
+  fit->recordsOffset = RST_HEADER_BYTES + rst_species_bytes(nctm);
+  if (column)
+    for (int32_t k = 0; k < nctm; k++) column[k] = order[(size_t)k];
+  return RST_SPECIES_FIT;
 }

@@ -1,12 +1,14 @@
 // rst-format: the layout of the restart file ".rst", the one description that the engine's
 // writer and reader (restart) and the editor's look at its header (run-checks) both use: the
 // header's words and their order, the blocks of a day record and the encoding of each field.
-// It opens, reads and writes no file and checks no value: whether a header fits a project is
-// the reader's business, what a block holds the engine's.
+// It opens, reads and writes no file and checks no value but one: whose species a file holds
+// (rst_species_fit), so that the engine and the editor give one verdict on it. Whether the
+// header's counts fit a project is each reader's business, what a block holds the engine's.
 //
 // The file: a header of RST_HEADER_WORDS little-endian 32-bit words, then the species part
-// (the tag RST_SPECIES_TAG, then the name of each of the nctm contaminants in the order their
-// values are held, RST_NAME_BYTES each, padded with zero bytes), then one day record per
+// (the tag RST_SPECIES_TAG, then the name of each of the nctm contaminants in the order of the
+// contaminants line, which is the order of their values in every record, RST_NAME_BYTES each,
+// padded with zero bytes), then one day record per
 // simulated day (and one at the end of the run), each of RstHeader.SizeData bytes: a stamp of
 // two 32-bit words (the day of the year and the time of day in seconds), then the blocks of
 // RstBlock in that order, every value an IEEE double. A block that holds nothing takes no
@@ -58,24 +60,59 @@ int rst_decode_header(const unsigned char *b, size_t n, RstHeader *h);
 
 /* The species part: a file whose mass fractions and filter loadings are read back must hold
  * them for the same species in the same order, which counts alone cannot tell (a reordered
- * contaminants line, one species removed and another added). The tag is four bytes "NVSP"
- * where a file without the part (written before it existed) has its first record's day,
+ * contaminants line, one species removed and another added). Its tag says in which order the
+ * names (and the values of every record) stand:
+ *  - "NVSL": the contaminants line's order, the order of every other stored result;
+ *  - "NVSP": the order an earlier engine held them in, the species that carried the air's
+ *    remainder first, then the other non-trace and the trace ones each in the line's order.
+ * Where a file without the part (written before it existed) has its first record's day,
  * 1..365, so such a file is told apart. */
 enum {
-  RST_SPECIES_TAG = 0x5053564E,   // "NVSP" as a little-endian word
-  RST_NAME_BYTES = 16             // a species name of at most 15 characters and its zero byte
+  RST_SPECIES_TAG = 0x4C53564E,        // "NVSL" as a little-endian word
+  RST_SPECIES_TAG_HELD = 0x5053564E,   // "NVSP"
+  RST_NAME_BYTES = 16                  // a species name of at most 15 characters and its zero byte
 };
 /* Bytes of the species part of nctm names (a negative count: none). */
 int64_t rst_species_bytes(int32_t nctm);
-/* Offset of the first day record: the header and the species part of its nctm names. */
+/* Offset of the first day record of a file written today: the header and the species part
+ * of its nctm names (a file of another form: RstSpeciesFit.recordsOffset). */
 int64_t rst_records_offset(const RstHeader &h);
-/* The species part of the n names to rst_species_bytes(n) bytes at b (a longer name is cut
- * at RST_NAME_BYTES - 1 characters; a null name is written empty). */
+/* The species part of the n names, in the contaminants line's order, to rst_species_bytes(n)
+ * bytes at b (a longer name is cut at RST_NAME_BYTES - 1 characters; a null name is written
+ * empty). */
 void rst_encode_species(unsigned char *b, const char *const *names, int32_t n);
 /* The n names of the species part at the size bytes at b, each into names[k] (zero-ended):
- * 0 decoded, 1 when size is short of the part, 2 when the part's tag is missing (a file
- * written before it existed). names untouched unless 0. */
-int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*names)[RST_NAME_BYTES]);
+ * 0 decoded, 1 when size is short of the part, 2 when the part's tag is neither form's (a
+ * file written before it existed). *tag (when given) gets the tag. names untouched unless 0. */
+int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*names)[RST_NAME_BYTES],
+                       int32_t *tag = nullptr);
+
+/* The one verdict on a file's species part, the engine's before it reads a record and the
+ * editor's before it offers the file's days. The project's nctm simulated species are given
+ * in the contaminants line's order: names and nonTrace (1 for a non-trace species). The file
+ * fits when
+ *  - its part is "NVSL" and names the line's species in the line's order;
+ *  - its part is "NVSP" and names them in the order an earlier engine held that same line in,
+ *    whichever non-trace species carried the remainder (it may carry another today);
+ *  - it has no part and the project no contaminants (its records hold no species values).
+ * A file without the part for a project with contaminants cannot say whose values it holds. */
+enum RstSpeciesVerdict {
+  RST_SPECIES_FIT = 0,
+  RST_SPECIES_SHORT = 1,     // the file ends inside the part
+  RST_SPECIES_UNNAMED = 2,   // no part, and the project has contaminants
+  RST_SPECIES_OTHER = 3      // other species, or the same ones in another order
+};
+struct RstSpeciesFit {
+  int64_t recordsOffset;   // FIT: the first day record's offset
+  int32_t differs;         // OTHER: the first position (0-based) whose species differs
+  char inFile[RST_NAME_BYTES], inProject[RST_NAME_BYTES];   // OTHER: the names there
+};
+/* The verdict (RstSpeciesVerdict) on the size bytes at b that follow the header of a file of
+ * nctm contaminants (at most rst_species_bytes(nctm) are read; fewer when the file is
+ * shorter). On FIT, column (nctm entries, when given) gets the line's column of each value
+ * of a record's species, in the order the file holds them. */
+int rst_species_fit(const unsigned char *b, size_t size, int32_t nctm, const char *const *names, const int *nonTrace,
+                    RstSpeciesFit *fit, int32_t *column);
 
 /* The blocks of a day record, in record order, and the values each holds. */
 enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_BLOCKS };

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "af-density.h"
@@ -41,16 +42,33 @@ static FILE *rstFile = nullptr;
 static struct {
   int taken;
   int32_t nzone, npath, njct, ndct, nctrl;
-  std::vector<std::string> species;   // the contaminants' names in the order their values are held
+  std::vector<std::string> species;   // the contaminants' names in the contaminants line's order
+  std::vector<int> nonTrace;          // 1 for a non-trace one, in the same order
 } projectCounts;
-// The species part of the header (rst-format) of the current project, as set_urst_init made it.
+// The species part of the header (rst-format) of the current project, as set_urst_init made it,
+// and the species it names (in the contaminants line's order) and which are non-trace.
 static std::vector<unsigned char> rstSpecies;
+static struct {
+  std::vector<std::string> names;
+  std::vector<int> nonTrace;
+} lineSpecies;
 static IdxVec<double> rBuf;            // one block of doubles (the largest)
+// The record being restored: the species (Ctm index) of each value of a node's or filter's
+// species values, in the file's order; and the state it replaced, block by block, until the
+// restored one is accepted (rst_check_balance).
+static struct {
+  std::vector<int32_t> species;
+  std::vector<std::vector<double>> replaced;
+  std::vector<int32_t> speciesReplaced;   // the same for the replaced state: the line's order
+  char path[PRJ_PATH + 8];                // the file the record came from
+} restoring;
 static char rstPathBuf[PRJ_PATH + 8];
 static char rstTempBuf[PRJ_PATH + 16];
 
 // Source/sink element kinds (positions in CseKindKeywords) whose models keep state.
 enum { KIND_EDS = 3, KIND_BLS = 4, KIND_BRS = 5, KIND_DVR = 8, KIND_PLM = 10, KIND_PKM = 11, KIND_SXD = 12, KIND_DXD = 13 };
+// A restored record's links may miss a node's balance by this share of the flows through it.
+static const double balanceRelative = 0.01;
 // Control node kinds with stored state beside their output.
 enum { CTRL_HYS = 8, CTRL_PI1 = 34 };
 
@@ -141,13 +159,27 @@ void rst_counts_reset(void) {
   projectCounts.taken = 0;
   projectCounts.nzone = projectCounts.npath = projectCounts.njct = projectCounts.ndct = projectCounts.nctrl = 0;
   projectCounts.species.clear();
+  projectCounts.nonTrace.clear();
+  restoring.replaced.clear();
 }
 
-/* The simulated species' names in the engine's order (the order of the values in a record). */
+/* The simulated species' names in the contaminants line's order (the order of the values in
+ * a record), and which of them are non-trace. */
 static std::vector<std::string> speciesNames(void) {
   std::vector<std::string> names;
-  for (int k = 0; k < nctm && Ctm; k++) names.push_back(Ctm[k] ? Ctm[k]->head.name : "");
+  for (int32_t c = 0; c < nctm && Ctm; c++) {
+    const Species *sp = Ctm[ctmAtColumn(c)];
+    names.push_back(sp ? sp->head.name : "");
+  }
   return names;
+}
+static std::vector<int> speciesNonTrace(void) {
+  std::vector<int> nonTrace;
+  for (int32_t c = 0; c < nctm && Ctm; c++) {
+    const Species *sp = Ctm[ctmAtColumn(c)];
+    nonTrace.push_back(sp && sp->t ? 1 : 0);
+  }
+  return nonTrace;
 }
 
 void rst_take_counts(void) {
@@ -158,6 +190,7 @@ void rst_take_counts(void) {
   projectCounts.ndct = DctLst.count;
   projectCounts.nctrl = CtLst.count;
   projectCounts.species = speciesNames();
+  projectCounts.nonTrace = speciesNonTrace();
 }
 
 /* Control nodes 1..n through the control network's own records, which outlive the reader's
@@ -215,6 +248,9 @@ void set_urst_init(void) {
   h.SizeData = (int32_t)rst_record_bytes(l);
   std::vector<std::string> names = taken ? projectCounts.species : speciesNames();
   names.resize((size_t)ctm);
+  lineSpecies.names = names;
+  lineSpecies.nonTrace = taken ? projectCounts.nonTrace : speciesNonTrace();
+  lineSpecies.nonTrace.resize((size_t)ctm);
   std::vector<const char *> namePtrs;
   for (const std::string &n : names) namePtrs.push_back(n.c_str());
   rstSpecies.assign((size_t)rst_species_bytes(ctm), 0);
@@ -253,13 +289,13 @@ static void packBlock(int b, double *buf) {
       break;
     case RST_MF:
       for (AfNode *n = afNodeList; n; n = n->next)
-        for (int k = 0; k < nctm; k++) buf[p++] = n->Mf ? n->Mf[k] : 0.0;
+        for (int32_t c = 0; c < nctm; c++) buf[p++] = n->Mf ? n->Mf[ctmAtColumn(c)] : 0.0;
       break;
     case RST_FILTERS:
       for (AfLink *L = afLinkList; L; L = L->next) {
         if (!L->filter) continue;
         const FilterData *d = L->filter->sim;
-        for (int k = 0; k < nctm; k++) buf[p++] = d && d->loads ? d->loads[k] : 0.0;
+        for (int32_t c = 0; c < nctm; c++) buf[p++] = d && d->loads ? d->loads[ctmAtColumn(c)] : 0.0;
       }
       break;
     case RST_SOURCES:
@@ -298,8 +334,9 @@ static void packBlock(int b, double *buf) {
   }
 }
 
-/* Puts block b of a record (checked) back into the network. */
-static void unpackBlock(int b, const double *buf) {
+/* Puts block b of a record (checked) back into the network; species[p] is the species (Ctm
+ * index) of the record's p-th value of each node's or filter's species values. */
+static void unpackBlock(int b, const double *buf, const std::vector<int32_t> &species) {
   int p = 0;
   switch (b) {
     case RST_NODES:
@@ -320,7 +357,7 @@ static void unpackBlock(int b, const double *buf) {
       break;
     case RST_MF:
       for (AfNode *n = afNodeList; n; n = n->next)
-        for (int k = 0; k < nctm; k++) {
+        for (int32_t k : species) {
           double v = buf[p++];
           if (n->Mf) n->Mf[k] = v;
           if (n->Mf0) n->Mf0[k] = v;
@@ -331,7 +368,7 @@ static void unpackBlock(int b, const double *buf) {
         if (!L->filter) continue;
         FilterData *d = L->filter->sim;
         double added = 0.0;
-        for (int k = 0; k < nctm; k++) {
+        for (int32_t k : species) {
           double v = buf[p++];
           if (!d || !d->loads) continue;
           added += v - d->loads[k];
@@ -514,7 +551,8 @@ static bool recordFitsStart(int day, int32_t time) {
 /* A block's values must be usable as a state that some building can hold, and one that some
  * run can have made:
  * - finite and far inside a float (the results are written as floats);
- * - node temperatures in (0, 10^4] K, gas constants positive (a zero would divide the
+ * - node temperatures in [200, 10^4] K (the project's, a schedule's or the weather's lowest),
+ *   gas constants positive (a zero would divide the
  *   densities), gage pressures and link pressure differences within 10^8 Pa (a thousand
  *   atmospheres), node masses not negative;
  * - the air mass of a node with a volume what that volume holds at an air density the
@@ -525,7 +563,7 @@ static bool recordFitsStart(int day, int32_t time) {
  *   1, far smaller than amountRounding.
  * On a refusal *why names the value (for the ERROR). */
 static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
-  const double anyMax = 1e30, pressureMax = 1e8, temperatureMax = 1e4, amountRounding = 1e-6;
+  const double anyMax = 1e30, pressureMax = 1e8, temperatureMin = 200.0, temperatureMax = 1e4, amountRounding = 1e-6;
   static const char *const amounts[RST_BLOCKS] = {nullptr, nullptr, "mass fraction", "filter loading",
                                                   nullptr, "sink state", "sink state", nullptr};
   const AfNode *node = afNodeList;
@@ -536,7 +574,7 @@ static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
     }
     if (b == RST_NODES) {
       int field = i % 4;   // T, P, R, mass
-      bool ok = field == 0   ? v[i] > 0.0 && v[i] <= temperatureMax
+      bool ok = field == 0   ? v[i] >= temperatureMin && v[i] <= temperatureMax
                 : field == 1 ? fabs(v[i]) <= pressureMax
                 : field == 2 ? v[i] > 0.0
                              : v[i] >= 0.0;
@@ -577,43 +615,45 @@ static int mismatchFailed(FILE *f, const char *path, const char *why) {
   return readFailed(f, text.c_str());
 }
 
-/* The file's species part against the project's (the header's counts already agree): the
- * same species in the same order, or ERROR (the file closed) and false. A file without the
- * part cannot say whose values it holds and is refused as well. */
-static bool speciesFit(FILE *f, const char *path) {
-  std::vector<unsigned char> got(rstSpecies.size());
-  size_t n = fread(got.data(), 1, got.size(), f);
+/* The file's species part against the project's (the header's counts already agree), by the
+ * rule the editor shares (rst_species_fit): the offset of the first record and, in
+ * restoring.species, the species of each value; or ERROR (the file closed) and -1. */
+static int64_t speciesFit(FILE *f, const char *path) {
   int32_t count = rstHeader.nctm > 0 ? rstHeader.nctm : 0;
-  std::unique_ptr<char[][RST_NAME_BYTES]> theirs(new char[count + 1][RST_NAME_BYTES]),
-      mine(new char[count + 1][RST_NAME_BYTES]);
-  int r = rst_decode_species(got.data(), n, count, theirs.get());
-  if (r == 2) {
-    mismatchFailed(f, path, ": it does not name its species (written by an earlier version)");
-    return false;
-  }
-  if (r != 0) {
-    readFailed(f, "RST read failed");
-    return false;
-  }
-  if (n == rstSpecies.size() && memcmp(got.data(), rstSpecies.data(), n) == 0) return true;
-  rst_decode_species(rstSpecies.data(), rstSpecies.size(), count, mine.get());
-  int first = -1;
-  for (int32_t k = 0; k < count; k++)
-    if (memcmp(got.data() + 4 + (size_t)RST_NAME_BYTES * k, rstSpecies.data() + 4 + (size_t)RST_NAME_BYTES * k,
-               RST_NAME_BYTES) != 0) {
-      xlog_printf("  species %d %s != %s\n", k + 1, theirs[k], mine[k]);
-      if (first < 0) first = k;
+  std::vector<unsigned char> got((size_t)rst_species_bytes(count));
+  size_t n = fread(got.data(), 1, got.size(), f);
+  std::vector<const char *> names;
+  for (const std::string &name : lineSpecies.names) names.push_back(name.c_str());
+  names.resize((size_t)count + 1, "");
+  lineSpecies.nonTrace.resize((size_t)count);
+  std::vector<int32_t> column((size_t)count + 1);
+  RstSpeciesFit fit;
+  switch (rst_species_fit(got.data(), n, count, names.data(), lineSpecies.nonTrace.data(), &fit, column.data())) {
+    case RST_SPECIES_FIT:
+      restoring.species.clear();
+      for (int32_t k = 0; k < count; k++) restoring.species.push_back(ctmAtColumn(column[(size_t)k]));
+      return fit.recordsOffset;
+    case RST_SPECIES_UNNAMED:
+      mismatchFailed(f, path, ": it does not name its species (written by an earlier version)");
+      return -1;
+    case RST_SPECIES_OTHER: {
+      xlog_printf("  species %d %s != %s\n", fit.differs + 1, fit.inFile, fit.inProject);
+      std::string why = std::string(": contaminant ") + std::to_string(fit.differs + 1) + " is " + fit.inFile +
+                        " in the file, " + fit.inProject + " in the project";
+      mismatchFailed(f, path, why.c_str());
+      return -1;
     }
-  if (first < 0) first = 0;
-  std::string why = std::string(": contaminant ") + std::to_string(first + 1) + " is " + theirs[first] + " in the file, " +
-                    mine[first] + " in the project";
-  mismatchFailed(f, path, why.c_str());
-  return false;
+    default:
+      readFailed(f, "RST read failed");
+      return -1;
+  }
 }
 
 int rstget(int date) {
   InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   const char *path = rst_path();
+  restoring.replaced.clear();
+  snprintf(restoring.path, sizeof restoring.path, "%s", path);
   FILE *f = path[0] ? fopen(path, "rb") : nullptr;
   if (!f) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open restart file: ", path, "");
@@ -637,11 +677,12 @@ int rstget(int date) {
       mismatch = true;
     }
   if (mismatch) return mismatchFailed(f, path, "");
-  if (!speciesFit(f, path)) return 1;
+  int64_t recordsAt = speciesFit(f, path);
+  if (recordsAt < 0) return 1;
   int32_t date1 = file.date1;
 
   // Find the day's record.
-  long offset = (long)rst_records_offset(h);
+  long offset = (long)recordsAt;
   std::vector<unsigned char> rec((size_t)h.SizeData);
   int day = 0;
   int32_t time = 0;
@@ -678,8 +719,18 @@ int rstget(int date) {
     }
   }
 
+  // The state the record replaces, kept until the restored one is accepted.
+  std::vector<int32_t> byColumn;
+  for (int32_t c = 0; c < rstHeader.nctm; c++) byColumn.push_back(ctmAtColumn(c));
+  restoring.replaced.assign(RST_BLOCKS, {});
   for (int b = 0; b < RST_BLOCKS; b++)
-    if (rstLayout.doubles[b] > 0) unpackBlock(b, blocks[b].data());
+    if (rstLayout.doubles[b] > 0) {
+      restoring.replaced[(size_t)b].resize((size_t)rstLayout.doubles[b]);
+      packBlock(b, restoring.replaced[(size_t)b].data());
+    }
+  restoring.speciesReplaced = byColumn;
+  for (int b = 0; b < RST_BLOCKS; b++)
+    if (rstLayout.doubles[b] > 0) unpackBlock(b, blocks[b].data(), restoring.species);
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
   if (!recordFitsStart(day, time)) {
@@ -688,5 +739,51 @@ int rstget(int date) {
              dateText(day), timeText(time), dateText(simClock._dayofy), timeText(simClock.stepStart));
     errorReport(NOTE, __FILE__, __LINE__, text, "");
   }
+  return 0;
+}
+
+/* The state the restored record replaced put back. */
+static void undoRestore(void) {
+  for (int b = 0; b < RST_BLOCKS && (size_t)b < restoring.replaced.size(); b++)
+    if (!restoring.replaced[(size_t)b].empty()) unpackBlock(b, restoring.replaced[(size_t)b].data(), restoring.speciesReplaced);
+  restoring.replaced.clear();
+}
+
+int rst_check_balance(double step) {
+  if (restoring.replaced.empty()) return 0;
+  InputErrorScope inputErrors;
+  struct Sums {
+    double net = 0.0;       // into the node (kg/s)
+    double through = 0.0;   // magnitudes (kg/s)
+  };
+  std::unordered_map<const AfNode *, Sums> at;
+  for (const AfLink *L = afLinkList; L; L = L->next) {
+    double F = L->F0 + L->F1, S = fabs(L->F0) + fabs(L->F1);
+    Sums &from = at[L->from], &to = at[L->to];
+    from.net -= F;
+    to.net += F;
+    from.through += S;
+    to.through += S;
+  }
+  for (const AfNode *n = afNodeList; n; n = n->next) {
+    if (!(n->flags & AFN_VARP) || (n->flags & AFN_ISOL)) continue;
+    const Sums &s = at[n];
+    // What a run leaves: the airflow solve's own floor, its sources' net air (sourceFlow, as
+    // the restored state's first fill made it), a rounding far above the solve's tolerance,
+    // and with stored air a change of a tenth of the node's mass in a step.
+    double allowed = balanceRelative * s.through + n->absThreshold;
+    if ((n->flags & (AFN_STORE | AFN_VOL)) == (AFN_STORE | AFN_VOL) && step > 0.0) allowed += 0.1 * n->mass / step;
+    double off = s.net + n->sourceFlow;
+    if (std::isfinite(off) && fabs(off) <= allowed) continue;
+    char why[200];
+    snprintf(why, sizeof why, "%s %d links miss balance by %g kg/s (flows through it %g kg/s)",
+             n->kind == AFN_KIND_ZONE ? "zone" : n->kind == AFN_KIND_JUNCTION ? "junction" : "terminal", n->itemNr, off,
+             s.through);
+    std::string text = std::string("Invalid value in restart file ") + restoring.path + ": " + why;
+    undoRestore();
+    errorReport(ERROR_SEV, __FILE__, __LINE__, text.c_str(), "");
+    return 1;
+  }
+  restoring.replaced.clear();
   return 0;
 }

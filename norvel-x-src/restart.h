@@ -37,6 +37,14 @@ void rstput(int day, int32_t time);
  * record must also fit the run's start: the state at (D, t) starts a run at (D, t), and the
  * state at 24:00 of day D a run at 00:00 of the next day. */
 int rstget(int date);
+/* After rstget restored a record and the first fill of its state set the nodes' source flows:
+ * the record's link flows must keep every node whose pressure the airflow solves (no
+ * isolated one) in balance with its net air source, within 1 % of the flows through it plus
+ * the solve's own floor (afacnvg x 2.4 x volume) and, where air storage counts, a tenth of
+ * its air mass in a step of step seconds. 0 taken (or nothing restored); 1 refused: ERROR
+ * "Invalid value in restart file <path>: zone N links miss balance by ..." and the state the
+ * record replaced put back. */
+int rst_check_balance(double step);
 /* Frees the buffer and closes the file. Keep (0): the new file replaces the project's
  * ".rst" now. Delete (1): the new file is removed, and so is the project's ".rst" unless the
  * run was started from it. A close that fails while keeping is FATAL "RST write failed" and

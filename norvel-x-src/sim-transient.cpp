@@ -519,6 +519,7 @@ int sim_restart_read(void) {
     if (mfNonTrace) mf_steady_fill_n(mfNonTrace, (float)runPlan.step);
     if (mfTrace) mf_steady_fill_t(mfTrace, (float)runPlan.step);
   }
+  if (rst_check_balance(runPlan.step) != 0) return 1;
   // Derived from the restored state: densities and the gage pressures the results show.
   af_density();
   af_gage_pressure();

@@ -10,6 +10,7 @@
 
 #include "Utils.h"
 #include "check-ports.h"
+#include "contaminant-order.h"
 #include "cse-kinds.h"
 #include "display-state.h"
 #include "editor-services.h"
@@ -278,22 +279,23 @@ int ReadRestartHeader(int *first, int *last) {
     fclose(f);
     return 1;
   }
-  // The species part: the engine refuses a file that holds other species (or does not say
-  // which), so its days are not offered. The engine holds its species in an order of its
-  // own; the names are compared as a set here and in order by the engine.
+  // The species part, by the rule the engine reads the file by: the project's simulated
+  // species in the contaminants line's order, as the project file will hold them.
   std::vector<unsigned char> part((size_t)rst_species_bytes(nctm));
   size_t got = fread(part.data(), 1, part.size(), f);
   fclose(f);
-  std::unique_ptr<char[][RST_NAME_BYTES]> names(new char[nctm + 1][RST_NAME_BYTES]);
-  if (rst_decode_species(part.data(), got, nctm, names.get())) return 1;
-  std::vector<std::string> theirs, mine;
-  for (int32_t k = 0; k < nctm; k++) {
-    theirs.push_back(names[k]);
-    mine.push_back(Ctm && Ctm[k] ? Ctm[k]->head.name : "");
+  std::vector<const char *> names;
+  std::vector<int> nonTraceFlags;
+  for (const Species *sp : CtmFileOrder) {
+    names.push_back(sp ? sp->head.name : "");
+    nonTraceFlags.push_back(nonTrace(sp));
   }
-  std::sort(theirs.begin(), theirs.end());
-  std::sort(mine.begin(), mine.end());
-  if (theirs != mine) return 1;
+  if ((int32_t)names.size() != nctm) return 1;
+  names.push_back("");
+  nonTraceFlags.push_back(0);
+  RstSpeciesFit fit;
+  if (rst_species_fit(part.data(), got, nctm, names.data(), nonTraceFlags.data(), &fit, nullptr) != RST_SPECIES_FIT)
+    return 1;
   // The project's counts in the header's order: zones, paths, contaminants, junctions, duct
   // segments, source/sinks, control nodes.
   const int32_t counts[RST_COUNT_WORDS] = {ZnLst.count, PthLst.count, nctm, JctLst.count, DctLst.count, runSourceSinkCount(), CtLst.count};

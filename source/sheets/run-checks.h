@@ -56,8 +56,10 @@ void ReportInvalidTimeFilePath(const char *name, int kind);
  * is not there (the run would refuse it later). */
 void WarnMissingTimeFiles(void);
 /* The project's restart file (".rst" beside the project): 0 with the first and last day of
- * its data when its seven counts match the project and it names the project's simulated
- * species, else 1. */
+ * its data when its seven counts match the project and its species part fits the project's
+ * contaminants line by the engine's own rule (rst_species_fit: the line's species in the
+ * line's order; a file of an earlier engine in that engine's order; no part for a project
+ * without contaminants), else 1. */
 int ReadRestartHeader(int *first, int *last);
 
 /* Reset of the initial concentrations by button 1304 (zero: the species' default for a

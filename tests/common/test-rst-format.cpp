@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "le-bytes.h"
@@ -107,7 +108,7 @@ TEST(RstFormat, RecordIsItsStampAndEveryBlocksValues) {
   for (int k = 0; k < 4; k++) EXPECT_EQ(back[k], v[k]) << k;
 }
 
-/* The species part: the tag "NVSP" and each name in 16 zero-padded bytes, in the order given;
+/* The species part: the tag "NVSL" and each name in 16 zero-padded bytes, in the order given;
  * the first record follows it. Read back: the names; short of the part: 1; a file without
  * the part (its first record's day where the tag would be): 2. */
 TEST(RstFormat, SpeciesPartNamesTheSpeciesInOrder) {
@@ -118,7 +119,7 @@ TEST(RstFormat, SpeciesPartNamesTheSpeciesInOrder) {
   EXPECT_EQ(rst_records_offset(h), 40 + 4 + 2 * 16);
   std::vector<unsigned char> b((size_t)rst_species_bytes(3), 0xEE);
   rst_encode_species(b.data(), names, 3);
-  std::vector<unsigned char> want = {'N', 'V', 'S', 'P'};
+  std::vector<unsigned char> want = {'N', 'V', 'S', 'L'};
   for (const char *n : names) {
     std::string field(n);
     field.resize(16, '\0');
@@ -134,6 +135,94 @@ TEST(RstFormat, SpeciesPartNamesTheSpeciesInOrder) {
   std::vector<unsigned char> old = leWord(1);   // a first record's day 1
   appendBytes(old, leWord(86400));
   EXPECT_EQ(rst_decode_species(old.data(), old.size(), 0, back), 2);
+}
+
+/* A species part of tag TAG naming NAMES (16 zero-padded bytes each), then a first record's
+ * stamp (day 5, 00:00). */
+std::vector<unsigned char> speciesPart(const char *tag, std::vector<std::string> names) {
+  std::vector<unsigned char> b;
+  if (tag) b.insert(b.end(), tag, tag + 4);
+  for (std::string n : names) {
+    n.resize(16, '\0');
+    b.insert(b.end(), n.begin(), n.end());
+  }
+  appendBytes(b, leWord(5));
+  appendBytes(b, leWord(0));
+  return b;
+}
+
+/* The one verdict on a file's species for a project whose contaminants line is H2O AIR SF6
+ * CO2 (H2O and AIR non-trace). Today's files name the line in its order; an earlier engine's
+ * ("NVSP") named the species that carried the remainder first, then the other non-trace and
+ * the trace ones in the line's order, and stays readable whichever non-trace species carried
+ * the remainder then (a change of the defaults may move it, the line staying as it was); its
+ * values are read by name into the line's columns. A file without the part fits only a
+ * project without contaminants. */
+TEST(RstFormat, SpeciesVerdictOnEveryFormOfThePart) {
+  struct Case {
+    const char *what;
+    const char *tag;
+    std::vector<std::string> inFile;
+    std::vector<std::string> line;
+    std::vector<int> nonTrace;
+    int verdict;
+    std::vector<int32_t> column;   // FIT: the line's column of each of the file's values
+    int32_t differs;               // OTHER: the position, and the names there
+    const char *inFileName, *inProjectName;
+  } cases[] = {
+      {"line order", "NVSL", {"H2O", "AIR", "SF6", "CO2"}, {"H2O", "AIR", "SF6", "CO2"}, {1, 1, 0, 0},
+       RST_SPECIES_FIT, {0, 1, 2, 3}, 0, "", ""},
+      {"line reordered", "NVSL", {"H2O", "AIR", "SF6", "CO2"}, {"H2O", "AIR", "CO2", "SF6"}, {1, 1, 0, 0},
+       RST_SPECIES_OTHER, {}, 2, "SF6", "CO2"},
+      {"earlier order, not today's", "NVSL", {"AIR", "H2O", "SF6", "CO2"}, {"H2O", "AIR", "SF6", "CO2"}, {1, 1, 0, 0},
+       RST_SPECIES_OTHER, {}, 0, "AIR", "H2O"},
+      {"earlier engine, AIR carried", "NVSP", {"AIR", "H2O", "SF6", "CO2"}, {"H2O", "AIR", "SF6", "CO2"},
+       {1, 1, 0, 0}, RST_SPECIES_FIT, {1, 0, 2, 3}, 0, "", ""},
+      {"earlier engine, H2O carried", "NVSP", {"H2O", "AIR", "SF6", "CO2"}, {"H2O", "AIR", "SF6", "CO2"},
+       {1, 1, 0, 0}, RST_SPECIES_FIT, {0, 1, 2, 3}, 0, "", ""},
+      {"earlier engine, trace species first", "NVSP", {"SF6", "H2O", "AIR", "CO2"}, {"H2O", "AIR", "SF6", "CO2"},
+       {1, 1, 0, 0}, RST_SPECIES_OTHER, {}, 0, "SF6", "H2O"},
+      {"earlier engine, trace ones swapped", "NVSP", {"AIR", "H2O", "CO2", "SF6"}, {"H2O", "AIR", "SF6", "CO2"},
+       {1, 1, 0, 0}, RST_SPECIES_OTHER, {}, 2, "CO2", "SF6"},
+      // a line with a trace species between the non-trace ones: the earlier engine put the
+      // non-trace ones first
+      {"earlier engine, mixed line", "NVSP", {"AIR", "H2O", "SF6"}, {"AIR", "SF6", "H2O"}, {1, 0, 1},
+       RST_SPECIES_FIT, {0, 2, 1}, 0, "", ""},
+      {"earlier engine, only trace species", "NVSP", {"SF6", "CO2"}, {"SF6", "CO2"}, {0, 0},
+       RST_SPECIES_FIT, {0, 1}, 0, "", ""},
+      {"a species replaced", "NVSL", {"H2O", "AIR", "SF6", "CO2"}, {"H2O", "AIR", "SF6", "N2O"}, {1, 1, 0, 0},
+       RST_SPECIES_OTHER, {}, 3, "CO2", "N2O"},
+      {"no part, no contaminants", nullptr, {}, {}, {}, RST_SPECIES_FIT, {}, 0, "", ""},
+      {"part, no contaminants", "NVSL", {}, {}, {}, RST_SPECIES_FIT, {}, 0, "", ""},
+      {"no part, contaminants", nullptr, {}, {"SF6"}, {0}, RST_SPECIES_UNNAMED, {}, 0, "", ""},
+  };
+  for (const Case &c : cases) {
+    std::vector<unsigned char> b = speciesPart(c.tag, c.inFile);
+    int32_t n = (int32_t)c.line.size();
+    std::vector<const char *> names;
+    for (const std::string &s : c.line) names.push_back(s.c_str());
+    std::vector<int32_t> column((size_t)n + 1, -1);
+    RstSpeciesFit fit;
+    int got = rst_species_fit(b.data(), b.size(), n, names.data(), c.nonTrace.data(), &fit, column.data());
+    EXPECT_EQ(got, c.verdict) << c.what;
+    if (got != c.verdict) continue;
+    if (c.verdict == RST_SPECIES_FIT) {
+      EXPECT_EQ(fit.recordsOffset, RST_HEADER_BYTES + (c.tag ? 4 + 16 * (int64_t)n : 0)) << c.what;
+      column.resize((size_t)n);
+      EXPECT_EQ(column, c.column) << c.what;
+    } else if (c.verdict == RST_SPECIES_OTHER) {
+      EXPECT_EQ(fit.differs, c.differs) << c.what;
+      EXPECT_STREQ(fit.inFile, c.inFileName) << c.what;
+      EXPECT_STREQ(fit.inProject, c.inProjectName) << c.what;
+    }
+  }
+  // A file that ends inside its part.
+  std::vector<unsigned char> b = speciesPart("NVSL", {"H2O", "AIR"});
+  const char *const line[2] = {"H2O", "AIR"};
+  const int nonTrace[2] = {1, 1};
+  RstSpeciesFit fit;
+  EXPECT_EQ(rst_species_fit(b.data(), 4 + 16 + 3, 2, line, nonTrace, &fit, nullptr), RST_SPECIES_SHORT);
+  EXPECT_EQ(rst_species_fit(b.data(), 2, 0, line, nonTrace, &fit, nullptr), RST_SPECIES_SHORT);
 }
 
 }  // namespace

@@ -13,21 +13,38 @@
 #             ("2 1 3 5"; the line's count, 4, and every other count unchanged);
 #   old       the file as an engine before the species part wrote it: the header's ten words
 #             directly followed by the record (the tag and the four names cut out): it cannot
-#             say which species it holds.
+#             say which species it holds;
+#   moved     the line as it was, the defaults of H2O and AIR exchanged (H2O 0.995, AIR 5e-3):
+#             H2O now carries the air's remainder, which moves it first among the engine's
+#             species, but not in the file, which names and holds them in the line's order:
+#             the record is taken, and at 00:00 Room1 holds first's state at 02:00 (AIR and
+#             H2O not exchanged: by hand, H2O between the 5e-3 outdoors and 6e-3 + the source's
+#             2 h x 1e-5 kg/s over Room1's 60 kg of air, 1.2e-3; AIR 1 minus H2O and the traces);
+#   unbalanced  the line as it was, and in the record a second flow of link 1 (a one-way path:
+#             0) set to -1.0 kg/s: with steady airflow (sim_af 0) the run would carry the
+#             record's flows all day, and 1 kg/s more leaving a zone than entering it (the
+#             flows through it are some 0.02 kg/s) is no state a run makes.
 # Each refused one: the ERROR "Data mis-match in restart file <its path>: ..." naming what
-# differs, the steady initialisation, 1 input error (status 3), and at the first record (00:00,
-# nothing moved yet) Room1 holds the project's initial fractions by hand: H2O 6e-3, AIR 0.994,
-# SF6 1e-6 and CO2 8e-4 (where the line has them).
+# differs (unbalanced: "Invalid value in restart file <its path>: zone N links miss balance
+# by ..."), the steady initialisation, 1 input error (status 3), and at the first record
+# (00:00, nothing moved yet) Room1 holds the project's initial fractions by hand: H2O 6e-3,
+# AIR 0.994, SF6 1e-6 and CO2 8e-4 (where the line has them).
+# A project without contaminants (ctrl-occupancy.prj: transient airflow, no species) takes the
+# file of an engine before the species part: its records hold no species values, and the
+# four bytes after the header are the first record's day, not a tag ("NVSL" today).
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
 e2e_setup "$1" "$2" restart-species
 
-# variant NAME LINE RESTART(0/1) [N2O]: the project with the contaminants line LINE (species
-# numbers; the fixture's initial columns are species 2 1 3 4 and follow the line, a new
-# species starting at 0), restarted from Jan01 when RESTART is 1; with N2O a fifth species.
+# variant NAME LINE RESTART(0/1) [N2O|MOVED]: the project with the contaminants line LINE
+# (species numbers; the fixture's initial columns are species 2 1 3 4 and follow the line, a
+# new species starting at 0), restarted from Jan01 when RESTART is 1; with N2O a fifth
+# species, with MOVED the defaults of H2O and AIR exchanged.
 variant() {
-  awk -v line="$2" -v rs="$3" -v n2o="${4:-}" '
+  local n2o= moved=
+  case ${4:-} in n2o) n2o=1 ;; moved) moved=1 ;; esac
+  awk -v line="$2" -v rs="$3" -v n2o="$n2o" -v moved="$moved" '
     BEGIN { split("2 1 3 4", base); n = split(line, want) }
     prev ~ /! contaminants:/ { $0 = "  " line }
     prev ~ /^!restart/ && rs == 1 { $1 = 1; $2 = "Jan01" }
@@ -35,6 +52,8 @@ variant() {
     /^-999/ && inSpecies && n2o != "" {
       print "  5 1 0  44.0128  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 N2O"
       print "nitrous oxide" }
+    moved != "" && inSpecies && $NF == "H2O" { $9 = "9.9500e-01" }
+    moved != "" && inSpecies && $NF == "AIR" { $9 = "5.0000e-03" }
     /^-999/ { inConc = 0; inSpecies = 0 }
     inConc && $1 ~ /^[0-9]+$/ {
       for (c = 1; c <= 4; c++) v[base[c]] = $(c + 1)
@@ -52,13 +71,14 @@ run_completed first || { echo "$FAILS failure(s)"; exit 1; }
 [ -s first.rst ] || { fail "first: no restart file"; echo "$FAILS failure(s)"; exit 1; }
 cp first.rst first.keep
 
-# refused NAME WHY: NAME fell back to the steady initialisation with WHY after its path, and
-# started from the project's own initial fractions (line order LINE: H2O and AIR columns).
+# refused NAME WHY LINE [WHAT]: NAME fell back to the steady initialisation with the ERROR
+# "WHAT in restart file <its path>: WHY" (WHAT "Data mis-match" by default), and started from
+# the project's own initial fractions (line order LINE: H2O and AIR columns).
 refused() {
-  local name=$1 why=$2 line=$3
+  local name=$1 why=$2 line=$3 what=${4:-Data mis-match}
   run_with_input_errors "$name" 1 || return
-  grep -q "^ERROR Data mis-match in restart file .*$name\.rst: $why" "$name.err" ||
-    fail "$name: no ERROR \"Data mis-match in restart file ...$name.rst: $why\" ($(grep -m1 '^ERROR' "$name.err"))"
+  grep -q "^ERROR $what in restart file .*$name\.rst: $why" "$name.err" ||
+    fail "$name: no ERROR \"$what in restart file ...$name.rst: $why\" ($(grep -m1 '^ERROR' "$name.err"))"
   grep -q "Running steady-state initialization" "$name.xlog" || fail "$name: no steady initialisation"
   sim_layout "$name.sim"
   local col c=0 s
@@ -90,6 +110,52 @@ variant old "2 1 3 4" 1
 { head -c 40 first.keep; tail -c +$((40 + 4 + 4 * 16 + 1)) first.keep; } >old.rst
 [ "$(($(wc -c <first.keep) - $(wc -c <old.rst)))" = 68 ] || fail "old: the species part was not cut out"
 refused old "it does not name its species (written by an earlier version)" "2 1 3 4"
+
+variant moved "2 1 3 4" 1 moved
+cp first.keep moved.rst
+if run_completed moved; then
+  grep -q "Running steady-state initialization" moved.xlog && fail "moved: the record was not taken"
+  grep -q "Data mis-match" moved.xlog && fail "moved: refused ($(grep -m1 'Data mis-match' moved.xlog))"
+  last=24   # first's records: 00:00 to 02:00 every 5 minutes
+  sim_layout moved.sim
+  h2o=$(sim_conc moved.sim 0 1 1)
+  air=$(sim_conc moved.sim 0 1 0)
+  awk -v v="$h2o" 'BEGIN { exit v >= 5e-3 && v <= 7.3e-3 ? 0 : 1 }' || fail "moved: Room1 H2O at 00:00 $h2o, not within 5e-3 .. 7.3e-3"
+  awk -v v="$air" 'BEGIN { exit v >= 0.9918 && v <= 0.995 ? 0 : 1 }' || fail "moved: Room1 AIR at 00:00 $air, not within 0.9918 .. 0.995"
+  sim_layout first.sim
+  h2o1=$(sim_conc first.sim "$last" 1 1)
+  air1=$(sim_conc first.sim "$last" 1 0)
+  near moved "Room1 H2O at 00:00 (first's at 02:00)" "$h2o" "$h2o1"
+  near moved "Room1 AIR at 00:00 (first's at 02:00)" "$air" "$air1"
+fi
+
+# The record's link block: after the stamp, 4 doubles a node (N of them, ambient included,
+# as in the SIM file); link 1's F0, F1, dP first. The record: the nodes, the links, a mass
+# fraction of each species a node (the sources are "ccf": no state).
+variant unbalanced "2 1 3 4" 1
+cp first.keep unbalanced.rst
+sim_layout first.sim
+rec=$((40 + 4 + 4 * 16))
+size=$(sim_i32 first.keep 36)
+[ "$size" = $((8 + 8 * (4 * SIM_N + 3 * SIM_L + 4 * SIM_N))) ] || fail "unbalanced: record size $size for $SIM_N nodes, $SIM_L links"
+f1=$((rec + 8 + 32 * SIM_N + 8))
+[ "$(od -An -t f8 -j $f1 -N 8 first.keep | tr -d ' ')" = 0 ] || fail "unbalanced: link 1's second flow is not 0"
+python3 -c "import struct, sys; f = open(sys.argv[1], 'r+b'); f.seek(int(sys.argv[2])); f.write(struct.pack('<d', -1.0))" unbalanced.rst "$f1"
+refused unbalanced "zone [0-9]* links miss balance by" "2 1 3 4" "Invalid value"
+
+# ctrl-occupancy, once to write its file, then restarted from that file without its tag.
+awk '{ print } /^!restart/ { getline; $1 = 0; print }' "$HERE/ctrl-occupancy.prj" >nocontam.prj
+if run_completed nocontam; then
+  [ "$(od -An -v -t d4 -j 8 -N 4 nocontam.rst | tr -d ' ')" = 0 ] || fail "nocontam: the header counts contaminants"
+  [ "$(head -c 44 nocontam.rst | tail -c 4)" = NVSL ] || fail "nocontam: no species part tag"
+  { head -c 40 nocontam.rst; tail -c +45 nocontam.rst; } >nocontam.old
+  awk '{ print } /^!restart/ { getline; $1 = 1; $2 = "Jan01"; print }' "$HERE/ctrl-occupancy.prj" >nocontam-old.prj
+  cp nocontam.old nocontam-old.rst
+  if run_completed nocontam-old; then
+    grep -q "Running steady-state initialization" nocontam-old.xlog && fail "nocontam-old: the record was not taken"
+    grep -q "ERROR" nocontam-old.xlog && fail "nocontam-old: $(grep -m1 ERROR nocontam-old.xlog)"
+  fi
+fi
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "restart-species: all passed"

@@ -12,7 +12,7 @@
 #   whole   Jan01 -> Jan03, no restart: day 2 hour h is x_(144 + 6h);
 #   first   Jan01 -> Jan02: one restart record (day 1, 86400 s) of 8 + 8 (4 x 2 node + 3 x 2 link
 #           + 2 mass fraction) = 136 bytes after the 40-byte header and the 20-byte species part
-#           ("NVSP" and the one name, "SF6", in 16 zero-padded bytes), its room mass fraction
+#           ("NVSL" and the one name, "SF6", in 16 zero-padded bytes), its room mass fraction
 #           x_144 (double, 1e-7 relative: the airflow converged to 1e-9);
 #   resumed Jan02 -> Jan03 restarted from Jan01 (its record ends at 24:00, the start of Jan02):
 #           x_(144 + 6h), the same values as whole's second day;
@@ -104,7 +104,7 @@ if run_completed first; then
   # and last day 1 (the run ends at Jan01 24:00); SizeData 136
   [ "$(od -An -v -t d4 -N 40 first.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 1 1 136 " ] ||
     fail "first: restart header"
-  [ "$(head -c 48 first.rst | tail -c 8 | tr '\0' .)" = "NVSPSF6." ] || fail "first: species part"
+  [ "$(head -c 48 first.rst | tail -c 8 | tr '\0' .)" = "NVSLSF6." ] || fail "first: species part"
   [ "$(sim_i32 first.rst $H) $(sim_i32 first.rst $((H + 4)))" = "1 86400" ] || fail "first: record stamp"
   restart_x first "${x[144]}"
   check_day first 0 0

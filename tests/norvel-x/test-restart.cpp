@@ -109,8 +109,8 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   ASSERT_EQ(b.size(), RH + 2 * 168u);
   const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 168};
   for (int i = 0; i < 10; i++) EXPECT_EQ(i32(b, 4 * (size_t)i), header[i]) << "header word " << i;
-  // The species part: "NVSP", then the one name "tracer" in a field of 16 zero-padded bytes.
-  EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), "NVSP");
+  // The species part: "NVSL", then the one name "tracer" in a field of 16 zero-padded bytes.
+  EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), "NVSL");
   EXPECT_EQ(std::string(b.begin() + 44, b.begin() + 60), std::string("tracer\0\0\0\0\0\0\0\0\0\0", 16));
   EXPECT_EQ(i32(b, RH), 21);
   EXPECT_EQ(i32(b, RH + 4), 86400);
@@ -281,7 +281,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 
 /* ---- records that must not be used ---------------------------------------------------------- */
 
-enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
+enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, COLD_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
               NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
               CUT_SPECIES_PART };
 struct DamageCase {
@@ -342,6 +342,8 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     // would overflow every float result), its temperature 1e6 K; a link flow of 1e31 kg/s.
     case HUGE_PRESSURE: le_put_f64(&b[RH + 8 + 8], 1e300); break;
     case HOT_ZONE: le_put_f64(&b[RH + 8], 1e6); break;
+    // Below the 200 K that a zone's, a schedule's or the weather's temperature may not pass.
+    case COLD_ZONE: le_put_f64(&b[RH + 8], 150.0); break;
     case HUGE_FLOW: le_put_f64(&b[RH + 8 + 8 * 4 * (size_t)afNodeCount], 1e31); break;
     // The zone holds 50 m3 (60 kg at 1.2 kg/m3). One changed word makes its air mass a
     // denormal 2.7e-315 kg, far below the 0.5 kg of the thinnest air a node may hold (0.01
@@ -387,6 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{NOT_FINITE, "Invalid value in restart file", nullptr},
                       DamageCase{HUGE_PRESSURE, "Invalid value in restart file", nullptr},
                       DamageCase{HOT_ZONE, "Invalid value in restart file", nullptr},
+                      DamageCase{COLD_ZONE, "node 1 temperature 150 (volume 50 m3)", nullptr},
                       DamageCase{HUGE_FLOW, "Invalid value in restart file", nullptr},
                       DamageCase{THIN_AIR, "node 1 air mass 2.7e-315 (volume 50 m3)", nullptr},
                       DamageCase{DENSE_AIR, "node 1 air mass 1e+09 (volume 50 m3)", nullptr},
@@ -412,6 +415,58 @@ TEST(RestartFile, IntactRecordWithASinkIsRestored) {
   EXPECT_EQ(d.t.net.links[1]->F0, 0.02);
   EXPECT_EQ(d.sink.C, 2e-4);
   remove(path.c_str());
+}
+
+/* A record's link flows must keep each node whose pressure the airflow solves in balance:
+ * the tracer zone (variable pressure now) swept by 0.01 kg/s in and out, with link 1's second
+ * flow changed in the file by delta. Taken within 1 % of the flows through the zone (0.02
+ * kg/s plus the change; the solve's own floor is 0 here); beyond it refused, and the state
+ * the record replaced is back. A storage allowance is a tenth of the zone's 60 kg in a step
+ * (600 s: 0.01 kg/s) where air storage counts. */
+TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
+  struct Case {
+    double delta;
+    bool store;
+    bool taken;
+  } cases[] = {
+      {0.0, false, true},
+      {1.5e-4, false, true},    // 0.75 % of 0.02015
+      {3e-4, false, false},     // 1.48 % of 0.0203
+      {-1.0, false, false},     // the value a damaged file holds
+      {5e-3, true, true},       // within the storage allowance of 0.01 kg/s
+      {0.05, true, false},
+  };
+  for (const Case &c : cases) {
+    LoopGuard g;
+    g.clock(9, 0, 10, 0, 600);
+    TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+    t.zone->flags |= AFN_VARP | (c.store ? AFN_STORE : 0u);
+    std::string path = transientTempPath("nv-restart-balance.rst");
+    rstPathOverride = path.c_str();
+    set_urst_init();
+    rst_open();
+    t.zone->Mf[0] = 4e-4;
+    t.zone->T = 300.0;
+    rstput(9, 86400);
+    rst_close(0);
+    g.clock(10, 0, 11, 0, 600);
+    t.zone->Mf[0] = 1e-3;
+    t.zone->T = 293.15;
+    std::vector<unsigned char> b = readAll(path);
+    size_t F1 = RH + 8 + 8 * 4 * (size_t)afNodeCount + 8;   // link 1: F0, F1, dP
+    le_put_f64(&b[F1], c.delta);
+    writeAll(path, b);
+    ReportCapture cap;
+    ASSERT_EQ(rstget(9), 0) << c.delta;
+    EXPECT_EQ(t.zone->Mf[0], 4e-4);
+    EXPECT_EQ(rst_check_balance(600.0), c.taken ? 0 : 1) << c.delta;
+    EXPECT_EQ(cap.contains("nv-restart-balance.rst: zone 0 links miss balance by"), !c.taken) << cap.all;
+    EXPECT_EQ(t.zone->Mf[0], c.taken ? 4e-4 : 1e-3) << c.delta;
+    EXPECT_EQ(t.zone->T, c.taken ? 300.0 : 293.15) << c.delta;
+    EXPECT_EQ(t.net.links[0]->F1, c.taken ? c.delta : 0.0) << c.delta;
+    EXPECT_EQ(rst_check_balance(600.0), 0);   // nothing restored any more
+    remove(path.c_str());
+  }
 }
 
 struct FitCase {

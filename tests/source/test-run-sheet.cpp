@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "contaminant-order.h"
 #include "display-modes.h"
 #include "editor-services.h"
 #include "fake-ports.h"
@@ -28,18 +29,21 @@
 namespace {
 
 /* A restart file of ten little-endian words: the project's counts with the given zones and
- * source/sinks, days 335 to 31, records of 64 bytes; then the species part: "NVSP" and the
- * names (16 bytes each, zero-padded), by default the project's simulated species in reverse
- * (the engine's order is its own: the editor compares the names as a set). */
-void writeRestartHeader(int zones, int sources, std::vector<std::string> names = {}, const char *tag = "NVSP") {
+ * source/sinks, days 335 to 31, records of 64 bytes; then the species part: the tag ("NVSL"
+ * by default) and the names (16 bytes each, zero-padded), by default the project's simulated
+ * species in the contaminants line's order, as the engine writes them; then the first
+ * record's stamp (day 335, 24:00). */
+void writeRestartHeader(int zones, int sources, std::vector<std::string> names = {}, const char *tag = "NVSL") {
   if (names.empty())
-    for (int32_t k = nctm - 1; k >= 0; k--) names.push_back(Ctm[k]->head.name);
+    for (const Species *sp : CtmFileOrder) names.push_back(sp->head.name);
   int32_t v[10] = {zones, PthLst.count, nctm, JctLst.count, DctLst.count, sources, CtLst.count, 335, 31, 64};
   std::string bytes;
   for (int32_t x : v)
     for (int k = 0; k < 4; k++) bytes += (char)((uint32_t)x >> (8 * k) & 0xFF);
   bytes += tag;
   for (const std::string &n : names) bytes += n + std::string(16 - n.size(), '\0');
+  for (int32_t x : {335, 86400})
+    for (int k = 0; k < 4; k++) bytes += (char)((uint32_t)x >> (8 * k) & 0xFF);
   writeScratchFile("restart.rst", bytes);
 }
 
@@ -324,6 +328,61 @@ TEST_F(RunSheetTest, RestartHeaderCountsTheSourcesTheRunKeeps) {
   EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
   writeRestartHeader(ZnLst.count, 0, {}, "");
   EXPECT_EQ(ReadRestartHeader(&first, &last), 1);
+}
+
+// The days of a restart file are offered by the engine's own verdict on its species
+// (rst_species_fit). full.prj's contaminants line is H2O (non-trace), CO2 (trace): a file
+// naming them in the line's order is offered, the same two the other way round not (the
+// engine would refuse it; the names compared as a set offered it). A file of an earlier
+// engine ("NVSP") names them in that engine's order, the remainder's species first: H2O,
+// CO2 is offered, CO2 first is not. A file without the species part is offered for a
+// project without contaminants (cfd-room.prj), whose records hold no species values, and
+// refused for one with them.
+TEST_F(RunSheetTest, RestartDaysOfferedByTheEnginesSpeciesVerdict) {
+  auto besideTheProject = [] {
+    snprintf(ProjectDrive, sizeof ProjectDrive, "%s", "");
+    snprintf(ProjectFolder, sizeof ProjectFolder, "%s", testScratchDir().c_str());
+    snprintf(ProjectName, sizeof ProjectName, "%s", "restart");
+  };
+  ResetProject();
+  ASSERT_EQ(ReadProjectFile(fixturePath("full.prj").c_str()), 1);
+  besideTheProject();
+  ASSERT_EQ(nctm, 2);
+  ASSERT_STREQ(CtmFileOrder[0]->head.name, "H2O");
+  ASSERT_STREQ(CtmFileOrder[1]->head.name, "CO2");
+  // The source/sink count the run keeps: the one an earlier engine's file, in the line's
+  // order (H2O carries the remainder), is offered with.
+  int first = 0, last = 0, sources = 0;
+  for (; sources <= CssLst.count; sources++) {
+    writeRestartHeader(ZnLst.count, sources, {"H2O", "CO2"}, "NVSP");
+    if (ReadRestartHeader(&first, &last) == 0) break;
+  }
+  ASSERT_LE(sources, CssLst.count) << "no file is offered";
+  struct Case {
+    const char *tag;
+    std::vector<std::string> names;
+    int offered;
+  } cases[] = {
+      {"NVSL", {"H2O", "CO2"}, 1},
+      {"NVSL", {"CO2", "H2O"}, 0},
+      {"NVSP", {"H2O", "CO2"}, 1},
+      {"NVSP", {"CO2", "H2O"}, 0},
+      {"", {}, 0},
+  };
+  for (const Case &c : cases) {
+    writeRestartHeader(ZnLst.count, sources, c.names, c.tag);
+    EXPECT_EQ(ReadRestartHeader(&first, &last) == 0, c.offered != 0) << c.tag << " " << c.names.size();
+  }
+
+  ResetProject();
+  ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/cfd-room.prj"), 1);
+  ASSERT_EQ(nctm, 0);
+  besideTheProject();
+  writeRestartHeader(ZnLst.count, 0, {}, "");
+  ASSERT_EQ(ReadRestartHeader(&first, &last), 0);
+  EXPECT_EQ(first, 335);
+  writeRestartHeader(ZnLst.count, 0, {}, "NVSL");
+  EXPECT_EQ(ReadRestartHeader(&first, &last), 0);
 }
 
 /* Results of the open SIM file, per SIM node; node 'failing' cannot be read. */
