@@ -10,7 +10,7 @@
 //    initial concentration tables in memory, the results' rows).
 //  - the engine's: Ctm in the engine, set by the engine's reader (engineSpeciesOrder): the
 //    species that carries the air's remainder first (the non-trace one of the largest
-//    default, ties to the first on the line), then the other non-trace and the trace ones
+//    default, ties to the first by name), then the other non-trace and the trace ones
 //    in line order. Its result files are written by column, in the file line's order
 //    (prj-read.h: CtmColumn and CtmAtColumn convert to and from the file line).
 // What converts: prjOrderContaminants (file line to the editor's, on a read),

@@ -139,14 +139,20 @@ static void keepSimulatedSpecies(const Species *sp, const IdxVec<int32_t> &ctmnr
 
 /* Engine: Ctm (and SpcsLst) put in the engine's order, and the columns of the contaminants
  * line noted (prj-read.h). The species that carries the air's remainder (Ctm[0]) is the
- * non-trace one of the largest default fraction, the first on the line of equal ones: a
+ * non-trace one of the largest default fraction, of equal ones the first by name (byte-wise,
+ * as the name-sorted lists order them, so the editor's first contaminant is the same one): a
  * choice that does not follow where the line puts it, so that no order of the line changes
  * which species' own terms the remainder overrides. */
+static bool carriesBefore(const Species *a, const Species *b) {
+  if (a->CCdef != b->CCdef) return a->CCdef > b->CCdef;
+  return strncmp(a->head.name, b->head.name, sizeof a->head.name) < 0;
+}
+
 static void engineSpeciesOrder(void) {
   std::vector<Species *> line(Ctm.at(0), Ctm.at(0) + nctm);
   int32_t carrier = -1;
   for (int32_t c = 0; c < nctm; c++)
-    if (line[(size_t)c]->t && (carrier < 0 || line[(size_t)c]->CCdef > line[(size_t)carrier]->CCdef)) carrier = c;
+    if (line[(size_t)c]->t && (carrier < 0 || carriesBefore(line[(size_t)c], line[(size_t)carrier]))) carrier = c;
   CtmColumn.assign((size_t)nctm, 0);
   CtmAtColumn.assign((size_t)nctm, 0);
   int32_t k = 0;

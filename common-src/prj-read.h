@@ -61,7 +61,7 @@ extern IdxVec<double> CtmRs, CtmCp;
 extern IdxVec<float> CtmPenf;
 extern int32_t nctmNonTrace;
 /* Engine: Ctm holds the non-trace species first, then the trace ones: first the non-trace
- * species of the largest default fraction (CCdef; of equal ones the first on the line),
+ * species of the largest default fraction (CCdef; of equal ones the first by name),
  * then the others of each group in the order of the contaminants line. The solvers take the
  * first nctmNonTrace species as the air and the first of them as what carries the rest of
  * it (1 minus the others). Whatever is read or written by

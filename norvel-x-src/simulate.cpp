@@ -641,6 +641,8 @@ void rangeDWC(void) {
   logNonZero("%8d calls to lus_sky_n()\n", s.lusSkyN);
   logNonZero("%8d calls to sa_bcg()\n", s.saBcg);
   logNonZero("%8d sa_bcg() iterations\n", s.saBcgIter);
+  logNonZero("%8d sa_bcg() restarts after a breakdown\n", s.saBcgRestarts);
+  logNonZero("%8d sa_bcg() breakdowns solved by the skyline\n", s.saBcgDirect);
   logNonZero("%8d calls to dc_set()\n", r.dcSet);
   logNonZero("%8d calls to sa_sor()\n", s.saSor);
   logNonZero("%8d sa_sor() iterations\n", s.saSorIter);

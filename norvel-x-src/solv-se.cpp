@@ -156,15 +156,33 @@ static void bcg_alloc(SasnSolver *s, FILE *log) {
 }
 static void bcg_release(SasnSolver *s) {
   if (s->work.data) s->work = free_v(s->work, "sasn-bcg");
+  sky_free(&s->skyline);
 }
 static int bcg_prepare(SasnSolver *s) { return 0; }
 static void no_keep(SasnSolver *) {}
+/* A system the biconjugate gradients broke down on is solved by the skyline, over all N
+ * equations as they stand (scaled by their diagonals, the known values' identity rows
+ * among them). Its envelopes are made on the first such system and kept with the BiCG's
+ * storage. */
+static void bcg_direct(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
+  solverStats.saBcgDirect++;
+  if (s->skyline.n != s->N || !s->skyline.ad.data) sky_setup(s->N, s->ija, 0, &s->skyline, nullptr);
+  sky_factor_n(&s->skyline, s->N, s->ija, s->values);
+  for (int i = 1; i <= s->N; i++) x[i] = b[i];
+  lus_sky_n(&s->skyline, x);
+}
 /* Twelve attempts, each from the last (clipped) iterate with a tolerance 32 times
- * tighter than the one before. */
+ * tighter than the one before; a breakdown that a restart did not mend goes to the
+ * skyline at once: a new attempt would start from the same iterate the same way. */
 static int bcg_solve(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x) {
   float tol = s->relcnvg;
   for (int attempt = 1; attempt <= 12; attempt++) {
-    if (sa_bcg(s, attempt == 1, tol, b, x)) return 0;
+    int accepted = sa_bcg(s, attempt == 1, tol, b, x);
+    if (accepted == BCG_BROKE_DOWN) {
+      bcg_direct(s, b, x);
+      return 0;
+    }
+    if (accepted) return 0;
     tol *= 0.03125f;
   }
   return 1;

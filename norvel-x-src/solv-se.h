@@ -43,7 +43,7 @@ struct SasnSolver {
   float relcnvg;
   float abscnvg;
   float relax;
-  SkyMat skyline;
+  SkyMat skyline;         // method 0; method 1 after a breakdown (its envelopes over all N)
   IdxVec<double> work;    // "sasn-bcg" (6N) or "sasn-sor" (m)
   IdxMat<double> dense;   // "sasn-aa" (m by m)
   // The values the method was last prepared with (1..length at [0..length-1]) and that

@@ -16,6 +16,8 @@ struct SolverStats {
   int saPcgIter;   // sa_pcg() iterations
   int saBcg;       // calls to sa_bcg()
   int saBcgIter;   // sa_bcg() iterations
+  int saBcgRestarts;  // sa_bcg() restarts after a breakdown
+  int saBcgDirect;    // systems sa_bcg broke down on, solved by the skyline instead
   int saSor;       // calls to sa_sor()
   int saSorIter;   // sa_sor() iterations
   // Contaminant set-ups whose matrix was bit-identical to the last one, so the factor was

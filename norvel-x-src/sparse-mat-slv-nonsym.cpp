@@ -299,10 +299,22 @@ int sa_bcg(SasnSolver *s, int first, float tol, const IdxVec<double> &b, const I
     r[i] = b[i] - r[i];
     rt[i] = r[i];
   }
-  int passes = 0;
+  int passes = 0, brokeDown = 0;
   double rho0 = 0.0;
+  // The shadow residual is the residual itself (at the start and after a restart): a zero
+  // denominator then is no accident of the shadow sequence, and no restart mends it.
+  int shadowIsResidual = 1;
+  // A breakdown of the recurrences (r.r~ = 0 or (A p).p~ = 0 while r is not 0: on a
+  // one-way, upwind system the shadow residual can vanish outright) starts them again
+  // from the current iterate, with the residual as the new shadow residual.
+  auto restart = [&]() {
+    for (int i = 1; i <= n; i++) rt[i] = p[i] = pt[i] = r[i];
+    shadowIsResidual = 1;
+    solverStats.saBcgRestarts++;
+    return vec_sumsq(n, r);
+  };
   // An exact starting guess (a later call on an unchanged system) leaves r = 0, where the
-  // first pass would report a zero denominator; it goes straight to the acceptance.
+  // first pass would meet a zero denominator; it goes straight to the acceptance.
   int kEnd = vec_sumsq(n, r) == 0.0 ? 1 : s->maxi;
   for (int k = 1; k < kEnd; k++) {
     double rho = vec_dot(n, &r[1], &rt[1]);
@@ -311,25 +323,36 @@ int sa_bcg(SasnSolver *s, int first, float tol, const IdxVec<double> &b, const I
         p[i] = r[i];
         pt[i] = rt[i];
       }
+    } else if (rho == 0.0) {   // r is not 0 here: the last pass's test would have stopped
+      rho = restart();
     } else {
-      if (rho0 == 0.0) errorReport(FATAL, __FILE__, __LINE__, "bkden = 0", "");
       double bk = rho / rho0;
       vec_axpy1(n, r, p, bk);
       vec_axpy1(n, rt, pt, bk);
     }
     sa_matvec(sa, ija, p, z, n);
     double delta = vec_dot(n, &z[1], &pt[1]);
-    if (delta == 0.0) errorReport(FATAL, __FILE__, __LINE__, "akden = 0", "");
+    if (delta == 0.0 && !shadowIsResidual) {
+      rho = restart();
+      sa_matvec(sa, ija, p, z, n);
+      delta = vec_dot(n, &z[1], &pt[1]);
+    }
+    if (delta == 0.0) {
+      brokeDown = 1;
+      break;
+    }
     sa_matvec_t(sa, ija, pt, zt, n);
     double alpha = rho / delta;
     vec_axpy(n, &p[1], &x[1], alpha);
     vec_axpy(n, &z[1], &r[1], -alpha);
     vec_axpy(n, &zt[1], &rt[1], -alpha);
+    shadowIsResidual = 0;
     passes++;
     if (tol >= (float)(std::sqrt(vec_sumsq(n, r)) / beta)) break;
     rho0 = rho;
   }
   solverStats.saBcgIter += passes;
+  if (brokeDown) return BCG_BROKE_DOWN;
 
   // Acceptance on the true residual: no negative mass fraction, and every component above
   // the absolute floor within the relative tolerance of the system (not of the retry).

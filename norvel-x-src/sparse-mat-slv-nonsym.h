@@ -61,7 +61,12 @@ int sa_pcg(AfSlae *af);
  * x is zero throughout. */
 int bcg_start(const IdxVec<double> &sa, const IdxVec<double> &b, const IdxVec<double> &x, int n);
 /* Diagonally scaled biconjugate gradients over the solver's N equations; 1 when the
- * solution is accepted. A first call scales the solver's matrix and b in place. */
+ * solution is accepted, 0 when not (the caller may try again from x). A breakdown of the
+ * recurrences restarts them from the current iterate with the residual as the shadow
+ * residual; one that recurs right after such a restart ends the call with BCG_BROKE_DOWN,
+ * x the last iterate: the method cannot go on with this system, which is not to say it
+ * has no solution. A first call scales the solver's matrix and b in place. */
+enum { BCG_BROKE_DOWN = -1 };
 int sa_bcg(SasnSolver *s, int first, float tol, const IdxVec<double> &b, const IdxVec<double> &x);
 /* Successive over-relaxation sweeps over the first m equations. */
 void sa_sor(SasnSolver *s, const IdxVec<double> &b, const IdxVec<double> &x);

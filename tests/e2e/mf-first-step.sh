@@ -21,6 +21,18 @@
 #      x(n+1) = (M(n) x(n) + 600 (F1(n) Ca(n) - F2(n) x(n))) / M(n+1),  x(0) = 0.006,
 #    every record within 2e-6 relative (after 1 h 0.0049362). AIR carries the remainder (its
 #    default 0.995 is the larger), so the step's mass defect M(n) / M(n+1) stays out of H2O.
+# 3. A one-way chain through the biconjugate gradients (trace line `slae` 1, relcnvg 1e-4,
+#    gamma 0.5, as most projects run). species-hand.prj without its reaction, filter and its
+#    vapour and dry-air sources, the SF6 release raised to G = 1e-5 kg/s: outdoor air at
+#    F = 0.05 kg/s through A and B, every flow one way. CO2 stays at its outdoor 6e-4 (its
+#    rows' residuals are 0) and the SF6 system is upwind, on which the BiCG recurrences break
+#    down at their second pass; the run must still complete. The air (H2O 0.005, AIR 0.995)
+#    has R = 287.92751 J/(kg K), so A holds M_A = 101325 x 50 / (R 293.15) = 60.0229 kg and
+#    B M_B = 36.0137 kg (their gage pressures of a few mPa left out). The trapezoidal step of
+#    SF6 from 0 (dt 300 s):
+#      (M_A + dt F / 2) a1 = (M_A - dt F / 2) a0 + dt G
+#      (M_B + dt F / 2) b1 = (M_B - dt F / 2) b0 + dt F (a0 + a1) / 2
+#    every record within 1e-6 relative (after 1 h A 1.90187e-4, B 1.77348e-4); CO2 6e-4.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -87,5 +99,37 @@ else
   fail "cols: no run"
 fi
 
+# ---- 3. the one-way chain through the biconjugate gradients ----
+SECTION="1 ! source/sinks: SF6 in A
+  1   1   1   0   0     1     0  0 0 0  0 0 0 -1 0 0 0" mf_section "$HERE/species-hand.prj" "source/sinks:" >chain.0
+SECTION="1 ! source/sink elements: an SF6 release of 1e-5 kg/s
+1 SF6 ccf SrcSF6
+SF6 release 1e-5 kg/s
+ 1e-05 0 0 0" mf_section chain.0 "source/sink elements:" >chain.1
+SECTION="0 ! kinetic reactions:" mf_section chain.1 "kinetic reactions:" >chain.2
+SECTION="0 ! filter elements:" mf_section chain.2 "filter elements:" >chain.3
+SECTION="0 ! filters:" mf_section chain.3 "filters:" |
+  awk '/! \(trace: / { $0 = "          1   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace: BiCG, gamma 0.5)"; n++ }
+    /^   2    0   1   2   1   1 / { $6 = 0; n++ }                 # no filter on A -> B
+    /^   2 0x03   0   0   1   1 / { $5 = 0; n++ }                 # no reaction in B
+    { print }
+    END { if (n != 3) exit 1 }' >chain.prj || fail "chain: fixture not made"
+if run_completed chain && [ -f chain.sim ]; then
+  grep -q "Biconjugate Gradient" chain.xlog || fail "chain: the trace system not solved by BiCG"
+  mf_series chain.sim chain.series || fail "chain: SIM not read"
+  # day time, 4 outdoor values, then per zone P and the 4 species (H2O AIR SF6 CO2)
+  awk '
+    BEGIN { R = 0.005 * 8314.41 / 18.0153 + 0.995 * 8314.41 / 28.9645
+      MA = 101325 * 50 / (R * 293.15); MB = 101325 * 30 / (R * 293.15); F = 0.05; G = 1e-5; h = 150 }
+    NR > 1 { a1 = (a * (MA - h * F) + 300 * G) / (MA + h * F)
+      b = (b * (MB - h * F) + h * F * (a + a1)) / (MB + h * F); a = a1 }
+    { got[1] = $10; want[1] = a; got[2] = $15; want[2] = b; got[3] = $11; want[3] = 6e-4; got[4] = $16; want[4] = 6e-4
+      for (c = 1; c <= 4; c++) { d = got[c] - want[c]; if (d < 0) d = -d
+        if (d > 1e-6 * want[c] + 1e-13) { printf "FAIL: chain: %s s value %d: %.8g, by hand %.8g\n", $2, c, got[c], want[c]; bad++ } }
+      last = $2 }
+    END { if (last != 3600) { printf "FAIL: chain: last record at %s s\n", last; bad++ } exit bad > 0 }' chain.series ||
+    FAILS=$((FAILS + 1))
+fi
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "first step: a uniform equilibrium stays put; the air's make-up follows its run's flows and masses"
+echo "first step: a uniform equilibrium stays put; the air's make-up follows its run's flows and masses; a one-way chain solves by BiCG"

@@ -40,6 +40,14 @@
 # Solvers: the default one (the non-trace and trace systems apart); CVODE (one combined
 # system) and the short time step, every order of species-hand.prj and three orders of
 # species-order.prj.
+#
+# Tied defaults: species-hand.prj with H2O and AIR both 0.5 outdoors and in the rooms, the
+# line in both orders of the two. Of equal defaults the first by name carries the
+# remainder: AIR in both orders, so the vapour source counts in both (and the dry-air
+# source in B is the one the WARNING names). With R = 0.5 x 461.5194 + 0.5 x 287.0552 =
+# 374.2873, A holds M = 101325 x 50 / (R 293.15) = 46.1733 kg, and the explicit step gives
+# H2O in A after 5 min 0.5 + 300 x 1e-3 / M = 0.5064972 (were H2O the remainder, 0.5: its
+# source left out). Default solver, the two orders equal by species.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -61,7 +69,7 @@ order() {
       for (c = 1; c <= n; c++) out = out "  " v[want[c]]
       $0 = out }
     /! initial (zone|junction) concentrations/ { inConc = 1 }
-    { print; prev = $0 }' "$HERE/$FIXTURE.prj" >"$1.prj"
+    { print; prev = $0 }' "${FIXTURE_FILE:-$HERE/$FIXTURE.prj}" >"$1.prj"
 }
 
 # by_species SERIES LINE OUT: mf_series lines with every species' columns put in species
@@ -190,5 +198,23 @@ FIXTURE=species-hand BASE="1 2 3 4"
 each_order "1 2 3 4" 1e-6 hand_ab 0 2 1
 grep -q "SrcAIR" species-hand-s0-1234.xlog 2>/dev/null || true
 
+# ---- tied defaults ----
+awk '$3 == 1 && ($NF == "H2O" || $NF == "AIR") && NF == 17 { $9 = "5.0000e-01"; n++ }   # CCdef
+  /^   [12]  5.000e-03  9.950e-01 / { $2 = "5.000e-01"; $3 = "5.000e-01"; n++ }
+  { print }
+  END { if (n != 4) exit 1 }' "$HERE/species-hand.prj" >tie.prj || fail "tie: fixture not made"
+FIXTURE=species-tie FIXTURE_FILE=tie.prj BASE="1 2 3 4"
+tie_ref=
+for line in "1 2 3 4" "2 1 3 4"; do
+  run_order 0 "$line" || continue
+  grep -q "AIR carries the air's remainder" "$RUN.xlog" || fail "$RUN: AIR does not carry the remainder"
+  awk -v name="$RUN" '$2 == 300 { found = 1; d = $8 - 0.5064972; if (d < 0) d = -d
+      if (d > 2e-6) { printf "FAIL: %s: H2O in A at 00:05 %s, by hand 0.5064972\n", name, $8; bad = 1 } }
+    END { if (!found) printf "FAIL: %s: no record at 00:05\n", name; exit !found || bad }' "$RUN.species" ||
+    FAILS=$((FAILS + 1))
+  if [ -z "$tie_ref" ]; then tie_ref=$RUN; else mf_compare "$RUN by species" "$RUN.species" "$tie_ref.species" 1e-6 || FAILS=$((FAILS + 1)); fi
+done
+unset FIXTURE_FILE
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "species order: every order of the contaminants line gives each species the results of one reference order and the hand values"
+echo "species order: every order of the contaminants line gives each species the results of one reference order and the hand values; tied defaults too"

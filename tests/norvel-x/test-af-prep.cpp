@@ -11,6 +11,7 @@
 #include "duct-net.h"
 #include "prep-project.h"
 #include "run-lists.h"
+#include "test-param-name.h"
 #include "wpc-file.h"
 #include "test-support.h"
 
@@ -78,7 +79,7 @@ TEST_P(OneZone, NumbersFlagsAndEnvelopeSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Direction, OneZone,
-                         ::testing::Values(OneZoneCase{true, 1, 1.0f}, OneZoneCase{false, -1, -1.0f}));
+                         ::testing::Values(OneZoneCase{true, 1, 1.0f}, OneZoneCase{false, -1, -1.0f}), ParamName());
 
 /* ---- two zones with a fan --------------------------------------------------------- */
 
@@ -367,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BindCase{"source multiplier", 1, "mult", true}, BindCase{"source, missing", 1, "Mult", false},
                       BindCase{"path multiplier", 2, "mult", true}, BindCase{"path, missing", 2, "none", false},
                       BindCase{"occupant generation", 3, "mult", true},
-                      BindCase{"occupant, missing", 3, "mul", false}));
+                      BindCase{"occupant, missing", 3, "mul", false}), ParamName());
 
 /* ---- run-mode adjustments --------------------------------------------------------- */
 
@@ -507,6 +508,6 @@ INSTANTIATE_TEST_SUITE_P(Table, OneDimZone,
                          ::testing::Values(OneDimCase{"10 m in 3 m cells", 10.0f, 3.0f, 3, false},
                                            OneDimCase{"10 m in 8 m cells", 10.0f, 8.0f, 1, false},
                                            OneDimCase{"zero length", 0.0f, 1.0f, 0, true},
-                                           OneDimCase{"no cell length", 10.0f, 0.0f, 0, true}));
+                                           OneDimCase{"no cell length", 10.0f, 0.0f, 0, true}), ParamName());
 
 }  // namespace

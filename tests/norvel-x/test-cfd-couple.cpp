@@ -26,6 +26,7 @@
 #include "run-files.h"
 #include "run-mode.h"
 #include "run-state.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -276,7 +277,7 @@ const SetupCase setupCases[] = {
     {2, 2, 1, 1, false, "Restart is not allowed for coupled unsteady flow calculation", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {2, 1, 1, 0, false, "Contaminant calculation is not enabled while trying to couple contaminant", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
-INSTANTIATE_TEST_SUITE_P(Table, CfdSetup, ::testing::ValuesIn(setupCases));
+INSTANTIATE_TEST_SUITE_P(Table, CfdSetup, ::testing::ValuesIn(setupCases), ParamName());
 
 TEST(CfdSetupRefusal, MoreThanFiveContaminantsNamesTheCount) {
   Coupled c(2, 1);
@@ -401,7 +402,10 @@ const HandOverCase handOverCases[] = {
     {"in1", 4.0, 0},   {"in1", 0.0, 1},  {"in1", -4.0, 1},    // the room is the to-node
     {"out1", 1e-11, 1},
 };
-INSTANTIATE_TEST_SUITE_P(Table, CfdOutnorvel, ::testing::ValuesIn(handOverCases));
+INSTANTIATE_TEST_SUITE_P(Table, CfdOutnorvel, ::testing::ValuesIn(handOverCases),
+                         [](const ::testing::TestParamInfo<HandOverCase> &i) {
+                           return std::string(i.param.id) + "_" + std::to_string(i.index);
+                         });
 
 TEST(CfdOutnorvelKinds, NoFlowOpeningBecomesDirectionThree) {
   Coupled c(1);
@@ -626,7 +630,7 @@ const ConvergenceCase convergenceCases[] = {
     {"a change above cfdcnvg runs to maxi", 1.25, 0.4f, 5, false, true},
     {"a zero inlet sum never converges", 1.0, 0.01f, 5, true, true},
 };
-INSTANTIATE_TEST_SUITE_P(Table, CfdMethod3, ::testing::ValuesIn(convergenceCases));
+INSTANTIATE_TEST_SUITE_P(Table, CfdMethod3, ::testing::ValuesIn(convergenceCases), ParamName());
 
 /* Transient airflow couples at every time step: a pass limit reached at each of them is
  * warned once per run. */

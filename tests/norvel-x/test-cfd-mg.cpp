@@ -9,6 +9,7 @@
 
 #include "cfd-sweep.h"
 #include "test-cfd-grid.h"
+#include "test-param-name.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Smoothers, CfdMgPoisson,
                                            MgCase{"odd counts, point", 13, 9, 7, 0},
                                            MgCase{"odd counts, line", 13, 9, 7, 1},
                                            MgCase{"two-dimensional, point", 10, 1, 8, 0},
-                                           MgCase{"two-dimensional, line", 10, 1, 8, 1}));
+                                           MgCase{"two-dimensional, line", 10, 1, 8, 1}), ParamName());
 
 // One cell in y: both coarse levels are empty and each cycle is the two fine smoothing steps;
 // the coarse arrays are never touched.

@@ -9,6 +9,7 @@
 
 #include "cfd-sweep.h"
 #include "test-cfd-grid.h"
+#include "test-param-name.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_P(CfdLineFive, OneSweepIsExact) {
 INSTANTIATE_TEST_SUITE_P(Lines, CfdLineFive,
                          ::testing::Values(LineCase{"x forward", 0, 1}, LineCase{"x backward", 0, 2},
                                            LineCase{"y forward", 1, 3}, LineCase{"y backward", 1, 0},
-                                           LineCase{"z forward", 2, 5}, LineCase{"z backward", 2, 4}));
+                                           LineCase{"z forward", 2, 5}, LineCase{"z backward", 2, 4}), ParamName());
 
 struct OneCellCase {
   const char *what;

@@ -12,6 +12,7 @@
 #include "prj-types.h"
 #include "simulate.h"
 #include "test-input-file.h"
+#include "test-param-name.h"
 #include "test-support.h"
 #include "weather.h"
 
@@ -199,6 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"end.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/1 1\nA\n", 1, "End date not on CTM file"},
         RefusedFile{"count.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/2 -4\nA\n", 1, "Invalid species count -4"},
         RefusedFile{"none.ctm", "SpeciesFile NorvelW 2.0\nx\n1/1 1/2 1\nA\n", 1,
-                "Bad day, bad time, or end-of-file, in first hourly entry of CTM file"}));
+                "Bad day, bad time, or end-of-file, in first hourly entry of CTM file"}), ParamName());
 
 }  // namespace

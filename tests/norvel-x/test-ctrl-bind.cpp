@@ -11,6 +11,7 @@
 #include "ctrl-sim.h"
 #include "prep-project.h"
 #include "sim-common.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         SensorCase{"terminal occupancy", 6, 5, 2, false, SENSED, nullptr, " Invalid measure, control 1"},
         SensorCase{"plain junction as terminal", 6, 2, 1, false, SENSED, nullptr, " Invalid node, control 1"},
         SensorCase{"type 7", 7, 0, 1, false, SENSED, nullptr, " Invalid sensor type, control 1"},
-        SensorCase{"measure 6", 1, 6, 1, false, SENSED, nullptr, " Invalid measure, control 1"}));
+        SensorCase{"measure 6", 1, 6, 1, false, SENSED, nullptr, " Invalid measure, control 1"}), ParamName());
 
 TEST(CtrlBind, InputsChainAndReportNodes) {
   SensorProject sp;
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SeqCase{"same sequence number", 1, 1, 2, 0, "Control node 2 sequenced twice"},
                       SeqCase{"sequence beyond count", 1, 3, 2, 0, "sequence number 3 outside 1..2"},
                       SeqCase{"input beyond count", 1, 2, 6, 3, " Invalid link, control 2"},
-                      SeqCase{"kind 36", 1, 2, 36, 1, "Invalid control type: 36"}));
+                      SeqCase{"kind 36", 1, 2, 36, 1, "Invalid control type: 36"}), ParamName());
 
 TEST(CtrlBind, ValueFileNamesAreExact) {
   static const char names[3][NAMELEN] = {"Supply", "supply", "Exhaust"};

@@ -14,6 +14,7 @@
 #include "sim-transient.h"
 #include "sparse-index.h"
 #include "test-mf-net.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_P(CvodeLinSolve, SolvesIMinusGammaJLikeADenseSolve) {
   cvode_lsys_free(&ls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Solvers, CvodeLinSolve, ::testing::Values(SASN_SKYLINE, SASN_SOR, SASN_DENSE));
+INSTANTIATE_TEST_SUITE_P(Solvers, CvodeLinSolve, ::testing::Values(SASN_SKYLINE, SASN_SOR, SASN_DENSE), ParamName());
 
 /* J's columns: an unknown's by its mass, a fixed node's 0 (its concentration never moves). */
 TEST(CvodeJacobian, ColumnsScaledByTheMassOfTheirState) {
@@ -335,4 +336,4 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       SASN_BCG,
                       {"CVODE requires transient calculations", "CVODE does not support exposures",
-                       "CVODE does not support burst sources", "CVODE cannot use BCG matrix method"}}));
+                       "CVODE does not support burst sources", "CVODE cannot use BCG matrix method"}}), ParamName());

@@ -8,6 +8,7 @@
 #include "af-prep.h"
 #include "duct-net.h"
 #include "prep-project.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -78,7 +79,8 @@ TEST_P(Loops, OnlyALoopWithAFanIsWarnedAbout) {
 INSTANTIATE_TEST_SUITE_P(Table, Loops,
                          ::testing::Values(LoopCase{"tree", 0, false}, LoopCase{"ring without fan", AFE_DCT_DWC, false},
                                            LoopCase{"ring with a duct fan", AFE_DCT_FAN, true},
-                                           LoopCase{"ring with a constant-flow fan", AFE_DCT_CMF, true}));
+                                           LoopCase{"ring with a constant-flow fan", AFE_DCT_CMF, true}),
+                         ParamName());
 
 TEST(DuctNet, JunctionsShareSegmentVolumes) {
   PrepProject p;

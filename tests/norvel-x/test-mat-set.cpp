@@ -11,6 +11,7 @@
 #include "solv-af.h"
 #include "prep-project.h"
 #include "test-linsys.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MethodCase{0, 0, "simple under relaxation.\n", "symmetric SKYline method.\n"},
                       MethodCase{1, 1, "variable trust region.\n", "Preconditioned Conjugate Gradient method.\n"},
                       MethodCase{1, 2, "variable trust region.\n", "Cholesky method.\n"},
-                      MethodCase{5, 0, "no method.\n", "symmetric SKYline method.\n"}));
+                      MethodCase{5, 0, "no method.\n", "symmetric SKYline method.\n"}), ParamName());
 
 TEST(AfMatSetup, NoVariableNodeMeansNoMethod) {
   PrepProject p;

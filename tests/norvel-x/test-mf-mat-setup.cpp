@@ -12,6 +12,7 @@
 #include "sparse-index.h"
 #include "test-mf-net.h"
 #include "test-linsys.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -225,6 +226,6 @@ TEST_P(MfMatSetupSolvers, SorbingStoreComesToEquilibrium) {
 INSTANTIATE_TEST_SUITE_P(EverySolver, MfMatSetupSolvers,
                          ::testing::Values(SolverCase{0, 0}, SolverCase{1, 0}, SolverCase{0, 1}, SolverCase{1, 1},
                                            SolverCase{0, 2}, SolverCase{1, 2}, SolverCase{0, 3},
-                                           SolverCase{1, 3}));
+                                           SolverCase{1, 3}), ParamName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "af-prep.h"
 #include "run-lists.h"
 #include "prep-project.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MfCase{"5 % low: rescaled and logged", 0.72f, 0.23f, 1e-3f, false, true},
                       MfCase{"5 % high: rescaled and logged", 0.82f, 0.23f, 0.0f, false, true},
                       MfCase{"exactly 0.9: still rescaled", 0.67f, 0.23f, 0.0f, false, true},
-                      MfCase{"0.8: unreasonable", 0.57f, 0.23f, 0.0f, true, true}));
+                      MfCase{"0.8: unreasonable", 0.57f, 0.23f, 0.0f, true, true}), ParamName());
 
 /* With the short time step and variable temperatures the nodes take the mixture's specific
  * heat: 0.75 x 1040 + 0.25 x 920 = 1010 J/(kg K); otherwise they keep 1003.5. */

@@ -17,6 +17,7 @@
 #include "le-pack.h"
 #include "prj-read.h"
 #include "run-mode.h"
+#include "test-param-name.h"
 #include "test-support.h"
 #include "time-convert.h"
 #include "test-sim-transient-net.h"
@@ -156,7 +157,8 @@ TEST_P(LastDay, HeaderDate1IsTheDayOfTheLastRecord) {
 INSTANTIATE_TEST_SUITE_P(Runs, LastDay,
                          ::testing::Values(LastDayCase{1, 0, 2, 0, 1}, LastDayCase{1, 0, 1, 0, 1},
                                            LastDayCase{3, 43200, 3, 0, 3},   // one step, on day 3
-                                           LastDayCase{365, 0, 1, 0, 365}, LastDayCase{2, 0, 4, 3600, 4}));
+                                           LastDayCase{365, 0, 1, 0, 365}, LastDayCase{2, 0, 4, 3600, 4}),
+                         ParamName());
 
 /* Control nodes: the output of each, the sensor's started flag, the hysteresis position and
  * the PI controller's two values, written and restored. */
@@ -401,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "  species 1 SF6 != tracer\n"},
                       DamageCase{NO_SPECIES_PART,
                                  "nv-restart-bad.rst: it does not name its species (written by an earlier version)", nullptr},
-                      DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr}));
+                      DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr}), ParamName());
 
 /* The intact record of the same run is taken: the checks above refuse only what no run makes. */
 TEST(RestartFile, IntactRecordWithASinkIsRestored) {
@@ -524,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Fits, RecordFit,
                                            FitCase{10, 86400, 10, 0, 1, true},     // cyclic day again
                                            FitCase{10, 86400, 10, 0, 0, false},
                                            FitCase{9, 43200, 10, 0, 0, false},
-                                           FitCase{9, 86400, 11, 0, 0, false}));
+                                           FitCase{9, 86400, 11, 0, 0, false}), ParamName());
 
 TEST(BadRecord, MissingFileIsAnErrorAndTheRunFallsBack) {
   LoopGuard g;
@@ -588,7 +590,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, RestartEnd,
                                            EndCase{0, 0, false, true, false},
                                            // the same ends after the transient phase, in the last closes
                                            EndCase{1, 1, true, false, true}, EndCase{1, 0, false, true, true},
-                                           EndCase{0, 1, true, false, true}, EndCase{0, 0, false, true, true}));
+                                           EndCase{0, 1, true, false, true}, EndCase{0, 0, false, true, true}),
+                         ParamName());
 
 /* The new file takes the old one's place in one rename; when that fails the run ends with a
  * FATAL, the old restart file (here a folder in its place) stays, and no temporary file is

@@ -8,6 +8,7 @@
 #include "af-prep.h"
 #include "prep-project.h"
 #include "run-lists.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AhsPaths,
                                            AhsCase{AFL_AHS_OA, "aho", AFE_AHS_XOR},
                                            AhsCase{AFL_AHS_EXH, "ahx", AFE_AHS_XOR},
                                            AhsCase{AFL_AHS_SR | AFL_AHS_OA, "ahs", AFE_AHS_SR},
-                                           AhsCase{0, nullptr, 0}));
+                                           AhsCase{0, nullptr, 0}), ParamName());
 
 TEST(AfPrep, ZonesWithOnePartnerAreListed) {
   // Zone 1 - ambient twice, zone 2 - zone 1, zone 3 - zone 1 twice: zones 2 and 3 and the

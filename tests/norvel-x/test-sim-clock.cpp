@@ -17,6 +17,7 @@
 #include "sim-out.h"
 #include "simulate.h"
 #include "solv-af.h"
+#include "test-param-name.h"
 #include "test-support.h"
 #include "test-sim-transient-net.h"
 #include "weather.h"
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Clock, Elapsed,
                          ::testing::Values(ClockCase{10, 3600, 10, 600, 3000},        // same day
                                            ClockCase{12, 0, 10, 86400, 86400},        // two midnights later
                                            ClockCase{1, 3600, 365, 82800, 7200},      // across the year end
-                                           ClockCase{5, 7200, 4, 7200, 86400}));
+                                           ClockCase{5, 7200, 4, 7200, 86400}), ParamName());
 
 TEST(NextDay, MidnightOfDay365IsDayOneAndTheWeekCycles) {
   simClock._dayofy = 365;

@@ -24,6 +24,7 @@
 #include "simulate.h"
 #include "solv-af.h"
 #include "solver-stats.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         OverflowCase{"barometric pressure 1e300", [] { afSim.Pb = 1e300; },
                      "barometric pressure of the ambient = 1e+300"},
         OverflowCase{"zone mass fraction NaN", [] { afZoneNodes[1]->Mf[0] = std::nan(""); },
-                     "mass fraction of A of node 1"}));
+                     "mass fraction of A of node 1"}), ParamName());
 
 /* The airflow solve's results are checked where they are computed: a fan flow that is not a
  * number is caught in the fill, naming the link and the step's day and time; a pressure that

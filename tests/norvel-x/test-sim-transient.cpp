@@ -12,6 +12,7 @@
 
 #include "console.h"
 #include "sim-dialog-state.h"
+#include "test-param-name.h"
 #include "test-support.h"
 #include "test-sim-transient-net.h"
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{1, 43200, 1, 43200, 600, 1, 1, 43800},     // no length: one step
                       CountCase{1, 0, 1, 0, 600, 1, 1, 600},
                       CountCase{1, 43200, 1, 0, 600, 1, 1, 43800},         // end before start
-                      CountCase{365, 0, 1, 0, 3600, 24, 365, 86400}));     // 00:00 after the year end
+                      CountCase{365, 0, 1, 0, 3600, 24, 365, 86400}),     // 00:00 after the year end
+    ParamName());
 
 TEST(StepCounting, DialogShowsTheStepsThatRun) {
   SimDlgSettings s = SimDlgSettings();
@@ -122,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Starts, StartTime,
                          ::testing::Values(StartCase{600, 3600, 3600, false, false},   // 00:10, list hourly
                                            StartCase{1500, 600, 600, true, false},     // 00:25, list 10 min
                                            StartCase{7200, 3600, 3600, false, false},  // list divides start
-                                           StartCase{600, 3600, 900, false, true}));   // screen 15 min
+                                           StartCase{600, 3600, 900, false, true}),   // screen 15 min
+                         ParamName());
 
 TEST(StartTime, StartOffTheStepGridIsFatal) {
   LoopGuard g;
@@ -209,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, RunEnd,
                          ::testing::Values(EndCase{1, 0, 2, 0, 1, 86400},           // 00:00 is 24:00 of day 1
                                            EndCase{365, 82800, 1, 0, 365, 86400},   // over the year end
                                            EndCase{1, 43200, 2, 43200, 2, 43200},
-                                           EndCase{5, 0, 5, 86400, 5, 86400}));
+                                           EndCase{5, 0, 5, 86400, 5, 86400}), ParamName());
 
 /* ---- the step's work through the tracer ---------------------------------------------- */
 
@@ -318,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Densities, DensityIterations,
                                            // repeat: a tolerance of 0 is never met
                                            DensCase{1, 2, 0.0, 0.0f, 2, 2},
                                            DensCase{1, 3, 100.0, 0.0f, 3, 2},
-                                           DensCase{0, 2, 100.0, 1e-5f, 1, 0}));  // without tsdens: once
+                                           DensCase{0, 2, 100.0, 1e-5f, 1, 0}),  // without tsdens: once
+                         ParamName());
 
 /* ---- cyclic runs ------------------------------------------------------------------------ */
 
@@ -429,7 +433,7 @@ TEST_P(TransientPhase, SolversWithoutTheirModulesAreRefusedOnlyWithContaminants)
 INSTANTIATE_TEST_SUITE_P(Solvers, TransientPhase,
                          ::testing::Values(PhaseCase{1, 2, true}, PhaseCase{2, 3, true},   // STS, CVODE
                                            PhaseCase{1, 0, false}, PhaseCase{2, 0, false},
-                                           PhaseCase{0, 0, false}));
+                                           PhaseCase{0, 0, false}), ParamName());
 
 /* ---- polls ----------------------------------------------------------------------------------- */
 
@@ -460,7 +464,8 @@ TEST_P(Poll, KeyPAsksAndTheAnswersDecide) {
 INSTANTIATE_TEST_SUITE_P(Answers, Poll,
                          ::testing::Values(PollCase{{1}, 1},       // assume convergence
                                            PollCase{{0, 1}, 2},    // quit
-                                           PollCase{{0, 0}, 0}));  // go on
+                                           PollCase{{0, 0}, 0}),  // go on
+                         ParamName());
 
 TEST(Poll, OtherKeysAndTheDialogFlags) {
   LoopGuard g;

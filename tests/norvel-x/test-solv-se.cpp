@@ -6,6 +6,7 @@
 #include "solv-se.h"
 #include "solver-stats.h"
 #include "test-linsys.h"
+#include "test-param-name.h"
 #include "test-support.h"
 
 namespace {
@@ -182,6 +183,47 @@ TEST(SlaeSolveN, BcgGivesUpAfterTwelveAttempts) {
   EXPECT_EQ(solverStats.saBcg, 12);
   EXPECT_EQ(rig.x[2], 0.0);
   EXPECT_EQ(cap.all, "");
+}
+
+/* Breakdowns of the BiCG recurrences on systems that have a solution (unit diagonals, so
+ * the scaling changes nothing; the start x0 given, so it is kept).
+ * - A one-way pair, B taking half of A's value, with the starting residual (1, 0) in A's
+ *   row only: the first pass (alpha 1) solves A and leaves the shadow residual
+ *   (1, 0) - alpha At (1, 0) = 0 while B's residual is 0.5; the recurrences start again with
+ *   the residual as the shadow and the next pass solves B.
+ * - A system whose starting residual r = (1, -1, 0) has (A r).r = -1 + 1 = 0: no shadow
+ *   residual but r itself to restart from, so the skyline solves it (the third equation a
+ *   known value, 2, in the first's row). */
+TEST(SlaeSolveN, BcgBreakdownsAreSolvedAll) {
+  struct {
+    const char *name;
+    int n, m;
+    std::vector<double> a;   // n by n, by rows
+    std::vector<double> x0, solution;
+    int restarts, direct;
+  } cases[] = {
+      {"shadow residual vanishes", 2, 2, {1, 0, -0.5, 1}, {1, 1}, {2, 1.5}, 1, 0},
+      {"(A r).r = 0 from the start", 3, 2, {1, 2, -0.5, 0, 1, 0, 0, 0, 1}, {1, 1.5, 2}, {4, 0.5, 2}, 0, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSystem s = test_random_system(c.n, 0, false, 1);
+    for (int i = 1; i <= c.n; i++)
+      for (int j = 1; j <= c.n; j++) s.at(i, j) = c.a[(size_t)((i - 1) * c.n + j - 1)];
+    s.solution = c.solution;
+    test_finish(s);
+    SasnRig rig(s, SASN_BCG, c.m, 1e-8f);
+    rig.x = c.x0;
+    solver_stats_reset();
+    ReportCapture cap;
+    int result = -1;
+    ASSERT_NO_THROW(result = rig.solve()) << cap.all;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(cap.all, "");
+    for (int i = 0; i < c.n; i++) EXPECT_NEAR(rig.x[(size_t)i], c.solution[(size_t)i], 1e-15) << i;
+    EXPECT_EQ(solverStats.saBcgRestarts, c.restarts);
+    EXPECT_EQ(solverStats.saBcgDirect, c.direct);
+  }
 }
 
 /* Pivot reports of the contaminant methods' set-up and of the BiCG scaling. */

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "heap.h"
+#include "test-param-name.h"
 #include "test-support.h"
 #include "vec-kernels.h"
 
@@ -88,6 +89,6 @@ TEST_P(OneBased, Axpy1WithZeroFactorCopiesX) {
   for (int i = 1; i <= n; i++) EXPECT_EQ(y[i], (double)i) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, OneBased, ::testing::ValuesIn(lengths));
+INSTANTIATE_TEST_SUITE_P(Lengths, OneBased, ::testing::ValuesIn(lengths), ParamName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "run-files.h"
 #include "simulate.h"
 #include "test-input-file.h"
+#include "test-param-name.h"
 #include "test-support.h"
 #include "time-series.h"
 #include "weather.h"
@@ -191,7 +192,8 @@ TEST_P(WeatherCutOff, EndsTheDataWithAnError) {
 INSTANTIATE_TEST_SUITE_P(Tails, WeatherCutOff,
                          ::testing::Values(CutOff{"1/1 02:00:00 290 101325 3", "WTH file ends inside its entry of 1/1 02:00:00"},
                                            CutOff{"1/1 02:00:00 290 101325 3\n", "WTH file ends inside its entry"},
-                                           CutOff{"1/1 02:00:00 290 * 1 2 3 4 5 6 7 8\n", "WTH file ends inside its entry"}));
+                                           CutOff{"1/1 02:00:00 290 * 1 2 3 4 5 6 7 8\n", "WTH file ends inside its entry"}),
+                         ParamName());
 
 TEST_F(WeatherTest, StarEndsTheDataAndTheFileIsClosedOnce) {
   use(writeScratchFile("star.wth", std::string(oneDayHead) +
@@ -275,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"skip.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/2\n1/2 1 1 0 0\n", 1,
                 "Incorrect weather file date: 1/2"},
         RefusedFile{"type.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 13 0 0\n", 1,
-                "Invalid day type in weather file; day 1/1"}));
+                "Invalid day type in weather file; day 1/1"}), ParamName());
 
 TEST_F(WeatherTest, DecreasingTimesNameTheEntry) {
   use(writeScratchFile("back2.wth", std::string(oneDayHead) +

@@ -14,6 +14,7 @@
 #include "prj-types.h"
 #include "simulate.h"
 #include "test-input-file.h"
+#include "test-param-name.h"
 #include "test-support.h"
 #include "weather.h"
 #include "wpc-file.h"
@@ -365,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"big.wpc", "WPCfile NorvelW 2.4\nx\n32767 32767 1 0\n1/1 1/1\n",
                 "WPC file too large: 32767 locations x 32767 contaminants (line 3 of big.wpc)", "Testing WPC file"},
         Refused{"counts.wpc", "WPCfile NorvelW 2.4\nx\n-2 0 1 0\n1/1 1/1\n", "Invalid WPC location or contaminant count",
-                "Testing WPC file"}));
+                "Testing WPC file"}), ParamName());
 
 TEST_F(WpcTest, NoLocationListIsFatal) {
   rc.wp = 1;
