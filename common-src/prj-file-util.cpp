@@ -2,6 +2,7 @@
 // sameFile and fileReplace live in prj-file-util-posix.cpp and prj-file-util-win32.cpp.
 #include "prj-file-util.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -218,6 +219,29 @@ static int pairRefused(const std::pair<std::string, std::string> &p) {
   if (existsNotRegular(p.second.c_str())) return BATCH_TARGET_SPECIAL;
   if (fileHeldOpen(p.second.c_str())) return BATCH_TARGET_HELD;
   return 0;
+}
+
+int outputBatchRefusal(int why, const std::string &temp, const std::string &target, const char *kind,
+                        const char *again) {
+  std::string Kind = kind;
+  if (!Kind.empty()) Kind[0] = (char)toupper((unsigned char)Kind[0]);
+  const std::string none = std::string("; no ") + kind + " of this run was kept, the earlier ones are as they were";
+  switch (why) {
+    case BATCH_WORK_GONE:
+    case BATCH_WORK_REPLACED:
+      errorReport(FATAL, __FILE__, __LINE__, "The ", kind, "'s work file was removed or replaced during the run: ",
+                  temp.c_str(), none.c_str(), "");
+      break;
+    case BATCH_TARGET_SPECIAL:
+      errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", target.c_str(), "");
+      break;
+    case BATCH_TARGET_HELD:
+      errorReport(FATAL, __FILE__, __LINE__, (Kind + " file held open by another program: ").c_str(), target.c_str(),
+                  none.c_str(), "; close it there and run the ", again, " again", "");
+      break;
+    default: return 0;
+  }
+  return 1;
 }
 
 int outputBatchCommit(std::string *failedTemp, std::string *failedPath, int *whyFailed) {

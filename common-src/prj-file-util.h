@@ -108,6 +108,12 @@ void outputBatchBegin(void);
 int outputBatchActive(void);
 int outputBatchCommit(std::string *failedTemp = nullptr, std::string *failedPath = nullptr, int *why = nullptr);
 void outputBatchDrop(void);
+/* A commit refused by one of its own checks reported as FATAL: a work file gone or replaced, a
+ * special target, a target held open. kind names the files ("result", "output"), again what
+ * the user runs again ("project", "case"). 1 when reported; 0 for BATCH_STEP (and BATCH_DONE):
+ * a failed move is reported by the caller in its own words. */
+int outputBatchRefusal(int why, const std::string &temp, const std::string &target, const char *kind,
+                        const char *again);
 /* on 1: outputRename renames at once, outside the batch (a report the editor reads after any
  * end of the run, kept whatever comes after); 0: into the batch again. */
 void outputBatchBypass(int on);

@@ -68,24 +68,9 @@ int cfd_out_commit(void) {
   int failed = BATCH_DONE;
   if (own && outputBatchCommit(&temp, &target, &failed) != 0) {
     const int why = errno;
-    switch (failed) {
-      case BATCH_WORK_GONE:
-      case BATCH_WORK_REPLACED:
-        errorReport(FATAL, __FILE__, __LINE__, "The output's work file was removed or replaced during the run: ",
-                    temp.c_str(), "; no output of this run was kept, the earlier ones are as they were", "");
-        break;
-      case BATCH_TARGET_SPECIAL:
-        errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", target.c_str(), "");
-        break;
-      case BATCH_TARGET_HELD:
-        errorReport(FATAL, __FILE__, __LINE__, "Output file held open by another program: ", target.c_str(),
-                    "; no output of this run was kept, the earlier ones are as they were; close it there and run "
-                    "the case again", "");
-        break;
-      default:
-        errorReportf(FATAL, __FILE__, __LINE__, "Unable to rename the finished output %s to %s: %s", temp.c_str(),
-                     target.c_str(), strerror(why));
-    }
+    if (!outputBatchRefusal(failed, temp, target, "output", "case"))
+      errorReportf(FATAL, __FILE__, __LINE__, "Unable to rename the finished output %s to %s: %s", temp.c_str(),
+                   target.c_str(), strerror(why));
     return -1;
   }
   staged.clear();

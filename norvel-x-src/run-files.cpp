@@ -65,24 +65,10 @@ void run_results_close_all(int abort) {
   if (failed) {
     const int e = errno;
     outputs_settle(0);
-    switch (why) {
-      case BATCH_WORK_GONE:
-      case BATCH_WORK_REPLACED:
-        errorReport(FATAL, __FILE__, __LINE__, "The result's work file was removed or replaced during the run: ",
-                    temp.c_str(), "; no result of this run was kept, the earlier ones are as they were", "");
-        break;
-      case BATCH_TARGET_SPECIAL:
-        errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
-        break;
-      case BATCH_TARGET_HELD:
-        errorReport(FATAL, __FILE__, __LINE__, "Result file held open by another program: ", path.c_str(),
-                    "; no result of this run was kept, the earlier ones are as they were; close it there and run "
-                    "the project again", "");
-        break;
-      default:
-        xlog_printf("The rename failed: %s\n", strerror(e));
-        errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
-                    path.c_str(), "");
+    if (!outputBatchRefusal(why, temp, path, "result", "project")) {
+      xlog_printf("The rename failed: %s\n", strerror(e));
+      errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
+                  path.c_str(), "");
     }
   }
   // The earlier results this run does not write go once its own are kept.

@@ -28,21 +28,28 @@ set -u
 . "$2/sim-read.bash"
 e2e_setup "$1" "$2" input-errors
 
-# expect_input_errors NAME N: NAME ran to its end with N input errors.
-expect_input_errors() {
+# expect_errors NAME N [input]: NAME ran to its end with N errors of every kind (N empty: the
+# ERRORs and the airflow solves that did not converge its log holds); with "input", N input
+# errors: refused values only, each with its ERROR line.
+expect_errors() {
   run_engine "$1"
-  local st=$?
+  local st=$? what="${3:+$3 }errors"
   [ "$st" = 3 ] || { fail "$1: exit status $st, expected 3"; run_report "$1"; }
   [ -f "$1.xlog" ] || return
   tr -d '\r' <"$1.xlog" >"$1.lf"
-  local last errors
+  local n=$2 last
+  [ -n "$n" ] || n=$(($(grep -c "^ERROR" "$1.lf") + $(grep -c "Airflow iterations failed to converge" "$1.lf")))
   last=$(tail -n 1 "$1.lf")
-  [ "$last" = "Simulation completed with $2 input errors (see above)" ] || fail "$1: last log line '$last'"
+  [ "$last" = "Simulation completed with $n $what (see above)" ] || fail "$1: last log line '$last', $n $what expected"
   grep -q "Simulation completed successfully." "$1.lf" && fail "$1: logged as a success"
-  errors=$(grep -c "^ERROR" "$1.lf")
-  [ "$errors" -ge "$2" ] || fail "$1: $errors ERROR lines in the log, $2 counted"
+  if [ -n "${3:-}" ]; then
+    local errors
+    errors=$(grep -c "^ERROR" "$1.lf")
+    [ "$errors" -ge "$n" ] || fail "$1: $errors ERROR lines in the log, $n counted"
+  fi
   [ -s "$1.sim" ] || fail "$1: the SIM file was not kept"
 }
+expect_input_errors() { expect_errors "$1" "$2" input; }
 
 # WPC: the time-wpc project with its 2.4 file, one pressure refused.
 cp "$HERE/time-wpc.prj" wpc-nan.prj
@@ -112,21 +119,6 @@ if run_completed rst-day; then
   grep -q "Data mis-match in restart file" rst-header.xlog || fail "rst-header: no \"Data mis-match in restart file\""
 fi
 
-# expect_errors NAME N: NAME ran to its end with N errors of every kind (N empty: the ERRORs
-# and the airflow solves that did not converge its log holds).
-expect_errors() {
-  run_engine "$1"
-  local st=$?
-  [ "$st" = 3 ] || { fail "$1: exit status $st, expected 3"; run_report "$1"; }
-  [ -f "$1.xlog" ] || return
-  tr -d '\r' <"$1.xlog" >"$1.lf"
-  local n=$2 last
-  [ -n "$n" ] || n=$(($(grep -c "^ERROR" "$1.lf") + $(grep -c "Airflow iterations failed to converge" "$1.lf")))
-  last=$(tail -n 1 "$1.lf")
-  [ "$last" = "Simulation completed with $n errors (see above)" ] || fail "$1: last log line '$last', $n errors expected"
-  grep -q "Simulation completed successfully." "$1.lf" && fail "$1: logged as a success"
-  [ -s "$1.sim" ] || fail "$1: the SIM file was not kept"
-}
 
 # A steady airflow stopped at the iteration limit.
 awk 'prev ~ /^!sim_af/ { $3 = 1 } { print; prev = $0 }' "$HERE/air-wind.prj" >af-steady.prj

@@ -51,29 +51,19 @@ run_completed() {
   return 0
 }
 
-# run_with_input_errors NAME N: runs NAME.prj; fails unless it exits 3 (then returns 1) and
-# NAME.xlog ends "Simulation completed with N input errors (see above)": it ran to its end,
-# its inputs held N refused values.
-run_with_input_errors() {
-  run_engine "$1"
-  local st=$?
-  [ "$st" = 3 ] || { fail "$1: exit status $st, expected 3"; run_report "$1"; return 1; }
-  [ "$(tail -n 1 "$1.xlog" | tr -d '\r')" = "Simulation completed with $2 input errors (see above)" ] ||
-    fail "$1: the log does not end with $2 input errors"
-  return 0
-}
-
-# run_with_errors NAME N: runs NAME.prj; fails unless it exits 3 (then returns 1) and
+# run_with_errors NAME N [input]: runs NAME.prj; fails unless it exits 3 (then returns 1) and
 # NAME.xlog ends "Simulation completed with N errors (see above)": it ran to its end with N
-# ERRORs, airflow solves that did not converge or names not found.
+# ERRORs, airflow solves that did not converge or names not found. With "input": "... N input
+# errors ...", its inputs held N refused values and nothing else went wrong.
 run_with_errors() {
   run_engine "$1"
-  local st=$?
+  local st=$? what="${3:+$3 }errors"
   [ "$st" = 3 ] || { fail "$1: exit status $st, expected 3"; run_report "$1"; return 1; }
-  [ "$(tail -n 1 "$1.xlog" | tr -d '\r')" = "Simulation completed with $2 errors (see above)" ] ||
-    fail "$1: the log does not end with $2 errors"
+  [ "$(tail -n 1 "$1.xlog" | tr -d '\r')" = "Simulation completed with $2 $what (see above)" ] ||
+    fail "$1: the log does not end with $2 $what"
   return 0
 }
+run_with_input_errors() { run_with_errors "$1" "$2" input; }
 
 # run_fatal NAME TEXT: runs NAME.prj; fails unless it ends with exit status 2 and the FATAL
 # TEXT in NAME.xlog.
