@@ -168,6 +168,11 @@ int outputAsideRecover(const char *path) {
   return 0;
 }
 
+int outputRemoveStale(const char *path) {
+  outputAsideRecover(path);
+  return removeWorkFile((std::string(path) + ".tmp").c_str()) == 0 ? 1 : 0;
+}
+
 int outputRename(const char *temp, const char *path) {
   // The target may have become a FIFO or a device while the work file was written.
   if (existsNotRegular(path)) {

@@ -122,6 +122,9 @@ std::string outputAsideName(const std::string &path);
 /* What a commit cut short (the process killed) may have left at path: an earlier file moved
  * aside is put back when nothing is at path, and removed otherwise. 1 when it was put back. */
 int outputAsideRecover(const char *path);
+/* What a run killed before its end left for path: an earlier file moved aside recovered as
+ * above, its work file "<path>.tmp" removed. 1 when a work file went. */
+int outputRemoveStale(const char *path);
 
 /* 1 when another program holds path open so that it cannot be replaced now (Windows: open
  * without delete sharing); 0 otherwise (always 0 on POSIX, where an open file never stops a

@@ -28,7 +28,6 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"
-#include "run-clash.h"
 #include "run-files.h"
 #include "run-lock.h"
 #include "run-lists.h"
@@ -501,7 +500,7 @@ void cfd_couple_init(void) {
       errorReport(FATAL, __FILE__, __LINE__, "Another run of the CFD case of zone ", n->name, " is in progress (",
                   lock.c_str(), " is held); its output files are left alone", "");
     for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
-      run_remove_stale_work(cfdPath(ext));
+      outputRemoveStale(cfdPath(ext).c_str());
     // registered first: a ".mon" that cannot be created does not leave the new ".cmo" behind
     run_result_register(RESULT_CFD, closeOutputs);
     cfd_var_pending(1);

@@ -156,17 +156,12 @@ void run_refuse_special_outputs(const RunControl *rc) {
   }
 }
 
-int run_remove_stale_work(const std::string &path) {
-  outputAsideRecover(path.c_str());
-  return removeWorkFile((path + ".tmp").c_str()) == 0 ? 1 : 0;
-}
-
 int run_remove_stale_work_files(const RunControl *rc) {
   if (TestInput || !run_lock_held() || run_results_leaving_alone()) return 0;
   int removed = 0;
   for (const RunFileName &f : run_output_files(rc))
     if ((f.what == "result" || f.what == "CEX") && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal"))
-      removed += run_remove_stale_work(f.path);
+      removed += outputRemoveStale(f.path.c_str());
   return removed;
 }
 

@@ -48,8 +48,6 @@ void run_refuse_special_outputs(const RunControl *rc);
  * of the project (the species' CEX files included; the CFD zones' names are the zone's to
  * clear once it holds its case). Returns how many work files went. */
 int run_remove_stale_work_files(const RunControl *rc);
-/* The same for one output path. */
-int run_remove_stale_work(const std::string &path);
 
 /* The same for a run that ends before its project was read whole (a reading error, a
  * project that cannot be opened): the inputs its run control named so far against the
