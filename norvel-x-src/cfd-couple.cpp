@@ -794,6 +794,7 @@ void cfd_couple_free(void) {
   if (cfdf.U) cfd_free();
   cfd_input_free();
   cfd_run_close();
+  run_lock_release_cases();   // after the outputs were kept or dropped above
   cfdHooks = CfdCouplingHooks();
   cfdFlowHooks.outcfd = nullptr;
   cfd_state_reset();

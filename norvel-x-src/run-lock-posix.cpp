@@ -73,12 +73,16 @@ static int takeLock(const char *path, int *heldFd) {
 
 int run_lock_held(void) { return lockFd >= 0; }
 
-void run_lock_release(void) {
+void run_lock_release_cases(void) {
   for (const auto &l : caseLocks) {
-    unlink(l.second.c_str());
+    unlink(l.second.c_str());   // while still held, as the project's lock
     close(l.first);
   }
   caseLocks.clear();
+}
+
+void run_lock_release(void) {
+  run_lock_release_cases();
   if (lockFd < 0) return;
   unlink(lockPath);   // while still held: nobody can take a file about to go
   close(lockFd);

@@ -40,9 +40,13 @@ static int takeLock(const char *path, HANDLE *held) {
 
 int run_lock_held(void) { return lockHandle != INVALID_HANDLE_VALUE; }
 
-void run_lock_release(void) {
+void run_lock_release_cases(void) {
   for (HANDLE h : caseLocks) CloseHandle(h);
   caseLocks.clear();
+}
+
+void run_lock_release(void) {
+  run_lock_release_cases();
   if (lockHandle == INVALID_HANDLE_VALUE) return;
   CloseHandle(lockHandle);
   lockHandle = INVALID_HANDLE_VALUE;

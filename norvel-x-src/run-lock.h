@@ -16,6 +16,9 @@ int run_lock_acquire(const char *path);
  * cases (a case already held by this process is RUN_LOCK_BUSY). run_lock_release lets them go
  * too. */
 int run_lock_acquire_case(const char *path);
+/* Lets every case lock go (their files removed), the project's lock kept: the coupled zone's
+ * end, once its outputs are kept or dropped. */
+void run_lock_release_cases(void);
 /* 1 while this process holds its lock. */
 int run_lock_held(void);
 /* Removes the lock file (and every case lock's) and lets go; nothing when not held. The process end lets go too,

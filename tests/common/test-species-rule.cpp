@@ -147,7 +147,8 @@ TEST(SpeciesRule, NonFiniteValuesInMemory) {
     JctLst.vec[1]->CC0[3] = 6e-4f;
   }
   EXPECT_EQ(species_initial_value_fault(-1e-30), SpeciesValueFault::Negative);
-  EXPECT_EQ(species_initial_value_fault(3.4e38), SpeciesValueFault::None);
+  EXPECT_EQ(species_initial_value_fault(1.0), SpeciesValueFault::None);
+  EXPECT_EQ(species_initial_value_fault(3.4e38), SpeciesValueFault::AboveOne);
   EXPECT_EQ(species_initial_value_fault(3.5e38), SpeciesValueFault::NotFinite);   // no float holds it
   resetPrjData();
 }
