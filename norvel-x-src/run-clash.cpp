@@ -145,9 +145,16 @@ void run_refuse_special_outputs(const RunControl *rc) {
       nx_refuse_run_files(0);
       errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
     }
+  }
+}
+
+void run_refuse_held_outputs(const RunControl *rc) {
+  if (TestInput) return;
+  for (const RunFileName &f : run_output_files(rc)) {
+    if (f.what == "run log" || f.what == "lock") continue;
     // (Windows) a result another program holds open could not be replaced at the end: the run
     // would do all its work for nothing.
-    if (f.what != "lock" && fileHeldOpen(f.path.c_str())) {
+    if (fileHeldOpen(f.path.c_str())) {
       run_results_leave_alone(1);
       nx_refuse_run_files(0);
       errorReport(FATAL, __FILE__, __LINE__, "Result file held open by another program: ", f.path.c_str(),

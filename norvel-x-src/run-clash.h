@@ -41,6 +41,11 @@ void run_refuse_input_clash(const RunControl *rc);
  * not among them: a special file at its name is passed over as a log held by another run is
  * (the numbered log beside it). The input test writes no result and checks none. */
 void run_refuse_special_outputs(const RunControl *rc);
+/* (Windows) a result that another program holds open, so that it could not be replaced at
+ * the end: FATAL before any work, nothing removed. Asked once the run holds its project's
+ * lock, so that a second run of the project meets the lock first (the first run holds its
+ * own work files open). */
+void run_refuse_held_outputs(const RunControl *rc);
 
 /* What a run killed before its end left beside the project (its work files "<name>.tmp", an
  * earlier result moved aside while results were kept): removed (the earlier result put back

@@ -398,6 +398,7 @@ int run_sim(void) {
   run_refuse_input_clash(rc);
   run_refuse_special_outputs(rc);
   if (nx_claim_run_files() != 0) finish(2);
+  run_refuse_held_outputs(rc);
   if (int n = run_remove_stale_work_files(rc)) xlog_printf("Removed %d work file(s) a run that did not end left\n", n);
   if (run_mode_check(rc, _file_name) > 0)
     errorReport(FATAL, __FILE__, __LINE__, "The run control's modes are out of range: ", _file_name, "");

@@ -340,8 +340,7 @@ TEST_F(RunCommand, AMissingWeatherFileIsNamedAtOpenAndByTheRunsRefusal) {
   messages.all.clear();
   ASSERT_EQ(OpenProjectFile((dir + "/tracer.prj").c_str()), 1) << messages.all;
   ProjectOpened(0);
-  EXPECT_TRUE(messages.contains("WARNING The project's weather file was not found:\n" +
-                                (fs::path(dir) / "tracer-day.wth").string()))
+  EXPECT_TRUE(messages.contains("WARNING The project's weather file was not found:\n" + dir + "/tracer-day.wth"))
       << messages.all;
 }
 
