@@ -1,8 +1,7 @@
 // run-log-posix: exclusive opening of an output file with an advisory flock. The lock is
 // taken before the file is truncated, so a file that another engine writes is left whole.
 // The log is never opened through a symbolic link nor written through a hard link (either is
-// replaced by a new file) nor
-// opened when its name is a FIFO, a device, a socket or a folder.
+// replaced by a new file), nor opened when its name is a FIFO, a device, a socket or a folder.
 // The held log's lines wait in a nameless temporary file.
 #include <errno.h>
 #include <fcntl.h>
