@@ -3,7 +3,9 @@
 // control or weather entry may set) and the steady weather's wind speed not negative. The
 // engine's reader refuses such a value naming its line; the editor's building check refuses
 // it with the same text, so that what the check passes the engine runs.
-// It owns the limits and the message texts; it reports nothing itself.
+// It owns the limits and the message texts (the engine's checks of schedules, controls,
+// weather entries and restart records take the same least temperature); it reports nothing
+// itself.
 #ifndef NORVEL_AIR_VALUE_RULE_H
 #define NORVEL_AIR_VALUE_RULE_H
 

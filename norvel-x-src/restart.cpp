@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "air-value-rule.h"
 #include "af-density.h"
 #include "af-net.h"
 #include "ctrl-bind.h"
@@ -563,7 +564,7 @@ static bool recordFitsStart(int day, int32_t time) {
  *   1, far smaller than amountRounding.
  * On a refusal *why names the value (for the ERROR). */
 static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
-  const double anyMax = 1e30, pressureMax = 1e8, temperatureMin = 200.0, temperatureMax = 1e4, amountRounding = 1e-6;
+  const double anyMax = 1e30, pressureMax = 1e8, temperatureMax = 1e4, amountRounding = 1e-6;
   static const char *const amounts[RST_BLOCKS] = {nullptr, nullptr, "mass fraction", "filter loading",
                                                   nullptr, "sink state", "sink state", nullptr};
   const AfNode *node = afNodeList;
@@ -574,7 +575,7 @@ static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
     }
     if (b == RST_NODES) {
       int field = i % 4;   // T, P, R, mass
-      bool ok = field == 0   ? v[i] >= temperatureMin && v[i] <= temperatureMax
+      bool ok = field == 0   ? air_temperature_ok(v[i]) && v[i] <= temperatureMax
                 : field == 1 ? fabs(v[i]) <= pressureMax
                 : field == 2 ? v[i] > 0.0
                              : v[i] >= 0.0;

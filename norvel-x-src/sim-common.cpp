@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "air-value-rule.h"
 #include "af-density.h"
 #include "af-net.h"
 #include "cfd-couple.h"
@@ -98,7 +99,7 @@ static unsigned controlledTemperatures(const StepChanges &ch) {
   }
   for (AfNode *n : drivenNodes) {
     float T = *n->tempSource;
-    if (T >= 200.0f) {
+    if (air_temperature_ok(T)) {
       n->T = T;
       if (simRc && simRc->densZP && n->R > 0.0) {
         n->rho = (n->P + afSim.Pb) / (n->R * T);

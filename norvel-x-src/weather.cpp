@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "air-value-rule.h"
 #include "af-net.h"
 #include "error-trap.h"
 #include "heap.h"
@@ -194,7 +195,7 @@ int32_t wth_read_step(int day, int32_t time, int inclusive) {
       a -= 360.0;
       b -= 360.0;
     }
-    if (wx.lowTempArmed && wx.next[WTH_T] < 200.0) {
+    if (wx.lowTempArmed && wx.next[WTH_T] < AIR_TEMPERATURE_LEAST) {
       errorReport(ERROR_SEV, __FILE__, __LINE__, " Ambient temperature < 200K", "");
       wx.lowTempArmed = 0;
     }
