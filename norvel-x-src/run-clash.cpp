@@ -9,6 +9,7 @@
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "result-kinds.h"
 #include "run-files.h"
 #include "run-lock.h"
 #include "shell-env.h"
@@ -72,11 +73,13 @@ std::vector<RunFileName> run_input_files(const RunControl *rc) {
 std::vector<RunFileName> run_output_files(const RunControl *rc, bool species) {
   std::vector<RunFileName> out;
   const std::string project = _prjname;
-  for (int i = 0; runResultExtensions[i]; i++) add(out, "result", projectPath(project, runResultExtensions[i]));
-  for (const char *ext : {".sqlite3-journal", ".rst", ".rst.tmp", ".cpr"})
-    add(out, "result", projectPath(project, ext));
+  for (int i = 0; i < ResultFileKindCount; i++)
+    if ((ResultFileKinds[i].lists & RESULT_IN_CLASH) && ResultFileKinds[i].kind != RESULT_FILE_LOG)
+      add(out, "result", projectPath(project, ResultFileKinds[i].extension));
   add(out, "lock", projectPath(project, ".lock"));
-  add(out, "run log", projectPath(project, ".xlog"));
+  for (int i = 0; i < ResultFileKindCount; i++)
+    if ((ResultFileKinds[i].lists & RESULT_IN_CLASH) && ResultFileKinds[i].kind == RESULT_FILE_LOG)
+      add(out, "run log", projectPath(project, ResultFileKinds[i].extension));
   if (xlogPath[0]) add(out, "run log", xlogPath);
   for (int k = 0; species && k < nctm && Ctm; k++) {
     char name[64];

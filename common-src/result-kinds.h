@@ -1,0 +1,34 @@
+// result-kinds: the one table of the files a run keeps under the project's name, their kind
+// and which of the programs' lists each belongs to (the engine's clash order and stale-file
+// cleaning, the editor's set-aside). The CFD zones' files are named after the zone: not here.
+#ifndef RESULT_KINDS_H
+#define RESULT_KINDS_H
+
+/* What a file of the run is to the one who keeps it. */
+enum ResultFileRole {
+  RESULT_FILE_RESULT,    // a result the run writes in full at its end
+  RESULT_FILE_LOG,       // the run log
+  RESULT_FILE_RESTART,   // a state a later run may start from
+  RESULT_FILE_WORK       // a file only an unfinished run leaves
+};
+
+/* Which lists a row belongs to (a mask). */
+enum {
+  RESULT_IN_STALE = 1,   // the engine removes it as an earlier run's when its run writes none
+  RESULT_IN_CLASH = 2,   // an output the engine checks against its inputs and the project file
+  RESULT_IN_ASIDE = 4    // the editor sets it aside with the SIM file's species
+};
+
+struct ResultFileKind {
+  const char *name;        // what the file is, for messages
+  const char *extension;   // after the project's name, dot included
+  ResultFileRole kind;
+  int lists;               // RESULT_IN_* mask
+};
+
+/* Every row, in the one order each list keeps (".sim" first: the editor moves nothing else
+ * without it); the clash order of the engine is this order. */
+extern const ResultFileKind ResultFileKinds[];
+extern const int ResultFileKindCount;
+
+#endif
