@@ -1,6 +1,9 @@
 // result-kinds: the table of the files a run keeps under the project's name.
 #include "result-kinds.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 const int ALL = RESULT_IN_STALE | RESULT_IN_CLASH | RESULT_IN_ASIDE;
 }
@@ -35,3 +38,25 @@ const ResultFileKind ResultFileKinds[] = {
     {"species record", ".sim-species", RESULT_FILE_RESULT, RESULT_IN_ASIDE},
 };
 const int ResultFileKindCount = (int)(sizeof ResultFileKinds / sizeof ResultFileKinds[0]);
+
+int resultKindReplaced(const ResultFileKind &row) {
+  return (row.lists & RESULT_IN_CLASH) && (row.kind == RESULT_FILE_RESULT || row.kind == RESULT_FILE_RESTART);
+}
+
+int fileMarkedReadOnly(const char *path) {
+  namespace fs = std::filesystem;
+  if (!path || !*path) return 0;
+  std::error_code ec;
+  // Not followed through a link: a run or an export replaces the link, never the file it names.
+  const fs::file_status st = fs::symlink_status(fs::path(path), ec);
+  return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+std::string readOnlyResultAt(const std::string &base) {
+  for (int i = 0; i < ResultFileKindCount; i++) {
+    if (!resultKindReplaced(ResultFileKinds[i])) continue;
+    const std::string path = base + ResultFileKinds[i].extension;
+    if (fileMarkedReadOnly(path.c_str())) return path;
+  }
+  return "";
+}

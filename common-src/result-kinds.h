@@ -1,8 +1,11 @@
 // result-kinds: the one table of the files a run keeps under the project's name, their kind
 // and which of the programs' lists each belongs to (the engine's clash order and stale-file
-// cleaning, the editor's set-aside). The CFD zones' files are named after the zone: not here.
+// cleaning, the editor's set-aside), and the one rule on a result marked read-only. The CFD
+// zones' files are named after the zone: not here.
 #ifndef RESULT_KINDS_H
 #define RESULT_KINDS_H
+
+#include <string>
 
 /* What a file of the run is to the one who keeps it. */
 enum ResultFileRole {
@@ -30,5 +33,18 @@ struct ResultFileKind {
  * without it); the clash order of the engine is this order. */
 extern const ResultFileKind ResultFileKinds[];
 extern const int ResultFileKindCount;
+
+/* 1 for a row whose earlier file a run of the engine replaces or removes: a result or a
+ * restart file among its outputs (not the run log, not a work file). */
+int resultKindReplaced(const ResultFileKind &row);
+
+/* 1 when path is a regular file marked read-only: no write permission for its owner (POSIX),
+ * the read-only attribute (Windows). The user keeps such a file from being changed, so no
+ * run or export replaces or removes it: the run is refused before any work. */
+int fileMarkedReadOnly(const char *path);
+
+/* The first file beside base (a project's path without ".prj") of a row a run replaces or
+ * removes that is marked read-only, in the table's order; "" when none is. */
+std::string readOnlyResultAt(const std::string &base);
 
 #endif

@@ -156,13 +156,21 @@ void run_refuse_held_outputs(const RunControl *rc) {
   for (const RunFileName &f : run_output_files(rc)) {
     if (f.what == "run log" || f.what == "lock") continue;
     // (Windows) a result another program holds open could not be replaced at the end: the run
-    // would do all its work for nothing.
-    if (fileHeldOpen(f.path.c_str())) {
-      run_results_leave_alone(1);
-      nx_refuse_run_files(0);
+    // would do all its work for nothing. Every kind is asked, those this run does not write
+    // too: their earlier files go when its results are kept.
+    const bool held = fileHeldOpen(f.path.c_str()) != 0;
+    // A result the user marked read-only is theirs to keep (Windows would not let its earlier
+    // file go once replaced): refused as a held one, on every platform.
+    const bool readOnly = !held && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal") &&
+                          fileMarkedReadOnly(f.path.c_str());
+    if (!held && !readOnly) continue;
+    run_results_leave_alone(1);
+    nx_refuse_run_files(0);
+    if (held)
       errorReport(FATAL, __FILE__, __LINE__, "Result file held open by another program: ", f.path.c_str(),
                   "; nothing was run; close it there and run the project again", "");
-    }
+    errorReport(FATAL, __FILE__, __LINE__, "Result file is read-only: ", f.path.c_str(),
+                "; nothing was run; make it writable or remove it and run the project again", "");
   }
 }
 

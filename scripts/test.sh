@@ -78,11 +78,13 @@ ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run comm
 #                       binary fields, the ".ret" report cut and rewritten) and their removal
 #   results-held        a result another program holds open (Windows file sharing): the run
 #                       refused before any work, every earlier result kept
+#   results-read-only   an earlier result marked read-only (the Windows attribute): the run
+#                       refused before any work, every earlier result kept
 # run-stop-signal (POSIX signals) and input-endless (/dev/zero) skip under wine. A new
 # script runs natively; add it here when it goes through a platform layer.
 WIN_E2E=(command-line run-exclusive run-input-clash results-out-of-range results-pending db-fatal results-dump
   db-steady mf-cvode-inputs bridge-run dialog-smoke time-restart time-weather time-yearend mf-ctm
-  ctrl-value-files ctrl-kinds summary-ahs bldg-pres steady-every-kind cfd-couple-room results-held)
+  ctrl-value-files ctrl-kinds summary-ahs bldg-pres steady-every-kind cfd-couple-room results-held results-read-only)
 
 START=$(date +%s)
 declare -a SUMMARY=()

@@ -2,10 +2,12 @@
 // of its mask, in the table's order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "result-kinds.h"
+#include "test-support.h"
 
 namespace {
 
@@ -46,6 +48,49 @@ TEST(ResultKinds, ExtensionsAreOnceAndKindsFitThem) {
     // A work file is never set aside: it is no result.
     if (k.kind == RESULT_FILE_WORK) EXPECT_FALSE(k.lists & RESULT_IN_ASIDE) << k.extension;
   }
+}
+
+/* What stands at one name beside the project, and whether a run is refused for it. */
+TEST(ResultKinds, AReadOnlyResultIsTheOneRefused) {
+  namespace fs = std::filesystem;
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  struct Case {
+    const char *what, *name;
+    int marked;        // written and then marked read-only
+    bool refused;
+  } cases[] = {
+      {"nothing beside the project", nullptr, 0, false},
+      {"a writable SIM", "p.sim", 0, false},
+      {"a read-only SIM", "p.sim", 1, true},
+      {"a read-only restart file", "p.rst", 1, true},
+      {"a read-only result of a kind a run may not write", "p.val", 1, true},
+      {"a read-only coupling restart", "p.cpr", 1, true},
+      // Not a result: the log is the run's report, the work files its own leftovers, the
+      // species record only the editor's.
+      {"a read-only run log", "p.xlog", 1, false},
+      {"a read-only work file", "p.sim.tmp", 1, false},
+      {"a read-only species record", "p.sim-species", 1, false},
+      {"another project's read-only SIM", "q.sim", 1, false},
+  };
+  for (const Case &c : cases) {
+    const fs::path dir = testScratchPath(std::string("read-only-") + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    const std::string base = (dir / "p").string();
+    std::string path;
+    if (c.name) {
+      path = (dir / c.name).string();
+      writeFileBytes(path, "an earlier run's\n");
+      if (c.marked) fs::permissions(path, write, fs::perm_options::remove);
+      EXPECT_EQ(fileMarkedReadOnly(path.c_str()), c.marked) << c.what;
+    }
+    EXPECT_EQ(readOnlyResultAt(base), c.refused ? path : std::string()) << c.what;
+    if (c.name) fs::permissions(path, write, fs::perm_options::add);
+  }
+  // Neither a folder nor a missing name nor nothing is a read-only file.
+  EXPECT_EQ(fileMarkedReadOnly(testScratchDir().c_str()), 0);
+  EXPECT_EQ(fileMarkedReadOnly(testScratchPath("none-here").c_str()), 0);
+  EXPECT_EQ(fileMarkedReadOnly(nullptr), 0);
+  EXPECT_EQ(fileMarkedReadOnly(""), 0);
 }
 
 }  // namespace
