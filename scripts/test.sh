@@ -89,6 +89,7 @@ WIN_E2E=(command-line run-exclusive run-input-clash results-out-of-range results
 START=$(date +%s)
 declare -a SUMMARY=()
 TOTAL_PASS=0
+TOTAL_SKIP=0
 TOTAL_FAIL=0
 FAILED_BUILDS=()
 
@@ -189,10 +190,13 @@ run_build() {
   local line
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
   if [ -n "$line" ]; then
-    local failed total
+    local failed total skipped
     failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
     total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    TOTAL_PASS=$((TOTAL_PASS + total - failed))
+    # CTest counts a skipped test (a script with nothing to check here) as not failed.
+    skipped=$(grep -c -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$out")
+    TOTAL_PASS=$((TOTAL_PASS + total - failed - skipped))
+    TOTAL_SKIP=$((TOTAL_SKIP + skipped))
     TOTAL_FAIL=$((TOTAL_FAIL + failed))
   fi
   if [ "$rc" != 0 ]; then
@@ -280,7 +284,7 @@ done
 echo
 echo "=== summary ($(( $(date +%s) - START )) s)"
 for s in "${SUMMARY[@]}"; do echo "$s"; done
-echo "total: $TOTAL_PASS passed, $TOTAL_FAIL failed"
+echo "total: $TOTAL_PASS passed, $TOTAL_SKIP skipped, $TOTAL_FAIL failed"
 if [ ${#FAILED_BUILDS[@]} -gt 0 ]; then
   echo "FAILED: ${FAILED_BUILDS[*]}"
   exit 1

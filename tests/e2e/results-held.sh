@@ -5,14 +5,15 @@
 # another program: PATH; nothing was run; ...", no work file made, every earlier result as it
 # was (bytes and file number). Once the other program lets go, the run completes (status 0).
 # The other program is a helper (hold-open.c, built here with mingw-w64). Native builds:
-# nothing to run (an open file never stops a rename over it there).
+# nothing to run (an open file never stops a rename over it there): exit status 77, which
+# CTest counts as skipped.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
 e2e_setup "$1" "$2" results-held
-if [ ${#RUNNER[@]} -eq 0 ]; then echo "results-held: Windows sharing only; nothing to run natively"; exit 0; fi
+if [ ${#RUNNER[@]} -eq 0 ]; then echo "results-held: skipped: Windows sharing only; nothing to run natively"; exit 77; fi
 CC=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || true)
-[ -n "$CC" ] || { echo "results-held: skipped: no mingw-w64 C compiler for the helper"; exit 0; }
+[ -n "$CC" ] || { echo "results-held: skipped: no mingw-w64 C compiler for the helper"; exit 77; }
 "$CC" -O1 -o hold-open.exe "$HERE/hold-open.c" || { echo "FAIL: helper not built"; exit 1; }
 
 # summary-rooms with its result files on (SIM, summaries, CEX detail, zone detail, CSM, restart).
