@@ -105,7 +105,7 @@ sed 's/^1 ! zones:.*/0 ! zones:/; /^   1 0x03 /d; s/^1 ! flow paths:.*/0 ! flow 
 : >empty.sim
 : >empty.rst
 run empty empty
-expect_status empty 0
+expect_status empty 2
 expect_in empty empty.err " Nothing to simulate"
 # Status 0 sends the editor to the results: an earlier run's SIM file must not be there.
 [ ! -e empty.sim ] || fail "empty: empty.sim of an earlier run survived"
