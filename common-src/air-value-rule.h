@@ -1,28 +1,63 @@
-// air-value-rule: the one rule over the air's state that a project gives the engine: a zone's
-// or junction's initial temperature not below 200 K (the least a schedule, value file,
-// control or weather entry may set) and the steady weather's wind speed not negative. The
-// engine's reader refuses such a value naming its line; the editor's building check refuses
-// it with the same text, so that what the check passes the engine runs.
+// air-value-rule: the one rule over the air's state and the run's numerics that a project
+// gives the engine: a zone's or junction's initial temperature and the steady weather's
+// ambient temperature within 200 K (the least a schedule, value file, control or weather
+// entry may set) and 10000 K (the most a restart record may hold), the steady weather's
+// wind speed not negative, a zone's volume not negative (a zone of no volume holds no air:
+// the network solves it as a node without storage) and no solver tolerance negative (a
+// test against a negative tolerance can never pass). The engine's reader refuses such a
+// value naming its line; the editor's building check refuses it with the same text, so that
+// what the check passes the engine runs.
 // It owns the limits and the message texts (the engine's checks of schedules, controls,
-// weather entries and restart records take the same least temperature); it reports nothing
+// weather entries and restart records take the same temperatures); it reports nothing
 // itself.
 #ifndef NORVEL_AIR_VALUE_RULE_H
 #define NORVEL_AIR_VALUE_RULE_H
 
+struct RunControl;
+
 /* The least temperature (K) a zone, junction or the ambient may take: the gas law's
  * densities below it are no building's (a 1 K zone would hold 353 kg/m3 of air). */
 constexpr float AIR_TEMPERATURE_LEAST = 200.0f;
+/* The most (K): above it the air's density (0.035 kg/m3 at 10000 K) leaves the flow models'
+ * and the species balances' range; the restart records are held to it too. */
+constexpr float AIR_TEMPERATURE_MOST = 10000.0f;
 
 /* The messages, each followed by the item's number. */
-extern const char AIR_ZONE_TEMPERATURE_TEXT[];      // "Zone temperature < 200K, zone "
-extern const char AIR_JUNCTION_TEMPERATURE_TEXT[];  // "Junction temperature < 200K, junction "
+extern const char AIR_ZONE_TEMPERATURE_TEXT[];           // "Zone temperature < 200K, zone "
+extern const char AIR_JUNCTION_TEMPERATURE_TEXT[];       // "Junction temperature < 200K, junction "
+extern const char AIR_ZONE_TEMPERATURE_HIGH_TEXT[];      // "Zone temperature > 10000K, zone "
+extern const char AIR_JUNCTION_TEMPERATURE_HIGH_TEXT[];  // "Junction temperature > 10000K, junction "
+extern const char AIR_ZONE_VOLUME_TEXT[];                // "Zone volume < 0, zone "
+/* The ambient temperature of the steady weather or of a weather file's entry; alone. */
+extern const char AIR_AMBIENT_TEMPERATURE_TEXT[];        // "Ambient temperature < 200K"
+extern const char AIR_AMBIENT_TEMPERATURE_HIGH_TEXT[];   // "Ambient temperature > 10000K"
 /* The steady weather's wind speed below 0; followed by the value. */
-extern const char AIR_WIND_SPEED_TEXT[];            // "Wind speed < 0: "
+extern const char AIR_WIND_SPEED_TEXT[];                 // "Wind speed < 0: "
+/* A solver tolerance below 0; followed by its name, " = " and the value. */
+extern const char AIR_TOLERANCE_TEXT[];                  // "Tolerance < 0: "
 
-/* 1 when a zone's or junction's temperature T (K) can be run: not below
- * AIR_TEMPERATURE_LEAST (NaN cannot). */
+/* Which node a temperature is for. */
+enum class AirNode { Zone, Junction, Ambient };
+
+/* 1 when a zone's, junction's or the ambient's temperature T (K) can be run: within
+ * AIR_TEMPERATURE_LEAST and AIR_TEMPERATURE_MOST (NaN cannot). */
 int air_temperature_ok(double T);
+/* The message of a temperature T of node that cannot be run (null when it can). */
+const char *air_temperature_text(double T, AirNode node);
 /* 1 when a wind speed Ws (m/s) can be run: not negative (NaN cannot). */
 int air_wind_speed_ok(double Ws);
+/* 1 when a zone's volume V (m3) can be run: not negative (NaN cannot). */
+int air_zone_volume_ok(double V);
+/* 1 when a solver tolerance can be run: not negative (NaN cannot). */
+int air_tolerance_ok(double tolerance);
+
+/* The run control's solver tolerances, each by the name its message gives it (its field
+ * name, a contaminant solver's with the solver's line: "relcnvg (trace)"), in file order. */
+struct AirTolerance {
+  const char *name;
+  double value;
+};
+enum { AIR_TOLERANCES = 14 };
+void air_tolerances(const RunControl &rc, AirTolerance out[AIR_TOLERANCES]);
 
 #endif

@@ -126,6 +126,9 @@ template <class T> static int readInitialConc(PrjList<T> &l, const char *countTe
         // The engine keeps the file's digits in double; a value no float holds is refused in
         // both builds alike.
         double v = PRJ_ENGINE ? readFloatAsDouble(RD_NEXT) : readFloat(RD_NEXT);
+        // A value no float tells from 0 (-1e-300) is 0 to the editor and in the results, and
+        // so to the engine: the two builds give it one verdict.
+        if ((float)v == 0.0f) v = 0.0;
         if (cc) cc[k] = (float)v;
         if (mf) mf[(i + first - 1) * nctm + k] = v;
         SpeciesValueFault f = species_initial_value_fault(v);
@@ -184,8 +187,10 @@ int readZones(BlockPool **pool) {
     z->level = refTo(LevLst, readInt(RD_NEXT), 1, "Invalid level number, zone ", i);
     z->relHt = readFloat(RD_NEXT);
     z->Vol = readFloat(RD_NEXT);
+    if (prjValueChecks() && !air_zone_volume_ok(z->Vol)) prjError(AIR_ZONE_VOLUME_TEXT, nr);
     z->T0 = readFloat(RD_NEXT);
-    if (prjValueChecks() && !air_temperature_ok(z->T0)) prjError(AIR_ZONE_TEMPERATURE_TEXT, nr);
+    if (prjValueChecks())
+      if (const char *refused = air_temperature_text(z->T0, AirNode::Zone)) prjError(refused, nr);
     z->P0 = readFloat(RD_NEXT);
     rdName(z->name, ZONE_NAMELEN, RD_NEXT, "zone name");
     z->clr = readShort(RD_NEXT);
@@ -313,7 +318,8 @@ int readJunctions(BlockPool **pool) {
     j->Y = readFloat(RD_NEXT);
     j->relHt = readFloat(RD_NEXT);
     j->T0 = readFloat(RD_NEXT);
-    if (prjValueChecks() && !air_temperature_ok(j->T0)) prjError(AIR_JUNCTION_TEMPERATURE_TEXT, nr);
+    if (prjValueChecks())
+      if (const char *refused = air_temperature_text(j->T0, AirNode::Junction)) prjError(refused, nr);
     j->P0 = readFloat(RD_NEXT);
     j->icon = rdByte(RD_NEXT);
     j->clr = readShort(RD_NEXT);

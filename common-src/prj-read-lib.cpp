@@ -117,7 +117,7 @@ template <class T> static T *poolVec(BlockPool **pool, int32_t n, const char *ta
 /* Engine: the simulated species' records, one per entry of the contaminants line and in
  * its order, and the per-species vectors the simulation takes from them. */
 static void keepSimulatedSpecies(const Species *sp, const IdxVec<int32_t> &ctmnr,
-                                 BlockPool **pool) {
+                                 BlockPool **pool, int line) {
   for (int32_t k = 0; k < nctm; k++) {
     if (ctmnr[k] != sp->head.nr) continue;
     Species *kept = static_cast<Species *>(blk_alc(pool, sizeof(Species), "Spcs"));
@@ -129,9 +129,9 @@ static void keepSimulatedSpecies(const Species *sp, const IdxVec<int32_t> &ctmnr
       kept->Rs = 8314.41 / sp->molwt;   // J/(kg K) from the universal constant J/(kmol K)
       kept->Cv = sp->Cp - kept->Rs;
     } else {
-      prjError(SPECIES_MOLAR_MASS_TEXT, sp->head.nr);
+      prjErrorAtLine(SPECIES_MOLAR_MASS_TEXT, sp->head.nr, line);
     }
-    if (!species_default_ok(sp->CCdef)) prjError(SPECIES_DEFAULT_TEXT, sp->head.nr);
+    if (const char *refused = species_default_text(sp->CCdef)) prjErrorAtLine(refused, sp->head.nr, line);
     Ctm[k] = kept;
     SpcsLst.vec[k + 1] = kept;
   }
@@ -245,10 +245,11 @@ int readSpecies(NamedList *list, BlockPool **pool, int project) {
     sp->Kuv = readFloat(RD_NEXT);
     for (int k = 0; k < 5; k++) sp->u[k] = readShort(RD_NEXT);
     rdName(sp->head.name, NAMELEN, RD_NEXT, "species name");
+    const int valuesLine = nxtLineNo();
     rdLine(sp->head.desc, DESCLEN, "species description");
     if (PRJ_ENGINE) {
       listedSpecies.push_back(sp->head.name);
-      if (prjErrors() == errors) keepSimulatedSpecies(sp, ctmnr, pool);
+      if (prjErrors() == errors) keepSimulatedSpecies(sp, ctmnr, pool, valuesLine);
       return true;
     }
     for (int32_t k = 0; k < nctm; k++)

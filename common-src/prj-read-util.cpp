@@ -27,6 +27,11 @@ void prjErrorText(const char *text, const char *word) {
   errorReport(ERROR_SEV, __FILE__, __LINE__, text, word, prjWhere(), "");
 }
 
+void prjErrorAtLine(const char *text, int32_t number, int line) {
+  prjNoteErrorLine(line);
+  errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s%d (line %d of %s)", text, (int)number, line, nxtPath());
+}
+
 int prjCountOk(int32_t n, const char *what) {
   if (n >= 0 && n <= prjCountLimit) return 1;
   char text[80];

@@ -88,6 +88,9 @@ const char *prjWhere(void);
 void prjError(const char *text, int32_t number);
 /* Counted ERROR: text, then a word, then the position. */
 void prjErrorText(const char *text, const char *word);
+/* Counted ERROR: text, then the number, then line `line` of the file being read (for a value
+ * judged once the stream has passed its line). */
+void prjErrorAtLine(const char *text, int32_t number, int line);
 
 /* Largest count a file of the size being read can hold (every value takes at least two
  * bytes); counts beyond it are refused before anything is allocated. */

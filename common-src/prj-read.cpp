@@ -329,6 +329,9 @@ void prjFreeDataSet(PrjDataSet *s) {
  * read in double precision and kept there, its float copy beside it. */
 static void rdWeather(RcWeather *w, double *PbDouble) {
   w->Ta = readFloat(RD_LINE_START);
+  if (PbDouble && prjValueChecks())
+    if (const char *refused = air_temperature_text(w->Ta, AirNode::Ambient))
+      errorReport(ERROR_SEV, __FILE__, __LINE__, refused, prjWhere(), "");
   if (PbDouble) {
     double pb = readDouble(RD_NEXT);   // Pa
     if (std::fabs(pb) > FLT_MAX) {
@@ -370,13 +373,26 @@ static void rdFileName(char *out, int size, const char *what) {
   copyText(out, buf, size);
 }
 
+/* A solver tolerance, named as its message names it ("relcnvg (trace)"): a negative one is
+ * refused (air-value-rule). */
+static float rdTolerance(const char *name, const char *solver = nullptr) {
+  float v = readFloat(RD_NEXT);
+  if (prjValueChecks() && !air_tolerance_ok(v)) {
+    char text[80];
+    if (solver) snprintf(text, sizeof text, "%s (%s) = %g", name, solver, (double)v);
+    else snprintf(text, sizeof text, "%s = %g", name, (double)v);
+    prjErrorText(AIR_TOLERANCE_TEXT, text);
+  }
+  return v;
+}
+
 /* One contaminant solver line; gamma only where the line has it. */
-static void rdSolver(RcSolver *s, int withGamma) {
+static void rdSolver(RcSolver *s, int withGamma, const char *solver) {
   s->slae = readShort(RD_LINE_START);
   s->rs = readShort(RD_NEXT);
   s->maxi = readShort(RD_NEXT);
-  s->relcnvg = readFloat(RD_NEXT);
-  s->abscnvg = readFloat(RD_NEXT);
+  s->relcnvg = rdTolerance("relcnvg", solver);
+  s->abscnvg = rdTolerance("abscnvg", solver);
   s->relax = readFloat(RD_NEXT);
   if (withGamma) s->gamma = readFloat(RD_NEXT);
   s->ucc = readShort(RD_NEXT);
@@ -442,8 +458,8 @@ int readRunControl(void) {
   const int simAfLine = nxtLineNo();
   rc->afcalc = readShort(RD_NEXT);
   rc->afmaxi = readShort(RD_NEXT);
-  rc->afrcnvg = readFloat(RD_NEXT);
-  rc->afacnvg = readFloat(RD_NEXT);
+  rc->afrcnvg = rdTolerance("afrcnvg");
+  rc->afacnvg = rdTolerance("afacnvg");
   rc->afrelax = readFloat(RD_NEXT);
   rc->uac = readShort(RD_NEXT);
   rc->Pbldg = readFloat(RD_NEXT);
@@ -452,7 +468,7 @@ int readRunControl(void) {
   rc->afslae = readShort(RD_LINE_START);
   rc->afrs = readShort(RD_NEXT);
   rc->aflmaxi = readShort(RD_NEXT);
-  rc->aflcnvg = readFloat(RD_NEXT);
+  rc->aflcnvg = rdTolerance("aflcnvg");
   rc->aflinit = readShort(RD_NEXT);
   rc->Tadj = readShort(RD_NEXT);
 
@@ -460,13 +476,13 @@ int readRunControl(void) {
   rc->sim_mf = readShort(RD_LINE_START);
   const int simMfLine = nxtLineNo();
   rc->mfCyclic.maxi = readShort(RD_NEXT);
-  rc->mfCyclic.relcnvg = readFloat(RD_NEXT);
-  rc->mfCyclic.abscnvg = readFloat(RD_NEXT);
+  rc->mfCyclic.relcnvg = rdTolerance("relcnvg", "cyclic");
+  rc->mfCyclic.abscnvg = rdTolerance("abscnvg", "cyclic");
   rc->mfCyclic.relax = readFloat(RD_NEXT);
   rc->mfCyclic.ucc = readShort(RD_NEXT);
-  rdSolver(&rc->mfNonTrace, 1);
-  rdSolver(&rc->mfTrace, 1);
-  rdSolver(&rc->mfCvode, 0);
+  rdSolver(&rc->mfNonTrace, 1, "non-trace");
+  rdSolver(&rc->mfTrace, 1, "trace");
+  rdSolver(&rc->mfCvode, 0, "cvode");
 
   rc->mf_solver = readShort(RD_LINE_START);
   const int mfSolverLine = nxtLineNo();
@@ -477,8 +493,8 @@ int readRunControl(void) {
   rc->udx = readShort(RD_NEXT);
 
   rc->cvode = readInt(RD_LINE_START);
-  rc->rcnvg = readFloat(RD_NEXT);
-  rc->acnvg = readFloat(RD_NEXT);
+  rc->rcnvg = rdTolerance("rcnvg");
+  rc->acnvg = rdTolerance("acnvg");
   rc->dtmax = readFloat(RD_NEXT);
 
   rc->tsdens = readShort(RD_LINE_START);
@@ -549,7 +565,7 @@ int readRunControl(void) {
   rc->valC = readShort(RD_NEXT);
 
   rc->cfd = readShort(RD_LINE_START);
-  rc->cfdcnvg = readFloat(RD_NEXT);
+  rc->cfdcnvg = rdTolerance("cfdcnvg");
   rc->var = readShort(RD_NEXT);
   (void)readShort(RD_NEXT);   // zref: written as 0, not kept
   rc->maxi = readShort(RD_NEXT);

@@ -12,6 +12,7 @@ const char SPECIES_MOLAR_MASS_TEXT[] = "Invalid molar mass of a simulated specie
 const char SPECIES_INITIAL_SUM_TEXT[] = "Unreasonable initial mass fractions";
 const char SPECIES_ONE_NON_TRACE_TEXT[] = "Cannot process only one non-trace contaminant";
 const char SPECIES_DEFAULT_TEXT[] = "Default mass fraction above 1, species ";
+const char SPECIES_DEFAULT_NEGATIVE_TEXT[] = "Default mass fraction < 0, species ";
 const char SPECIES_ZONE_NEGATIVE_TEXT[] = "Zone initial mass fraction(s) < 0";
 const char SPECIES_JUNCTION_NEGATIVE_TEXT[] = "Junction initial mass fraction(s) < 0";
 const char SPECIES_ZONE_NOT_FINITE_TEXT[] = "Zone initial mass fraction(s) not finite";
@@ -21,7 +22,12 @@ const char SPECIES_JUNCTION_ABOVE_ONE_TEXT[] = "Junction initial mass fraction(s
 
 int species_molar_mass_ok(float molwt) { return molwt > 0.0f; }
 
-int species_default_ok(float CCdef) { return !(CCdef > 1.0f); }
+int species_default_ok(float CCdef) { return CCdef >= 0.0f && CCdef <= 1.0f; }
+
+const char *species_default_text(float CCdef) {
+  if (species_default_ok(CCdef)) return nullptr;
+  return CCdef < 0.0f ? SPECIES_DEFAULT_NEGATIVE_TEXT : SPECIES_DEFAULT_TEXT;
+}
 
 int species_initial_sum_ok(double S) { return !(S < SPECIES_SUM_LEAST); }
 
@@ -95,9 +101,9 @@ std::vector<SpeciesProblem> species_rule_check(const SpeciesTables &t, const Run
     if (!species_molar_mass_ok(sp->molwt))
       out.push_back({SpeciesFault::MolarMass, SpeciesPlace::Species, sp->head.nr, sp->molwt,
                      SPECIES_MOLAR_MASS_TEXT + std::to_string(sp->head.nr)});
-    if (!species_default_ok(sp->CCdef))
+    if (const char *refused = species_default_text(sp->CCdef))
       out.push_back({SpeciesFault::Default, SpeciesPlace::Species, sp->head.nr, sp->CCdef,
-                     SPECIES_DEFAULT_TEXT + std::to_string(sp->head.nr)});
+                     refused + std::to_string(sp->head.nr)});
     nonTrace += sp->t != 0;
   }
   // The engine meets them in the species section, whose records go by number (a record's

@@ -1,5 +1,5 @@
 // species-rule: the one rule over the simulated species' values that the engine runs by:
-// a simulated species' molar mass above 0 and its default mass fraction not above 1, every
+// a simulated species' molar mass above 0 and its default mass fraction within 0 and 1, every
 // initial mass fraction of a zone or junction finite (within the float range the results
 // are written in), not negative and not above 1,
 // the initial non-trace mass fractions of every node summing near 1, and never exactly one
@@ -41,8 +41,10 @@ extern const char SPECIES_MOLAR_MASS_TEXT[];    // "Invalid molar mass of a simu
 extern const char SPECIES_INITIAL_SUM_TEXT[];   // "Unreasonable initial mass fractions"
 extern const char SPECIES_ONE_NON_TRACE_TEXT[]; // "Cannot process only one non-trace contaminant"
 /* A simulated species' default mass fraction above 1 (no species makes up more than the
- * whole air); followed by the species number. */
-extern const char SPECIES_DEFAULT_TEXT[];       // "Default mass fraction above 1, species "
+ * whole air) or below 0 (the ambient's air, which every inflow from outdoors brings); each
+ * followed by the species number. */
+extern const char SPECIES_DEFAULT_TEXT[];           // "Default mass fraction above 1, species "
+extern const char SPECIES_DEFAULT_NEGATIVE_TEXT[];  // "Default mass fraction < 0, species "
 /* A zone's or junction's initial mass fraction below 0, or not finite (NaN, infinite or
  * beyond the float range: 1e300 would become an infinite float and the node's air density
  * NaN). */
@@ -62,8 +64,10 @@ constexpr double SPECIES_SUM_LEAST = 0.9;
 
 /* 1 when a simulated species of molar mass molwt (kg/kmol) can be simulated: above 0. */
 int species_molar_mass_ok(float molwt);
-/* 1 when a simulated species' default mass fraction (kg/kg) can be run: not above 1. */
+/* 1 when a simulated species' default mass fraction (kg/kg) can be run: within 0 and 1. */
 int species_default_ok(float CCdef);
+/* The message of a default that cannot be run (null when it can). */
+const char *species_default_text(float CCdef);
 
 /* 1 when the initial non-trace mass fractions of a node, summing to S, can be run (S not
  * below SPECIES_SUM_LEAST). */

@@ -407,7 +407,9 @@ static void envelopeEnd(AfLink *L, bool fromSide) {
 }
 
 int make_af_links(void) {
-  errorReport(-2, __FILE__, __LINE__, "");
+  // Its own ERRORs stop the preparation; those before it (the ambient humidity's limits)
+  // stay counted for the run's end.
+  const int errorsBefore = errorReport(-1, __FILE__, __LINE__, "");
   int P = PthLst.count, D = DctLst.count, J = JctLst.count, count = 0;
   bool shortStep = run_mode_decode(prepRc()).solver == MfSolver::ShortStep;
   AfLink **tail = &afLinkList;
@@ -571,7 +573,7 @@ int make_af_links(void) {
   afLinkCount = count;
   ahsOf = free_v(ahsOf, "nodes");
   if (checked.seen) free_e(checked.seen, sizeof(FlowElement *) * (size_t)checked.cap);
-  if (errorReport(-1, __FILE__, __LINE__, "") > 0) errorReport(FATAL, __FILE__, __LINE__, FIX_ERRORS, "");
+  if (errorReport(-1, __FILE__, __LINE__, "") > errorsBefore) errorReport(FATAL, __FILE__, __LINE__, FIX_ERRORS, "");
   return count;
 }
 

@@ -58,10 +58,10 @@ void run_result_lost_reset(void);
  * file that could not serve): the run goes on, but does not end as a success. */
 int run_input_errors(void);
 void run_input_errors_reset(void);
-/* Every ERROR of the run from run_errors_begin on (called once the network is prepared: an
- * ERROR before then ends the preparation FATAL), the input errors of the preparation (its
- * control value files) included: run_input_errors() plus the ERRORs outside input scopes.
- * Before run_errors_begin, the input errors alone. */
+/* Every ERROR of the run from run_errors_begin on (called once the project is read: an
+ * ERROR of the read refuses the project), those of the preparation that let the run go on
+ * included: run_input_errors() plus the ERRORs outside input scopes. Before
+ * run_errors_begin, the input errors alone. */
 void run_errors_begin(void);
 int run_errors(void);
 /* While one lives, the ERRORs reported are counted as input errors; nested scopes count

@@ -385,6 +385,10 @@ static size_t bldgBlockFor(const char *path) {
   return (size_t)(((bytes < large ? bytes : large) + 7) & ~7L);
 }
 
+/* What a run's (or input test's) errors are called at its end: "input errors" when they
+ * all were refused input values. */
+static const char *errorsWord(int errors) { return errors == run_input_errors() ? "input errors" : "errors"; }
+
 int run_sim(void) {
   run_modules_reset();   // whatever an earlier run in this process left
   simPool = blk_new(32000, "ms-block");
@@ -393,6 +397,9 @@ int run_sim(void) {
   if (PathMerge(_file_name, PRJ_PATH, _pdrive, _pdir, _prjname, _pext) < 0) projectRefused();
   bldgPool = blk_new(bldgBlockFor(_file_name), "mb-block");
   if (sim_read_project(_file_name) != 0) projectRefused();
+  // Every ERROR from here on counts, those of the preparation that let the run go on (the
+  // ambient humidity's temperature limits) too: none ends as a plain success.
+  run_errors_begin();
   RunControl *rc = simRc;
   refuseProjectAsInput(rc);
   run_refuse_input_clash(rc);
@@ -410,7 +417,6 @@ int run_sim(void) {
   if (!runPlan.steady) sim_check_steps(rc->t_step, rc->t_list);
   openControlValueFiles();
   prepareNetwork();
-  run_errors_begin();
   applyModeAdjustments(rc);
 
   prj_free_sim_lists();
@@ -422,10 +428,11 @@ int run_sim(void) {
   if (simCounts.airflowNodes + simCounts.airflowPaths < 2) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, " Nothing to simulate", "");
     // The run ends before its result files are opened or removed: an earlier run's SIM
-    // file would otherwise be shown as the results of this (empty) project.
+    // file would otherwise be shown as the results of this (empty) project. It made none,
+    // so it ends as a refused run does (status 2), never as a success or with results.
     int n = run_results_remove_stale(_pdrive, _pdir, _prjname);
     if (n > 0) xlog_printf("Removed %d result file(s) of an earlier run of %s\n", n, _prjname);
-    return 0;
+    return 2;
   }
 
   run_phase_enter(RUN_PHASE_SETUP);
@@ -441,6 +448,14 @@ int run_sim(void) {
 
   readFirstInputs(rc);
   if (TestInput) {
+    // Refused first input values and names not found end the test as they would the run.
+    int errors = run_errors() + prjNamesNotFound();
+    if (errors > 0) {
+      char line[96];
+      snprintf(line, sizeof line, "Input test completed with %d %s (see above)", errors, errorsWord(errors));
+      errorReport(NOTE, __FILE__, __LINE__, line, "");
+      finish(NX_STATUS_INPUT_ERRORS);
+    }
     errorReport(NOTE, __FILE__, __LINE__, "Input test completed", "");
     finish(0);
   }
@@ -480,7 +495,6 @@ int run_sim(void) {
   // went on to its end, but its results rest on that: it ends as completed with errors,
   // counted, and "input errors" when they all were refused input values.
   const char *lost = run_result_lost_path();
-  int inputErrors = run_input_errors();
   int errors = run_errors() + afFailureCount + prjNamesNotFound();
   int status = lost ? 2 : errors > 0 ? NX_STATUS_INPUT_ERRORS : 0;
   if (lost) {
@@ -489,8 +503,7 @@ int run_sim(void) {
   } else if (errors > 0) {
     // Said on the console too, where its ERRORs scrolled by among the steps.
     char line[96];
-    snprintf(line, sizeof line, "Simulation completed with %d %s (see above)\n", errors,
-             errors == inputErrors ? "input errors" : "errors");
+    snprintf(line, sizeof line, "Simulation completed with %d %s (see above)\n", errors, errorsWord(errors));
     xlog_printf("%s", line);
     if (!Dialog) fputs(line, stderr);
   } else {

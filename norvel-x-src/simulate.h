@@ -12,10 +12,12 @@
 struct BlsNode;
 struct DvrNode;
 
-/* One whole simulation; abnormal ends leave through finish. Returns 0; 2 when the run
- * completed without a result file it was asked for (run_result_lost; the others are kept);
- * NX_STATUS_INPUT_ERRORS (run-state) when it completed with errors (run_errors, an airflow
- * solve that did not converge, a name not found). */
+/* One whole simulation; abnormal ends leave through finish (the input test too: status 0,
+ * or NX_STATUS_INPUT_ERRORS when its first inputs held refused values or a name was not
+ * found). Returns 0; 2 when the run completed without a result file it was asked for
+ * (run_result_lost; the others are kept) or had nothing to simulate (ERROR " Nothing to
+ * simulate", no result written); NX_STATUS_INPUT_ERRORS (run-state) when it completed with
+ * errors (run_errors, an airflow solve that did not converge, a name not found). */
 int run_sim(void);
 
 /* Reads the project with the engine build of the reader: 0 read (simRc set), 1 refused

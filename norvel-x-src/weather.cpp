@@ -77,7 +77,7 @@ struct WeatherState {
   double next[WTH_VALUES];              // values of the entry after
   double now[WTH_VALUES];               // interpolated at the last time read
   IdxVec<uint8_t> dyw, dyt, dst;        // day of week, day type, daylight saving by day 1..365
-  int lowTempArmed;                     // the "< 200K" error is still to be given
+  int lowTempArmed;                     // the ambient temperature's error is still to be given
   /* The day the calendar was last set for: a new day is told by its number, since two days
    * in a row can share a weekday (day 365 and day 1, or a file that repeats one weekday). */
   int calendarDay;
@@ -195,8 +195,9 @@ int32_t wth_read_step(int day, int32_t time, int inclusive) {
       a -= 360.0;
       b -= 360.0;
     }
-    if (wx.lowTempArmed && wx.next[WTH_T] < AIR_TEMPERATURE_LEAST) {
-      errorReport(ERROR_SEV, __FILE__, __LINE__, " Ambient temperature < 200K", "");
+    const char *refused = wx.lowTempArmed ? air_temperature_text(wx.next[WTH_T], AirNode::Ambient) : nullptr;
+    if (refused) {
+      errorReport(ERROR_SEV, __FILE__, __LINE__, " ", refused, "");
       wx.lowTempArmed = 0;
     }
   }

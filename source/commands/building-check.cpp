@@ -182,28 +182,42 @@ static int checkSpecies(void) {
   return problems.empty() ? 0 : 1;
 }
 
-/* The air's state as the engine's reader refuses it (air-value-rule): each zone's or
- * junction's temperature below 200 K at its icon, a negative steady wind speed in a box. */
+/* The air's state and the numerics as the engine's reader refuses them (air-value-rule):
+ * each zone's or junction's temperature out of its range and each zone's negative volume at
+ * its icon; the steady weather's ambient temperature out of its range, its negative wind
+ * speed and each negative solver tolerance in a box. */
 static int checkAirValues(void) {
   int result = 0;
+  auto atIcon = [&](int32_t nr, int kind, const char *text) {
+    AddCheckErrorAt(nr, kind, ("Error: " + (text + std::to_string(nr)) + ".").c_str());
+    result = 1;
+  };
+  auto inBox = [&](const char *text, const char *value) {
+    ShowMessage(WARNING, text, value, "");
+    result = 1;
+  };
   for (int32_t i = 1; i <= ZnLst.count; i++)
-    if (Zone *z = ZnLst.vec[i]; z && !air_temperature_ok(z->T0)) {
-      AddCheckErrorAt(z->nr, FIND_ZONE, ("Error: " + (AIR_ZONE_TEMPERATURE_TEXT + std::to_string(z->nr)) + ".").c_str());
-      result = 1;
+    if (Zone *z = ZnLst.vec[i]) {
+      if (!air_zone_volume_ok(z->Vol)) atIcon(z->nr, FIND_ZONE, AIR_ZONE_VOLUME_TEXT);
+      if (const char *refused = air_temperature_text(z->T0, AirNode::Zone)) atIcon(z->nr, FIND_ZONE, refused);
     }
   for (int32_t i = 1; i <= JctLst.count; i++)
-    if (Junction *j = JctLst.vec[i]; j && !air_temperature_ok(j->T0)) {
-      AddCheckErrorAt(j->nr, FIND_JUNCTION,
-                      ("Error: " + (AIR_JUNCTION_TEMPERATURE_TEXT + std::to_string(j->nr)) + ".").c_str());
-      result = 1;
-    }
-  float Ws = PrjRunControl.ssWeather.Ws;
-  if (!air_wind_speed_ok(Ws)) {
-    char text[40];
-    snprintf(text, sizeof text, "%g", (double)Ws);
-    ShowMessage(WARNING, AIR_WIND_SPEED_TEXT, text, "");
-    result = 1;
+    if (Junction *j = JctLst.vec[i])
+      if (const char *refused = air_temperature_text(j->T0, AirNode::Junction)) atIcon(j->nr, FIND_JUNCTION, refused);
+  const RunControl &rc = PrjRunControl;
+  if (const char *refused = air_temperature_text(rc.ssWeather.Ta, AirNode::Ambient)) inBox(refused, "");
+  char text[80];
+  if (!air_wind_speed_ok(rc.ssWeather.Ws)) {
+    snprintf(text, sizeof text, "%g", (double)rc.ssWeather.Ws);
+    inBox(AIR_WIND_SPEED_TEXT, text);
   }
+  AirTolerance tolerances[AIR_TOLERANCES];
+  air_tolerances(rc, tolerances);
+  for (const AirTolerance &t : tolerances)
+    if (!air_tolerance_ok(t.value)) {
+      snprintf(text, sizeof text, "%s = %g", t.name, t.value);
+      inBox(AIR_TOLERANCE_TEXT, text);
+    }
   return result;
 }
 

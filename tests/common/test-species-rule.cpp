@@ -80,6 +80,14 @@ const RuleCase RuleCases[] = {
     // a default above 1 (trace: no sum catches it), listed with its species' molar mass
     {"DefaultAboveOne", {{"2.0000e-05  0.0000e+00  1.0000e+03", "2.0000e-05  2.0000e+00  1.0000e+03"}},
      {"Default mass fraction above 1, species 3"}, {SpeciesPlace::Species}, {3}},
+    // below 0 (the outdoor air every inflow brings): the default of a trace species, whose
+    // ambient no sum checks, and the last value that stands
+    {"DefaultBelowZero", {{"2.0000e-05  0.0000e+00  1.0000e+03", "2.0000e-05  -1.0000e+00  1.0000e+03"}},
+     {"Default mass fraction < 0, species 3"}, {SpeciesPlace::Species}, {3}},
+    {"DefaultZeroStands", {{"2.0000e-05  6.0000e-04  1.0000e+03", "2.0000e-05  0.0000e+00  1.0000e+03"}}, {}, {}, {}},
+    // a value no float tells from 0 is 0 (the engine reads it so too)
+    {"BelowTheFloatRangeIsZero", {{"   1  9.940e-01  6.000e-03  1.000e-06", "   1  9.940e-01  6.000e-03  -1e-300"}},
+     {}, {}, {}},
     {"DefaultAfterItsMolarMass",
      {{CO2, "  4 1 0  0 "}, {SF6, "  3 1 0  0 "}, {"2.0000e-05  0.0000e+00  1.0000e+03", "2.0000e-05  1.5  1.0000e+03"}},
      {"Invalid molar mass of a simulated species, species 3", "Default mass fraction above 1, species 3",

@@ -105,9 +105,10 @@ sed 's/^1 ! zones:.*/0 ! zones:/; /^   1 0x03 /d; s/^1 ! flow paths:.*/0 ! flow 
 : >empty.sim
 : >empty.rst
 run empty empty
-expect_status empty 0
+expect_status empty 2
 expect_in empty empty.err " Nothing to simulate"
-# Status 0 sends the editor to the results: an earlier run's SIM file must not be there.
+# Nothing to simulate is no success (status 2: the editor offers no results), and an earlier
+# run's SIM file must not be left to be shown as this project's results.
 [ ! -e empty.sim ] || fail "empty: empty.sim of an earlier run survived"
 [ -e empty.rst ] || fail "empty: the restart file empty.rst was removed"
 # An input test simulates nothing and writes no result: the results an earlier run left

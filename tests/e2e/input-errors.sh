@@ -23,6 +23,12 @@
 #                 the diagonal" ERRORs; N = the ERRORs plus the solves that did not converge
 #   name-missing  species-order with its SF6 release naming species "XYZ", which the project
 #                 lacks: WARNING "Name not found: XYZ" (the release dropped), N = 1
+#   rh-cold       species-order's steady weather at 201 K and 50 % relative humidity: the
+#                 ambient humidity's saturation formula takes 203 K at least, ERROR " T < 203:
+#                 201" in the preparation, the run goes on with 203 K, N = 1
+# The input test (-t) ends the same way when its first inputs or names held errors: the log's
+# last NOTE "Input test completed with N errors (see above)", status 3 (the name-missing and
+# rh-cold projects); without errors "Input test completed", status 0 (time-weather's).
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -139,6 +145,29 @@ sed 's/^1 SF6 ccf RelSF6$/1 XYZ ccf RelSF6/' "$HERE/species-order.prj" >name-mis
 cmp -s name-missing.prj "$HERE/species-order.prj" && fail "name-missing: the name was not changed"
 expect_errors name-missing 1
 grep -q "Name not found: XYZ (line " name-missing.lf || fail "name-missing: no \"Name not found: XYZ\" naming its line"
+
+# The ambient humidity's temperature limit, met while the network is prepared.
+sed 's/^293.150 101325.0  0.000   0.0 0.000 /201 101325.0  0.000   0.0 0.500 /' "$HERE/species-order.prj" >rh-cold.prj
+cmp -s rh-cold.prj "$HERE/species-order.prj" && fail "rh-cold: the weather was not changed"
+expect_errors rh-cold 1
+grep -q "T < 203: 201" rh-cold.lf || fail "rh-cold: no \" T < 203: 201\""
+
+# The input test: status 3 with the errors counted, 0 when there were none.
+input_test() {
+  rm -f "$1.xlog"
+  "${RUNNER[@]}" "$ENGINE" -t "$1.prj" </dev/null >"$1-t.out" 2>"$1-t.err"
+}
+input_test name-missing
+st=$?
+[ "$st" = 3 ] || fail "input test of name-missing: exit status $st, expected 3"
+tr -d '\r' <name-missing.xlog | grep -q "Input test completed with 1 errors (see above)" ||
+  fail "input test of name-missing: no \"Input test completed with 1 errors (see above)\""
+input_test rh-cold
+st=$?
+[ "$st" = 3 ] || fail "input test of rh-cold: exit status $st, expected 3"
+input_test wth-ok
+st=$?
+[ "$st" = 0 ] || fail "input test of wth-ok: exit status $st, expected 0"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "input-errors: all passed"

@@ -16,10 +16,14 @@
 #                     junctions have no volume and do not count)
 #   density           mf-nontrace's two non-trace species with transient airflow, densities
 #                     varied within the step and 2 passes allowed; twin 10 passes
-#   pcg               house by the PCG airflow solver with a tolerance no solve reaches; the
-#                     limit is the equations plus 10, whatever the line's maximum iterations
-#   cyclic            time-cyclic's day under a tolerance no day meets: 365 days, the limit,
-#                     whatever the cyclic line's maximum iterations (30)
+#   pcg               house by the PCG airflow solver with a tolerance of -1, which no solve
+#                     could reach (the only way the PCG's limit was met): refused as it is
+#                     read, "Tolerance < 0: aflcnvg = -1" naming its line; twin at 0, which
+#                     every solve reaches within the limit
+#   cyclic            time-cyclic's room made 50000 m3, its air renewed over 230 days by the
+#                     fan's 0.003 kg/s: its daily maxima still grow after 365 days, the limit,
+#                     whatever the cyclic line's maximum iterations (30); a negative
+#                     tolerance is refused as it is read
 # The exit status of a run whose only fault is an ERROR of the solvers (density, pcg) is
 # not checked here.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
@@ -114,9 +118,14 @@ expect density - ERROR "Too many density iterations" "Too many density iteration
 twin density-passes "Too many density iterations"
 cp "$EXAMPLES/house.prj" .
 awk 'prev ~ /^!   slae rs aflmaxi/ { $1 = 1; $3 = 5; $4 = -1 } { print; prev = $0 }' house.prj >pcg.prj
-expect pcg - ERROR "PCG did not converge in 23 iterations" "PCG did not converge in N iterations"
-said pcg "cnvg = -1, itmax = 23" || fail "pcg: no \"cnvg = -1, itmax = 23\" in the log"
-awk 'prev ~ /^!sim_mf/ { $2 = 30; $3 = -1 } { print; prev = $0 }' "$HERE/time-cyclic.prj" >cyclic.prj
+expect pcg 2 ERROR "Tolerance < 0: aflcnvg = -1 (line 26 of pcg.prj)" "Tolerance < 0: NAME = VALUE"
+awk 'prev ~ /^!   slae rs aflmaxi/ { $1 = 1; $3 = 5; $4 = 0 } { print; prev = $0 }' house.prj >pcg-zero.prj
+twin pcg-zero "PCG did not converge"
+awk 'prev ~ /^!sim_mf/ { $3 = -1 } { print; prev = $0 }' "$HERE/time-cyclic.prj" >cyclic-negative.prj
+expect cyclic-negative 2 ERROR "Tolerance < 0: relcnvg (cyclic) = -1 (line 28 of cyclic-negative.prj)" \
+  "Tolerance < 0: NAME = VALUE"
+sed 's/^\(   1 0x03   0   0   0   1   0.000\)    50 /\1 50000 /' "$HERE/time-cyclic.prj" >cyclic.prj
+cmp -s cyclic.prj "$HERE/time-cyclic.prj" && fail "cyclic: the volume was not changed"
 expect cyclic 0 WARNING "Cyclic simulation did not converge in 365 days; the output day starts from the last day's state" \
   "Cyclic simulation did not converge in 365 days; the output day starts from the last day's state"
 

@@ -305,6 +305,24 @@ TEST_F(WeatherTest, BadDayOfWeekOnlyWarnsAndColdAirIsReportedOnce) {
   EXPECT_TRUE(reports.contains(" Ambient temperature < 200K"));
 }
 
+// The most the air may take, as the steady weather's and the nodes' (air-value-rule): an
+// entry of 10000 K stands, one above it is reported once.
+TEST_F(WeatherTest, HotAirIsReportedOnce) {
+  use(writeScratchFile("hot.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 1 0 0\n"
+                           "1/1 00:00:00 10000 101325 1 0 0 0 0 0 0 0\n"
+                           "1/1 01:00:00 10000 101325 1 0 0 0 0 0 0 0\n"
+                           "1/1 02:00:00 1e38 101325 1 0 0 0 0 0 0 0\n"
+                           "1/1 03:00:00 20000 101325 1 0 0 0 0 0 0 0\n"));
+  ReportCapture reports;
+  wth_open(1, 1, 1);
+  wth_read_step(1, 3600, 0);
+  EXPECT_EQ(reports.count("ERROR"), 0) << reports.all;
+  wth_read_step(1, 7200, 0);
+  wth_read_step(1, 10800, 0);
+  EXPECT_EQ(reports.count("ERROR"), 1) << reports.all;
+  EXPECT_TRUE(reports.contains(" Ambient temperature > 10000K")) << reports.all;
+}
+
 TEST(EntryWindow, ResetAcceptsAnyFirstEntry) {
   EntryWindow w;
   entry_window_reset(&w);
