@@ -14,6 +14,8 @@
 #                     many: its rate "1e-06" stands in a small whole-number field
 #   zone-cold         tracer-day's room at T0 0 (0 C typed as K): refused by the reader
 #   terminal-cold     house's terminal 3 (a junction line) at T0 0: named as a junction
+#   lock-link         tracer-day with a symbolic link to a file at its lock's name: the lock is
+#                     never taken through a link, the run goes on without it (native only)
 #   step-spans        tracer-day stepped every 8 h across its weather file's 6- and 8-hour
 #                     entries: the WARNING names the step's end as m/d
 #   cvode-massless    tracer-cvode's room of volume 0; twin corridor-duct by CVODE (its duct
@@ -107,6 +109,16 @@ tat=$(grep -n "$term" "$EXAMPLES/house.prj" | cut -d: -f1)
 sed "${tat}s/ 2.600 291.15 0 162 / 2.600 0 0 162 /" "$EXAMPLES/house.prj" >terminal-cold.prj
 expect terminal-cold 2 FATAL "Junction temperature < 200K, junction 3 (line $tat of terminal-cold.prj)" \
   "Junction temperature < 200K, junction N (line L of P.prj)"
+
+# A lock that cannot be taken: the run goes on, the WARNING uncounted (POSIX links).
+if [ ${#RUNNER[@]} -eq 0 ]; then
+  cp tracer-day.prj lock-link.prj
+  echo other >lock-other
+  ln -s lock-other lock-link.lock
+  expect lock-link 0 WARNING "Could not create the lock file lock-link.lock; a second run of this project would not be refused" \
+    "Could not create the lock file P.lock; a second run of this project would not be refused"
+  [ "$(cat lock-other)" = other ] || fail "lock-link: the file the link names was changed"
+fi
 
 # A step longer than the weather file's spacing.
 sed 's/^\(  Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00 \) 00:10:00 01:00:00 01:00:00$/\1 08:00:00 08:00:00 08:00:00/' \
