@@ -142,8 +142,10 @@ static int checkSave(int version) {
   }
   const char *v = versionWord(version);
   char first[96], second[160];
-  snprintf(first, sizeof first, "This project cannot be saved as a %s project file because it uses ", v);
-  snprintf(second, sizeof second, "features that do not exist in %s.  See the NorvelW log file for details.", v);
+  snprintf(first, sizeof first, "This project cannot be saved as a %s project file because of ", v);
+  snprintf(second, sizeof second,
+           "features that do not exist in %s are used in this project.  See the NorvelW log file for deatils%s",
+           v, version == PRJ_OLD_21 ? "." : "");
   errorReport(ERROR_SEV, __FILE__, __LINE__, first, second, "");
   return 1;
 }
