@@ -10,6 +10,12 @@
 #   letter-int        tracer-day's zone line with its level number "x"
 #   letter-float      the same line with its volume "5O"
 #   section-end       the zone section without its end line "-999"
+#   short-int         tracer-day given an occupant whose SF6 generation line holds a value too
+#                     many: its rate "1e-06" stands in a small whole-number field
+#   zone-cold         tracer-day's room at T0 0 (0 C typed as K): refused by the reader
+#   terminal-cold     house's terminal 3 (a junction line) at T0 0: named as a junction
+#   lock-link         tracer-day with a symbolic link to a file at its lock's name: the lock is
+#                     never taken through a link, the run goes on without it (native only)
 #   step-spans        tracer-day stepped every 8 h across its weather file's 6- and 8-hour
 #                     entries: the WARNING names the step's end as m/d
 #   cvode-massless    tracer-cvode's room of volume 0; twin corridor-duct by CVODE (its duct
@@ -93,6 +99,30 @@ said letter-int "Project file errors must be fixed." || fail "letter-int: no \"P
 expect letter-float 2 FATAL "Bad float value: 5O (line $at of letter-float.prj)" "Bad float value: TOKEN (line N of P.prj)"
 expect section-end 2 FATAL "PRJ read error in Zone section; enable the echo feature then see Log file for where error occurred" \
   "PRJ read error in SECTION section; enable the echo feature then see Log file for where error occurred"
+ex=$(grep -n '^0 ! exposures:$' tracer-day.prj | cut -d: -f1)
+[ -n "$ex" ] || fail "tracer-day: no exposures line"
+awk -v at="$ex" 'NR == at { print "1 ! exposures:"; print "1 1 1 1 0"; print "an occupant"
+  print " 0 0 0 0 0 0 0 0 0 0 0 0"; print "SF6 0 0 1e-06 0"; next } { print }' tracer-day.prj >short-int.prj
+expect short-int 2 FATAL "Bad short integer: 1e-06 (line $((ex + 4)) of short-int.prj)" "Bad short integer: TOKEN (line N of P.prj)"
+sed "${at}s/  0.000    50 293.15 0 Room/  0.000    50 0 0 Room/" tracer-day.prj >zone-cold.prj
+expect zone-cold 2 FATAL "Zone temperature < 200K, zone 1 (line $at of zone-cold.prj)" "Zone temperature < 200K, zone N (line L of P.prj)"
+said zone-cold "Project file errors must be fixed." || fail "zone-cold: no \"Project file errors must be fixed.\""
+term='^   3  0 1   1   3   0   0   0   3   2.000   2.000   2.600 291.15 0 162 '
+tat=$(grep -n "$term" "$EXAMPLES/house.prj" | cut -d: -f1)
+[ -n "$tat" ] || fail "house: no line of terminal 3"
+sed "${tat}s/ 2.600 291.15 0 162 / 2.600 0 0 162 /" "$EXAMPLES/house.prj" >terminal-cold.prj
+expect terminal-cold 2 FATAL "Junction temperature < 200K, junction 3 (line $tat of terminal-cold.prj)" \
+  "Junction temperature < 200K, junction N (line L of P.prj)"
+
+# A lock that cannot be taken: the run goes on, the WARNING uncounted (POSIX links).
+if [ ${#RUNNER[@]} -eq 0 ]; then
+  cp tracer-day.prj lock-link.prj
+  echo other >lock-other
+  ln -s lock-other lock-link.lock
+  expect lock-link 0 WARNING "Could not create the lock file lock-link.lock; a second run of this project would not be refused" \
+    "Could not create the lock file P.lock; a second run of this project would not be refused"
+  [ "$(cat lock-other)" = other ] || fail "lock-link: the file the link names was changed"
+fi
 
 # A step longer than the weather file's spacing.
 sed 's/^\(  Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00 \) 00:10:00 01:00:00 01:00:00$/\1 08:00:00 08:00:00 08:00:00/' \
