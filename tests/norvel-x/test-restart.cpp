@@ -284,7 +284,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 /* ---- records that must not be used ---------------------------------------------------------- */
 
 enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, COLD_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
-              NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
+              NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, MF_JUST_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
               CUT_SPECIES_PART };
 struct DamageCase {
   Damage damage;
@@ -360,6 +360,7 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     // the rounding a solver leaves (1e-6), as -2e-6 does below 0.
     case MF_ABOVE_ONE: le_put_f64(&b[RH + 120], 2.0); break;
     case MF_ROUNDED_ABOVE_ONE: le_put_f64(&b[RH + 120], 1.0 + 2e-6); break;
+    case MF_JUST_ABOVE_ONE: le_put_f64(&b[RH + 120], 1.0 + 1e-6); break;   // a float holds it above 1
     // The file's one species is another one: its values must not land on the project's.
     case OTHER_SPECIES: memcpy(&b[44], "SF6\0\0\0", 6); break;
     // A file without the species part (as written before it existed): the first record
@@ -398,7 +399,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{NEGATIVE_MF, "mass fraction -0.0001 (value 1 of its block)", nullptr},
                       DamageCase{NEGATIVE_SINK, "sink state -0.0002 (value 1 of its block)", nullptr},
                       DamageCase{MF_ABOVE_ONE, "mass fraction 2 (value 1 of its block)", nullptr},
-                      DamageCase{MF_ROUNDED_ABOVE_ONE, "mass fraction 1 (value 1 of its block)", nullptr},
+                      DamageCase{MF_ROUNDED_ABOVE_ONE, "mass fraction 1.000002 (value 1 of its block)", nullptr},
+                      DamageCase{MF_JUST_ABOVE_ONE, "mass fraction 1.000001 (value 1 of its block)", nullptr},
                       DamageCase{OTHER_SPECIES, "nv-restart-bad.rst: contaminant 1 is SF6 in the file, tracer in the project",
                                  "  species 1 SF6 != tracer\n"},
                       DamageCase{NO_SPECIES_PART,
@@ -419,27 +421,36 @@ TEST(RestartFile, IntactRecordWithASinkIsRestored) {
   remove(path.c_str());
 }
 
-/* A record's link flows must keep each node whose pressure the airflow solves in balance:
- * the tracer zone (variable pressure now) swept by 0.01 kg/s in and out, with link 1's second
- * flow changed in the file by delta. Taken within 1 % of the flows through the zone (0.02
- * kg/s plus the change; the solve's own floor is 0 here); beyond it refused, and the state
- * the record replaced is back. A storage allowance is a tenth of the zone's 60 kg in a step
- * (600 s: 0.01 kg/s) where air storage counts. */
+/* A record's link flows must keep each node whose pressure the airflow solves in balance
+ * as a converged solve left it: the tracer zone (variable pressure now) swept by 0.01 kg/s
+ * in and out, with link 1's second flow changed in the file by delta. Taken within the
+ * project's afrcnvg of the flows through the zone (0.02 kg/s plus the change; the solve's
+ * own floor is 0 here) and a rounding of 1e-5 of them; beyond it refused, and the state the
+ * record replaced is back. A storage allowance is a tenth of the zone's 60 kg in a step (600
+ * s: 0.01 kg/s) where air storage counts, as a flow and within the flows. */
 TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
   struct Case {
+    float afrcnvg;
     double delta;
     bool store;
     bool taken;
   } cases[] = {
-      {0.0, false, true},
-      {1.5e-4, false, true},    // 0.75 % of 0.02015
-      {3e-4, false, false},     // 1.48 % of 0.0203
-      {-1.0, false, false},     // the value a damaged file holds
-      {5e-3, true, true},       // within the storage allowance of 0.01 kg/s
-      {0.05, true, false},
+      {0.01f, 0.0, false, true},
+      {0.01f, 1.5e-4, false, true},    // 0.74 % of 0.02015
+      {0.01f, 3e-4, false, false},     // 1.48 % of 0.0203
+      {0.02f, 3e-4, false, true},      // a looser solve leaves more
+      {0.02f, 4.2e-4, false, false},   // 2.06 % of 0.02042
+      {0.1f, 1.9e-3, false, true},     // 8.68 % of 0.0219
+      {0.1f, 2.3e-3, false, false},    // 10.3 % of 0.0223
+      {1e-5f, 2e-7, false, true},      // 1e-5 of 0.02 plus the rounding: 4e-7
+      {1e-5f, 1.5e-4, false, false},   // what 1 % took
+      {0.01f, -1.0, false, false},     // the value a damaged file holds
+      {0.01f, 5e-3, true, true},       // within the storage allowance of 0.01 kg/s
+      {0.01f, 0.05, true, false},
   };
   for (const Case &c : cases) {
     LoopGuard g;
+    g.rc.afrcnvg = c.afrcnvg;
     g.clock(9, 0, 10, 0, 600);
     TracerNet t(60.0, 0.01, 1e-3, 1.0f);
     t.zone->flags |= AFN_VARP | (c.store ? AFN_STORE : 0u);
