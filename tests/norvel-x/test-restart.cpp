@@ -210,6 +210,104 @@ TEST(RestartFile, ControlNodeStatesRoundTrip) {
   remove(path.c_str());
 }
 
+/* The kinds whose memory goes beyond their output keep it in the record after it, so that a
+ * run started from it evaluates on as the run that wrote it: dls (5 doubles: its active
+ * schedule by which of its two it is), dlx (5), int (4), irs (3) and rav (6 and its N + 1
+ * samples; N = int((1800 + 0.5) / 600) = 3 at 10-minute steps). Cleared after the write, every
+ * field is back after the read. A record whose running average points outside its samples,
+ * or names another N, is refused (the samples are read at those positions). */
+TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
+  LoopGuard g;
+  g.clock(5, 0, 6, 0, 600);
+  TracerNet t(60.0, 0.01, 1e-4, 1.0f);
+  std::string path = transientTempPath("nv-restart-memory.rst");
+  rstPathOverride = path.c_str();
+  DaySchedule rise = DaySchedule(), fall = DaySchedule();
+  CtrlDls dls = {&rise, &fall};
+  CtrlInt trapezoid = {1};
+  CtrlRav rav = {1800};
+  ControlNode nodes[5] = {};
+  const int kinds[5] = {11, 12, 13, CTRL_KIND_IRS, CTRL_KIND_RAV};
+  void *data[5] = {&dls, nullptr, nullptr, &trapezoid, &rav};
+  CtLst.count = 5;
+  CtLst.vec = alc_v<ControlNode *>(1, 5, "CtLst");
+  CtrlSimLst = alc_v<CtrlSim>(1, 5, "CtrlSimLst");
+  for (int i = 1; i <= 5; i++) {
+    nodes[i - 1].nr = i;
+    nodes[i - 1].kind = (int16_t)kinds[i - 1];
+    nodes[i - 1].data = data[i - 1];
+    CtLst.vec[i] = CtrlSimLst[i].node = &nodes[i - 1];
+    CtrlSimLst[i].out = 0.5f * i;
+  }
+  ctrl_kinds_init(5);
+  CtrlState &d = CtrlStateLst[1], &x = CtrlStateLst[2], &n = CtrlStateLst[3], &r = CtrlStateLst[4], &a = CtrlStateLst[5];
+  d.started = 1, d.lastIn = 10.0f, d.change = -6.0f, d.start = 6300.0f, d.active = &fall;
+  x.started = 1, x.lastIn = 30.0f, x.factor = 0.39346934f, x.tau = 1200.0f, x.factorStep = 600.0f;
+  n.started = 1, n.integral = 324000.0, n.prevIn = 60.0f, n.prevGate = 1.0f;
+  r.integral = 27000.0, r.elapsed = 1200.0f, r.prevIn = 45.0f;
+  a.ravState = 1, a.N = 3, a.count = 3, a.oldest = 2, a.newest = 0, a.sum = 150.0;
+  a.ring = alc_v<float>(0, 3, "rav");
+  const float samples[4] = {60.0f, 7.0f, 40.0f, 50.0f};
+  for (int k = 0; k < 4; k++) a.ring[k] = samples[k];
+  set_urst_init();
+  EXPECT_EQ(rstLayout.doubles[RST_CTRL], 5 + 5 + 5 + 4 + 3 + 6 + 4);
+  rst_open();
+  rstput(4, 86400);
+  rst_close(0);
+  ctrl_kinds_free();
+  ctrl_kinds_init(5);
+  for (int i = 1; i <= 5; i++) CtrlSimLst[i].out = 0.0f;
+  EXPECT_EQ(rstget(4), 0);
+  for (int i = 1; i <= 5; i++) EXPECT_EQ(CtrlSimLst[i].out, 0.5f * i) << i;
+  CtrlState &d2 = CtrlStateLst[1], &x2 = CtrlStateLst[2], &n2 = CtrlStateLst[3], &r2 = CtrlStateLst[4], &a2 = CtrlStateLst[5];
+  EXPECT_EQ(d2.started, 1);
+  EXPECT_EQ(d2.lastIn, 10.0f);
+  EXPECT_EQ(d2.change, -6.0f);
+  EXPECT_EQ(d2.start, 6300.0f);
+  EXPECT_EQ(d2.active, &fall);
+  EXPECT_EQ(x2.started, 1);
+  EXPECT_EQ(x2.lastIn, 30.0f);
+  EXPECT_EQ(x2.factor, 0.39346934f);
+  EXPECT_EQ(x2.tau, 1200.0f);
+  EXPECT_EQ(x2.factorStep, 600.0f);
+  EXPECT_EQ(n2.started, 1);
+  EXPECT_EQ(n2.integral, 324000.0);
+  EXPECT_EQ(n2.prevIn, 60.0f);
+  EXPECT_EQ(n2.prevGate, 1.0f);
+  EXPECT_EQ(r2.integral, 27000.0);
+  EXPECT_EQ(r2.elapsed, 1200.0f);
+  EXPECT_EQ(r2.prevIn, 45.0f);
+  EXPECT_EQ(a2.ravState, 1);
+  EXPECT_EQ(a2.N, 3);
+  EXPECT_EQ(a2.count, 3);
+  EXPECT_EQ(a2.oldest, 2);
+  EXPECT_EQ(a2.newest, 0);
+  EXPECT_EQ(a2.sum, 150.0);
+  ASSERT_TRUE(a2.ring);
+  for (int k = 0; k < 4; k++) EXPECT_EQ(a2.ring[k], samples[k]) << k;
+
+  // The running average's head: state, N, count, oldest, newest (after the 5 + 5 + 4 + 3 of
+  // the others and the outputs).
+  std::vector<unsigned char> b = readAll(path);
+  size_t ravHead = (size_t)RH + 8 + 8 * ((size_t)rstLayout.doubles[RST_NODES] + rstLayout.doubles[RST_LINKS] +
+                                         rstLayout.doubles[RST_MF] + rstLayout.doubles[RST_FILTERS] +
+                                         rstLayout.doubles[RST_SOURCES] + rstLayout.doubles[RST_BLS] +
+                                         rstLayout.doubles[RST_DVR] + 5 + 5 + 4 + 3 + 5);
+  for (auto bad : {std::pair<int, double>{3, 4.0}, {4, -1.0}, {1, 5.0}, {2, 2.5}}) {
+    std::vector<unsigned char> damaged = b;
+    le_put_f64(&damaged[ravHead + 8 * (size_t)bad.first], bad.second);
+    writeAll(path, damaged);
+    ReportCapture cap;
+    EXPECT_EQ(rstget(4), 1) << bad.first;
+    EXPECT_TRUE(cap.contains("control node 5 state")) << cap.all;
+  }
+  ctrl_kinds_free();
+  CtrlSimLst = free_v(CtrlSimLst, "CtrlSimLst");
+  CtLst.vec = free_v(CtLst.vec, "CtLst");
+  CtLst.count = 0;
+  remove(path.c_str());
+}
+
 /* ---- three days against one day restarted twice ------------------------------------------- */
 
 struct DayRun {
