@@ -160,14 +160,35 @@ INSTANTIATE_TEST_SUITE_P(Runs, LastDay,
                                            LastDayCase{365, 0, 1, 0, 365}, LastDayCase{2, 0, 4, 3600, 4}),
                          ParamName());
 
+/* A run on day 5 of the tracer network with the n control nodes given (numbered 1..n) in the
+ * control network's lists, its restart file at a path of this test; the lists freed and the
+ * file removed at the end, whatever a test's end. */
+struct ControlRecordRun {
+  LoopGuard g;
+  int clocked;
+  TracerNet t;
+  std::string path;
+  ControlRecordRun(const char *name, ControlNode *nodes, int n)
+      : clocked((g.clock(5, 0, 6, 0, 600), 5)), t(60.0, 0.01, 1e-4, 1.0f), path(transientTempPath(name)) {
+    rstPathOverride = path.c_str();
+    CtLst.count = n;
+    CtLst.vec = alc_v<ControlNode *>(1, n, "CtLst");
+    CtrlSimLst = alc_v<CtrlSim>(1, n, "CtrlSimLst");
+    for (int i = 1; i <= n; i++) CtLst.vec[i] = CtrlSimLst[i].node = &nodes[i - 1];
+    ctrl_kinds_init(n);
+  }
+  ~ControlRecordRun() {
+    ctrl_kinds_free();
+    CtrlSimLst = free_v(CtrlSimLst, "CtrlSimLst");
+    CtLst.vec = free_v(CtLst.vec, "CtLst");
+    CtLst.count = 0;
+    remove(path.c_str());
+  }
+};
+
 /* Control nodes: the output of each, the sensor's started flag, the hysteresis position and
  * the PI controller's two values, written and restored. */
 TEST(RestartFile, ControlNodeStatesRoundTrip) {
-  LoopGuard g;
-  g.clock(5, 0, 6, 0, 600);
-  TracerNet t(60.0, 0.01, 1e-4, 1.0f);
-  std::string path = transientTempPath("nv-restart-ctrl.rst");
-  rstPathOverride = path.c_str();
   ControlNode nodes[3] = {};
   CtrlHys hys = {0.1f, 2.0f, 0.4f};
   CtrlPic pic = {0.5f, 0.01f, 0.3f, 0.7f};
@@ -176,12 +197,7 @@ TEST(RestartFile, ControlNodeStatesRoundTrip) {
   nodes[1].data = &hys;
   nodes[2].kind = 34;  // pi1
   nodes[2].data = &pic;
-  CtLst.count = 3;
-  CtLst.vec = alc_v<ControlNode *>(1, 3, "CtLst");
-  for (int i = 1; i <= 3; i++) CtLst.vec[i] = &nodes[i - 1];
-  CtrlSimLst = alc_v<CtrlSim>(1, 3, "CtrlSimLst");
-  for (int i = 1; i <= 3; i++) CtrlSimLst[i].node = &nodes[i - 1];
-  ctrl_kinds_init(3);
+  ControlRecordRun run("nv-restart-ctrl.rst", nodes, 3);
   CtrlSimLst[1].out = 21.5f;
   CtrlSimLst[2].out = 0.8f;
   CtrlSimLst[3].out = 0.3f;
@@ -203,11 +219,6 @@ TEST(RestartFile, ControlNodeStatesRoundTrip) {
   EXPECT_EQ(hys.position, 0.4f);
   EXPECT_EQ(pic.prevOut, 0.3f);
   EXPECT_EQ(pic.prevIn, 0.7f);
-  ctrl_kinds_free();
-  CtrlSimLst = free_v(CtrlSimLst, "CtrlSimLst");
-  CtLst.vec = free_v(CtLst.vec, "CtLst");
-  CtLst.count = 0;
-  remove(path.c_str());
 }
 
 /* The kinds whose memory goes beyond their output keep it in the record after it, so that a
@@ -217,11 +228,6 @@ TEST(RestartFile, ControlNodeStatesRoundTrip) {
  * field is back after the read. A record whose running average points outside its samples,
  * or names another N, is refused (the samples are read at those positions). */
 TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
-  LoopGuard g;
-  g.clock(5, 0, 6, 0, 600);
-  TracerNet t(60.0, 0.01, 1e-4, 1.0f);
-  std::string path = transientTempPath("nv-restart-memory.rst");
-  rstPathOverride = path.c_str();
   DaySchedule rise = DaySchedule(), fall = DaySchedule();
   CtrlDls dls = {&rise, &fall};
   CtrlInt trapezoid = {1};
@@ -229,17 +235,13 @@ TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
   ControlNode nodes[5] = {};
   const int kinds[5] = {11, 12, 13, CTRL_KIND_IRS, CTRL_KIND_RAV};
   void *data[5] = {&dls, nullptr, nullptr, &trapezoid, &rav};
-  CtLst.count = 5;
-  CtLst.vec = alc_v<ControlNode *>(1, 5, "CtLst");
-  CtrlSimLst = alc_v<CtrlSim>(1, 5, "CtrlSimLst");
   for (int i = 1; i <= 5; i++) {
     nodes[i - 1].nr = i;
     nodes[i - 1].kind = (int16_t)kinds[i - 1];
     nodes[i - 1].data = data[i - 1];
-    CtLst.vec[i] = CtrlSimLst[i].node = &nodes[i - 1];
-    CtrlSimLst[i].out = 0.5f * i;
   }
-  ctrl_kinds_init(5);
+  ControlRecordRun run("nv-restart-memory.rst", nodes, 5);
+  for (int i = 1; i <= 5; i++) CtrlSimLst[i].out = 0.5f * i;
   CtrlState &d = CtrlStateLst[1], &x = CtrlStateLst[2], &n = CtrlStateLst[3], &r = CtrlStateLst[4], &a = CtrlStateLst[5];
   d.started = 1, d.lastIn = 10.0f, d.change = -6.0f, d.start = 6300.0f, d.active = &fall;
   x.started = 1, x.lastIn = 30.0f, x.factor = 0.39346934f, x.tau = 1200.0f, x.factorStep = 600.0f;
@@ -288,7 +290,7 @@ TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
 
   // The running average's head: state, N, count, oldest, newest (after the 5 + 5 + 4 + 3 of
   // the others and the outputs).
-  std::vector<unsigned char> b = readAll(path);
+  std::vector<unsigned char> b = readAll(run.path);
   size_t ravHead = (size_t)RH + 8 + 8 * ((size_t)rstLayout.doubles[RST_NODES] + rstLayout.doubles[RST_LINKS] +
                                          rstLayout.doubles[RST_MF] + rstLayout.doubles[RST_FILTERS] +
                                          rstLayout.doubles[RST_SOURCES] + rstLayout.doubles[RST_BLS] +
@@ -296,16 +298,11 @@ TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
   for (auto bad : {std::pair<int, double>{3, 4.0}, {4, -1.0}, {1, 5.0}, {2, 2.5}}) {
     std::vector<unsigned char> damaged = b;
     le_put_f64(&damaged[ravHead + 8 * (size_t)bad.first], bad.second);
-    writeAll(path, damaged);
+    writeAll(run.path, damaged);
     ReportCapture cap;
     EXPECT_EQ(rstget(4), 1) << bad.first;
     EXPECT_TRUE(cap.contains("control node 5 state")) << cap.all;
   }
-  ctrl_kinds_free();
-  CtrlSimLst = free_v(CtrlSimLst, "CtrlSimLst");
-  CtLst.vec = free_v(CtLst.vec, "CtLst");
-  CtLst.count = 0;
-  remove(path.c_str());
 }
 
 /* ---- three days against one day restarted twice ------------------------------------------- */
