@@ -27,7 +27,8 @@
 # A project whose period has no such M (a single step, a cyclic run: its one day repeats) is
 # restarted from its own last record over its own period instead ("own"): taken, exit 0.
 # Projects that do not run as transient airflow runs (status not 0, or no restart file) are
-# left out, and listed.
+# left out, and listed. Under a runner (wine64) only the examples are run. Natively the 52
+# projects make 624 short runs (some 0.05 s of the engine's time each).
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -82,8 +83,15 @@ taken() {
   ! grep -q "Running steady-state initialization" "$name.xlog" || { fail "$label: steady initialisation"; return 1; }
 }
 
-left=() checked=0 continued=0
-for prj in "$ROOT"/examples/*.prj "$ROOT"/tests/e2e/*.prj $(find "$ROOT/tests/fixtures" -name '*.prj' | sort); do
+left=() checked=0 continued=0 least=200
+projects=("$ROOT"/examples/*.prj "$ROOT"/tests/e2e/*.prj $(find "$ROOT/tests/fixtures" -name '*.prj' | sort))
+if [ ${#RUNNER[@]} -gt 0 ]; then
+  # Under a runner a start costs a second or more: the examples alone (the engine's rule is the
+  # same code on both builds; the native test runs the whole checkout).
+  projects=("$ROOT"/examples/*.prj)
+  least=20
+fi
+for prj in "${projects[@]}"; do
   rel=${prj#"$ROOT"/}
   grep -q '^!sim_af' "$prj" && grep -q '^!date_st' "$prj" || continue
   for rel_tol in 1e-4 0.02 0.05 0.1; do
@@ -134,7 +142,7 @@ for prj in "$ROOT"/examples/*.prj "$ROOT"/tests/e2e/*.prj $(find "$ROOT/tests/fi
     cd "$E2E_WORK" && rm -rf "$dir"
   done
 done
-[ "$checked" -ge 200 ] || fail "only $checked runs with a restart file (the checkout has 55 such projects)"
+[ "$checked" -ge "$least" ] || fail "only $checked runs with a restart file (the checkout has 52 such projects, the examples 6)"
 echo "left out (not a transient airflow run with a restart file): ${left[*]}"
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "restart-own-record: $checked runs at four afrcnvg restarted from their own record, $continued of them resumed at their midpoint and ending as the whole run"
