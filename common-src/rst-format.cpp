@@ -149,7 +149,7 @@ int rst_species_fit(const unsigned char *b, size_t size, int32_t nctm, const cha
     char mine[RST_NAME_BYTES];
     partName(mine, names ? names[order[(size_t)k]] : nullptr);
     if (strcmp(mine, theirs[(size_t)k]) != 0) {
-      fit->differs = k;
+      fit->differs = order[(size_t)k];   // by the line's numbering, whatever the file's order
       memcpy(fit->inFile, theirs[(size_t)k], RST_NAME_BYTES);
       memcpy(fit->inProject, mine, RST_NAME_BYTES);
       return RST_SPECIES_OTHER;

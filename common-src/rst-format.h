@@ -104,7 +104,7 @@ enum RstSpeciesVerdict {
 };
 struct RstSpeciesFit {
   int64_t recordsOffset;   // FIT: the first day record's offset
-  int32_t differs;         // OTHER: the first position (0-based) whose species differs
+  int32_t differs;         // OTHER: the line's column (0-based) of the first species that differs
   char inFile[RST_NAME_BYTES], inProject[RST_NAME_BYTES];   // OTHER: the names there
 };
 /* The verdict (RstSpeciesVerdict) on the size bytes at b that follow the header of a file of

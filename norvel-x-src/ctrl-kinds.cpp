@@ -280,6 +280,16 @@ static void ctrlListInterval(CtrlSim *s) {
   }
 }
 
+/* The samples a running average of span seconds keeps at steps of dt seconds (single
+ * precision); 0 when it cannot be sized (no step yet, or a span shorter than the step). */
+static int32_t ravSamples(int32_t span, float dt) {
+  if (!(dt > 0.0f)) return 0;
+  float samples = ((float)span + 0.5f) * (1.0f / dt);
+  if (!(samples >= 1.0f)) return 0;
+  if (samples > 2.0e9f) samples = 2.0e9f;
+  return (int32_t)samples;
+}
+
 /* rav: mean of the last N samples, N the time span in steps. */
 static void ctrlRunningAverage(CtrlSim *s) {
   CtrlRav *d = kindData<CtrlRav>(s);
@@ -290,13 +300,13 @@ static void ctrlRunningAverage(CtrlSim *s) {
       s->out = 0.0f;
       return;
     }
-    float samples = ((float)d->span + 0.5f) * (1.0f / dt);
-    if (samples < 1.0f) {
+    int32_t samples = ravSamples(d->span, dt);
+    if (samples < 1) {
       ctrlFatal("Running average time span shorter than the time step; control: ", s);
       return;
     }
-    if (samples > 2.0e9f) samples = 2.0e9f;
-    st->N = (int32_t)samples;
+    st->N = samples;
+    if (st->ring) st->ring = free_v(st->ring, "rav");
     st->ring = alc_v<float>(0, st->N, "rav");
     st->count = st->oldest = st->newest = 0;
     st->sum = 0.0;
@@ -322,6 +332,174 @@ static void ctrlRunningAverage(CtrlSim *s) {
   st->ring[st->newest] = x;
   st->sum += x;
   s->out = (float)st->sum / (float)st->count;
+}
+
+/* ---- the state a restart record keeps ---------------------------------------------------- */
+
+enum { CTRL_KIND_HYS = 8, CTRL_KIND_DLS = 11, CTRL_KIND_DLX = 12, CTRL_KIND_INT = 13, CTRL_KIND_PI1 = 34 };
+enum { DLS_STATE = 5, DLX_STATE = 5, INT_STATE = 4, LIST_STATE = 3, RAV_HEAD = 6 };
+
+static int32_t ravSamplesOf(const ControlNode *c, float dt) {
+  const CtrlRav *d = static_cast<const CtrlRav *>(c->data);
+  return d ? ravSamples(d->span, dt) : 0;
+}
+
+int ctrl_state_doubles(const ControlNode *c, float dt) {
+  switch (c ? c->kind : -1) {
+    case CTRL_KIND_SNS: case CTRL_KIND_HYS: return 1;
+    case CTRL_KIND_PI1: return 2;
+    case CTRL_KIND_DLS: return DLS_STATE;
+    case CTRL_KIND_DLX: return DLX_STATE;
+    case CTRL_KIND_INT: return INT_STATE;
+    case CTRL_KIND_IRS: case CTRL_KIND_ARS: return LIST_STATE;
+    case CTRL_KIND_RAV: return RAV_HEAD + ravSamplesOf(c, dt) + 1;
+    default: return 0;
+  }
+}
+
+void ctrl_state_save(int nr, float dt, double *buf) {
+  const ControlNode *c = CtrlSimLst && nr >= 1 && nr <= CtrlSimLst.hi ? CtrlSimLst[nr].node : nullptr;
+  static const CtrlState none{};
+  const CtrlState *st = CtrlStateLst && nr >= 1 && nr <= CtrlStateLst.hi ? &CtrlStateLst[nr] : &none;
+  int p = 0;
+  switch (c ? c->kind : -1) {
+    case CTRL_KIND_SNS: buf[p++] = st->started; break;
+    case CTRL_KIND_HYS: buf[p++] = c->data ? static_cast<const CtrlHys *>(c->data)->position : 0.0f; break;
+    case CTRL_KIND_PI1: {
+      const CtrlPic *d = static_cast<const CtrlPic *>(c->data);
+      buf[p++] = d ? d->prevOut : 0.0f;
+      buf[p++] = d ? d->prevIn : 0.0f;
+      break;
+    }
+    case CTRL_KIND_DLS: {
+      const CtrlDls *d = static_cast<const CtrlDls *>(c->data);
+      buf[p++] = st->started;
+      buf[p++] = st->lastIn;
+      buf[p++] = st->change;
+      buf[p++] = st->start;
+      buf[p++] = !st->active || !d ? 0 : st->active == d->rise ? 1 : st->active == d->fall ? 2 : 0;
+      break;
+    }
+    case CTRL_KIND_DLX:
+      buf[p++] = st->started;
+      buf[p++] = st->lastIn;
+      buf[p++] = st->factor;
+      buf[p++] = st->tau;
+      buf[p++] = st->factorStep;
+      break;
+    case CTRL_KIND_INT:
+      buf[p++] = st->started;
+      buf[p++] = st->integral;
+      buf[p++] = st->prevIn;
+      buf[p++] = st->prevGate;
+      break;
+    case CTRL_KIND_IRS: case CTRL_KIND_ARS:
+      buf[p++] = st->integral;
+      buf[p++] = st->elapsed;
+      buf[p++] = st->prevIn;
+      break;
+    case CTRL_KIND_RAV: {
+      int32_t N = ravSamplesOf(c, dt);
+      bool sized = st->ravState != 0 && st->ring && st->N == N;
+      buf[p++] = sized ? st->ravState : 0;
+      buf[p++] = sized ? N : 0;
+      buf[p++] = sized ? st->count : 0;
+      buf[p++] = sized ? st->oldest : 0;
+      buf[p++] = sized ? st->newest : 0;
+      buf[p++] = sized ? st->sum : 0.0;
+      for (int32_t k = 0; k <= N; k++) buf[p++] = sized ? st->ring[k] : 0.0f;
+      break;
+    }
+    default: break;
+  }
+}
+
+static bool isFlag(double v) { return v == 0.0 || v == 1.0; }
+static bool isPosition(double v, int32_t N) { return v >= 0.0 && v <= N && v == floor(v); }
+
+bool ctrl_state_usable(const ControlNode *c, float dt, const double *buf) {
+  switch (c ? c->kind : -1) {
+    case CTRL_KIND_SNS: case CTRL_KIND_DLX: case CTRL_KIND_INT: return isFlag(buf[0]);
+    case CTRL_KIND_DLS: return isFlag(buf[0]) && (buf[4] == 0.0 || buf[4] == 1.0 || buf[4] == 2.0);
+    case CTRL_KIND_IRS: case CTRL_KIND_ARS: return buf[1] >= 0.0;
+    case CTRL_KIND_RAV: {
+      if (buf[0] == 0.0) return true;   // never sized: it starts afresh
+      int32_t N = ravSamplesOf(c, dt);
+      return (buf[0] == 1.0 || buf[0] == -1.0) && N >= 1 && buf[1] == N && isPosition(buf[2], N) &&
+             isPosition(buf[3], N) && isPosition(buf[4], N);
+    }
+    default: return true;
+  }
+}
+
+void ctrl_state_restore(int nr, float dt, const double *buf) {
+  ControlNode *c = CtrlSimLst && nr >= 1 && nr <= CtrlSimLst.hi ? CtrlSimLst[nr].node : nullptr;
+  if (!c) return;
+  int p = 0;
+  if (c->kind == CTRL_KIND_HYS) {
+    if (c->data) static_cast<CtrlHys *>(c->data)->position = (float)buf[0];
+    return;
+  }
+  if (c->kind == CTRL_KIND_PI1) {
+    if (CtrlPic *d = static_cast<CtrlPic *>(c->data)) {
+      d->prevOut = (float)buf[0];
+      d->prevIn = (float)buf[1];
+    }
+    return;
+  }
+  if (ctrl_state_doubles(c, dt) == 0) return;
+  ctrl_kinds_init(nr);
+  CtrlState *st = &CtrlStateLst[nr];
+  switch (c->kind) {
+    case CTRL_KIND_SNS: st->started = (uint8_t)(buf[p++] != 0.0); break;
+    case CTRL_KIND_DLS: {
+      const CtrlDls *d = static_cast<const CtrlDls *>(c->data);
+      st->started = (uint8_t)(buf[p++] != 0.0);
+      st->lastIn = (float)buf[p++];
+      st->change = (float)buf[p++];
+      st->start = (float)buf[p++];
+      int active = (int)buf[p++];
+      st->active = !d ? nullptr : active == 1 ? d->rise : active == 2 ? d->fall : nullptr;
+      break;
+    }
+    case CTRL_KIND_DLX:
+      st->started = (uint8_t)(buf[p++] != 0.0);
+      st->lastIn = (float)buf[p++];
+      st->factor = (float)buf[p++];
+      st->tau = (float)buf[p++];
+      st->factorStep = (float)buf[p++];
+      break;
+    case CTRL_KIND_INT:
+      st->started = (uint8_t)(buf[p++] != 0.0);
+      st->integral = buf[p++];
+      st->prevIn = (float)buf[p++];
+      st->prevGate = (float)buf[p++];
+      break;
+    case CTRL_KIND_IRS: case CTRL_KIND_ARS:
+      st->integral = buf[p++];
+      st->elapsed = (float)buf[p++];
+      st->prevIn = (float)buf[p++];
+      break;
+    case CTRL_KIND_RAV: {
+      int32_t N = ravSamplesOf(c, dt);
+      if (st->ring) st->ring = free_v(st->ring, "rav");
+      st->ravState = (int32_t)buf[p++];
+      st->N = (int32_t)buf[p++];
+      st->count = (int32_t)buf[p++];
+      st->oldest = (int32_t)buf[p++];
+      st->newest = (int32_t)buf[p++];
+      st->sum = buf[p++];
+      if (st->ravState != 0) {
+        st->ring = alc_v<float>(0, N, "rav");
+        for (int32_t k = 0; k <= N; k++) st->ring[k] = (float)buf[p + k];
+      } else {
+        st->N = st->count = st->oldest = st->newest = 0;
+        st->sum = 0.0;
+      }
+      break;
+    }
+    default: break;
+  }
 }
 
 /* ---- two inputs --------------------------------------------------------------------------- */

@@ -29,6 +29,7 @@
 #include "run-mode.h"
 #include "sim-calendar.h"
 #include "source-sink-models.h"
+#include "species-rule.h"
 #include "string-util.h"
 #include "time-convert.h"
 #include "run-state.h"
@@ -68,10 +69,11 @@ static char rstTempBuf[PRJ_PATH + 16];
 
 // Source/sink element kinds (positions in CseKindKeywords) whose models keep state.
 enum { KIND_EDS = 3, KIND_BLS = 4, KIND_BRS = 5, KIND_DVR = 8, KIND_PLM = 10, KIND_PKM = 11, KIND_SXD = 12, KIND_DXD = 13 };
-// A restored record's links may miss a node's balance by this share of the flows through it.
-static const double balanceRelative = 0.01;
-// Control node kinds with stored state beside their output.
-enum { CTRL_HYS = 8, CTRL_PI1 = 34 };
+// The check of a restored record's balance recomputes the sums the airflow solve tested, in
+// another order and from the restored state's own first fill: a share of the flows through
+// a node (some float roundings of the solve's single-precision tolerances, floors and
+// source strengths) that no solve's tolerance could leave unnoticed.
+static const double balanceRounding = 1e-5;
 
 
 /* ---- paths -------------------------------------------------------------------------- */
@@ -199,12 +201,9 @@ void rst_take_counts(void) {
 static int ctrlCount(void) { return CtrlSimLst ? CtrlSimLst.hi : 0; }
 static ControlNode *ctrlNode(int i) { return CtrlSimLst[i].node; }
 
-static int ctrlExtra(const ControlNode *c) {
-  if (!c) return 0;
-  if (c->kind == CTRL_SNS || c->kind == CTRL_HYS) return 1;
-  if (c->kind == CTRL_PI1) return 2;
-  return 0;
-}
+// The time step the controls' kept state is sized by (a running average's samples).
+static float ctrlStep(void) { return (float)runPlan.step; }
+static int ctrlExtra(const ControlNode *c) { return ctrl_state_doubles(c, ctrlStep()); }
 
 void set_urst_init(void) {
   int nodes = 0, links = 0;
@@ -318,18 +317,9 @@ static void packBlock(int b, double *buf) {
     }
     case RST_CTRL:
       for (int i = 1; i <= ctrlCount(); i++) {
-        const ControlNode *c = ctrlNode(i);
         buf[p++] = CtrlSimLst[i].out;
-        if (!c) continue;
-        if (c->kind == CTRL_SNS) {
-          buf[p++] = CtrlStateLst && i <= CtrlStateLst.hi ? CtrlStateLst[i].started : 0;
-        } else if (c->kind == CTRL_HYS) {
-          buf[p++] = c->data ? static_cast<const CtrlHys *>(c->data)->position : 0.0f;
-        } else if (c->kind == CTRL_PI1) {
-          const CtrlPic *d = static_cast<const CtrlPic *>(c->data);
-          buf[p++] = d ? d->prevOut : 0.0f;
-          buf[p++] = d ? d->prevIn : 0.0f;
-        }
+        ctrl_state_save(i, ctrlStep(), buf + p);
+        p += ctrlExtra(ctrlNode(i));
       }
       break;
   }
@@ -399,21 +389,9 @@ static void unpackBlock(int b, const double *buf, const std::vector<int32_t> &sp
     case RST_CTRL:
       if (ctrlCount() > 0 && (!CtrlStateLst || CtrlStateLst.hi < ctrlCount())) ctrl_kinds_init(ctrlCount());
       for (int i = 1; i <= ctrlCount(); i++) {
-        ControlNode *c = ctrlNode(i);
         CtrlSimLst[i].out = (float)buf[p++];
-        if (!c) continue;
-        if (c->kind == CTRL_SNS) {
-          CtrlStateLst[i].started = (uint8_t)(buf[p++] != 0.0);
-        } else if (c->kind == CTRL_HYS) {
-          float v = (float)buf[p++];
-          if (c->data) static_cast<CtrlHys *>(c->data)->position = v;
-        } else if (c->kind == CTRL_PI1) {
-          float prevOut = (float)buf[p++], prevIn = (float)buf[p++];
-          if (CtrlPic *d = static_cast<CtrlPic *>(c->data)) {
-            d->prevOut = prevOut;
-            d->prevIn = prevIn;
-          }
-        }
+        ctrl_state_restore(i, ctrlStep(), buf + p);
+        p += ctrlExtra(ctrlNode(i));
       }
       break;
   }
@@ -549,6 +527,53 @@ static bool recordFitsStart(int day, int32_t time) {
   return false;
 }
 
+/* The non-trace mass fractions of every node of a record's species block (nodes in list
+ * order, the species of each in the file's order, restoring.species) add to 1: every
+ * solver keeps them so (the air's remainder species takes what the others leave, or the
+ * air's fractions are scaled to 1), and the project's initial ones stand as they are only
+ * within SPECIES_SUM_EXACT of 1. A sum further off than that and a float's rounding of it
+ * is a damaged record: the run would go on from air that is not air (taken as it stands, a
+ * node whose fractions add to 2 leaves its remainder species negative). The project
+ * reader divides initial fractions by their sum instead, since a user types them; a
+ * record is the engine's own state, which no division would restore. */
+static bool nonTraceSumsUsable(const double *v, int n, char *why, size_t size) {
+  const double sumRounding = SPECIES_SUM_EXACT + 1e-6;
+  int32_t count = rstHeader.nctm;
+  if (count <= 0 || restoring.species.size() != (size_t)count) return true;
+  int node = 0;
+  for (const AfNode *a = afNodeList; a && (node + 1) * count <= n; a = a->next, node++) {
+    if (!a->Mf) continue;
+    double S = 0.0;
+    int nonTrace = 0;
+    for (int32_t k = 0; k < count; k++) {
+      const Species *sp = Ctm[restoring.species[(size_t)k]];
+      if (!sp || !sp->t) continue;
+      S += v[node * count + k];
+      nonTrace++;
+    }
+    if (nonTrace == 0 || fabs(S - 1.0) <= sumRounding) continue;
+    snprintf(why, size, "node %d non-trace mass fractions add to %.9g", node + 1, S);
+    return false;
+  }
+  return true;
+}
+
+/* Each control node's kept state (after its output) one its kind can go on from. */
+static bool ctrlStatesUsable(const double *v, int n, char *why, size_t size) {
+  int p = 0;
+  for (int i = 1; i <= ctrlCount() && p < n; i++) {
+    const ControlNode *c = ctrlNode(i);
+    int extra = ctrlExtra(c);
+    if (p + 1 + extra > n) break;
+    if (!ctrl_state_usable(c, ctrlStep(), v + p + 1)) {
+      snprintf(why, size, "control node %d state (values %d to %d of its block)", i, p + 2, p + 1 + extra);
+      return false;
+    }
+    p += 1 + extra;
+  }
+  return true;
+}
+
 /* A block's values must be usable as a state that some building can hold, and one that some
  * run can have made:
  * - finite and far inside a float (the results are written as floats);
@@ -560,8 +585,11 @@ static bool recordFitsStart(int day, int32_t time) {
  *   network accepts: at least AF_DENSITY_MIN, and at most the density whose pressure at the
  *   record's own temperature and gas constant, mass R T / V, stays within the 10^8 Pa;
  * - mass fractions, filter loadings and sink states not negative, and mass fractions not
- *   above 1; a solver that bounds none of them (CVODE) may leave a rounding below 0 or above
- *   1, far smaller than amountRounding.
+ *   above 1 as a float holds them (the precision the results are written in); a solver that
+ *   bounds none of them (CVODE) may leave a rounding below 0, far smaller than
+ *   amountRounding, and one above 1 that a float does not hold;
+ * - a node's non-trace mass fractions adding to 1 (nonTraceSumsUsable), and each control
+ *   node's kept state one its kind can go on from (ctrlStatesUsable).
  * On a refusal *why names the value (for the ERROR). */
 static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
   const double anyMax = 1e30, pressureMax = 1e8, temperatureMax = 1e4, amountRounding = 1e-6;
@@ -595,11 +623,13 @@ static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
       snprintf(why, size, "link %d pressure difference %g Pa", i / 3 + 1, v[i]);
       return false;
     }
-    if (b < RST_BLOCKS && amounts[b] && (v[i] < -amountRounding || (b == RST_MF && v[i] > 1.0 + amountRounding))) {
-      snprintf(why, size, "%s %g (value %d of its block)", amounts[b], v[i], i + 1);
+    if (b < RST_BLOCKS && amounts[b] && (v[i] < -amountRounding || (b == RST_MF && (float)v[i] > 1.0f))) {
+      snprintf(why, size, "%s %.9g (value %d of its block)", amounts[b], v[i], i + 1);
       return false;
     }
   }
+  if (b == RST_MF) return nonTraceSumsUsable(v, n, why, size);
+  if (b == RST_CTRL) return ctrlStatesUsable(v, n, why, size);
   return true;
 }
 
@@ -758,6 +788,7 @@ int rst_check_balance(double step) {
     double through = 0.0;   // magnitudes (kg/s)
   };
   std::unordered_map<const AfNode *, Sums> at;
+  double relative = simRc && simRc->afrcnvg > 0.0f ? (double)simRc->afrcnvg : 0.0;
   for (const AfLink *L = afLinkList; L; L = L->next) {
     double F = L->F0 + L->F1, S = fabs(L->F0) + fabs(L->F1);
     Sums &from = at[L->from], &to = at[L->to];
@@ -769,11 +800,14 @@ int rst_check_balance(double step) {
   for (const AfNode *n = afNodeList; n; n = n->next) {
     if (!(n->flags & AFN_VARP) || (n->flags & AFN_ISOL)) continue;
     const Sums &s = at[n];
-    // What a run leaves: the airflow solve's own floor, its sources' net air (sourceFlow, as
-    // the restored state's first fill made it), a rounding far above the solve's tolerance,
-    // and with stored air a change of a tenth of the node's mass in a step.
-    double allowed = balanceRelative * s.through + n->absThreshold;
-    if ((n->flags & (AFN_STORE | AFN_VOL)) == (AFN_STORE | AFN_VOL) && step > 0.0) allowed += 0.1 * n->mass / step;
+    // What a converged solve leaves (solv-af's test): |sum F| <= afrcnvg x sum |F|, or sum |F|
+    // at or below the node's floor (afacnvg x 2.4 x its volume). Its sums count the net air
+    // source and, where air storage counts, the mass change of the step, which no record
+    // holds: at most a tenth of the node's air mass in a step.
+    double stored = 0.0;
+    if ((n->flags & (AFN_STORE | AFN_VOL)) == (AFN_STORE | AFN_VOL) && step > 0.0) stored = 0.1 * n->mass / step;
+    double magnitudes = s.through + fabs(n->sourceFlow) + stored;
+    double allowed = (relative + balanceRounding) * magnitudes + stored + (double)n->absThreshold * (1.0 + balanceRounding);
     double off = s.net + n->sourceFlow;
     if (std::isfinite(off) && fabs(off) <= allowed) continue;
     char why[200];

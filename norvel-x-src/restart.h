@@ -39,9 +39,11 @@ void rstput(int day, int32_t time);
 int rstget(int date);
 /* After rstget restored a record and the first fill of its state set the nodes' source flows:
  * the record's link flows must keep every node whose pressure the airflow solves (no
- * isolated one) in balance with its net air source, within 1 % of the flows through it plus
- * the solve's own floor (afacnvg x 2.4 x volume) and, where air storage counts, a tenth of
- * its air mass in a step of step seconds. 0 taken (or nothing restored); 1 refused: ERROR
+ * isolated one) in balance with its net air source as the converged solve that wrote them
+ * left it: within the project's afrcnvg of the flows through it and its source (and, where
+ * air storage counts, a tenth of its air mass in a step of step seconds, once as a flow and
+ * once in the sum), plus the solve's own floor (afacnvg x 2.4 x volume) and a rounding of
+ * 1e-5 of those flows. 0 taken (or nothing restored); 1 refused: ERROR
  * "Invalid value in restart file <path>: zone N links miss balance by ..." and the state the
  * record replaced put back. */
 int rst_check_balance(double step);

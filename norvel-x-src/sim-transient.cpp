@@ -83,8 +83,11 @@ int sim_poll_user(void) {
   } else if (simQuitFlag) {
     r = 2;   // a stop signal: as the stop key's "Quit the simulation now"
   } else if (simPollKey() == 0x70) {
+    // A stop signal while a question waits for its answer ends the wait with no answer:
+    // the run stops then, as at any other moment, and asks nothing more.
     if (simPollAsk("Assume convergence at end of current day")) r = 1;
-    else if (simPollAsk("Quit the simulation now")) r = 2;
+    else if (!simQuitFlag && simPollAsk("Quit the simulation now")) r = 2;
+    if (simQuitFlag) r = 2;
   }
   if (r == 1) assumeAsked = 1;
   return r;
@@ -515,9 +518,11 @@ int sim_restart_read(void) {
   if (rstget(rc->rstDate) != 0) return 1;
   if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
     // The terms of the saved state as the step after it sees them (a burst source
-    // counts the step it releases in).
-    if (mfNonTrace) mf_steady_fill_n(mfNonTrace, (float)runPlan.step);
+    // counts the step it releases in). The non-trace fill last: an assembly starts the net
+    // air sources it last set from 0, so the trace one after it would leave the balance
+    // check none.
     if (mfTrace) mf_steady_fill_t(mfTrace, (float)runPlan.step);
+    if (mfNonTrace) mf_steady_fill_n(mfNonTrace, (float)runPlan.step);
   }
   if (rst_check_balance(runPlan.step) != 0) return 1;
   // Derived from the restored state: densities and the gage pressures the results show.

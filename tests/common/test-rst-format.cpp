@@ -167,7 +167,7 @@ TEST(RstFormat, SpeciesVerdictOnEveryFormOfThePart) {
     std::vector<int> nonTrace;
     int verdict;
     std::vector<int32_t> column;   // FIT: the line's column of each of the file's values
-    int32_t differs;               // OTHER: the position, and the names there
+    int32_t differs;               // OTHER: the line's column there, and the names there
     const char *inFileName, *inProjectName;
   } cases[] = {
       {"line order", "NVSL", {"H2O", "AIR", "SF6", "CO2"}, {"H2O", "AIR", "SF6", "CO2"}, {1, 1, 0, 0},
@@ -188,6 +188,11 @@ TEST(RstFormat, SpeciesVerdictOnEveryFormOfThePart) {
       // non-trace ones first
       {"earlier engine, mixed line", "NVSP", {"AIR", "H2O", "SF6"}, {"AIR", "SF6", "H2O"}, {1, 0, 1},
        RST_SPECIES_FIT, {0, 2, 1}, 0, "", ""},
+      // the file's third value is the line's second species: the refusal names it by the line
+      {"earlier engine, mixed line, trace one replaced", "NVSP", {"AIR", "H2O", "CO2"}, {"H2O", "SF6", "AIR"},
+       {1, 0, 1}, RST_SPECIES_OTHER, {}, 1, "CO2", "SF6"},
+      {"earlier engine, carrier last in the line, other non-trace one renamed", "NVSP", {"AIR", "H2O", "SF6"},
+       {"N2", "SF6", "AIR"}, {1, 0, 1}, RST_SPECIES_OTHER, {}, 0, "H2O", "N2"},
       {"earlier engine, only trace species", "NVSP", {"SF6", "CO2"}, {"SF6", "CO2"}, {0, 0},
        RST_SPECIES_FIT, {0, 1}, 0, "", ""},
       {"a species replaced", "NVSL", {"H2O", "AIR", "SF6", "CO2"}, {"H2O", "AIR", "SF6", "N2O"}, {1, 1, 0, 0},

@@ -146,6 +146,62 @@ running average over 5 min, shorter than a step
  00:05:00
 "
 
+# Restarted: a run from 00:00 to M (01:00, the delay rising; 02:00, falling) writes the state at
+# M, and a run from M to 03:00 restarted from it (restart line "1 Jan01 M") goes on as the
+# whole run: its log lines are the hand values above from M on (5 + 1 lines from 01:00, 3 + 1
+# from 02:00), each kind's memory (the delay's active schedule, change and start, the lag's
+# factor, the integrals, the running average's samples, the sensor, the PI controller) read
+# back from the record. In every mode the network runs in with a restart file: transient
+# airflow (sim_af 1) with sim_mf 0 to 3 and mf_solver 0 to 2 (without contaminants each of
+# them steps the airflow alone). A cyclic run (sim_mf 3) repeats its whole day whatever the
+# period: it is restarted from the record of its day's end (24:00, the start of its day again)
+# and must take it and complete.
+restarted() {  # NAME AF MF SOLVER FROM TO RESTART-TIME (- none)
+  awk -v af="$2" -v mf="$3" -v sv="$4" -v from="$5" -v to="$6" -v rt="$7" '
+    prev ~ /^!sim_af/ { $1 = af }
+    prev ~ /^!sim_mf/ { $1 = mf }
+    prev ~ /^!mf_solver/ { $1 = sv }
+    prev ~ /^!date_st/ { $2 = from; $4 = from; $6 = to }
+    prev ~ /^!restart/ { if (rt != "-") { $1 = 1; $2 = "Jan01"; $3 = rt } }
+    { print; prev = $0 }' "$name.prj" >"$1.prj"
+  cp "$name.cvf" "$1.cvf"
+}
+if [ -s hand.txt ]; then
+  for sv in 0 1 2; do
+    restarted "cyclic-$sv" 1 3 "$sv" 00:00:00 03:00:00 -
+    run_completed "cyclic-$sv" || continue
+    restarted "cyclic-resumed-$sv" 1 3 "$sv" 00:00:00 03:00:00 24:00:00
+    cp "cyclic-$sv.rst" "cyclic-resumed-$sv.rst"
+    run_completed "cyclic-resumed-$sv" &&
+      grep -q "Running steady-state initialization" "cyclic-resumed-$sv.xlog" && fail "cyclic-resumed-$sv: the record was not taken"
+  done
+  for mode in 0-0 1-0 2-0 0-1 1-1 2-1 0-2 1-2 2-2; do
+    IFS=- read -r mf sv <<<"$mode"
+    for split in 01:00:00 02:00:00; do
+      r=resumed-$mode-${split%%:*}
+      restarted "first-$mode" 1 "$mf" "$sv" 00:00:00 "$split" -
+      run_completed "first-$mode" || continue
+      restarted "$r" 1 "$mf" "$sv" "$split" 03:00:00 "$split"
+      cp "first-$mode.rst" "$r.rst"
+      run_completed "$r" || continue
+      grep -q "Running steady-state initialization" "$r.xlog" && fail "$r: the record was not taken"
+      tr -d '\r' <"$r.log" >"$r.ctl" 2>/dev/null || { fail "$r: no control log"; continue; }
+      skip=$([ "$split" = 01:00:00 ] && echo 2 || echo 4)
+      awk -v name="$r" -v skip="$skip" '
+        function near(got, want, what) { d = got - want; if (d < 0) d = -d; m = want < 0 ? -want : want
+          if (d > 1e-6 * m + 1e-7) { printf "FAIL: %s: line %d: %s %s, expected %.7g\n", name, FNR, what, got, want; bad++ } }
+        FILENAME == "hand.txt" { h[FNR] = $0; n = FNR; next }
+        FNR <= 2 { next }
+        { split(h[FNR - 2 + skip], w, " ")
+          if ($3 != w[1]) { printf "FAIL: %s: line %d at %s, expected %s\n", name, FNR, $3, w[1]; bad++ }
+          split("irs ars rav int dlx sns pi1 dls sch", what, " ")
+          for (k = 1; k <= 9; k++) near($(k + 3), w[k + 1], what[k]); lines++ }
+        END { if (lines != n - skip) { printf "FAIL: %s: %d log lines, expected %d\n", name, lines, n - skip; bad++ } exit bad > 0 }
+      ' hand.txt "$r.ctl" || FAILS=$((FAILS + 1))
+    done
+  done
+fi
+
 # Schedules under daylight saving (ctrl-schedule-dst.prj with its weather file: both days
 # flagged, Jan01 of day type 1 and weekday 1). A "sch" node reads a week schedule whose day
 # type 1 steps from 0 to 1 at 08:00 and whose other day types hold 5; 30-min steps from
@@ -168,5 +224,6 @@ fi
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "control memory: listing integrals and averages, running average, gated integral, delay,"
-echo "lagged sensor and PI control follow their rules through the start, the steps and the close;"
+echo "lagged sensor and PI control follow their rules through the start, the steps and the close,"
+echo "and through a restart from a record in every mode;"
 echo "schedules under daylight saving; node failures end the run and leave no results"

@@ -24,6 +24,16 @@
 #             0) set to -1.0 kg/s: with steady airflow (sim_af 0) the run would carry the
 #             record's flows all day, and 1 kg/s more leaving a zone than entering it (the
 #             flows through it are some 0.02 kg/s) is no state a run makes.
+#   twice     the line as it was, and in the record Room1's H2O set to 1.0 beside its AIR 0.9928
+#             (each within [0, 1], the non-trace ones adding to about 2: taken, the remainder
+#             species would go negative): "node 1 non-trace mass fractions add to 1.99...";
+#   above     Room1's CO2 in the record set to 1 + 1e-6 (a float holds it above 1): "mass
+#             fraction 1.000001 (value 4 of its block)";
+#   held      the line "1 3 2 4" (H2O SF6 AIR CO2), restarted from a file of the earlier form
+#             ("NVSP", the remainder species first, then the other non-trace and the trace
+#             ones) naming AIR H2O CO2 SF6: its third name should be SF6, which the line
+#             numbers 2: "contaminant 2 is CO2 in the file, SF6 in the project" (the line's
+#             numbering, not the file's position 3).
 # Each refused one: the ERROR "Data mis-match in restart file <its path>: ..." naming what
 # differs (unbalanced: "Invalid value in restart file <its path>: zone N links miss balance
 # by ..."), the steady initialisation, 1 input error (status 3), and at the first record
@@ -142,6 +152,31 @@ f1=$((rec + 8 + 32 * SIM_N + 8))
 [ "$(od -An -t f8 -j $f1 -N 8 first.keep | tr -d ' ')" = 0 ] || fail "unbalanced: link 1's second flow is not 0"
 python3 -c "import struct, sys; f = open(sys.argv[1], 'r+b'); f.seek(int(sys.argv[2])); f.write(struct.pack('<d', -1.0))" unbalanced.rst "$f1"
 refused unbalanced "zone [0-9]* links miss balance by" "2 1 3 4" "Invalid value"
+
+# The record's species block: after the nodes and the links, each node's four fractions in the
+# line's order (AIR H2O SF6 CO2); Room1 is node 1.
+put_double() {  # FILE OFFSET VALUE
+  python3 -c "import struct, sys; f = open(sys.argv[1], 'r+b'); f.seek(int(sys.argv[2])); f.write(struct.pack('<d', float(sys.argv[3])))" "$@"
+}
+mf1=$((rec + 8 + 32 * SIM_N + 24 * SIM_L))
+air=$(od -An -t f8 -j "$mf1" -N 8 first.keep | tr -d ' ')
+awk -v v="$air" 'BEGIN { exit v > 0.99 && v < 0.995 ? 0 : 1 }' || fail "twice: Room1's AIR in the record is $air"
+variant twice "2 1 3 4" 1
+cp first.keep twice.rst
+put_double twice.rst $((mf1 + 8)) 1.0
+refused twice "node 1 non-trace mass fractions add to 1\.99" "2 1 3 4" "Invalid value"
+variant above "2 1 3 4" 1
+cp first.keep above.rst
+put_double above.rst $((mf1 + 24)) 1.000001
+refused above "mass fraction 1\.000001 (value 4 of its block)" "2 1 3 4" "Invalid value"
+
+variant held "1 3 2 4" 1
+cp first.keep held.rst
+python3 -c "
+import sys
+f = open(sys.argv[1], 'r+b'); f.seek(40); f.write(b'NVSP')
+for name in (b'AIR', b'H2O', b'CO2', b'SF6'): f.write(name.ljust(16, b'\0'))" held.rst
+refused held "contaminant 2 is CO2 in the file, SF6 in the project" "1 3 2 4"
 
 # ctrl-occupancy, once to write its file, then restarted from that file without its tag.
 awk '{ print } /^!restart/ { getline; $1 = 0; print }' "$HERE/ctrl-occupancy.prj" >nocontam.prj

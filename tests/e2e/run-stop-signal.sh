@@ -10,6 +10,11 @@
 #   bridge    a run waiting for a co-simulation controller that took the connection and then
 #             answers nothing (bridge-silent.py) stops on SIGTERM the same way, with "Stopped
 #             while waiting for the bridge controller" in the log and no ".lock" or ".rst.tmp".
+#   paused    a run on a terminal (a pseudo-terminal, pty-pause-stop.py: the pause key is read
+#             only from one) started at the start prompt, paused at once by the key "p" and
+#             waiting at its question "Assume convergence at end of current day? (y/n)" stops
+#             on one SIGTERM (and one SIGINT) within 20 s as above: exit 1, finish(1), no
+#             results; it asks nothing more.
 # The project: one room fed 0.1 kg/s by a fan, transient airflow (sim_af 1) from Jan01 to
 # Jan02, no weather file; the bridge run bridge-house.prj. Signals are POSIX: the Windows
 # build (console control events) is not driven from here.
@@ -54,6 +59,18 @@ wait "$pid" 2>/dev/null
 exec 3>&-
 cmp -s killed.sim killed.sim.complete || fail "killed: the last complete SIM file was changed or removed"
 
+# ---- paused: a stop while the pause question waits ------------------------------------------
+command -v python3 >/dev/null || { echo "FAIL: python3 is needed for the terminal"; exit 1; }
+for sig in TERM INT; do
+  name=paused-$sig
+  cp base.prj "$name.prj"
+  got=$(python3 "$HERE/pty-pause-stop.py" "$sig" 20 "$ENGINE" "$name.prj" -c)
+  [ "$(head -n 1 <<<"$got")" = "status 1" ] || fail "$name: $got"
+  grep -q "NorvelX finish(1)" "$name.xlog" || fail "$name: no finish(1) in the log"
+  grep -q "Simulation completed successfully." "$name.xlog" && fail "$name: a stopped run reported success"
+  for f in "$name.sim" "$name.sim.tmp" "$name.rst" "$name.rst.tmp" "$name.lock"; do [ ! -e "$f" ] || fail "$name: $f left"; done
+done
+
 # ---- bridge: a silent controller ------------------------------------------------------------
 command -v python3 >/dev/null || { echo "FAIL: python3 is needed for the silent controller"; exit 1; }
 cp "$HERE/bridge-house.prj" silent.prj
@@ -90,4 +107,4 @@ grep -q "NorvelX finish(1)" silent.xlog || fail "bridge: no finish(1) in the log
 for f in silent.sim silent.sim.tmp silent.rst silent.rst.tmp silent.lock; do [ ! -e "$f" ] || fail "bridge: $f left"; done
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "run-stop-signal: SIGINT, SIGTERM and SIGHUP end the run through finish(1) without results, also in a bridge wait"
+echo "run-stop-signal: SIGINT, SIGTERM and SIGHUP end the run through finish(1) without results, also at the pause question and in a bridge wait"

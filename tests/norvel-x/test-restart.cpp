@@ -160,14 +160,35 @@ INSTANTIATE_TEST_SUITE_P(Runs, LastDay,
                                            LastDayCase{365, 0, 1, 0, 365}, LastDayCase{2, 0, 4, 3600, 4}),
                          ParamName());
 
+/* A run on day 5 of the tracer network with the n control nodes given (numbered 1..n) in the
+ * control network's lists, its restart file at a path of this test; the lists freed and the
+ * file removed at the end, whatever a test's end. */
+struct ControlRecordRun {
+  LoopGuard g;
+  int clocked;
+  TracerNet t;
+  std::string path;
+  ControlRecordRun(const char *name, ControlNode *nodes, int n)
+      : clocked((g.clock(5, 0, 6, 0, 600), 5)), t(60.0, 0.01, 1e-4, 1.0f), path(transientTempPath(name)) {
+    rstPathOverride = path.c_str();
+    CtLst.count = n;
+    CtLst.vec = alc_v<ControlNode *>(1, n, "CtLst");
+    CtrlSimLst = alc_v<CtrlSim>(1, n, "CtrlSimLst");
+    for (int i = 1; i <= n; i++) CtLst.vec[i] = CtrlSimLst[i].node = &nodes[i - 1];
+    ctrl_kinds_init(n);
+  }
+  ~ControlRecordRun() {
+    ctrl_kinds_free();
+    CtrlSimLst = free_v(CtrlSimLst, "CtrlSimLst");
+    CtLst.vec = free_v(CtLst.vec, "CtLst");
+    CtLst.count = 0;
+    remove(path.c_str());
+  }
+};
+
 /* Control nodes: the output of each, the sensor's started flag, the hysteresis position and
  * the PI controller's two values, written and restored. */
 TEST(RestartFile, ControlNodeStatesRoundTrip) {
-  LoopGuard g;
-  g.clock(5, 0, 6, 0, 600);
-  TracerNet t(60.0, 0.01, 1e-4, 1.0f);
-  std::string path = transientTempPath("nv-restart-ctrl.rst");
-  rstPathOverride = path.c_str();
   ControlNode nodes[3] = {};
   CtrlHys hys = {0.1f, 2.0f, 0.4f};
   CtrlPic pic = {0.5f, 0.01f, 0.3f, 0.7f};
@@ -176,12 +197,7 @@ TEST(RestartFile, ControlNodeStatesRoundTrip) {
   nodes[1].data = &hys;
   nodes[2].kind = 34;  // pi1
   nodes[2].data = &pic;
-  CtLst.count = 3;
-  CtLst.vec = alc_v<ControlNode *>(1, 3, "CtLst");
-  for (int i = 1; i <= 3; i++) CtLst.vec[i] = &nodes[i - 1];
-  CtrlSimLst = alc_v<CtrlSim>(1, 3, "CtrlSimLst");
-  for (int i = 1; i <= 3; i++) CtrlSimLst[i].node = &nodes[i - 1];
-  ctrl_kinds_init(3);
+  ControlRecordRun run("nv-restart-ctrl.rst", nodes, 3);
   CtrlSimLst[1].out = 21.5f;
   CtrlSimLst[2].out = 0.8f;
   CtrlSimLst[3].out = 0.3f;
@@ -203,11 +219,90 @@ TEST(RestartFile, ControlNodeStatesRoundTrip) {
   EXPECT_EQ(hys.position, 0.4f);
   EXPECT_EQ(pic.prevOut, 0.3f);
   EXPECT_EQ(pic.prevIn, 0.7f);
+}
+
+/* The kinds whose memory goes beyond their output keep it in the record after it, so that a
+ * run started from it evaluates on as the run that wrote it: dls (5 doubles: its active
+ * schedule by which of its two it is), dlx (5), int (4), irs (3) and rav (6 and its N + 1
+ * samples; N = int((1800 + 0.5) / 600) = 3 at 10-minute steps). Cleared after the write, every
+ * field is back after the read. A record whose running average points outside its samples,
+ * or names another N, is refused (the samples are read at those positions). */
+TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
+  DaySchedule rise = DaySchedule(), fall = DaySchedule();
+  CtrlDls dls = {&rise, &fall};
+  CtrlInt trapezoid = {1};
+  CtrlRav rav = {1800};
+  ControlNode nodes[5] = {};
+  const int kinds[5] = {11, 12, 13, CTRL_KIND_IRS, CTRL_KIND_RAV};
+  void *data[5] = {&dls, nullptr, nullptr, &trapezoid, &rav};
+  for (int i = 1; i <= 5; i++) {
+    nodes[i - 1].nr = i;
+    nodes[i - 1].kind = (int16_t)kinds[i - 1];
+    nodes[i - 1].data = data[i - 1];
+  }
+  ControlRecordRun run("nv-restart-memory.rst", nodes, 5);
+  for (int i = 1; i <= 5; i++) CtrlSimLst[i].out = 0.5f * i;
+  CtrlState &d = CtrlStateLst[1], &x = CtrlStateLst[2], &n = CtrlStateLst[3], &r = CtrlStateLst[4], &a = CtrlStateLst[5];
+  d.started = 1, d.lastIn = 10.0f, d.change = -6.0f, d.start = 6300.0f, d.active = &fall;
+  x.started = 1, x.lastIn = 30.0f, x.factor = 0.39346934f, x.tau = 1200.0f, x.factorStep = 600.0f;
+  n.started = 1, n.integral = 324000.0, n.prevIn = 60.0f, n.prevGate = 1.0f;
+  r.integral = 27000.0, r.elapsed = 1200.0f, r.prevIn = 45.0f;
+  a.ravState = 1, a.N = 3, a.count = 3, a.oldest = 2, a.newest = 0, a.sum = 150.0;
+  a.ring = alc_v<float>(0, 3, "rav");
+  const float samples[4] = {60.0f, 7.0f, 40.0f, 50.0f};
+  for (int k = 0; k < 4; k++) a.ring[k] = samples[k];
+  set_urst_init();
+  EXPECT_EQ(rstLayout.doubles[RST_CTRL], 5 + 5 + 5 + 4 + 3 + 6 + 4);
+  rst_open();
+  rstput(4, 86400);
+  rst_close(0);
   ctrl_kinds_free();
-  CtrlSimLst = free_v(CtrlSimLst, "CtrlSimLst");
-  CtLst.vec = free_v(CtLst.vec, "CtLst");
-  CtLst.count = 0;
-  remove(path.c_str());
+  ctrl_kinds_init(5);
+  for (int i = 1; i <= 5; i++) CtrlSimLst[i].out = 0.0f;
+  EXPECT_EQ(rstget(4), 0);
+  for (int i = 1; i <= 5; i++) EXPECT_EQ(CtrlSimLst[i].out, 0.5f * i) << i;
+  CtrlState &d2 = CtrlStateLst[1], &x2 = CtrlStateLst[2], &n2 = CtrlStateLst[3], &r2 = CtrlStateLst[4], &a2 = CtrlStateLst[5];
+  EXPECT_EQ(d2.started, 1);
+  EXPECT_EQ(d2.lastIn, 10.0f);
+  EXPECT_EQ(d2.change, -6.0f);
+  EXPECT_EQ(d2.start, 6300.0f);
+  EXPECT_EQ(d2.active, &fall);
+  EXPECT_EQ(x2.started, 1);
+  EXPECT_EQ(x2.lastIn, 30.0f);
+  EXPECT_EQ(x2.factor, 0.39346934f);
+  EXPECT_EQ(x2.tau, 1200.0f);
+  EXPECT_EQ(x2.factorStep, 600.0f);
+  EXPECT_EQ(n2.started, 1);
+  EXPECT_EQ(n2.integral, 324000.0);
+  EXPECT_EQ(n2.prevIn, 60.0f);
+  EXPECT_EQ(n2.prevGate, 1.0f);
+  EXPECT_EQ(r2.integral, 27000.0);
+  EXPECT_EQ(r2.elapsed, 1200.0f);
+  EXPECT_EQ(r2.prevIn, 45.0f);
+  EXPECT_EQ(a2.ravState, 1);
+  EXPECT_EQ(a2.N, 3);
+  EXPECT_EQ(a2.count, 3);
+  EXPECT_EQ(a2.oldest, 2);
+  EXPECT_EQ(a2.newest, 0);
+  EXPECT_EQ(a2.sum, 150.0);
+  ASSERT_TRUE(a2.ring);
+  for (int k = 0; k < 4; k++) EXPECT_EQ(a2.ring[k], samples[k]) << k;
+
+  // The running average's head: state, N, count, oldest, newest (after the 5 + 5 + 4 + 3 of
+  // the others and the outputs).
+  std::vector<unsigned char> b = readAll(run.path);
+  size_t ravHead = (size_t)RH + 8 + 8 * ((size_t)rstLayout.doubles[RST_NODES] + rstLayout.doubles[RST_LINKS] +
+                                         rstLayout.doubles[RST_MF] + rstLayout.doubles[RST_FILTERS] +
+                                         rstLayout.doubles[RST_SOURCES] + rstLayout.doubles[RST_BLS] +
+                                         rstLayout.doubles[RST_DVR] + 5 + 5 + 4 + 3 + 5);
+  for (auto bad : {std::pair<int, double>{3, 4.0}, {4, -1.0}, {1, 5.0}, {2, 2.5}}) {
+    std::vector<unsigned char> damaged = b;
+    le_put_f64(&damaged[ravHead + 8 * (size_t)bad.first], bad.second);
+    writeAll(run.path, damaged);
+    ReportCapture cap;
+    EXPECT_EQ(rstget(4), 1) << bad.first;
+    EXPECT_TRUE(cap.contains("control node 5 state")) << cap.all;
+  }
 }
 
 /* ---- three days against one day restarted twice ------------------------------------------- */
@@ -284,7 +379,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 /* ---- records that must not be used ---------------------------------------------------------- */
 
 enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, COLD_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
-              NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
+              NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, MF_JUST_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
               CUT_SPECIES_PART };
 struct DamageCase {
   Damage damage;
@@ -360,6 +455,7 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     // the rounding a solver leaves (1e-6), as -2e-6 does below 0.
     case MF_ABOVE_ONE: le_put_f64(&b[RH + 120], 2.0); break;
     case MF_ROUNDED_ABOVE_ONE: le_put_f64(&b[RH + 120], 1.0 + 2e-6); break;
+    case MF_JUST_ABOVE_ONE: le_put_f64(&b[RH + 120], 1.0 + 1e-6); break;   // a float holds it above 1
     // The file's one species is another one: its values must not land on the project's.
     case OTHER_SPECIES: memcpy(&b[44], "SF6\0\0\0", 6); break;
     // A file without the species part (as written before it existed): the first record
@@ -398,7 +494,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{NEGATIVE_MF, "mass fraction -0.0001 (value 1 of its block)", nullptr},
                       DamageCase{NEGATIVE_SINK, "sink state -0.0002 (value 1 of its block)", nullptr},
                       DamageCase{MF_ABOVE_ONE, "mass fraction 2 (value 1 of its block)", nullptr},
-                      DamageCase{MF_ROUNDED_ABOVE_ONE, "mass fraction 1 (value 1 of its block)", nullptr},
+                      DamageCase{MF_ROUNDED_ABOVE_ONE, "mass fraction 1.000002 (value 1 of its block)", nullptr},
+                      DamageCase{MF_JUST_ABOVE_ONE, "mass fraction 1.000001 (value 1 of its block)", nullptr},
                       DamageCase{OTHER_SPECIES, "nv-restart-bad.rst: contaminant 1 is SF6 in the file, tracer in the project",
                                  "  species 1 SF6 != tracer\n"},
                       DamageCase{NO_SPECIES_PART,
@@ -419,27 +516,36 @@ TEST(RestartFile, IntactRecordWithASinkIsRestored) {
   remove(path.c_str());
 }
 
-/* A record's link flows must keep each node whose pressure the airflow solves in balance:
- * the tracer zone (variable pressure now) swept by 0.01 kg/s in and out, with link 1's second
- * flow changed in the file by delta. Taken within 1 % of the flows through the zone (0.02
- * kg/s plus the change; the solve's own floor is 0 here); beyond it refused, and the state
- * the record replaced is back. A storage allowance is a tenth of the zone's 60 kg in a step
- * (600 s: 0.01 kg/s) where air storage counts. */
+/* A record's link flows must keep each node whose pressure the airflow solves in balance
+ * as a converged solve left it: the tracer zone (variable pressure now) swept by 0.01 kg/s
+ * in and out, with link 1's second flow changed in the file by delta. Taken within the
+ * project's afrcnvg of the flows through the zone (0.02 kg/s plus the change; the solve's
+ * own floor is 0 here) and a rounding of 1e-5 of them; beyond it refused, and the state the
+ * record replaced is back. A storage allowance is a tenth of the zone's 60 kg in a step (600
+ * s: 0.01 kg/s) where air storage counts, as a flow and within the flows. */
 TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
   struct Case {
+    float afrcnvg;
     double delta;
     bool store;
     bool taken;
   } cases[] = {
-      {0.0, false, true},
-      {1.5e-4, false, true},    // 0.75 % of 0.02015
-      {3e-4, false, false},     // 1.48 % of 0.0203
-      {-1.0, false, false},     // the value a damaged file holds
-      {5e-3, true, true},       // within the storage allowance of 0.01 kg/s
-      {0.05, true, false},
+      {0.01f, 0.0, false, true},
+      {0.01f, 1.5e-4, false, true},    // 0.74 % of 0.02015
+      {0.01f, 3e-4, false, false},     // 1.48 % of 0.0203
+      {0.02f, 3e-4, false, true},      // a looser solve leaves more
+      {0.02f, 4.2e-4, false, false},   // 2.06 % of 0.02042
+      {0.1f, 1.9e-3, false, true},     // 8.68 % of 0.0219
+      {0.1f, 2.3e-3, false, false},    // 10.3 % of 0.0223
+      {1e-5f, 2e-7, false, true},      // 1e-5 of 0.02 plus the rounding: 4e-7
+      {1e-5f, 1.5e-4, false, false},   // what 1 % took
+      {0.01f, -1.0, false, false},     // the value a damaged file holds
+      {0.01f, 5e-3, true, true},       // within the storage allowance of 0.01 kg/s
+      {0.01f, 0.05, true, false},
   };
   for (const Case &c : cases) {
     LoopGuard g;
+    g.rc.afrcnvg = c.afrcnvg;
     g.clock(9, 0, 10, 0, 600);
     TracerNet t(60.0, 0.01, 1e-3, 1.0f);
     t.zone->flags |= AFN_VARP | (c.store ? AFN_STORE : 0u);
