@@ -14,8 +14,11 @@
 // created or removed, the case and its CASE.UCD are compared by file identity with every file
 // the run may write (a case named CASE.dat would be emptied by its own run): a clash is
 // refused, naming both, with status 2, and so is a FIFO, a device, a socket or a folder at any
-// of those names ("Not a regular file, not written: PATH"), left as it is. CASE.lock holds the case's outputs for the run: a
-// second run of the same case meanwhile is refused with status 2, touching nothing.
+// of those names ("Not a regular file, not written: PATH"), left as it is, and an earlier output
+// marked read-only ("Output file is read-only: PATH; ..."). A stop while the outputs take
+// their names waits for them: status 1, every output new, as in the engine. CASE.lock holds
+// the case's outputs for the run: a second run of the same case meanwhile is refused with
+// status 2, touching nothing.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
