@@ -316,9 +316,12 @@ TEST_F(SpeciesResults, EachSpeciesShowsItsOwnValuesThroughEveryDoor) {
           EXPECT_TRUE(shown.contains("the run's results are kept as species-earlier-species.sim")) << shown.all;
           EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim")));
           EXPECT_TRUE(std::filesystem::exists(testScratchPath("species-earlier-species.sim")));
+          // The project file they were made with goes with them (the file as read here).
+          EXPECT_EQ(readFileBytes(testScratchPath("species-earlier-species.prj")), speciesProject());
         }
         if (state != KEPT_OPEN) EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim-species")));
         std::filesystem::remove(testScratchPath("species-earlier-species.sim"));
+        std::filesystem::remove(testScratchPath("species-earlier-species.prj"));
         endResultsSession();
         startResultsSession("species-results");
       }
@@ -384,6 +387,7 @@ TEST_F(SpeciesResults, ASpeciesPutBackFindsItsColumnUntilASaveSetsTheResultsAsid
   ASSERT_EQ(ContaminantsChanged(), 0);
   EXPECT_NE(OpenSimFile("species", 0), 0);
   std::filesystem::remove(testScratchPath("species-earlier-species.sim"));
+  std::filesystem::remove(testScratchPath("species-earlier-species.prj"));
 }
 
 /* A failed export keeps the earlier file byte for byte, and a file of the user's that bears
@@ -630,7 +634,9 @@ float runValue(int, int32_t, int i, int k) {
 /* The fake engine process: ends with the status a step sets. */
 uint32_t engineStatus;
 int engineToken;
-const EngineProcess FakeEngine = {[](const std::vector<std::string> &, int) -> void * { return &engineToken; },
+const EngineProcess FakeEngine = {[](const std::vector<std::string> &, const std::string &, int) -> void * {
+                                    return &engineToken;
+                                  },
                                   [](void *) { return (int)PROCESS_ENDED; },
                                   [](void *, uint32_t *code) {
                                     *code = engineStatus;
