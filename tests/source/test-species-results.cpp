@@ -770,7 +770,7 @@ protected:
     run(0);
     writeFileBytes(bare + "/species.sim", readFileBytes(other + "/species.sim"));
   }
-  void saveAs(const std::string &path) { ASSERT_EQ(SaveProjectAs(path.c_str()), 0); }
+  void saveAs(const std::string &path) { EXPECT_EQ(SaveProjectAs(path.c_str()), 0); }
   /* The save refused while the SIM file is held: the ERROR, the project file on disk and the
    * results beside it as they were, the project still modified. */
   void saveHeld() {
@@ -802,7 +802,8 @@ protected:
       const std::string name = base + (k > 1 ? "-" + std::to_string(k) : "") + ".prj";
       if (std::filesystem::exists(name)) newest = name;
     }
-    ASSERT_FALSE(newest.empty()) << "no project file kept with the results set aside beside " << ProjectPath;
+    EXPECT_FALSE(newest.empty()) << "no project file kept with the results set aside beside " << ProjectPath;
+    if (newest.empty()) return;
     open(newest);
     EXPECT_EQ(ResultsState.available, 1) << newest;
   }
