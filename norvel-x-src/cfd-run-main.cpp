@@ -34,6 +34,7 @@
 #include "cfd-store.h"
 #include "error-trap.h"
 #include "prj-file-util.h"
+#include "result-kinds.h"
 #include "run-clash.h"
 #include "run-lock.h"
 #include "shell-env.h"
@@ -111,6 +112,12 @@ int refuseSpecialOutputs(void) {
     if (f.what != "lock" && fileHeldOpen(f.path.c_str())) {
       fprintf(stderr, "cfd-run: Output file held open by another program: %s; nothing was run; close it there and "
               "run the case again\n", f.path.c_str());
+      return 2;
+    }
+    // An output the user marked read-only is theirs to keep: refused as in the engine.
+    if (f.what == "output" && fileMarkedReadOnly(f.path.c_str())) {
+      fprintf(stderr, "cfd-run: Output file is read-only: %s; nothing was run; make it writable or remove it and run "
+              "the case again\n", f.path.c_str());
       return 2;
     }
   }
@@ -228,5 +235,15 @@ int main(int argc, char **argv) {
   cfd_out_close(xlog, logPath.c_str(), "run log (xlog) file");
   cfd_out_commit();
   run_lock_release();
+  // A stop that came while the outputs took their names waited for them: every output is this
+  // run's, and the run ends as a stop all the same, as the engine's does.
+  sigset_t pending;
+  sigpending(&pending);
+  if (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1) {
+    const char *text = "Run stopped by a signal while its outputs took their names: every output is this run's";
+    fprintf(stderr, "%s\n", text);
+    fflush(stdout);
+    return 1;
+  }
   return 0;
 }

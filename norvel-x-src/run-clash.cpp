@@ -9,6 +9,7 @@
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "result-kinds.h"
 #include "run-files.h"
 #include "run-lock.h"
 #include "shell-env.h"
@@ -72,11 +73,13 @@ std::vector<RunFileName> run_input_files(const RunControl *rc) {
 std::vector<RunFileName> run_output_files(const RunControl *rc, bool species) {
   std::vector<RunFileName> out;
   const std::string project = _prjname;
-  for (int i = 0; runResultExtensions[i]; i++) add(out, "result", projectPath(project, runResultExtensions[i]));
-  for (const char *ext : {".sqlite3-journal", ".rst", ".rst.tmp", ".cpr"})
-    add(out, "result", projectPath(project, ext));
+  for (int i = 0; i < ResultFileKindCount; i++)
+    if ((ResultFileKinds[i].lists & RESULT_IN_CLASH) && ResultFileKinds[i].kind != RESULT_FILE_LOG)
+      add(out, "result", projectPath(project, ResultFileKinds[i].extension));
   add(out, "lock", projectPath(project, ".lock"));
-  add(out, "run log", projectPath(project, ".xlog"));
+  for (int i = 0; i < ResultFileKindCount; i++)
+    if ((ResultFileKinds[i].lists & RESULT_IN_CLASH) && ResultFileKinds[i].kind == RESULT_FILE_LOG)
+      add(out, "run log", projectPath(project, ResultFileKinds[i].extension));
   if (xlogPath[0]) add(out, "run log", xlogPath);
   for (int k = 0; species && k < nctm && Ctm; k++) {
     char name[64];
@@ -153,13 +156,21 @@ void run_refuse_held_outputs(const RunControl *rc) {
   for (const RunFileName &f : run_output_files(rc)) {
     if (f.what == "run log" || f.what == "lock") continue;
     // (Windows) a result another program holds open could not be replaced at the end: the run
-    // would do all its work for nothing.
-    if (fileHeldOpen(f.path.c_str())) {
-      run_results_leave_alone(1);
-      nx_refuse_run_files(0);
+    // would do all its work for nothing. Every kind is asked, those this run does not write
+    // too: their earlier files go when its results are kept.
+    const bool held = fileHeldOpen(f.path.c_str()) != 0;
+    // A result the user marked read-only is theirs to keep (Windows would not let its earlier
+    // file go once replaced): refused as a held one, on every platform.
+    const bool readOnly = !held && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal") &&
+                          fileMarkedReadOnly(f.path.c_str());
+    if (!held && !readOnly) continue;
+    run_results_leave_alone(1);
+    nx_refuse_run_files(0);
+    if (held)
       errorReport(FATAL, __FILE__, __LINE__, "Result file held open by another program: ", f.path.c_str(),
                   "; nothing was run; close it there and run the project again", "");
-    }
+    errorReport(FATAL, __FILE__, __LINE__, "Result file is read-only: ", f.path.c_str(),
+                "; nothing was run; make it writable or remove it and run the project again", "");
   }
 }
 

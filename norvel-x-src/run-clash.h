@@ -42,9 +42,11 @@ void run_refuse_input_clash(const RunControl *rc);
  * (the numbered log beside it). The input test writes no result and checks none. */
 void run_refuse_special_outputs(const RunControl *rc);
 /* (Windows) a result that another program holds open, so that it could not be replaced at
- * the end: FATAL before any work, nothing removed. Asked once the run holds its project's
- * lock, so that a second run of the project meets the lock first (the first run holds its
- * own work files open). */
+ * the end, of any kind the run may replace or remove ("Result file held open by another
+ * program: PATH; ..."), and on every platform an earlier result marked read-only ("Result
+ * file is read-only: PATH; nothing was run; ..."): FATAL before any work, nothing removed.
+ * Asked once the run holds its project's lock, so that a second run of the project meets the
+ * lock first (the first run holds its own work files open). */
 void run_refuse_held_outputs(const RunControl *rc);
 
 /* What a run killed before its end left beside the project (its work files "<name>.tmp", an

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "shell-env.h"
 #include "error-trap.h"
 #include "prj-file-util.h"
+#include "result-kinds.h"
 #include "run-log.h"
 #include "stop-signal.h"
 #include "string-util.h"
@@ -152,10 +152,6 @@ void run_inputs_close_all(void) {
   }
 }
 
-const char *const runResultExtensions[] = {".sim", ".sim.tmp", ".ach", ".age", ".cbw", ".ebw", ".cex", ".srf", ".csm",
-                                           ".rxr", ".rzf", ".rzm", ".rz1", ".sqlite3", ".val", ".bal", ".log",
-                                           nullptr};
-
 void run_results_leave_alone(int on) { leaveResultsAlone = on; }
 int run_results_leaving_alone(void) { return leaveResultsAlone; }
 
@@ -166,8 +162,9 @@ static int removeResults(const char *drive, const char *folder, const char *name
   // The input test writes no result: an earlier run's complete results are not its to remove.
   if (leaveResultsAlone || TestInput) return 0;
   char path[260];
-  for (int i = 0; runResultExtensions[i]; i++) {
-    if (PathMerge(path, sizeof path, drive, folder, name, runResultExtensions[i]) < 0) continue;
+  for (int i = 0; i < ResultFileKindCount; i++) {
+    if (!(ResultFileKinds[i].lists & RESULT_IN_STALE)) continue;
+    if (PathMerge(path, sizeof path, drive, folder, name, ResultFileKinds[i].extension) < 0) continue;
     if (work && strlen(path) + 4 < sizeof path) strcat(path, ".tmp");
     else if (work) continue;
     if (removeWorkFile(path) == 0) removed++;
@@ -185,11 +182,11 @@ int run_results_remove_unfinished(const char *drive, const char *folder, const c
 }
 
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name) {
-  static const char *const others[] = {".rst", ".rst.tmp", ".sqlite3-journal", ".cpr", ".xlog", nullptr};
   static char path[260];
-  for (const char *const *list : {runResultExtensions, others})
-    for (int i = 0; list[i]; i++)
-      if (PathMerge(path, sizeof path, drive, folder, name, list[i]) >= 0 && sameFile(project, path)) return path;
+  for (int i = 0; i < ResultFileKindCount; i++)
+    if ((ResultFileKinds[i].lists & RESULT_IN_CLASH) &&
+        PathMerge(path, sizeof path, drive, folder, name, ResultFileKinds[i].extension) >= 0 && sameFile(project, path))
+      return path;
   return nullptr;
 }
 

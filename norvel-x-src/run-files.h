@@ -85,10 +85,8 @@ void run_input_unregister(const char *name);
 /* Closes every registered input, newest first, and forgets it. */
 void run_inputs_close_all(void);
 
-/* Result file extensions of a project (".sim", the SIM file's temporary ".sim.tmp", ".ach",
- * ...; the list ends with null). */
-extern const char *const runResultExtensions[];
-/* Removes the result files named after the project (folder, name + each extension) that a
+/* Removes the result files named after the project (folder, name + each extension of the
+ * stale rows of ResultFileKinds) that a
  * run ending as a success without results must not leave to be taken for its own (a regular
  * file or a link, never a FIFO, a device, a socket or a folder); returns how many went. */
 int run_results_remove_stale(const char *drive, const char *folder, const char *name);
@@ -104,9 +102,9 @@ void run_results_leave_alone(int on);
 int run_results_leaving_alone(void);
 
 /* The project's own output path that is the project file itself (by file identity), or
- * null: each result extension above, the restart file ".rst" and its temporary, the
- * database's journal, the coupling restart ".cpr" and the run log ".xlog". The
- * text stays valid until the next call. */
+ * null: each clash row of ResultFileKinds (the results, the restart file ".rst" and its
+ * temporary, the database's journal, the coupling restart ".cpr" and the run log ".xlog").
+ * The text stays valid until the next call. */
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name);
 
 /* An input file that cannot be opened ends the run: ERROR "Could not open file " with

@@ -78,15 +78,18 @@ ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run comm
 #                       binary fields, the ".ret" report cut and rewritten) and their removal
 #   results-held        a result another program holds open (Windows file sharing): the run
 #                       refused before any work, every earlier result kept
+#   results-read-only   an earlier result marked read-only (the Windows attribute): the run
+#                       refused before any work, every earlier result kept
 # run-stop-signal (POSIX signals) and input-endless (/dev/zero) skip under wine. A new
 # script runs natively; add it here when it goes through a platform layer.
 WIN_E2E=(command-line run-exclusive run-input-clash results-out-of-range results-pending db-fatal results-dump
   db-steady mf-cvode-inputs bridge-run dialog-smoke time-restart time-weather time-yearend mf-ctm
-  ctrl-value-files ctrl-kinds summary-ahs bldg-pres steady-every-kind cfd-couple-room results-held)
+  ctrl-value-files ctrl-kinds summary-ahs bldg-pres steady-every-kind cfd-couple-room results-held results-read-only)
 
 START=$(date +%s)
 declare -a SUMMARY=()
 TOTAL_PASS=0
+TOTAL_SKIP=0
 TOTAL_FAIL=0
 FAILED_BUILDS=()
 
@@ -187,10 +190,13 @@ run_build() {
   local line
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
   if [ -n "$line" ]; then
-    local failed total
+    local failed total skipped
     failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
     total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    TOTAL_PASS=$((TOTAL_PASS + total - failed))
+    # CTest counts a skipped test (a script with nothing to check here) as not failed.
+    skipped=$(grep -c -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$out")
+    TOTAL_PASS=$((TOTAL_PASS + total - failed - skipped))
+    TOTAL_SKIP=$((TOTAL_SKIP + skipped))
     TOTAL_FAIL=$((TOTAL_FAIL + failed))
   fi
   if [ "$rc" != 0 ]; then
@@ -278,7 +284,7 @@ done
 echo
 echo "=== summary ($(( $(date +%s) - START )) s)"
 for s in "${SUMMARY[@]}"; do echo "$s"; done
-echo "total: $TOTAL_PASS passed, $TOTAL_FAIL failed"
+echo "total: $TOTAL_PASS passed, $TOTAL_SKIP skipped, $TOTAL_FAIL failed"
 if [ ${#FAILED_BUILDS[@]} -gt 0 ]; then
   echo "FAILED: ${FAILED_BUILDS[*]}"
   exit 1

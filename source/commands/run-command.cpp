@@ -19,6 +19,7 @@
 #include "ports.h"
 #include "prj-read.h"
 #include "project-path.h"
+#include "result-kinds.h"
 #include "run-checks.h"
 #include "run-control-modes.h"
 #include "show-message.h"
@@ -155,6 +156,14 @@ int StartSimulation(void) {
   if (SimRunning) return 1;  // one engine at a time
   if (!wholeProjectPath(ProjectPath)) {
     ShowMessage(ERROR_SEV, "The project path is not complete: ", ProjectPath, "");
+    return 1;
+  }
+  // An earlier result the user marked read-only: the engine would refuse it before any work.
+  const std::string readOnly = readOnlyResultAt(std::string(ProjectPath, strlen(ProjectPath) - 4));
+  if (!readOnly.empty()) {
+    ShowMessage(ERROR_SEV, "The result file ", readOnly.c_str(),
+                " is read-only; the project was not run. Make it writable or remove it, then run the project again.",
+                "");
     return 1;
   }
   const std::string engine = runUi.enginePath();

@@ -18,19 +18,23 @@
 #include "error-trap.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
+#include "result-kinds.h"
 #include "sim-file.h"
 #include "sim-io.h"
 #include "sim-results.h"
 #include "show-message.h"
 #include "string-util.h"
 
-// The engine writes these together at a run's whole end; the last is the record an earlier
-// version kept of a SIM file's species. A contaminant's own ".cex" file names its species
-// and stays.
-const char *const RunResultExtensions[] = {".sim", ".xlog", ".rst", ".ach", ".age", ".cbw", ".ebw",
-                                           ".cex", ".srf", ".csm", ".rzf", ".rzm", ".rz1", ".rxr",
-                                           ".sqlite3", ".val", ".bal", ".log", ".sim-species"};
-const int RunResultExtensionCount = (int)(sizeof RunResultExtensions / sizeof RunResultExtensions[0]);
+// The engine writes these together at a run's whole end (the one table's set-aside rows). A
+// contaminant's own ".cex" file names its species and stays.
+static std::vector<const char *> setAsideExtensions() {
+  std::vector<const char *> list;
+  for (int i = 0; i < ResultFileKindCount; i++)
+    if (ResultFileKinds[i].lists & RESULT_IN_ASIDE) list.push_back(ResultFileKinds[i].extension);
+  return list;
+}
+const std::vector<const char *> RunResultExtensions = setAsideExtensions();
+const int RunResultExtensionCount = (int)RunResultExtensions.size();
 
 int ContaminantsChanged(void) {
   int refused = RebuildContaminants();

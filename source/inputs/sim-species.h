@@ -55,8 +55,9 @@ void ResultsBesideAdopted(const char *prjPath);
 void CheckProjectResults(void);
 
 /* The result files of a run kept beside the project base (its path without ".prj") that
- * are set aside together, by their extension; ".sim" first. */
-extern const char *const RunResultExtensions[];
+ * are set aside together, by their extension (the set-aside rows of ResultFileKinds); ".sim"
+ * first. */
+extern const std::vector<const char *> RunResultExtensions;
 extern const int RunResultExtensionCount;
 
 /* Renames every result file of the run beside base (RunResultExtensions, regular files only)

@@ -21,6 +21,7 @@
 #include "prj-afe.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
+#include "result-kinds.h"
 #include "sim-file.h"
 #include "string-util.h"
 #include "time-convert.h"
@@ -35,17 +36,8 @@ static std::vector<OutputFile>::iterator openReport(FILE *file) {
   return std::find_if(openReports.begin(), openReports.end(), [file](const OutputFile &o) { return o.f == file; });
 }
 
-/* An existing file that is marked read-only (no write permission for its owner; on Windows
- * the read-only attribute): the user keeps it from being changed, so no report replaces it. */
-static bool markedReadOnly(const char *path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::file_status st = fs::status(fs::path(path), ec);
-  return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
 FILE *CreateReportFile(const char *path) {
-  if (path && *path && markedReadOnly(path)) {
+  if (fileMarkedReadOnly(path)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path, " is read-only; it was not written.", "");
     return nullptr;
   }

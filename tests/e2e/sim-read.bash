@@ -249,3 +249,37 @@ SF6_TRACER_AWK='
     print "  1 1 0 146.0550  0.0000e+00  0.0000e+00  0.0000e+00  8.0000e-06  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 SF6"
     print "sulphur hexafluoride tracer gas"; next }
   /^0 ! initial zone concentrations:/ { print "1 ! initial zone concentrations: a clean room"; print "   1  0.000e+00"; next }'
+
+# earlier_results_set: p.prj, summary-rooms with its result files on (SIM, summaries, CEX
+# detail, zone detail, CSM, restart), run once; RESULTS names its results, each kept in
+# earlier/ with its file number (earlier/NAME.ino). 1 when that run failed.
+earlier_results_set() {
+  awk 'prev ~ /^!list doDlg/ { $3 = 1; $4 = 1; $5 = 1 }
+       prev ~ /^!rzf rzm rz1/ { $1 = 1; $2 = 1 }
+       { print; prev = $0 }' "$HERE/summary-rooms.prj" >p.prj
+  run_engine p || { run_report p; fail "the earlier run failed"; return 1; }
+  RESULTS="p.sim p.rst p.ach p.age p.cbw p.cex p_CO2.cex p.csm p.rzf p.rzm p.rxr"
+  for f in $RESULTS; do [ -s "$f" ] || fail "the earlier run left no $f"; done
+  mkdir earlier
+  for f in $RESULTS; do cp -p "$f" earlier/ && stat -c '%i' "$f" >"earlier/$f.ino"; done
+}
+
+# refused_before_work WHAT PATTERN: runs p.prj; fails unless it ends with exit status 2 and
+# the FATAL PATTERN on standard error before any work, every file of RESULTS the earlier
+# run's (bytes and file number, see earlier_results_set) and no work file left.
+refused_before_work() {
+  run_engine p
+  local st=$?
+  [ "$st" = 2 ] || { run_report p; fail "$1: exit status $st, expected 2"; }
+  grep -q "FATAL $2" p.err || fail "$1: no FATAL \"$2\" ($(head -c 300 p.err))"
+  grep -q "steady-state initialization" p.out p.xlog && fail "$1: the run did its work first"
+  for f in $RESULTS; do
+    cmp -s "$f" "earlier/$f" && [ "$(stat -c '%i' "$f")" = "$(cat "earlier/$f.ino")" ] ||
+      fail "$1: $f is not the earlier run's"
+  done
+  ls ./*.tmp >/dev/null 2>&1 && fail "$1: work files left: $(ls ./*.tmp | tr '\n' ' ')"
+}
+
+# OWN_KINDS_OFF_AWK: awk rules that turn the ACH, AGE and CBW summaries of earlier_results_set's
+# project off: their earlier files are then of kinds its run does not write.
+OWN_KINDS_OFF_AWK='prev ~ /^!list doDlg/ { $3 = 0; $4 = 0; $5 = 0 } { print; prev = $0 }'

@@ -282,6 +282,15 @@ TEST_F(RunCommand, WhatStopsARunStartsNothingAndClosesTheResultsWindow) {
        "ERROR The engine's command line would be longer than Windows takes", "save "},
       {"engine not found", [] { fake.startFails = 1; }, "ERROR NORVELX3.exe was not found in the NorvelW directory.",
        "save "},
+      // The engine would refuse it before any work: not started at all.
+      {"an earlier result marked read-only",
+       [] {
+         snprintf(ProjectPath, sizeof ProjectPath, "%s", testScratchPath("kept.prj").c_str());
+         const std::string ach = writeScratchFile("kept.ach", "the earlier run's\n");
+         std::filesystem::permissions(ach, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+       },
+       "kept.ach is read-only; the project was not run. Make it writable or remove it, then run the project again.",
+       "save "},
   };
   const RunControl kept = PrjRunControl;
   const std::string path = ProjectPath;
@@ -299,6 +308,8 @@ TEST_F(RunCommand, WhatStopsARunStartsNothingAndClosesTheResultsWindow) {
     EXPECT_EQ(trace, c.trace) << c.what;
     EXPECT_EQ(SimRunning, 0) << c.what;
   }
+  std::filesystem::permissions(testScratchPath("kept.ach"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   EXPECT_TRUE(fake.application.empty() || fake.starts == 1);  // only the refused start reached it
   // A weather file is not examined by a steady run, nor a contaminant file without a
   // transient contaminant run.

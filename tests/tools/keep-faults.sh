@@ -14,13 +14,16 @@
 #             the SIM and RZF a failed write; a work file removed, or replaced by a FIFO, a link
 #             or another file, and a folder or a FIFO made at a result's name, each by a second
 #             actor just before the SIM's close: status 2, every earlier result as it was. A
-#             stop (SIGTERM) while the results take their names: taken once all are in place,
-#             status 1, every result new.
+#             stop (SIGTERM) while the results take their names, and two (the first at the
+#             SIM's close, the second at a rename): taken once all are in place, status 1,
+#             every result new.
 #   coupled   the coupled room of cfd-couple-room.sh with transient airflow (its zone's .cmo,
 #             .mon, .bal, .ret, .dat, .out and .var beside the SIM and restart): the zone's and
 #             the SIM's rename failing, a zone's work file removed, a stop while the results
-#             take their names.
-#   cfd-run   the room's case alone: a rename failing keeps every earlier output.
+#             take their names; a zone output marked read-only refused before any work.
+#   cfd-run   the room's case alone: a rename failing keeps every earlier output; a stop while
+#             the outputs take their names ends status 1 with every output new, as in the
+#             engine; an output marked read-only refused before any work.
 #   stale     work files a killed run left (the project's, a species' CEX and the CFD zone's)
 #             are gone after the next run, also of kinds that run does not write.
 #   log       a hard link at the run log's name: the other name keeps its bytes.
@@ -95,14 +98,17 @@ class Project:
         os.chdir('..')
         self.count = 0
 
-    def case(self, what, env, status, outcome, pattern=None, left=(), special=None):
-        """Runs the project again under env over a copy of the earlier set. outcome 'earlier':
-        every result the earlier run's (special: a name a second actor made something else
-        at, left as it is); 'new': every result new."""
+    def case(self, what, env, status, outcome, pattern=None, left=(), special=None, prepare=None):
+        """Runs the project again under env over a copy of the earlier set (prepare, when
+        given, changes the copy first). outcome 'earlier': every result the earlier run's
+        (special: a name a second actor made something else at, left as it is); 'new': every
+        result new."""
         self.count += 1
         d = '%s-%d' % (self.name, self.count)
         shutil.copytree(self.name, d, symlinks=True)
         os.chdir(d)
+        if prepare:
+            prepare()
         before = identity(self.results)
         st, out, err = run(self.cmd, env)
         log = ''.join(open(f, errors='replace').read() for f in os.listdir('.') if f.endswith('.xlog'))
@@ -166,6 +172,11 @@ plain.case('a folder made at p.rst', {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': 'rm
 plain.case('a FIFO made at p.sim', {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': 'rm p.sim && mkfifo p.sim'}, 2, 'earlier',
            r'FATAL .*p\.sim', special='p.sim')
 plain.case('a stop while the results take their names', {'NV_RENAME_SIGNAL': '%d:p.ach' % signal.SIGTERM}, 1, 'new')
+# The first stop comes as the SIM is closed, just before the results take their names, the
+# second at a rename: it too only waits, for the keep to end.
+plain.case('two stops, at the SIM\'s close and at a rename',
+           {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': 'kill -TERM $PPID', 'NV_RENAME_SIGNAL': '%d:p.ach' % signal.SIGTERM},
+           1, 'new')
 
 # ---- coupled: the CFD zone's outputs beside the SIM ----------------------------------------
 base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
@@ -187,6 +198,9 @@ coupled.case('a zone work file removed', {'NV_HOOK_CLOSE': 'tr.sim.tmp', 'NV_HOO
              'earlier', r'FATAL The result\'s work file was removed or replaced during the run: .*tr_room\.ret\.tmp')
 coupled.case('a stop while the results take their names', {'NV_RENAME_SIGNAL': '%d:tr_room.bal' % signal.SIGTERM}, 1,
              'new')
+coupled.case('a zone output marked read-only', {}, 2, 'earlier',
+             r'FATAL Result file is read-only: .*tr_room\.dat; nothing was run',
+             prepare=lambda: os.chmod('tr_room.dat', 0o444))
 
 # ---- cfd-run: its outputs as one batch ------------------------------------------------------
 alone = Project('cfd-run', {'tr_room.CFD': CASE}, [prog, 'tr_room.CFD'],
@@ -195,11 +209,17 @@ for f in ('tr_room.bal', 'tr_room.ret'):
     alone.case(f + ' rename failed', {'NV_FAULT_RENAME': f}, 2, 'earlier', r'FATAL Unable to rename the finished')
 alone.case('a work file removed', {'NV_HOOK_CLOSE': 'tr_room.xlog', 'NV_HOOK_RUN': 'rm tr_room.dat.tmp'}, 2, 'earlier',
            r'FATAL The output\'s work file was removed or replaced during the run: tr_room\.dat\.tmp')
+alone.case('a stop while the outputs take their names', {'NV_RENAME_SIGNAL': '%d:tr_room.bal' % signal.SIGTERM}, 1,
+           'new', r'Run stopped by a signal while its outputs took their names')
+alone.case('an output marked read-only', {}, 2, 'earlier',
+           r'cfd-run: Output file is read-only: tr_room\.ret; nothing was run',
+           prepare=lambda: os.chmod('tr_room.ret', 0o444))
 
 # ---- stale: work files of a killed run go with the next run ---------------------------------
 # A killed run of the plain project with every result on left its work files (the species'
 # CEX among them) and a SIM moved aside; the next run writes none of the zone detail files, no
-# CEX and no database.
+# CEX and no database. The coupled zone's: its ".ewc", which the coupled run does not write,
+# and an output moved aside.
 os.mkdir('stale')
 os.chdir('stale')
 open('p.prj', 'w').write(open(os.path.join(here, 'summary-rooms.prj')).read())
@@ -207,7 +227,8 @@ open('tr.prj', 'w').write(tr)
 open('tr_room.CFD', 'w').write(CASE)
 STALE = {'p.prj': ['p.sim.tmp', 'p.rzf.tmp', 'p.rzm.tmp', 'p.rz1.tmp', 'p.rxr.tmp', 'p_CO2.cex.tmp', 'p.cex.tmp',
                    'p.sqlite3.tmp', 'p.rst.tmp', 'p.csm.tmp'],
-         'tr.prj': ['tr.sim.tmp', 'tr_room.dat.tmp', 'tr_room.var.tmp', 'tr_room.ret.tmp', 'tr_room.cmo.tmp']}
+         'tr.prj': ['tr.sim.tmp', 'tr_room.dat.tmp', 'tr_room.var.tmp', 'tr_room.ret.tmp', 'tr_room.cmo.tmp',
+                    'tr_room.ewc.tmp', 'tr_room.out.old.tmp']}
 for project, names in sorted(STALE.items()):
     for f in names:
         open(f, 'w').write('left by a killed run\n')
