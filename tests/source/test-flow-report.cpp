@@ -437,6 +437,9 @@ TEST_F(FlowReport, StepOfATimeAndTheRecordOfAnyDay) {
  * name, held as another program holds a file) leaves the target as it was: the ERROR says
  * that an earlier file was left as it was, and of a new name that no file was made. */
 TEST_F(FlowReport, AFailedWriteSaysWhatItLeft) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a work file held open can be neither renamed nor removed here: the hold is the Linux build's";
+#endif
   if (!fileHoldAvailable()) GTEST_SKIP() << "no way to hold a file against a rename here";
   open(flowProject());
   const std::string path = testScratchPath("held-report.txt");

@@ -182,7 +182,9 @@ TEST_F(ProjectFolder, AfterSaveAsEachInputIsFoundBesideTheNewFileOnly) {
       if (inB || !k.missingAtRun[0]) {
         EXPECT_EQ(refused, 0) << shown.all;
         EXPECT_EQ(started.starts, 1);
-        EXPECT_TRUE(fs::equivalent(started.folder, b)) << started.folder;
+        std::string folder = started.folder;   // with its trailing separator
+        while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+        EXPECT_TRUE(fs::equivalent(folder, b)) << started.folder;
         SimWatchTick();
       } else {
         EXPECT_EQ(refused, 1);
