@@ -42,18 +42,12 @@ if [ -s "$DATA/save-as-cold/tf.sim" ] && ! cmp -s "$SB/tf.sim" "$DATA/save-as-co
 else fail "save-as-run: the run gave what the first folder's weather file gives"; fi
 if [ -s "$SHOTS/save-as-run-results.png" ]; then ok; else fail "save-as-run: no screenshot save-as-run-results.png"; fi
 
-# species-swap.prj as reports.sh makes it (H2O, AIR, SF6, CO2; NO2 a species not simulated),
-# run by the engine in each folder named.
+# species-swap.prj (run-gui.sh's species_swap: H2O, AIR, SF6, CO2; NO2 a species not
+# simulated) run by the engine in each folder named.
 swap_project() {
   local d
   for d in "$@"; do
-    mkdir -p "$d"
-    cp "$HERE/../../examples/tracer-day.wth" "$d/"
-    tr -d '\r' <"$HERE/species-cols.prj" | awk '
-      /^4 ! species:$/ { print "5 ! species:"; next }
-      /^carbon dioxide:/ { print; print "  5 0 0  46.0055  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 NO2"; print "nitrogen dioxide"; next }
-      { print }' >"$d/species-swap.prj"
-    (cd "$d" && "$WINE64" "$ENGINE" species-swap.prj </dev/null >/dev/null 2>&1 9>&-)
+    species_swap "$d"
     [ -s "$d/species-swap.sim" ] || fail "species-swap: the engine left no species-swap.sim in $d"
     touch -d '-1 minute' "$d/species-swap.prj"
   done
