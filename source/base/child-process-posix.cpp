@@ -15,14 +15,21 @@ struct ChildProcess {
   int ended, code;
 };
 
-ChildProcess *StartChildProcess(const std::string &program, const std::vector<std::string> &args, int) {
+ChildProcess *StartChildProcess(const std::string &program, const std::vector<std::string> &args, int,
+                                const std::string &folder) {
   std::vector<char *> argv;
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   if (argv.empty()) argv.push_back(const_cast<char *>(program.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  // posix_spawn, not posix_spawnp: the path is taken as it stands.
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return nullptr;
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return nullptr;
+  int started = folder.empty() || posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) == 0;
+  // posix_spawn, not posix_spawnp: the path is taken as it stands (the child changes to
+  // folder first, so a relative path would be taken from there).
+  if (started) started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return nullptr;
   return new ChildProcess{pid, 0, 0};
 }
 

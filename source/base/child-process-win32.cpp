@@ -9,7 +9,8 @@ struct ChildProcess {
   HANDLE process;
 };
 
-ChildProcess *StartChildProcess(const std::string &program, const std::vector<std::string> &args, int window) {
+ChildProcess *StartChildProcess(const std::string &program, const std::vector<std::string> &args, int window,
+                                const std::string &folder) {
   std::string line;
   if (!BuildWindowsCommandLine(args.empty() ? std::vector<std::string>{program} : args, line)) return nullptr;
   std::vector<char> buffer(line.begin(), line.end());
@@ -24,7 +25,8 @@ ChildProcess *StartChildProcess(const std::string &program, const std::vector<st
   PROCESS_INFORMATION pi;
   ZeroMemory(&pi, sizeof pi);
   const DWORD flags = window == CHILD_WINDOW_NO_CONSOLE ? DETACHED_PROCESS : 0;
-  if (!CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi))
+  if (!CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &si, &pi))
     return nullptr;
   CloseHandle(pi.hThread);
   return new ChildProcess{pi.hProcess};

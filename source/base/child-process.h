@@ -15,8 +15,10 @@ struct ChildProcess;
 enum ChildWindow { CHILD_WINDOW_NORMAL = 0, CHILD_WINDOW_MINIMIZED = 1, CHILD_WINDOW_NO_CONSOLE = 2 };
 
 /* Starts program with args (args[0] the name the program sees as its own; no handles
- * inherited, the current directory). Null when it could not be started. */
-ChildProcess *StartChildProcess(const std::string &program, const std::vector<std::string> &args, int window);
+ * inherited) in folder, or in the current directory when folder is empty. Null when it
+ * could not be started. */
+ChildProcess *StartChildProcess(const std::string &program, const std::vector<std::string> &args, int window,
+                                const std::string &folder = std::string());
 /* Waits up to ms milliseconds: 1 when the process has ended (*exitCode set), 0 when it
  * still runs, -1 when it can no longer be waited for. */
 int WaitChildProcess(ChildProcess *p, int ms, int *exitCode);

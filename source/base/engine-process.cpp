@@ -9,8 +9,8 @@ namespace {
 
 ChildProcess *child(void *p) { return static_cast<ChildProcess *>(p); }
 
-void *start(const std::vector<std::string> &args, int detached) {
-  return StartChildProcess(args[0], args, detached ? CHILD_WINDOW_NO_CONSOLE : CHILD_WINDOW_NORMAL);
+void *start(const std::vector<std::string> &args, const std::string &folder, int detached) {
+  return StartChildProcess(args[0], args, detached ? CHILD_WINDOW_NO_CONSOLE : CHILD_WINDOW_NORMAL, folder);
 }
 
 int state(void *p) {
@@ -35,13 +35,13 @@ void closeProcess(void *p) { CloseChildProcess(child(p)); }
 const EngineProcess PlatformEngineProcess = {start, state, exitCode, closeProcess};
 EngineProcess engineProcess = PlatformEngineProcess;
 
-void *StartProgram(const std::vector<std::string> &args, int detached, int *why) {
+void *StartProgram(const std::vector<std::string> &args, const std::string &folder, int detached, int *why) {
   std::string line;  // built here only to refuse what Windows cannot take
   if (args.empty() || args[0].empty() || !BuildWindowsCommandLine(args, line)) {
     if (why) *why = START_NO_LINE;
     return nullptr;
   }
-  void *p = engineProcess.start(args, detached);
+  void *p = engineProcess.start(args, folder, detached);
   if (why) *why = p ? START_OK : START_FAILED;
   return p;
 }

@@ -15,9 +15,9 @@ enum { PROCESS_RUNNING = 0, PROCESS_ENDED = 1, PROCESS_WAIT_FAILED = -1 };
 
 struct EngineProcess {
   /* Starts args[0] (the application's full path) with args as its arguments (the program's
-   * own name first); detached: without a console of its own. The process, or null when it
-   * could not be started. */
-  void *(*start)(const std::vector<std::string> &args, int detached) = portNone;
+   * own name first) in folder (empty: the editor's current folder); detached: without a
+   * console of its own. The process, or null when it could not be started. */
+  void *(*start)(const std::vector<std::string> &args, const std::string &folder, int detached) = portNone;
   /* Whether the process has ended, from its handle being signalled (a zero-time wait). */
   int (*state)(void *process) = portNone;
   /* The exit status of an ended process; 1 when read. */
@@ -30,9 +30,10 @@ extern EngineProcess engineProcess;
 extern const EngineProcess PlatformEngineProcess;
 
 /* Starts args[0] (the application's full path) with args as its command line, each argument
- * quoted by the Windows rules (the run command's start). Null with *why set when the command line cannot be built
- * (longer than Windows takes, a zero byte, no arguments) or the start failed. */
+ * quoted by the Windows rules, in folder (the run command's start: the project's folder).
+ * Null with *why set when the command line cannot be built (longer than Windows takes, a
+ * zero byte, no arguments) or the start failed. */
 enum { START_OK = 0, START_NO_LINE = 1, START_FAILED = 2 };
-void *StartProgram(const std::vector<std::string> &args, int detached, int *why);
+void *StartProgram(const std::vector<std::string> &args, const std::string &folder, int detached, int *why);
 
 #endif

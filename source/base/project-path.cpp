@@ -10,12 +10,18 @@
 #include "run-control-modes.h"
 #include "startup-paths.h"
 
+std::string ProjectFolderPath(void) { return std::string(ProjectDrive) + ProjectFolder; }
+
+/* A name that says where it is by itself: a drive ("C:...") or a leading separator. */
+static bool fullPath(const char *name) {
+  return name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':');
+}
+
 int ProjectInputPath(const char *name, char *out, size_t size) {
-  if (FILE *f = fopen(name, "rb")) {
-    fclose(f);
-    return snprintf(out, size, "%s", name) < (int)size ? 0 : 1;
-  }
-  return snprintf(out, size, "%s%s%s", ProjectDrive, ProjectFolder, name) < (int)size ? 0 : 1;
+  // Only the project's folder: the editor's current folder may still be another project's
+  // (a Save As into a new folder), whose files of the same names are not this project's.
+  const std::string folder = fullPath(name) ? std::string() : ProjectFolderPath();
+  return snprintf(out, size, "%s%s", folder.c_str(), name) < (int)size ? 0 : 1;
 }
 
 void ProjectTitleText(char *out, size_t size) {

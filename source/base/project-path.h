@@ -6,13 +6,19 @@
 #ifndef NORVEL_PROJECT_PATH_H
 #define NORVEL_PROJECT_PATH_H
 #include <cstddef>
+#include <string>
 
 struct RunControl;
 
-/* The path under which an input file the run control names (values, WPC) is opened: the
- * name as it stands when such a file exists, else the name in the project's folder. 0 when
- * it fits out (size bytes). */
+/* The path under which an input file the run control names (weather, contaminant, values,
+ * WPC) is opened: a name without a drive or a leading separator is found in the project's
+ * folder, where the engine the editor starts reads it too (ProjectFolderPath); a full path,
+ * and any name of a project that has no folder yet, as it stands. 0 when it fits out (size
+ * bytes). */
 int ProjectInputPath(const char *name, char *out, size_t size);
+/* The project's folder (drive and folder, with its trailing separator), the folder its
+ * inputs are found in and its runs start in: "" for a project that has no file yet. */
+std::string ProjectFolderPath(void);
 /* "NORVELW3 - <name>.prj", or "NORVELW3 - (untitled)" when untitled or without path. */
 void ProjectTitleText(char *out, size_t size);
 /* "Save changes to current project file: <name> ?" ("(untitled)" without a name). */

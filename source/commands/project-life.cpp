@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "building-check.h"
 #include "ducts.h"
@@ -25,6 +26,7 @@
 #include "paths.h"
 #include "prj-read.h"
 #include "project-pack.h"
+#include "project-writer.h"
 #include "recent-projects.h"
 #include "run-checks.h"
 #include "sketch-grid.h"
@@ -270,6 +272,19 @@ void CloseProjectResults(void) {
   ExitResultsMode();
   if (SimFileIsOpen()) CloseSimFile();
   ResultsState.available = 0;
+}
+
+int SaveProjectAs(const char *path) {
+  const std::string was = ProjectFolderPath();
+  CloseProjectResults();
+  if (SaveProject(path) != 0) return 1;
+  if (ProjectFolderPath() != was) {
+    FreeProjectValueHeaders();
+    ReadProjectValueHeaders();
+    FreeWpcData();
+    WarnMissingTimeFiles();
+  }
+  return 0;
 }
 
 void ProjectOpened(int readOnly) {

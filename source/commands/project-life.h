@@ -54,5 +54,11 @@ void CloseProjectResults(void);
 /* After a project was opened: a converted file counts as changed; a read-only one becomes
  * untitled and modified, so that Save asks for a new name. */
 void ProjectOpened(int readOnly);
+/* Save As: the open results closed (they are the old name's) and the project saved at
+ * path (SaveProject: 0 when saved). Saved into another folder, the project's inputs named
+ * without a folder are those beside the new file (ProjectInputPath): the values files'
+ * headers are read from there, the WPC data read there when next needed, and a weather or
+ * contaminant file missing there is named at once, as at an Open. */
+int SaveProjectAs(const char *path);
 
 #endif

@@ -169,7 +169,9 @@ int StartSimulation(void) {
   const std::string engine = runUi.enginePath();
   const int dialog = PrjRunControl.doDlg != 0;
   int why = START_OK;
-  void *p = StartProgram({engine, ProjectPath, dialog ? "-d" : "-c"}, dialog, &why);
+  // Started in the project's folder, where the checks above found its inputs: the engine
+  // reads a name without a folder from its own current folder.
+  void *p = StartProgram({engine, ProjectPath, dialog ? "-d" : "-c"}, ProjectFolderPath(), dialog, &why);
   if (!p) {
     if (why == START_NO_LINE)
       ShowMessage(ERROR_SEV, "The engine's command line would be longer than Windows takes: ", ProjectPath, "");

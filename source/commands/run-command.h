@@ -47,7 +47,8 @@ extern RunUi runUi;
 /* Run Simulation (4026) or Run Building Check (4024). Returns 0 when a run was started (or
  * the check passed and the project was saved, for 4024), else 1. */
 int RunSimulationCmd(int id);
-/* Builds the command line and starts the engine; greys the editor and starts the watch. 0
+/* Builds the command line and starts the engine in the project's folder (where the checks
+ * found its inputs); greys the editor and starts the watch. 0
  * when started, else 1 after its ERROR (nothing started, nothing greyed). */
 int StartSimulation(void);
 /* The watch timer's tick: nothing while the engine runs; at its end (its handle signalled,

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "contaminant-order.h"
 #include "contaminants.h"
@@ -73,11 +75,12 @@ std::string fileName(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-/* The first stem after base that no file of the set holds under any extension. */
+/* The first stem after base that no file of the set holds under any extension, nor a
+ * project file: the set's project goes under the same stem. */
 std::string freeStem(const std::string &base) {
   for (int k = 1; k <= SetAsideTries; k++) {
     std::string stem = base + SetAsideStem + (k > 1 ? "-" + std::to_string(k) : "");
-    bool free = true;
+    bool free = !anythingAt(stem + ".prj");
     for (int e = 0; e < RunResultExtensionCount && free; e++) free = !anythingAt(stem + RunResultExtensions[e]);
     if (free) return stem;
   }
@@ -91,9 +94,27 @@ void dropOpenResults() {
   ResultsState.available = 0;
 }
 
-}  // namespace
+using Moves = std::vector<std::pair<std::string, std::string>>;
 
-int SetAsideResults(const std::string &base, const char *why, std::vector<std::string> *moved) {
+void putBack(const Moves &moved) {
+  for (auto m = moved.rbegin(); m != moved.rend(); ++m) fileReplace(m->second.c_str(), m->first.c_str());
+}
+
+/* One rename of the set: 0 when done (the pair added to moved). The stem was free: a rename
+ * replaces nothing of the user's. */
+int move(const std::string &from, const std::string &to, Moves *moved) {
+  errno = EEXIST;
+  if (to.empty() || fileReplace(from.c_str(), to.c_str()) != 0) return 1;
+  moved->emplace_back(from, to);
+  return 0;
+}
+
+/* The set-aside of SetAsideResults with the project file it was made with (project: a
+ * regular file, or "" for none). The SIM file and the project move together or nothing
+ * moves: 1 after the ERROR, which ends with refusal. 2 when a later file of the run could
+ * not be renamed (its ERROR shown; the SIM file went), else 0. */
+int setAside(const std::string &base, const std::string &project, const char *why, const char *refusal,
+             Moves *moved) {
   std::vector<int> present;
   for (int e = 0; e < RunResultExtensionCount; e++)
     if (isRegularFile(base + RunResultExtensions[e])) present.push_back(e);
@@ -101,33 +122,138 @@ int SetAsideResults(const std::string &base, const char *why, std::vector<std::s
   dropOpenResults();
   const std::string stem = freeStem(base);
   std::string names;
-  int faults = 0;
-  for (int e : present) {
-    const std::string from = base + RunResultExtensions[e], to = stem + RunResultExtensions[e];
-    // The stem was free: a rename replaces nothing of the user's.
-    errno = EEXIST;
-    if (stem.empty() || fileReplace(from.c_str(), to.c_str()) != 0) {
+  bool faults = false;
+  for (size_t k = 0; k < present.size(); k++) {
+    const char *ext = RunResultExtensions[present[k]];
+    const std::string from = base + ext;
+    if (move(from, stem.empty() ? "" : stem + ext, moved) != 0) {
+      const bool sim = present[k] == 0;
       errorReport(ERROR_SEV, __FILE__, __LINE__, "The results in ", from.c_str(), " were made for other contaminants",
-                  " and cannot be renamed: ", strerror(errno), ". Remove or rename the file before the results",
-                  " are read again.", "");
-      faults++;
-      if (e == 0) return 1;   // nothing else of the set moves without its SIM file
+                  " and cannot be renamed: ", strerror(errno), ". ",
+                  sim ? refusal : "Remove or rename the file before the results are read again.", "");
+      if (sim) return 1;   // nothing else of the set moves without its SIM file
+      faults = true;
       continue;
     }
-    if (moved) moved->push_back(to);
-    names += names.empty() ? fileName(to) : " " + std::string(RunResultExtensions[e]);
+    names += names.empty() ? fileName(moved->back().second) : " " + std::string(ext);
+    // The project goes right after its SIM file: the two move together or not at all.
+    if (present[k] == 0 && !project.empty() && move(project, stem + ".prj", moved) != 0) {
+      const int reason = errno;
+      putBack(*moved);
+      moved->clear();
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "The project file ", project.c_str(),
+                  " cannot be kept with the results made for its contaminants: ", strerror(reason), ". ", refusal, "");
+      return 1;
+    }
   }
-  if (!names.empty()) ShowMessage(NOTE, why, ": the run's results are kept as ", names.c_str(), "");
-  return faults ? 1 : 0;
+  if (!names.empty()) {
+    std::string withProject;
+    if (!project.empty())
+      withProject = ", and the project file they were made with as " + fileName(stem + ".prj") + ", which opens them";
+    ShowMessage(NOTE, why, ": the run's results are kept as ", names.c_str(), withProject.c_str(), "");
+  }
+  return faults ? 2 : 0;
 }
 
-void SetAsideResultsOfOtherSpecies(const char *prjPath) {
-  const std::string base = baseOf(prjPath ? prjPath : ""), own = projectBase();
-  if (base.empty() || own.empty() || CtmSimOrder == CtmFileOrder) return;
-  const std::string sim = base + ".sim";
-  if (!isRegularFile(sim) || !sameFile(sim.c_str(), (own + ".sim").c_str())) return;
-  if (SetAsideResults(base, "Results made for other contaminants than those saved") != 0) return;
-  // No results stand beside the project now: the next run's will have the line's columns.
+/* The species' names of a project file's contaminants line, as written ("N ! contaminants:",
+ * the line of species numbers, "M ! species:", a comment, then per species its record, the
+ * name last, and its description). false when the file is not there or does not read so. */
+bool contaminantsLineOf(const std::string &prj, std::vector<std::string> *names) {
+  FILE *f = fopen(prj.c_str(), "r");
+  if (!f) return false;
+  std::vector<std::string> lines;
+  char buffer[4200];
+  while (fgets(buffer, sizeof buffer, f)) lines.push_back(buffer);
+  fclose(f);
+  auto countBefore = [&](const char *tag, size_t from, size_t *at) {
+    for (size_t k = from; k < lines.size(); k++)
+      if (lines[k].find(tag) != std::string::npos) {
+        *at = k;
+        return atoi(lines[k].c_str());
+      }
+    return -1;
+  };
+  size_t at = 0;
+  const int count = countBefore("! contaminants:", 0, &at);
+  if (count < 0) return false;
+  std::vector<int> numbers;
+  for (size_t k = at + 1; (int)numbers.size() < count && k < lines.size(); k++) {
+    std::istringstream line(lines[k]);
+    for (int n; (int)numbers.size() < count && line >> n;) numbers.push_back(n);
+    if (line.fail() && !line.eof()) return false;
+  }
+  const int species = countBefore("! species:", at + 1, &at);
+  if ((int)numbers.size() != count || species < 0) return false;
+  size_t k = at + 1;
+  while (k < lines.size() && lines[k][0] == '!') k++;
+  std::vector<std::string> named((size_t)species + 1);
+  for (int s = 1; s <= species; s++, k += 2) {
+    if (k >= lines.size()) return false;
+    std::istringstream line(lines[k]);
+    std::string word, last;
+    int nr = 0;
+    if (!(line >> nr) || nr < 1 || nr > species) return false;
+    while (line >> word) last = word;
+    named[(size_t)nr] = last;
+  }
+  names->clear();
+  for (int n : numbers) {
+    if (n < 1 || n > species || named[(size_t)n].empty()) return false;
+    names->push_back(named[(size_t)n]);
+  }
+  return true;
+}
+
+std::vector<std::string> namesOf(const std::vector<Species *> &line) {
+  std::vector<std::string> names;
+  for (const Species *sp : line) names.push_back(sp ? sp->head.name : "");
+  return names;
+}
+
+}  // namespace
+
+int SetAsideResults(const std::string &base, const char *why, std::vector<std::string> *moved) {
+  Moves pairs;
+  int r = setAside(base, "", why, "Remove or rename the file before the results are read again.", &pairs);
+  if (moved)
+    for (const auto &m : pairs) moved->push_back(m.second);
+  return r != 0 ? 1 : 0;
+}
+
+int SetAsideResultsBeside(const char *prjPath, ResultsSetAside *done) {
+  done->moved.clear();
+  done->simOrder = CtmSimOrder;
+  const std::string base = baseOf(prjPath ? prjPath : ""), own = projectBase(), sim = base + ".sim";
+  if (base.empty() || !isRegularFile(sim)) return 0;
+  const bool ownResults = !own.empty() && sameFile(sim.c_str(), (own + ".sim").c_str());
+  std::vector<std::string> theirs;
+  if (ownResults ? CtmSimOrder == CtmFileOrder
+                 : contaminantsLineOf(prjPath, &theirs) && theirs == namesOf(CtmFileOrder))
+    return 0;
+  const std::string project = isRegularFile(prjPath) ? prjPath : "";
+  if (setAside(base, project, "Results made for other contaminants than those saved",
+               "The project was not saved, so that they are not read under its contaminants: close the program "
+               "that holds the file, or remove it, and save again.",
+               &done->moved) == 1)
+    return 1;
+  // No results of other species stand beside the project now: the next run's will have the
+  // line's columns.
+  if (ownResults) {
+    CtmSimOrder = CtmFileOrder;
+    ContaminantsChanges++;
+  }
+  return 0;
+}
+
+void PutResultsBack(const ResultsSetAside &done) {
+  if (done.moved.empty()) return;
+  putBack(done.moved);
+  CtmSimOrder = done.simOrder;
+  ContaminantsChanges++;
+}
+
+void ResultsBesideAdopted(const char *prjPath) {
+  if (!isRegularFile(baseOf(prjPath ? prjPath : "") + ".sim") || CtmSimOrder == CtmFileOrder) return;
   CtmSimOrder = CtmFileOrder;
   ContaminantsChanges++;
 }

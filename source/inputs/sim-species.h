@@ -8,7 +8,10 @@
 #define NORVEL_SIM_SPECIES_H
 
 #include <string>
+#include <utility>
 #include <vector>
+
+struct Species;
 
 /* The one door of every change of the project's species (Data > Contaminants, the Data and
  * Library Manager with its Edit, Delete and library copies, whatever dialog opened it):
@@ -16,13 +19,34 @@
  * then re-binds the open results or closes them (RebindSimColumns). */
 int ContaminantsChanged(void);
 
-/* After the project was saved at prjPath: when the SIM file beside it is the open project's
- * results and its columns (CtmSimOrder) hold other species than the contaminants line just
- * written (CtmFileOrder), those results and the other result files of their run are set
- * aside (SetAsideResults, "made for other contaminants"), so that the SIM file under the
- * project's name is never read under another species' name, whoever copies or opens it.
- * Results whose columns the line still names (a species renamed or edited) stay. */
-void SetAsideResultsOfOtherSpecies(const char *prjPath);
+/* What a set-aside moved, so that a save that fails after it can put everything back: the
+ * (from, to) names in the order moved, and the SIM columns' species before it. */
+struct ResultsSetAside {
+  std::vector<std::pair<std::string, std::string>> moved;
+  std::vector<Species *> simOrder;
+};
+
+/* Before a project file is written at prjPath (Save, Save As, a save in an older version):
+ * when results stand there ("<base>.sim") under another contaminants line than the one
+ * about to be written (CtmFileOrder), they, the other result files of their run and the
+ * project file they were made with (the one now at prjPath) are set aside together under
+ * "<base>-earlier-species" (SetAsideResults), so that no project file names a line over
+ * results of other species, and the set opens with its own species. The results beside
+ * the open project's own file hold the columns CtmSimOrder says (a species renamed or
+ * edited keeps its column and its results); those beside another file hold that file's
+ * line, read by the species' names (results beside no project file, or one whose line
+ * cannot be read, go aside). 0: the file may be written (what was moved in *done); 1: the
+ * SIM file or the project file could not be moved, an ERROR said so, nothing was moved and
+ * the file must not be written. */
+int SetAsideResultsBeside(const char *prjPath, ResultsSetAside *done);
+/* The set-aside undone after the save it made way for failed: every file back under its
+ * name, the SIM columns' species as they were. */
+void PutResultsBack(const ResultsSetAside &done);
+
+/* After the project was saved at prjPath, a file other than its own before: results kept
+ * beside it (their line is the one just written, or they would have gone aside) are now
+ * the project's, in the columns of CtmFileOrder. */
+void ResultsBesideAdopted(const char *prjPath);
 
 /* After a project was read: results are available when its SIM file matches it. A
  * "<name>.sim-species" file beside it was left by an earlier version after a save that put
@@ -38,10 +62,11 @@ extern const int RunResultExtensionCount;
 
 /* Renames every result file of the run beside base (RunResultExtensions, regular files only)
  * to "<base>-earlier-species<ext>" (or "-earlier-species-2", ... : the first name none of
- * the set's files holds), the SIM file first, and says so in a NOTE naming the new names
- * (why is its first words). 0 when nothing is left under the project's name (or there was
- * nothing); 1 after an ERROR naming the file that could not be renamed and why (the SIM
- * file: nothing else is moved then). The renamed files' paths, when given, into moved. */
+ * the set's files holds, nor a project file), the SIM file first, and says so in a NOTE
+ * naming the new names (why is its first words). 0 when nothing is left under the
+ * project's name (or there was nothing); 1 after an ERROR naming the file that could not be
+ * renamed and why (the SIM file: nothing else is moved then). The renamed files' paths,
+ * when given, into moved. */
 int SetAsideResults(const std::string &base, const char *why, std::vector<std::string> *moved = nullptr);
 
 #endif

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "contaminants.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
 #include "levels.h"
@@ -22,6 +23,7 @@
 #include "project-writer-util.h"
 #include "project-writer-versions.h"
 #include "run-control-modes.h"
+#include "sim-file.h"
 #include "sim-species.h"
 #include "sketch-icons.h"
 #include "string-util.h"
@@ -1179,10 +1181,15 @@ int SaveThroughTemp(const char *path, void (*write)(FILE *f)) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Did not save project file because of errors", "");
     return 1;
   }
+  // Results of other species beside the target go aside with the file they were made with
+  // before the new line is written over it; when they cannot, nothing is written.
+  ResultsSetAside aside;
+  if (SetAsideResultsBeside(path, &aside) != 0) return 2;
   char reason[256];
   if (fileCopyWhy(tmpPath, path, errLogStream(), reason, (int)sizeof reason)) {
     // Nothing of the target was created or changed; the user is told why.
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", reason, "");
+    PutResultsBack(aside);
     return 2;
   }
   NoteUnplacedPaths();
@@ -1190,6 +1197,8 @@ int SaveThroughTemp(const char *path, void (*write)(FILE *f)) {
 }
 
 int SaveProject(const char *path) {
+  // Results open under another name are that file's: they are not the saved project's.
+  const bool samePlace = ProjectPath[0] && sameFile(ProjectPath, path);
   int r = SaveThroughTemp(path, WriteProjectFile);
   if (r) {
     if (r == 2) ProjectModified = 1;
@@ -1199,7 +1208,11 @@ int SaveProject(const char *path) {
   PlacedItemsModified = 0;
   ProjectConverted = 0;
   ContaminantsWritten();
-  SetAsideResultsOfOtherSpecies(path);
+  if (!samePlace) {
+    if (SimFileIsOpen()) CloseSimFile();
+    ResultsState.available = 0;
+    ResultsBesideAdopted(path);
+  }
   char target[PRJ_PATHLEN];
   snprintf(target, sizeof target, "%s", path);   // path may be ProjectPath itself
   snprintf(ProjectPath, sizeof ProjectPath, "%s", target);

@@ -13,8 +13,10 @@
 #include "project-writer-versions.h"
 
 /* Writes the whole project to path (through "PROJECT.TMP" in the user data folder, then
- * copied over path only when complete) and adopts path as the project's file.
- * 0 on success, 1 on failure (project, path and flags as they were). */
+ * copied over path only when complete) and adopts path as the project's file. Results of
+ * other species beside path are set aside first with the file they were made with
+ * (SetAsideResultsBeside); when they cannot be, nothing is written. 0 on success, 1 on
+ * failure (project, path and flags as they were, the file on disk unchanged). */
 int SaveProject(const char *path);
 
 /* Writes the whole project to an open file: every section and the end line. Chain-held
@@ -59,8 +61,10 @@ void WriteExposures(FILE *f, const PrjWriteVersion &v = PrjWriteCurrent);
  * which fileCopy replaces whole or leaves as it was. 0 when path holds the new file; 1 when
  * nothing was copied ("Did not save project file because of errors", or path names a
  * device, a FIFO or a folder: "Not a regular file, not written: "); 2 when the copy
- * failed (ERROR "Could not save PATH: REASON"). After a save, a NOTE names the paths that
- * are tied to no zone. Changes no project flag. */
+ * failed (ERROR "Could not save PATH: REASON") or results of other species beside path
+ * could not be set aside (SetAsideResultsBeside's ERROR; a set-aside is put back after a
+ * failed copy). After a save, a NOTE names the paths that are tied to no zone. Changes no
+ * project flag. */
 int SaveThroughTemp(const char *path, void (*write)(FILE *f));
 
 /* Numbering of the species chain and of the other chain-held lists (1..n in name order,

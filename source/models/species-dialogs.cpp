@@ -304,13 +304,26 @@ void SpeciesPropsFieldLeft(void *d, int id) {
   for (const UnitField &f : UnitFields)
     if (f.edit == id) unitField = &f;
   if (!plain && !unitField) return;
-  if ((id == IDC_SP_MOLWT && s.molwt != 0) || (id == IDC_SP_DIAM && s.mdiam != 0) || (id == IDC_SP_DENS && s.edens != 0))
+  // The text as the dialog showed the stored value: a field left as it was is no change
+  // (its shown digits need not give the stored float back).
+  char typed[64], shown[64];
+  fieldGet(dlgItem(d, id), typed, sizeof typed);
+  unitSpecies = &s;
+  if (plain) {
+    snprintf(shown, sizeof shown, "%s", value6(*plain));
+  } else {
+    const int kind = kindOf(*unitField);
+    snprintf(shown, sizeof shown, "%s", value6(ConvertUnits(*unitValue(s, unitField->slot), 1, kind, ShownUnitIndex(kind, s.u[unitField->slot]))));
+  }
+  // Only a value the user changed: the focus crosses these fields on the way to OK (a
+  // species renamed, its description edited), which changes nothing of its sources.
+  if (strcmp(typed, shown) != 0 &&
+      ((id == IDC_SP_MOLWT && s.molwt != 0) || (id == IDC_SP_DIAM && s.mdiam != 0) || (id == IDC_SP_DENS && s.edens != 0)))
     ShowMessage(WARNING,
                 "Warning: Modifying contaminant properties (molecular weight, effective density or diameter) will "
                 "change emission rates of sources and initial concentrations that implement volumetric units.",
                 "");
   int oldKind = ConcUnitKind(&s);
-  unitSpecies = &s;
   if (plain) {
     RealEdit e = {dlgItem(d, id), plain, 0, UNIT_DIMENSIONLESS};
     fReadRealField(&e, 0.0f, NO_LIMIT, NO_LIMIT);

@@ -25,6 +25,7 @@
 #include "sim-file.h"
 #include "string-util.h"
 #include "time-convert.h"
+#include "write-failure.h"
 
 /* ---- files -------------------------------------------------------------------------- */
 
@@ -42,6 +43,7 @@ FILE *CreateReportFile(const char *path) {
     return nullptr;
   }
   OutputFile o;
+  StreamWriteFailureReset();
   int r = path && *path ? outputBeginBeside(&o, path, "w") : 2;
   if (r == 1) return nullptr;   // not a regular file: reported
   if (r) {
@@ -54,8 +56,11 @@ FILE *CreateReportFile(const char *path) {
 }
 
 /* Whether the disk that holds file has no room left for another block: the cause of a write
- * that failed earlier, whose errno the stream did not keep (its error flag only). */
+ * that failed earlier, whose errno the stream did not keep (its error flag only). What the
+ * platform kept of the failure tells first (under Wine the room asked for is the drive's, not
+ * that of the disk the folder lies on). */
 static bool diskFull(const std::string &file) {
+  if (StreamWriteFailure() == ENOSPC) return true;
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(file), ec).parent_path();
   if (ec) return false;
@@ -79,8 +84,11 @@ int FinishReportFile(FILE *file, const char *path) {
     bool full = ferror(o.f) && diskFull(o.temp);
     if (outputEnd(&o) == 0) return 0;
     int why = full && (errno == EIO || errno == 0) ? ENOSPC : errno;
+    // The target is as it was: a file of that name before, or none (an export to a new name).
+    std::error_code ec;
+    const bool there = path && *path && std::filesystem::exists(std::filesystem::path(path), ec);
     errorReport(ERROR_SEV, __FILE__, __LINE__, "The file ", path ? path : "", writeFailure(why).c_str(),
-                "; it was left as it was.", "");
+                there ? "; it was left as it was." : "; no file of that name was made.", "");
     return 1;
   }
   // A file the writer was handed open by its caller: written in place.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "CUTILS.h"
 #include "UNITS.h"
@@ -133,14 +134,18 @@ int ReadProject(HWND w, const char *path) {
   return ok;
 }
 
+/* The open project's folder becomes the current one after an Open (as after Open Recent and
+ * the command line) and a Save As: the folder its inputs named without a folder are found
+ * in (ProjectInputPath) and its runs start in, so that the file dialogs, the editor and the
+ * engine all see the same files. Another project's folder left current would lend its files
+ * (its weather file, say) to this one. */
+static void enterProjectFolder(void) {
+  const std::string dir = ProjectFolderPath();
+  if (!dir.empty() && dir.size() < MAX_PATH) SetCurrentDirectoryA(dir.c_str());
+}
+
 static void afterOpen(HWND w, const char *path) {
-  // The open project's folder becomes the current one, as after Open Recent and the command
-  // line: input files named without a folder are looked for there at Open and by the run's
-  // checks, and the engine started from here reads them there. Another project's folder
-  // left current would lend its files (its weather file, say) to this one.
-  char dir[MAX_PATH];
-  if (snprintf(dir, sizeof dir, "%s%s", ProjectDrive, ProjectFolder) < (int)sizeof dir && dir[0])
-    SetCurrentDirectoryA(dir);
+  enterProjectFolder();
   DWORD a = GetFileAttributesA(path);
   ProjectOpened(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY));
   PlacedItemsModified = 0;
@@ -266,11 +271,11 @@ static int cmdSaveAs(void *window, int, int code) {
   if (!renumbered(code)) return 0;
   char path[MAX_PATH] = "", title[512] = "";
   if (!SaveFileDialog(w, path, (int)sizeof path, title, "PRJ")) return 0;
-  CloseProjectResults();   // the results are the old name's
   StoreLevelIcons(Levels.current);
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  int r = SaveProject(path);
+  int r = SaveProjectAs(path);
   SetCursor(old);
+  if (r == 0) enterProjectFolder();
   savedAs(w, path, r);
   return 0;
 }

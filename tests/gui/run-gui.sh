@@ -137,6 +137,19 @@ picture() {
   fi
 }
 
+# species_swap DIR: DIR made with the tracer day's weather file and species-swap.prj,
+# species-cols.prj with a species NO2 that is not simulated (H2O, AIR, SF6, CO2 simulated),
+# run by the engine there: its SIM file and log beside it.
+species_swap() {
+  mkdir -p "$1"
+  cp "$HERE/../../examples/tracer-day.wth" "$1/"
+  tr -d '\r' <"$HERE/species-cols.prj" | awk '
+    /^4 ! species:$/ { print "5 ! species:"; next }
+    /^carbon dioxide:/ { print; print "  5 0 0  46.0055  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 NO2"; print "nitrogen dioxide"; next }
+    { print }' >"$1/species-swap.prj"
+  (cd "$1" && "$WINE64" "$ENGINE" species-swap.prj </dev/null >/dev/null 2>&1 9>&-)
+}
+
 # The areas named by NV_GUI_AREA (CTest runs one area a test, each in a prefix and on a display
 # of its own, so that they run side by side), or every area in turn.
 for area in ${NV_GUI_AREA:-$(cd "$HERE/areas" && ls *.sh | sed 's/\.sh$//')}; do

@@ -18,6 +18,7 @@
 
 #include "UNITS.h"
 #include "display-modes.h"
+#include "file-hold.h"
 #include "editor-services.h"
 #include "flow-report.h"
 #include "prj-read.h"
@@ -432,6 +433,38 @@ TEST_F(FlowReport, StepOfATimeAndTheRecordOfAnyDay) {
 /* A file that cannot be created: an ERROR naming it, nothing made. A file whose writes
  * fail (here: a file opened for reading; a FIFO of the test's folder whose reader has
  * gone): an ERROR naming it, no partial file left, a special file never removed. */
+/* A write that fails (here its last step: the finished work file cannot take the target's
+ * name, held as another program holds a file) leaves the target as it was: the ERROR says
+ * that an earlier file was left as it was, and of a new name that no file was made. */
+TEST_F(FlowReport, AFailedWriteSaysWhatItLeft) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a work file held open can be neither renamed nor removed here: the hold is the Linux build's";
+#endif
+  if (!fileHoldAvailable()) GTEST_SKIP() << "no way to hold a file against a rename here";
+  open(flowProject());
+  const std::string path = testScratchPath("held-report.txt");
+  struct Case {
+    const char *earlier, *ending;
+  } cases[] = {{nullptr, "; no file of that name was made."}, {"the earlier report\n", "; it was left as it was."}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.earlier ? "over an earlier file" : "to a new name");
+    std::filesystem::remove(path);
+    if (c.earlier) writeFileBytes(path, c.earlier);
+    ReportCapture cap;
+    FILE *f = CreateReportFile(path.c_str());
+    ASSERT_NE(f, nullptr);
+    {
+      FileHold hold(path + ".tmp");
+      EXPECT_EQ(ReportPathFlows(f, path.c_str(), 11, 45000), 1);
+    }
+    EXPECT_TRUE(cap.contains("ERROR The file " + path + " could not be written whole")) << cap.all;
+    EXPECT_TRUE(cap.contains(c.ending)) << cap.all;
+    EXPECT_EQ(std::filesystem::exists(path), c.earlier != nullptr);
+    if (c.earlier) EXPECT_EQ(readFileBytes(path), c.earlier);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
+}
+
 TEST_F(FlowReport, FilesThatCannotBeWritten) {
   open(flowProject());
   {

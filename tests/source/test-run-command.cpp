@@ -41,7 +41,7 @@ namespace {
 
 /* The fake process: what was started, and how it answers. */
 struct FakeProcess {
-  std::string application, line;
+  std::string application, line, folder;
   int detached = -1, starts = 0, closes = 0;
   int startFails = 0;
   int state = PROCESS_RUNNING;
@@ -51,9 +51,10 @@ struct FakeProcess {
 int token;
 
 const EngineProcess FakeTable = {
-    [](const std::vector<std::string> &args, int detached) -> void * {
+    [](const std::vector<std::string> &args, const std::string &folder, int detached) -> void * {
       fake.starts++;
       fake.application = args[0];
+      fake.folder = folder;
       BuildWindowsCommandLine(args, fake.line);  // the line Windows is given
       fake.detached = detached;
       return fake.startFails ? nullptr : &token;

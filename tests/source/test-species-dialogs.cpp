@@ -163,6 +163,37 @@ TEST_F(SpeciesDialogs, AConcentrationUnitFollowsTheSpeciesToItsNewUnitKind) {
   }
 }
 
+/* The focus crosses the molar mass, diameter and density fields on the way to OK: a species
+ * renamed, its fields left as shown, gives no warning about changing them; a value typed
+ * over one does. */
+TEST_F(SpeciesDialogs, OnlyAChangedPropertyWarnsOfVolumetricUnits) {
+  ASSERT_EQ(readProjectText("rename.prj", speciesProject({{"CO2", 0, "44.0098", "0"}})), 0);
+  species("CO2")->mdiam = 1.234567e-6f;   // more digits than the field shows
+  species("CO2")->edens = 1000.0f;
+  struct Case {
+    const char *what, *name, *molwt;
+    bool warned;
+  } cases[] = {{"renamed, the fields left as shown", "CO2b", nullptr, false},
+               {"the molar mass typed over", "CO2c", "44.5", true}};
+  const char *current = "CO2";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportCapture messages;
+    script.then(DLG_SPECIES, [&](PlainDialog &d) {
+      d.type(IDC_SP_NAME, c.name);
+      SpeciesPropsFieldLeft(&d, IDC_SP_NAME);
+      if (c.molwt) d.type(IDC_SP_MOLWT, c.molwt);
+      for (int id : {IDC_SP_MOLWT, IDC_SP_DIAM, IDC_SP_DENS}) SpeciesPropsFieldLeft(&d, id);
+      int focus = -1;
+      return SpeciesPropsOk(&d, &focus);
+    });
+    EditSpecies(nullptr, species(current));
+    EXPECT_EQ(messages.contains("Modifying contaminant properties"), c.warned) << messages.all;
+    EXPECT_NE(species(c.name), nullptr);
+    current = c.name;
+  }
+}
+
 TEST_F(SpeciesDialogs, DeleteFollowsEveryKindOfReference) {
   // F only in a filter's initial loading; S by a source element; R by a reaction; X by the
   // sensor of a control super element; U unused.

@@ -24,6 +24,7 @@
 #include "display-modes.h"
 #include "editor-services.h"
 #include "engine-process.h"
+#include "file-hold.h"
 #include "flow-report.h"
 #include "library-items.h"
 #include "library-manager.h"
@@ -316,9 +317,12 @@ TEST_F(SpeciesResults, EachSpeciesShowsItsOwnValuesThroughEveryDoor) {
           EXPECT_TRUE(shown.contains("the run's results are kept as species-earlier-species.sim")) << shown.all;
           EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim")));
           EXPECT_TRUE(std::filesystem::exists(testScratchPath("species-earlier-species.sim")));
+          // The project file they were made with goes with them (the file as read here).
+          EXPECT_EQ(readFileBytes(testScratchPath("species-earlier-species.prj")), speciesProject());
         }
         if (state != KEPT_OPEN) EXPECT_FALSE(std::filesystem::exists(testScratchPath("species.sim-species")));
         std::filesystem::remove(testScratchPath("species-earlier-species.sim"));
+        std::filesystem::remove(testScratchPath("species-earlier-species.prj"));
         endResultsSession();
         startResultsSession("species-results");
       }
@@ -384,6 +388,7 @@ TEST_F(SpeciesResults, ASpeciesPutBackFindsItsColumnUntilASaveSetsTheResultsAsid
   ASSERT_EQ(ContaminantsChanged(), 0);
   EXPECT_NE(OpenSimFile("species", 0), 0);
   std::filesystem::remove(testScratchPath("species-earlier-species.sim"));
+  std::filesystem::remove(testScratchPath("species-earlier-species.prj"));
 }
 
 /* A failed export keeps the earlier file byte for byte, and a file of the user's that bears
@@ -611,10 +616,14 @@ TEST_F(SpeciesResults, ALibraryCopyOverAContaminantKeepsItSimulated) {
  * NO2 added in its record: the same count of columns, the case a count cannot catch), the
  * editor's Run stopped or ending FATAL (the engine then keeps the SIM file from before), a
  * save, a reopen, and the project and its SIM file copied alone into a new folder (with or
- * without their times, and with what an earlier version kept beside them). After every step
- * the SIM file under the project's name holds the saved contaminants line's species in its
- * columns, and whatever results are offered show each species' own values; every path ends
- * with a re-run, whose results are offered. */
+ * without their times, and with what an earlier version kept beside them); a Save As into an
+ * empty folder, over another copy of the project with its own run's results, or into a
+ * folder holding only a SIM file of the name; a save while another program holds the SIM
+ * file open (refused: nothing changes on disk); the project file kept with results set aside
+ * opened. After every step the SIM file under the project's name holds the saved contaminants
+ * line's species in its columns, and whatever results are offered show each species' own
+ * values; every path ends with results offered (a re-run's, those a copy took along, or
+ * those set aside, under their own project). */
 
 /* Each species' fraction in Room1 and Room2 in any run: NO2 is the species the change adds. */
 const std::map<std::string, float> RunValues[2] = {
@@ -630,7 +639,9 @@ float runValue(int, int32_t, int i, int k) {
 /* The fake engine process: ends with the status a step sets. */
 uint32_t engineStatus;
 int engineToken;
-const EngineProcess FakeEngine = {[](const std::vector<std::string> &, int) -> void * { return &engineToken; },
+const EngineProcess FakeEngine = {[](const std::vector<std::string> &, const std::string &, int) -> void * {
+                                    return &engineToken;
+                                  },
                                   [](void *) { return (int)PROCESS_ENDED; },
                                   [](void *, uint32_t *code) {
                                     *code = engineStatus;
@@ -676,6 +687,11 @@ enum PathStep {
   COPY_PLAIN,        // the project and its SIM file copied into a new folder, times not kept, opened there
   COPY_WITH_TIMES,   // the same, times kept
   EARLIER_VERSION,   // saved as an earlier version did: the SIM file left, its record beside it
+  SAVE_AS_EMPTY,     // File > Save As into an empty folder
+  SAVE_AS_OVER_RUN,  // File > Save As over the project as first read and its run's results in another folder
+  SAVE_AS_OVER_SIM,  // File > Save As into another folder holding a SIM file of the name and no project file
+  SAVE_HELD,         // File > Save while another program holds the SIM file open: refused, nothing changed
+  OPEN_SET_ASIDE,    // File > Open of the project file kept with the results set aside last
 };
 
 struct ResultsPath {
@@ -744,8 +760,60 @@ protected:
     writeFileBytes(projectFile(".sim-species"), "NorvelW SIM species 1\n" + std::to_string(size) + " " +
                                                     std::to_string((long long)time) + "\n4\nH2O\nAIR\nSF6\nCO2\n");
   }
+  /* The folders a Save As goes to: the project as first read and its run's results (the
+   * file's line H2O, AIR, SF6, CO2) in a folder of their own, and that SIM file alone in
+   * another; made before a path opens its project. */
+  void makeOtherFolders() {
+    const std::string other = makeScratchFolder("species-other"), bare = makeScratchFolder("species-bare");
+    writeFileBytes(other + "/species.prj", speciesProject());
+    open(other + "/species.prj");
+    run(0);
+    writeFileBytes(bare + "/species.sim", readFileBytes(other + "/species.sim"));
+  }
+  void saveAs(const std::string &path) { EXPECT_EQ(SaveProjectAs(path.c_str()), 0); }
+  /* The save refused while the SIM file is held: the ERROR, the project file on disk and the
+   * results beside it as they were, the project still modified. */
+  void saveHeld() {
+    if (!fileHoldAvailable()) GTEST_SKIP() << "no way to hold a file against a rename here";
+    const std::string prj = ProjectPath, sim = projectFile(".sim"), before = readFileBytes(prj),
+                      results = readFileBytes(sim);
+    ReportCapture shown;
+    {
+      FileHold hold(sim);
+      EXPECT_EQ(SaveProject(ProjectPath), 1);
+    }
+    EXPECT_TRUE(shown.contains("ERROR The results in " + sim + " were made for other contaminants and cannot be "
+                               "renamed: Permission denied. The project was not saved, so that they are not read "
+                               "under its contaminants: close the program that holds the file, or remove it, and "
+                               "save again."))
+        << shown.all;
+    EXPECT_EQ(readFileBytes(prj), before);
+    EXPECT_EQ(readFileBytes(sim), results);
+    const std::string aside = sim.substr(0, sim.size() - 4) + "-earlier-species";
+    EXPECT_FALSE(std::filesystem::exists(aside + ".prj"));
+    EXPECT_FALSE(std::filesystem::exists(aside + ".sim"));
+    EXPECT_EQ(ProjectModified, 1);
+  }
+  /* The newest "-earlier-species" project file beside the project, opened. */
+  void openSetAside() {
+    const std::string base = projectFile(".prj").substr(0, projectFile(".prj").size() - 4) + "-earlier-species";
+    std::string newest;
+    for (int k = 1; k < 10; k++) {
+      const std::string name = base + (k > 1 ? "-" + std::to_string(k) : "") + ".prj";
+      if (std::filesystem::exists(name)) newest = name;
+    }
+    EXPECT_FALSE(newest.empty()) << "no project file kept with the results set aside beside " << ProjectPath;
+    if (newest.empty()) return;
+    open(newest);
+    EXPECT_EQ(ResultsState.available, 1) << newest;
+  }
   void take(PathStep step) {
     switch (step) {
+      case SAVE_AS_EMPTY: return saveAs(makeScratchFolder("species-empty") + "/species.prj");
+      case SAVE_AS_OVER_RUN: return saveAs(testScratchPath("species-other/species.prj"));
+      case SAVE_AS_OVER_SIM: return saveAs(testScratchPath("species-bare/species.prj"));
+      case SAVE_HELD: return saveHeld();
+      case OPEN_SET_ASIDE: return openSetAside();
       case RUN: return run(0);
       case RUN_STOPPED: return run(1);
       case RUN_FATAL: return run(2);
@@ -765,7 +833,8 @@ protected:
     // checked once read.
     if (step == EARLIER_VERSION) return;
     const std::string sim = projectFile(".sim");
-    if (step != CHANGE && std::filesystem::exists(sim)) {
+    // After a change or a refused save the line in memory is not the file's yet.
+    if (step != CHANGE && step != SAVE_HELD && std::filesystem::exists(sim)) {
       const std::vector<std::string> line = lineNames();
       const std::vector<float> columns = room1Columns(sim);
       ASSERT_EQ(columns.size(), line.size());
@@ -796,24 +865,39 @@ TEST_F(ResultsBesideTheProject, NoPathShowsOneSpeciesResultsUnderAnothersName) {
       {"an earlier version's save, reopened", {RUN, CHANGE, EARLIER_VERSION, REOPEN, RUN}},
       {"an earlier version's save, copied with its record, times kept", {RUN, CHANGE, EARLIER_VERSION, COPY_WITH_TIMES, RUN}},
       {"an earlier version's save, copied with its record, times not kept", {RUN, CHANGE, EARLIER_VERSION, COPY_PLAIN, RUN}},
+      {"a change saved as into an empty folder", {RUN, CHANGE, SAVE_AS_EMPTY, REOPEN, RUN}},
+      {"a change saved as over a folder holding the project and its results, reopened",
+       {RUN, CHANGE, SAVE_AS_OVER_RUN, REOPEN, RUN}},
+      {"a change saved as over a folder holding the project and its results: their own project opens them",
+       {RUN, CHANGE, SAVE_AS_OVER_RUN, OPEN_SET_ASIDE}},
+      {"nothing changed, saved as over a folder holding the project and its results: they stay",
+       {RUN, SAVE_AS_OVER_RUN, REOPEN}},
+      {"a change saved as into a folder holding a SIM file of the name and no project file",
+       {RUN, CHANGE, SAVE_AS_OVER_SIM, REOPEN, RUN}},
+      {"a change saved while the SIM file is held, then reopened", {RUN, CHANGE, SAVE_HELD, REOPEN, RUN}},
+      {"a change saved while the SIM file is held, saved again once let go: the set aside opens",
+       {RUN, CHANGE, SAVE_HELD, SAVE, REOPEN, OPEN_SET_ASIDE}},
+      {"a change saved: the results set aside open with their own project", {RUN, CHANGE, SAVE, OPEN_SET_ASIDE}},
   };
   for (const ResultsPath &p : paths) {
     SCOPED_TRACE(p.what);
     const std::string dir = makeScratchFolder("species-paths");
     writeFileBytes(dir + "/species.prj", speciesProject());
+    makeOtherFolders();
     ReportCapture shown;
     open(dir + "/species.prj");
     for (PathStep step : p.steps) {
       SCOPED_TRACE("after step " + std::to_string((int)step));
       take(step);
       expectNoOtherSpecies(step);
-      if (HasFatalFailure()) break;
+      if (HasFatalFailure() || IsSkipped()) break;
     }
     // The last step's results (a run's, or those a copy took along) are offered.
     EXPECT_EQ(ResultsState.available, 1) << shown.all;
     std::string reports = shown.all;
     for (size_t at; (at = reports.find("ERROR NORVELX.EXE: simulation terminated abnormally.")) != std::string::npos;)
       reports.erase(at, 5);
+    for (size_t at; (at = reports.find("ERROR The results in ")) != std::string::npos;) reports.erase(at, 5);   // SAVE_HELD's own
     EXPECT_FALSE(reports.find("ERROR") != std::string::npos) << shown.all;
     endResultsSession();
     startResultsSession("species-results");

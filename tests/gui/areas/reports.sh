@@ -203,13 +203,7 @@ else fail "species-manager: the SIM file was not set aside whole as species-cols
 # (numbered by name: 3 1 5 4), the save sets the SIM file and its run's log aside as
 # species-swap-earlier-species.*, and the project read again finds no results.
 SWAP=$DATA/species-swap
-mkdir -p "$SWAP"
-cp "$HERE/../../examples/tracer-day.wth" "$SWAP/"
-tr -d '\r' <"$HERE/species-cols.prj" | awk '
-  /^4 ! species:$/ { print "5 ! species:"; next }
-  /^carbon dioxide:/ { print; print "  5 0 0  46.0055  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 NO2"; print "nitrogen dioxide"; next }
-  { print }' >"$SWAP/species-swap.prj"
-(cd "$SWAP" && "$WINE64" "$ENGINE" species-swap.prj </dev/null >/dev/null 2>&1)
+species_swap "$SWAP"
 if [ -s "$SWAP/species-swap.sim" ]; then ok; else fail "species-swap: the engine left no species-swap.sim"; fi
 touch -d '-1 minute' "$SWAP/species-swap.sim" "$SWAP/species-swap.prj"
 run species-swap species-swap.scn "$WORK/appdata-species-swap" no "$(winpath "$SWAP/species-swap.prj")"
