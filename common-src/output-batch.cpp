@@ -433,7 +433,7 @@ int OutputBatch::commit(std::string *failedTemp, std::string *failedPath, int *w
                 " says what to undo)", "");
   else if (recorded)
     removeWorkFile(record.c_str());
-  if (failedTemp) *failedTemp = list[failed].temp.empty() ? outputAsideName(list[failed].path) : list[failed].temp;
+  if (failedTemp) *failedTemp = list[failed].temp;
   if (failedPath) *failedPath = list[failed].path;
   errno = why;
   return 1;

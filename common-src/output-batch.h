@@ -106,7 +106,8 @@ class OutputBatch {
    * failed: every target is as it was before the commit (the earlier files put back by their
    * own identity, a name that had none left empty; an earlier file that could not be put back
    * is said in a WARNING and left under its aside name with the record, for the next run),
-   * every work file removed, *failedTemp and *failedPath name the first pair that failed, *why
+   * every work file removed, *failedTemp and *failedPath name the first pair that failed (temp
+   * empty for an earlier output that was to go), *why
    * says what failed (BatchFailure; for BATCH_STEP and BATCH_RECORD errno holds the system's
    * reason). Either way the batch is empty again. A drop from another thread during a commit
    * waits for it to end. */

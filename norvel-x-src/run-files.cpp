@@ -67,6 +67,10 @@ void run_results_close_all(int abort) {
   errno = e;
   if (failed && !outputBatchRefusal(why, temp, path, "result", "project")) {
     xlog_printf("The rename failed: %s\n", strerror(e));
+    if (temp.empty())
+      errorReport(FATAL, __FILE__, __LINE__, "Could not remove the earlier result file ", path.c_str(),
+                  ", which this run does not write; no result of this run was kept, the earlier ones are as they "
+                  "were", "");
     errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
                 path.c_str(), "");
   }

@@ -492,7 +492,8 @@ int run_sim(void) {
   int status = lost ? 2 : errors > 0 ? NX_STATUS_INPUT_ERRORS : 0;
   if (lost) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
-                ", which could not be written whole and was removed", "");
+                ", which could not be written whole and was removed; an earlier run's file of that name went with "
+                "the earlier results", "");
   } else if (errors > 0) {
     // Said on the console too, where its ERRORs scrolled by among the steps.
     char line[96];
