@@ -12,7 +12,7 @@
 
 namespace {
 
-int flushRecord = 1;
+int flushRecord = 0;   // see outputBatchFlush
 
 /* The folder part of path (with its separator) and its last part. */
 size_t lastPart(const std::string &path) {
@@ -356,8 +356,7 @@ int OutputBatch::commit(std::string *failedTemp, std::string *failedPath, int *w
     r.target = nameOf(p.path);
     r.aside = nameOf(outputAsideName(p.path));
   }
-  // The record before the first move, whole and flushed: a commit cut short is undone by the
-  // next run.
+  // The record before the first move, whole: a commit cut short is undone by the next run.
   bool recorded = false;
   if (failed == n && n > 0 && !record.empty()) {
     FileIdentity dir;

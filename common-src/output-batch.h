@@ -1,9 +1,9 @@
 // output-batch: a run's outputs kept all or none. The run owns one batch: each output's close
 // adds its pair (the work file written whole, the name it takes), each earlier output the run
 // does not write again is added for removal, and the commit moves them all at once. A small
-// commit record beside the outputs, written whole and flushed before the first move, lets the
-// next run (under the same lock) undo a commit that a kill or a power cut cut short. The file
-// system calls of the record have a POSIX and a Win32 side.
+// commit record beside the outputs, written whole before the first move, lets the next run
+// (under the same lock) undo a commit that a kill cut short. The file system calls of the
+// record have a POSIX and a Win32 side.
 #ifndef NORVEL_OUTPUT_BATCH_H
 #define NORVEL_OUTPUT_BATCH_H
 
@@ -51,8 +51,8 @@ enum { RECORD_WHOLE = 0, RECORD_NOT_WHOLE, RECORD_OTHER };
 int commitRecordParse(const std::string &text, const std::string &recordName, const FileIdentity &folder,
                       std::vector<CommitRecordPair> *pairs);
 
-/* Platform sides: the record made new (nothing of its name may exist), written and flushed
- * to the disk with its folder (flush 0: written only); 0 when done, errno the reason. */
+/* Platform sides: the record made new (nothing of its name may exist), written and (flush 1)
+ * flushed to the disk with its folder; 0 when done, errno the reason. */
 int commitRecordWrite(const char *path, const std::string &text, int flush);
 /* The record's bytes (at most a megabyte); 0 when read. */
 int commitRecordRead(const char *path, std::string *text, int *links);
@@ -100,7 +100,7 @@ class OutputBatch {
    * device and file number as when it was created, not removed, not a link or anything else
    * put in its place), each target one that can be replaced (not a special file; on Windows
    * not held open by another program without delete sharing) and each aside name free. Then
-   * the record is written and flushed, the earlier file of each target moved aside and the
+   * the record is written (outputBatchFlush), the earlier file of each target moved aside and the
    * work file put in its place, in the order added, its identity checked again once there;
    * then the earlier files and the record go. 0 when all are in place; 1 when a check or a step
    * failed: every target is as it was before the commit (the earlier files put back by their
@@ -127,8 +127,12 @@ class OutputBatch {
   std::string recordPath;
 };
 
-/* 1 (and the record and its folder flushed to the disk) by default; 0 writes the record
- * without flushing (the measurement of what the flush costs). */
+/* on 1: the record and its folder are flushed to the disk before the first move, so that a
+ * commit cut short by a power cut is undone too; 0 (the default): the record is written and
+ * closed, which a kill cannot undo, and not flushed: on ext4 the flush commits the journal
+ * with every result the run wrote, about 15 ms on a short run of 13 results (a sixth of it),
+ * while the results' own bytes are not flushed either, so a power cut could lose them all the
+ * same. */
 void outputBatchFlush(int on);
 
 /* A commit refused by one of its own checks reported as FATAL: a work file gone or replaced, a
