@@ -19,14 +19,6 @@ std::string folderPart(const char *path) {
 }
 }  // namespace
 
-int entryIdentity(const char *path, FileIdentity *id) {
-  struct stat st;
-  if (!path || lstat(path, &st) != 0) return ENTRY_NONE;
-  id->volume = (uint64_t)st.st_dev;
-  id->index = (uint64_t)st.st_ino;
-  return S_ISREG(st.st_mode) ? ENTRY_FILE : S_ISLNK(st.st_mode) ? ENTRY_LINK : ENTRY_OTHER;
-}
-
 int folderIdentity(const char *path, FileIdentity *id) {
   struct stat st;
   if (!path || stat(folderPart(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 1;

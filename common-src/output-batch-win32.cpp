@@ -26,25 +26,6 @@ int windowsErrno(DWORD e) {
 }
 }  // namespace
 
-int entryIdentity(const char *path, FileIdentity *id) {
-  if (!path) return ENTRY_NONE;
-  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD e = GetLastError();
-    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ENTRY_NONE : ENTRY_OTHER;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  BOOL known = GetFileInformationByHandle(h, &info);
-  DWORD type = GetFileType(h);
-  CloseHandle(h);
-  if (!known || type != FILE_TYPE_DISK) return ENTRY_OTHER;
-  id->volume = info.dwVolumeSerialNumber;
-  id->index = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ENTRY_LINK;
-  return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? ENTRY_OTHER : ENTRY_FILE;
-}
-
 int folderIdentity(const char *path, FileIdentity *id) {
   if (!path) return 1;
   HANDLE h = CreateFileA(folderPart(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -32,10 +32,6 @@ struct CommitRecordPair {
   FileIdentity work, earlier;
   int earlierKind = 0;   // ENTRY_NONE, ENTRY_FILE or ENTRY_LINK
 };
-/* What is at a name, not following a link. */
-enum EntryKind { ENTRY_NONE = 0, ENTRY_FILE, ENTRY_LINK, ENTRY_OTHER };
-/* The kind of what is at path and (ENTRY_FILE, ENTRY_LINK) its identity. */
-int entryIdentity(const char *path, FileIdentity *id);
 /* The identity of the folder path lies in; 0 when known. */
 int folderIdentity(const char *path, FileIdentity *id);
 

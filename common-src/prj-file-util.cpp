@@ -119,6 +119,14 @@ void workFileNoteGone(const char *temp) {
   if (temp) forgetMade(temp);
 }
 
+int workFileIdentity(const char *path, FileIdentity *id) {
+  switch (entryIdentity(path, id)) {
+    case ENTRY_NONE: return BATCH_WORK_GONE;
+    case ENTRY_FILE: return 0;
+    default: return BATCH_WORK_REPLACED;
+  }
+}
+
 int workFileMadeAs(const char *temp, FileIdentity *id) {
   if (!temp) return 0;
   std::lock_guard<std::mutex> hold(madeLock);

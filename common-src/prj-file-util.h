@@ -104,6 +104,10 @@ struct FileIdentity {
   uint64_t volume = 0, index = 0;
   bool operator==(const FileIdentity &o) const { return volume == o.volume && index == o.index; }
 };
+/* What is at a name, not following a link. */
+enum EntryKind { ENTRY_NONE = 0, ENTRY_FILE, ENTRY_LINK, ENTRY_OTHER };
+/* The kind of what is at path and (ENTRY_FILE, ENTRY_LINK) its identity. */
+int entryIdentity(const char *path, FileIdentity *id);
 /* The identity of the regular file at path, not following a link: 0 when path is a regular
  * file (its identity in *id), BATCH_WORK_GONE when nothing is there, BATCH_WORK_REPLACED for
  * anything else. */
