@@ -29,13 +29,12 @@ int fileMoveAside(const char *path, const char *aside) {
 
 int fileHeldOpen(const char *) { return 0; }
 
-int workFileIdentity(const char *path, FileIdentity *id) {
+int entryIdentity(const char *path, FileIdentity *id) {
   struct stat st;
-  if (!path || lstat(path, &st) != 0) return BATCH_WORK_GONE;
-  if (!S_ISREG(st.st_mode)) return BATCH_WORK_REPLACED;
+  if (!path || lstat(path, &st) != 0) return ENTRY_NONE;
   id->volume = (uint64_t)st.st_dev;
   id->index = (uint64_t)st.st_ino;
-  return 0;
+  return S_ISREG(st.st_mode) ? ENTRY_FILE : S_ISLNK(st.st_mode) ? ENTRY_LINK : ENTRY_OTHER;
 }
 
 int existsNotRegular(const char *path) {

@@ -54,24 +54,23 @@ int fileHeldOpen(const char *path) {
   return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION ? 1 : 0;
 }
 
-int workFileIdentity(const char *path, FileIdentity *id) {
-  if (!path) return BATCH_WORK_GONE;
+int entryIdentity(const char *path, FileIdentity *id) {
+  if (!path) return ENTRY_NONE;
   HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
-    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? BATCH_WORK_GONE : BATCH_WORK_REPLACED;
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ENTRY_NONE : ENTRY_OTHER;
   }
   BY_HANDLE_FILE_INFORMATION info;
   BOOL known = GetFileInformationByHandle(h, &info);
   DWORD type = GetFileType(h);
   CloseHandle(h);
-  if (!known || type != FILE_TYPE_DISK ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
-    return BATCH_WORK_REPLACED;
+  if (!known || type != FILE_TYPE_DISK) return ENTRY_OTHER;
   id->volume = info.dwVolumeSerialNumber;
   id->index = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
-  return 0;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ENTRY_LINK;
+  return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? ENTRY_OTHER : ENTRY_FILE;
 }
 
 int existsNotRegular(const char *path) {

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <utility>
-#include <vector>
 
 #include "error-trap.h"
 #include "string-util.h"
@@ -102,45 +100,13 @@ int outputEnd(OutputFile *o) {
 }
 
 namespace {
-/* The batch: the pairs (work file, target) in the order added. The run's thread adds and
- * commits; a stop may drop them from another. */
-struct Batch {
-  std::mutex lock;     // the pairs and the flag
-  std::mutex commit;   // held for a whole commit: a drop waits for it
-  bool on = false, bypass = false;
-  std::vector<std::pair<std::string, std::string>> pairs;
-} batch;
-
 /* Identity of each work file this process made, by its name. */
 std::mutex madeLock;
 std::map<std::string, FileIdentity> made;
 
-bool madeIdentity(const std::string &temp, FileIdentity *id) {
-  std::lock_guard<std::mutex> hold(madeLock);
-  auto i = made.find(temp);
-  if (i == made.end()) return false;
-  *id = i->second;
-  return true;
-}
-
 void forgetMade(const std::string &temp) {
   std::lock_guard<std::mutex> hold(madeLock);
   made.erase(temp);
-}
-
-/* Removes the work file temp only when it is the one this process made (anything put at its
- * name by someone else is theirs). */
-void removeOwnWorkFile(const std::string &temp) {
-  FileIdentity want, now;
-  if (!madeIdentity(temp, &want) || (workFileIdentity(temp.c_str(), &now) == 0 && now == want))
-    removeWorkFile(temp.c_str());
-  forgetMade(temp);
-}
-
-/* Whether something of that name exists (a link itself counts). */
-bool present(const std::string &path) {
-  FileIdentity id;
-  return workFileIdentity(path.c_str(), &id) != BATCH_WORK_GONE;
 }
 }  // namespace
 
@@ -153,24 +119,26 @@ void workFileNoteGone(const char *temp) {
   if (temp) forgetMade(temp);
 }
 
+int workFileIdentity(const char *path, FileIdentity *id) {
+  switch (entryIdentity(path, id)) {
+    case ENTRY_NONE: return BATCH_WORK_GONE;
+    case ENTRY_FILE: return 0;
+    default: return BATCH_WORK_REPLACED;
+  }
+}
+
+int workFileMadeAs(const char *temp, FileIdentity *id) {
+  if (!temp) return 0;
+  std::lock_guard<std::mutex> hold(madeLock);
+  auto i = made.find(temp);
+  if (i == made.end()) return 0;
+  *id = i->second;
+  return 1;
+}
+
 int workFileMadeHere(const char *temp) {
   FileIdentity id;
-  return temp && madeIdentity(temp, &id) ? 1 : 0;
-}
-
-std::string outputAsideName(const std::string &path) { return path + ".old.tmp"; }
-
-int outputAsideRecover(const char *path) {
-  const std::string aside = outputAsideName(path);
-  if (!present(aside)) return 0;
-  if (!present(path) && fileReplace(aside.c_str(), path) == 0) return 1;
-  removeWorkFile(aside.c_str());
-  return 0;
-}
-
-int outputRemoveStale(const char *path) {
-  outputAsideRecover(path);
-  return removeWorkFile((std::string(path) + ".tmp").c_str()) == 0 ? 1 : 0;
+  return workFileMadeAs(temp, &id);
 }
 
 int outputRename(const char *temp, const char *path) {
@@ -179,147 +147,9 @@ int outputRename(const char *temp, const char *path) {
     errno = EEXIST;
     return 1;
   }
-  {
-    std::lock_guard<std::mutex> hold(batch.lock);
-    if (batch.on && !batch.bypass) {
-      // A target added again (an output rewritten) keeps its place in the order with the
-      // newer work file: one target is moved aside once.
-      for (auto &p : batch.pairs)
-        if (p.second == path) {
-          if (p.first != temp) removeWorkFile(p.first.c_str());
-          p.first = temp;
-          return 0;
-        }
-      batch.pairs.emplace_back(temp, path);
-      return 0;
-    }
-  }
   if (fileReplace(temp, path) != 0) return 1;
   forgetMade(temp);
   return 0;
-}
-
-void outputBatchBegin(void) {
-  std::lock_guard<std::mutex> hold(batch.lock);
-  batch.on = true;
-  batch.pairs.clear();
-}
-
-void outputBatchBypass(int on) {
-  std::lock_guard<std::mutex> hold(batch.lock);
-  batch.bypass = on != 0;
-}
-
-int outputBatchActive(void) {
-  std::lock_guard<std::mutex> hold(batch.lock);
-  return batch.on ? 1 : 0;
-}
-
-/* The reason a pair cannot be committed, 0 when it can. */
-static int pairRefused(const std::pair<std::string, std::string> &p) {
-  FileIdentity want, now;
-  int got = workFileIdentity(p.first.c_str(), &now);
-  if (got != 0) return got;
-  if (madeIdentity(p.first, &want) && !(want == now)) return BATCH_WORK_REPLACED;
-  if (existsNotRegular(p.second.c_str())) return BATCH_TARGET_SPECIAL;
-  if (fileHeldOpen(p.second.c_str())) return BATCH_TARGET_HELD;
-  return 0;
-}
-
-int outputBatchRefusal(int why, const std::string &temp, const std::string &target, const char *kind,
-                        const char *again) {
-  std::string Kind = kind;
-  if (!Kind.empty()) Kind[0] = (char)toupper((unsigned char)Kind[0]);
-  const std::string none = std::string("; no ") + kind + " of this run was kept, the earlier ones are as they were";
-  switch (why) {
-    case BATCH_WORK_GONE:
-    case BATCH_WORK_REPLACED:
-      errorReport(FATAL, __FILE__, __LINE__, "The ", kind, "'s work file was removed or replaced during the run: ",
-                  temp.c_str(), none.c_str(), "");
-      break;
-    case BATCH_TARGET_SPECIAL:
-      errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", target.c_str(), "");
-      break;
-    case BATCH_TARGET_HELD:
-      errorReport(FATAL, __FILE__, __LINE__, (Kind + " file held open by another program: ").c_str(), target.c_str(),
-                  none.c_str(), "; close it there and run the ", again, " again", "");
-      break;
-    default: return 0;
-  }
-  return 1;
-}
-
-int outputBatchCommit(std::string *failedTemp, std::string *failedPath, int *whyFailed) {
-  std::lock_guard<std::mutex> committing(batch.commit);
-  std::vector<std::pair<std::string, std::string>> pairs;
-  {
-    std::lock_guard<std::mutex> hold(batch.lock);
-    batch.on = false;
-    pairs.swap(batch.pairs);
-  }
-  const size_t n = pairs.size();
-  size_t failed = n;
-  int why = 0, what = BATCH_DONE;
-  // Every pair checked before anything is moved: a work file removed or replaced, or a target
-  // made special or held meanwhile, leaves all of them as they were.
-  for (size_t i = 0; i < n && failed == n; i++)
-    if ((what = pairRefused(pairs[i])) != BATCH_DONE) failed = i;
-  // Each earlier file moved aside, then the work file put in its place.
-  std::vector<char> aside(n, 0), placed(n, 0);
-  for (size_t i = 0; i < n && failed == n; i++) {
-    const std::string &temp = pairs[i].first, &path = pairs[i].second, old = outputAsideName(path);
-    what = BATCH_STEP;
-    if (present(old) && removeWorkFile(old.c_str()) != 0) {
-      failed = i, why = EEXIST;
-      break;
-    }
-    if (present(path)) {
-      if (fileMoveAside(path.c_str(), old.c_str()) != 0) {
-        failed = i, why = errno ? errno : EIO;
-        break;
-      }
-      aside[i] = 1;
-    }
-    if (fileReplace(temp.c_str(), path.c_str()) != 0) {
-      failed = i, why = errno ? errno : EIO;
-      break;
-    }
-    placed[i] = 1;
-  }
-  if (whyFailed) *whyFailed = failed == n ? BATCH_DONE : what;
-  if (failed == n) {
-    for (size_t i = 0; i < n; i++) {
-      if (aside[i]) removeWorkFile(outputAsideName(pairs[i].second).c_str());
-      forgetMade(pairs[i].first);
-    }
-    return 0;
-  }
-  // Back as it was, the last step first: a new file leaves its target's name (back to its
-  // work name), the earlier file returns to it.
-  for (size_t i = failed + 1; i-- > 0;) {
-    const std::string &temp = pairs[i].first, &path = pairs[i].second, old = outputAsideName(path);
-    if (placed[i]) fileReplace(path.c_str(), temp.c_str());
-    if (!aside[i]) continue;
-    // Moved aside as a second link, the earlier file is still at its name when its work file
-    // did not take it; a rename over a second link of the same file leaves both.
-    if (sameFile(old.c_str(), path.c_str()) || fileReplace(old.c_str(), path.c_str()) == 0) removeWorkFile(old.c_str());
-  }
-  for (const auto &p : pairs) removeOwnWorkFile(p.first);
-  if (failedTemp) *failedTemp = pairs[failed].first;
-  if (failedPath) *failedPath = pairs[failed].second;
-  errno = why;
-  return 1;
-}
-
-void outputBatchDrop(void) {
-  std::lock_guard<std::mutex> committing(batch.commit);
-  std::vector<std::pair<std::string, std::string>> pairs;
-  {
-    std::lock_guard<std::mutex> hold(batch.lock);
-    batch.on = false;
-    pairs.swap(batch.pairs);
-  }
-  for (const auto &p : pairs) removeOwnWorkFile(p.first);
 }
 
 void outputDrop(OutputFile *o) {

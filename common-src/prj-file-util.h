@@ -75,56 +75,23 @@ int outputBegin(OutputFile *o, const char *path, const char *mode, const char *s
  * the first 100 names are all taken. */
 int outputBeginBeside(OutputFile *o, const char *path, const char *mode);
 
-/* The last step of an output: the whole work file temp renamed over path. 0 when done; 1
- * (errno holds the reason, EEXIST for a special file) when path is now something other than
- * a regular file or a link (a FIFO, a device, a socket, a folder: never replaced) or the rename
- * failed. temp is left for the caller to drop. */
+/* The last step of an output: the whole work file temp renamed over path at once. 0 when
+ * done; 1 (errno holds the reason, EEXIST for a special file) when path is now something other
+ * than a regular file or a link (a FIFO, a device, a socket, a folder: never replaced) or the
+ * rename failed. temp is left for the caller to drop. A run's results take their names
+ * together instead, through its batch (output-batch). */
 int outputRename(const char *temp, const char *path);
 
-/* The results of a run are kept all or none: a batch. Between outputBatchBegin and its
- * outputBatchCommit or outputBatchDrop, outputRename checks the target as above (1 for a
- * special file) and adds the pair to the batch instead of renaming (0).
- * outputBatchCommit first checks every pair: each work file must still be the file this
- * process made (same device and file number as when it was created, not removed, not a link
- * or anything else put in its place) and each target one that can be replaced (not a
- * special file; on Windows not held open by another program without delete sharing). Then
- * the earlier file of each target is moved aside ("<path>.old.tmp") and the work file put in
- * its place, in the order added. 0 when all are in place (the earlier files gone); 1 when a
- * check or a step failed: every target is as it was before the commit (the earlier files
- * put back by their own identity, a name that had none left empty), every work file removed,
- * *failedTemp and *failedPath name the first pair that failed, *why says what failed
- * (BatchFailure; for BATCH_STEP errno holds the system's reason). outputBatchDrop
- * removes every work file added: the targets are as they were. Either ends the batch.
- * outputBatchDrop from another thread during a commit waits for it to end. */
+/* What a check of a work file or of a batch's pair found (workFileIdentity, output-batch). */
 enum BatchFailure {
   BATCH_DONE = 0,
   BATCH_WORK_GONE,       // the work file was removed
   BATCH_WORK_REPLACED,   // something else is at the work file's name
   BATCH_TARGET_SPECIAL,  // the target is a FIFO, a device, a socket or a folder
   BATCH_TARGET_HELD,     // another program holds the target open (Windows)
-  BATCH_STEP             // a move or a rename failed
+  BATCH_STEP,            // a move or a rename failed
+  BATCH_RECORD           // the commit record could not be written
 };
-void outputBatchBegin(void);
-int outputBatchActive(void);
-int outputBatchCommit(std::string *failedTemp = nullptr, std::string *failedPath = nullptr, int *why = nullptr);
-void outputBatchDrop(void);
-/* A commit refused by one of its own checks reported as FATAL: a work file gone or replaced, a
- * special target, a target held open. kind names the files ("result", "output"), again what
- * the user runs again ("project", "case"). 1 when reported; 0 for BATCH_STEP (and BATCH_DONE):
- * a failed move is reported by the caller in its own words. */
-int outputBatchRefusal(int why, const std::string &temp, const std::string &target, const char *kind,
-                        const char *again);
-/* on 1: outputRename renames at once, outside the batch (a report the editor reads after any
- * end of the run, kept whatever comes after); 0: into the batch again. */
-void outputBatchBypass(int on);
-/* The name an earlier result is moved aside to while a batch is committed. */
-std::string outputAsideName(const std::string &path);
-/* What a commit cut short (the process killed) may have left at path: an earlier file moved
- * aside is put back when nothing is at path, and removed otherwise. 1 when it was put back. */
-int outputAsideRecover(const char *path);
-/* What a run killed before its end left for path: an earlier file moved aside recovered as
- * above, its work file "<path>.tmp" removed. 1 when a work file went. */
-int outputRemoveStale(const char *path);
 
 /* 1 when another program holds path open so that it cannot be replaced now (Windows: open
  * without delete sharing); 0 otherwise (always 0 on POSIX, where an open file never stops a
@@ -137,6 +104,10 @@ struct FileIdentity {
   uint64_t volume = 0, index = 0;
   bool operator==(const FileIdentity &o) const { return volume == o.volume && index == o.index; }
 };
+/* What is at a name, not following a link. */
+enum EntryKind { ENTRY_NONE = 0, ENTRY_FILE, ENTRY_LINK, ENTRY_OTHER };
+/* The kind of what is at path and (ENTRY_FILE, ENTRY_LINK) its identity. */
+int entryIdentity(const char *path, FileIdentity *id);
 /* The identity of the regular file at path, not following a link: 0 when path is a regular
  * file (its identity in *id), BATCH_WORK_GONE when nothing is there, BATCH_WORK_REPLACED for
  * anything else. */
@@ -149,6 +120,8 @@ void workFileNoteGone(const char *temp);
  * neither removed it nor renamed it since: a work file that is missing then was removed by
  * someone else. */
 int workFileMadeHere(const char *temp);
+/* The same, with the identity the work file had when it was made. */
+int workFileMadeAs(const char *temp, FileIdentity *id);
 
 /* Removes the work file temp of an output that is not kept: a regular file or a link of that
  * name (the link itself), never a FIFO, a device, a socket or a folder. 0 when removed. */

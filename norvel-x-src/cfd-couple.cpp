@@ -24,6 +24,7 @@
 #include "cfd-var.h"
 #include "shell-env.h"
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "prj-afe.h"
 #include "prj-read.h"
@@ -122,7 +123,7 @@ void keepCpr(void) {
   if (!cprWritten) return;
   cprWritten = false;
   const std::string temp = cprTemp();
-  if (outputRename(temp.c_str(), cprPath.c_str()) != 0) {
+  if (run_output_batch().add(temp.c_str(), cprPath.c_str()) != 0) {
     removeWorkFile(temp.c_str());
     errorReport(FATAL, __FILE__, __LINE__, "Unable to put the coupling restart file ", temp.c_str(), " in place of ",
                 cprPath.c_str(), "");
@@ -163,9 +164,9 @@ void closeOutputs(int drop) {
   if (cfdModel.closeFiles) cfdModel.closeFiles(drop);
   cfd_log_close(drop);
   if (!drop) {
-    cfd_out_commit();
+    cfd_out_commit(&run_output_batch());
     // The last: every other output is whole. The pair a later restart reads together.
-    cfd_var_keep();
+    cfd_var_keep(run_output_batch());
     keepCpr();
     run_result_unregister(RESULT_CFD);
     return;
@@ -499,8 +500,13 @@ void cfd_couple_init(void) {
     if (run_lock_acquire_case(lock.c_str()) == RUN_LOCK_BUSY)
       errorReport(FATAL, __FILE__, __LINE__, "Another run of the CFD case of zone ", n->name, " is in progress (",
                   lock.c_str(), " is held); its output files are left alone", "");
-    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
-      outputRemoveStale(cfdPath(ext).c_str());
+    // What a cfd-run of the case cut short in its commit left is undone under the case's lock;
+    // then only work files of the zone's own names are strays.
+    run_recover_commit(outputRecordName(cpl.cfd_base_name).c_str(), "output");
+    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"}) {
+      removeWorkFile((cfdPath(ext) + ".tmp").c_str());
+      run_refuse_aside(cfdPath(ext).c_str());
+    }
     // registered first: a ".mon" that cannot be created does not leave the new ".cmo" behind
     run_result_register(RESULT_CFD, closeOutputs);
     cfd_var_pending(1);

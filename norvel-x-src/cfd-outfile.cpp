@@ -10,6 +10,7 @@
 
 #include "error-trap.h"
 #include "le-pack.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 
 namespace {
@@ -40,11 +41,11 @@ FILE *cfd_out_create(const char *path, const char *mode, const char *what) {
   return f;
 }
 
-int cfd_out_commit(void) {
+int cfd_out_commit(OutputBatch *into, const std::string &record) {
   // cfd-run keeps its outputs as a batch of its own; the engine's coupled zone adds them to
   // the run's.
-  const bool own = !outputBatchActive();
-  if (own) outputBatchBegin();
+  OutputBatch own(record);
+  OutputBatch &batch = into ? *into : own;
   for (const std::string &path : staged) {
     const std::string name = cfd_out_staged_name(path);
     std::error_code ec;
@@ -52,9 +53,9 @@ int cfd_out_commit(void) {
     // by someone else: the batch refuses it.
     if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec)) && !workFileMadeHere(name.c_str()))
       continue;
-    if (outputRename(name.c_str(), path.c_str()) != 0) {
+    if (batch.add(name.c_str(), path.c_str()) != 0) {
       const int why = errno;
-      if (own) outputBatchDrop();
+      if (!into) own.drop();
       if (existsNotRegular(path.c_str())) {
         errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
         return -1;
@@ -66,7 +67,7 @@ int cfd_out_commit(void) {
   }
   std::string temp, target;
   int failed = BATCH_DONE;
-  if (own && outputBatchCommit(&temp, &target, &failed) != 0) {
+  if (!into && own.commit(&temp, &target, &failed) != 0) {
     const int why = errno;
     if (!outputBatchRefusal(failed, temp, target, "output", "case"))
       errorReportf(FATAL, __FILE__, __LINE__, "Unable to rename the finished output %s to %s: %s", temp.c_str(),

@@ -37,13 +37,14 @@ std::string cfd_out_name(const char *path);
 /* The temporary name of an output path while staging ("<path>.tmp"). */
 std::string cfd_out_staged_name(const std::string &path);
 /* Gives every staged output that exists its own name (replacing the earlier one), all or
- * none: added to the batch the caller has begun (the engine's run), else kept as a batch of
- * their own (cfd-run: every work file checked to be the one written and every name to be
- * replaceable first; a failure leaves every earlier output as it was). 0 when all were
- * renamed (or added), else -1 with the first one that failed named in a FATAL report (an own
- * name that is a FIFO, a device, a socket or a folder: "Not a regular file, not written:
- * PATH"). */
-int cfd_out_commit(void);
+ * none: added to the batch the caller hands (the engine's run), else kept as a batch of their
+ * own with the commit record at record (cfd-run: every work file checked to be the one
+ * written and every name to be replaceable first; a failure leaves every earlier output as it
+ * was). 0 when all were renamed (or added), else -1 with the first one that failed named in
+ * a FATAL report (an own name that is a FIFO, a device, a socket or a folder: "Not a regular
+ * file, not written: PATH"). */
+class OutputBatch;
+int cfd_out_commit(OutputBatch *into, const std::string &record = std::string());
 /* Removes the work file of every staged output (a regular file or a link, never anything
  * else) and forgets them: a run that does not end leaves the outputs of their own names (an
  * earlier run's) as they were. */

@@ -36,6 +36,7 @@
 #include "cfd-state.h"
 #include "cfd-store.h"
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "result-kinds.h"
 #include "run-clash.h"
@@ -94,10 +95,12 @@ void stopPoll(void) {
 
 /* Every file the run may write or remove. */
 std::vector<RunFileName> runOutputs(void) {
-  std::vector<RunFileName> outputs = {{"run log", base + ".xlog"}, {"lock", base + ".lock"}};
+  std::vector<RunFileName> outputs = {{"run log", base + ".xlog"}, {"lock", base + ".lock"},
+                                      {"commit record", outputRecordName(base)}};
   for (const char *ext : STAGED) {
     outputs.push_back(RunFileName{"output", base + ext});
     outputs.push_back(RunFileName{"temporary output", cfd_out_staged_name(base + ext)});
+    outputs.push_back(RunFileName{"output kept aside", outputAsideName(base + ext)});
   }
   return outputs;
 }
@@ -107,8 +110,16 @@ std::vector<RunFileName> runOutputs(void) {
  * none is. */
 int refuseSpecialOutputs(void) {
   for (const RunFileName &f : runOutputs()) {
-    if (existsNotRegular(f.path.c_str())) {
+    FileIdentity id;
+    const int kind = entryIdentity(f.path.c_str(), &id);
+    // The commit record is made new by each commit: a link at its name is someone else's.
+    if (existsNotRegular(f.path.c_str()) || (f.what == "commit record" && kind != ENTRY_NONE && kind != ENTRY_FILE)) {
       fprintf(stderr, "cfd-run: Not a regular file, not written: %s\n", f.path.c_str());
+      return 2;
+    }
+    if (!outputNameFits(f.path.c_str())) {
+      fprintf(stderr, "cfd-run: The file name is too long for its folder: %s; nothing was run; give the case a "
+              "shorter name\n", f.path.c_str());
       return 2;
     }
     // (Windows) an output another program holds open could not be replaced at the end.
@@ -205,6 +216,25 @@ int main(int argc, char **argv) {
     default:
       break;
   }
+  // A commit of this case's outputs cut short by a kill is undone under the lock, before any
+  // work file is made; anything left at an aside name then is not this run's.
+  int recovered = 0, fatal = 0;
+  const int outcome = outputBatchRecover(outputRecordName(base), &recovered);
+  const std::string recovery = outputRecoverText(outcome, recovered, outputRecordName(base), "output", &fatal);
+  if (!recovery.empty()) fprintf(stderr, "cfd-run: %s\n", recovery.c_str());
+  if (fatal) {
+    run_lock_release();
+    return 2;
+  }
+  for (const RunFileName &f : runOutputs()) {
+    FileIdentity id;
+    if (f.what == "output kept aside" && entryIdentity(f.path.c_str(), &id) != ENTRY_NONE) {
+      fprintf(stderr, "cfd-run: Not a file of this run, in the way of its outputs: %s; nothing was run; move it "
+              "away and run again\n", f.path.c_str());
+      run_lock_release();
+      return 2;
+    }
+  }
   errExitHook = endUnfinished;
   stop_signal_install();
   cfdFlowHooks.stopPoll = stopPoll;
@@ -215,6 +245,7 @@ int main(int argc, char **argv) {
   cpl.mon_file = cfd_out_open(cfd_out_name(monPath.c_str()), "w");
   if (!xlog || !cpl.mon_file || !cfd_log_open((base + ".bal").c_str()))
     errorReport(FATAL, __FILE__, __LINE__, "Unable to create the run files beside ", casePath, "");
+  if (!recovery.empty()) fprintf(xlog, "%s\n", recovery.c_str());
   stopPoll();
   cfd_run(0);
   cfd_monitor_var();   // the ".mon" line and the ".var" fields of a steady run
@@ -236,7 +267,7 @@ int main(int argc, char **argv) {
   cfd_free();
   const std::string logPath = base + ".xlog";
   cfd_out_close(xlog, logPath.c_str(), "run log (xlog) file");
-  cfd_out_commit();
+  cfd_out_commit(nullptr, outputRecordName(base));
   run_lock_release();
   // A stop that came while the outputs took their names waited for them: every output is this
   // run's, and the run ends as a stop all the same, as the engine's does.

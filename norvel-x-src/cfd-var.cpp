@@ -14,6 +14,7 @@
 #include "cfd-store.h"
 #include "error-trap.h"
 #include "le-pack.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 
 int64_t cfd_var_bytes(void) { return (int64_t)cfdf.NI * cfdf.NJ * cfdf.NK * CFD_VAR_RECORD_BYTES; }
@@ -43,11 +44,11 @@ void cfd_var_pending(int on) {
   pending.path.clear();
 }
 
-void cfd_var_keep(void) {
+void cfd_var_keep(OutputBatch &batch) {
   if (!pending.on || pending.path.empty()) return;
   const std::string path = pending.path, name = pendingName(path);
   pending.path.clear();
-  if (outputRename(name.c_str(), path.c_str()) != 0) {
+  if (batch.add(name.c_str(), path.c_str()) != 0) {
     removeWorkFile(name.c_str());
     errorReportf(FATAL, __FILE__, __LINE__, "Unable to put the CFD restart (var) file %s in place of %s",
                  name.c_str(), path.c_str());

@@ -24,11 +24,13 @@ int cfd_var_read(const char *path, Idx3d<double> *const fields[CFD_VAR_FIELDS]);
 /* The engine's coupled run keeps its field file apart until the run's results are kept, so
  * that a run that does not end leaves the field file of an earlier run as it was. With
  * pending on, cfd_var_write writes "<path>.tmp" and cfd_var_read reads that copy of a path
- * this run wrote; cfd_var_keep gives it the path's own name (replacing an earlier file; a
- * failure is FATAL naming both), cfd_var_discard removes it. Off (cfd-run, which stages its
+ * this run wrote; cfd_var_keep adds it to the run's batch, where it takes the path's own name
+ * with the run's other results (a special file at that name is FATAL naming both),
+ * cfd_var_discard removes it. Off (cfd-run, which stages its
  * outputs itself): the path. cfd_var_pending(0) forgets what was written. */
 void cfd_var_pending(int on);
-void cfd_var_keep(void);
+class OutputBatch;
+void cfd_var_keep(OutputBatch &batch);
 void cfd_var_discard(void);
 
 #endif

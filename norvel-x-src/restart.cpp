@@ -19,6 +19,7 @@
 #include "ctrl-kinds.h"
 #include "shell-env.h"
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "heap.h"
 #include "prj-read.h"
@@ -468,7 +469,7 @@ static int closeNew(int del) {
 /* The whole new file temp in place of path: one step from the old file to the new, so a
  * failure leaves the old one whole. */
 static void keepNew(const char *temp, const char *path) {
-  if (outputRename(temp, path) == 0) return;
+  if (run_output_batch().add(temp, path) == 0) return;
   removeWorkFile(temp);
   errorReport(FATAL, __FILE__, __LINE__, "RST write failed: could not put the new restart file in place of ", path,
               "", "");

@@ -6,6 +6,7 @@
 
 #include "cex-srf.h"
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -77,6 +78,7 @@ std::vector<RunFileName> run_output_files(const RunControl *rc, bool species) {
     if ((ResultFileKinds[i].lists & RESULT_IN_CLASH) && ResultFileKinds[i].kind != RESULT_FILE_LOG)
       add(out, "result", projectPath(project, ResultFileKinds[i].extension));
   add(out, "lock", projectPath(project, ".lock"));
+  add(out, "commit record", projectPath(project, outputRecordName("").c_str()));
   for (int i = 0; i < ResultFileKindCount; i++)
     if ((ResultFileKinds[i].lists & RESULT_IN_CLASH) && ResultFileKinds[i].kind == RESULT_FILE_LOG)
       add(out, "run log", projectPath(project, ResultFileKinds[i].extension));
@@ -134,19 +136,38 @@ static int refuseClash(const RunControl *rc, bool species, int severity) {
 
 void run_refuse_input_clash(const RunControl *rc) { refuseClash(rc, true, FATAL); }
 
+/* Nothing is removed or taken at the end (the lock neither): the log alone is placed. */
+[[noreturn]] static void refuseOutput(const char *text, const std::string &path, const char *more) {
+  run_results_leave_alone(1);
+  nx_refuse_run_files(0);
+  errorReport(FATAL, __FILE__, __LINE__, text, path.c_str(), more, "");
+  finish(2);   // not reached: the FATAL report leaves through finish
+}
+
 void run_refuse_special_outputs(const RunControl *rc) {
   if (TestInput) return;
   for (const RunFileName &f : run_output_files(rc)) {
     if (f.what == "run log") continue;
-    // A result is written as its work file "<name>.tmp" first: both names are the run's.
+    FileIdentity id;
+    if (f.what == "commit record") {
+      // Made new by each commit: a link or anything else at its name is someone else's.
+      const int kind = entryIdentity(f.path.c_str(), &id);
+      if (kind != ENTRY_NONE && kind != ENTRY_FILE) refuseOutput("Not a regular file, not written: ", f.path, "");
+      if (!outputNameFits(f.path.c_str()))
+        refuseOutput("The file name is too long for its folder: ", f.path, "; nothing was run; give the project a "
+                     "shorter name");
+      continue;
+    }
+    // A result is written as its work file "<name>.tmp" first and moves its earlier file
+    // aside to "<name>.old": all three names are the run's.
     const bool staged = f.what != "lock" && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal");
-    for (int work = 0; work <= (staged ? 1 : 0); work++) {
-      const std::string path = work ? f.path + ".tmp" : f.path;
-      if (!existsNotRegular(path.c_str())) continue;
-      // Nothing is removed or taken at the end (the lock neither): the log alone is placed.
-      run_results_leave_alone(1);
-      nx_refuse_run_files(0);
-      errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", path.c_str(), "");
+    for (int name = 0; name <= (staged ? 2 : 0); name++) {
+      const std::string path = name == 1 ? f.path + ".tmp" : name == 2 ? outputAsideName(f.path) : f.path;
+      if (existsNotRegular(path.c_str())) refuseOutput("Not a regular file, not written: ", path, "");
+      // The work and aside names are as long: one fits where the other does.
+      if (name == 1 && !outputNameFits(path.c_str()))
+        refuseOutput("The file name is too long for its folder: ", path, "; nothing was run; give the project a "
+                     "shorter name");
     }
   }
 }
@@ -176,10 +197,22 @@ void run_refuse_held_outputs(const RunControl *rc) {
 
 int run_remove_stale_work_files(const RunControl *rc) {
   if (TestInput || !run_lock_held() || run_results_leaving_alone()) return 0;
+  // A commit cut short: its record names the CFD zones' outputs too, whose case locks are
+  // taken for the recovery (and let go again until the zone takes its case).
+  eachCfdZone(rc, [&](const Zone *z) {
+    const std::string lock = projectPath(cfdBase(z), ".lock");
+    if (run_lock_acquire_case(lock.c_str()) == RUN_LOCK_BUSY)
+      errorReport(FATAL, __FILE__, __LINE__, "Another run of the CFD case of zone ", z->name, " is in progress (",
+                  lock.c_str(), " is held); its output files are left alone", "");
+  });
+  run_recover_commit(projectPath(_prjname, outputRecordName("").c_str()).c_str(), "result");
+  run_lock_release_cases();
   int removed = 0;
   for (const RunFileName &f : run_output_files(rc))
-    if ((f.what == "result" || f.what == "CEX") && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal"))
-      removed += outputRemoveStale(f.path.c_str());
+    if ((f.what == "result" || f.what == "CEX") && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal")) {
+      if (removeWorkFile((f.path + ".tmp").c_str()) == 0) removed++;
+      run_refuse_aside(f.path.c_str());
+    }
   return removed;
 }
 

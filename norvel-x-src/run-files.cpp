@@ -9,6 +9,7 @@
 
 #include "shell-env.h"
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "result-kinds.h"
 #include "run-log.h"
@@ -45,7 +46,7 @@ void run_results_close_all(int abort) {
   // Every result is written and closed whole before any takes its name: a close that fails
   // (a full disk at the SIM's last block) drops the batch, every earlier result as it was. A
   // run that does not end drops every result (its work file), the contaminant summary too.
-  if (!abort && !outputBatchActive()) outputBatchBegin();
+  OutputBatch &batch = run_output_batch();
   for (int k = 0; k < RESULT_KINDS; k++) {
     ResultCloseFn close = resultClose[k];
     if (!close) continue;
@@ -53,29 +54,55 @@ void run_results_close_all(int abort) {
     close(abort ? 1 : 0);
   }
   if (abort) {
-    outputBatchDrop();
-    outputs_settle(0);
+    batch.drop();
     return;
   }
   std::string temp, path;
   int why = BATCH_DONE;
   stop_signal_defer(1);
-  const int failed = outputBatchCommit(&temp, &path, &why);
+  // The earlier results this run does not write go with the earlier set, in the same commit.
+  const int failed = batch.commit(&temp, &path, &why);
+  const int e = errno;
   stop_signal_defer(0);
-  if (failed) {
-    const int e = errno;
-    outputs_settle(0);
-    if (!outputBatchRefusal(why, temp, path, "result", "project")) {
-      xlog_printf("The rename failed: %s\n", strerror(e));
-      errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
-                  path.c_str(), "");
-    }
+  errno = e;
+  if (failed && !outputBatchRefusal(why, temp, path, "result", "project")) {
+    xlog_printf("The rename failed: %s\n", strerror(e));
+    if (temp.empty())
+      errorReport(FATAL, __FILE__, __LINE__, "Could not remove the earlier result file ", path.c_str(),
+                  ", which this run does not write; no result of this run was kept, the earlier ones are as they "
+                  "were", "");
+    errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
+                path.c_str(), "");
   }
-  // The earlier results this run does not write go once its own are kept.
-  outputs_settle(1);
+}
+
+void run_recover_commit(const char *record, const char *kind) {
+  int count = 0, fatal = 0;
+  const int outcome = outputBatchRecover(record, &count);
+  const std::string text = outputRecoverText(outcome, count, record, kind, &fatal);
+  if (fatal) {
+    run_results_leave_alone(1);
+    errorReport(FATAL, __FILE__, __LINE__, text.c_str(), "");
+  }
+  if (outcome == RECOVER_NOT_WHOLE || outcome == RECOVER_OTHER)
+    errorReport(WARNING, __FILE__, __LINE__, text.c_str(), "");
+  else if (!text.empty())
+    xlog_printf("%s\n", text.c_str());
+}
+
+void run_refuse_aside(const char *path) {
+  const std::string aside = outputAsideName(path);
+  FileIdentity id;
+  if (entryIdentity(aside.c_str(), &id) == ENTRY_NONE) return;
+  run_results_leave_alone(1);
+  errorReport(FATAL, __FILE__, __LINE__, "Not a file of this run, in the way of its results: ", aside.c_str(),
+              "; nothing was run; move it away and run again", "");
 }
 
 void run_result_lost(const char *path) {
+  // The earlier run's file of that name must not stay beside this run's results: it goes
+  // with the earlier set when they are kept.
+  if (path && path[0]) output_obsolete(path);
   if (!lostResult[0]) snprintf(lostResult, sizeof lostResult, "%s", path && path[0] ? path : "?");
 }
 const char *run_result_lost_path(void) { return lostResult[0] ? lostResult : nullptr; }

@@ -41,13 +41,16 @@ int run_result_is_open(RunResultKind kind);
 /* Closes every registered result file in kind order and forgets it: abort 0 keeps them
  * all (successful end), abort 1 removes them all (their work files: an earlier run's results
  * of those names stay as they were). Keeping is in two steps: every file is written and
- * closed under its work name first, then all take their names (outputRenameHold); a close
- * that fails on the way drops them all, and a name that cannot be taken is FATAL "Could not
- * put the result file in place: WORK to PATH". */
+ * closed under its work name first (each adds its pair to the run's batch,
+ * run_output_batch), then all take their names in one commit, the earlier results this run
+ * does not write removed in it; a close that fails on the way drops them all, and a name that
+ * cannot be taken is FATAL "Could not put the result file in place: WORK to PATH". */
 void run_results_close_all(int abort);
 
 /* A result file the run control asked for was lost during the run (a failed write, the
- * file removed at its close): the run must not end as a success. The first path is kept. */
+ * file removed at its close): the run must not end as a success, and the earlier run's file
+ * of that name goes with the earlier set when the other results are kept (output_obsolete).
+ * The first path is kept. */
 void run_result_lost(const char *path);
 /* The first lost result's path, or null; run_result_lost_reset forgets it (each run). */
 const char *run_result_lost_path(void);
@@ -84,6 +87,16 @@ void run_input_register(const char *name, InputCloseFn close);
 void run_input_unregister(const char *name);
 /* Closes every registered input, newest first, and forgets it. */
 void run_inputs_close_all(void);
+
+/* The commit record at record that a run cut short while its results took their names left
+ * (output-batch): under the lock of the outputs it names and before any work file is made,
+ * undone (or finished when every new file was in place) and said in the log; FATAL (nothing
+ * run) when something other than a regular file is at its name or an earlier file could not
+ * be put back. */
+void run_recover_commit(const char *record, const char *kind);
+/* Anything at the aside name of the output path ("<path>.old"; after run_recover_commit none
+ * is this run's): FATAL before any work, left as it is. */
+void run_refuse_aside(const char *path);
 
 /* Removes the result files named after the project (folder, name + each extension of the
  * stale rows of ResultFileKinds) that a

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "output-batch.h"
 #include "prj-file-util.h"
 
 #include "shell-env.h"
@@ -48,27 +49,14 @@ namespace {
 /* The outputs open under their work names, until kept or dropped. */
 std::list<OutputFile> staged;
 std::mutex stagedLock;   // the dialog's worker writes, finish may come from another thread
-/* Earlier results this run does not write, removed only when its results are kept. */
-std::list<std::string> obsolete;
 }
 
-void output_obsolete(const char *path) {
-  if (!path || !path[0]) return;
-  std::lock_guard<std::mutex> hold(stagedLock);
-  for (const std::string &p : obsolete)
-    if (p == path) return;
-  obsolete.push_back(path);
+OutputBatch &run_output_batch(void) {
+  static OutputBatch *batch = new OutputBatch();   // never destroyed: finish may use it at exit
+  return *batch;
 }
 
-void outputs_settle(int kept) {
-  std::list<std::string> names;
-  {
-    std::lock_guard<std::mutex> hold(stagedLock);
-    names.swap(obsolete);
-  }
-  if (kept)
-    for (const std::string &p : names) removeWorkFile(p.c_str());
-}
+void output_obsolete(const char *path) { run_output_batch().remove(path); }
 
 FILE *open_output_file(const char *path, const char *mode) {
   OutputFile o;
@@ -100,18 +88,32 @@ int close_output_file(FILE *f, int keep) {
     outputDrop(&o);
     return 0;
   }
-  if (outputEnd(&o) != 0) return 1;
-  // Put in place by this run: no longer an earlier run's file.
-  std::lock_guard<std::mutex> hold(stagedLock);
-  obsolete.remove(o.path);
-  return 0;
+  // Written whole under its work name; the name is taken with the run's other results.
+  errno = 0;
+  bool bad = fflush(o.f) != 0 || ferror(o.f);
+  int why = errno ? errno : EIO;
+  errno = 0;
+  if (fclose(o.f) != 0 && !bad) bad = true, why = errno ? errno : EIO;
+  o.f = nullptr;
+  if (!bad && run_output_batch().add(o.temp.c_str(), o.path.c_str()) != 0) bad = true, why = errno;
+  if (!bad) return 0;
+  removeWorkFile(o.temp.c_str());
+  errno = why;
+  return 1;
 }
 
 int close_output_file_now(FILE *f) {
-  outputBatchBypass(1);
-  int r = close_output_file(f, 1);
-  outputBatchBypass(0);
-  return r;
+  OutputFile o;
+  {
+    std::lock_guard<std::mutex> hold(stagedLock);
+    for (auto i = staged.begin(); i != staged.end(); ++i)
+      if (i->f == f) {
+        o = *i;
+        staged.erase(i);
+        return outputEnd(&o);
+      }
+  }
+  return f ? fclose(f) != 0 : 0;
 }
 
 void outputs_drop_open(void) {

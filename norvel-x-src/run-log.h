@@ -50,24 +50,26 @@ FILE *open_exclusive_write(const char *path);
  * socket or a folder (the ERROR "Not a regular file, not written: PATH", the file left as it
  * is) or when the work file cannot be made (errno holds the reason). */
 FILE *open_output_file(const char *path, const char *mode);
-/* Closes a stream open_output_file gave: keep 1 puts it in place of path (0 done; 1 when a
- * write, the close or the rename failed: the work file is removed and path is as it was),
- * keep 0 removes the work file and leaves path as it was (0). A stream it did not give is
- * closed plainly (1 when that fails). */
+/* Closes a stream open_output_file gave: keep 1 closes it whole under its work name and adds
+ * it to the run's batch (run_output_batch), where it takes path's name with the run's other
+ * results (0 done; 1 when a write or the close failed or path is now a special file: the work
+ * file is removed and path is as it was), keep 0 removes the work file and leaves path as it
+ * was (0). A stream it did not give is closed plainly (1 when that fails). */
 int close_output_file(FILE *f, int keep);
-/* close_output_file with keep 1 for a report put in place at once, not with the run's other
- * results (the balance report, the VAL reports: read after any end of the run). */
+/* A report put in place at once, not with the run's other results (the balance report, the
+ * VAL reports: read after any end of the run): closed and renamed over path now. */
 int close_output_file_now(FILE *f);
 /* The work file beside path of an output while it is written ("<path>.tmp"). */
 void output_work_path(const char *path, char *out, int size);
 
-/* An earlier run's result at path that this run does not write: it goes only when the run's
- * results are kept (outputs_settle(1)), unless this run has put a new file of that name in
- * place meanwhile; a run that does not end leaves it as it was. */
+/* The run's batch of results (output-batch): every result's close adds its pair to it, the
+ * coupled CFD zone its outputs; run_results_close_all commits it or drops it. */
+class OutputBatch;
+OutputBatch &run_output_batch(void);
+/* An earlier run's result at path that this run does not write: added to the run's batch for
+ * removal (moved aside and dropped with the earlier set when the results are kept), unless
+ * this run puts a new file of that name in place; a run that does not end leaves it as it was. */
 void output_obsolete(const char *path);
-/* kept 1 (a run that ended): removes the files output_obsolete named (a regular file or a
- * link, never anything else); 0: forgets them. */
-void outputs_settle(int kept);
 /* Drops every output still open under its work name (a run that does not end): each work
  * file goes, every file of the outputs' own names stays as it was. */
 void outputs_drop_open(void);

@@ -15,6 +15,7 @@
 #include "error-trap.h"
 #include "expos.h"
 #include "heap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -246,7 +247,7 @@ void writeSim_close(int mode) {
       if (!so.removing) errorReport(FATAL, __FILE__, __LINE__, "fwrite failed: SIM file ", so.path, "");
     }
     so.file = nullptr;
-    if (so.finalPath[0] && !so.removing && outputRename(so.path, so.finalPath) != 0) {
+    if (so.finalPath[0] && !so.removing && run_output_batch().add(so.path, so.finalPath) != 0) {
       char target[PRJ_PATH];
       snprintf(target, sizeof target, "%s", so.finalPath);
       removeWorkFile(so.path);

@@ -18,6 +18,7 @@
 #include "ctrl-vf.h"
 #include "shell-env.h"
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "mat-set.h"
 #include "mem-report.h"
@@ -463,8 +464,14 @@ int run_sim(void) {
   if (rc->cfd > 0) cfd_couple_init();
   run_phase_enter(RUN_PHASE_WRITE);
   // Every result closed from here on (the zone detail files at the loop's end too) waits in
-  // the batch until the run's end keeps them all or none.
-  outputBatchBegin();
+  // the run's batch until the run's end keeps them all or none; its commit record lies
+  // beside the project.
+  {
+    char record[PRJ_PATH + 8];
+    if (PathMerge(record, (int)sizeof record, _pdrive, _pdir, _prjname, outputRecordName("").c_str()) < 0)
+      record[0] = '\0';
+    run_output_batch().setRecord(record);
+  }
   openResultFiles(rc);
   MemReport("Start");
 
@@ -499,7 +506,8 @@ int run_sim(void) {
   int status = lost ? 2 : errors > 0 ? NX_STATUS_INPUT_ERRORS : 0;
   if (lost) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Simulation completed without the result file ", lost,
-                ", which could not be written whole and was removed", "");
+                ", which could not be written whole and was removed; an earlier run's file of that name went with "
+                "the earlier results", "");
   } else if (errors > 0) {
     // Said on the console too, where its ERRORs scrolled by among the steps.
     char line[96];

@@ -18,6 +18,7 @@
 #include "error-trap.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "run-files.h"
 #include "run-log.h"
@@ -437,7 +438,7 @@ void sqlout_close(int mode) {
     }
   }
   run_result_unregister(RESULT_DATABASE);
-  if (mode != 1 && sq.work[0] && outputRename(sq.work, sq.path) != 0) {
+  if (mode != 1 && sq.work[0] && run_output_batch().add(sq.work, sq.path) != 0) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not put the SQLite3 results database in place: ", sq.path, "");
     run_result_lost(sq.path);
     mode = 1;

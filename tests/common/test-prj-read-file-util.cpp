@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "string-util.h"
 #include "test-prj-read-support.h"
@@ -94,179 +95,6 @@ TEST(PrjFileCopy, PlainCopyKnowsTheSourceUnderAnotherName) {
 
 }  // namespace
 
-namespace {
-/* A work file made as every output's is (its identity noted), holding text. */
-void makeWorkFile(const std::string &temp, const std::string &text) {
-  FILE *f = openNewWorkFile(temp.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << temp;
-  fputs(text.c_str(), f);
-  ASSERT_EQ(fclose(f), 0);
-}
-
-FileIdentity identityOf(const std::string &path) {
-  FileIdentity id;
-  EXPECT_EQ(workFileIdentity(path.c_str(), &id), 0) << path;
-  return id;
-}
-}  // namespace
-
-/* A batch of outputs is kept all or none. None takes its name before the commit; a commit
- * that fails at any point (a work file removed or replaced meanwhile, a target made special,
- * a step that fails after earlier ones were done) or a drop leaves every earlier file as it
- * was (the same file, not one of equal bytes), no target that had no earlier file, and no
- * work file nor file moved aside; a commit puts all in place. */
-TEST(OutputBatch, KeepsAllOrNone) {
-  fs::path dir = testScratchPath("output-batch");
-  const char *names[] = {"a.ach", "a.new", "a.sim", "a.rst"};   // a.new has no earlier file
-  enum Act { NONE, DROP, FOLDER_AT_TARGET, WORK_REMOVED, WORK_REPLACED_BY_FILE, WORK_REPLACED_BY_LINK, ASIDE_BLOCKED };
-  struct Case {
-    const char *name;
-    Act act;
-    const char *at;    // the name acted on
-    int committed;     // outputBatchCommit's result
-    int why;
-  } cases[] = {
-      {"kept", NONE, nullptr, 0, BATCH_DONE},
-      {"dropped", DROP, nullptr, 0, BATCH_DONE},
-      {"a folder made at the last target", FOLDER_AT_TARGET, "a.rst", 1, BATCH_TARGET_SPECIAL},
-      {"a work file removed", WORK_REMOVED, "a.sim", 1, BATCH_WORK_GONE},
-      {"a work file replaced by another of equal bytes", WORK_REPLACED_BY_FILE, "a.sim", 1, BATCH_WORK_REPLACED},
-      {"a work file replaced by a link", WORK_REPLACED_BY_LINK, "a.ach", 1, BATCH_WORK_REPLACED},
-      // Three pairs are in place when the last one's earlier file cannot be moved aside.
-      {"the last step failing", ASIDE_BLOCKED, "a.rst", 1, BATCH_STEP},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-#ifdef _WIN32
-    if (c.act == WORK_REPLACED_BY_LINK) continue;   // links need a privilege there
-#endif
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::vector<FileIdentity> earlier;
-    outputBatchBegin();
-    EXPECT_EQ(outputBatchActive(), 1);
-    for (const char *n : names) {
-      const std::string path = (dir / n).string();
-      if (strcmp(n, "a.new") != 0) {
-        writeFileBytes(path, std::string("earlier ") + n);
-        earlier.push_back(identityOf(path));
-      }
-      makeWorkFile(path + ".tmp", std::string("new ") + n);
-      ASSERT_EQ(outputRename((path + ".tmp").c_str(), path.c_str()), 0);
-      EXPECT_EQ(readFileBytes(path + ".tmp"), std::string("new ") + n) << "renamed before the commit";
-    }
-    const std::string at = c.at ? (dir / c.at).string() : std::string();
-    switch (c.act) {
-      case FOLDER_AT_TARGET:
-        fs::remove(at);
-        fs::create_directories(at);
-        break;
-      case WORK_REMOVED: fs::remove(at + ".tmp"); break;
-      case WORK_REPLACED_BY_FILE:   // made beside it, then renamed over it (as a sync tool does)
-        writeFileBytes((dir / "other").string(), std::string("new ") + c.at);
-        fs::rename(dir / "other", at + ".tmp");
-        break;
-      case WORK_REPLACED_BY_LINK:
-        fs::rename(at + ".tmp", dir / "elsewhere");
-        fs::create_symlink(dir / "elsewhere", at + ".tmp");
-        break;
-      case ASIDE_BLOCKED:
-        fs::create_directories(at + ".old.tmp/full");
-        break;
-      default: break;
-    }
-    std::string temp, target;
-    int why = -1;
-    if (c.act == DROP) outputBatchDrop();
-    else EXPECT_EQ(outputBatchCommit(&temp, &target, &why), c.committed);
-    EXPECT_EQ(outputBatchActive(), 0);
-    if (c.act != DROP) EXPECT_EQ(why, c.why);
-    if (c.committed) {
-      EXPECT_EQ(target, at);
-      EXPECT_EQ(temp, at + ".tmp");
-    }
-    const bool kept = c.act == NONE;
-    size_t e = 0;
-    for (const char *n : names) {
-      const std::string path = (dir / n).string();
-      SCOPED_TRACE(n);
-      // A work file someone else put there is theirs; the run's own are gone.
-      if (!(c.act == WORK_REPLACED_BY_FILE || c.act == WORK_REPLACED_BY_LINK) || path != at)
-        EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
-      if (c.act != ASIDE_BLOCKED || path != at) EXPECT_FALSE(fs::exists(path + ".old.tmp"));
-      if (strcmp(n, "a.new") == 0) {
-        EXPECT_EQ(fs::exists(path), kept);
-        if (kept) EXPECT_EQ(readFileBytes(path), "new a.new");
-        continue;
-      }
-      const FileIdentity before = earlier[e++];
-      if (c.act == FOLDER_AT_TARGET && path == at) {
-        EXPECT_TRUE(fs::is_directory(path));
-        continue;
-      }
-      EXPECT_EQ(readFileBytes(path), std::string(kept ? "new " : "earlier ") + n);
-      if (!kept) EXPECT_TRUE(identityOf(path) == before) << "the earlier file itself, not a copy";
-    }
-  }
-  // Without a batch a rename is done at once.
-  const std::string path = (dir / "b.txt").string();
-  makeWorkFile(path + ".tmp", "at once");
-  ASSERT_EQ(outputRename((path + ".tmp").c_str(), path.c_str()), 0);
-  EXPECT_EQ(readFileBytes(path), "at once");
-  fs::remove_all(dir);
-}
-
-/* An output written again during the run (its target added twice) is moved aside once: a
- * commit keeps the newer work file, a failing one keeps the earlier file itself. */
-TEST(OutputBatch, ATargetAddedTwiceTakesTheNewerWorkFile) {
-  fs::path dir = testScratchPath("output-twice");
-  for (bool fail : {false, true}) {
-    SCOPED_TRACE(fail ? "failing commit" : "commit");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string path = (dir / "a.ret").string(), blocked = (dir / "b.sim").string();
-    writeFileBytes(path, "earlier");
-    const FileIdentity before = identityOf(path);
-    outputBatchBegin();
-    makeWorkFile(path + ".tmp", "first");
-    ASSERT_EQ(outputRename((path + ".tmp").c_str(), path.c_str()), 0);
-    makeWorkFile(path + ".1.tmp", "second");
-    ASSERT_EQ(outputRename((path + ".1.tmp").c_str(), path.c_str()), 0);
-    EXPECT_FALSE(fs::exists(path + ".tmp")) << "the older work file goes";
-    if (fail) {
-      writeFileBytes(blocked, "earlier");
-      makeWorkFile(blocked + ".tmp", "new");
-      ASSERT_EQ(outputRename((blocked + ".tmp").c_str(), blocked.c_str()), 0);
-      fs::create_directories(blocked + ".old.tmp/full");
-    }
-    EXPECT_EQ(outputBatchCommit(), fail ? 1 : 0);
-    EXPECT_EQ(readFileBytes(path), fail ? "earlier" : "second");
-    if (fail) EXPECT_TRUE(identityOf(path) == before);
-    EXPECT_FALSE(fs::exists(path + ".1.tmp"));
-    EXPECT_FALSE(fs::exists(path + ".old.tmp"));
-  }
-  fs::remove_all(dir);
-}
-
-/* What a commit cut short by the process's end left: an earlier file moved aside returns to
- * a name nothing holds; beside a file of its name it goes. */
-TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {
-  fs::path dir = testScratchPath("output-aside");
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string lone = (dir / "a.sim").string(), beside = (dir / "a.rst").string();
-  writeFileBytes(outputAsideName(lone), "earlier a.sim");
-  writeFileBytes(beside, "new a.rst");
-  writeFileBytes(outputAsideName(beside), "earlier a.rst");
-  EXPECT_EQ(outputAsideRecover(lone.c_str()), 1);
-  EXPECT_EQ(outputAsideRecover(beside.c_str()), 0);
-  EXPECT_EQ(readFileBytes(lone), "earlier a.sim");
-  EXPECT_EQ(readFileBytes(beside), "new a.rst");
-  EXPECT_FALSE(fs::exists(outputAsideName(lone)));
-  EXPECT_FALSE(fs::exists(outputAsideName(beside)));
-  fs::remove_all(dir);
-}
-
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -342,11 +170,12 @@ TEST(OutputFile, RenameRechecksItsTarget) {
     if (strcmp(c.at, "fifo") == 0) ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     if (strcmp(c.at, "folder") == 0) ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     if (strcmp(c.at, "file") == 0) writeFileBytes(path, "earlier");
-    if (c.batch) outputBatchBegin();
+    OutputBatch batch;
     errno = 0;
-    EXPECT_EQ(outputRename(temp.c_str(), path.c_str()), c.renamed);
+    EXPECT_EQ(c.batch ? batch.add(temp.c_str(), path.c_str()) : outputRename(temp.c_str(), path.c_str()), c.renamed);
     if (c.renamed) EXPECT_EQ(errno, EEXIST);
-    if (c.batch) EXPECT_EQ(outputBatchCommit(), 0) << "nothing refused was added";
+    if (c.batch) EXPECT_EQ(batch.pending(), c.renamed ? 0 : 1) << "nothing refused was added";
+    if (c.batch) EXPECT_EQ(batch.commit(), 0);
     struct stat st;
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     if (c.renamed) {

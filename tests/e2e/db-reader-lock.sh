@@ -7,7 +7,8 @@
 #   locker    a program holds the database locked for 8 s, longer than the busy timeout: the
 #             first step fails (one ERROR), the database is removed at the end, and the run
 #             that lost a requested result ends with exit 2 and "Simulation completed without
-#             the result file ...", never the success line; its SIM file is kept whole.
+#             the result file ...", never the success line; its SIM file is kept whole, and the
+#             earlier run's database goes with the earlier results (none beside the new SIM).
 #   file:     the project "file:evil.prj" writes its database to "file:evil.sqlite3", never
 #             to "evil.sqlite3".
 # The run waits at the console's start prompt (-c, stdin a pipe held open) with its database
@@ -78,6 +79,8 @@ db_expect reader "zone rows" "$(db_q reader.sqlite3 'SELECT count(*) FROM NODEZO
 
 # ---- locker ------------------------------------------------------------------------------
 cp base.prj locker.prj
+# An earlier run's database goes with the earlier results: none stays beside the new SIM.
+echo "an earlier run's database" >locker.sqlite3
 run_held locker "BEGIN EXCLUSIVE" 8
 st=$?
 [ "$st" = 2 ] || fail "locker: exit status $st, expected 2"
@@ -85,7 +88,9 @@ grep -q "Simulation completed successfully." locker.xlog && fail "locker: a run 
 grep -q "Simulation completed without the result file .*locker.sqlite3" locker.err ||
   fail "locker: no message on standard error naming the lost database"
 grep -q "was not written" locker.xlog || fail "locker: no ERROR for the failed step"
-[ ! -e locker.sqlite3 ] || fail "locker: the incomplete database was left"
+[ ! -e locker.sqlite3 ] || fail "locker: a database was left beside the new SIM (the incomplete one or the earlier run's)"
+grep -q "an earlier run's file of that name went with the earlier results" locker.err ||
+  fail "locker: the removal of the earlier database not said"
 [ -s locker.sim ] || fail "locker: the SIM file was not kept"
 [ ! -e locker.lock ] || fail "locker: its lock file is left"
 

@@ -22,6 +22,8 @@
 #include "run-lists.h"
 #include "simulate.h"
 #include "test-support.h"
+#include "output-batch.h"
+#include "run-log.h"
 
 namespace {
 
@@ -165,6 +167,7 @@ TEST_F(CtrlNet, LogWritesHeadersListingLinesAndALastLine) {
   for (int k = 0; k < 12; k++) step();   // 600 s steps to 02:00: lines at 01:00 and 02:00
   simClock._stepEndTime += 600;          // the run ends off a listing time
   ctrl_close_log(0, 600.0f);
+  run_output_batch().commit();   // the run's keep: the results take their names
   EXPECT_FALSE(run_result_is_open(RESULT_CTRL_LOG));
   EXPECT_EQ(slurp(logPath()),
             "!\t \t \tFan speed\tDamper\n"
@@ -184,6 +187,7 @@ TEST_F(CtrlNet, LinesOnlyWithTheFlagAtListingTimes) {
   simClock._stepEndTime = 4200;
   ctrl_step(1, 600.0f);   // not a listing time
   ctrl_close_log(0, 600.0f);
+  run_output_batch().commit();   // the run's keep: the results take their names
   EXPECT_EQ(slurp(logPath()), "!\t \t \th\n!Date\tTime\t[s]\tu\n1/1\t01:10:00\t4200\t1.000000e+00\n");
 }
 
@@ -221,6 +225,7 @@ TEST_F(CtrlNet, OverlongReportTextsAreRefusedAndCut) {
   ReportCapture reports;
   ctrl_open_log();
   ctrl_close_log(0, 600.0f);
+  run_output_batch().commit();   // the run's keep: the results take their names
   EXPECT_EQ(reports.count("ERROR"), 2) << reports.all;
   EXPECT_TRUE(reports.contains("Control log header too long; control: 2")) << reports.all;
   std::string text = slurp(logPath());

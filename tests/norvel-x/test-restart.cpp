@@ -21,6 +21,8 @@
 #include "test-support.h"
 #include "time-convert.h"
 #include "test-sim-transient-net.h"
+#include "output-batch.h"
+#include "run-log.h"
 
 namespace {
 
@@ -106,6 +108,7 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   rstput(21, 86400);
   rstput(22, 43200);
   rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   std::vector<unsigned char> b = readAll(path);
   ASSERT_EQ(b.size(), RH + 2 * 168u);
   const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 168};
@@ -152,6 +155,7 @@ TEST_P(LastDay, HeaderDate1IsTheDayOfTheLastRecord) {
   EXPECT_EQ(rstHeader.date0, c.d0);
   EXPECT_EQ(rstHeader.date1, c.date1);
   rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LastDay,
@@ -207,6 +211,7 @@ TEST(RestartFile, ControlNodeStatesRoundTrip) {
   rst_open();
   rstput(4, 86400);
   rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   CtrlSimLst[1].out = CtrlSimLst[2].out = CtrlSimLst[3].out = 0.0f;
   CtrlStateLst[1].started = 0;
   hys.position = 0.0f;
@@ -340,6 +345,7 @@ DayRun runDays(const std::string &path, int d0, int d1, int restartDay) {
   simStepOutputHook = recordListing;
   sim_transient(1);
   rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   listedValues = nullptr;
   r.zoneMf = t.zone->Mf[0];
   r.mass = t.zone->mass;
@@ -409,6 +415,7 @@ struct DayNine {
     t.net.links[1]->F0 = 0.02;
     rstput(9, 86400);   // the state at the end of day 9 starts day 10
     rst_close(0);
+    run_output_batch().commit();   // the run's keep: the results take their names
     // The run that reads it, from another state.
     g.clock(10, 0, 11, 0, 600);
     t.zone->Mf[0] = 1e-3;
@@ -557,6 +564,7 @@ TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
     t.zone->T = 300.0;
     rstput(9, 86400);
     rst_close(0);
+    run_output_batch().commit();   // the run's keep: the results take their names
     g.clock(10, 0, 11, 0, 600);
     t.zone->Mf[0] = 1e-3;
     t.zone->T = 293.15;
@@ -605,6 +613,7 @@ TEST_P(RecordFit, RecordOfTheChosenDateIsTheInitialState) {
   t.zone->Mf[0] = 5e-4;
   rstput(c.recDay, c.recTime);
   rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   t.zone->Mf[0] = 1e-3;
   if (c.cyclic) {
     sim_plan_run(&g.rc, &runPlan, &simClock);
@@ -681,6 +690,7 @@ TEST_P(RestartEnd, OldFileIsReplacedOnlyAtASuccessfulEnd) {
     run_results_close_all(c.remove);
   } else {
     rst_close(c.remove);
+    run_output_batch().commit();   // the run's keep: the results take their names
   }
   std::vector<unsigned char> b = readAll(path);
   EXPECT_EQ(b == old, c.oldKept);
@@ -779,6 +789,7 @@ TEST(RestartEnd, TemporaryThatIsALinkIsReplacedNotWrittenThrough) {
   rst_open();
   rstput(10, 86400);
   rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   EXPECT_EQ(readAll(other), std::vector<unsigned char>({'K', 'E', 'E', 'P'}));
   EXPECT_FALSE(std::filesystem::is_symlink(path));
   EXPECT_EQ(readAll(path).size(), RH + (size_t)rstHeader.SizeData);
@@ -801,6 +812,7 @@ TEST(RestartEnd, SteadyRunsWriteNoFile) {
   EXPECT_FALSE(rst_is_open());
   rstput(1, 86400);
   rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   EXPECT_FALSE(fileExists(path));
 }
 

@@ -15,6 +15,8 @@
 #include "test-param-name.h"
 #include "test-support.h"
 #include "test-sim-transient-net.h"
+#include "output-batch.h"
+#include "run-log.h"
 
 namespace {
 
@@ -183,6 +185,7 @@ TEST_P(RunEnd, SimAndRestartHeadersNameTheEndTheLoopStopsAt) {
   sim_transient(1);
   rst_close(0);
   writeSim_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   afAmbient = savedAmbient;
   std::vector<unsigned char> b = fileBytes(sim);
   ASSERT_GE(b.size(), 100u + 60u + 68u);

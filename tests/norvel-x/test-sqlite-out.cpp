@@ -11,6 +11,8 @@
 #include "af-net.h"
 #include "result-net.h"
 #include "sqlite-out.h"
+#include "output-batch.h"
+#include "run-log.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ TEST(ResultsDatabase, AStepHoldsTheNetworkStateAndTheCloseKeepsIt) {
   simClock._stepEndTime = 7200;
   sqlout_step();
   sqlout_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   EXPECT_FALSE(run_result_is_open(RESULT_DATABASE));
   Reader r(net.file(".sqlite3"));
   EXPECT_EQ(r.q("SELECT * FROM TIME"), "1 32 3 3600|2 32 3 7200");
@@ -90,6 +93,7 @@ TEST(ResultsDatabase, ProjectTextNeverBecomesSql) {
   sqlout_init();
   sqlout_step();
   sqlout_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   Reader r(net.file(".sqlite3"));
   EXPECT_EQ(r.q("SELECT group_concat(name, ',') FROM pragma_table_info('AMBIENTCONDITIONS')"),
             "TimeID,Tambt,Pambt,Ws,Wd,C0,C1");
@@ -137,6 +141,7 @@ TEST(ResultsDatabase, ALockedStepIsOneErrorThenNoRowsAndTheFileGoes) {
     EXPECT_EQ(other.q("SELECT count(*) FROM NODEZONECCDATA"), "2");
   }   // the other connection goes: Windows removes no file that is open
   sqlout_close(0);   // the driver's keep at a successful end
+  run_output_batch().commit();   // the run's keep: the results take their names
   EXPECT_FALSE(fileExists(path));
   EXPECT_FALSE(fileExists(path + ".tmp"));
 }

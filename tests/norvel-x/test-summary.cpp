@@ -19,6 +19,8 @@
 #include "result-text.h"
 #include "summary.h"
 #include "test-support.h"
+#include "output-batch.h"
+#include "run-log.h"
 
 namespace {
 
@@ -202,6 +204,7 @@ TEST(AchFile, TwoWaySecondFlowIsPathAndAnImbalanceWarns) {
   EXPECT_EQ(cap.count("WARNING"), 1);
   EXPECT_TRUE(cap.contains("Max relative imbalance in air exchange flows: 0.333333"));
   ach_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   FILE *f = fopen((dir + "/room.ach").c_str(), "r");
   ASSERT_TRUE(f);
   char line[256];

@@ -10,6 +10,8 @@
 
 #include "result-net.h"
 #include "zone-detail.h"
+#include "output-batch.h"
+#include "run-log.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ TEST(ZoneDetail, RxrWordsAndStepRecordsByHand) {
   net.zone->Mf[0] = 0.5;
   rz_step(7200);
   rxr_files(RZ_CLOSE);
+  run_output_batch().commit();   // the run's keep: the results take their names
   EXPECT_FALSE(run_result_is_open(RESULT_ZONE));
   // start day 32 at 3600 s; the end 00:00 of day 33 is 24:00 of day 32; no one-dimensional
   // zone, so RZ1 counts as closed and is left empty.
@@ -85,6 +88,7 @@ TEST(ZoneDetail, WhatARunWithoutContaminantsWrites) {
     rxr_files(RZ_OPEN);
     rz_step(3600);
     rxr_files(RZ_CLOSE);
+    run_output_batch().commit();   // the run's keep: the results take their names
     EXPECT_EQ(fileExists(net.file(".rxr")), c.rxr) << c.rzf << c.rzm << c.rz1;
     EXPECT_EQ(fileExists(net.file(".rzf")), c.rzf == 1);
     EXPECT_FALSE(fileExists(net.file(".rzm")));
@@ -109,6 +113,7 @@ TEST(ZoneDetail, OneDimensionalZonesComeFromTheirQuery) {
   rxr_files(RZ_OPEN);
   rz_step(3600);
   rxr_files(RZ_CLOSE);
+  run_output_batch().commit();   // the run's keep: the results take their names
   oneDimZoneQuery = saved;
   std::vector<int32_t> x = words(net.file(".rxr"));
   ASSERT_EQ(x.size(), 13u + 8u);

@@ -9,7 +9,9 @@
  *                             by its file's path in /proc/self/fd at its close.
  *   NV_FAULT_WRITE=SUFFIX     every fwrite on a stream whose file's path ends in SUFFIX
  *                             writes nothing and fails (ENOSPC), as on a full disk.
- *   NV_FAULT_RENAME=SUFFIX    every rename whose target ends in SUFFIX fails (EIO).
+ *   NV_FAULT_RENAME=SUFFIX[#N][,SUFFIX[#N]...]
+ *                             every rename (or only the N-th) whose target ends in SUFFIX
+ *                             fails (EIO).
  *   NV_HOOK_CLOSE=SUFFIX and NV_HOOK_RUN=COMMAND
  *                             COMMAND runs (sh -c, in the working folder) once, at the first
  *                             close of a stream written on a path ending in SUFFIX, before
@@ -18,6 +20,12 @@
  *                             the process sends itself signal SIG at the first rename whose
  *                             target ends in SUFFIX, before it is done (a stop that arrives
  *                             while the results take their names).
+ *   NV_STEP_SIGNAL=SIG:N      the process sends itself signal SIG at its N-th rename or
+ *                             link (of any name), before it is done: a kill at each step of
+ *                             a commit in turn.
+ *   NV_RENAME_HOOK=SUFFIX and NV_HOOK_RUN=COMMAND
+ *                             COMMAND runs once, at the first rename whose target ends in
+ *                             SUFFIX, before it is done: a second actor during the commit.
  * Without them the programs run as built. */
 #include <errno.h>
 #include <signal.h>
@@ -30,6 +38,7 @@
 FILE *__real_fopen(const char *path, const char *mode);
 size_t __real_fwrite(const void *p, size_t size, size_t n, FILE *f);
 int __real_rename(const char *from, const char *to);
+int __real_link(const char *from, const char *to);
 FILE *__real_fdopen(int fd, const char *mode);
 int __real_fclose(FILE *f);
 
@@ -132,17 +141,55 @@ size_t __wrap_fwrite(const void *p, size_t size, size_t n, FILE *f) {
   return __real_fwrite(p, size, n, f);
 }
 
+/* Whether this rename to `to` is one NV_FAULT_RENAME names (each entry counts its own). */
+static int renameFails(const char *to) {
+  static int counts[16];
+  const char *fault = getenv("NV_FAULT_RENAME");
+  if (!fault || !*fault || !to) return 0;
+  int entry = 0, fails = 0;
+  for (const char *at = fault; *at && entry < 16; entry++) {
+    const char *comma = strchr(at, ',');
+    size_t len = comma ? (size_t)(comma - at) : strlen(at);
+    const char *hash = memchr(at, '#', len);
+    size_t n = hash ? (size_t)(hash - at) : len;
+    if (endsWith(to, at, n)) {
+      int which = hash ? atoi(hash + 1) : 0;
+      if (++counts[entry] == which || which == 0) fails = 1;
+    }
+    at += len + (comma ? 1 : 0);
+  }
+  return fails;
+}
+
+/* NV_STEP_SIGNAL: the N-th rename or link of the process raises the signal first. */
+static void stepSignal(void) {
+  static int steps;
+  const char *sig = getenv("NV_STEP_SIGNAL");
+  const char *colon = sig ? strchr(sig, ':') : NULL;
+  if (colon && ++steps == atoi(colon + 1)) raise(atoi(sig));
+}
+
 int __wrap_rename(const char *from, const char *to) {
-  const char *fault = getenv("NV_FAULT_RENAME"), *sig = getenv("NV_RENAME_SIGNAL");
-  static int signalled;
+  const char *sig = getenv("NV_RENAME_SIGNAL"), *hook = getenv("NV_RENAME_HOOK"), *run = getenv("NV_HOOK_RUN");
+  static int signalled, hooked;
+  stepSignal();
   const char *colon = sig ? strchr(sig, ':') : NULL;
   if (!signalled && colon && to && endsWith(to, colon + 1, strlen(colon + 1))) {
     signalled = 1;
     raise(atoi(sig));
   }
-  if (fault && *fault && to && endsWith(to, fault, strlen(fault))) {
+  if (!hooked && hook && *hook && run && *run && to && endsWith(to, hook, strlen(hook))) {
+    hooked = 1;
+    if (system(run) != 0) fprintf(stderr, "cfd-io-fault: the hook failed: %s\n", run);
+  }
+  if (renameFails(to)) {
     errno = EIO;
     return -1;
   }
   return __real_rename(from, to);
+}
+
+int __wrap_link(const char *from, const char *to) {
+  stepSignal();
+  return __real_link(from, to);
 }

@@ -98,17 +98,20 @@ class Project:
         os.chdir('..')
         self.count = 0
 
-    def case(self, what, env, status, outcome, pattern=None, left=(), special=None, prepare=None):
-        """Runs the project again under env over a copy of the earlier set (prepare, when
-        given, changes the copy first). outcome 'earlier': every result the earlier run's
-        (special: a name a second actor made something else at, left as it is); 'new': every
-        result new."""
+    def case(self, what, env, status, outcome, pattern=None, left=(), special=None, prepare=None, planted=None):
+        """Runs the project again under env over a copy of the earlier set. outcome 'earlier':
+        every result the earlier run's (special: a name a second actor made something else
+        at, left as it is); 'new': every result new. prepare: a shell command run in the copy
+        first; planted: a name it made, which must be left as it is."""
         self.count += 1
         d = '%s-%d' % (self.name, self.count)
         shutil.copytree(self.name, d, symlinks=True)
         os.chdir(d)
         if prepare:
-            prepare()
+            if callable(prepare):
+                prepare()
+            else:
+                subprocess.run(prepare, shell=True, check=True)
         before = identity(self.results)
         st, out, err = run(self.cmd, env)
         log = ''.join(open(f, errors='replace').read() for f in os.listdir('.') if f.endswith('.xlog'))
@@ -126,14 +129,55 @@ class Project:
             old = [f for f in self.results if not regular(f) or os.stat(f).st_ino == before[f][1]]
             wrong = [f for f in self.results if regular(f) and whole(f) != self.bytes[f]]
             c.true('%s: every result new (%s earlier, %s not whole)' % (what, old, wrong), not old and not wrong)
-        tmp = [f for f in os.listdir('.') if f.endswith('.tmp') and f not in left]
-        c.true('%s: no work file left (%s)' % (what, tmp), not tmp)
+        tmp = [f for f in os.listdir('.') if f.endswith(LEFT) and f not in left and f != planted]
+        c.true('%s: no work file, aside or commit record left (%s)' % (what, tmp), not tmp)
+        if planted:
+            c.true('%s: %s left as it is' % (what, planted), os.path.lexists(planted))
         c.true('%s: no lock left' % what, not [f for f in os.listdir('.') if f.endswith('.lock')])
         os.chdir('..')
         return st, err + log
 
 
+    def kills(self, early):
+        """A SIGKILL at each rename and link of the run in turn (the commit's steps among them)
+        over a copy of the earlier set; after each, a run that ends early (under the env early,
+        after its start) finds every result all the earlier run's or all new by file number,
+        and a run that completes leaves every result new; neither leaves a work file, an aside
+        or the commit record. The first run not killed ends whole."""
+        n = 0
+        while n < 200:
+            n += 1
+            d = '%s-kill-%d' % (self.name, n)
+            shutil.copytree(self.name, d, symlinks=True)
+            os.chdir(d)
+            before = identity(self.results)
+            st, out, err = run(self.cmd, {'NV_STEP_SIGNAL': '%d:%d' % (signal.SIGKILL, n)})
+            what = '%s, killed at step %d' % (self.name, n)
+            if st != -signal.SIGKILL:
+                c.true('%s: not killed, the run ends whole (%s) %s' % (what, st, err.strip()[-200:]), st == 0)
+                os.chdir('..')
+                shutil.rmtree(d)
+                break
+            for late, env in (('a run that ends early', early), ('a run that completes', {})):
+                st, out, err = run(self.cmd, env)
+                c.true('%s, %s: exit status %s (%s) %s' % (what, late, 2 if env else 0, st, err.strip()[-300:]),
+                       st == (2 if env else 0))
+                gone = [f for f in self.results if not regular(f)]
+                earlier = not gone and all(os.stat(f).st_ino == before[f][1] for f in self.results)
+                new = not gone and all(os.stat(f).st_ino != before[f][1] and whole(f) == self.bytes[f]
+                                       for f in self.results)
+                c.true('%s, %s: every result the earlier run\'s or every one new (%s missing)' % (what, late, gone),
+                       new if not env else earlier or new)
+                left = [f for f in os.listdir('.') if f.endswith(LEFT)]
+                c.true('%s, %s: no work file, aside or commit record left (%s)' % (what, late, left), not left)
+            os.chdir('..')
+            shutil.rmtree(d)
+        c.true('%s: killed at %d steps' % (self.name, n - 1), n > 3)
+
+
 FATAL2 = r'FATAL '
+LEFT = ('.tmp', '.old', '.keep')
+open('elsewhere', 'w').write('a file of another project\n')
 
 # ---- plain: every result file of a transient run -------------------------------------------
 prj = open(os.path.join(here, 'summary-rooms.prj')).read().split('\n')
@@ -177,6 +221,71 @@ plain.case('a stop while the results take their names', {'NV_RENAME_SIGNAL': '%d
 plain.case('two stops, at the SIM\'s close and at a rename',
            {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': 'kill -TERM $PPID', 'NV_RENAME_SIGNAL': '%d:p.ach' % signal.SIGTERM},
            1, 'new')
+plain.kills({'NV_FAULT_OPEN': 'p.sim.tmp'})
+# Things at the names the commit moves earlier results aside to, and at its record's name:
+# refused before any work, left as they are.
+for what, prepare, planted, pattern in (
+        ('a FIFO at p.sim.old', 'mkfifo p.sim.old', 'p.sim.old', r'Not a regular file, not written: p\.sim\.old'),
+        ('a folder at p.rst.old', 'mkdir p.rst.old', 'p.rst.old', r'Not a regular file, not written: p\.rst\.old'),
+        ('a link to a FIFO at p.ach.old', 'mkfifo fifo && ln -s fifo p.ach.old', 'p.ach.old',
+         r'Not a regular file, not written: p\.ach\.old'),
+        ('a symbolic link to a file elsewhere at p.cex.old', 'ln -s ../elsewhere p.cex.old', 'p.cex.old',
+         r'Not a file of this run, in the way of its results: p\.cex\.old'),
+        ('a hard link to another project\'s file at p.csm.old', 'ln ../elsewhere p.csm.old', 'p.csm.old',
+         r'Not a file of this run, in the way of its results: p\.csm\.old'),
+        ('a FIFO at p.keep', 'mkfifo p.keep', 'p.keep', r'Not a regular file, not written: p\.keep'),
+        ('a folder at p.keep', 'mkdir p.keep', 'p.keep', r'Not a regular file, not written: p\.keep'),
+        ('a symbolic link at p.keep', 'ln -s ../elsewhere p.keep', 'p.keep', r'Not a regular file, not written: p\.keep')):
+    st, said = plain.case(what, {}, 2, 'earlier', r'FATAL ' + pattern, prepare=prepare, planted=planted)
+    c.true('plain, %s: refused before any work' % what, 'Run mode:' not in said)
+# A work file swapped by a second actor between the commit's checks and its rename.
+plain.case('a work file swapped during the commit', {'NV_RENAME_HOOK': 'p.rzf',
+                                                     'NV_HOOK_RUN': 'cp p.csm.tmp o && mv o p.csm.tmp'}, 2, 'earlier',
+           r'FATAL The result\'s work file was removed or replaced during the run: p\.csm\.tmp', left=('p.csm.tmp',))
+# ACH and AGE no longer written: the earlier ones go in the commit; one that cannot be
+# removed fails the keep with every earlier result as it was.
+open('no-ach.py', 'w').write("""
+lines = open('p.prj').read().split('\\n')
+i = next(i for i, l in enumerate(lines) if l.startswith('!vol ach')) + 1
+v = lines[i].split()
+v[1] = v[2] = v[6] = v[7] = '0'   # ach and age, with their box-whisker columns
+lines[i] = ' '.join(v)
+open('p.prj', 'w').write('\\n'.join(lines))
+""")
+NO_ACH = 'python3 ../no-ach.py'
+st, said = plain.case('ACH and AGE no longer written, the earlier p.ach not removable', {'NV_FAULT_RENAME': 'p.ach.old'},
+                      2, 'earlier', r'FATAL Could not remove the earlier result file p\.ach, which this run does not write',
+                      prepare=NO_ACH)
+# A put-back that fails once in the rollback: said, and the next run puts it back.
+plain.count += 1
+os.chdir(plain.name)
+shutil.copytree('.', '../putback', symlinks=True)
+os.chdir('../putback')
+before = identity(plain.results)
+st, out, err = run(plain.cmd, {'NV_FAULT_RENAME': 'p.rxr,p.rzf#2'})
+log = open('p.xlog').read()
+c.true('plain, a put-back failing: exit status 2 (%s)' % st, st == 2)
+c.true('plain, a put-back failing: said, with what the next run does',
+       'could not be put back yet: p.rzf is kept as p.rzf.old; the next run puts it back' in err + log)
+c.true('plain, a put-back failing: the record kept for the next run', os.path.exists('p.keep'))
+st, out, err = run(plain.cmd, {'NV_FAULT_OPEN': 'p.sim.tmp'})
+c.true('plain, a put-back failing, the next run: every earlier result as it was',
+       all(regular(f) and identity([f])[f] == before[f] for f in plain.results))
+c.true('plain, a put-back failing, the next run: nothing left', not [f for f in os.listdir('.') if f.endswith(LEFT)])
+os.chdir('..')
+
+# ---- names: a project's stem of 243 characters runs twice ---------------------------------
+os.mkdir('long')
+os.chdir('long')
+STEM = 'n' * 243
+open(STEM + '.prj', 'w').write('\n'.join(prj))
+for n in (1, 2):
+    st, out, err = run([engine, STEM + '.prj'])
+    c.true('a 243-character stem, run %d: exit status 0 (%s) %s' % (n, st, err.strip()[-200:]), st == 0)
+c.true('a 243-character stem: its database and the species\' CEX kept',
+       os.path.exists(STEM + '.sqlite3') and os.path.exists(STEM + '_CO2.cex'))
+c.true('a 243-character stem: nothing left', not [f for f in os.listdir('.') if f.endswith(LEFT)])
+os.chdir('..')
 
 # ---- coupled: the CFD zone's outputs beside the SIM ----------------------------------------
 base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
@@ -201,6 +310,7 @@ coupled.case('a stop while the results take their names', {'NV_RENAME_SIGNAL': '
 coupled.case('a zone output marked read-only', {}, 2, 'earlier',
              r'FATAL Result file is read-only: .*tr_room\.dat; nothing was run',
              prepare=lambda: os.chmod('tr_room.dat', 0o444))
+coupled.kills({'NV_FAULT_OPEN': 'tr.sim.tmp'})
 
 # ---- cfd-run: its outputs as one batch ------------------------------------------------------
 alone = Project('cfd-run', {'tr_room.CFD': CASE}, [prog, 'tr_room.CFD'],
@@ -214,12 +324,18 @@ alone.case('a stop while the outputs take their names', {'NV_RENAME_SIGNAL': '%d
 alone.case('an output marked read-only', {}, 2, 'earlier',
            r'cfd-run: Output file is read-only: tr_room\.ret; nothing was run',
            prepare=lambda: os.chmod('tr_room.ret', 0o444))
+alone.kills({'NV_FAULT_OPEN': 'tr_room.mon.tmp'})
+alone.case('a FIFO at tr_room.dat.old', {}, 2, 'earlier', r'Not a regular file, not written: tr_room\.dat\.old',
+           prepare='mkfifo tr_room.dat.old', planted='tr_room.dat.old')
+alone.case('a hard link at tr_room.ret.old', {}, 2, 'earlier',
+           r'Not a file of this run, in the way of its outputs: tr_room\.ret\.old', prepare='ln ../elsewhere tr_room.ret.old',
+           planted='tr_room.ret.old')
 
 # ---- stale: work files of a killed run go with the next run ---------------------------------
 # A killed run of the plain project with every result on left its work files (the species'
 # CEX among them) and a SIM moved aside; the next run writes none of the zone detail files, no
-# CEX and no database. The coupled zone's: its ".ewc", which the coupled run does not write,
-# and an output moved aside.
+# CEX and no database. The coupled zone's: its ".ewc", which the coupled run does not write.
+# (An earlier output kept aside is the commit record's to undo: see the kills above.)
 os.mkdir('stale')
 os.chdir('stale')
 open('p.prj', 'w').write(open(os.path.join(here, 'summary-rooms.prj')).read())
@@ -228,7 +344,7 @@ open('tr_room.CFD', 'w').write(CASE)
 STALE = {'p.prj': ['p.sim.tmp', 'p.rzf.tmp', 'p.rzm.tmp', 'p.rz1.tmp', 'p.rxr.tmp', 'p_CO2.cex.tmp', 'p.cex.tmp',
                    'p.sqlite3.tmp', 'p.rst.tmp', 'p.csm.tmp'],
          'tr.prj': ['tr.sim.tmp', 'tr_room.dat.tmp', 'tr_room.var.tmp', 'tr_room.ret.tmp', 'tr_room.cmo.tmp',
-                    'tr_room.ewc.tmp', 'tr_room.out.old.tmp']}
+                    'tr_room.ewc.tmp']}
 for project, names in sorted(STALE.items()):
     for f in names:
         open(f, 'w').write('left by a killed run\n')

@@ -1,0 +1,86 @@
+// output-batch (Win32 side): entries by their handle's file information (a reparse point
+// not followed), the name limit of a path, the commit record made with CREATE_NEW and flushed
+// with FlushFileBuffers (a folder cannot be flushed there; MoveFileEx writes through).
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "output-batch.h"
+
+namespace {
+std::string folderPart(const char *path) {
+  const char *a = strrchr(path, '/'), *b = strrchr(path, '\\');
+  const char *sep = a > b ? a : b;
+  if (!sep && path[0] && path[1] == ':') return std::string(path, 2) + ".";
+  return sep ? std::string(path, (size_t)(sep - path) + 1) : std::string(".");
+}
+
+int windowsErrno(DWORD e) {
+  return e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION ? EACCES
+         : e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS    ? EEXIST
+         : e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL    ? ENOSPC
+         : e == ERROR_PATH_NOT_FOUND                              ? ENOENT
+                                                                  : EIO;
+}
+}  // namespace
+
+int folderIdentity(const char *path, FileIdentity *id) {
+  if (!path) return 1;
+  HANDLE h = CreateFileA(folderPart(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL known = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
+  id->volume = info.dwVolumeSerialNumber;
+  id->index = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+  return 0;
+}
+
+int outputNameFits(const char *path) {
+  if (!path) return 0;
+  const char *a = strrchr(path, '/'), *b = strrchr(path, '\\');
+  const char *sep = a > b ? a : b;
+  // The ANSI calls take a whole path of fewer than MAX_PATH characters.
+  return strlen(sep ? sep + 1 : path) <= 255 && strlen(path) < MAX_PATH ? 1 : 0;
+}
+
+int commitRecordWrite(const char *path, const std::string &text, int flush) {
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = windowsErrno(GetLastError());
+    return 1;
+  }
+  DWORD written = 0;
+  BOOL ok = WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr) && written == (DWORD)text.size();
+  if (ok && flush) ok = FlushFileBuffers(h);
+  DWORD e = ok ? 0 : GetLastError();
+  if (!CloseHandle(h) && ok) ok = FALSE, e = GetLastError();
+  if (ok) return 0;
+  DeleteFileA(path);
+  errno = windowsErrno(e);
+  return 1;
+}
+
+int commitRecordRead(const char *path, std::string *text, int *links) {
+  text->clear();
+  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info) || GetFileType(h) != FILE_TYPE_DISK ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    CloseHandle(h);
+    return 1;
+  }
+  *links = (int)info.nNumberOfLinks;
+  char block[8192];
+  DWORD got = 0;
+  while (text->size() < (1u << 20) && ReadFile(h, block, sizeof block, &got, nullptr) && got > 0)
+    text->append(block, got);
+  CloseHandle(h);
+  return 0;
+}
