@@ -792,7 +792,7 @@ TEST_P(UpgradeStepFailure, IsACountedErrorAndTheStepFails) {
   EXPECT_TRUE(s.capture.contains("Could not read project file")) << s.capture.all;
 }
 
-static const std::string LongLine(5000, 'x');
+static const std::string LongUpgradeLine(5000, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, UpgradeStepFailure,
@@ -816,7 +816,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "zone name longer than 31 characters"},
         FailCase{"LongSpeciesName31", convertC31toC32, "3.1", "0 0 0 0 0 CO2", "0 0 0 0 0 CarbonDioxideGas",
                  "species name longer than 15 characters: CarbonDioxideGas"},
-        FailCase{"LongLine30", convertC30toC31, "3.0", "WPC description line", LongLine.c_str(),
+        FailCase{"LongLine30", convertC30toC31, "3.0", "WPC description line", LongUpgradeLine.c_str(),
                  "Line longer than 4095 characters"},
         FailCase{"ElementKind30", convertC30toC31, "3.0", "plr_orfc", "plr_orfx", "Invalid element type 42"},
         FailCase{"ControlKind24", convertC24toC30, "2.4", "  1 sns", "  1 ply", "Invalid control type 42"},

@@ -261,6 +261,7 @@ TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
   rst_open();
   rstput(4, 86400);
   rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
   ctrl_kinds_free();
   ctrl_kinds_init(5);
   for (int i = 1; i <= 5; i++) CtrlSimLst[i].out = 0.0f;
