@@ -12,6 +12,29 @@
 
 int console_is_terminal(void) { return isatty(STDIN_FILENO) ? 1 : 0; }
 
+static int (*stopCheck)(void) = nullptr;
+
+void console_stop_check(int (*stopped)(void)) {
+  // The answers are read a byte at a time, so that nothing waits in the C library's buffer
+  // where a poll of the descriptor cannot see it.
+  if (stopped && !stopCheck) setvbuf(stdin, nullptr, _IONBF, 0);
+  stopCheck = stopped;
+}
+
+/* A signal that lands between the question's print and the read would not interrupt the
+ * read: the wait polls the descriptor in short slices and asks the stop check between them. */
+int console_wait_input(void) {
+  if (!stopCheck) return 1;
+  for (;;) {
+    if (stopCheck()) return 0;
+    struct pollfd p;
+    p.fd = STDIN_FILENO;
+    p.events = POLLIN;
+    p.revents = 0;
+    if (poll(&p, 1, 100) > 0) return 1;   // data, its end or an error: the read tells which
+  }
+}
+
 static int readKeyByte(void) {
   struct pollfd p;
   p.fd = STDIN_FILENO;

@@ -10,6 +10,14 @@
 #include "console.h"
 
 /* A console, not merely a character device: _isatty also says yes for NUL. */
+static int (*stopCheck)(void) = nullptr;
+
+void console_stop_check(int (*stopped)(void)) { stopCheck = stopped; }
+
+/* A console control event runs on a thread of its own and ends a waiting read itself: only a
+ * stop already raised is answered here. */
+int console_wait_input(void) { return stopCheck && stopCheck() ? 0 : 1; }
+
 int console_is_terminal(void) {
   DWORD mode;
   return _isatty(_fileno(stdin)) && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ? 1 : 0;

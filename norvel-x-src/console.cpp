@@ -18,6 +18,7 @@ int console_wait_key(double seconds) {
 }
 
 int skip_line(void) {
+  if (!console_wait_input()) return 0;   // a stop came first: no answer; the caller's poll sees it
   errno = 0;
   int first = getchar();
   if (first == EOF && errno == EINTR) {

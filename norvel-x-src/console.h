@@ -21,8 +21,16 @@ void console_program_path(char *out, int size, const char *argv0);
 /* The current folder, or "" when it cannot be read. */
 void console_current_dir(char *out, int size);
 
-/* Reads standard input to the end of the line and returns its first character; end of
- * input or a read error is FATAL "Error or end of file". */
+/* The stop request's test, installed by whoever raises it (the stop signals): a wait for
+ * an answer on standard input looks at it while it waits, so that a stop arriving just before
+ * the read began is not lost to it. Null (the start) waits as a plain read does. Installed
+ * before anything reads standard input (on POSIX it makes standard input unbuffered). */
+void console_stop_check(int (*stopped)(void));
+/* 1 once standard input has something to read (or its end), 0 when the installed stop check
+ * answers yes first (platform sides). */
+int console_wait_input(void);
+/* Reads standard input to the end of the line and returns its first character; 0 when a stop
+ * came first (no answer); end of input or a read error is FATAL "Error or end of file". */
 int skip_line(void);
 /* Writes text and "? (y/n)  " to standard error and reads an answer line: 1 for y/Y,
  * 0 for n/N, else explains and asks again. End of input is FATAL. */

@@ -9,6 +9,8 @@
 
 static void onStop(int) { simQuitFlag.store(1); }
 
+int stop_signal_raised(void) { return simQuitFlag.load(); }
+
 static void handleStops(void (*handler)(int), int flags) {
   struct sigaction sa = {};
   sa.sa_handler = handler;

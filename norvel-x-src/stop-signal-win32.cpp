@@ -24,6 +24,8 @@ static BOOL WINAPI onConsoleEvent(DWORD event) {
   }
 }
 
+int stop_signal_raised(void) { return simQuitFlag.load(); }
+
 void stop_signal_install(void) { SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
 
 void stop_signal_defer(int on) { deferred.store(on ? 1 : 0); }
