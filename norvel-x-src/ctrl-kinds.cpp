@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "error-trap.h"
 #include "prj-types.h"
@@ -337,67 +338,62 @@ static void ctrlRunningAverage(CtrlSim *s) {
 /* ---- the state a restart record keeps ---------------------------------------------------- */
 
 enum { CTRL_KIND_HYS = 8, CTRL_KIND_DLS = 11, CTRL_KIND_DLX = 12, CTRL_KIND_INT = 13, CTRL_KIND_PI1 = 34 };
-enum { DLS_STATE = 5, DLX_STATE = 5, INT_STATE = 4, LIST_STATE = 3, RAV_HEAD = 6 };
+enum { RAV_HEAD = 6 };   // a running average's state, N, count, oldest, newest and sum
 
 static int32_t ravSamplesOf(const ControlNode *c, float dt) {
   const CtrlRav *d = static_cast<const CtrlRav *>(c->data);
   return d ? ravSamples(d->span, dt) : 0;
 }
 
+/* The fields of its state record a kind keeps, in the restart record's order: the one list the
+ * save and the restore both walk (the delay's active schedule follows them apart; hys, pi1 and
+ * the running average keep theirs elsewhere). */
+template <class State, class Field> static void eachStateField(int kind, State *st, Field &&field) {
+  switch (kind) {
+    case CTRL_KIND_SNS: field(st->started); break;
+    case CTRL_KIND_DLS: field(st->started), field(st->lastIn), field(st->change), field(st->start); break;
+    case CTRL_KIND_DLX:
+      field(st->started), field(st->lastIn), field(st->factor), field(st->tau), field(st->factorStep);
+      break;
+    case CTRL_KIND_INT: field(st->started), field(st->integral), field(st->prevIn), field(st->prevGate); break;
+    case CTRL_KIND_IRS: case CTRL_KIND_ARS: field(st->integral), field(st->elapsed), field(st->prevIn); break;
+    default: break;
+  }
+}
+
+/* A delay's active schedule as the record keeps it: 0 none, 1 rise, 2 fall. */
+static int dlsActiveIndex(const CtrlDls *d, const DaySchedule *active) {
+  return !active || !d ? 0 : active == d->rise ? 1 : active == d->fall ? 2 : 0;
+}
+
 int ctrl_state_doubles(const ControlNode *c, float dt) {
   switch (c ? c->kind : -1) {
-    case CTRL_KIND_SNS: case CTRL_KIND_HYS: return 1;
+    case -1: return 0;
+    case CTRL_KIND_HYS: return 1;
     case CTRL_KIND_PI1: return 2;
-    case CTRL_KIND_DLS: return DLS_STATE;
-    case CTRL_KIND_DLX: return DLX_STATE;
-    case CTRL_KIND_INT: return INT_STATE;
-    case CTRL_KIND_IRS: case CTRL_KIND_ARS: return LIST_STATE;
     case CTRL_KIND_RAV: return RAV_HEAD + ravSamplesOf(c, dt) + 1;
-    default: return 0;
+    default: break;
   }
+  int n = c->kind == CTRL_KIND_DLS ? 1 : 0;   // the delay's active schedule
+  const CtrlState none{};
+  eachStateField(c->kind, &none, [&](const auto &) { n++; });
+  return n;
 }
 
 void ctrl_state_save(int nr, float dt, double *buf) {
   const ControlNode *c = CtrlSimLst && nr >= 1 && nr <= CtrlSimLst.hi ? CtrlSimLst[nr].node : nullptr;
+  if (!c) return;
   static const CtrlState none{};
   const CtrlState *st = CtrlStateLst && nr >= 1 && nr <= CtrlStateLst.hi ? &CtrlStateLst[nr] : &none;
   int p = 0;
-  switch (c ? c->kind : -1) {
-    case CTRL_KIND_SNS: buf[p++] = st->started; break;
-    case CTRL_KIND_HYS: buf[p++] = c->data ? static_cast<const CtrlHys *>(c->data)->position : 0.0f; break;
+  switch (c->kind) {
+    case CTRL_KIND_HYS: buf[p++] = c->data ? static_cast<const CtrlHys *>(c->data)->position : 0.0f; return;
     case CTRL_KIND_PI1: {
       const CtrlPic *d = static_cast<const CtrlPic *>(c->data);
       buf[p++] = d ? d->prevOut : 0.0f;
       buf[p++] = d ? d->prevIn : 0.0f;
-      break;
+      return;
     }
-    case CTRL_KIND_DLS: {
-      const CtrlDls *d = static_cast<const CtrlDls *>(c->data);
-      buf[p++] = st->started;
-      buf[p++] = st->lastIn;
-      buf[p++] = st->change;
-      buf[p++] = st->start;
-      buf[p++] = !st->active || !d ? 0 : st->active == d->rise ? 1 : st->active == d->fall ? 2 : 0;
-      break;
-    }
-    case CTRL_KIND_DLX:
-      buf[p++] = st->started;
-      buf[p++] = st->lastIn;
-      buf[p++] = st->factor;
-      buf[p++] = st->tau;
-      buf[p++] = st->factorStep;
-      break;
-    case CTRL_KIND_INT:
-      buf[p++] = st->started;
-      buf[p++] = st->integral;
-      buf[p++] = st->prevIn;
-      buf[p++] = st->prevGate;
-      break;
-    case CTRL_KIND_IRS: case CTRL_KIND_ARS:
-      buf[p++] = st->integral;
-      buf[p++] = st->elapsed;
-      buf[p++] = st->prevIn;
-      break;
     case CTRL_KIND_RAV: {
       int32_t N = ravSamplesOf(c, dt);
       bool sized = st->ravState != 0 && st->ring && st->N == N;
@@ -408,10 +404,12 @@ void ctrl_state_save(int nr, float dt, double *buf) {
       buf[p++] = sized ? st->newest : 0;
       buf[p++] = sized ? st->sum : 0.0;
       for (int32_t k = 0; k <= N; k++) buf[p++] = sized ? st->ring[k] : 0.0f;
-      break;
+      return;
     }
     default: break;
   }
+  eachStateField(c->kind, st, [&](const auto &v) { buf[p++] = v; });
+  if (c->kind == CTRL_KIND_DLS) buf[p++] = dlsActiveIndex(static_cast<const CtrlDls *>(c->data), st->active);
 }
 
 static bool isFlag(double v) { return v == 0.0 || v == 1.0; }
@@ -450,55 +448,33 @@ void ctrl_state_restore(int nr, float dt, const double *buf) {
   if (ctrl_state_doubles(c, dt) == 0) return;
   ctrl_kinds_init(nr);
   CtrlState *st = &CtrlStateLst[nr];
-  switch (c->kind) {
-    case CTRL_KIND_SNS: st->started = (uint8_t)(buf[p++] != 0.0); break;
-    case CTRL_KIND_DLS: {
-      const CtrlDls *d = static_cast<const CtrlDls *>(c->data);
-      st->started = (uint8_t)(buf[p++] != 0.0);
-      st->lastIn = (float)buf[p++];
-      st->change = (float)buf[p++];
-      st->start = (float)buf[p++];
-      int active = (int)buf[p++];
-      st->active = !d ? nullptr : active == 1 ? d->rise : active == 2 ? d->fall : nullptr;
-      break;
+  if (c->kind == CTRL_KIND_RAV) {
+    int32_t N = ravSamplesOf(c, dt);
+    if (st->ring) st->ring = free_v(st->ring, "rav");
+    st->ravState = (int32_t)buf[p++];
+    st->N = (int32_t)buf[p++];
+    st->count = (int32_t)buf[p++];
+    st->oldest = (int32_t)buf[p++];
+    st->newest = (int32_t)buf[p++];
+    st->sum = buf[p++];
+    if (st->ravState != 0) {
+      st->ring = alc_v<float>(0, N, "rav");
+      for (int32_t k = 0; k <= N; k++) st->ring[k] = (float)buf[p + k];
+    } else {
+      st->N = st->count = st->oldest = st->newest = 0;
+      st->sum = 0.0;
     }
-    case CTRL_KIND_DLX:
-      st->started = (uint8_t)(buf[p++] != 0.0);
-      st->lastIn = (float)buf[p++];
-      st->factor = (float)buf[p++];
-      st->tau = (float)buf[p++];
-      st->factorStep = (float)buf[p++];
-      break;
-    case CTRL_KIND_INT:
-      st->started = (uint8_t)(buf[p++] != 0.0);
-      st->integral = buf[p++];
-      st->prevIn = (float)buf[p++];
-      st->prevGate = (float)buf[p++];
-      break;
-    case CTRL_KIND_IRS: case CTRL_KIND_ARS:
-      st->integral = buf[p++];
-      st->elapsed = (float)buf[p++];
-      st->prevIn = (float)buf[p++];
-      break;
-    case CTRL_KIND_RAV: {
-      int32_t N = ravSamplesOf(c, dt);
-      if (st->ring) st->ring = free_v(st->ring, "rav");
-      st->ravState = (int32_t)buf[p++];
-      st->N = (int32_t)buf[p++];
-      st->count = (int32_t)buf[p++];
-      st->oldest = (int32_t)buf[p++];
-      st->newest = (int32_t)buf[p++];
-      st->sum = buf[p++];
-      if (st->ravState != 0) {
-        st->ring = alc_v<float>(0, N, "rav");
-        for (int32_t k = 0; k <= N; k++) st->ring[k] = (float)buf[p + k];
-      } else {
-        st->N = st->count = st->oldest = st->newest = 0;
-        st->sum = 0.0;
-      }
-      break;
-    }
-    default: break;
+    return;
+  }
+  eachStateField(c->kind, st, [&](auto &v) {
+    using Field = std::remove_reference_t<decltype(v)>;
+    if constexpr (std::is_same_v<Field, uint8_t>) v = (uint8_t)(buf[p++] != 0.0);   // a flag
+    else v = (Field)buf[p++];
+  });
+  if (c->kind == CTRL_KIND_DLS) {
+    const CtrlDls *d = static_cast<const CtrlDls *>(c->data);
+    int active = (int)buf[p++];
+    st->active = !d ? nullptr : active == 1 ? d->rise : active == 2 ? d->fall : nullptr;
   }
 }
 

@@ -59,22 +59,6 @@ void ctrl_kinds_init(int n);
 void ctrl_kinds_free(void);
 /* The state a node keeps between its evaluations, as the restart record holds it after the
  * node's output, so that a run started from the record evaluates as the run that wrote it
- * would have gone on: the doubles of node c in a run of time step dt (a running average's
- * samples are sized by it), and the state into or from buf. sns: the first evaluation
- * done; hys: its position; pi1: its previous output and input; dls: first evaluation done,
- * the last input, the change, its start and its active schedule (0 none, 1 rise, 2 fall);
- * dlx: first evaluation done, the last input, the factor, its time constant and step; int:
- * first evaluation done, the integral, the previous input and gate; irs, ars: the integral,
- * the elapsed time and the previous input; rav: its state, N, the count, the oldest and
- * newest positions, the sum and the N + 1 samples. Other kinds keep nothing but their
- * output. ctrl_state_usable says whether buf holds a state the kind can go on from (flags
- * 0 or 1, positions within the samples, the running average's N the run's own). */
-int ctrl_state_doubles(const ControlNode *c, float dt);
-void ctrl_state_save(const CtrlSim *s, double *buf);
-bool ctrl_state_usable(const ControlNode *c, float dt, const double *buf);
-void ctrl_state_restore(CtrlSim *s, const double *buf);
-/* The state a node keeps between its evaluations, as the restart record holds it after the
- * node's output, so that a run started from the record evaluates as the run that wrote it
  * would have gone on. ctrl_state_doubles: the doubles of node c in a run of time step dt
  * (a running average's samples are sized by it). sns: the first evaluation done; hys: its
  * position; pi1: its previous output and input; dls: first evaluation done, the last
