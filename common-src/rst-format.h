@@ -12,7 +12,8 @@
 // simulated day (and one at the end of the run), each of RstHeader.SizeData bytes: a stamp of
 // two 32-bit words (the day of the year and the time of day in seconds), then the blocks of
 // RstBlock in that order, every value an IEEE double. A block that holds nothing takes no
-// bytes.
+// bytes. The last block, the run block (RstRunValue), says how the record was made; files
+// written before it existed (tags "NVSL", "NVSP", no part) hold every block but it.
 #ifndef NORVEL_RST_FORMAT_H
 #define NORVEL_RST_FORMAT_H
 
@@ -62,13 +63,16 @@ int rst_decode_header(const unsigned char *b, size_t n, RstHeader *h);
  * them for the same species in the same order, which counts alone cannot tell (a reordered
  * contaminants line, one species removed and another added). Its tag says in which order the
  * names (and the values of every record) stand:
- *  - "NVSL": the contaminants line's order, the order of every other stored result;
+ *  - "NVSR": the contaminants line's order, the order of every other stored result (and
+ *    every record ends with the run block);
+ *  - "NVSL": the same order, written before the run block existed;
  *  - "NVSP": the order an earlier engine held them in, the species that carried the air's
  *    remainder first, then the other non-trace and the trace ones each in the line's order.
  * Where a file without the part (written before it existed) has its first record's day,
  * 1..365, so such a file is told apart. */
 enum {
-  RST_SPECIES_TAG = 0x4C53564E,        // "NVSL" as a little-endian word
+  RST_SPECIES_TAG = 0x5253564E,        // "NVSR": the line's order; the records end with the run block
+  RST_SPECIES_TAG_LINE = 0x4C53564E,   // "NVSL": the line's order, records without the run block
   RST_SPECIES_TAG_HELD = 0x5053564E,   // "NVSP"
   RST_NAME_BYTES = 16                  // a species name of at most 15 characters and its zero byte
 };
@@ -91,7 +95,7 @@ int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*na
  * editor's before it offers the file's days. The project's nctm simulated species are given
  * in the contaminants line's order: names and nonTrace (1 for a non-trace species). The file
  * fits when
- *  - its part is "NVSL" and names the line's species in the line's order;
+ *  - its part is "NVSR" or "NVSL" and names the line's species in the line's order;
  *  - its part is "NVSP" and names them in the order an earlier engine held that same line in,
  *    whichever non-trace species carried the remainder (it may carry another today);
  *  - it has no part and the project no contaminants (its records hold no species values).
@@ -104,6 +108,7 @@ enum RstSpeciesVerdict {
 };
 struct RstSpeciesFit {
   int64_t recordsOffset;   // FIT: the first day record's offset
+  int32_t runBlock;        // FIT: 1 when its records end with the run block ("NVSR")
   int32_t differs;         // OTHER: the line's column (0-based) of the first species that differs
   char inFile[RST_NAME_BYTES], inProject[RST_NAME_BYTES];   // OTHER: the names there
 };
@@ -115,7 +120,17 @@ int rst_species_fit(const unsigned char *b, size_t size, int32_t nctm, const cha
                     RstSpeciesFit *fit, int32_t *column);
 
 /* The blocks of a day record, in record order, and the values each holds. */
-enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_BLOCKS };
+enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_RUN, RST_BLOCKS };
+/* The run block: how the record's state was made, so that a run started from it can judge and
+ * continue it whatever its own settings: the airflow tolerances its solves converged to
+ * (afrcnvg, afacnvg), the length of the step that ended at it (s: the time since the
+ * controls' last evaluation, which their next one integrates over), then the kind of each
+ * control node (its keyword's number; nctrl values) and the air mass change of each node in
+ * that step as the airflow solve counted it (kg/s, 0 where air storage does not count; one
+ * value a node, in list order). */
+enum RstRunValue { RSTR_AFRCNVG, RSTR_AFACNVG, RSTR_STEP, RSTR_FIXED };
+/* Values of the run block of nctrl control nodes and nodes airflow nodes. */
+int32_t rst_run_doubles(int32_t nctrl, int32_t nodes);
 struct RstLayout {
   int32_t doubles[RST_BLOCKS];
 };

@@ -34,6 +34,7 @@ CssSet mf_set_nontrace(void) {
 CssSet mf_set_trace(void) {
   return CssSet{cssLists.trace, cssLists.blsTrace, cssLists.dvrTrace, occLists.trace};
 }
+CssSet mf_set_all(void) { return CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all}; }
 
 /* ---- numbering and structure ---------------------------------------------------------- */
 
@@ -488,6 +489,8 @@ void mf_steady_fill_n(MfMat *mf, float dt) {
 }
 
 void mf_steady_fill_t(MfMat *mf, float dt) { steadyFill(mf, mf_set_trace(), dt); }
+
+void mf_fill_combined(MfMat *mf, float dt) { mf_assemble(mf, mf_set_all(), mf->s0, mf->s1, dt); }
 
 void mf_steady_system(MfMat *mf) {
   if (mf->m <= 0) return;

@@ -33,6 +33,7 @@ void mf_free_run(void);
 /* The lists of the default solver's non-trace and trace systems (run-lists). */
 CssSet mf_set_nontrace(void);
 CssSet mf_set_trace(void);
+CssSet mf_set_all(void);   // every species' lists: CVODE's combined system
 
 /* Equation numbering and structure of the terms beyond the links, for the system set-up.
  * mf_number_zone_stores numbers the stores of the given zone that have no number yet (the
@@ -78,6 +79,9 @@ void solve_Mft(MfMat *mf, int first, float dt, const StepChanges &ch = StepChang
  * rebuilds the terms of its saved state. */
 void mf_steady_fill_n(MfMat *mf, float dt);
 void mf_steady_fill_t(MfMat *mf, float dt);
+/* The combined system (CVODE) assembled at the nodes' present state: its terms, and the nodes'
+ * net air sources of the non-trace species. */
+void mf_fill_combined(MfMat *mf, float dt);
 void mf_steady_system(MfMat *mf);
 /* Fill, system, solve and scatter of a steady system (R updated for the non-trace one). */
 void mf_steady_solve_n(MfMat *mf);

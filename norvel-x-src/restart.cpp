@@ -65,6 +65,14 @@ static struct {
   std::vector<int32_t> speciesReplaced;   // the same for the replaced state: the line's order
   char path[PRJ_PATH + 8];                // the file the record came from
 } restoring;
+// The run block of the record restored last (none: a file written before it existed, or no
+// record restored): what the balance check and the run's first step go on from.
+static struct {
+  bool taken;   // a record restored (and not put back)
+  bool has;     // its run block read
+  double afrcnvg, afacnvg, step;
+  std::vector<double> storage;   // each node's air mass change in the step (kg/s)
+} restoredRun;
 static char rstPathBuf[PRJ_PATH + 8];
 static char rstTempBuf[PRJ_PATH + 16];
 
@@ -165,6 +173,7 @@ void rst_counts_reset(void) {
   projectCounts.species.clear();
   projectCounts.nonTrace.clear();
   restoring.replaced.clear();
+  restoredRun = {};
 }
 
 /* The simulated species' names in the contaminants line's order (the order of the values in
@@ -223,6 +232,7 @@ void set_urst_init(void) {
   int ctrl = 0;
   for (int i = 1; i <= ctrlCount(); i++) ctrl += 1 + ctrlExtra(ctrlNode(i));
   l.doubles[RST_CTRL] = ctrl;
+  l.doubles[RST_RUN] = rst_run_doubles(ctrlCount(), nodes);
 
   int largest = 1;
   for (int b = 0; b < RST_BLOCKS; b++)
@@ -268,6 +278,11 @@ void set_urst_init(void) {
 }
 
 /* ---- state to and from blocks ------------------------------------------------------- */
+
+/* Whether the airflow solves count node n's air mass change (its storage term). */
+static bool storageCounts(const AfNode *n) {
+  return (n->flags & (AFN_VARP | AFN_VOL | AFN_STORE)) == (AFN_VARP | AFN_VOL | AFN_STORE);
+}
 
 /* Fills block b of the current state into buf (rstLayout.doubles[b] values). */
 static void packBlock(int b, double *buf) {
@@ -322,6 +337,13 @@ static void packBlock(int b, double *buf) {
         ctrl_state_save(i, ctrlStep(), buf + p);
         p += ctrlExtra(ctrlNode(i));
       }
+      break;
+    case RST_RUN:
+      buf[p++] = simRc ? (double)simRc->afrcnvg : 0.0;
+      buf[p++] = simRc ? (double)simRc->afacnvg : 0.0;
+      buf[p++] = runStats.lastStep > 0.0f ? (double)runStats.lastStep : (double)runPlan.step;
+      for (int i = 1; i <= ctrlCount(); i++) buf[p++] = ctrlNode(i)->kind;
+      for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = storageCounts(n) ? n->dMdt : 0.0;
       break;
   }
 }
@@ -394,6 +416,8 @@ static void unpackBlock(int b, const double *buf, const std::vector<int32_t> &sp
         ctrl_state_restore(i, ctrlStep(), buf + p);
         p += ctrlExtra(ctrlNode(i));
       }
+      break;
+    case RST_RUN:   // how the record was made: read by rstget, nothing of the network
       break;
   }
 }
@@ -650,7 +674,7 @@ static int mismatchFailed(FILE *f, const char *path, const char *why) {
 /* The file's species part against the project's (the header's counts already agree), by the
  * rule the editor shares (rst_species_fit): the offset of the first record and, in
  * restoring.species, the species of each value; or ERROR (the file closed) and -1. */
-static int64_t speciesFit(FILE *f, const char *path) {
+static int64_t speciesFit(FILE *f, const char *path, bool *runBlock) {
   int32_t count = rstHeader.nctm > 0 ? rstHeader.nctm : 0;
   std::vector<unsigned char> got((size_t)rst_species_bytes(count));
   size_t n = fread(got.data(), 1, got.size(), f);
@@ -662,6 +686,7 @@ static int64_t speciesFit(FILE *f, const char *path) {
   RstSpeciesFit fit;
   switch (rst_species_fit(got.data(), n, count, names.data(), lineSpecies.nonTrace.data(), &fit, column.data())) {
     case RST_SPECIES_FIT:
+      *runBlock = fit.runBlock != 0;
       restoring.species.clear();
       for (int32_t k = 0; k < count; k++) restoring.species.push_back(ctmAtColumn(column[(size_t)k]));
       return fit.recordsOffset;
@@ -681,10 +706,75 @@ static int64_t speciesFit(FILE *f, const char *path) {
   }
 }
 
-int rstget(int date) {
+/* Why a file's record size is not this run's (the counts of the header agree): the sizes, and
+ * the blocks whose size hangs on the run's settings rather than on the project's counts. */
+static std::string sizeWhy(int32_t inFile, const RstLayout &l) {
+  int64_t mine = rst_record_bytes(l);
+  char text[400];
+  int n = snprintf(text, sizeof text, ": its records are %ld bytes, this run's %ld (%+ld values", (long)inFile, (long)mine,
+                   (long)(((int64_t)inFile - mine) / RST_VALUE_BYTES));
+  // The control nodes' kept values: a running average keeps one a time step of its span.
+  int kept = l.doubles[RST_CTRL];
+  n += snprintf(text + n, sizeof text - (size_t)n, "; this run's control nodes keep %d", kept);
+  for (int i = 1; i <= ctrlCount() && n < (int)sizeof text - 80; i++) {
+    const ControlNode *c = ctrlNode(i);
+    if (c->kind >= 0 && c->kind < CTRL_KINDS && strcmp(CtrlKindKeywords[c->kind], "rav") == 0)
+      n += snprintf(text + n, sizeof text - (size_t)n, ", running average %d %d at a %g s time step", i, ctrlExtra(c),
+                    (double)ctrlStep());
+  }
+  snprintf(text + n, sizeof text - (size_t)n, ")");
+  return text;
+}
+
+/* The control node kinds of a record's run block against the project's: "" when they agree,
+ * else why not. */
+static std::string kindsWhy(const double *run, int n) {
+  for (int i = 1; i <= ctrlCount() && RSTR_FIXED + i - 1 < n; i++) {
+    double k = run[RSTR_FIXED + i - 1];
+    int mine = ctrlNode(i)->kind;
+    if (k == (double)mine) continue;
+    const char *theirs = k >= 0.0 && k < CTRL_KINDS && k == floor(k) ? CtrlKindKeywords[(int)k] : "unknown";
+    return std::string(": control node ") + std::to_string(i) + " is " + theirs + " in the file, " +
+           (mine >= 0 && mine < CTRL_KINDS ? CtrlKindKeywords[mine] : "unknown") + " in the project";
+  }
+  return "";
+}
+
+/* The run block's fixed values one some run can have written: tolerances not negative and
+ * below 1, a step of a second to a day. */
+static bool runValuesUsable(const double *v, int n, char *why, size_t size) {
+  if (n < RSTR_FIXED) return true;
+  static const char *const names[RSTR_FIXED] = {"afrcnvg", "afacnvg", "step"};
+  for (int k = 0; k < RSTR_FIXED; k++) {
+    bool ok = k == RSTR_STEP ? v[k] >= 1.0 && v[k] <= 86400.0 : v[k] >= 0.0 && v[k] < 1.0;
+    if (ok) continue;
+    snprintf(why, size, "run block %s %g", names[k], v[k]);
+    return false;
+  }
+  return true;
+}
+
+/* The stamps a file holds, as "Jan01 24:00:00, Jan02 24:00:00" (a long list cut in the middle). */
+static std::string stampsText(const std::vector<std::pair<int, int32_t>> &stamps) {
+  if (stamps.empty()) return "no record";
+  std::string text;
+  size_t n = stamps.size();
+  for (size_t i = 0; i < n; i++) {
+    if (n > 8 && i == 4) {
+      text += ", ... (" + std::to_string(n - 7) + " more)";
+      i = n - 3;
+    }
+    if (!text.empty()) text += ", ";
+    text += std::string(dateText(stamps[i].first)) + " " + timeText(stamps[i].second);
+  }
+  return text;
+}
+
+int rstget(int date, int32_t time) {
   InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   const char *path = rst_path();
   restoring.replaced.clear();
+  restoredRun = {};
   snprintf(restoring.path, sizeof restoring.path, "%s", path);
   FILE *f = path[0] ? fopen(path, "rb") : nullptr;
   if (!f) {
@@ -702,50 +792,75 @@ int rstget(int date) {
   rst_header_words(file, rhd);
   rst_header_words(h, mine);
   static const char *const names[RST_COUNT_WORDS] = {"nzone", "npath", "nctm", "njct", "ndct", "ncss + nbls + _ndvr", "nctrl"};
-  bool mismatch = file.SizeData != h.SizeData;
+  static const char *const what[RST_COUNT_WORDS] = {"zones", "paths", "contaminants", "junctions", "duct segments",
+                                                    "source/sinks and sinks", "control nodes"};
+  std::string countWhy;
   for (int i = 0; i < RST_COUNT_WORDS; i++)
     if (rhd[i] != mine[i]) {
       xlog_printf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
-      mismatch = true;
+      if (countWhy.empty())
+        countWhy = std::string(": it holds ") + std::to_string(rhd[i]) + " " + what[i] + ", the project " + std::to_string(mine[i]);
     }
-  if (mismatch) return mismatchFailed(f, path, "");
-  int64_t recordsAt = speciesFit(f, path);
+  if (!countWhy.empty()) return mismatchFailed(f, path, countWhy.c_str());
+  bool runBlock = false;
+  int64_t recordsAt = speciesFit(f, path, &runBlock);
   if (recordsAt < 0) return 1;
-  int32_t date1 = file.date1;
+  // A file written before the run block existed holds every other block of this run.
+  RstLayout layout = rstLayout;
+  if (!runBlock) layout.doubles[RST_RUN] = 0;
+  int64_t size = rst_record_bytes(layout);
+  if (file.SizeData != size) return mismatchFailed(f, path, sizeWhy(file.SizeData, layout).c_str());
 
-  // Find the day's record.
+  // Find the record of the restart line's day and time (time -1: the day's first).
   long offset = (long)recordsAt;
-  std::vector<unsigned char> rec((size_t)h.SizeData);
-  int day = 0;
-  int32_t time = 0;
+  std::vector<unsigned char> rec((size_t)size);
+  std::vector<std::pair<int, int32_t>> stamps;
+  int32_t day = 0;
   for (;;) {
-    if (fseek(f, offset, SEEK_SET) != 0 || fread(rec.data(), 1, RST_STAMP_BYTES, f) != RST_STAMP_BYTES)
-      return readFailed(f, "RST read failed");
-    rst_decode_stamp(rec.data(), &day, &time);
-    xlog_printf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(time), offset);
-    if (day == date) break;
-    if (day == date1) return readFailed(f, "Restart failed to find date");
-    offset += h.SizeData;
+    if (fseek(f, offset, SEEK_SET) != 0) return readFailed(f, "RST read failed");
+    size_t got = fread(rec.data(), 1, RST_STAMP_BYTES, f);
+    if (got == 0 && feof(f)) {
+      std::string text = std::string("Restart failed to find date ") + dateText(date) + (time >= 0 ? " " : "") +
+                         (time >= 0 ? timeText(time) : "") + " in " + path + "; it holds " + stampsText(stamps);
+      return readFailed(f, text.c_str());
+    }
+    if (got != RST_STAMP_BYTES) return readFailed(f, "RST read failed");
+    int32_t t = 0;
+    rst_decode_stamp(rec.data(), &day, &t);
+    stamps.emplace_back(day, t);
+    xlog_printf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(t), offset);
+    if (day == date && (time < 0 || t == time)) break;
+    offset += (long)size;
   }
+  time = stamps.back().second;   // the record's own (the day's first was asked for: -1)
 
   // The whole record before anything changes.
-  size_t rest = (size_t)h.SizeData - RST_STAMP_BYTES;
+  size_t rest = (size_t)size - RST_STAMP_BYTES;
   size_t got = fread(rec.data() + RST_STAMP_BYTES, 1, rest, f);
   if (got != rest) {
     // Name the block the data ran out in.
-    int b = rst_block_at(rstLayout, (int64_t)got);
+    int b = rst_block_at(layout, (int64_t)got);
     const char *what = b == RST_BLS ? "RST read failed, BLS" : b == RST_DVR ? "RST read failed, DVR" : "RST read failed";
     return readFailed(f, what);
   }
   std::vector<std::vector<double>> blocks(RST_BLOCKS);
   const unsigned char *p = rec.data() + RST_STAMP_BYTES;
   for (int b = 0; b < RST_BLOCKS; b++) {
-    int n = rstLayout.doubles[b];
+    int n = layout.doubles[b];
     blocks[b].resize((size_t)n);
     rst_decode_values(p, blocks[b].data(), n);
     p += (size_t)n * RST_VALUE_BYTES;
+  }
+  // The control nodes' kinds first: another kind's kept values would be judged, and taken, by
+  // the wrong rule.
+  const std::vector<double> &run = blocks[RST_RUN];
+  std::string kinds = kindsWhy(run.data(), (int)run.size());
+  if (!kinds.empty()) return mismatchFailed(f, path, kinds.c_str());
+  for (int b = 0; b < RST_BLOCKS; b++) {
     char why[160];
-    if (!blockUsable(b, blocks[b].data(), n, why, sizeof why)) {
+    int n = layout.doubles[b];
+    if (!blockUsable(b, blocks[b].data(), n, why, sizeof why) ||
+        (b == RST_RUN && !runValuesUsable(blocks[b].data(), n, why, sizeof why))) {
       std::string text = std::string("Invalid value in restart file ") + path + ": " + why;
       return readFailed(f, text.c_str());
     }
@@ -756,13 +871,21 @@ int rstget(int date) {
   for (int32_t c = 0; c < rstHeader.nctm; c++) byColumn.push_back(ctmAtColumn(c));
   restoring.replaced.assign(RST_BLOCKS, {});
   for (int b = 0; b < RST_BLOCKS; b++)
-    if (rstLayout.doubles[b] > 0) {
+    if (b != RST_RUN && rstLayout.doubles[b] > 0) {
       restoring.replaced[(size_t)b].resize((size_t)rstLayout.doubles[b]);
       packBlock(b, restoring.replaced[(size_t)b].data());
     }
   restoring.speciesReplaced = byColumn;
   for (int b = 0; b < RST_BLOCKS; b++)
-    if (rstLayout.doubles[b] > 0) unpackBlock(b, blocks[b].data(), restoring.species);
+    if (b != RST_RUN && rstLayout.doubles[b] > 0) unpackBlock(b, blocks[b].data(), restoring.species);
+  restoredRun.taken = true;
+  if (runBlock && (int)run.size() >= RSTR_FIXED) {
+    restoredRun.has = true;
+    restoredRun.afrcnvg = run[RSTR_AFRCNVG];
+    restoredRun.afacnvg = run[RSTR_AFACNVG];
+    restoredRun.step = run[RSTR_STEP];
+    restoredRun.storage.assign(run.begin() + RSTR_FIXED + ctrlCount(), run.end());
+  }
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
   if (!recordFitsStart(day, time)) {
@@ -774,11 +897,17 @@ int rstget(int date) {
   return 0;
 }
 
+float rst_restored_step(void) {
+  if (!restoredRun.taken) return 0.0f;
+  return restoredRun.has ? (float)restoredRun.step : (float)runPlan.step;
+}
+
 /* The state the restored record replaced put back. */
 static void undoRestore(void) {
   for (int b = 0; b < RST_BLOCKS && (size_t)b < restoring.replaced.size(); b++)
     if (!restoring.replaced[(size_t)b].empty()) unpackBlock(b, restoring.replaced[(size_t)b].data(), restoring.speciesReplaced);
   restoring.replaced.clear();
+  restoredRun = {};
 }
 
 int rst_check_balance(double step) {
@@ -789,7 +918,17 @@ int rst_check_balance(double step) {
     double through = 0.0;   // magnitudes (kg/s)
   };
   std::unordered_map<const AfNode *, Sums> at;
+  // The tolerances the record's solves converged to where it says them (a record written at a
+  // looser afrcnvg than the project's now is judged by what its run could leave); a file of an
+  // earlier version is judged by the project's.
   double relative = simRc && simRc->afrcnvg > 0.0f ? (double)simRc->afrcnvg : 0.0;
+  double floorScale = 1.0;
+  if (restoredRun.has) {
+    if (restoredRun.afrcnvg > relative) relative = restoredRun.afrcnvg;
+    double mine = simRc ? (double)simRc->afacnvg : 0.0;
+    if (mine > 0.0 && restoredRun.afacnvg > mine) floorScale = restoredRun.afacnvg / mine;
+  }
+  int nodeIndex = -1;
   for (const AfLink *L = afLinkList; L; L = L->next) {
     double F = L->F0 + L->F1, S = fabs(L->F0) + fabs(L->F1);
     Sums &from = at[L->from], &to = at[L->to];
@@ -799,22 +938,38 @@ int rst_check_balance(double step) {
     to.through += S;
   }
   for (const AfNode *n = afNodeList; n; n = n->next) {
+    nodeIndex++;
     if (!(n->flags & AFN_VARP) || (n->flags & AFN_ISOL)) continue;
     const Sums &s = at[n];
     // What a converged solve leaves (solv-af's test): |sum F| <= afrcnvg x sum |F|, or sum |F|
     // at or below the node's floor (afacnvg x 2.4 x its volume). Its sums count the net air
     // source and, where air storage counts, the mass change of the step, which no record
     // holds: at most a tenth of the node's air mass in a step.
-    double stored = 0.0;
-    if ((n->flags & (AFN_STORE | AFN_VOL)) == (AFN_STORE | AFN_VOL) && step > 0.0) stored = 0.1 * n->mass / step;
-    double magnitudes = s.through + fabs(n->sourceFlow) + stored;
-    double allowed = (relative + balanceRounding) * magnitudes + stored + (double)n->absThreshold * (1.0 + balanceRounding);
-    double off = s.net + n->sourceFlow;
+    // A record with the run block says that change (the solve's own storage term), and the
+    // node must balance with it; a file of an earlier version is allowed a tenth of the
+    // node's air mass in a step, either way.
+    double stored = 0.0, change = 0.0;
+    if (restoredRun.has) {
+      if ((size_t)nodeIndex < restoredRun.storage.size()) change = restoredRun.storage[(size_t)nodeIndex];
+    } else if ((n->flags & (AFN_STORE | AFN_VOL)) == (AFN_STORE | AFN_VOL) && step > 0.0) {
+      stored = 0.1 * n->mass / step;
+    }
+    double magnitudes = s.through + fabs(n->sourceFlow) + fabs(change) + stored;
+    double allowed = (relative + balanceRounding) * magnitudes + stored +
+                     (double)n->absThreshold * floorScale * (1.0 + balanceRounding);
+    double off = s.net + n->sourceFlow - change;
     if (std::isfinite(off) && fabs(off) <= allowed) continue;
-    char why[200];
-    snprintf(why, sizeof why, "%s %d links miss balance by %g kg/s (flows through it %g kg/s)",
-             n->kind == AFN_KIND_ZONE ? "zone" : n->kind == AFN_KIND_JUNCTION ? "junction" : "terminal", n->itemNr, off,
-             s.through);
+    char why[400];
+    int w = snprintf(why, sizeof why, "%s %d links miss balance by %g kg/s (flows through it %g kg/s)",
+                     n->kind == AFN_KIND_ZONE ? "zone" : n->kind == AFN_KIND_JUNCTION ? "junction" : "terminal", n->itemNr,
+                     off, s.through);
+    // A file of an earlier version does not say the afrcnvg its solves stopped at: one looser
+    // than the project's now reads as this.
+    if (!restoredRun.has && w > 0 && w < (int)sizeof why)
+      snprintf(why + w, sizeof why - (size_t)w,
+               "; the file does not say the afrcnvg it was written at (an earlier version's): restart with that run's "
+               "afrcnvg (this run's is %g), or run that period again",
+               relative);
     std::string text = std::string("Invalid value in restart file ") + restoring.path + ": " + why;
     undoRestore();
     errorReport(ERROR_SEV, __FILE__, __LINE__, text.c_str(), "");

@@ -32,11 +32,19 @@ void rst_open(void);
 /* Appends the record of the current state stamped (day, time); nothing without an open file.
  * A short write is FATAL "RST write failed" (", BLS" / ", DVR" for the sink blocks). */
 void rstput(int day, int32_t time);
-/* Restores the state saved for day date: 0 restored, 1 not (ERROR reported; the state is
- * untouched, the whole record being read and checked before any of it is applied). The
+/* Restores the state saved for day date at time of day time (s; -1: the day's first record,
+ * whatever its time): 0 restored, 1 not (ERROR reported; the state is untouched, the whole
+ * record being read and checked before any of it is applied). A record of another time of
+ * that day is never taken: with none of that day and time the ERROR is "Restart failed to
+ * find date <date> <time> in <path>; it holds <the records' days and times>". The
  * record must also fit the run's start: the state at (D, t) starts a run at (D, t), and the
  * state at 24:00 of day D a run at 00:00 of the next day. */
-int rstget(int date);
+int rstget(int date, int32_t time = -1);
+/* The step that ended at the record rstget restored last (s, from its run block): the time
+ * since the controls' last evaluation and the step length the first step after it reads, as
+ * the run that wrote it would have gone on. 0 when none was restored or its file holds no
+ * run block (written before it existed). */
+float rst_restored_step(void);
 /* After rstget restored a record and the first fill of its state set the nodes' source flows:
  * the record's link flows must keep every node whose pressure the airflow solves (no
  * isolated one) in balance with its net air source as the converged solve that wrote them

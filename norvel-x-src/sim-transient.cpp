@@ -515,7 +515,7 @@ void sim_transient_phase(void) {
 int sim_restart_read(void) {
   const RunControl *rc = simRc;
   if (!rc) return 1;
-  if (rstget(rc->rstDate) != 0) return 1;
+  if (rstget(rc->rstDate, rc->rstTime) != 0) return 1;
   if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
     // The terms of the saved state as the step after it sees them (a burst source
     // counts the step it releases in). The non-trace fill last: an assembly starts the net
@@ -523,6 +523,10 @@ int sim_restart_read(void) {
     // check none.
     if (mfTrace) mf_steady_fill_t(mfTrace, (float)runPlan.step);
     if (mfNonTrace) mf_steady_fill_n(mfNonTrace, (float)runPlan.step);
+  } else if (runMode.solver == MfSolver::Cvode && mfCombined && nctmNonTrace > 0) {
+    // CVODE's one system holds the non-trace species too: its assembly sets the air the
+    // sources add, which the record's link flows carry.
+    mf_fill_combined(mfCombined, rst_restored_step());
   }
   if (rst_check_balance(runPlan.step) != 0) return 1;
   // Derived from the restored state: densities and the gage pressures the results show.

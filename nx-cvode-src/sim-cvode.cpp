@@ -262,7 +262,11 @@ void simulate_cvode(int output) {
   cvodeRunStats = CvodeRunStats();
   cvodeCallbackFailure = nullptr;
   CvodeRun r;
-  r.step = (float)runPlan.step;
+  // A run started from a restart record goes on as the run that wrote it: the controls'
+  // next evaluation and the storage terms read the step that ended at the record.
+  float restored = rst_restored_step();
+  r.step = restored > 0.0f ? restored : (float)runPlan.step;
+  runStats.lastStep = r.step;
   r.mf = mfCombined;
   r.set = CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all};
   bool species = nctm > 0 && r.mf && r.mf->N > 0;
@@ -320,7 +324,10 @@ void simulate_cvode(int output) {
   sim_poll_prompt();
   int poll = sim_poll_user();
   int dayCount = 1;
-  bool controls = false;   // the driver evaluated them at the start time
+  // A fresh run's controls were evaluated by the driver at the start time; a restored record
+  // holds them as they were after their last evaluation, one step before, so they are
+  // evaluated for the first step as at any other.
+  bool controls = restored > 0.0f;
 
   while (poll != 2) {
     if (simClock._dayofy == simClock.endDay && t0 >= simClock.endTime) break;

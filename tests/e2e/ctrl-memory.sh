@@ -202,6 +202,68 @@ if [ -s hand.txt ]; then
   done
 fi
 
+# The same network with a tracer and transient contaminants (ctrl-memory-cvode.prj) under each
+# integrator, so that CVODE integrates a state and calls the controls on its own steps: split
+# at 01:00 and 02:00, the run restarted from the first part's record goes on as the whole run
+# 00:00 to 03:00: every control log line from the split on is the whole run's line as printed
+# (the controls read the CVF and the room temperature, and both runs evaluate them at the same
+# moments: CVODE starts again at every hourly CVF entry in both), and every SIM record after
+# the split holds the whole run's values: as printed for the default and short time step
+# integrators; with CVODE the tracer's mass fraction within 100 x rcnvg (1e-6) of its value:
+# the resumed run's steps are the whole run's when it restarts where the whole run's segment
+# ends, and each of them is held within rcnvg by CVODE (see restart-own-record.sh). A lost
+# control memory (the integral, the average's samples) or the step length the controls
+# integrate over on the first step shows in the log at once (the irs line of 01:30 is 27000 s
+# larger when the first evaluation is missed).
+cv=ctrl-memory-cvode
+cp "$HERE/$cv.prj" .
+cp "$name.cvf" "$cv.cvf"
+for sv in 0 1 2; do
+  restarted() {  # NAME FROM TO RESTART-TIME (- none)
+    awk -v sv="$sv" -v from="$2" -v to="$3" -v rt="$4" '
+      prev ~ /^!mf_solver/ { $1 = sv }
+      prev ~ /^!date_st/ { $2 = from; $4 = from; $6 = to }
+      prev ~ /^!restart/ { if (rt != "-") { $1 = 1; $2 = "Jan01"; $3 = rt } }
+      { print; prev = $0 }' "$cv.prj" | sed 's/^ctrl-memory.cvf /'"$1"'.cvf /' >"$1.prj"
+    cp "$cv.cvf" "$1.cvf"
+  }
+  restarted "cw-$sv" 00:00:00 03:00:00 -
+  run_completed "cw-$sv" || continue
+  tr -d '\r' <"cw-$sv.log" | grep -v '^!' >"cw-$sv.ctl"
+  "$HERE/../../scripts/sim-dump.sh" "cw-$sv.sim" >"cw-$sv.txt" || fail "cw-$sv: no SIM file"
+  for split in 01:00:00 02:00:00; do
+    r=cr-$sv-${split%%:*}
+    restarted "cf-$sv" 00:00:00 "$split" -
+    run_completed "cf-$sv" || continue
+    restarted "$r" "$split" 03:00:00 "$split"
+    cp "cf-$sv.rst" "$r.rst"
+    run_completed "$r" || continue
+    grep -q "Running steady-state initialization" "$r.xlog" && fail "$r: the record was not taken"
+    tr -d '\r' <"$r.log" | grep -v '^!' >"$r.ctl"
+    lines=$(wc -l <"$r.ctl")
+    [ "$lines" -ge 3 ] || fail "$r: $lines control log lines"
+    tail -n "$lines" "cw-$sv.ctl" | cmp -s - "$r.ctl" ||
+      fail "$r: control log not the whole run's: $(tail -n "$lines" "cw-$sv.ctl" | diff - "$r.ctl" | head -3 | tr '\n' ' ')"
+    "$HERE/../../scripts/sim-dump.sh" "$r.sim" >"$r.txt" || { fail "$r: no SIM file"; continue; }
+    # The records after the split's own (day summaries and the start record left out), paired
+    # with the whole run's of the same time.
+    awk -v name="$r" -v cvode=$([ "$sv" = 2 ] && echo 1 || echo 0) -v cut="$split" '
+      /^record/ { key = $5; next }
+      /^day / || /^[0-9]/ { key = ""; next }
+      key == "" || key <= cut { next }
+      FILENAME ~ /^cw/ { w[key, ++nw[key]] = $0; next }
+      { k++; want = w[key, ++nr[key]]
+        if (cvode && $0 ~ /mass fractions/) {
+          split(want, a, " "); n = split($0, b, " ")
+          for (i = 1; i <= n; i++) if (b[i] ~ /^[0-9.e+-]+$/ && b[i] + 0 == b[i]) {
+            d = b[i] - a[i]; if (d < 0) d = -d; m = a[i] < 0 ? -a[i] : a[i]
+            if (d > 1e-4 * m + 1e-13) { printf "FAIL: %s: %s at %s: %s, whole %s\n", name, $0, key, b[i], a[i]; bad++ } }
+        } else if ($0 != want) { printf "FAIL: %s: at %s [%s], whole [%s]\n", name, key, $0, want; bad++ } }
+      END { if (k < 5) { printf "FAIL: %s: %d SIM lines compared\n", name, k; bad++ } exit bad > 0 }
+    ' "cw-$sv.txt" "$r.txt" || FAILS=$((FAILS + 1))
+  done
+done
+
 # Schedules under daylight saving (ctrl-schedule-dst.prj with its weather file: both days
 # flagged, Jan01 of day type 1 and weekday 1). A "sch" node reads a week schedule whose day
 # type 1 steps from 0 to 1 at 08:00 and whose other day types hold 5; 30-min steps from
@@ -225,5 +287,5 @@ fi
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "control memory: listing integrals and averages, running average, gated integral, delay,"
 echo "lagged sensor and PI control follow their rules through the start, the steps and the close,"
-echo "and through a restart from a record in every mode;"
+echo "and through a restart from a record in every mode, with a tracer under each integrator;"
 echo "schedules under daylight saving; node failures end the run and leave no results"

@@ -5,30 +5,43 @@
 # afacnvg x 2.4 x volume), so the record's check must allow that much, whatever afrcnvg is.
 # Every project of the checkout (examples/, tests/e2e/, tests/fixtures/) that runs with
 # transient airflow (its sim_af set to 1) and writes a restart file is run with afrcnvg 1e-4,
-# 0.02, 0.05 and 0.1 (sim_af's fourth value), each three times:
+# 0.02 and 0.1 (sim_af's fourth value; 0.05, between them, proved nothing the two do not), each
+# three times:
 #   whole    its own period (date_0 time_0 .. date_1 time_1), no restart;
 #   first    from its start to M, the latest moment at half its period that is a multiple of
 #            its time step and listing step (a start must be one): its last record holds the
 #            state at M;
 #   resumed  from M to its end, restarted from first's record of M (restart line "1 <day>
 #            <time>", the record of 24:00 of the day before for an M at 00:00).
+#   tight    (at afrcnvg 0.1 only) resumed again with afrcnvg 100 times smaller (1e-3): the
+#            record carries the afrcnvg it was written at and is judged by it, so it is taken.
 # resumed must take the record (no "Invalid value in restart file", no "Data mis-match", no
-# steady initialisation, exit 0 as whole) and end where whole ends: its last record (the state
-# at the end) equals whole's last record value by value, within afrcnvg + 1e-3 of the value's
-# size and 1e-9 absolute: the airflow solves of the two runs start from the same pressures but
-# may stop elsewhere within afrcnvg (a density the restart derives from the restored state
-# rounds otherwise). With CVODE (mf_solver 2) within afrcnvg + 0.02 and 1e-6 absolute, and
-# only at afrcnvg 1e-4: its integrator steps past the record's moment and interpolates back,
-# and starts again with a fresh step history (the ambient's weather value of the record is the
-# one of its last internal step), so with a loose airflow tolerance the two runs' contaminants
-# part further than any such bound (its records are taken all the same). The uninterrupted run is the reference here: a restart that lost or changed a state
-# value (a species in another's place, a control's memory, a source's start) shows at the end
-# well beyond these.
+# steady initialisation, exit 0 as whole) and end where whole ends: its last record's state
+# (every block but the run block, which says how the record was made: the last step's length
+# and storage terms are no state) equals whole's value by value, within afrcnvg + 1e-3 of the
+# value's size and 1e-9 absolute: the airflow solves of the two runs start from the same
+# pressures but may stop elsewhere within afrcnvg (a density the restart derives from the
+# restored state rounds otherwise). With CVODE (mf_solver 2), only at afrcnvg 1e-4 (with a
+# loose airflow tolerance the two runs' flows part further, and the contaminants with them):
+#  - the mass fractions within 100 x rcnvg of their size and 100 x acnvg absolute (the
+#    project's CVODE tolerances, tracer-cvode's 1e-6 and 1e-13: 1e-4 and 1e-11). CVODE holds
+#    each step's local error within rcnvg |y| + acnvg; after the split the resumed run steps
+#    from a fresh step history where the whole run may step across the record's moment, so the
+#    two differ by the local errors of the half day's steps (some 50 to 100), at most 100
+#    times the bound a step (measured: 2e-5 of the value). A restart from a wrong record (the
+#    start state of the day: a fraction 36 times too large) or a lost step length is far out;
+#  - the other values (airflow) within afrcnvg + 0.02 and 1e-6 absolute: the integrator steps
+#    past the record's moment and interpolates back (the ambient's weather value of the record
+#    is the one of its last internal step), which moves the flows of the airflow solve, not
+#    its own tolerance's business.
+# The uninterrupted run is the reference here: a restart that lost or changed a state value (a
+# species in another's place, a control's memory, a source's start) shows at the end well
+# beyond these.
 # A project whose period has no such M (a single step, a cyclic run: its one day repeats) is
 # restarted from its own last record over its own period instead ("own"): taken, exit 0.
 # Projects that do not run as transient airflow runs (status not 0, or no restart file) are
 # left out, and listed. Under a runner (wine64) only the examples are run. Natively the 52
-# projects make 624 short runs (some 0.05 s of the engine's time each).
+# projects make some 500 short runs (some 0.05 s of the engine's time each).
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -66,12 +79,20 @@ midpoint() {
        { prev = $0 }' "$1"
 }
 
-# last_record FILE: the values of the restart file's last record, one a line (doubles).
+# last_record FILE: the state values of the restart file's last record, one a line (doubles):
+# every block but the run block at its end (3 + nctrl + nodes values; nodes: the zones, the
+# junctions and the ambient).
 last_record() {
-  local size total
+  local size total run
   size=$(od -An -t d4 -j 36 -N 4 "$1" | tr -d ' ')
   total=$(wc -c <"$1")
-  od -An -v -t f8 -j $((total - size + 8)) -N $((size - 8)) "$1" | tr -s ' ' '\n' | sed '/^$/d'
+  run=$(od -An -t d4 -N 28 "$1" | awk '{ print 3 + $7 + $1 + $4 + 1 }')
+  od -An -v -t f8 -j $((total - size + 8)) -N $((size - 8 - 8 * run)) "$1" | tr -s ' ' '\n' | sed '/^$/d'
+}
+# species_block FILE: "FIRST LAST" of the mass fractions in last_record's values (1-based):
+# after 4 values a node and 3 a link (paths and duct segments), nctm a node.
+species_block() {
+  od -An -t d4 -N 28 "$1" | awk '{ n = $1 + $4 + 1; f = 4 * n + 3 * ($2 + $5); print f + 1, f + $3 * n }'
 }
 
 # taken STATUS NAME LABEL: run NAME took its restart record and ran transiently from it.
@@ -94,7 +115,7 @@ fi
 for prj in "${projects[@]}"; do
   rel=${prj#"$ROOT"/}
   grep -q '^!sim_af' "$prj" && grep -q '^!date_st' "$prj" || continue
-  for rel_tol in 1e-4 0.02 0.05 0.1; do
+  for rel_tol in 1e-4 0.02 0.1; do
     dir=$E2E_WORK/${rel//\//_}-$rel_tol
     mkdir -p "$dir"
     # The folder's inputs (weather, value and contaminant files) as links: read, never written.
@@ -117,14 +138,24 @@ for prj in "${projects[@]}"; do
       set_lines "$prj" first.prj "$rel_tol" "$d0" "$t0" "$md" "$mt" - -
       set_lines "$prj" resumed.prj "$rel_tol" "$md" "$mt" "$d1" "$t1" "$rd" "$rt"
       if run_completed first && cp first.rst resumed.rst; then
+        if [ "$rel_tol" = 0.1 ]; then
+          set_lines "$prj" tight.prj 1e-3 "$md" "$mt" "$d1" "$t1" "$rd" "$rt"
+          cp first.rst tight.rst
+          run_engine tight
+          taken $? tight "$rel/$rel_tol resumed at afrcnvg 1e-3"
+        fi
         run_engine resumed
         solver=$(awk 'prev ~ /^!mf_solver/ { print $1 } { prev = $0 }' whole.prj)
         if taken $? resumed "$rel/$rel_tol resumed" && { [ "$solver" != 2 ] || [ "$rel_tol" = 1e-4 ]; }; then
           continued=$((continued + 1))
-          bad=$(paste <(last_record whole.rst) <(last_record resumed.rst) | awk -v tol="$rel_tol" -v cvode="$solver" '
+          read -r sp0 sp1 < <(species_block whole.rst)
+          read -r rcnvg acnvg < <(awk 'prev ~ /^!cvode/ { print $2, $3 } { prev = $0 }' whole.prj)
+          bad=$(paste <(last_record whole.rst) <(last_record resumed.rst) | awk -v tol="$rel_tol" -v cvode="$solver" \
+            -v sp0="$sp0" -v sp1="$sp1" -v rc="${rcnvg:-0}" -v ac="${acnvg:-0}" '
             BEGIN { r = (cvode == 2 ? 0.02 : 1e-3) + tol; f = cvode == 2 ? 1e-6 : 1e-9 }
             { d = $1 - $2; if (d < 0) d = -d; a = $1 < 0 ? -$1 : $1
-              if (!(d <= r * a + f)) { n++; if (n == 1) w = sprintf("value %d: %s, whole %s", NR, $2, $1) } }
+              species = cvode == 2 && NR >= sp0 && NR <= sp1
+              if (!(species ? d <= 100 * rc * a + 100 * ac : d <= r * a + f)) { n++; if (n == 1) w = sprintf("value %d: %s, whole %s", NR, $2, $1) } }
             END { if (NR == 0) print "no record"; else if (n) print n " values differ, first " w }')
           [ -z "$bad" ] || fail "$rel/$rel_tol resumed: its last record is not whole's: $bad"
         fi
@@ -145,4 +176,4 @@ done
 [ "$checked" -ge "$least" ] || fail "only $checked runs with a restart file (the checkout has 52 such projects, the examples 6)"
 echo "left out (not a transient airflow run with a restart file): ${left[*]}"
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "restart-own-record: $checked runs at four afrcnvg restarted from their own record, $continued of them resumed at their midpoint and ending as the whole run"
+echo "restart-own-record: $checked runs at three afrcnvg restarted from their own record, $continued of them resumed at their midpoint and ending as the whole run"

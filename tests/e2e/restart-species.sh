@@ -4,8 +4,8 @@
 # its values (they would land on other species: AIR's 0.994 on H2O), even when every count of
 # the header still fits. species-order.prj (two non-trace species, 2 AIR and 1 H2O, and two
 # trace ones, 3 SF6 and 4 CO2; two hours of transient contaminants) runs once and writes its
-# restart file; each variant then restarts from a copy of it (restart date Jan01: the record
-# of Jan01 02:00, taken as the initial state):
+# restart file; each variant then restarts from a copy of it (restart line Jan01 02:00:00: the
+# record of Jan01 02:00, taken as the initial state):
 #   same      the project as it was: the record is taken (no steady initialisation);
 #   reorder   the contaminants line "2 1 4 3" (CO2 before SF6; the initial columns follow): the
 #             file holds SF6's values where the project now holds CO2's;
@@ -41,7 +41,9 @@
 # AIR 0.994, SF6 1e-6 and CO2 8e-4 (where the line has them).
 # A project without contaminants (ctrl-occupancy.prj: transient airflow, no species) takes the
 # file of an engine before the species part: its records hold no species values, and the
-# four bytes after the header are the first record's day, not a tag ("NVSL" today).
+# four bytes after the header are the first record's day, not a tag ("NVSR" today), and whose
+# records end before the run block (3 values, one a control node, one a node) that files
+# written today hold: the old file is made from a new one by cutting out both.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -57,7 +59,7 @@ variant() {
   awk -v line="$2" -v rs="$3" -v n2o="$n2o" -v moved="$moved" '
     BEGIN { split("2 1 3 4", base); n = split(line, want) }
     prev ~ /! contaminants:/ { $0 = "  " line }
-    prev ~ /^!restart/ && rs == 1 { $1 = 1; $2 = "Jan01" }
+    prev ~ /^!restart/ && rs == 1 { $1 = 1; $2 = "Jan01"; $3 = "02:00:00" }
     n2o != "" && /! species:/ { sub(/^4/, "5") }
     /^-999/ && inSpecies && n2o != "" {
       print "  5 1 0  44.0128  0.0000e+00  0.0000e+00  0.0000e+00  2.0000e-05  0.0000e+00  1.0000e+03  0.0000e+00 0 0 0 0 0 N2O"
@@ -141,13 +143,14 @@ fi
 
 # The record's link block: after the stamp, 4 doubles a node (N of them, ambient included,
 # as in the SIM file); link 1's F0, F1, dP first. The record: the nodes, the links, a mass
-# fraction of each species a node (the sources are "ccf": no state).
+# fraction of each species a node (the sources are "ccf": no state), and the run block (3
+# values, no control node, one a node).
 variant unbalanced "2 1 3 4" 1
 cp first.keep unbalanced.rst
 sim_layout first.sim
 rec=$((40 + 4 + 4 * 16))
 size=$(sim_i32 first.keep 36)
-[ "$size" = $((8 + 8 * (4 * SIM_N + 3 * SIM_L + 4 * SIM_N))) ] || fail "unbalanced: record size $size for $SIM_N nodes, $SIM_L links"
+[ "$size" = $((8 + 8 * (4 * SIM_N + 3 * SIM_L + 4 * SIM_N + 3 + SIM_N))) ] || fail "unbalanced: record size $size for $SIM_N nodes, $SIM_L links"
 f1=$((rec + 8 + 32 * SIM_N + 8))
 [ "$(od -An -t f8 -j $f1 -N 8 first.keep | tr -d ' ')" = 0 ] || fail "unbalanced: link 1's second flow is not 0"
 python3 -c "import struct, sys; f = open(sys.argv[1], 'r+b'); f.seek(int(sys.argv[2])); f.write(struct.pack('<d', -1.0))" unbalanced.rst "$f1"
@@ -182,9 +185,18 @@ refused held "contaminant 2 is CO2 in the file, SF6 in the project" "1 3 2 4"
 awk '{ print } /^!restart/ { getline; $1 = 0; print }' "$HERE/ctrl-occupancy.prj" >nocontam.prj
 if run_completed nocontam; then
   [ "$(od -An -v -t d4 -j 8 -N 4 nocontam.rst | tr -d ' ')" = 0 ] || fail "nocontam: the header counts contaminants"
-  [ "$(head -c 44 nocontam.rst | tail -c 4)" = NVSL ] || fail "nocontam: no species part tag"
-  { head -c 40 nocontam.rst; tail -c +45 nocontam.rst; } >nocontam.old
-  awk '{ print } /^!restart/ { getline; $1 = 1; $2 = "Jan01"; print }' "$HERE/ctrl-occupancy.prj" >nocontam-old.prj
+  [ "$(head -c 44 nocontam.rst | tail -c 4)" = NVSR ] || fail "nocontam: no species part tag"
+  python3 -c "
+import struct, sys
+b = open(sys.argv[1], 'rb').read()
+w = list(struct.unpack('<10i', b[:40]))
+run = 8 * (3 + w[6] + w[0] + w[3] + 1)   # the run block: nctrl, the zones, junctions and ambient
+size, old = w[9], w[9] - run
+recs = b[44:]
+w[9] = old
+out = struct.pack('<10i', *w) + b''.join(recs[k:k + old] for k in range(0, len(recs), size))
+open(sys.argv[2], 'wb').write(out)" nocontam.rst nocontam.old
+  awk '{ print } /^!restart/ { getline; $1 = 1; $2 = "Jan01"; $3 = "02:40:00"; print }' "$HERE/ctrl-occupancy.prj" >nocontam-old.prj
   cp nocontam.old nocontam-old.rst
   if run_completed nocontam-old; then
     grep -q "Running steady-state initialization" nocontam-old.xlog && fail "nocontam-old: the record was not taken"

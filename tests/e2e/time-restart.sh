@@ -11,10 +11,11 @@
 # Runs, each checked at its 25 hourly records against the recurrence by hand (1e-5 relative):
 #   whole   Jan01 -> Jan03, no restart: day 2 hour h is x_(144 + 6h);
 #   first   Jan01 -> Jan02: one restart record (day 1, 86400 s) of 8 + 8 (4 x 2 node + 3 x 2 link
-#           + 2 mass fraction) = 136 bytes after the 40-byte header and the 20-byte species part
-#           ("NVSL" and the one name, "SF6", in 16 zero-padded bytes), its room mass fraction
+#           + 2 mass fraction + the run block's 3 + 2 node) = 176 bytes after the 40-byte header
+#           and the 20-byte species part ("NVSR" and the one name, "SF6", in 16 zero-padded bytes), its room mass fraction
 #           x_144 (double, 1e-7 relative: the airflow converged to 1e-9);
-#   resumed Jan02 -> Jan03 restarted from Jan01 (its record ends at 24:00, the start of Jan02):
+#   resumed Jan02 -> Jan03 restarted from Jan01 24:00:00 (the record's day and time: the end of
+#           Jan01, the start of Jan02):
 #           x_(144 + 6h), the same values as whole's second day;
 #   missing Jan02 -> Jan03 restarted from Jan05: "Restart failed to find date", steady
 #           initialisation, then a clean room again: x_(6h); the run ends with 1 input error
@@ -26,8 +27,8 @@
 #   grown   resumed with a second zone: the header's zone count differs: "_rhd[0] 1 != 2 nzone"
 #           in the log, "Data mis-match in restart file <path>", steady initialisation, x_(6h), 1 input
 #           error (status 3);
-#   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 136 bytes);
-#   noon    Jan02 12:00 -> Jan03 restarted from Jan02 (its record ends at 12:00): its 13 hourly
+#   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 176 bytes);
+#   noon    Jan02 12:00 -> Jan03 restarted from Jan02 12:00:00 (its record's time): its 13 hourly
 #           records are x_(216 + 6h), as whole's second afternoon;
 #   resumed, its own restart file: it replaces the one the run started from at its end: the
 #           header of day 2 alone (date0 = date1 = 2), one record (2, 86400) holding x_288;
@@ -64,11 +65,11 @@ recurrence() {  # KIND (ccf or eds): x_0 .. x_288 by hand
 }
 x=($(recurrence ccf))
 
-variant() {  # NAME FROM TO RESTART-DATE (0: none) [grown]; FROM and TO may carry @hh:mm:ss
+variant() {  # NAME FROM TO RESTART-DATE (0: none) [grown]; FROM, TO and RESTART-DATE may carry @hh:mm:ss
   awk -v from="$2" -v to="$3" -v rs="$4" '
     prev ~ /^!date_st/ { split(from, a, "@"); split(to, b, "@")
       $1 = a[1]; $3 = a[1]; $5 = b[1]; if (a[2] != "") { $2 = a[2]; $4 = a[2] }; if (b[2] != "") $6 = b[2] }
-    prev ~ /^!restart/ { if (rs != "0") { $1 = 1; $2 = rs } }
+    prev ~ /^!restart/ { if (rs != "0") { split(rs, r, "@"); $1 = 1; $2 = r[1]; if (r[2] != "") $3 = r[2] } }
     { print; prev = $0 }' base.prj >"$1.prj"
   if [ "${5:-}" = grown ]; then  # a second, closed room: one more zone and its concentration
     awk '/! zones:/ { sub(/^1/, "2") } /! initial zone concentrations/ { sub(/^1/, "2") }
@@ -99,12 +100,12 @@ H=60   # the header and the species part: the first record's offset
 variant first Jan01 Jan02 0
 if run_completed first; then
   cp first.rst first.keep
-  [ "$(wc -c <first.rst)" = $((H + 136)) ] || fail "first: restart file size $(wc -c <first.rst)"
+  [ "$(wc -c <first.rst)" = $((H + 176)) ] || fail "first: restart file size $(wc -c <first.rst)"
   # header: 1 zone, 2 paths, 1 contaminant, no junctions or ducts, 1 source, no controls; first
-  # and last day 1 (the run ends at Jan01 24:00); SizeData 136
-  [ "$(od -An -v -t d4 -N 40 first.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 1 1 136 " ] ||
+  # and last day 1 (the run ends at Jan01 24:00); SizeData 176
+  [ "$(od -An -v -t d4 -N 40 first.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 1 1 176 " ] ||
     fail "first: restart header"
-  [ "$(head -c 48 first.rst | tail -c 8 | tr '\0' .)" = "NVSLSF6." ] || fail "first: species part"
+  [ "$(head -c 48 first.rst | tail -c 8 | tr '\0' .)" = "NVSRSF6." ] || fail "first: species part"
   [ "$(sim_i32 first.rst $H) $(sim_i32 first.rst $((H + 4)))" = "1 86400" ] || fail "first: record stamp"
   restart_x first "${x[144]}"
   check_day first 0 0
@@ -113,7 +114,8 @@ fi
 variant whole Jan01 Jan03 0
 run_completed whole && check_day whole 26 144
 
-for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "warm Jan03 Jan04 Jan01" "grown Jan02 Jan03 Jan01 grown"; do
+for v in "resumed Jan02 Jan03 Jan01@24:00:00" "missing Jan02 Jan03 Jan05@24:00:00" "warm Jan03 Jan04 Jan01@24:00:00" \
+  "grown Jan02 Jan03 Jan01@24:00:00 grown"; do
   set -- $v
   variant "$@"
   cp first.keep "$1.rst" 2>/dev/null
@@ -125,9 +127,9 @@ for v in "resumed Jan02 Jan03 Jan01" "missing Jan02 Jan03 Jan05" "warm Jan03 Jan
   case $1 in
     resumed) grep -q "Running steady-state initialization" resumed.xlog && fail "resumed: steady initialisation ran"
              check_day resumed 0 144
-             [ "$(od -An -v -t d4 -N 40 resumed.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 2 2 136 " ] ||
+             [ "$(od -An -v -t d4 -N 40 resumed.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 2 2 176 " ] ||
                fail "resumed: restart header of its own day"
-             [ "$(wc -c <resumed.rst) $(sim_i32 resumed.rst $H) $(sim_i32 resumed.rst $((H + 4)))" = "196 2 86400" ] ||
+             [ "$(wc -c <resumed.rst) $(sim_i32 resumed.rst $H) $(sim_i32 resumed.rst $((H + 4)))" = "236 2 86400" ] ||
                fail "resumed: restart record"
              restart_x resumed "${x[288]}"
              [ -e resumed.rst.tmp ] && fail "resumed: temporary restart file left" ;;
@@ -147,7 +149,7 @@ done
 if [ -z "${NV_IO_FAULT_ENGINE:-}" ] || [ ${#RUNNER[@]} -gt 0 ]; then
   echo "SKIP: broken (no engine with the fault hook in this build)"
 elif [ -e first.keep ]; then
-  variant broken Jan02 Jan03 Jan01
+  variant broken Jan02 Jan03 Jan01@24:00:00
   cp first.keep broken.rst
   NV_FAULT_CLOSE=broken.sim.tmp ENGINE=$NV_IO_FAULT_ENGINE run_engine broken
   st=$?
@@ -160,9 +162,9 @@ fi
 
 variant half Jan01 Jan02@12:00:00 0
 if run_completed half; then
-  [ "$(wc -c <half.rst)" = $((H + 2 * 136)) ] || fail "half: restart file size $(wc -c <half.rst)"
-  [ "$(sim_i32 half.rst $((H + 136))) $(sim_i32 half.rst $((H + 140)))" = "2 43200" ] || fail "half: second record stamp"
-  variant noon Jan02@12:00:00 Jan03 Jan02
+  [ "$(wc -c <half.rst)" = $((H + 2 * 176)) ] || fail "half: restart file size $(wc -c <half.rst)"
+  [ "$(sim_i32 half.rst $((H + 176))) $(sim_i32 half.rst $((H + 180)))" = "2 43200" ] || fail "half: second record stamp"
+  variant noon Jan02@12:00:00 Jan03 Jan02@12:00:00
   cp half.rst noon.rst
   if run_completed noon; then
     grep -q "Running steady-state initialization" noon.xlog && fail "noon: steady initialisation ran"
@@ -180,7 +182,7 @@ variant eds-first Jan01 Jan02 0
 run_completed eds-first && check_day eds-first 0 0
 variant eds-whole Jan01 Jan03 0
 run_completed eds-whole && check_day eds-whole 26 144
-variant eds-resumed Jan02 Jan03 Jan01
+variant eds-resumed Jan02 Jan03 Jan01@24:00:00
 cp eds-first.rst eds-resumed.rst 2>/dev/null
 if run_completed eds-resumed; then
   grep -q "Running steady-state initialization" eds-resumed.xlog && fail "eds-resumed: steady initialisation ran"

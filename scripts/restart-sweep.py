@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""restart-sweep: every project of the checkout, under every integrator and airflow mode it runs
+in, split at a day end and mid-day: the run restarted from the first part's own record must go
+on as the uninterrupted run (its SIM records and control log lines from the split on), and the
+same record must also be taken once afrcnvg is made 100 times smaller.
+
+  scripts/restart-sweep.py ENGINE [PROJECT.prj ...]     (default: examples/, tests/e2e/, tests/fixtures/)
+
+Each project runs two days from its own start (date_0 time_0), with transient contaminants
+(sim_mf 2) on the default, short time step and CVODE integrators under steady and transient
+airflow, and as it stands. Splits: the first midnight after the start (the record of 24:00 of
+that day) and the latest moment 1.5 days in that lies on the time step and listing step.
+Compared:
+  - default and short time step integrators: every number of every SIM record and control log
+    line, as the programs print them (6 significant digits): equal;
+  - CVODE: within 1e3 x rcnvg of the value plus 1e3 x acnvg (see tests/e2e/restart-own-record.sh
+    for why: the integrator re-starts its step history at a restart, which the uninterrupted
+    run does only at segment ends: the two runs' local errors, each held within rcnvg and acnvg
+    a step, add over the day's steps).
+Runs that fail the same way in the whole run (status not 0, no restart file) are left out and
+listed. NORVEL_JOBS runs in parallel (default 2). Exit 1 on any difference.
+"""
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+MONTHS = "JanFebMarAprMayJunJulAugSepOctNovDec"
+CUM = [0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334]
+
+
+def doy(s):
+    return CUM[MONTHS.index(s[:3]) // 3] + int(s[3:])
+
+
+def day_name(d):
+    m = max(k for k in range(12) if CUM[k] < d)
+    return "%s%02d" % (MONTHS[3 * m:3 * m + 3], d - CUM[m])
+
+
+def sec(s):
+    h, m, x = (int(v) for v in s.split(":"))
+    return h * 3600 + m * 60 + x
+
+
+def hms(t):
+    return "%02d:%02d:%02d" % (t // 3600, t % 3600 // 60, t % 60)
+
+
+def edit(lines, af=None, mf=None, sv=None, period=None, restart=None, afrcnvg=None):
+    out, prev = [], ""
+    for line in lines:
+        w = line.split()
+        if prev.startswith("!sim_af") and w:
+            if af is not None:
+                w[0] = str(af)
+            if afrcnvg is not None:
+                w[3] = afrcnvg
+            line = " " + " ".join(w)
+        elif prev.startswith("!sim_mf") and w and mf is not None:
+            w[0] = str(mf)
+            line = " " + " ".join(w)
+        elif prev.startswith("!mf_solver") and w and sv is not None:
+            w[0] = str(sv)
+            line = " " + " ".join(w)
+        elif prev.startswith("!date_st") and period:
+            w[2:6] = period
+            line = " " + " ".join(w)
+        elif prev.startswith("!restart") and w:
+            if restart:
+                w[0:3] = ["1", restart[0], restart[1]]
+            else:
+                w[0] = "0"
+            line = " " + " ".join(w)
+        out.append(line)
+        prev = line
+    return out
+
+
+def field(lines, tag):
+    for i, line in enumerate(lines[:-1]):
+        if line.startswith(tag):
+            return lines[i + 1].split()
+    return None
+
+
+def run(engine, d, name, lines):
+    with open(os.path.join(d, name + ".prj"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    for ext in (".xlog",):
+        try:
+            os.remove(os.path.join(d, name + ext))
+        except OSError:
+            pass
+    try:
+        p = subprocess.run([engine, name + ".prj"], cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=300)
+        return p.returncode
+    except subprocess.TimeoutExpired:
+        return "timeout"
+
+
+def sim_records(path):
+    """{(day, time): [numbers]} of a SIM file's step records (day summaries left out)."""
+    out = subprocess.run([os.path.join(ROOT, "scripts", "sim-dump.sh"), path], capture_output=True, text=True).stdout
+    recs, key = {}, None
+    for line in out.splitlines():
+        m = re.match(r"record \d+: day (\d+)\s+(\S+)\s+(.*)", line)
+        if m:
+            key = (int(m.group(1)), m.group(2))
+            recs[key] = [m.group(3)]
+        elif line.startswith("day "):
+            key = None
+        elif key and line.strip():
+            recs[key].append(line)
+    return recs
+
+
+def log_lines(path):
+    try:
+        with open(path) as f:
+            rows = [ln.rstrip("\r\n").split("\t") for ln in f if not ln.startswith("!")]
+    except OSError:
+        return None
+    return rows
+
+
+def numbers(text):
+    return [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?", text)]
+
+
+def close(a, b, rel, ab):
+    if rel == 0:
+        return a == b
+    na, nb = numbers(a), numbers(b)
+    return len(na) == len(nb) and all(abs(x - y) <= rel * abs(x) + ab for x, y in zip(na, nb))
+
+
+def check(engine, prj):
+    rel_name = os.path.relpath(prj, ROOT)
+    with open(prj, errors="replace") as f:
+        base = f.read().splitlines()
+    dl = field(base, "!date_st")
+    if not field(base, "!sim_af") or not dl or len(dl) < 9:
+        return rel_name, [], [], []
+    d0, t0, step, lst = doy(dl[2]), sec(dl[3]), sec(dl[6]), sec(dl[7])
+    if step <= 0 or lst <= 0:
+        return rel_name, [], [], []
+    s0 = (d0 - 1) * 86400 + t0
+    e = s0 + 2 * 86400
+    g = step * lst // __import__("math").gcd(step, lst)
+    day_end = ((s0 // 86400) + 1) * 86400
+    mid = (s0 + 3 * 86400 // 2) // g * g
+    if mid % 86400 == 0:
+        mid -= g
+    cv = field(base, "!cvode")
+    rtol, atol = (float(cv[1]), float(cv[2])) if cv and len(cv) >= 3 else (1e-6, 1e-13)
+
+    def stamp(t):
+        return day_name(t // 86400 % 365 + 1), hms(t % 86400)
+
+    def rec_of(t):  # the record holding the state at t
+        if t % 86400 == 0:
+            return day_name((t // 86400 - 1) % 365 + 1), "24:00:00"
+        return stamp(t)
+
+    period = list(stamp(s0)) + list(stamp(e))
+    modes = [(None, None, None)] + [(af, 2, sv) for af in (0, 1) for sv in (0, 1, 2)]
+    fails, left, done = [], [], []
+    with tempfile.TemporaryDirectory(prefix="restart-sweep.") as d:
+        for name in os.listdir(os.path.dirname(prj)):
+            src = os.path.join(os.path.dirname(prj), name)
+            if os.path.isfile(src) and not name.endswith((".prj", ".rst", ".sim")):
+                os.symlink(src, os.path.join(d, name))
+        for af, mf, sv in modes:
+            label = "%s af%s mf%s sv%s" % (rel_name, af, mf, sv)
+            sv_now = sv if sv is not None else int((field(base, "!mf_solver") or ["0"])[0])
+            whole = edit(base, af, mf, sv, period)
+            st = run(engine, d, "whole", whole)
+            if st != 0 or not os.path.exists(os.path.join(d, "whole.rst")):
+                left.append("%s (status %s)" % (label, st))
+                continue
+            if field(whole, "!sim_mf")[0] == "3":
+                left.append("%s (cyclic)" % label)
+                continue
+            W = sim_records(os.path.join(d, "whole.sim"))
+            WL = log_lines(os.path.join(d, "whole.log"))
+            rel, ab = (1e3 * rtol, 1e3 * atol) if sv_now == 2 and int(field(whole, "!sim_mf")[0]) > 0 else (0, 0)
+            for split in (day_end, mid):
+                sname = "%s split %s %s" % (label, *stamp(split))
+                first = edit(base, af, mf, sv, list(stamp(s0)) + list(stamp(split)))
+                if run(engine, d, "first", first) != 0:
+                    fails.append(sname + ": the first part failed")
+                    continue
+                for tight in (None, "x100"):
+                    afr = None
+                    if tight:
+                        afr = "%g" % (float(field(base, "!sim_af")[3]) / 100)
+                    resumed = edit(base, af, mf, sv, list(stamp(split)) + list(stamp(e)), rec_of(split), afr)
+                    shutil.copy(os.path.join(d, "first.rst"), os.path.join(d, "resumed.rst"))
+                    st = run(engine, d, "resumed", resumed)
+                    with open(os.path.join(d, "resumed.xlog"), errors="replace") as f:
+                        xlog = f.read()
+                    what = sname + (" afrcnvg/100" if tight else "")
+                    if st != 0 or "Running steady-state initialization" in xlog:
+                        m = re.search(r"ERROR[^\n]*\n([^\n]*)", xlog)
+                        fails.append("%s: record not taken (status %s) %s" % (what, st, m.group(1) if m else ""))
+                        continue
+                    if tight:
+                        done.append(what)
+                        continue
+                    R = sim_records(os.path.join(d, "resumed.sim"))
+                    # The resumed run's first record (the restored state at the split) is left out:
+                    # its pressure differences are derived anew there (see the report).
+                    bad = [k for k in list(R)[1:] if k in W and not all(close(a, b, rel, ab) for a, b in zip(W[k], R[k]))]
+                    if bad:
+                        fails.append("%s: SIM record %s differs" % (what, bad[0]))
+                    RL = log_lines(os.path.join(d, "resumed.log"))
+                    if WL is not None and RL is not None:
+                        k = len(RL)
+                        if k > len(WL) or not all(close("\t".join(a[2:]), "\t".join(b[2:]), rel, ab) and a[:3] == b[:3]
+                                                  for a, b in zip(WL[len(WL) - k:], RL)):
+                            fails.append("%s: control log differs" % what)
+                    done.append(what)
+    return rel_name, fails, left, done
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    engine = os.path.abspath(sys.argv[1])
+    prjs = sys.argv[2:] or sorted(
+        [os.path.join(ROOT, "examples", f) for f in os.listdir(os.path.join(ROOT, "examples")) if f.endswith(".prj")] +
+        [os.path.join(ROOT, "tests", "e2e", f) for f in os.listdir(os.path.join(ROOT, "tests", "e2e")) if f.endswith(".prj")] +
+        [os.path.join(r, f) for r, _, fs in os.walk(os.path.join(ROOT, "tests", "fixtures")) for f in fs if f.endswith(".prj")])
+    jobs = int(os.environ.get("NORVEL_JOBS", "2"))
+    nf = nd = 0
+    with concurrent.futures.ThreadPoolExecutor(jobs) as ex:
+        for name, fails, left, done in ex.map(lambda p: check(engine, p), prjs):
+            nd += len(done)
+            nf += len(fails)
+            for x in fails:
+                print("FAIL:", x, flush=True)
+            for x in left:
+                print("left out:", x, flush=True)
+    print("restart-sweep: %d restarted runs, %d failure(s)" % (nd, nf))
+    return 1 if nf else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
