@@ -84,7 +84,8 @@ struct XlogCapture {
 /* ---- layout --------------------------------------------------------------------------- */
 
 /* Two nodes, two links, one tracer and one eds source: SizeData = 8 + 8 (4 x 2 + 3 x 2 +
- * 1 x 2 + 4) = 168, and every field sits where the layout puts it, little-endian. */
+ * 1 x 2 + 4 + the run block's 3 + 2) = 208, and every field sits where the layout puts it,
+ * little-endian. */
 TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   LoopGuard g;
   g.clock(20, 0, 22, 43200, 600);
@@ -102,19 +103,24 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   s->startDay = 20;
   s->startTime = 600;
   s->G0 = 7.5e-7;
+  g.rc.afrcnvg = 0.02f;
+  g.rc.afacnvg = 1e-6f;
+  runStats.lastStep = 450.0f;
+  t.zone->flags |= AFN_VARP | AFN_VOL | AFN_STORE;   // its storage term counts
+  t.zone->dMdt = -2.5e-5;
   set_urst_init();
-  EXPECT_EQ(rstHeader.SizeData, 168);
+  EXPECT_EQ(rstHeader.SizeData, 208);
   rst_open();
   rstput(21, 86400);
   rstput(22, 43200);
   rst_close(0);
   run_output_batch().commit();   // the run's keep: the results take their names
   std::vector<unsigned char> b = readAll(path);
-  ASSERT_EQ(b.size(), RH + 2 * 168u);
-  const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 168};
+  ASSERT_EQ(b.size(), RH + 2 * 208u);
+  const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 208};
   for (int i = 0; i < 10; i++) EXPECT_EQ(i32(b, 4 * (size_t)i), header[i]) << "header word " << i;
-  // The species part: "NVSL", then the one name "tracer" in a field of 16 zero-padded bytes.
-  EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), "NVSL");
+  // The species part: "NVSR", then the one name "tracer" in a field of 16 zero-padded bytes.
+  EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), "NVSR");
   EXPECT_EQ(std::string(b.begin() + 44, b.begin() + 60), std::string("tracer\0\0\0\0\0\0\0\0\0\0", 16));
   EXPECT_EQ(i32(b, RH), 21);
   EXPECT_EQ(i32(b, RH + 4), 86400);
@@ -131,8 +137,13 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   EXPECT_EQ(f64(b, RH + 144), 20.0);
   EXPECT_EQ(f64(b, RH + 152), 600.0);
   EXPECT_EQ(f64(b, RH + 160), 7.5e-7);
-  EXPECT_EQ(i32(b, RH + 168), 22);         // second record
-  EXPECT_EQ(i32(b, RH + 172), 43200);
+  EXPECT_EQ(f64(b, RH + 168), (double)0.02f);   // run block: afrcnvg, afacnvg, the last step,
+  EXPECT_EQ(f64(b, RH + 176), (double)1e-6f);   // no control node, each node's storage term
+  EXPECT_EQ(f64(b, RH + 184), 450.0);
+  EXPECT_EQ(f64(b, RH + 192), -2.5e-5);    // the zone
+  EXPECT_EQ(f64(b, RH + 200), 0.0);        // the ambient: no storage
+  EXPECT_EQ(i32(b, RH + 208), 22);         // second record
+  EXPECT_EQ(i32(b, RH + 212), 43200);
   remove(path.c_str());
 }
 
@@ -332,6 +343,7 @@ DayRun runDays(const std::string &path, int d0, int d1, int restartDay) {
   g.clock(d0, 0, d1, 0, 600);
   g.rc.restart = (int16_t)(restartDay > 0);
   g.rc.rstDate = restartDay;
+  g.rc.rstTime = 86400;   // the end of the day before: the state at 00:00
   TracerNet t(60.0, 60.0 * 2e-5, 1e-3, 0.5f, 2e-7, 2e-5);
   rstPathOverride = path.c_str();
   t.initialFill();
@@ -387,7 +399,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 
 enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, COLD_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
               NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, MF_JUST_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
-              CUT_SPECIES_PART };
+              CUT_SPECIES_PART, OTHER_TIME, NO_STEP, LONGER_RECORD };
 struct DamageCase {
   Damage damage;
   const char *error;
@@ -438,6 +450,9 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
   TracerNet &t = d.t;
   std::vector<unsigned char> b = readAll(path);
   int date = 9;
+  int32_t time = -1;
+  // The record's last values: the run block (afrcnvg, afacnvg, step, one storage term a node).
+  const size_t run = b.size() - 8 * (RSTR_FIXED + (size_t)afNodeCount);
   switch (c.damage) {
     case CUT_RECORD: b.resize(b.size() - 12); break;
     case MORE_ZONES: b[0] = 1; break;
@@ -458,7 +473,7 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     case DENSE_AIR: le_put_f64(&b[RH + 8 + 24], 1e9); break;
     // A mass fraction and a sink's sorbed concentration below 0.
     case NEGATIVE_MF: le_put_f64(&b[RH + 120], -1e-4); break;
-    case NEGATIVE_SINK: le_put_f64(&b[b.size() - 8], -2e-4); break;
+    case NEGATIVE_SINK: le_put_f64(&b[run - 8], -2e-4); break;   // the last value before the run block
     // No species is more than the whole of a node's air: 2.0 is refused; 1 + 2e-6 lies beyond
     // the rounding a solver leaves (1e-6), as -2e-6 does below 0.
     case MF_ABOVE_ONE: le_put_f64(&b[RH + 120], 2.0); break;
@@ -470,11 +485,20 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     // where the part's tag would be.
     case NO_SPECIES_PART: b.erase(b.begin() + 40, b.begin() + (long)RH); break;
     case CUT_SPECIES_PART: b.resize(50); break;
+    // The day holds a record of 24:00 only: one of another time of that day is not it.
+    case OTHER_TIME: time = 43200; break;
+    // A step of 0 s no run takes (the controls would integrate over nothing).
+    case NO_STEP: le_put_f64(&b[run + 8 * RSTR_STEP], 0.0); break;
+    // A record one value longer than this run's (its size in the header too).
+    case LONGER_RECORD:
+      le_put_i32(&b[36], i32(b, 36) + 8);
+      b.insert(b.end(), 8, 0);
+      break;
   }
   writeAll(path, b);
   ReportCapture cap;
   XlogCapture log;
-  EXPECT_EQ(rstget(date), 1);
+  EXPECT_EQ(rstget(date, time), 1);
   EXPECT_TRUE(cap.contains(c.error)) << cap.all;
   if (c.logLine) {
     EXPECT_NE(log.text().find(c.logLine), std::string::npos) << log.text();
@@ -508,7 +532,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "  species 1 SF6 != tracer\n"},
                       DamageCase{NO_SPECIES_PART,
                                  "nv-restart-bad.rst: it does not name its species (written by an earlier version)", nullptr},
-                      DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr}), ParamName());
+                      DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr},
+                      DamageCase{OTHER_TIME, "Restart failed to find date Jan09 12:00:00 in ", nullptr},
+                      DamageCase{NO_STEP, "nv-restart-bad.rst: run block step 0", nullptr},
+                      DamageCase{LONGER_RECORD, "nv-restart-bad.rst: its records are 192 bytes, this run's 184 (+1 values; "
+                                 "this run's control nodes keep 0)", nullptr}), ParamName());
 
 /* The intact record of the same run is taken: the checks above refuse only what no run makes. */
 TEST(RestartFile, IntactRecordWithASinkIsRestored) {
@@ -527,16 +555,19 @@ TEST(RestartFile, IntactRecordWithASinkIsRestored) {
 /* A record's link flows must keep each node whose pressure the airflow solves in balance
  * as a converged solve left it: the tracer zone (variable pressure now) swept by 0.01 kg/s
  * in and out, with link 1's second flow changed in the file by delta. Taken within the
- * project's afrcnvg of the flows through the zone (0.02 kg/s plus the change; the solve's
- * own floor is 0 here) and a rounding of 1e-5 of them; beyond it refused, and the state the
- * record replaced is back. A storage allowance is a tenth of the zone's 60 kg in a step (600
- * s: 0.01 kg/s) where air storage counts, as a flow and within the flows. */
+ * afrcnvg the record was written at (its run block; the project's when that is looser) of the
+ * flows through the zone (0.02 kg/s plus the change; the solve's own floor is 0 here) and a
+ * rounding of 1e-5 of them; beyond it refused, and the state the record replaced is back.
+ * Where air storage counts, the zone must balance with the air mass change of the step the
+ * record says (its storage term, stored), not with any change a step might make. */
 TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
   struct Case {
     float afrcnvg;
     double delta;
     bool store;
     bool taken;
+    double stored = 0.0;   // the storage term of the zone in the record (kg/s)
+    float now = 0.0f;      // the project's afrcnvg at the restart (0: as written)
   } cases[] = {
       {0.01f, 0.0, false, true},
       {0.01f, 1.5e-4, false, true},    // 0.74 % of 0.02015
@@ -548,15 +579,21 @@ TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
       {1e-5f, 2e-7, false, true},      // 1e-5 of 0.02 plus the rounding: 4e-7
       {1e-5f, 1.5e-4, false, false},   // what 1 % took
       {0.01f, -1.0, false, false},     // the value a damaged file holds
-      {0.01f, 5e-3, true, true},       // within the storage allowance of 0.01 kg/s
-      {0.01f, 0.05, true, false},
+      {0.01f, 1e-3, true, false},                // 5 % of the flows, no storage term in the record
+      {0.01f, 1e-3, true, true, 1e-3},           // the record's storage term takes it up
+      {0.01f, 1e-3, true, false, -1e-3},         // one of the other sign doubles it
+      {0.01f, 1e-3, false, false, 1e-3},         // no storage without air storage
+      {0.02f, 3e-4, false, true, 0.0, 1e-5f},    // written at 0.02, read at 1e-5: judged at 0.02
+      {0.02f, 4.2e-4, false, false, 0.0, 1e-5f},
+      {1e-5f, 3e-4, false, true, 0.0, 0.02f},    // a looser project now: judged at its 0.02
   };
   for (const Case &c : cases) {
     LoopGuard g;
     g.rc.afrcnvg = c.afrcnvg;
     g.clock(9, 0, 10, 0, 600);
     TracerNet t(60.0, 0.01, 1e-3, 1.0f);
-    t.zone->flags |= AFN_VARP | (c.store ? AFN_STORE : 0u);
+    t.zone->flags |= AFN_VARP | AFN_VOL | (c.store ? AFN_STORE : 0u);
+    t.zone->dMdt = c.stored;
     std::string path = transientTempPath("nv-restart-balance.rst");
     rstPathOverride = path.c_str();
     set_urst_init();
@@ -567,6 +604,7 @@ TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
     rst_close(0);
     run_output_batch().commit();   // the run's keep: the results take their names
     g.clock(10, 0, 11, 0, 600);
+    if (c.now > 0.0f) g.rc.afrcnvg = c.now;
     t.zone->Mf[0] = 1e-3;
     t.zone->T = 293.15;
     std::vector<unsigned char> b = readAll(path);

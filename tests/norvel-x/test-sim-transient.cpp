@@ -422,13 +422,13 @@ TEST_P(TransientPhase, SolversWithoutTheirModulesAreRefusedOnlyWithContaminants)
   sim_transient_phase();
   EXPECT_EQ(runStats.timeSteps, 6);
   // The restart file takes its name when the run keeps its results: the header and the one
-  // record of the run's end (no network: 8 bytes).
+  // record of the run's end (no network: the 8-byte stamp and the run block's fixed values).
   EXPECT_FALSE(fileExists(rst)) << "in place before the run kept its results";
   run_results_close_all(0);
   FILE *f = fopen(rst.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   fseek(f, 0, SEEK_END);
-  EXPECT_EQ(ftell(f), rst_records_offset(rstHeader) + 8);
+  EXPECT_EQ(ftell(f), rst_records_offset(rstHeader) + 8 + 8 * RSTR_FIXED);
   fclose(f);
   remove(rst.c_str());
 }
