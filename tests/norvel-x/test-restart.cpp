@@ -320,6 +320,18 @@ TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
     EXPECT_EQ(rstget(4), 1) << bad.first;
     EXPECT_TRUE(cap.contains("control node 5 state")) << cap.all;
   }
+
+  // The project's node 1 made a dlx (node 2's kind): the same count of kept values, which the
+  // other kind would read by its own fields. The record's run block names the kind it wrote.
+  writeAll(run.path, b);
+  nodes[0].kind = 12;
+  nodes[0].data = nullptr;
+  {
+    ReportCapture cap;
+    EXPECT_EQ(rstget(4), 1);
+    EXPECT_TRUE(cap.contains("Data mis-match in restart file")) << cap.all;
+    EXPECT_TRUE(cap.contains("nv-restart-memory.rst: control node 1 is dls in the file, dlx in the project")) << cap.all;
+  }
 }
 
 /* ---- three days against one day restarted twice ------------------------------------------- */
