@@ -119,6 +119,15 @@ void sim_end_day(void) {
   sim_end_of_day_rest();
 }
 
+void sim_loop_start(int output, int32_t t0, int startRecord) {
+  if (!output) return;
+  RunPhaseScope writing(RUN_PHASE_WRITE);
+  writeSim_stepTime(t0);
+  if (simStepOutputHook) simStepOutputHook(t0, 1);
+  if (startRecord) rstput(simClock._dayofy, t0);
+  summary_start_record(t0);   // the SRF row of the pass's start
+}
+
 void sim_end_run(void) {
   sim_end_day();
   if (simLoopOps->runFinals) simLoopOps->runFinals();
@@ -372,11 +381,7 @@ void sim_transient(int output) {
   startChecks(t0);
   pinRunEnd();
   gridChecks();
-  if (output) {
-    writeSim_stepTime(t0);
-    if (simStepOutputHook) simStepOutputHook(t0, 1);
-    summary_start_record(t0);   // the SRF row of the pass's start
-  }
+  sim_loop_start(output, t0, 0);
   if (bridgeStarted() && simLoopOps->bridgeExchange) simLoopOps->bridgeExchange();
   sim_poll_prompt();
   int poll = sim_poll_user();

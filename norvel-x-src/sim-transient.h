@@ -56,6 +56,12 @@ int sim_poll_user(void);
 void sim_poll_prompt(void);
 void sim_end_day(void);
 void sim_end_run(void);
+/* What every loop (the time loop, CVODE) writes at its start time t0 with outputs: the SIM
+ * step record and its hook's rows, with startRecord a restart record of the start state
+ * (CVODE's; the time loop writes none), and the surface sinks' start row. The restart
+ * records of a run come from here, the day ends (sim_end_of_day_rest) and its end
+ * (sim_end_run) only, whatever the loop. */
+void sim_loop_start(int output, int32_t t0, int startRecord);
 /* The airflow (transient) and the default solver's non-trace species, iterated while the
  * densities move, as one step of the loop does it (the CVODE loop runs it too). */
 void sim_density_loop(float dt);
@@ -79,8 +85,10 @@ void sim_transient_phase(void);
 /* What a day's end writes besides the SIM summary (sim_next_day writes that first): the
  * restart record and the summaries' day lines. */
 void sim_end_of_day_rest(void);
-/* The restart read of sim_init_restart: the record for the run control's restart date, and
- * on success the contaminant systems filled from the restored state. 0 restored, 1 not. */
+/* The restart read of sim_init_restart, for every loop: the record of the run control's
+ * restart date and time, and on success the contaminant systems (CVODE's combined one too)
+ * filled from the restored state and the record's balance checked. 0 restored, 1 not. A
+ * loop goes on from the record's step (rst_restored_step) as the run that wrote it would. */
 int sim_restart_read(void);
 
 /* Days the last sim_cyclic ran without output (tests and the log). */

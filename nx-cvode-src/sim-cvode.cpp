@@ -307,13 +307,7 @@ void simulate_cvode(int output) {
 
   day_extremes_init();
   sim_run_end(simClock._dayofy, &simClock.endDay, &simClock.endTime);
-  if (output) {
-    RunPhaseScope writing(RUN_PHASE_WRITE);
-    writeSim_stepTime(t0);
-    if (simStepOutputHook) simStepOutputHook(t0, 1);
-    rstput(simClock._dayofy, t0);
-    summary_start_record(t0);
-  }
+  sim_loop_start(output, t0, 1);
   int32_t nextList = t0 + listStep, nextShow = t0 + screenStep;
   if (rc->dtmax > 0.0f) {
     if (r.mem) fatalUnless(r, CVodeSetMaxStep(r.mem, rc->dtmax) == CV_SUCCESS, "Can't set max step");

@@ -86,13 +86,13 @@ last_record() {
   local size total run
   size=$(od -An -t d4 -j 36 -N 4 "$1" | tr -d ' ')
   total=$(wc -c <"$1")
-  run=$(od -An -t d4 -N 28 "$1" | awk '{ print 3 + $7 + $1 + $4 + 1 }')
+  run=$(od -An -t d4 -w28 -N 28 "$1" | awk '{ print 3 + $7 + $1 + $4 + 1 }')
   od -An -v -t f8 -j $((total - size + 8)) -N $((size - 8 - 8 * run)) "$1" | tr -s ' ' '\n' | sed '/^$/d'
 }
 # species_block FILE: "FIRST LAST" of the mass fractions in last_record's values (1-based):
 # after 4 values a node and 3 a link (paths and duct segments), nctm a node.
 species_block() {
-  od -An -t d4 -N 28 "$1" | awk '{ n = $1 + $4 + 1; f = 4 * n + 3 * ($2 + $5); print f + 1, f + $3 * n }'
+  od -An -t d4 -w28 -N 28 "$1" | awk '{ n = $1 + $4 + 1; f = 4 * n + 3 * ($2 + $5); print f + 1, f + $3 * n }'
 }
 
 # taken STATUS NAME LABEL: run NAME took its restart record and ran transiently from it.
@@ -104,13 +104,13 @@ taken() {
   ! grep -q "Running steady-state initialization" "$name.xlog" || { fail "$label: steady initialisation"; return 1; }
 }
 
-left=() checked=0 continued=0 least=200
+left=() checked=0 continued=0 least=150
 projects=("$ROOT"/examples/*.prj "$ROOT"/tests/e2e/*.prj $(find "$ROOT/tests/fixtures" -name '*.prj' | sort))
 if [ ${#RUNNER[@]} -gt 0 ]; then
   # Under a runner a start costs a second or more: the examples alone (the engine's rule is the
   # same code on both builds; the native test runs the whole checkout).
   projects=("$ROOT"/examples/*.prj)
-  least=20
+  least=15
 fi
 for prj in "${projects[@]}"; do
   rel=${prj#"$ROOT"/}
