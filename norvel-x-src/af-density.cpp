@@ -59,10 +59,14 @@ double af_link_stack(const AfLink *L) {
 }
 
 void af_density(void) {
+  for (AfNode *n = afNodeList; n; n = n->next) n->rho = ((afSim.densZP ? n->P : 0.0) + afSim.Pb) / (n->R * n->T);
+  af_density_terms();
+}
+
+void af_density_terms(void) {
   for (AfNode *n = afNodeList; n; n = n->next) {
-    double rho = ((afSim.densZP ? n->P : 0.0) + afSim.Pb) / (n->R * n->T);
+    double rho = n->rho;
     if (!(rho >= AF_DENSITY_MIN) || !std::isfinite(rho)) badDensity(n, rho);
-    n->rho = rho;
     n->sqrtRho = (float)sqrt(rho);
     n->mu = 4.9286e-8f * (float)n->T + 3.7143e-6f;   // Pa s, T in K
     if (!(n->mu > 0.0f) || !std::isfinite(n->mu)) badDensity(n, rho);

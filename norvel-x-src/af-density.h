@@ -12,6 +12,9 @@ constexpr double AF_DENSITY_MIN = 0.01;
 /* Densities, viscosities, sqrt(rho) and rho/mu of every node; stack term and dP of every
  * link. A density below AF_DENSITY_MIN (or not finite) is FATAL naming the node. */
 void af_density(void);
+/* What af_density derives from the node densities as they stand (a restart's own): the
+ * viscosities and the links' stack terms and pressure differences. */
+void af_density_terms(void);
 /* Ambient density, then the wind pressure of every link with the wind flag, written to its
  * envelope entry signed by the ambient side. Nothing when the WPC file or the co-simulation
  * bridge supplies the wind pressures. In the time loop a walk from the inputs of the last one

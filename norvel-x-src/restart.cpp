@@ -72,6 +72,7 @@ static struct {
   bool has;     // its run block read
   double afrcnvg, afacnvg, step;
   std::vector<double> storage;   // each node's air mass change in the step (kg/s)
+  std::vector<double> rho;       // each node's air density (kg/m3)
 } restoredRun;
 static char rstPathBuf[PRJ_PATH + 8];
 static char rstTempBuf[PRJ_PATH + 16];
@@ -344,6 +345,7 @@ static void packBlock(int b, double *buf) {
       buf[p++] = runStats.lastStep > 0.0f ? (double)runStats.lastStep : (double)runPlan.step;
       for (int i = 1; i <= ctrlCount(); i++) buf[p++] = ctrlNode(i)->kind;
       for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = storageCounts(n) ? n->dMdt : 0.0;
+      for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = n->rho;
       break;
   }
 }
@@ -751,6 +753,14 @@ static bool runValuesUsable(const double *v, int n, char *why, size_t size) {
     snprintf(why, size, "run block %s %g", names[k], v[k]);
     return false;
   }
+  // The densities (the last value of each node): what the network accepts.
+  int nodes = (n - RSTR_FIXED - ctrlCount()) / 2;
+  for (int i = 0; i < nodes; i++) {
+    double rho = v[n - nodes + i];
+    if (rho >= AF_DENSITY_MIN && rho <= 1e4) continue;
+    snprintf(why, size, "run block node %d density %g", i + 1, rho);
+    return false;
+  }
   return true;
 }
 
@@ -884,7 +894,9 @@ int rstget(int date, int32_t time) {
     restoredRun.afrcnvg = run[RSTR_AFRCNVG];
     restoredRun.afacnvg = run[RSTR_AFACNVG];
     restoredRun.step = run[RSTR_STEP];
-    restoredRun.storage.assign(run.begin() + RSTR_FIXED + ctrlCount(), run.end());
+    size_t nodes = (run.size() - RSTR_FIXED - (size_t)ctrlCount()) / 2;
+    restoredRun.storage.assign(run.begin() + RSTR_FIXED + ctrlCount(), run.begin() + RSTR_FIXED + ctrlCount() + (long)nodes);
+    restoredRun.rho.assign(run.end() - (long)nodes, run.end());
   }
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
@@ -895,6 +907,13 @@ int rstget(int date, int32_t time) {
     errorReport(NOTE, __FILE__, __LINE__, text, "");
   }
   return 0;
+}
+
+int rst_restored_densities(void) {
+  if (!restoredRun.taken || restoredRun.rho.empty()) return 0;
+  size_t i = 0;
+  for (AfNode *n = afNodeList; n && i < restoredRun.rho.size(); n = n->next, i++) n->rho = restoredRun.rho[i];
+  return 1;
 }
 
 float rst_restored_step(void) {

@@ -45,6 +45,9 @@ int rstget(int date, int32_t time = -1);
  * the run that wrote it would have gone on. 0 when none was restored or its file holds no
  * run block (written before it existed). */
 float rst_restored_step(void);
+/* The node densities of the record rstget restored last put back (its run block): 1 done, 0
+ * none held. */
+int rst_restored_densities(void);
 /* After rstget restored a record and the first fill of its state set the nodes' source flows:
  * the record's link flows must keep every node whose pressure the airflow solves (no
  * isolated one) in balance with its net air source as the converged solve that wrote them

@@ -21,6 +21,7 @@ Runs that fail the same way in the whole run (status not 0, no restart file) are
 listed. NORVEL_JOBS runs in parallel (default 2). Exit 1 on any difference.
 """
 import concurrent.futures
+import math
 import os
 import re
 import shutil
@@ -151,12 +152,10 @@ def check(engine, prj):
     if step <= 0 or lst <= 0:
         return rel_name, [], [], []
     s0 = (d0 - 1) * 86400 + t0
-    e = s0 + 2 * 86400
-    g = step * lst // __import__("math").gcd(step, lst)
-    day_end = ((s0 // 86400) + 1) * 86400
-    mid = (s0 + 3 * 86400 // 2) // g * g
-    if mid % 86400 == 0:
-        mid -= g
+    e_own = (doy(dl[4]) - 1) * 86400 + sec(dl[5])
+    if e_own <= s0:
+        e_own += 365 * 86400
+    g = step * lst // math.gcd(step, lst)
     cv = field(base, "!cvode")
     rtol, atol = (float(cv[1]), float(cv[2])) if cv and len(cv) >= 3 else (1e-6, 1e-13)
 
@@ -168,7 +167,6 @@ def check(engine, prj):
             return day_name((t // 86400 - 1) % 365 + 1), "24:00:00"
         return stamp(t)
 
-    period = list(stamp(s0)) + list(stamp(e))
     modes = [(None, None, None)] + [(af, 2, sv) for af in (0, 1) for sv in (0, 1, 2)]
     fails, left, done = [], [], []
     with tempfile.TemporaryDirectory(prefix="restart-sweep.") as d:
@@ -179,18 +177,31 @@ def check(engine, prj):
         for af, mf, sv in modes:
             label = "%s af%s mf%s sv%s" % (rel_name, af, mf, sv)
             sv_now = sv if sv is not None else int((field(base, "!mf_solver") or ["0"])[0])
-            whole = edit(base, af, mf, sv, period)
-            st = run(engine, d, "whole", whole)
+            # Two days from its start, or its own period where its inputs end before.
+            for e in (s0 + 2 * 86400, e_own):
+                whole = edit(base, af, mf, sv, list(stamp(s0)) + list(stamp(e)))
+                st = run(engine, d, "whole", whole)
+                if st == 0:
+                    break
             if st != 0 or not os.path.exists(os.path.join(d, "whole.rst")):
                 left.append("%s (status %s)" % (label, st))
                 continue
+            splits = []
+            day_end = (s0 // 86400 + 1) * 86400
+            if day_end < e and day_end % g == 0:
+                splits.append(day_end)
+            mid = (s0 + (e - s0) * 3 // 4) // g * g
+            if mid % 86400 == 0:
+                mid -= g
+            if s0 < mid < e:
+                splits.append(mid)
             if field(whole, "!sim_mf")[0] == "3":
                 left.append("%s (cyclic)" % label)
                 continue
             W = sim_records(os.path.join(d, "whole.sim"))
             WL = log_lines(os.path.join(d, "whole.log"))
             rel, ab = (1e3 * rtol, 1e3 * atol) if sv_now == 2 and int(field(whole, "!sim_mf")[0]) > 0 else (0, 0)
-            for split in (day_end, mid):
+            for split in splits:
                 sname = "%s split %s %s" % (label, *stamp(split))
                 first = edit(base, af, mf, sv, list(stamp(s0)) + list(stamp(split)))
                 if run(engine, d, "first", first) != 0:
@@ -234,7 +245,7 @@ def main():
         print(__doc__)
         return 2
     engine = os.path.abspath(sys.argv[1])
-    prjs = sys.argv[2:] or sorted(
+    prjs = [os.path.abspath(p) for p in sys.argv[2:]] or sorted(
         [os.path.join(ROOT, "examples", f) for f in os.listdir(os.path.join(ROOT, "examples")) if f.endswith(".prj")] +
         [os.path.join(ROOT, "tests", "e2e", f) for f in os.listdir(os.path.join(ROOT, "tests", "e2e")) if f.endswith(".prj")] +
         [os.path.join(r, f) for r, _, fs in os.walk(os.path.join(ROOT, "tests", "fixtures")) for f in fs if f.endswith(".prj")])
