@@ -6,10 +6,13 @@ same record must also be taken once afrcnvg is made 100 times smaller.
 
   scripts/restart-sweep.py ENGINE [PROJECT.prj ...]     (default: examples/, tests/e2e/, tests/fixtures/)
 
-Each project runs two days from its own start (date_0 time_0), with transient contaminants
-(sim_mf 2) on the default, short time step and CVODE integrators under steady and transient
-airflow, and as it stands. Splits: the first midnight after the start (the record of 24:00 of
-that day) and the latest moment 1.5 days in that lies on the time step and listing step.
+Each project runs two days from its own start (date_0 time_0; its own period when its inputs
+end before), with transient contaminants (sim_mf 2) on the default, short time step and CVODE
+integrators under steady and transient airflow, and as it stands. Splits: the first midnight
+inside the period (the record of 24:00 of that day) and the latest moment at three quarters of
+it that lies on the time step and listing step and is no midnight. The resumed run's first SIM
+record (the restored state at the split) is not compared: its pressure differences are derived
+anew from the restart's inputs.
 Compared:
   - default and short time step integrators: every number of every SIM record and control log
     line, as the programs print them (6 significant digits): equal;
