@@ -29,11 +29,11 @@
 namespace {
 
 /* A restart file of ten little-endian words: the project's counts with the given zones and
- * source/sinks, days 335 to 31, records of 64 bytes; then the species part: the tag ("NVSL"
+ * source/sinks, days 335 to 31, records of 64 bytes; then the species part: the tag ("NVSR"
  * by default) and the names (16 bytes each, zero-padded), by default the project's simulated
  * species in the contaminants line's order, as the engine writes them; then the first
  * record's stamp (day 335, 24:00). */
-void writeRestartHeader(int zones, int sources, std::vector<std::string> names = {}, const char *tag = "NVSL") {
+void writeRestartHeader(int zones, int sources, std::vector<std::string> names = {}, const char *tag = "NVSR") {
   if (names.empty())
     for (const Species *sp : CtmFileOrder) names.push_back(sp->head.name);
   int32_t v[10] = {zones, PthLst.count, nctm, JctLst.count, DctLst.count, sources, CtLst.count, 335, 31, 64};
@@ -363,6 +363,8 @@ TEST_F(RunSheetTest, RestartDaysOfferedByTheEnginesSpeciesVerdict) {
     std::vector<std::string> names;
     int offered;
   } cases[] = {
+      {"NVSR", {"H2O", "CO2"}, 1},
+      {"NVSR", {"CO2", "H2O"}, 0},
       {"NVSL", {"H2O", "CO2"}, 1},
       {"NVSL", {"CO2", "H2O"}, 0},
       {"NVSP", {"H2O", "CO2"}, 1},
