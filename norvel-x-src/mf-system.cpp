@@ -540,7 +540,8 @@ void mf_net_sources(float dt) {
 }
 
 void mf_net_sources_at_start(void) {
-  if (nctmNonTrace <= 0) return;
+  // Without contaminants the sources act on nothing, and no step adds their rates either.
+  if (nctmNonTrace <= 0 || runMode.mf == MfMode::None) return;
   // The default solver keeps the non-trace sources apart; the two others one list of all,
   // whose trace members add nothing to the rates.
   CssSet set = runMode.solver == MfSolver::Default
