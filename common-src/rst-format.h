@@ -127,8 +127,10 @@ enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS,
  * controls' last evaluation, which their next one integrates over), then the kind of each
  * control node (its keyword's number; nctrl values), the air mass change of each node in
  * that step as the airflow solve counted it (kg/s, 0 where air storage does not count; one
- * value a node, in list order) and each node's air density (kg/m3, one a node: with steady
- * airflow the run keeps the initialisation's densities, which no state value gives back). */
+ * value a node, in list order), each node's air density (kg/m3, one a node: with steady
+ * airflow the run keeps the initialisation's densities, which no state value gives back) and
+ * each node's net air source as that solve counted it (kg/s, one a node: the sources' air its
+ * link flows carry, which the sources of a later moment need not add). */
 enum RstRunValue { RSTR_AFRCNVG, RSTR_AFACNVG, RSTR_STEP, RSTR_FIXED };
 /* Values of the run block of nctrl control nodes and nodes airflow nodes. */
 int32_t rst_run_doubles(int32_t nctrl, int32_t nodes);

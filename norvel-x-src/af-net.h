@@ -67,6 +67,7 @@ struct AfNode {
   double P;                     // gage pressure (Pa)
   double rho;                   // density (kg/m3)
   double dMdt;                  // storage rate of the last fill (kg/s)
+  double fillSource;            // the net air source the last fill counted (kg/s)
   float mu;                     // dynamic viscosity (Pa s)
   float rhoMu;                  // rho / mu (s/m2)
   float sqrtRho;

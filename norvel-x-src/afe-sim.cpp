@@ -735,10 +735,12 @@ static void fillPass(const AfFillTarget &t, float rdt) {
     if ((n->flags & (AFN_VARP | AFN_VOL | AFN_STORE)) == (AFN_VARP | AFN_VOL | AFN_STORE)) {
       diag = n->volume * rdt / (n->R * n->T);   // kg/Pa per s
       n->dMdt = (n->mass - n->mass0) * rdt;   // kg/s
+      n->fillSource = n->sourceFlow;
       n->sumF = n->sourceFlow - n->dMdt;
       n->sumAbsF = fabs(n->sourceFlow) + fabs(n->dMdt);
     } else if (n->flags & AFN_VARP) {
       diag = 0.0;
+      n->fillSource = n->sourceFlow;
       n->sumF = n->sourceFlow;
       n->sumAbsF = fabs(n->sourceFlow);
     } else {

@@ -73,6 +73,7 @@ static struct {
   double afrcnvg, afacnvg, step;
   std::vector<double> storage;   // each node's air mass change in the step (kg/s)
   std::vector<double> rho;       // each node's air density (kg/m3)
+  std::vector<double> source;    // each node's net air source as the airflow solve counted it (kg/s)
 } restoredRun;
 static char rstPathBuf[PRJ_PATH + 8];
 static char rstTempBuf[PRJ_PATH + 16];
@@ -346,6 +347,7 @@ static void packBlock(int b, double *buf) {
       for (int i = 1; i <= ctrlCount(); i++) buf[p++] = ctrlNode(i)->kind;
       for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = storageCounts(n) ? n->dMdt : 0.0;
       for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = n->rho;
+      for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = n->fillSource;
       break;
   }
 }
@@ -753,10 +755,10 @@ static bool runValuesUsable(const double *v, int n, char *why, size_t size) {
     snprintf(why, size, "run block %s %g", names[k], v[k]);
     return false;
   }
-  // The densities (the last value of each node): what the network accepts.
-  int nodes = (n - RSTR_FIXED - ctrlCount()) / 2;
+  // The densities (the second value of each node): what the network accepts.
+  int nodes = (n - RSTR_FIXED - ctrlCount()) / 3;
   for (int i = 0; i < nodes; i++) {
-    double rho = v[n - nodes + i];
+    double rho = v[n - 2 * nodes + i];
     if (rho >= AF_DENSITY_MIN && rho <= 1e4) continue;
     snprintf(why, size, "run block node %d density %g", i + 1, rho);
     return false;
@@ -894,9 +896,11 @@ int rstget(int date, int32_t time) {
     restoredRun.afrcnvg = run[RSTR_AFRCNVG];
     restoredRun.afacnvg = run[RSTR_AFACNVG];
     restoredRun.step = run[RSTR_STEP];
-    size_t nodes = (run.size() - RSTR_FIXED - (size_t)ctrlCount()) / 2;
-    restoredRun.storage.assign(run.begin() + RSTR_FIXED + ctrlCount(), run.begin() + RSTR_FIXED + ctrlCount() + (long)nodes);
-    restoredRun.rho.assign(run.end() - (long)nodes, run.end());
+    size_t nodes = (run.size() - RSTR_FIXED - (size_t)ctrlCount()) / 3;
+    auto nodeValues = run.begin() + RSTR_FIXED + ctrlCount();
+    restoredRun.storage.assign(nodeValues, nodeValues + (long)nodes);
+    restoredRun.rho.assign(nodeValues + (long)nodes, nodeValues + 2 * (long)nodes);
+    restoredRun.source.assign(nodeValues + 2 * (long)nodes, nodeValues + 3 * (long)nodes);
   }
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
@@ -967,16 +971,20 @@ int rst_check_balance(double step) {
     // A record with the run block says that change (the solve's own storage term), and the
     // node must balance with it; a file of an earlier version is allowed a tenth of the
     // node's air mass in a step, either way.
+    // The net air source the record's solve counted, where it says it: the sources of the
+    // restart's moment need not be those its (steady) airflow was solved with.
+    double source = n->sourceFlow;
+    if (restoredRun.has && (size_t)nodeIndex < restoredRun.source.size()) source = restoredRun.source[(size_t)nodeIndex];
     double stored = 0.0, change = 0.0;
     if (restoredRun.has) {
       if ((size_t)nodeIndex < restoredRun.storage.size()) change = restoredRun.storage[(size_t)nodeIndex];
     } else if ((n->flags & (AFN_STORE | AFN_VOL)) == (AFN_STORE | AFN_VOL) && step > 0.0) {
       stored = 0.1 * n->mass / step;
     }
-    double magnitudes = s.through + fabs(n->sourceFlow) + fabs(change) + stored;
+    double magnitudes = s.through + fabs(source) + fabs(change) + stored;
     double allowed = (relative + balanceRounding) * magnitudes + stored +
                      (double)n->absThreshold * floorScale * (1.0 + balanceRounding);
-    double off = s.net + n->sourceFlow - change;
+    double off = s.net + source - change;
     if (std::isfinite(off) && fabs(off) <= allowed) continue;
     char why[400];
     int w = snprintf(why, sizeof why, "%s %d links miss balance by %g kg/s (flows through it %g kg/s)",
