@@ -537,7 +537,7 @@ int sim_restart_read(void) {
   // Derived from the restored state: densities and the gage pressures the results show. With
   // steady airflow the run keeps the densities of its initialisation whatever the temperatures
   // do since: the record's own, where it holds them, not the restored temperatures'.
-  if (!runMode.afTransient && rst_restored_densities()) af_density_terms();
+  if (rst_restored_densities()) af_density_terms();
   else af_density();
   af_gage_pressure();
   return 0;

@@ -204,5 +204,62 @@ open(sys.argv[2], 'wb').write(out)" nocontam.rst nocontam.old
   fi
 fi
 
+# Air from a source, under each integrator (mf_solver 0, 1, 2): species-hand.prj (two rooms, a
+# 1e-3 kg/s vapour source and a 1e-6 kg/s dry-air source in room A) and couple-shaft.prj (a
+# shaft fed by a fan, a 1e-3 kg/s source of a heavy gas that is part of the air), each with
+# transient airflow (sim_af 1) and transient contaminants (sim_mf 2; CVODE on the direct
+# solver), 5-min steps listed hourly. Each runs Jan01 20:00 to Jan02 02:00 whole, and in two
+# parts split at the day's end (the record of Jan01 24:00:00) and at Jan01 22:00. The source's
+# air is part of what the record's link flows carry: the resumed run must take the record (no
+# "Invalid value in restart file", no steady initialisation, exit 0), and every SIM record after
+# the split holds the whole run's values as printed; with CVODE every value within 100 x rcnvg
+# (1e-6) of its size and 1e-13 absolute (see ctrl-memory.sh and restart-own-record.sh): the
+# densities, and with them the airflow, follow the non-trace mass fractions CVODE holds.
+srcair() {  # NAME PROJECT SOLVER FROM TO RESTART (days and times as Jan01@20:00:00; - none)
+  awk -v sv="$3" -v from="$4" -v to="$5" -v rs="$6" '
+    prev ~ /^!sim_af/ { $1 = 1 }
+    prev ~ /^!sim_mf/ { $1 = 2 }
+    cv > 0 && --cv == 0 && sv == 2 { $1 = 0 }   # the CVODE line: the direct solver
+    /^!sim_mf/ { cv = 4 }
+    prev ~ /^!mf_solver/ { $1 = sv }
+    prev ~ /^!date_st/ { split(from, f, "@"); split(to, t, "@")
+      $1 = f[1]; $2 = f[2]; $3 = f[1]; $4 = f[2]; $5 = t[1]; $6 = t[2]; $7 = "00:05:00"; $8 = "01:00:00" }
+    prev ~ /^!restart/ { if (rs == "-") $1 = 0; else { split(rs, r, "@"); $1 = 1; $2 = r[1]; $3 = r[2] } }
+    { print; prev = $0 }' "$HERE/$2.prj" >"$1.prj"
+}
+for prj in species-hand couple-shaft; do
+  for sv in 0 1 2; do
+    w=$prj-$sv-whole
+    srcair "$w" "$prj" "$sv" Jan01@20:00:00 Jan02@02:00:00 -
+    run_completed "$w" || continue
+    "$HERE/../../scripts/sim-dump.sh" "$w.sim" >"$w.txt" || { fail "$w: no SIM file"; continue; }
+    for split in Jan02@00:00:00 Jan01@22:00:00; do
+      f=$prj-$sv-first r=$prj-$sv-resumed-${split#*@}; r=${r%%:*}
+      rec=$split; [ "$split" = Jan02@00:00:00 ] && rec=Jan01@24:00:00
+      srcair "$f" "$prj" "$sv" Jan01@20:00:00 "$split" -
+      run_completed "$f" || continue
+      srcair "$r" "$prj" "$sv" "$split" Jan02@02:00:00 "$rec"
+      cp "$f.rst" "$r.rst"
+      run_completed "$r" || continue
+      grep -q "Running steady-state initialization" "$r.xlog" && fail "$r: the record was not taken: $(grep -m1 'Invalid value\|Data mis-match' "$r.xlog")"
+      "$HERE/../../scripts/sim-dump.sh" "$r.sim" >"$r.txt" || { fail "$r: no SIM file"; continue; }
+      awk -v name="$r" -v cvode=$([ "$sv" = 2 ] && echo 1 || echo 0) '
+        /^record/ { key = $4 " " $5; next }
+        /^day / || /^[0-9]/ { key = ""; next }
+        key == "" { next }
+        FILENAME ~ /-whole\.txt$/ { want[key, ++nw[key]] = $0; next }
+        { k++; w = want[key, ++nr[key]]
+          if (cvode) {
+            split(w, a, " "); n = split($0, b, " ")
+            for (i = 1; i <= n; i++) if (b[i] ~ /^[0-9.e+-]+$/) {
+              d = b[i] - a[i]; if (d < 0) d = -d; m = a[i] < 0 ? -a[i] : a[i]
+              if (d > 1e-4 * m + 1e-13) { printf "FAIL: %s: at day %s [%s], whole [%s]\n", name, key, $0, w; bad++; break } }
+          } else if ($0 != w) { printf "FAIL: %s: at day %s [%s], whole [%s]\n", name, key, $0, w; bad++ } }
+        END { if (k < 10) { printf "FAIL: %s: %d SIM lines compared\n", name, k; bad++ } exit bad > 0 }
+      ' "$w.txt" "$r.txt" || FAILS=$((FAILS + 1))
+    done
+  done
+done
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "restart-species: all passed"
