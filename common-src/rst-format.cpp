@@ -78,7 +78,7 @@ void rst_decode_values(const unsigned char *b, double *v, int count) {
 }
 
 int32_t rst_run_doubles(int32_t nctrl, int32_t nodes) {
-  return RSTR_FIXED + (nctrl > 0 ? nctrl : 0) + 3 * (nodes > 0 ? nodes : 0);
+  return RSTR_FIXED + (nctrl > 0 ? nctrl : 0) + 4 * (nodes > 0 ? nodes : 0);
 }
 
 int64_t rst_species_bytes(int32_t nctm) { return 4 + (int64_t)RST_NAME_BYTES * (nctm > 0 ? nctm : 0); }

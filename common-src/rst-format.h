@@ -130,7 +130,9 @@ enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS,
  * value a node, in list order), each node's air density (kg/m3, one a node: with steady
  * airflow the run keeps the initialisation's densities, which no state value gives back) and
  * each node's net air source as that solve counted it (kg/s, one a node: the sources' air its
- * link flows carry, which the sources of a later moment need not add). */
+ * link flows carry, which the sources of a later moment need not add) and each node's air
+ * mass as the last non-trace species step counted it (kg, one a node: the species masses the
+ * next step starts from; the node's own air mass has moved on with the step's gas constant). */
 enum RstRunValue { RSTR_AFRCNVG, RSTR_AFACNVG, RSTR_STEP, RSTR_FIXED };
 /* Values of the run block of nctrl control nodes and nodes airflow nodes. */
 int32_t rst_run_doubles(int32_t nctrl, int32_t nodes);

@@ -22,6 +22,7 @@
 #include "output-batch.h"
 #include "prj-file-util.h"
 #include "heap.h"
+#include "mf-system.h"
 #include "prj-read.h"
 #include "prj-types.h"
 #include "run-files.h"
@@ -74,6 +75,7 @@ static struct {
   std::vector<double> storage;   // each node's air mass change in the step (kg/s)
   std::vector<double> rho;       // each node's air density (kg/m3)
   std::vector<double> source;    // each node's net air source as the airflow solve counted it (kg/s)
+  std::vector<double> speciesMass;   // each node's air mass as the last non-trace step counted it (kg)
 } restoredRun;
 static char rstPathBuf[PRJ_PATH + 8];
 static char rstTempBuf[PRJ_PATH + 16];
@@ -286,6 +288,16 @@ static bool storageCounts(const AfNode *n) {
   return (n->flags & (AFN_VARP | AFN_VOL | AFN_STORE)) == (AFN_VARP | AFN_VOL | AFN_STORE);
 }
 
+
+/* The air mass a node's non-trace species equations held at their last step: the step after
+ * a restart starts its species masses from it, as the uninterrupted run's next step does. */
+static double nonTraceStepMass(const AfNode *n) {
+  if (mfNonTrace && n->speciesEqn && mfNonTrace->s0 < mfNonTrace->s1) {
+    int eq = n->speciesEqn[mfNonTrace->s0];
+    if (eq >= 1 && eq <= mfNonTrace->m) return mfNonTrace->M[eq];
+  }
+  return n->mass;
+}
 /* Fills block b of the current state into buf (rstLayout.doubles[b] values). */
 static void packBlock(int b, double *buf) {
   int p = 0;
@@ -348,6 +360,7 @@ static void packBlock(int b, double *buf) {
       for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = storageCounts(n) ? n->dMdt : 0.0;
       for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = n->rho;
       for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = n->fillSource;
+      for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = nonTraceStepMass(n);
       break;
   }
 }
@@ -756,9 +769,9 @@ static bool runValuesUsable(const double *v, int n, char *why, size_t size) {
     return false;
   }
   // The densities (the second value of each node): what the network accepts.
-  int nodes = (n - RSTR_FIXED - ctrlCount()) / 3;
+  int nodes = (n - RSTR_FIXED - ctrlCount()) / 4;
   for (int i = 0; i < nodes; i++) {
-    double rho = v[n - 2 * nodes + i];
+    double rho = v[n - 3 * nodes + i];
     if (rho >= AF_DENSITY_MIN && rho <= 1e4) continue;
     snprintf(why, size, "run block node %d density %g", i + 1, rho);
     return false;
@@ -896,11 +909,12 @@ int rstget(int date, int32_t time) {
     restoredRun.afrcnvg = run[RSTR_AFRCNVG];
     restoredRun.afacnvg = run[RSTR_AFACNVG];
     restoredRun.step = run[RSTR_STEP];
-    size_t nodes = (run.size() - RSTR_FIXED - (size_t)ctrlCount()) / 3;
+    size_t nodes = (run.size() - RSTR_FIXED - (size_t)ctrlCount()) / 4;
     auto nodeValues = run.begin() + RSTR_FIXED + ctrlCount();
     restoredRun.storage.assign(nodeValues, nodeValues + (long)nodes);
     restoredRun.rho.assign(nodeValues + (long)nodes, nodeValues + 2 * (long)nodes);
     restoredRun.source.assign(nodeValues + 2 * (long)nodes, nodeValues + 3 * (long)nodes);
+    restoredRun.speciesMass.assign(nodeValues + 3 * (long)nodes, nodeValues + 4 * (long)nodes);
   }
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
@@ -911,6 +925,18 @@ int rstget(int date, int32_t time) {
     errorReport(NOTE, __FILE__, __LINE__, text, "");
   }
   return 0;
+}
+
+void rst_restored_species_masses(MfMat *mf) {
+  if (!mf || !restoredRun.taken || restoredRun.speciesMass.empty()) return;
+  size_t i = 0;
+  for (AfNode *n = afNodeList; n && i < restoredRun.speciesMass.size(); n = n->next, i++) {
+    if (!n->speciesEqn || !(restoredRun.speciesMass[i] > 0.0)) continue;
+    for (int k = mf->s0; k < mf->s1; k++) {
+      int eq = n->speciesEqn[k];
+      if (eq >= 1 && eq <= mf->m) mf->M[eq] = restoredRun.speciesMass[i];
+    }
+  }
 }
 
 int rst_restored_densities(void) {

@@ -48,6 +48,9 @@ float rst_restored_step(void);
 /* The node densities of the record rstget restored last put back (its run block): 1 done, 0
  * none held. */
 int rst_restored_densities(void);
+struct MfMat;
+/* Puts the taken record's air masses of the last non-trace step into mf's storage terms. */
+void rst_restored_species_masses(MfMat *mf);
 /* After rstget restored a record and the first fill of its state set the nodes' source flows:
  * the record's link flows must keep every node whose pressure the airflow solves (no
  * isolated one) in balance with its net air source as the converged solve that wrote them

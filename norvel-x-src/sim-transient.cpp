@@ -527,7 +527,10 @@ int sim_restart_read(void) {
     // air sources it last set from 0, so the trace one after it would leave the balance
     // check none.
     if (mfTrace) mf_steady_fill_t(mfTrace, (float)runPlan.step);
-    if (mfNonTrace) mf_steady_fill_n(mfNonTrace, (float)runPlan.step);
+    if (mfNonTrace) {
+      mf_steady_fill_n(mfNonTrace, (float)runPlan.step);
+      rst_restored_species_masses(mfNonTrace);
+    }
   } else if (runMode.solver == MfSolver::Cvode && mfCombined && nctmNonTrace > 0) {
     // CVODE's one system holds the non-trace species too: its assembly sets the air the
     // sources add, which the record's link flows carry.

@@ -80,13 +80,13 @@ midpoint() {
 }
 
 # last_record FILE: the state values of the restart file's last record, one a line (doubles):
-# every block but the run block at its end (3 + nctrl + 3 x nodes values; nodes: the zones,
+# every block but the run block at its end (3 + nctrl + 4 x nodes values; nodes: the zones,
 # the junctions and the ambient).
 last_record() {
   local size total run
   size=$(od -An -t d4 -j 36 -N 4 "$1" | tr -d ' ')
   total=$(wc -c <"$1")
-  run=$(od -An -t d4 -w28 -N 28 "$1" | awk '{ print 3 + $7 + 3 * ($1 + $4 + 1) }')
+  run=$(od -An -t d4 -w28 -N 28 "$1" | awk '{ print 3 + $7 + 4 * ($1 + $4 + 1) }')
   od -An -v -t f8 -j $((total - size + 8)) -N $((size - 8 - 8 * run)) "$1" | tr -s ' ' '\n' | sed '/^$/d'
 }
 # species_block FILE: "FIRST LAST" of the mass fractions in last_record's values (1-based):

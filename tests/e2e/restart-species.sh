@@ -42,7 +42,7 @@
 # A project without contaminants (ctrl-occupancy.prj: transient airflow, no species) takes the
 # file of an engine before the species part: its records hold no species values, and the
 # four bytes after the header are the first record's day, not a tag ("NVSR" today), and whose
-# records end before the run block (3 values, one a control node, three a node) that files
+# records end before the run block (3 values, one a control node, four a node) that files
 # written today hold: the old file is made from a new one by cutting out both.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
@@ -144,13 +144,13 @@ fi
 # The record's link block: after the stamp, 4 doubles a node (N of them, ambient included,
 # as in the SIM file); link 1's F0, F1, dP first. The record: the nodes, the links, a mass
 # fraction of each species a node (the sources are "ccf": no state), and the run block (3
-# values, no control node, three a node).
+# values, no control node, four a node).
 variant unbalanced "2 1 3 4" 1
 cp first.keep unbalanced.rst
 sim_layout first.sim
 rec=$((40 + 4 + 4 * 16))
 size=$(sim_i32 first.keep 36)
-[ "$size" = $((8 + 8 * (4 * SIM_N + 3 * SIM_L + 4 * SIM_N + 3 + 3 * SIM_N))) ] || fail "unbalanced: record size $size for $SIM_N nodes, $SIM_L links"
+[ "$size" = $((8 + 8 * (4 * SIM_N + 3 * SIM_L + 4 * SIM_N + 3 + 4 * SIM_N))) ] || fail "unbalanced: record size $size for $SIM_N nodes, $SIM_L links"
 f1=$((rec + 8 + 32 * SIM_N + 8))
 [ "$(od -An -t f8 -j $f1 -N 8 first.keep | tr -d ' ')" = 0 ] || fail "unbalanced: link 1's second flow is not 0"
 python3 -c "import struct, sys; f = open(sys.argv[1], 'r+b'); f.seek(int(sys.argv[2])); f.write(struct.pack('<d', -1.0))" unbalanced.rst "$f1"
@@ -190,7 +190,7 @@ if run_completed nocontam; then
 import struct, sys
 b = open(sys.argv[1], 'rb').read()
 w = list(struct.unpack('<10i', b[:40]))
-run = 8 * (3 + w[6] + 3 * (w[0] + w[3] + 1))   # the run block: nctrl, three a node (zones, junctions, ambient)
+run = 8 * (3 + w[6] + 4 * (w[0] + w[3] + 1))   # the run block: nctrl, four a node (zones, junctions, ambient)
 size, old = w[9], w[9] - run
 recs = b[44:]
 w[9] = old

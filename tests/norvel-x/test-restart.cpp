@@ -84,7 +84,7 @@ struct XlogCapture {
 /* ---- layout --------------------------------------------------------------------------- */
 
 /* Two nodes, two links, one tracer and one eds source: SizeData = 8 + 8 (4 x 2 + 3 x 2 +
- * 1 x 2 + 4 + the run block's 3 + 3 x 2) = 240, and every field sits where the layout puts it,
+ * 1 x 2 + 4 + the run block's 3 + 4 x 2) = 256, and every field sits where the layout puts it,
  * little-endian. */
 TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   LoopGuard g;
@@ -112,15 +112,15 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   t.ambt->rho = 1.29;
   t.zone->fillSource = 1e-3;
   set_urst_init();
-  EXPECT_EQ(rstHeader.SizeData, 240);
+  EXPECT_EQ(rstHeader.SizeData, 256);
   rst_open();
   rstput(21, 86400);
   rstput(22, 43200);
   rst_close(0);
   run_output_batch().commit();   // the run's keep: the results take their names
   std::vector<unsigned char> b = readAll(path);
-  ASSERT_EQ(b.size(), RH + 2 * 240u);
-  const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 240};
+  ASSERT_EQ(b.size(), RH + 2 * 256u);
+  const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 256};
   for (int i = 0; i < 10; i++) EXPECT_EQ(i32(b, 4 * (size_t)i), header[i]) << "header word " << i;
   // The species part: "NVSR", then the one name "tracer" in a field of 16 zero-padded bytes.
   EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), "NVSR");
@@ -149,8 +149,10 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   EXPECT_EQ(f64(b, RH + 216), 1.29);
   EXPECT_EQ(f64(b, RH + 224), 1e-3);       // the net air sources the last fill counted
   EXPECT_EQ(f64(b, RH + 232), 0.0);
-  EXPECT_EQ(i32(b, RH + 240), 22);         // second record
-  EXPECT_EQ(i32(b, RH + 244), 43200);
+  EXPECT_EQ(f64(b, RH + 240), 60.0);       // the air masses of the last non-trace step (none
+  EXPECT_EQ(f64(b, RH + 248), f64(b, RH + 64));   // here: each node's own)
+  EXPECT_EQ(i32(b, RH + 256), 22);         // second record
+  EXPECT_EQ(i32(b, RH + 260), 43200);
   remove(path.c_str());
 }
 
@@ -471,8 +473,8 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
   int date = 9;
   int32_t time = -1;
   // The record's last values: the run block (afrcnvg, afacnvg, step, a storage term, a
-  // density and an air source a node).
-  const size_t run = b.size() - 8 * (RSTR_FIXED + 3 * (size_t)afNodeCount);
+  // density, an air source and the air mass of the last non-trace step a node).
+  const size_t run = b.size() - 8 * (RSTR_FIXED + 4 * (size_t)afNodeCount);
   switch (c.damage) {
     case CUT_RECORD: b.resize(b.size() - 12); break;
     case MORE_ZONES: b[0] = 1; break;
@@ -555,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr},
                       DamageCase{OTHER_TIME, "Restart failed to find date Jan09 12:00:00 in ", nullptr},
                       DamageCase{NO_STEP, "nv-restart-bad.rst: run block step 0", nullptr},
-                      DamageCase{LONGER_RECORD, "nv-restart-bad.rst: its records are 224 bytes, this run's 216 (+1 values; "
+                      DamageCase{LONGER_RECORD, "nv-restart-bad.rst: its records are 240 bytes, this run's 232 (+1 values; "
                                  "this run's control nodes keep 0)", nullptr}), ParamName());
 
 /* The intact record of the same run is taken: the checks above refuse only what no run makes. */
