@@ -13,7 +13,6 @@
 #include "prj-file-util.h"
 #include "result-kinds.h"
 #include "run-log.h"
-#include "stop-signal.h"
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
@@ -59,12 +58,10 @@ void run_results_close_all(int abort) {
   }
   std::string temp, path;
   int why = BATCH_DONE;
-  stop_signal_defer(1);
   // The earlier results this run does not write go with the earlier set, in the same commit.
+  // A stop signal meanwhile only raises the request (every one does), taken once it is done.
   const int failed = batch.commit(&temp, &path, &why);
   const int e = errno;
-  stop_signal_defer(0);
-  errno = e;
   if (failed && !outputBatchRefusal(why, temp, path, "result", "project")) {
     xlog_printf("The rename failed: %s\n", strerror(e));
     if (temp.empty())

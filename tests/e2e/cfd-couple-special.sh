@@ -10,8 +10,9 @@
 #   specials  refused before any work: status 2, "Not a regular file, not written: PATH",
 #             the special thing left as it was, every earlier output byte-equal.
 # stop: the same project with transient airflow (a day in 10 min steps), stopped by SIGINT at
-# its start prompt with the zone's outputs open: status 1, every earlier file of the complete
-# run before it (the zone's outputs among them) byte-equal, no ".tmp" left.
+# its start prompt with the zone's outputs open, and by SIGINT twice back to back (Ctrl+C
+# pressed twice), each sent to the engine's own pid: status 1, every earlier file of the
+# complete run before it (the zone's outputs among them) byte-equal, no ".tmp" left.
 #   $1 the engine, $2 this folder. Native only (links, FIFOs, sockets, signals).
 set -u
 . "$2/sim-read.bash"
@@ -45,23 +46,26 @@ special_table p.prj p.xlog p_room.cmo p_room.mon p_room.bal p_room.ret p_room.da
   p_room.dat.tmp p_room.var.tmp
 
 # ---- stop: a transient coupled run over the earlier complete one ----------------------------
-mkdir stop && cd stop || exit 1
-cp ../earlier/* .
-rm -f gate && mkfifo gate
-timeout 60 "$ENGINE" t.prj -c <gate >t.out 2>t.err &
-pid=$!
-exec 3>gate
-if wait_for_prompt "$pid" t.err stop; then
-  [ -e t_room.cmo.tmp ] || fail "stop: the zone's outputs not open before the signal"
-  kill -s INT "$pid"
-fi
-wait "$pid"
-st=$?
-exec 3>&-
-[ "$st" = 1 ] || fail "stop: exit status $st, expected 1"
-earlier_kept stop
-no_tmp stop
-cd ..
+for row in "stop:INT" "stop-twice:INT INT"; do
+  name=${row%%:*}
+  mkdir "$name" && cd "$name" || exit 1
+  cp ../earlier/* .
+  rm -f gate && mkfifo gate
+  "$ENGINE" t.prj -c <gate >t.out 2>t.err &
+  pid=$!
+  exec 3>gate
+  if wait_for_prompt "$pid" t.err "$name"; then
+    [ -e t_room.cmo.tmp ] || fail "$name: the zone's outputs not open before the signal"
+    for sig in ${row#*:}; do kill -s "$sig" "$pid"; done
+  fi
+  end_within "$pid" 120
+  st=$?
+  exec 3>&-
+  [ "$st" = 1 ] || fail "$name: exit status $st, expected 1"
+  earlier_kept "$name"
+  no_tmp "$name"
+  cd ..
+done
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "cfd-couple-special: all passed ($n runs)"

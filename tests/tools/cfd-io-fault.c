@@ -26,6 +26,11 @@
  *   NV_RENAME_HOOK=SUFFIX and NV_HOOK_RUN=COMMAND
  *                             COMMAND runs once, at the first rename whose target ends in
  *                             SUFFIX, before it is done: a second actor during the commit.
+ *   NV_READ_HOLD=N            the N-th character read from standard input (getchar, getc)
+ *                             first waits until a signal has been handled (linked with
+ *                             --wrap=getchar,--wrap=getc): the read then begins only after a
+ *                             stop that landed once the question before it was printed, the
+ *                             moment that a wait which only blocks in its read never sees.
  * Without them the programs run as built. */
 #include <errno.h>
 #include <signal.h>
@@ -36,6 +41,8 @@
 #include <unistd.h>
 
 FILE *__real_fopen(const char *path, const char *mode);
+int __real_getchar(void);
+int __real_getc(FILE *f);
 size_t __real_fwrite(const void *p, size_t size, size_t n, FILE *f);
 int __real_rename(const char *from, const char *to);
 int __real_link(const char *from, const char *to);
@@ -192,4 +199,25 @@ int __wrap_rename(const char *from, const char *to) {
 int __wrap_link(const char *from, const char *to) {
   stepSignal();
   return __real_link(from, to);
+}
+
+/* NV_READ_HOLD: the hold before the N-th character read from standard input. */
+static void readHold(void) {
+  static int reads, hold = -1;
+  if (hold < 0) {
+    const char *h = getenv("NV_READ_HOLD");
+    hold = h ? atoi(h) : 0;
+  }
+  if (hold > 0 && ++reads == hold) pause();
+}
+
+int __wrap_getchar(void) {
+  readHold();
+  return __real_getchar();
+}
+
+/* glibc's optimised getchar is getc on stdin. */
+int __wrap_getc(FILE *f) {
+  if (f == stdin) readHold();
+  return __real_getc(f);
 }
