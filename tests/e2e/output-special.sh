@@ -14,23 +14,13 @@
 #             name the run goes on with the numbered log beside it ("p-1.xlog"), as when
 #             another run holds the log. The input test writes no result: it ends with status
 #             0 whatever stands at a result's name, and leaves it.
-#   stop      a transient run over the earlier complete run, stopped at its start prompt with
-#             its result files open: status 1, every earlier file byte-equal afterwards, no
-#             ".tmp" left. Each signal goes to the engine's own pid (never to a wrapper that
-#             forwards it): SIGTERM; SIGINT; SIGINT twice back to back (Ctrl+C pressed twice,
-#             or a wrapper's forward to the program and to its group); and SIGTERM again once
-#             the engine has taken the first (its log says "NorvelX finish(1)") and is
-#             removing what it began: sent from inside the run as its SIM file is closed
-#             (the engine with the fault hook, NV_IO_FAULT_ENGINE; SIGTERM, as the hook's
-#             command runs through system(), which holds SIGINT off meanwhile). A second
-#             stop is a stop too: it never kills the run halfway.
-#   $1 the engine program, $2 this folder; NV_IO_FAULT_ENGINE the engine linked with
-#   tests/tools/cfd-io-fault.c. Native only (links, FIFOs, sockets, signals).
+# A run stopped over an earlier complete run: run-stop-kept.sh.
+#   $1 the engine program, $2 this folder. Native only (links, FIFOs, sockets).
 set -u
 . "$2/sim-read.bash"
 . "$2/output-special.bash"
 e2e_setup "$1" "$2" output-special
-if [ ${#RUNNER[@]} -gt 0 ]; then echo "output-special: POSIX files and signals; nothing to run under $NV_RUNNER"; exit 0; fi
+if [ ${#RUNNER[@]} -gt 0 ]; then echo "output-special: POSIX files; nothing to run under $NV_RUNNER"; exit 0; fi
 command -v python3 >/dev/null || { echo "FAIL: python3 is needed to make a socket"; exit 1; }
 
 # summary-rooms (two days of transient airflow and contaminants) with its result files on:
@@ -53,43 +43,6 @@ special_table p.prj p.xlog $NAMES
 # The input test writes only its log: one result name shows it leaves the rest alone.
 special_table -t p.prj p.xlog p.xlog p.sim
 [ -n "$skipped" ] && echo "note: no device node could be made here (mknod refused): that column is left out"
-
-# ---- stop: a transient run over the earlier complete run ------------------------------------
-# stop_row NAME "SIGNALS" ENGINE [VAR=VALUE...]: ENGINE (under the variables) stands at its start
-# prompt (-c, standard input a FIFO held open) with its result files open; each of SIGNALS goes
-# to its pid, back to back.
-stop_row() {
-  local name=$1 sigs=$2 engine=$3 sig st
-  shift 3
-  mkdir "$name" && cd "$name" || exit 1
-  cp ../earlier/p.* ../earlier/p_* .
-  rm -f gate && mkfifo gate
-  env "$@" "$engine" p.prj -c <gate >p.out 2>p.err &
-  pid=$!
-  exec 3>gate
-  if wait_for_prompt "$pid" p.err "$name"; then
-    [ -e p.sim.tmp ] || fail "$name: no SIM file open before the signal"
-    for sig in $sigs; do kill -s "$sig" "$pid"; done
-  fi
-  end_within "$pid" 120
-  st=$?
-  exec 3>&-
-  [ "$st" = 1 ] || fail "$name: exit status $st, expected 1"
-  grep -q "NorvelX finish(1)" p.xlog || fail "$name: no finish(1) in the log"
-  earlier_kept "$name" ""
-  no_tmp "$name"
-  cd ..
-}
-stop_row stop-TERM TERM "$ENGINE"
-stop_row stop-INT INT "$ENGINE"
-stop_row stop-INT-twice "INT INT" "$ENGINE"
-if [ -n "${NV_IO_FAULT_ENGINE:-}" ]; then
-  stop_row stop-TERM-again TERM "$NV_IO_FAULT_ENGINE" NV_HOOK_CLOSE=p.sim.tmp \
-    NV_HOOK_RUN='grep -q "NorvelX finish(1)" p.xlog && kill -s TERM $PPID && : >second-stop'
-  [ -e stop-TERM-again/second-stop ] || fail "stop-TERM-again: the second stop was not sent while the first was handled"
-else
-  echo "note: no engine with the fault hook (NV_IO_FAULT_ENGINE): the second stop while the first is handled is left out"
-fi
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "output-special: all passed ($n runs)"
