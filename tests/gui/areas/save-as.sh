@@ -94,7 +94,8 @@ else
   "$WINE64" "$WORK/hold-open.exe" "$(winpath "$HD/species-swap.sim")" "$(winpath "$HD/ready")" \
     "$(winpath "$HD/release")" </dev/null >/dev/null 2>&1 9>&- &
   HOLDER=$!
-  for _ in $(seq 300); do [ -e "$HD/ready" ] && break; sleep 0.1; done
+  # Until the helper says it holds the file (bounded: a wine start on a busy machine can take a minute).
+  for _ in $(seq 1200); do [ -e "$HD/ready" ] && break; kill -0 "$HOLDER" 2>/dev/null || break; sleep 0.1; done
   if [ ! -e "$HD/ready" ]; then
     fail "save-held: the holding program did not take hold of the SIM file"
   else
