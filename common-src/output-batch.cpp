@@ -412,7 +412,7 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
       std::string t = "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run could not be undone " +
                       "whole: files it had moved were removed or replaced since. The earlier " + k +
                       "s that were left are in place again";
-      if (!r.keptAs.empty()) t += "; kept aside, not under the project's names: " + joined(r.keptAs);
+      if (!r.keptAs.empty()) t += "; kept aside under names that say so, not read as " + k + "s: " + joined(r.keptAs);
       if (!r.lost.empty()) t += "; lost, no file of either run left: " + joined(r.lost);
       return t + " (" + record + " removed)";
     }
