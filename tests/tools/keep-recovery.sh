@@ -196,7 +196,8 @@ st, said = run(plain.cmd)
 c.true('plain, a hand-made record naming p.prj: refused, status 2 (%s) %s' % (st, said[-200:]),
        st == 2 and 'FATAL Not a commit record this program wrote for these results: p.keep' in said)
 c.true('plain, a hand-made record naming p.prj: p.prj and the record as they were',
-       os.path.exists('p.prj') and os.lstat('p.prj').st_ino == prj_ino and open('p.keep', 'rb').read() == hand)
+       os.path.exists('p.prj') and os.lstat('p.prj').st_ino == prj_ino and ident('p.keep') is not None and
+       ident('p.keep')[0] == hand)
 os.chdir('..')
 
 # link: a hard link to the record taken between the kill and the next run.
