@@ -375,8 +375,14 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
     } ours[] = {{s.newAtTarget, s.target, true}, {s.newAtWork, s.temp, true}, {s.earlierAside, s.aside, false}};
     for (const auto &o : ours) {
       if (!o.there) continue;
-      const std::string to = freeName(outputUnmatchedName(s.target, o.isNew));
-      if (to.empty() || moveToFree(o.path, to) != 0) return failed(o.path);
+      // A recovery cut short itself may have linked it to its unmatched name already.
+      const std::string named = outputUnmatchedName(s.target, o.isNew);
+      FileIdentity a, b;
+      const int ka = entryIdentity(o.path.c_str(), &a), kb = entryIdentity(named.c_str(), &b);
+      const std::string to = ka == kb && a == b ? named : freeName(named);
+      if (to.empty() || (to == named && ka == kb && a == b ? removeWorkFile(o.path.c_str()) != 0
+                                                          : moveToFree(o.path, to) != 0))
+        return failed(o.path);
       r.keptAs.push_back(p.target + " as " + nameOf(to));
       kept = true;
     }

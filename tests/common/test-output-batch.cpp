@@ -349,21 +349,28 @@ TEST(OutputBatch, AHardLinkToTheRecordChangesNothing) {
 #endif
 }
 
-/* A move aside never replaces anything: a file at the aside name stays as it is. */
+/* A move aside never replaces anything: a file at the aside name, held open by another program
+ * or not, stays as it is, and so does the file that was to move. */
 TEST(OutputBatch, AMoveAsideNeverReplaces) {
   fs::path dir = testScratchPath("output-aside-taken");
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string path = (dir / "a.ach").string(), aside = outputAsideName(path);
-  writeFileBytes(path, "earlier");
-  writeFileBytes(aside, "theirs");
-  const FileIdentity theirs = identityOf(aside), earlier = identityOf(path);
-  errno = 0;
-  EXPECT_NE(fileMoveAside(path.c_str(), aside.c_str()), 0);
-  EXPECT_EQ(errno, EEXIST);
-  EXPECT_TRUE(identityOf(aside) == theirs);
-  EXPECT_EQ(readFileBytes(aside), "theirs");
-  EXPECT_TRUE(identityOf(path) == earlier);
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held open" : "not held");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "a.ach").string(), aside = outputAsideName(path);
+    writeFileBytes(path, "earlier");
+    writeFileBytes(aside, "theirs");
+    const FileIdentity theirs = identityOf(aside), earlier = identityOf(path);
+    FILE *holder = held ? fopen(aside.c_str(), "rb") : nullptr;   // fopen shares no delete access
+    if (held) ASSERT_NE(holder, nullptr);
+    errno = 0;
+    EXPECT_NE(fileMoveAside(path.c_str(), aside.c_str()), 0);
+    EXPECT_EQ(errno, EEXIST);
+    if (holder) fclose(holder);
+    EXPECT_TRUE(identityOf(aside) == theirs);
+    EXPECT_EQ(readFileBytes(aside), "theirs");
+    EXPECT_TRUE(identityOf(path) == earlier);
+  }
   fs::remove_all(dir);
 }
 

@@ -170,6 +170,45 @@ for step in (8, 14, 20):
            st == 0 and all(regular(f) and open(f, 'rb').read() == plain.bytes[f] for f in plain.results))
     os.chdir('..')
 
+# The recovery itself killed at each of its steps (renames and links), after a kill at step 14
+# of the commit, the folder as the kill left it and tidied by hand: the run after it ends as
+# the first recovery would have (never stuck, no name holding the killed run's file beside
+# earlier ones), and a run that completes leaves every result new.
+for tidy in (False, True):
+    m = 0
+    while m < 60:
+        m += 1
+        before = plain.enter('recovery-killed')
+        what = 'plain, killed at step 14%s, its recovery killed at step %d' % (', tidied' if tidy else '', m)
+        c.true('%s: the record was left' % what, plain.killed(14))
+        if tidy:
+            for f in os.listdir('.'):
+                if f.endswith(('.old', '.tmp')):
+                    os.remove(f)
+        e = dict(EARLY)
+        e['NV_STEP_SIGNAL'] = '%d:%d' % (signal.SIGKILL, m)
+        st, said = run(plain.cmd, e)
+        if st != -signal.SIGKILL:
+            c.true('%s: not killed, the recovery ends (%s)' % (what, st), st == 2)
+            os.chdir('..')
+            shutil.rmtree(plain.name + '-recovery-killed-%d' % plain.count)
+            break
+        st, said = run(plain.cmd, EARLY)
+        c.true('%s, the next run: status 2 of its own early end, not refused (%s) %s' % (what, st, said[-200:]),
+               st == 2 and 'nothing was run' not in said)
+        earlierOrAbsent(before, what)
+        if not tidy:
+            c.true('%s: every earlier result in place' % what, all(ident(f) == before[f] for f in plain.results))
+        c.true('%s: nothing left (%s)' % (what, left()), not left())
+        kept = [f for f in os.listdir('.') if '.unmatched-' in f]
+        c.true('%s: each unmatched file under one name (%s)' % (what, kept), not [f for f in kept if f[-2] == '-'])
+        st, said = run(plain.cmd)
+        c.true('%s, a run after it: status 0, every result new (%s)' % (what, st),
+               st == 0 and all(regular(f) and open(f, 'rb').read() == plain.bytes[f] for f in plain.results))
+        os.chdir('..')
+        shutil.rmtree(plain.name + '-recovery-killed-%d' % plain.count)
+    c.true('plain, the recovery%s killed at %d steps' % (' of a tidied folder' if tidy else '', m - 1), m > 3)
+
 # not ours: a user's own text at p.keep; a hand-made record naming the project file.
 NOTE = b'my notes on this project\n'
 for what, data in (('a text file of the user\'s at p.keep', NOTE),):
