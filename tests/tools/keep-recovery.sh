@@ -265,6 +265,21 @@ c.true('plain, a record that cannot be read, the next run: undone',
        st == 2 and all(ident(f) == before[f] for f in plain.results) and not left())
 os.chdir('..')
 
+# step failed: a put-back of the recovery fails (the folder refuses the rename).
+before = plain.enter('step-failed')
+c.true('plain, step failed: the record was left', plain.killed(14))
+record = ident('p.keep')
+st, said = run(plain.cmd, {'NV_FAULT_RENAME': 'p.rz1'})
+c.true('plain, a put-back of the recovery failing: refused, status 2 (%s) %s' % (st, said[-300:]),
+       st == 2 and re.search(r'FATAL A commit cut short by the end of an earlier run could not be undone: p\.rz1: '
+                             r'Input/output error; nothing was run; p\.keep is kept and says what to undo', said)
+       is not None and 'Run mode:' not in said)
+c.true('plain, a put-back of the recovery failing: the record kept byte-equal', ident('p.keep') == record)
+st, said = run(plain.cmd, EARLY)
+c.true('plain, a put-back of the recovery failing, the next run: undone',
+       st == 2 and all(ident(f) == before[f] for f in plain.results) and not left())
+os.chdir('..')
+
 # left aside: an earlier file that cannot be removed after a whole commit.
 before = plain.enter('left-aside')
 st, said = run(plain.cmd, {'NV_FAULT_UNLINK': 'p.sim.old'})
@@ -363,6 +378,19 @@ for step in (12, 15, 17):
     st, said = run(coupled.cmd)
     c.true('%s, the engine after it: status 0 (%s) %s' % (what, st, said[-300:]), st == 0 and not left())
     os.chdir('..')
+
+# cfd-run while the engine holds the project's lock, with the project's record present: refused.
+before = coupled.enter('project-held')
+c.true('coupled, project held: the record was left', coupled.killed(15))
+record = ident('tr.keep')
+st, said = run(['python3', '-c', 'import fcntl, subprocess, sys\n'
+                'f = open("tr.lock", "a"); fcntl.flock(f, fcntl.LOCK_EX)\n'
+                'p = subprocess.run([sys.argv[1], "tr_room.CFD"], capture_output=True, text=True)\n'
+                'sys.stderr.write(p.stderr); sys.exit(p.returncode)', prog])
+c.true('coupled, cfd-run while the project\'s lock is held: refused (%s) %s' % (st, said[-300:]),
+       st == 2 and 'cfd-run: A run of the project tr is in progress (tr.lock is held); nothing was run' in said)
+c.true('coupled, cfd-run while the project\'s lock is held: the record byte-equal', ident('tr.keep') == record)
+os.chdir('..')
 
 # no lock: cfd-run whose lock cannot be made, with a record of its case.
 alone = Folder('cfd-run', {'tr_room.CFD': CASE}, [prog, 'tr_room.CFD'],
