@@ -31,9 +31,10 @@ int fileCreateNew(const char *path);
  * errno holds the system's reason. */
 int fileReplace(const char *source, const char *target);
 
-/* Moves the existing file path to aside (replacing a file there), keeping its identity; on
- * POSIX path stays in place meanwhile (aside is a second link to it where the file system
- * has links). 0 on success; on failure errno holds the reason. */
+/* Moves the existing file path to aside, never over anything (EEXIST when anything is at
+ * aside), keeping its identity; on POSIX path stays in place meanwhile (aside is a second link
+ * to it where the file system has links; the caller removes path when it is to go). 0 on
+ * success; on failure errno holds the reason. */
 int fileMoveAside(const char *path, const char *aside);
 
 /* 1 when path names something that exists and is not a regular file (a device, a FIFO, a

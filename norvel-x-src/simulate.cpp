@@ -484,7 +484,13 @@ int run_sim(void) {
   sim_check_stop();
   ctrl_close_log(0, runStats.lastStep);   // its last line before the registry closes it
   run_results_close_all(0);
-  // A stop that came while the results took their names is taken now: they are all in place.
+  // A stop that came while the results took their names is taken now: they are all in place,
+  // and the run says so, as cfd-run does.
+  if (simQuitFlag) {
+    const char *text = "Run stopped by a signal while its results took their names: every result is this run's";
+    fprintf(stderr, "%s\n", text);
+    xlog_printf("%s\n", text);
+  }
   sim_check_stop();
   run_inputs_close_all();
 

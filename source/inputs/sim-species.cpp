@@ -16,9 +16,11 @@
 #include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "result-kinds.h"
+#include "run-lock.h"
 #include "sim-file.h"
 #include "sim-io.h"
 #include "sim-results.h"
@@ -220,10 +222,35 @@ int SetAsideResults(const std::string &base, const char *why, std::vector<std::s
   return r != 0 ? 1 : 0;
 }
 
+/* A commit of the results beside base that a kill cut short (its record "<base>.keep") is
+ * undone, or finished, as the engine's next run would, under the project's lock, before any
+ * result is set aside or a project file written over them: 0 when none is in the way, 1 after
+ * the ERROR (the save refused). */
+static int finishCutCommit(const std::string &base) {
+  const std::string record = outputRecordName(base), lock = base + ".lock";
+  FileIdentity id;
+  if (base.empty() || entryIdentity(record.c_str(), &id) == ENTRY_NONE) return 0;
+  const int held = run_lock_acquire_case(lock.c_str());
+  if (held == RUN_LOCK_BUSY) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "A run of the project is in progress (", lock.c_str(),
+                " is held): the project was not saved; save again once the run has ended", "");
+    return 1;
+  }
+  const OutputStart s = outputBatchStart(record, std::vector<std::string>(), "result", held == RUN_LOCK_HELD);
+  run_lock_release_cases();
+  if (s.severity == FATAL) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, s.text.c_str(), ". The project was not saved.", "");
+    return 1;
+  }
+  if (s.severity == WARNING) errorReport(WARNING, __FILE__, __LINE__, s.text.c_str(), "");
+  return 0;
+}
+
 int SetAsideResultsBeside(const char *prjPath, ResultsSetAside *done) {
   done->moved.clear();
   done->simOrder = CtmSimOrder;
   const std::string base = baseOf(prjPath ? prjPath : ""), own = projectBase(), sim = base + ".sim";
+  if (finishCutCommit(base) != 0) return 1;
   if (base.empty() || !isRegularFile(sim)) return 0;
   const bool ownResults = !own.empty() && sameFile(sim.c_str(), (own + ".sim").c_str());
   std::vector<std::string> theirs;

@@ -28,6 +28,7 @@
 #include "flow-report.h"
 #include "library-items.h"
 #include "library-manager.h"
+#include "output-batch.h"
 #include "ports.h"
 #include "prj-read.h"
 #include "prj-text.h"
@@ -852,6 +853,49 @@ protected:
     CloseSimFile();
   }
 };
+
+/* A run killed while its results took their names left its commit record, the new SIM file at
+ * the project's name and the earlier one aside: a save with other contaminants first undoes
+ * that commit (the earlier SIM back, the record gone, under the project's lock), then sets the
+ * earlier results aside, so that no later run puts them back under the project's name. */
+TEST_F(ResultsBesideTheProject, ASaveAfterACommitCutShortUndoesItFirst) {
+  const std::string dir = makeScratchFolder("species-cut-commit");
+  writeFileBytes(dir + "/species.prj", speciesProject());
+  open(dir + "/species.prj");
+  run(0);
+  const std::string sim = projectFile(".sim"), record = outputRecordName(sim.substr(0, sim.size() - 4));
+  FileIdentity earlier, made, folder;
+  ASSERT_EQ(entryIdentity(sim.c_str(), &earlier), ENTRY_FILE);
+  writeFileBytes(sim + ".tmp", readFileBytes(sim) + "cut");   // the killed run's SIM, whole under its work name
+  ASSERT_EQ(entryIdentity((sim + ".tmp").c_str(), &made), ENTRY_FILE);
+  // A second result, new, whose work file had not taken its name yet: the commit is undone.
+  const std::string ach = sim.substr(0, sim.size() - 4) + ".ach";
+  writeFileBytes(ach + ".tmp", "the killed run's ACH");
+  std::vector<CommitRecordPair> pairs(2);
+  const std::string name = std::filesystem::path(sim).filename().string(),
+                    achName = std::filesystem::path(ach).filename().string();
+  pairs[0].temp = name + ".tmp", pairs[0].target = name, pairs[0].aside = name + ".old";
+  pairs[0].work = made, pairs[0].earlier = earlier, pairs[0].earlierKind = ENTRY_FILE;
+  pairs[1].temp = achName + ".tmp", pairs[1].target = achName, pairs[1].aside = achName + ".old";
+  ASSERT_EQ(entryIdentity((ach + ".tmp").c_str(), &pairs[1].work), ENTRY_FILE);
+  ASSERT_EQ(folderIdentity(record.c_str(), &folder), 0);
+  ASSERT_EQ(commitRecordWrite(record.c_str(),
+                              commitRecordText(std::filesystem::path(record).filename().string(), folder, pairs), 0),
+            0);
+  // The kill came after the first move: the earlier SIM aside, the new one in its place.
+  std::filesystem::rename(sim, sim + ".old");
+  std::filesystem::rename(sim + ".tmp", sim);
+  throughDoor(CONTAMINANTS_DIALOG, [] { deleteSpecies("CO2"), addSpecies("NO2"); });
+  ASSERT_EQ(SaveProject(ProjectPath), 0);
+  EXPECT_FALSE(std::filesystem::exists(record)) << "the commit was undone before the set-aside";
+  EXPECT_FALSE(std::filesystem::exists(sim + ".old"));
+  EXPECT_FALSE(std::filesystem::exists(ach + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(sim)) << "the earlier results set aside";
+  const std::string aside = sim.substr(0, sim.size() - 4) + "-earlier-species.sim";
+  FileIdentity now;
+  ASSERT_EQ(entryIdentity(aside.c_str(), &now), ENTRY_FILE);
+  EXPECT_TRUE(now == earlier) << "the earlier run's own SIM went aside, not the killed run's";
+}
 
 TEST_F(ResultsBesideTheProject, NoPathShowsOneSpeciesResultsUnderAnothersName) {
   const ResultsPath paths[] = {

@@ -31,6 +31,11 @@
  *                             --wrap=getchar,--wrap=getc): the read then begins only after a
  *                             stop that landed once the question before it was printed, the
  *                             moment that a wait which only blocks in its read never sees.
+ *   NV_FAULT_UNLINK=SUFFIX    every unlink of a path ending in SUFFIX fails (EACCES), as in a
+ *                             folder a file may not be removed from.
+ *   NV_FAULT_READ=SUFFIX      every read of a file whose path ends in SUFFIX fails (EIO).
+ * NV_RENAME_HOOK also runs at a link whose new name ends in SUFFIX, and NV_FAULT_RENAME fails
+ * such a link too (a move aside is a link).
  * Without them the programs run as built. */
 #include <errno.h>
 #include <signal.h>
@@ -197,7 +202,17 @@ int __wrap_rename(const char *from, const char *to) {
 }
 
 int __wrap_link(const char *from, const char *to) {
+  const char *hook = getenv("NV_RENAME_HOOK"), *run = getenv("NV_HOOK_RUN");
+  static int hooked;
   stepSignal();
+  if (!hooked && hook && *hook && run && *run && to && endsWith(to, hook, strlen(hook))) {
+    hooked = 1;
+    if (system(run) != 0) fprintf(stderr, "cfd-io-fault: the hook failed: %s\n", run);
+  }
+  if (renameFails(to)) {
+    errno = EIO;
+    return -1;
+  }
   return __real_link(from, to);
 }
 
@@ -220,4 +235,32 @@ int __wrap_getchar(void) {
 int __wrap_getc(FILE *f) {
   if (f == stdin) readHold();
   return __real_getc(f);
+}
+
+int __real_unlink(const char *path);
+int __wrap_unlink(const char *path) {
+  const char *fault = getenv("NV_FAULT_UNLINK");
+  if (fault && *fault && path && endsWith(path, fault, strlen(fault))) {
+    errno = EACCES;
+    return -1;
+  }
+  return __real_unlink(path);
+}
+
+ssize_t __real_read(int fd, void *buffer, size_t n);
+ssize_t __wrap_read(int fd, void *buffer, size_t n) {
+  const char *fault = getenv("NV_FAULT_READ");
+  if (fault && *fault) {
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t len = readlink(link, path, sizeof path - 1);
+    if (len > 0) {
+      path[len] = '\0';
+      if (endsWith(path, fault, strlen(fault))) {
+        errno = EIO;
+        return -1;
+      }
+    }
+  }
+  return __real_read(fd, buffer, n);
 }

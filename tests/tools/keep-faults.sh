@@ -138,12 +138,14 @@ class Project:
         return st, err + log
 
 
-    def kills(self, early):
+    def kills(self, early, then=None, rewrites=()):
         """A SIGKILL at each rename and link of the run in turn (the commit's steps among them)
         over a copy of the earlier set; after each, a run that ends early (under the env early,
         after its start) finds every result all the earlier run's or all new by file number,
         and a run that completes leaves every result new; neither leaves a work file, an aside
-        or the commit record. The first run not killed ends whole."""
+        or the commit record. The first run not killed ends whole. then: a command run first
+        after each kill (cfd-run of the project's case), which must end well and writes the
+        results named in rewrites anew (left out of the early run's check)."""
         n = 0
         while n < 200:
             n += 1
@@ -158,16 +160,24 @@ class Project:
                 os.chdir('..')
                 shutil.rmtree(d)
                 break
+            if then:
+                st, out, err = run(then)
+                c.true('%s, then %s: exit status 0 (%s) %s' % (what, os.path.basename(then[0]), st, err.strip()[-300:]),
+                       st == 0)
             for late, env in (('a run that ends early', early), ('a run that completes', {})):
                 st, out, err = run(self.cmd, env)
                 c.true('%s, %s: exit status %s (%s) %s' % (what, late, 2 if env else 0, st, err.strip()[-300:]),
                        st == (2 if env else 0))
                 gone = [f for f in self.results if not regular(f)]
-                earlier = not gone and all(os.stat(f).st_ino == before[f][1] for f in self.results)
-                new = not gone and all(os.stat(f).st_ino != before[f][1] and whole(f) == self.bytes[f]
-                                       for f in self.results)
-                c.true('%s, %s: every result the earlier run\'s or every one new (%s missing)' % (what, late, gone),
-                       new if not env else earlier or new)
+                earlier = not gone and all(os.stat(f).st_ino == before[f][1] for f in self.results
+                                           if f not in rewrites)
+                # (A file then rewrote may take the number its earlier file freed: its bytes tell.)
+                new = not gone and all((os.stat(f).st_ino != before[f][1] or f in rewrites) and
+                                       (whole(f) == self.bytes[f] or (env and f in rewrites)) for f in self.results)
+                odd = [f for f in self.results if regular(f) and ((os.stat(f).st_ino == before[f][1] and
+                                                                  f not in rewrites) or whole(f) != self.bytes[f])]
+                c.true('%s, %s: every result the earlier run\'s or every one new (%s missing, %s not new)' %
+                       (what, late, gone, odd), new if not env else earlier or new)
                 left = [f for f in os.listdir('.') if f.endswith(LEFT)]
                 c.true('%s, %s: no work file, aside or commit record left (%s)' % (what, late, left), not left)
             os.chdir('..')
@@ -311,6 +321,8 @@ coupled.case('a zone output marked read-only', {}, 2, 'earlier',
              r'FATAL Result file is read-only: .*tr_room\.dat; nothing was run',
              prepare=lambda: os.chmod('tr_room.dat', 0o444))
 coupled.kills({'NV_FAULT_OPEN': 'tr.sim.tmp'})
+# The same followed by cfd-run of the zone's case, which undoes the project's record first.
+coupled.kills({'NV_FAULT_OPEN': 'tr.sim.tmp'}, then=[prog, 'tr_room.CFD'], rewrites=ZONE)
 
 # ---- cfd-run: its outputs as one batch ------------------------------------------------------
 alone = Project('cfd-run', {'tr_room.CFD': CASE}, [prog, 'tr_room.CFD'],
