@@ -28,9 +28,9 @@
 
 BalDat *balanceSystems = nullptr;
 
-/* The report: the file is opened (and emptied) when the set-up starts, so that a report
- * that cannot be written stops the run before any work; its text is gathered here and
- * written once by balance_end, so that no earlier stage's bytes can follow "end". */
+/* The report: its work file is made when the set-up starts, so that a report that cannot be
+ * written stops the run before any work; its text is gathered here and written once
+ * (writeReport), so that no earlier stage's bytes can follow "end". */
 static struct {
   FILE *file;
   char path[PRJ_PATH];
@@ -52,6 +52,7 @@ static void writeReport(void) {
   bal.text.clear();
 }
 
+/* The state the run ends in: link maxima, one SIM step and day summary, one database step. */
 static void recordState(void) {
   af_gage_pressure();
   extremes_set_steady(1);
@@ -221,8 +222,9 @@ static int unterminatedLines(const BalWalker *walkers, int state) {
   return n;
 }
 
-/* The report stays open until the driver has dropped the run's other results: it is then
- * kept alone (balance_keep_report). */
+/* The report stays open: nothing to balance is a normal end, whose report duct_balance keeps
+ * with the run's other results; after a stop the driver keeps it alone, once it has dropped
+ * the others (balance_keep_report). */
 static int setupFailed(int code, int severity, const char *message) {
   writeReport();
   recordState();
