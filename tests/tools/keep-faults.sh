@@ -24,6 +24,8 @@
 #   cfd-run   the room's case alone: a rename failing keeps every earlier output; a stop while
 #             the outputs take their names ends status 1 with every output new, as in the
 #             engine; an output marked read-only refused before any work.
+#   building  the building airflow test of bldg-flow.prj: its VAL report beside the SIM, a
+#             kill at each step of the commit.
 #   stale     work files a killed run left (the project's, a species' CEX and the CFD zone's)
 #             are gone after the next run, also of kinds that run does not write.
 #   log       a hard link at the run log's name: the other name keeps its bytes.
@@ -283,6 +285,11 @@ c.true('plain, a put-back failing, the next run: every earlier result as it was'
        all(regular(f) and identity([f])[f] == before[f] for f in plain.results))
 c.true('plain, a put-back failing, the next run: nothing left', not [f for f in os.listdir('.') if f.endswith(LEFT)])
 os.chdir('..')
+
+# ---- building: the airflow test's VAL report kept with its SIM ----------------------------
+building = Project('building', {'b.prj': open(os.path.join(here, 'bldg-flow.prj')).read()}, [engine, 'b.prj'],
+                   ['b.sim', 'b.val'])
+building.kills({'NV_FAULT_OPEN': 'b.sim.tmp'})
 
 # ---- names: a project's stem of 243 characters runs twice ---------------------------------
 os.mkdir('long')
