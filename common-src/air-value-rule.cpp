@@ -13,6 +13,7 @@ const char AIR_AMBIENT_TEMPERATURE_TEXT[] = "Ambient temperature < 200K";
 const char AIR_AMBIENT_TEMPERATURE_HIGH_TEXT[] = "Ambient temperature > 10000K";
 const char AIR_WIND_SPEED_TEXT[] = "Wind speed < 0: ";
 const char AIR_TOLERANCE_TEXT[] = "Tolerance < 0: ";
+const char AIR_TOLERANCE_ZERO_TEXT[] = "Tolerance must be above 0: ";
 
 int air_temperature_ok(double T) { return T >= (double)AIR_TEMPERATURE_LEAST && T <= (double)AIR_TEMPERATURE_MOST; }
 
@@ -32,21 +33,26 @@ int air_zone_volume_ok(double V) { return V >= 0.0; }
 
 int air_tolerance_ok(double tolerance) { return tolerance >= 0.0; }
 
+const char *air_tolerance_text(const AirTolerance &t) {
+  if (!air_tolerance_ok(t.value)) return AIR_TOLERANCE_TEXT;
+  return t.aboveZero && t.value == 0.0 ? AIR_TOLERANCE_ZERO_TEXT : nullptr;
+}
+
 void air_tolerances(const RunControl &rc, AirTolerance out[AIR_TOLERANCES]) {
   const AirTolerance all[AIR_TOLERANCES] = {
-      {"afrcnvg", rc.afrcnvg},
-      {"afacnvg", rc.afacnvg},
-      {"aflcnvg", rc.aflcnvg},
-      {"relcnvg (cyclic)", rc.mfCyclic.relcnvg},
-      {"abscnvg (cyclic)", rc.mfCyclic.abscnvg},
-      {"relcnvg (non-trace)", rc.mfNonTrace.relcnvg},
-      {"abscnvg (non-trace)", rc.mfNonTrace.abscnvg},
-      {"relcnvg (trace)", rc.mfTrace.relcnvg},
-      {"abscnvg (trace)", rc.mfTrace.abscnvg},
-      {"relcnvg (cvode)", rc.mfCvode.relcnvg},
-      {"abscnvg (cvode)", rc.mfCvode.abscnvg},
-      {"rcnvg", rc.rcnvg},
-      {"acnvg", rc.acnvg},
-      {"cfdcnvg", rc.cfdcnvg}};
+      {"afrcnvg", rc.afrcnvg, 1},
+      {"afacnvg", rc.afacnvg, 0},
+      {"aflcnvg", rc.aflcnvg, 0},
+      {"relcnvg (cyclic)", rc.mfCyclic.relcnvg, 0},
+      {"abscnvg (cyclic)", rc.mfCyclic.abscnvg, 0},
+      {"relcnvg (non-trace)", rc.mfNonTrace.relcnvg, 0},
+      {"abscnvg (non-trace)", rc.mfNonTrace.abscnvg, 0},
+      {"relcnvg (trace)", rc.mfTrace.relcnvg, 0},
+      {"abscnvg (trace)", rc.mfTrace.abscnvg, 0},
+      {"relcnvg (cvode)", rc.mfCvode.relcnvg, 0},
+      {"abscnvg (cvode)", rc.mfCvode.abscnvg, 0},
+      {"rcnvg", rc.rcnvg, 0},
+      {"acnvg", rc.acnvg, 0},
+      {"cfdcnvg", rc.cfdcnvg, 0}};
   for (int i = 0; i < AIR_TOLERANCES; i++) out[i] = all[i];
 }

@@ -4,7 +4,7 @@
 // entry may set) and 10000 K (the most a restart record may hold), the steady weather's
 // wind speed not negative, a zone's volume not negative (a zone of no volume holds no air:
 // the network solves it as a node without storage) and no solver tolerance negative (a
-// test against a negative tolerance can never pass). The engine's reader refuses such a
+// test against a negative tolerance can never pass; afrcnvg not 0 either). The engine's reader refuses such a
 // value naming its line; the editor's building check refuses it with the same text, so that
 // what the check passes the engine runs.
 // It owns the limits and the message texts (the engine's checks of schedules, controls,
@@ -35,6 +35,9 @@ extern const char AIR_AMBIENT_TEMPERATURE_HIGH_TEXT[];   // "Ambient temperature
 extern const char AIR_WIND_SPEED_TEXT[];                 // "Wind speed < 0: "
 /* A solver tolerance below 0; followed by its name, " = " and the value. */
 extern const char AIR_TOLERANCE_TEXT[];                  // "Tolerance < 0: "
+/* A tolerance that must be above 0 (afrcnvg: the airflow's relative test, which no solve
+ * meets at 0); followed as above. */
+extern const char AIR_TOLERANCE_ZERO_TEXT[];             // "Tolerance must be above 0: "
 
 /* Which node a temperature is for. */
 enum class AirNode { Zone, Junction, Ambient };
@@ -56,7 +59,12 @@ int air_tolerance_ok(double tolerance);
 struct AirTolerance {
   const char *name;
   double value;
+  int aboveZero;   // 0 refused too: the relative airflow test (|sum F| <= afrcnvg sum |F|)
+                   // is then met only by an exact balance, and the solve never converges
 };
+/* The message of a tolerance that cannot be run (null when it can): AIR_TOLERANCE_TEXT
+ * below 0 (and NaN), AIR_TOLERANCE_ZERO_TEXT at 0 where it must be above. */
+const char *air_tolerance_text(const AirTolerance &t);
 enum { AIR_TOLERANCES = 14 };
 void air_tolerances(const RunControl &rc, AirTolerance out[AIR_TOLERANCES]);
 

@@ -35,12 +35,14 @@ int prjNamesNotFound(void) { return namesNotFound; }
 
 /* A species named by a reaction, filter element, filter or source/sink element. A name the
  * species list lacks gives the editor's "Name not found: " message (the engine's as a
- * WARNING naming the line) and null; a species of the list that the run does not simulate
+ * WARNING naming the line: line, when the reader has gone past the name's line since, else
+ * the line the stream stands on) and null; a species of the list that the run does not simulate
  * gives null silently: its data has nothing to act on. */
-static Species *speciesRef(NamedList *species, const char *name) {
+static Species *speciesRef(NamedList *species, const char *name, int line = 0) {
   Species *sp = prjSpeciesRef(species, name);
   if (PRJ_ENGINE && !sp && std::find(listedSpecies.begin(), listedSpecies.end(), name) == listedSpecies.end()) {
-    errorReport(WARNING, __FILE__, __LINE__, "Name not found: ", name, prjWhere(), "");
+    if (line > 0) errorReportf(WARNING, __FILE__, __LINE__, "Name not found: %s (line %d of %s)", name, line, nxtPath());
+    else errorReport(WARNING, __FILE__, __LINE__, "Name not found: ", name, prjWhere(), "");
     namesNotFound++;
   }
   return sp;
@@ -926,16 +928,17 @@ int readSrcSinkElements(NamedList *list, NamedList *species, BlockPool **pool) {
     e->head.nr = nr;
     char spname[NAMELEN];
     rdName(spname, NAMELEN, RD_NEXT, "source/sink species name");
+    const int spLine = nxtLineNo();   // both checks below come after the description line
     e->kind = (int16_t)rdKeyword(CseKindKeywords, RD_NEXT);
     rdName(e->head.name, NAMELEN, RD_NEXT, "source/sink element name");
     rdLine(e->head.desc, DESCLEN, "source/sink element description");
     CseLst.vec[i] = e;
     if (e->kind >= CSE_KINDS) {
-      prjError("Invalid S/S element type ", e->kind);
+      prjErrorAtLine("Invalid S/S element type ", e->kind, spLine);
       prjLinkSorted(list, &e->head);
       return false;
     }
-    if (e->kind != CSE_SUP) e->spcs = speciesRef(species, spname);
+    if (e->kind != CSE_SUP) e->spcs = speciesRef(species, spname, spLine);
     e->data = rdCseData(e->kind, pool);
     if (PRJ_ENGINE && prjErrors() == errors) engineSrcSinkElement(e, i);
     prjLinkSorted(list, &e->head);

@@ -374,14 +374,15 @@ static void rdFileName(char *out, int size, const char *what) {
 }
 
 /* A solver tolerance, named as its message names it ("relcnvg (trace)"): a negative one is
- * refused (air-value-rule). */
-static float rdTolerance(const char *name, const char *solver = nullptr) {
+ * refused, and 0 where it must be above (air-value-rule). */
+static float rdTolerance(const char *name, const char *solver = nullptr, int aboveZero = 0) {
   float v = readFloat(RD_NEXT);
-  if (prjValueChecks() && !air_tolerance_ok(v)) {
+  const char *refused = air_tolerance_text(AirTolerance{name, (double)v, aboveZero});
+  if (prjValueChecks() && refused) {
     char text[80];
     if (solver) snprintf(text, sizeof text, "%s (%s) = %g", name, solver, (double)v);
     else snprintf(text, sizeof text, "%s = %g", name, (double)v);
-    prjErrorText(AIR_TOLERANCE_TEXT, text);
+    prjErrorText(refused, text);
   }
   return v;
 }
@@ -458,7 +459,7 @@ int readRunControl(void) {
   const int simAfLine = nxtLineNo();
   rc->afcalc = readShort(RD_NEXT);
   rc->afmaxi = readShort(RD_NEXT);
-  rc->afrcnvg = rdTolerance("afrcnvg");
+  rc->afrcnvg = rdTolerance("afrcnvg", nullptr, 1);
   rc->afacnvg = rdTolerance("afacnvg");
   rc->afrelax = readFloat(RD_NEXT);
   rc->uac = readShort(RD_NEXT);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "af-net.h"
 #include "error-trap.h"
@@ -97,7 +98,14 @@ void mf_extra_structure(const IdxVec<SpCol *> &heads, BlockPool **pool, BlsNode 
       int p = r->prod[t], s = r->src[t];
       if (p < s0 || p >= s1 || s < s0 || s >= s1) continue;
       int row = n->speciesEqn[p], col = n->speciesEqn[s];
-      if (row != col) spcol_insert(heads, pool, row, col);
+      // A reaction acts one way (the source species makes the product), but the structure
+      // is kept symmetric with an entry that stays 0: the profile reorderer works on a
+      // symmetric structure only, and would otherwise leave the system unordered with a
+      // warning about a "missing" entry that no term ever fills.
+      if (row != col) {
+        spcol_insert(heads, pool, row, col);
+        spcol_insert(heads, pool, col, row);
+      }
     }
   }
 }
@@ -529,6 +537,22 @@ void mf_net_sources(float dt) {
   CssSet set = mf_set_nontrace();
   set.occ = nullptr;
   css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set, dt);
+}
+
+void mf_net_sources_at_start(void) {
+  // Without contaminants the sources act on nothing, and no step adds their rates either.
+  if (nctmNonTrace <= 0 || runMode.mf == MfMode::None) return;
+  // The default solver keeps the non-trace sources apart; the two others one list of all,
+  // whose trace members add nothing to the rates.
+  CssSet set = runMode.solver == MfSolver::Default
+                   ? mf_set_nontrace()
+                   : CssSet{cssLists.all, cssLists.blsAll, cssLists.dvrAll, occLists.all};
+  set.occ = nullptr;   // as each step's rates: the occupants' generation stays out of the airflow
+  std::vector<CssState> kept;
+  for (CssSim *c = set.sources; c; c = c->next) kept.push_back(*css_state(c));
+  css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set, 0.0f);
+  size_t i = 0;
+  for (CssSim *c = set.sources; c; c = c->next) *css_state(c) = kept[i++];
 }
 
 void mf_step_end(float dt) {

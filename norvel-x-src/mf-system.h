@@ -86,6 +86,12 @@ void mf_steady_solve_t(MfMat *mf);
 /* Zones' net non-trace source rates for the airflow balance (before the airflow solve), the
  * source models run for a step of dt seconds. */
 void mf_net_sources(float dt);
+/* The same rates at the run's start, for the steady initialisation's airflow: what the
+ * sources give in the start state (a steady evaluation, dt 0), no model started by it and
+ * nothing of their state kept but the rates. A non-trace source is air that enters its
+ * zone: the network must carry it out again, or a steady airflow keeps a balance that the
+ * species do not (the remainder species would lose what the source brings). */
+void mf_net_sources_at_start(void);
 /* After a step of dt seconds: released and removed totals of both species sets and the
  * filter accounting. */
 void mf_step_end(float dt);

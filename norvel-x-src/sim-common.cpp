@@ -17,6 +17,7 @@
 #include "shell-env.h"
 #include "error-trap.h"
 #include "mat-set.h"
+#include "mf-system.h"
 #include "msg-box.h"
 #include "node-help.h"
 #include "prj-read.h"
@@ -212,6 +213,9 @@ void sim_init_steady(int steady) {
     if (simMfOps->nonTraceGas) simMfOps->nonTraceGas();
     mf_node_mass();
     saveMassFractions();
+    // Before the first airflow solve, so that a steady airflow (solved here once for the
+    // whole run) carries the air the non-trace sources add.
+    mf_net_sources_at_start();
     af_wind_pressure();
     af_density();
     FillAfLinear(m);

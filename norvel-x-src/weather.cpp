@@ -15,6 +15,8 @@
 #include "run-files.h"
 #include "run-lists.h"
 #include "run-state.h"
+#include "shell-env.h"
+#include "string-util.h"
 #include "time-convert.h"
 #include "nxt-stream.h"
 #include "time-series.h"
@@ -77,12 +79,11 @@ struct WeatherState {
   double next[WTH_VALUES];              // values of the entry after
   double now[WTH_VALUES];               // interpolated at the last time read
   IdxVec<uint8_t> dyw, dyt, dst;        // day of week, day type, daylight saving by day 1..365
-  int lowTempArmed;                     // the ambient temperature's error is still to be given
   /* The day the calendar was last set for: a new day is told by its number, since two days
    * in a row can share a weekday (day 365 and day 1, or a file that repeats one weekday). */
   int calendarDay;
 };
-static WeatherState wx = {series_file(&wthDesc), {}, {}, {}, {}, {}, {}, 0, 0};
+static WeatherState wx = {series_file(&wthDesc), {}, {}, {}, {}, {}, {}, 0};
 
 int wth_is_open(void) { return wx.wth.inUse; }
 
@@ -155,6 +156,72 @@ static void freeDayTables(void) {
   wx.dst = free_v(wx.dst, "dst");
 }
 
+/* The one rule over an entry's values, as the steady weather's line is held to it: the
+ * ambient temperature within the air's range, the wind speed not negative, the barometric
+ * pressure within the float range. The message of value v of field i, or null when it can
+ * be run. */
+static const char *entryValueRefused(int i, double v) {
+  switch (i) {
+    case WTH_T: return air_temperature_text(v, AirNode::Ambient);
+    case WTH_WS: return air_wind_speed_ok(v) ? nullptr : AIR_WIND_SPEED_TEXT;
+    case WTH_PB: return std::fabs(v) <= 3.4028234663852886e38 ? nullptr : "Barometric pressure beyond the float range: ";
+    default: return nullptr;
+  }
+}
+
+static void reportRefusedValue(const char *text, const char *token, int day, int32_t time, int line, const char *path) {
+  // The temperature texts end without a separator of their own.
+  const char *sep = text[strlen(text) - 1] == ' ' ? "" : ": ";
+  errorReportf(ERROR_SEV, __FILE__, __LINE__, "%s%s%s (entry %s %s, line %d of %s)", text, sep, token,
+               dayToMmdd(day), secToTime(time), line, path);
+}
+
+/* Every entry of the file, the first included, before the run computes with any of them:
+ * an entry is interpolated toward from the step before it, so a check at the step that
+ * reads it comes too late, and the year's end and each cyclic day read the file again from
+ * its start, so the whole file is checked, not only the run's days. Reads a second handle
+ * on the file from the line the entries follow (entriesFrom: the line of the last day line)
+ * and leaves the stream without a current file. Each refused value is an ERROR naming its
+ * entry and line; any of them refuses the run (FATAL) before it has written anything. An
+ * entry the reading cannot take apart (a bad date or time, a value that is no number) ends
+ * the scan or passes the value: the reading reports it where it meets it. */
+static void refuseOutOfRangeEntries(const char *path, int entriesFrom) {
+  if (nxtOpen(path, __FILE__, __LINE__)) finish(1);   // "Could not open file " is reported
+  while (nxtLineNo() < entriesFrom) {
+    int line = nxtLineNo();
+    nxtLine(nullptr, 0);   // discarded, however long
+    if (nxtLineNo() == line) break;   // the end of the file
+  }
+  static char token[4096];
+  int refused = 0;
+  for (;;) {
+    token[0] = '\0';
+    if (!nxtItem(token, 1, sizeof token)) break;   // end of data, or a date that ends the file
+    int day;
+    int32_t time;
+    if (mmddToDay(token, &day)) break;
+    token[0] = '\0';
+    if (!nxtItem(token, 0, sizeof token) || timeToSec(token, &time)) break;
+    bool more = true;
+    for (int i = 0; i < WTH_VALUES && more; i++) {
+      token[0] = '\0';
+      more = nxtItem(token, 0, sizeof token) != nullptr;
+      if (!token[0]) break;
+      double v;
+      if (strToDouble(token, &v)) continue;
+      if (const char *text = entryValueRefused(i, v)) {
+        reportRefusedValue(text, token, day, time, nxtLineNo(), path);
+        refused++;
+      }
+    }
+    if (!more) break;
+  }
+  nxtClose();
+  if (refused > 0)
+    errorReportf(FATAL, __FILE__, __LINE__, "Weather file refused: %d value(s) out of range (see above) in %s",
+                 refused, path);
+}
+
 void wth_open(int startDay, int endDay, int allocate) {
   InputErrorScope inputErrors;   // refused values the reading replaces or passes over
   series_start(&wx.wth, simRc ? simRc->wthFile : "");
@@ -167,8 +234,13 @@ void wth_open(int startDay, int endDay, int allocate) {
     wx.dst = alc_v<uint8_t>(1, 365, "dst");
   }
   readDayLines(first, last);
+  {
+    const int entriesFrom = nxtLineNo();
+    nxtDetach(&wx.wth.file);
+    refuseOutOfRangeEntries(wx.wth.file.path, entriesFrom);
+    nxtAttach(&wx.wth.file);
+  }
   setCalendar(startDay);
-  wx.lowTempArmed = 1;
   // Each opening reads the file afresh: the same file gives the same values.
   steadyEntry(wx.next);
   series_first_entry(&wx.wth, 1);
@@ -195,11 +267,16 @@ int32_t wth_read_step(int day, int32_t time, int inclusive) {
       a -= 360.0;
       b -= 360.0;
     }
-    const char *refused = wx.lowTempArmed ? air_temperature_text(wx.next[WTH_T], AirNode::Ambient) : nullptr;
-    if (refused) {
-      errorReport(ERROR_SEV, __FILE__, __LINE__, " ", refused, "");
-      wx.lowTempArmed = 0;
-    }
+    // The opening checked every entry; one out of range now was written into the file
+    // while the run read it, and is never computed with either.
+    for (int i = 0; i < WTH_VALUES; i++)
+      if (const char *text = entryValueRefused(i, wx.next[i])) {
+        char value[32];
+        snprintf(value, sizeof value, "%g", wx.next[i]);
+        reportRefusedValue(text, value, wx.wth.window.nextDay, wx.wth.window.nextTime, (int)wx.wth.file.line,
+                           wx.wth.file.path);
+        errorReportf(FATAL, __FILE__, __LINE__, "Weather file changed during the run: %s", wx.wth.file.path);
+      }
   }
   if (day != wx.calendarDay) setCalendar(day);
   if (r <= 0) {
@@ -252,7 +329,7 @@ int wth_day_type(int day) {
 
 void weather_state_reset(void) {
   wth_close();
-  wx = WeatherState{series_file(&wthDesc), {}, {}, {}, {}, {}, {}, 0, 0};
+  wx = WeatherState{series_file(&wthDesc), {}, {}, {}, {}, {}, {}, 0};
   ambient = ambientAtStart;
   weatherCalendar = WeatherCalendar{0, 0, 0};
 }

@@ -185,7 +185,7 @@ static int checkSpecies(void) {
 /* The air's state and the numerics as the engine's reader refuses them (air-value-rule):
  * each zone's or junction's temperature out of its range and each zone's negative volume at
  * its icon; the steady weather's ambient temperature out of its range, its negative wind
- * speed and each negative solver tolerance in a box. */
+ * speed and each negative solver tolerance (afrcnvg also at 0) in a box. */
 static int checkAirValues(void) {
   int result = 0;
   auto atIcon = [&](int32_t nr, int kind, const char *text) {
@@ -214,9 +214,9 @@ static int checkAirValues(void) {
   AirTolerance tolerances[AIR_TOLERANCES];
   air_tolerances(rc, tolerances);
   for (const AirTolerance &t : tolerances)
-    if (!air_tolerance_ok(t.value)) {
+    if (const char *refused = air_tolerance_text(t)) {
       snprintf(text, sizeof text, "%s = %g", t.name, t.value);
-      inBox(AIR_TOLERANCE_TEXT, text);
+      inBox(refused, text);
     }
   return result;
 }

@@ -152,6 +152,7 @@ struct Number {
   float min, max;
   int unitKind, combo;
   int16_t *(*unit)(void);
+  bool aboveMin = false;   // min itself refused too (afrcnvg: the engine refuses 0)
 };
 #define S16(page, id, expr, lo, hi) {page, id, [] { return &(expr); }, nullptr, nullptr, lo, hi, 0, 0, nullptr}
 #define S32(page, id, expr, lo, hi) {page, id, nullptr, [] { return &(expr); }, nullptr, lo, hi, 0, 0, nullptr}
@@ -162,7 +163,7 @@ const Number Numbers[] = {
     REALU(DLG_RUN_CONTROL, 1324, C.Pbldg, NO_LIMIT, NO_LIMIT, UNIT_PRESSURE, 1438, C.uPb),
     S16(DLG_RUN_AF_NUMERICS, 1313, C.afmaxi, 1, NO_LIMIT),
     REAL(DLG_RUN_AF_NUMERICS, 1314, C.afrelax, 0.5f, 1.0f),
-    REAL(DLG_RUN_AF_NUMERICS, 1315, C.afrcnvg, 0.0f, NO_LIMIT),
+    {DLG_RUN_AF_NUMERICS, 1315, nullptr, nullptr, [] { return &C.afrcnvg; }, 0.0f, NO_LIMIT, 1, 0, nullptr, true},
     REALU(DLG_RUN_AF_NUMERICS, 1316, C.afacnvg, 0.0f, NO_LIMIT, UNIT_MASS_FLOW, 2263, C.uac),
     S16(DLG_RUN_AF_NUMERICS, 1311, C.aflmaxi, 1, NO_LIMIT),
     REAL(DLG_RUN_AF_NUMERICS, 1312, C.aflcnvg, 0.0f, NO_LIMIT),
@@ -235,7 +236,15 @@ void readNumber(void *p, const Number &n) {
   } else {
     const int16_t u = n.unit ? (int16_t)ShownUnitIndex(n.unitKind, *n.unit()) : (int16_t)0;
     RealEdit e = {f, n.real(), u, (int16_t)n.unitKind};
+    const float before = *n.real();
     fReadRealField(&e, n.min, n.max, NO_LIMIT);
+    if (n.aboveMin && *n.real() <= n.min) {
+      char msg[64];
+      snprintf(msg, sizeof msg, "Value must be greater than %g", (double)n.min);
+      ShowMessage(WARNING, msg, "");
+      *n.real() = before;
+      fShowRealField(&e, n.real());
+    }
   }
 }
 

@@ -84,7 +84,24 @@ TEST(AirValueRule, TheRunControlsTolerancesAreEveryOneByItsName) {
   for (int i = 0; i < AIR_TOLERANCES; i++) {
     EXPECT_STREQ(t[i].name, names[i]);
     EXPECT_EQ(t[i].value, i + 1.0);
+    EXPECT_EQ(t[i].aboveZero, i == 0) << names[i];   // afrcnvg alone
   }
+}
+
+// 0 stands for every tolerance but afrcnvg, whose relative test only an exact balance meets.
+TEST(AirValueRule, AfrcnvgMustBeAboveZero) {
+  const struct {
+    double v;
+    int aboveZero;
+    const char *text;
+  } cases[] = {{0.0, 0, nullptr}, {0.0, 1, "Tolerance must be above 0: "}, {1e-30, 1, nullptr},
+               {-1.0, 1, "Tolerance < 0: "}, {-1.0, 0, "Tolerance < 0: "}, {NaN, 1, "Tolerance < 0: "}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.v);
+    const char *got = air_tolerance_text(AirTolerance{"afrcnvg", c.v, c.aboveZero});
+    EXPECT_EQ(std::string(got ? got : "(none)"), std::string(c.text ? c.text : "(none)"));
+  }
+  EXPECT_STREQ(AIR_TOLERANCE_ZERO_TEXT, "Tolerance must be above 0: ");
 }
 
 }  // namespace

@@ -19,11 +19,13 @@
 # list the other one first, whichever the reference lists first. The non-trace species that
 # carries what the others leave is AIR in every order (the largest outdoor fraction), so the
 # vapour's own source always counts: by hand, the explicit step (gamma 0) from the uniform
-# start (A's inflow and outflow both carry 0.005; the mass of the step's start and end the
+# start (the source's air leaves A too: the fan brings F = 0.05 kg/s carrying 0.005, the
+# steady airflow carries F + G out at A's 0.005; the mass of the step's start and end the
 # same, M = Pb V / (R T) with R = 0.005 x 461.5194 + 0.995 x 287.0552 = 287.92751,
 # rho = 101325 / (287.92751 x 293.15) = 1.2004486 kg/m3; A's gage pressure a fraction of a
 # pascal) gives H2O in A after 5 min
-#   0.005 + 300 / (1.2004486 x 50) x 1e-3 = 0.0099981.
+#   0.005 + 300 / (1.2004486 x 50) x (G + 0.005 F - 0.005 (F + G)) = 0.005 + 300 /
+#   (1.2004486 x 50) x 1e-3 x 0.995 = 0.0099731.
 # CVODE integrates the same room: A's vapour x with its outflow F + G (the source G pushes
 # air out as well), M dx/dt = G (1 - x) + F (0.005 - x), F = 0.05, G = 1e-3 kg/s,
 # M = 60.022 kg: x(300 s) = xs + (0.005 - xs) exp(-(F + G) 300 / M) with
@@ -46,8 +48,8 @@
 # remainder: AIR in both orders, so the vapour source counts in both (and the dry-air
 # source in B is the one the WARNING names). With R = 0.5 x 461.5194 + 0.5 x 287.0552 =
 # 374.2873, A holds M = 101325 x 50 / (R 293.15) = 46.1733 kg, and the explicit step gives
-# H2O in A after 5 min 0.5 + 300 x 1e-3 / M = 0.5064972 (were H2O the remainder, 0.5: its
-# source left out). Default solver, the two orders equal by species.
+# H2O in A after 5 min 0.5 + 300 x 1e-3 x (1 - 0.5) / M = 0.5032486 (the source's air
+# leaves at A's 0.5; were H2O the remainder, 0.5: its source left out). Default solver, the two orders equal by species.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -178,7 +180,7 @@ hand_ab() {
   # the dry-air source in B is a term of the remainder species: the default solver says so
   if [ "$3" = 0 ] && ! grep -q "AIR carries the air's remainder" "$1.xlog"; then fail "$1: no warning on the dry-air source"; fi
   case $3 in
-    0) want=0.0099981 tol=2e-5 ;;
+    0) want=0.0099731 tol=2e-5 ;;
     2) want=0.009389 tol=3e-3 ;;
     *) return 0 ;;
   esac
@@ -208,8 +210,8 @@ tie_ref=
 for line in "1 2 3 4" "2 1 3 4"; do
   run_order 0 "$line" || continue
   grep -q "AIR carries the air's remainder" "$RUN.xlog" || fail "$RUN: AIR does not carry the remainder"
-  awk -v name="$RUN" '$2 == 300 { found = 1; d = $8 - 0.5064972; if (d < 0) d = -d
-      if (d > 2e-6) { printf "FAIL: %s: H2O in A at 00:05 %s, by hand 0.5064972\n", name, $8; bad = 1 } }
+  awk -v name="$RUN" '$2 == 300 { found = 1; d = $8 - 0.5032486; if (d < 0) d = -d
+      if (d > 2e-6) { printf "FAIL: %s: H2O in A at 00:05 %s, by hand 0.5032486\n", name, $8; bad = 1 } }
     END { if (!found) printf "FAIL: %s: no record at 00:05\n", name; exit !found || bad }' "$RUN.species" ||
     FAILS=$((FAILS + 1))
   if [ -z "$tie_ref" ]; then tie_ref=$RUN; else mf_compare "$RUN by species" "$RUN.species" "$tie_ref.species" 1e-6 || FAILS=$((FAILS + 1)); fi

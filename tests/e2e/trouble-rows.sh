@@ -26,6 +26,10 @@
 #                     could reach (the only way the PCG's limit was met): refused as it is
 #                     read, "Tolerance < 0: aflcnvg = -1" naming its line; twin at 0, which
 #                     every solve reaches within the limit
+#   afr-zero          house with afrcnvg 0, which no airflow solve meets: refused as it is
+#                     read; twin at 1e-7
+#   wth-cold          tracer-day with its 14:00 weather entry at 150 K: refused before the
+#                     run, naming the entry and its line
 #   cyclic            time-cyclic's room made 50000 m3, its air renewed over 230 days by the
 #                     fan's 0.003 kg/s: its daily maxima still grow after 365 days, the limit,
 #                     whatever the cyclic line's maximum iterations (30); a negative
@@ -151,6 +155,18 @@ awk 'prev ~ /^!   slae rs aflmaxi/ { $1 = 1; $3 = 5; $4 = -1 } { print; prev = $
 expect pcg 2 ERROR "Tolerance < 0: aflcnvg = -1 (line 26 of pcg.prj)" "Tolerance < 0: NAME = VALUE"
 awk 'prev ~ /^!   slae rs aflmaxi/ { $1 = 1; $3 = 5; $4 = 0 } { print; prev = $0 }' house.prj >pcg-zero.prj
 twin pcg-zero "PCG did not converge"
+awk 'prev ~ /^!sim_af/ { $4 = 0 } { print; prev = $0 }' house.prj >afr-zero.prj
+expect afr-zero 2 ERROR "Tolerance must be above 0: afrcnvg = 0 (line 24 of afr-zero.prj)" \
+  "Tolerance must be above 0: afrcnvg = 0"
+awk 'prev ~ /^!sim_af/ { $4 = "1e-7" } { print; prev = $0 }' house.prj >afr-small.prj
+twin afr-small "Tolerance must be above 0"
+cp "$EXAMPLES/tracer-day.prj" "$EXAMPLES/tracer-day.wth" .
+awk 'NR == 9 { $3 = 150 } { print }' tracer-day.wth >cold.wth
+sed 's/^tracer-day.wth/cold.wth/' tracer-day.prj >wth-cold.prj
+expect wth-cold 2 ERROR "Ambient temperature < 200K: 150 (entry 1/1 14:00:00, line 9 of cold.wth)" \
+  "Ambient temperature < 200K: VALUE (entry"
+said wth-cold "FATAL Weather file refused: 1 value(s) out of range (see above) in cold.wth" ||
+  fail "wth-cold: the run was not refused naming the file"
 awk 'prev ~ /^!sim_mf/ { $3 = -1 } { print; prev = $0 }' "$HERE/time-cyclic.prj" >cyclic-negative.prj
 expect cyclic-negative 2 ERROR "Tolerance < 0: relcnvg (cyclic) = -1 (line 28 of cyclic-negative.prj)" \
   "Tolerance < 0: NAME = VALUE"

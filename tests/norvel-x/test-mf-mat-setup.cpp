@@ -100,8 +100,9 @@ TEST_P(MfMatSetupNumbering, StoresAreUnknownsWithTheirZonePairs) {
                       "   1 constant Mf zone nodes\n   2 contaminants\n"),
             std::string::npos)
       << text;
-  // diagonals 11, links 4 x 2 species x 2, stores 3 x 2, reaction 1
-  std::string entries = c.reaction ? "34" : "33";
+  // diagonals 11, links 4 x 2 species x 2, stores 3 x 2, reaction 1 and its mirror (kept 0,
+  // so that the structure the reorderer takes is symmetric)
+  std::string entries = c.reaction ? "35" : "33";
   EXPECT_NE(text.find("    Non-zero elements: " + entries + "\n"), std::string::npos) << text;
   EXPECT_EQ(text.find(" Optimized Matrix:\n") != std::string::npos, c.reordered) << text;
 

@@ -478,7 +478,8 @@ TEST(MfSystem, StoreNumberingAndStructure) {
   EXPECT_TRUE(hasEntry(heads, 2, 3) && hasEntry(heads, 3, 2));
   EXPECT_TRUE(hasEntry(heads, 2, 4) && hasEntry(heads, 4, 2));
   EXPECT_TRUE(hasEntry(heads, 2, 1));
-  EXPECT_FALSE(hasEntry(heads, 1, 2));
+  // and its mirror, which no term fills: the reorderer takes a symmetric structure only
+  EXPECT_TRUE(hasEntry(heads, 1, 2));
   blk_free(pool, "spcol");
   free_v(heads, "spc");
 }

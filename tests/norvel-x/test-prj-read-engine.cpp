@@ -2,6 +2,7 @@
 // table of differences between the builds, the reduced records the engine keeps, the
 // refusals only the engine makes (one case each with its message), the warnings it adds,
 // the input test's echo, Tilvar files, and the kind tables' unfilled slots.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -335,7 +336,8 @@ class SpeciesName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(SpeciesName, NotInTheListIsReportedNotSimulatedIsSilent) {
   const NameCase &c = GetParam();
-  EngineRead r(edited(c.from, c.to));
+  const std::string text = edited(c.from, c.to);
+  EngineRead r(text);
   if (c.endsTheRead) {
     EXPECT_TRUE(r.fatal) << r.capture.all;
     EXPECT_TRUE(r.capture.contains("FATAL Project file errors must be fixed.")) << r.capture.all;
@@ -344,8 +346,14 @@ TEST_P(SpeciesName, NotInTheListIsReportedNotSimulatedIsSilent) {
   }
   if (c.message) {
     EXPECT_TRUE(r.capture.contains(c.message)) << r.capture.all;
+    // The line that holds the name, also where the reader looks it up only after the lines
+    // that follow it (a source/sink element's description).
+    size_t at = text.find(c.to);
+    ASSERT_NE(at, std::string::npos);
+    int line = 1 + (int)std::count(text.begin(), text.begin() + (std::ptrdiff_t)at, '\n');
+    EXPECT_TRUE(r.capture.contains(std::string(c.message) + std::to_string(line) + " of ")) << line << "\n" << r.capture.all;
     // once, and no other message for it
-    size_t at = r.capture.all.find(" not found: ");
+    at = r.capture.all.find(" not found: ");
     EXPECT_EQ(r.capture.all.find(" not found: ", at + 1), std::string::npos) << r.capture.all;
     EXPECT_EQ(r.capture.count(c.endsTheRead ? "WARNING" : "ERROR"), 0) << r.capture.all;
   } else {

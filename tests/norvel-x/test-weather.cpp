@@ -291,36 +291,69 @@ TEST_F(WeatherTest, DecreasingTimesNameTheEntry) {
   EXPECT_TRUE(reports.contains("File day-times decrease near day 1/1 time 00:30:00")) << reports.all;
 }
 
-TEST_F(WeatherTest, BadDayOfWeekOnlyWarnsAndColdAirIsReportedOnce) {
-  use(writeScratchFile("cold.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 9 1 0 0\n"
-                            "1/1 00:00:00 190 101325 1 0 0 0 0 0 0 0\n"
-                            "1/1 01:00:00 150 101325 1 0 0 0 0 0 0 0\n"
-                            "1/1 02:00:00 150 101325 1 0 0 0 0 0 0 0\n"));
+TEST_F(WeatherTest, BadDayOfWeekOnlyWarns) {
+  use(writeScratchFile("dow.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 9 1 0 0\n"
+                            "1/1 00:00:00 270 101325 1 0 0 0 0 0 0 0\n"));
   ReportCapture reports;
   wth_open(1, 1, 1);
   EXPECT_TRUE(reports.contains("Invalid day of week in weather file; day 1/1"));
-  wth_read_step(1, 3600, 0);
-  wth_read_step(1, 7200, 0);
-  EXPECT_EQ(reports.count("ERROR"), 1);
-  EXPECT_TRUE(reports.contains(" Ambient temperature < 200K"));
+  EXPECT_EQ(reports.count("ERROR"), 0) << reports.all;
 }
 
-// The most the air may take, as the steady weather's and the nodes' (air-value-rule): an
-// entry of 10000 K stands, one above it is reported once.
-TEST_F(WeatherTest, HotAirIsReportedOnce) {
-  use(writeScratchFile("hot.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 1 0 0\n"
-                           "1/1 00:00:00 10000 101325 1 0 0 0 0 0 0 0\n"
-                           "1/1 01:00:00 10000 101325 1 0 0 0 0 0 0 0\n"
-                           "1/1 02:00:00 1e38 101325 1 0 0 0 0 0 0 0\n"
-                           "1/1 03:00:00 20000 101325 1 0 0 0 0 0 0 0\n"));
+// Every entry is held to the steady weather's ranges (air-value-rule) when the file is
+// opened, the first one and those beyond the run's days included: the run computes with none
+// of them (a step before a refused entry would interpolate toward it). Each refused value
+// is an ERROR naming the entry and its line; then the opening is FATAL naming the file.
+struct RefusedEntry {
+  const char *name;
+  int line;            // 5, 6 or 7: the first, middle or last entry
+  const char *value;   // put in the field below
+  int field;           // 0 temperature, 1 pressure, 2 wind speed
+  const char *message;
+};
+
+class WeatherEntryRefused : public WeatherTest, public ::testing::WithParamInterface<RefusedEntry> {};
+
+TEST_P(WeatherEntryRefused, AtTheOpeningNamingItsLine) {
+  const RefusedEntry &c = GetParam();
+  std::string rows[3][3] = {{"270", "101325", "1"}, {"275", "101325", "1"}, {"280", "101325", "1"}};
+  rows[c.line - 5][c.field] = c.value;
+  static const char *const times[3] = {"00:00:00", "12:00:00", "24:00:00"};
+  std::string text = "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 1 0 0\n";
+  for (int i = 0; i < 3; i++)
+    text += std::string("1/1 ") + times[i] + " " + rows[i][0] + " " + rows[i][1] + " " + rows[i][2] + " 0 0 0 0 0 0 0\n";
+  std::string path = writeScratchFile(std::string(c.name) + ".wth", text);
+  use(path);
+  ReportCapture reports;
+  EXPECT_THROW(wth_open(1, 1, 1), NvFatalExit);
+  std::string where = std::string(" (entry 1/1 ") + times[c.line - 5] + ", line " + std::to_string(c.line) + " of ";
+  EXPECT_TRUE(reports.contains(std::string("ERROR ") + c.message + c.value + where)) << reports.all;
+  EXPECT_EQ(reports.count("ERROR"), 1) << reports.all;
+  EXPECT_TRUE(reports.contains("FATAL Weather file refused: 1 value(s) out of range (see above) in ")) << reports.all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, WeatherEntryRefused,
+    ::testing::Values(RefusedEntry{"first20", 5, "20", 0, "Ambient temperature < 200K: "},
+                      RefusedEntry{"middle150", 6, "150", 0, "Ambient temperature < 200K: "},
+                      RefusedEntry{"last1e6", 7, "1e6", 0, "Ambient temperature > 10000K: "},
+                      RefusedEntry{"middleTiny", 6, "1e-45", 0, "Ambient temperature < 200K: "},
+                      RefusedEntry{"firstBelowZero", 5, "-5", 0, "Ambient temperature < 200K: "},
+                      RefusedEntry{"lastWind", 7, "-1", 2, "Wind speed < 0: "},
+                      RefusedEntry{"middlePressure", 6, "1e39", 1, "Barometric pressure beyond the float range: "}),
+    [](const ::testing::TestParamInfo<RefusedEntry> &i) { return std::string(i.param.name); });
+
+// The most the air may take stands, as do 200 K and a still wind: the file opens and its
+// values are read.
+TEST_F(WeatherTest, EntriesAtTheLimitsStand) {
+  use(writeScratchFile("limits.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 1 0 0\n"
+                           "1/1 00:00:00 10000 101325 0 0 0 0 0 0 0 0\n"
+                           "1/1 01:00:00 200 101325 0 0 0 0 0 0 0 0\n"));
   ReportCapture reports;
   wth_open(1, 1, 1);
   wth_read_step(1, 3600, 0);
   EXPECT_EQ(reports.count("ERROR"), 0) << reports.all;
-  wth_read_step(1, 7200, 0);
-  wth_read_step(1, 10800, 0);
-  EXPECT_EQ(reports.count("ERROR"), 1) << reports.all;
-  EXPECT_TRUE(reports.contains(" Ambient temperature > 10000K")) << reports.all;
+  EXPECT_DOUBLE_EQ(ambient.T, 200.0);
 }
 
 TEST(EntryWindow, ResetAcceptsAnyFirstEntry) {

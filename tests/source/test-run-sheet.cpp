@@ -154,10 +154,25 @@ TEST_F(RunSheetTest, CancelKeepsTheRunControlAndOkWritesIt) {
   fieldSet(d.h(1314), "0.3");  // below 0.5: refused, the value kept
   RunPageCommand(&d, DLG_RUN_AF_NUMERICS, 1314, RUN_FIELD_LEFT);
   EXPECT_TRUE(messages.contains("Value must not be less than")) << messages.all;
+  // The relative airflow convergence at 0 is refused as the engine refuses it (no solve
+  // would converge); a small one stands.
+  const float rcnvgBefore = RunSheet.rc.afrcnvg;
+  messages.all.clear();
+  fieldSet(d.h(1315), "0");
+  RunPageCommand(&d, DLG_RUN_AF_NUMERICS, 1315, RUN_FIELD_LEFT);
+  EXPECT_TRUE(messages.contains("WARNING Value must be greater than 0")) << messages.all;
+  EXPECT_FLOAT_EQ(RunSheet.rc.afrcnvg, rcnvgBefore);
+  fieldSet(d.h(1315), "1e-7");
+  RunPageCommand(&d, DLG_RUN_AF_NUMERICS, 1315, RUN_FIELD_LEFT);
+  EXPECT_FLOAT_EQ(RunSheet.rc.afrcnvg, 1e-7f);
+  fieldSet(d.h(1315), "0");
+  RunPageCommand(&d, DLG_RUN_AF_NUMERICS, 1315, RUN_FIELD_LEFT);
+  EXPECT_FLOAT_EQ(RunSheet.rc.afrcnvg, 1e-7f);
   RunPageApply(&d, DLG_RUN_AF_NUMERICS);
   EXPECT_EQ(RunSheetEnd(1), 0);
   EXPECT_EQ(PrjRunControl.afmaxi, 77);
   EXPECT_FLOAT_EQ(PrjRunControl.afrelax, before.afrelax);
+  EXPECT_FLOAT_EQ(PrjRunControl.afrcnvg, 1e-7f);
 }
 
 TEST_F(RunSheetTest, RunIsRefusedByTheTimeStepCheckAndOtherwiseRunsAfterTheSheet) {
