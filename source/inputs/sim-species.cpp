@@ -161,7 +161,8 @@ void tellLeftBehind(const LeftBehind &l) {
   else text += "No copy could be kept with them either (" + l.copyWhy + "); ";
   text += log ? "the log stays under the project's name until a later run replaces it."
               : "remove or rename the file before the results are read again.";
-  ShowMessage(log ? WARNING : ERROR_SEV, text.c_str(), "");
+  // A report, not ShowMessage: the two paths in it may pass a box's 253 characters.
+  errorReport(log ? WARNING : ERROR_SEV, __FILE__, __LINE__, text.c_str(), "");
 }
 
 /* The set-aside of SetAsideResults with the project file it was made with (project: a
