@@ -491,6 +491,94 @@ TEST_F(SpeciesResults, SetAsideTakesAStemNoFileHolds) {
                        "tf-earlier-species-2.sim .xlog .cbw\n");
 }
 
+/* A set-aside in a read-only folder: the SIM file cannot be renamed, and the ERROR says the
+ * folder is read-only (not a program holding the file, which no one could close), with what
+ * the user can do there: at a save, save elsewhere; at an open, copy the set elsewhere.
+ * Nothing moves. */
+TEST_F(SpeciesResults, ARefusalInAReadOnlyFolderSaysSo) {
+  struct Case {
+    const char *what;
+    int (*setAside)(const std::string &base);
+    const char *advice;
+  } cases[] = {
+      {"a save", [](const std::string &base) {
+         ResultsSetAside done;
+         return SetAsideResultsBeside((base + ".prj").c_str(), &done);
+       },
+       "The project was not saved: save it into another folder, or make this one writable and save again."},
+      {"an open", [](const std::string &base) { return SetAsideResults(base, "Results saved for other contaminants"); },
+       "Copy the project with its results into a folder that can be written, and open it there."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    readProject();
+    const std::string dir = makeScratchFolder("set-aside-read-only"), base = dir + "/tf";
+    for (const char *ext : {".sim", ".xlog", ".prj"}) writeFileBytes(base + ext, ext);
+    ReportCapture shown;
+    {
+      ReadOnlyFolder readOnly(dir);
+      if (!readOnly.made) GTEST_SKIP() << "no way to make a folder read-only here";
+      EXPECT_EQ(c.setAside(base), 1);
+    }
+    EXPECT_EQ(shown.all, "ERROR The results in " + base + ".sim were made for other contaminants and cannot be "
+                         "renamed: the folder " + dir + "/ is read-only. " + c.advice + "\n");
+    for (const char *ext : {".sim", ".xlog", ".prj"}) EXPECT_EQ(readFileBytes(base + ext), ext) << ext;
+    EXPECT_FALSE(std::filesystem::exists(base + "-earlier-species.sim"));
+    endResultsSession();
+    startResultsSession("species-results");
+  }
+}
+
+/* A file of the run other than the SIM file that cannot be renamed (held open by another
+ * program) is copied to its set-aside name, so that the set opens whole, and named after
+ * the NOTE of what went: the run log in a WARNING (it stays until a later run replaces it),
+ * a result in an ERROR (it must go before results are read). A failed save after it takes
+ * the copy away again. */
+TEST_F(SpeciesResults, AFileThatCannotGoIsCopiedAndToldAfterWhatWent) {
+  if (!fileHoldAvailable()) GTEST_SKIP() << "no way to hold a file against a rename here";
+#if defined(_WIN32)
+  const std::string why = "another program holds it open";
+#else
+  const std::string why = "Permission denied";   // the hold as the wrapped rename gives it
+#endif
+  struct Case {
+    const char *ext, *severity, *name, *end;
+  } cases[] = {
+      {".xlog", "WARNING", "The run log ", "the log stays under the project's name until a later run replaces it."},
+      {".cbw", "ERROR", "The CBW file ", "remove or rename the file before the results are read again."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ext);
+    readProject();
+    const std::string dir = makeScratchFolder("set-aside-held"), base = dir + "/tf", stem = base + "-earlier-species";
+    for (const char *ext : {".sim", ".xlog", ".cbw", ".prj"}) writeFileBytes(base + ext, ext);
+    ReportCapture shown;
+    ResultsSetAside done;
+    {
+      FileHold hold(base + c.ext);
+      EXPECT_EQ(SetAsideResultsBeside((base + ".prj").c_str(), &done), 0);
+    }
+    EXPECT_EQ(shown.all, "NOTE Results made for other contaminants than those saved: the run's results are kept as "
+                         "tf-earlier-species.sim .xlog .cbw, and the project file they were made with as "
+                         "tf-earlier-species.prj, which opens them\n" +
+                             std::string(c.severity) + " " + c.name + base + c.ext + " of those results cannot be "
+                             "renamed: " + why + ". A copy is kept as tf-earlier-species" + c.ext + "; " + c.end + "\n");
+    for (const char *ext : {".sim", ".xlog", ".cbw", ".prj"}) {
+      EXPECT_EQ(readFileBytes(stem + ext), ext) << ext;
+      EXPECT_EQ(std::filesystem::exists(base + ext), std::string(ext) == c.ext) << ext;
+    }
+    EXPECT_EQ(done.copied, std::vector<std::string>{stem + c.ext});
+    // The save that follows fails: everything as it was, the copy gone.
+    PutResultsBack(done);
+    for (const char *ext : {".sim", ".xlog", ".cbw", ".prj"}) {
+      EXPECT_EQ(readFileBytes(base + ext), ext) << ext;
+      EXPECT_FALSE(std::filesystem::exists(stem + ext)) << ext;
+    }
+    endResultsSession();
+    startResultsSession("species-results");
+  }
+}
+
 /* The contaminants line and the zone table keep the columns read, whatever the editor's
  * order; a species added goes last, a removed one takes its column out, and one taken out
  * and put back before a run finds its column again. */
@@ -783,8 +871,13 @@ protected:
       FileHold hold(sim);
       EXPECT_EQ(SaveProject(ProjectPath), 1);
     }
+#if defined(_WIN32)
+    const std::string why = "another program holds it open";   // told apart from a read-only folder
+#else
+    const std::string why = "Permission denied";   // the hold as the wrapped rename gives it
+#endif
     EXPECT_TRUE(shown.contains("ERROR The results in " + sim + " were made for other contaminants and cannot be "
-                               "renamed: Permission denied. The project was not saved, so that they are not read "
+                               "renamed: " + why + ". The project was not saved, so that they are not read "
                                "under its contaminants: close the program that holds the file, or remove it, and "
                                "save again."))
         << shown.all;
