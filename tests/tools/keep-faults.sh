@@ -44,40 +44,20 @@ import os
 import re
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 from cfd_case import Checks, replace, write_case
+import keep_case
+from keep_case import LEFT, ident, identity, regular, run
 
 prog, engine, here = sys.argv[1], sys.argv[2], sys.argv[3]
 c = Checks('keep-faults')
-HOOKS = ('NV_FAULT_OPEN', 'NV_FAULT_CLOSE', 'NV_FAULT_WRITE', 'NV_FAULT_RENAME', 'NV_HOOK_CLOSE', 'NV_HOOK_RUN',
-         'NV_RENAME_SIGNAL')
-
-
-def run(cmd, env=None):
-    e = {k: v for k, v in os.environ.items() if k not in HOOKS}
-    e.update(env or {})
-    try:
-        p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           universal_newlines=True, env=e, timeout=120)
-    except subprocess.TimeoutExpired:
-        return 'timeout', '', ''
-    return p.returncode, p.stdout, p.stderr
 
 
 def whole(f):
     """A result's bytes; the CFD report's line with the run's wall time left out."""
     data = open(f, 'rb').read()
     return re.sub(rb'Time:[0-9.]+', b'Time:', data) if f.endswith('.ret') else data
-
-
-def identity(names):
-    return {f: (open(f, 'rb').read(), os.stat(f).st_ino) for f in names}
-
-
-def regular(f):
-    return os.path.exists(f) and stat.S_ISREG(os.lstat(f).st_mode)
 
 
 class Project:
@@ -122,7 +102,7 @@ class Project:
         if pattern:
             c.true('%s: "%s" reported' % (what, pattern), re.search(pattern, err + log) is not None)
         if outcome == 'earlier':
-            changed = [f for f in self.results if f != special and (not regular(f) or identity([f])[f] != before[f])]
+            changed = [f for f in self.results if f != special and (not regular(f) or ident(f) != before[f])]
             c.true('%s: every earlier result as it was (%s changed)' % (what, changed), not changed)
             if special:
                 c.true('%s: what was made at %s left as it is' % (what, special),
@@ -180,15 +160,14 @@ class Project:
                                                                   f not in rewrites) or whole(f) != self.bytes[f])]
                 c.true('%s, %s: every result the earlier run\'s or every one new (%s missing, %s not new)' %
                        (what, late, gone, odd), new if not env else earlier or new)
-                left = [f for f in os.listdir('.') if f.endswith(LEFT)]
-                c.true('%s, %s: no work file, aside or commit record left (%s)' % (what, late, left), not left)
+                rest = keep_case.left()
+                c.true('%s, %s: no work file, aside or commit record left (%s)' % (what, late, rest), not rest)
             os.chdir('..')
             shutil.rmtree(d)
         c.true('%s: killed at %d steps' % (self.name, n - 1), n > 3)
 
 
 FATAL2 = r'FATAL '
-LEFT = ('.tmp', '.old', '.keep')
 open('elsewhere', 'w').write('a file of another project\n')
 
 # ---- plain: every result file of a transient run -------------------------------------------
@@ -282,8 +261,8 @@ c.true('plain, a put-back failing: said, with what the next run does',
 c.true('plain, a put-back failing: the record kept for the next run', os.path.exists('p.keep'))
 st, out, err = run(plain.cmd, {'NV_FAULT_OPEN': 'p.sim.tmp'})
 c.true('plain, a put-back failing, the next run: every earlier result as it was',
-       all(regular(f) and identity([f])[f] == before[f] for f in plain.results))
-c.true('plain, a put-back failing, the next run: nothing left', not [f for f in os.listdir('.') if f.endswith(LEFT)])
+       all(regular(f) and ident(f) == before[f] for f in plain.results))
+c.true('plain, a put-back failing, the next run: nothing left', not keep_case.left())
 os.chdir('..')
 
 # ---- building: the airflow test's VAL report kept with its SIM ----------------------------
@@ -301,7 +280,7 @@ for n in (1, 2):
     c.true('a 243-character stem, run %d: exit status 0 (%s) %s' % (n, st, err.strip()[-200:]), st == 0)
 c.true('a 243-character stem: its database and the species\' CEX kept',
        os.path.exists(STEM + '.sqlite3') and os.path.exists(STEM + '_CO2.cex'))
-c.true('a 243-character stem: nothing left', not [f for f in os.listdir('.') if f.endswith(LEFT)])
+c.true('a 243-character stem: nothing left', not keep_case.left())
 os.chdir('..')
 
 # ---- coupled: the CFD zone's outputs beside the SIM ----------------------------------------
