@@ -46,9 +46,9 @@ import shutil
 import signal
 import subprocess
 import sys
-from cfd_case import Checks, replace, write_case
+from cfd_case import Checks
 import keep_case
-from keep_case import LEFT, ident, identity, regular, run
+from keep_case import LEFT, RESULTS, ZONE, coupled_project, ident, identity, plain_project, regular, run
 
 prog, engine, here = sys.argv[1], sys.argv[2], sys.argv[3]
 c = Checks('keep-faults')
@@ -171,21 +171,8 @@ FATAL2 = r'FATAL '
 open('elsewhere', 'w').write('a file of another project\n')
 
 # ---- plain: every result file of a transient run -------------------------------------------
-prj = open(os.path.join(here, 'summary-rooms.prj')).read().split('\n')
-for i in range(1, len(prj)):
-    if prj[i - 1].startswith('!list doDlg'):
-        v = prj[i].split()
-        v[2:5] = ['1', '1', '1']
-        prj[i] = ' '.join(v)
-    if prj[i - 1].startswith('!rzf rzm rz1'):
-        v = prj[i].split()
-        v[0:3] = ['1', '1', '1']
-        prj[i] = ' '.join(v)
-    if prj[i - 1].startswith('!bcx dcx pfq zfq zcq'):
-        prj[i] = '1 1 1 1 1'
-RESULTS = ['p.sim', 'p.rst', 'p.ach', 'p.age', 'p.cbw', 'p.cex', 'p_CO2.cex', 'p.csm', 'p.rzf', 'p.rzm', 'p.rz1',
-           'p.rxr', 'p.sqlite3']
-plain = Project('plain', {'p.prj': '\n'.join(prj)}, [engine, 'p.prj'], RESULTS)
+PRJ = plain_project(here)
+plain = Project('plain', {'p.prj': PRJ}, [engine, 'p.prj'], RESULTS)
 
 for f in RESULTS:
     plain.case(f + ' close failed', {'NV_FAULT_CLOSE': f + '.tmp'}, 2, 'earlier', FATAL2)
@@ -235,14 +222,7 @@ plain.case('a work file swapped during the commit', {'NV_RENAME_HOOK': 'p.rzf',
            r'FATAL The result\'s work file was removed or replaced during the run: p\.csm\.tmp', left=('p.csm.tmp',))
 # ACH and AGE no longer written: the earlier ones go in the commit; one that cannot be
 # removed fails the keep with every earlier result as it was.
-open('no-ach.py', 'w').write("""
-lines = open('p.prj').read().split('\\n')
-i = next(i for i, l in enumerate(lines) if l.startswith('!vol ach')) + 1
-v = lines[i].split()
-v[1] = v[2] = v[6] = v[7] = '0'   # ach and age, with their box-whisker columns
-lines[i] = ' '.join(v)
-open('p.prj', 'w').write('\\n'.join(lines))
-""")
+open('no-ach.py', 'w').write(keep_case.NO_ACH_SCRIPT)
 NO_ACH = 'python3 ../no-ach.py'
 st, said = plain.case('ACH and AGE no longer written, the earlier p.ach not removable', {'NV_FAULT_RENAME': 'p.ach.old'},
                       2, 'earlier', r'FATAL Could not remove the earlier result file p\.ach, which this run does not write',
@@ -274,7 +254,7 @@ building.kills({'NV_FAULT_OPEN': 'b.sim.tmp'})
 os.mkdir('long')
 os.chdir('long')
 STEM = 'n' * 243
-open(STEM + '.prj', 'w').write('\n'.join(prj))
+open(STEM + '.prj', 'w').write(PRJ)
 for n in (1, 2):
     st, out, err = run([engine, STEM + '.prj'])
     c.true('a 243-character stem, run %d: exit status 0 (%s) %s' % (n, st, err.strip()[-200:]), st == 0)
@@ -284,17 +264,7 @@ c.true('a 243-character stem: nothing left', not keep_case.left())
 os.chdir('..')
 
 # ---- coupled: the CFD zone's outputs beside the SIM ----------------------------------------
-base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
-tr = replace(base, '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     0 ',
-             '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     1 ')
-tr = replace(tr, ' Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00',
-             ' Jan01 00:00:00  Jan01 00:00:00  Jan01 00:30:00  00:10:00')
-os.mkdir('case')
-write_case('case/tr_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
-           openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0), ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
-           blocks=[], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
-CASE = open('case/tr_room.CFD').read()
-ZONE = ['tr_room' + e for e in ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out', '.var')]
+tr, CASE = coupled_project(here)
 coupled = Project('coupled', {'tr.prj': tr, 'tr_room.CFD': CASE}, [engine, 'tr.prj'], ZONE + ['tr.sim', 'tr.rst'])
 for f in ('tr_room.dat', 'tr.sim', 'tr.rst'):
     coupled.case(f + ' rename failed', {'NV_FAULT_RENAME': f}, 2, 'earlier', r'FATAL Could not put the result file')

@@ -41,9 +41,9 @@ import shutil
 import signal
 import subprocess
 import sys
-from cfd_case import Checks, replace, write_case
+from cfd_case import Checks
 import keep_case
-from keep_case import ident, regular
+from keep_case import RESULTS, ZONE, coupled_project, ident, plain_project, regular
 
 prog, engine, here = sys.argv[1], sys.argv[2], sys.argv[3]
 c = Checks('keep-recovery')
@@ -101,21 +101,7 @@ class Folder:
 
 
 # ---- the plain project: every result file -------------------------------------------------
-prj = open(os.path.join(here, 'summary-rooms.prj')).read().split('\n')
-for i in range(1, len(prj)):
-    if prj[i - 1].startswith('!list doDlg'):
-        v = prj[i].split()
-        v[2:5] = ['1', '1', '1']
-        prj[i] = ' '.join(v)
-    if prj[i - 1].startswith('!rzf rzm rz1'):
-        v = prj[i].split()
-        v[0:3] = ['1', '1', '1']
-        prj[i] = ' '.join(v)
-    if prj[i - 1].startswith('!bcx dcx pfq zfq zcq'):
-        prj[i] = '1 1 1 1 1'
-PRJ = '\n'.join(prj)
-RESULTS = ['p.sim', 'p.rst', 'p.ach', 'p.age', 'p.cbw', 'p.cex', 'p_CO2.cex', 'p.csm', 'p.rzf', 'p.rzm', 'p.rz1',
-           'p.rxr', 'p.sqlite3']
+PRJ = plain_project(here)
 plain = Folder('plain', {'p.prj': PRJ}, [engine, 'p.prj'], RESULTS)
 plain.record = 'p.keep'
 EARLY = {'NV_FAULT_OPEN': 'p.sim.tmp'}   # a run that ends at its start, after the recovery
@@ -276,14 +262,7 @@ c.true('plain, p.sim.old not removable, the next run: removed, nothing left (%s)
 os.chdir('..')
 
 # taken: a second actor at the aside name of a result that goes, during the commit.
-open('no-ach.py', 'w').write("""
-lines = open('p.prj').read().split('\\n')
-i = next(i for i, l in enumerate(lines) if l.startswith('!vol ach')) + 1
-v = lines[i].split()
-v[1] = v[2] = v[6] = v[7] = '0'   # ach and age, with their box-whisker columns
-lines[i] = ' '.join(v)
-open('p.prj', 'w').write('\\n'.join(lines))
-""")
+open('no-ach.py', 'w').write(keep_case.NO_ACH_SCRIPT)
 before = plain.enter('taken')
 subprocess.run(['python3', '../no-ach.py'], check=True)
 st, said = run(plain.cmd, {'NV_RENAME_HOOK': 'p.ach.old', 'NV_HOOK_RUN': 'echo theirs >p.ach.old'})
@@ -330,17 +309,7 @@ c.true('a 244-character stem: no result made', not [f for f in os.listdir('.') i
 os.chdir('..')
 
 # ---- coupled then cfd-run -------------------------------------------------------------------
-base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
-tr = replace(base, '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     0 ',
-             '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     1 ')
-tr = replace(tr, ' Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00',
-             ' Jan01 00:00:00  Jan01 00:00:00  Jan01 00:30:00  00:10:00')
-os.mkdir('case')
-write_case('case/tr_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
-           openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0), ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
-           blocks=[], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
-CASE = open('case/tr_room.CFD').read()
-ZONE = ['tr_room' + e for e in ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out', '.var')]
+tr, CASE = coupled_project(here)
 coupled = Folder('coupled', {'tr.prj': tr, 'tr_room.CFD': CASE}, [engine, 'tr.prj'], ZONE + ['tr.sim', 'tr.rst'])
 coupled.record = 'tr.keep'
 for step in (12, 15, 17):
