@@ -119,6 +119,17 @@ def iterating(p):
     return False
 
 
+def stopped(p, name):
+    """The stopped run p ends with status 1 and says so (killed if it runs on)."""
+    try:
+        _, err = p.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        _, err = p.communicate()
+    c.true('%s: exit status 1 (%d)' % (name, p.returncode), p.returncode == 1)
+    c.true('%s: says it stopped (%s)' % (name, err.strip()[-200:]), 'Run stopped by a signal' in err)
+
+
 # Long runs, stopped by each signal once they iterate; the first meets a second run.
 case('s.CFD', 100000000, tol=1e-30)
 for number, name in ((signal.SIGINT, 'SIGINT'), (signal.SIGTERM, 'SIGTERM'), (signal.SIGHUP, 'SIGHUP')):
@@ -134,13 +145,7 @@ for number, name in ((signal.SIGINT, 'SIGINT'), (signal.SIGTERM, 'SIGTERM'), (si
         c.true('second run meanwhile: exit status 2 (%d)' % st, st == 2)
         c.true('second run meanwhile: refused (%s)' % err.strip(), 'Another run of this case is in progress' in err)
     p.send_signal(number)
-    try:
-        _, err = p.communicate(timeout=120)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        _, err = p.communicate()
-    c.true('%s: exit status 1 (%d)' % (name, p.returncode), p.returncode == 1)
-    c.true('%s: says it stopped (%s)' % (name, err.strip()[-200:]), 'Run stopped by a signal' in err)
+    stopped(p, name)
     unchanged(name)
 
 # A second stop close behind the first is a stop too.
@@ -159,13 +164,7 @@ for name, program, env, signals in rows:
     c.true('%s: the run iterates' % name, iterating(p))
     for number in signals:
         p.send_signal(number)
-    try:
-        _, err = p.communicate(timeout=120)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        _, err = p.communicate()
-    c.true('%s: exit status 1 (%d)' % (name, p.returncode), p.returncode == 1)
-    c.true('%s: says it stopped (%s)' % (name, err.strip()[-200:]), 'Run stopped by a signal' in err)
+    stopped(p, name)
     if env:
         c.true('%s: the second stop was sent while the first was handled' % name, os.path.exists('second-stop'))
         if os.path.exists('second-stop'):

@@ -181,8 +181,23 @@ static void stepSignal(void) {
   if (colon && ++steps == atoi(colon + 1)) raise(atoi(sig));
 }
 
+/* What a rename and a link (a move aside) share: the second actor of NV_RENAME_HOOK, once
+ * for each (*hooked), then NV_FAULT_RENAME's failure. Nonzero: the move is to fail (errno set). */
+static int hookedMove(const char *to, int *hooked) {
+  const char *hook = getenv("NV_RENAME_HOOK"), *run = getenv("NV_HOOK_RUN");
+  if (!*hooked && hook && *hook && run && *run && to && endsWith(to, hook, strlen(hook))) {
+    *hooked = 1;
+    if (system(run) != 0) fprintf(stderr, "cfd-io-fault: the hook failed: %s\n", run);
+  }
+  if (renameFails(to)) {
+    errno = EIO;
+    return 1;
+  }
+  return 0;
+}
+
 int __wrap_rename(const char *from, const char *to) {
-  const char *sig = getenv("NV_RENAME_SIGNAL"), *hook = getenv("NV_RENAME_HOOK"), *run = getenv("NV_HOOK_RUN");
+  const char *sig = getenv("NV_RENAME_SIGNAL");
   static int signalled, hooked;
   stepSignal();
   const char *colon = sig ? strchr(sig, ':') : NULL;
@@ -190,30 +205,13 @@ int __wrap_rename(const char *from, const char *to) {
     signalled = 1;
     raise(atoi(sig));
   }
-  if (!hooked && hook && *hook && run && *run && to && endsWith(to, hook, strlen(hook))) {
-    hooked = 1;
-    if (system(run) != 0) fprintf(stderr, "cfd-io-fault: the hook failed: %s\n", run);
-  }
-  if (renameFails(to)) {
-    errno = EIO;
-    return -1;
-  }
-  return __real_rename(from, to);
+  return hookedMove(to, &hooked) ? -1 : __real_rename(from, to);
 }
 
 int __wrap_link(const char *from, const char *to) {
-  const char *hook = getenv("NV_RENAME_HOOK"), *run = getenv("NV_HOOK_RUN");
   static int hooked;
   stepSignal();
-  if (!hooked && hook && *hook && run && *run && to && endsWith(to, hook, strlen(hook))) {
-    hooked = 1;
-    if (system(run) != 0) fprintf(stderr, "cfd-io-fault: the hook failed: %s\n", run);
-  }
-  if (renameFails(to)) {
-    errno = EIO;
-    return -1;
-  }
-  return __real_link(from, to);
+  return hookedMove(to, &hooked) ? -1 : __real_link(from, to);
 }
 
 /* NV_READ_HOLD: the hold before the N-th character read from standard input. */

@@ -39,40 +39,27 @@ import os
 import re
 import shutil
 import signal
-import stat
 import subprocess
 import sys
-from cfd_case import Checks, replace, write_case
+from cfd_case import Checks
+import keep_case
+from keep_case import RESULTS, ZONE, coupled_project, ident, plain_project, regular
 
 prog, engine, here = sys.argv[1], sys.argv[2], sys.argv[3]
 c = Checks('keep-recovery')
-HOOKS = ('NV_FAULT_OPEN', 'NV_FAULT_CLOSE', 'NV_FAULT_WRITE', 'NV_FAULT_RENAME', 'NV_HOOK_CLOSE', 'NV_HOOK_RUN',
-         'NV_RENAME_SIGNAL', 'NV_STEP_SIGNAL', 'NV_RENAME_HOOK', 'NV_FAULT_UNLINK', 'NV_FAULT_READ')
-LEFT = ('.tmp', '.old', '.keep')
 
 
 def run(cmd, env=None):
-    e = {k: v for k, v in os.environ.items() if k not in HOOKS}
-    e.update(env or {})
-    try:
-        p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           universal_newlines=True, env=e, timeout=120)
-    except subprocess.TimeoutExpired:
-        return 'timeout', ''
+    """The run's status and all it said, its logs in this folder too."""
+    st, out, err = keep_case.run(cmd, env)
+    if st == 'timeout':
+        return st, ''
     log = ''.join(open(f, errors='replace').read() for f in os.listdir('.') if f.endswith('.xlog'))
-    return p.returncode, p.stdout + p.stderr + log
-
-
-def ident(f):
-    return (open(f, 'rb').read(), os.lstat(f).st_ino) if os.path.lexists(f) else None
-
-
-def regular(f):
-    return os.path.lexists(f) and stat.S_ISREG(os.lstat(f).st_mode)
+    return st, out + err + log
 
 
 def left():
-    return sorted(f for f in os.listdir('.') if f.endswith(LEFT) and not f.startswith('backup'))
+    return keep_case.left(but=('backup',))
 
 
 def fnv(data):
@@ -114,21 +101,7 @@ class Folder:
 
 
 # ---- the plain project: every result file -------------------------------------------------
-prj = open(os.path.join(here, 'summary-rooms.prj')).read().split('\n')
-for i in range(1, len(prj)):
-    if prj[i - 1].startswith('!list doDlg'):
-        v = prj[i].split()
-        v[2:5] = ['1', '1', '1']
-        prj[i] = ' '.join(v)
-    if prj[i - 1].startswith('!rzf rzm rz1'):
-        v = prj[i].split()
-        v[0:3] = ['1', '1', '1']
-        prj[i] = ' '.join(v)
-    if prj[i - 1].startswith('!bcx dcx pfq zfq zcq'):
-        prj[i] = '1 1 1 1 1'
-PRJ = '\n'.join(prj)
-RESULTS = ['p.sim', 'p.rst', 'p.ach', 'p.age', 'p.cbw', 'p.cex', 'p_CO2.cex', 'p.csm', 'p.rzf', 'p.rzm', 'p.rz1',
-           'p.rxr', 'p.sqlite3']
+PRJ = plain_project(here)
 plain = Folder('plain', {'p.prj': PRJ}, [engine, 'p.prj'], RESULTS)
 plain.record = 'p.keep'
 EARLY = {'NV_FAULT_OPEN': 'p.sim.tmp'}   # a run that ends at its start, after the recovery
@@ -251,34 +224,27 @@ c.true('plain, a hard link to the record: every earlier result in place',
 c.true('plain, a hard link to the record: nothing left (%s)' % left(), not left())
 os.chdir('..')
 
-# unreadable: the record cannot be read.
-before = plain.enter('unreadable')
-c.true('plain, unreadable: the record was left', plain.killed(9))
-record = ident('p.keep')
-st, said = run(plain.cmd, {'NV_FAULT_READ': 'p.keep'})
-c.true('plain, a record that cannot be read: refused, status 2 (%s) %s' % (st, said[-300:]),
-       st == 2 and re.search(r'FATAL Could not read the commit record p\.keep: Input/output error; it is kept and '
-                             r'nothing was run; make it readable and run again', said) is not None)
-c.true('plain, a record that cannot be read: kept byte-equal', ident('p.keep') == record)
-st, said = run(plain.cmd, EARLY)
-c.true('plain, a record that cannot be read, the next run: undone',
-       st == 2 and all(ident(f) == before[f] for f in plain.results) and not left())
-os.chdir('..')
-
-# step failed: a put-back of the recovery fails (the folder refuses the rename).
-before = plain.enter('step-failed')
-c.true('plain, step failed: the record was left', plain.killed(14))
-record = ident('p.keep')
-st, said = run(plain.cmd, {'NV_FAULT_RENAME': 'p.rz1'})
-c.true('plain, a put-back of the recovery failing: refused, status 2 (%s) %s' % (st, said[-300:]),
-       st == 2 and re.search(r'FATAL A commit cut short by the end of an earlier run could not be undone: p\.rz1: '
-                             r'Input/output error; nothing was run; p\.keep is kept and says what to undo', said)
-       is not None and 'Run mode:' not in said)
-c.true('plain, a put-back of the recovery failing: the record kept byte-equal', ident('p.keep') == record)
-st, said = run(plain.cmd, EARLY)
-c.true('plain, a put-back of the recovery failing, the next run: undone',
-       st == 2 and all(ident(f) == before[f] for f in plain.results) and not left())
-os.chdir('..')
+# unreadable: the record cannot be read. step failed: a put-back of the recovery fails (the
+# folder refuses the rename). Either way refused before any work, the record kept for the
+# next run, which undoes it.
+for tag, step, env, what, pattern in (
+        ('unreadable', 9, {'NV_FAULT_READ': 'p.keep'}, 'a record that cannot be read',
+         r'FATAL Could not read the commit record p\.keep: Input/output error; it is kept and '
+         r'nothing was run; make it readable and run again'),
+        ('step failed', 14, {'NV_FAULT_RENAME': 'p.rz1'}, 'a put-back of the recovery failing',
+         r'FATAL A commit cut short by the end of an earlier run could not be undone: p\.rz1: '
+         r'Input/output error; nothing was run; p\.keep is kept and says what to undo')):
+    before = plain.enter(tag.replace(' ', '-'))
+    c.true('plain, %s: the record was left' % tag, plain.killed(step))
+    record = ident('p.keep')
+    st, said = run(plain.cmd, env)
+    c.true('plain, %s: refused, status 2 (%s) %s' % (what, st, said[-300:]),
+           st == 2 and re.search(pattern, said) is not None and 'Run mode:' not in said)
+    c.true('plain, %s: the record kept byte-equal' % what, ident('p.keep') == record)
+    st, said = run(plain.cmd, EARLY)
+    c.true('plain, %s, the next run: undone' % what,
+           st == 2 and all(ident(f) == before[f] for f in plain.results) and not left())
+    os.chdir('..')
 
 # left aside: an earlier file that cannot be removed after a whole commit.
 before = plain.enter('left-aside')
@@ -296,14 +262,7 @@ c.true('plain, p.sim.old not removable, the next run: removed, nothing left (%s)
 os.chdir('..')
 
 # taken: a second actor at the aside name of a result that goes, during the commit.
-open('no-ach.py', 'w').write("""
-lines = open('p.prj').read().split('\\n')
-i = next(i for i, l in enumerate(lines) if l.startswith('!vol ach')) + 1
-v = lines[i].split()
-v[1] = v[2] = v[6] = v[7] = '0'   # ach and age, with their box-whisker columns
-lines[i] = ' '.join(v)
-open('p.prj', 'w').write('\\n'.join(lines))
-""")
+open('no-ach.py', 'w').write(keep_case.NO_ACH_SCRIPT)
 before = plain.enter('taken')
 subprocess.run(['python3', '../no-ach.py'], check=True)
 st, said = run(plain.cmd, {'NV_RENAME_HOOK': 'p.ach.old', 'NV_HOOK_RUN': 'echo theirs >p.ach.old'})
@@ -350,17 +309,7 @@ c.true('a 244-character stem: no result made', not [f for f in os.listdir('.') i
 os.chdir('..')
 
 # ---- coupled then cfd-run -------------------------------------------------------------------
-base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
-tr = replace(base, '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     0 ',
-             '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     1 ')
-tr = replace(tr, ' Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00',
-             ' Jan01 00:00:00  Jan01 00:00:00  Jan01 00:30:00  00:10:00')
-os.mkdir('case')
-write_case('case/tr_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
-           openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0), ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
-           blocks=[], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
-CASE = open('case/tr_room.CFD').read()
-ZONE = ['tr_room' + e for e in ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out', '.var')]
+tr, CASE = coupled_project(here)
 coupled = Folder('coupled', {'tr.prj': tr, 'tr_room.CFD': CASE}, [engine, 'tr.prj'], ZONE + ['tr.sim', 'tr.rst'])
 coupled.record = 'tr.keep'
 for step in (12, 15, 17):

@@ -31,41 +31,22 @@ import os
 import re
 import shutil
 import signal
-import stat
-import subprocess
 import sys
 from cfd_case import Checks, replace
+import keep_case
+from keep_case import identity, left
 
 engine, here = sys.argv[1], sys.argv[2]
 c = Checks('keep-reports')
-HOOKS = ('NV_FAULT_OPEN', 'NV_FAULT_CLOSE', 'NV_FAULT_WRITE', 'NV_FAULT_RENAME', 'NV_HOOK_CLOSE', 'NV_HOOK_RUN',
-         'NV_RENAME_SIGNAL', 'NV_STEP_SIGNAL', 'NV_RENAME_HOOK')
-LEFT = ('.tmp', '.old', '.keep')
 
 
 def run(prj, env=None):
-    e = {k: v for k, v in os.environ.items() if k not in HOOKS}
-    e.update(env or {})
-    try:
-        p = subprocess.run([engine, prj], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           universal_newlines=True, env=e, timeout=120)
-    except subprocess.TimeoutExpired:
-        return 'timeout', ''
+    """The engine's status on the project prj, and what it said on stderr and in its log."""
+    st, out, err = keep_case.run([engine, prj], env)
+    if st == 'timeout':
+        return st, ''
     log = open(prj[:-4] + '.xlog', errors='replace').read() if os.path.exists(prj[:-4] + '.xlog') else ''
-    return p.returncode, p.stderr + log
-
-
-def identity(names):
-    """Each file's bytes and file number (None for a name with no regular file)."""
-    out = {}
-    for f in names:
-        ok = os.path.lexists(f) and stat.S_ISREG(os.lstat(f).st_mode)
-        out[f] = (open(f, 'rb').read(), os.stat(f).st_ino) if ok else None
-    return out
-
-
-def left():
-    return sorted(f for f in os.listdir('.') if f.endswith(LEFT))
+    return st, err + log
 
 
 class Earlier:
