@@ -494,7 +494,9 @@ TEST_F(SpeciesResults, SetAsideTakesAStemNoFileHolds) {
 /* A set-aside in a read-only folder: the SIM file cannot be renamed, and the ERROR says the
  * folder is read-only (not a program holding the file, which no one could close), with what
  * the user can do there: at a save, save elsewhere; at an open, copy the set elsewhere.
- * Nothing moves. */
+ * Nothing moves. A folder is made read-only here by POSIX means; under Windows the GUI's
+ * save-as scenarios cover it. */
+#if !defined(_WIN32)
 TEST_F(SpeciesResults, ARefusalInAReadOnlyFolderSaysSo) {
   struct Case {
     const char *what;
@@ -528,6 +530,7 @@ TEST_F(SpeciesResults, ARefusalInAReadOnlyFolderSaysSo) {
     startResultsSession("species-results");
   }
 }
+#endif
 
 /* A file of the run other than the SIM file that cannot be renamed (held open by another
  * program) is copied to its set-aside name, so that the set opens whole, and named after
