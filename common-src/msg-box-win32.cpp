@@ -2,6 +2,8 @@
 // window by a one-shot CBT hook (MessageBoxHookProc) that moves the box as it is created.
 #include <windows.h>
 
+#include <string>
+
 #include "msg-box.h"
 
 // Set by whoever opens a box, cleared by the hook once it has placed the box. Only one
@@ -51,10 +53,24 @@ static void removeStaleHook() {
   msgBoxHook = nullptr;
 }
 
+/* The text with a blank after each line: the box is sized to the lines it measures, and a
+ * line that is one long word (a path) came out a character too narrow for it under Wine,
+ * its last letter cut; the blank gives the line that room and shows nothing. */
+static std::string paddedLines(const char *text) {
+  std::string out;
+  for (const char *p = text; *p; p++) {
+    if (*p == '\n' && (out.empty() || out.back() != ' ')) out += ' ';
+    out += *p;
+  }
+  if (!out.empty() && out.back() != '\n' && out.back() != ' ') out += ' ';
+  return out;
+}
+
 void msgBoxShow(const char *caption, const char *text, MsgBoxIcon icon) {
   static const UINT iconStyle[] = {MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR};
   installHook();
-  MessageBoxA(GetForegroundWindow(), text ? text : "", caption ? caption : "", MB_OK | iconStyle[icon]);
+  MessageBoxA(GetForegroundWindow(), paddedLines(text ? text : "").c_str(), caption ? caption : "",
+              MB_OK | iconStyle[icon]);
   removeStaleHook();
 }
 

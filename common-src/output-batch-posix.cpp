@@ -37,7 +37,10 @@ int outputNameFits(const char *path) {
 }
 
 int commitRecordWrite(const char *path, const std::string &text, int flush) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Written whole under its work name, then linked to its own: a record at its name is always
+  // whole, and nothing of that name is ever replaced.
+  const std::string work = std::string(path) + ".tmp";
+  int fd = open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return 1;
   size_t done = 0;
   while (done < text.size()) {
@@ -47,38 +50,48 @@ int commitRecordWrite(const char *path, const std::string &text, int flush) {
     done += (size_t)n;
   }
   int bad = done != text.size() || (flush && fsync(fd) != 0);
-  int why = errno;
+  int why = bad ? (errno ? errno : EIO) : 0;
   if (close(fd) != 0 && !bad) bad = 1, why = errno;
+  if (!bad && link(work.c_str(), path) != 0) bad = 1, why = errno;
   if (!bad && flush) {
     // The record's name itself: without it a power cut could keep the moves and lose the record.
     int dir = open(folderPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-      if (fsync(dir) != 0 && errno != EINVAL) bad = 1, why = errno;
+      if (fsync(dir) != 0 && errno != EINVAL) bad = 2, why = errno;
       close(dir);
     }
   }
+  unlink(work.c_str());
   if (!bad) return 0;
-  unlink(path);
+  if (bad == 2) unlink(path);
   errno = why ? why : EIO;
   return 1;
 }
 
-int commitRecordRead(const char *path, std::string *text, int *links) {
+int commitRecordRead(const char *path, std::string *text) {
   text->clear();
   int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return 1;
+  if (fd < 0) return errno == ELOOP || errno == ENXIO ? 2 : 1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int e = errno;
     close(fd);
-    return 1;
+    errno = e;
+    return S_ISREG(st.st_mode) ? 1 : 2;
   }
-  *links = (int)st.st_nlink;
   char block[8192];
-  ssize_t n;
-  while (text->size() < (1u << 20) && (n = read(fd, block, sizeof block)) != 0) {
+  for (;;) {
+    ssize_t n = read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
+    if (n < 0) {
+      const int e = errno;
+      close(fd);
+      errno = e;
+      return 1;
+    }
+    if (n == 0) break;
     text->append(block, (size_t)n);
+    if (text->size() > (1u << 20)) break;   // no record is that long: read as not one
   }
   close(fd);
   return 0;

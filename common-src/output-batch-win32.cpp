@@ -49,7 +49,10 @@ int outputNameFits(const char *path) {
 }
 
 int commitRecordWrite(const char *path, const std::string &text, int flush) {
-  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Written whole under its work name, then moved to its own without replacing anything: a
+  // record at its name is always whole.
+  const std::string work = std::string(path) + ".tmp";
+  HANDLE h = CreateFileA(work.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     errno = windowsErrno(GetLastError());
     return 1;
@@ -59,28 +62,39 @@ int commitRecordWrite(const char *path, const std::string &text, int flush) {
   if (ok && flush) ok = FlushFileBuffers(h);
   DWORD e = ok ? 0 : GetLastError();
   if (!CloseHandle(h) && ok) ok = FALSE, e = GetLastError();
+  if (ok && !MoveFileExA(work.c_str(), path, MOVEFILE_WRITE_THROUGH)) ok = FALSE, e = GetLastError();
   if (ok) return 0;
-  DeleteFileA(path);
+  DeleteFileA(work.c_str());
   errno = windowsErrno(e);
   return 1;
 }
 
-int commitRecordRead(const char *path, std::string *text, int *links) {
+int commitRecordRead(const char *path, std::string *text) {
   text->clear();
   HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 1;
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = windowsErrno(GetLastError());
+    return 1;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(h, &info) || GetFileType(h) != FILE_TYPE_DISK ||
       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
     CloseHandle(h);
-    return 1;
+    return 2;
   }
-  *links = (int)info.nNumberOfLinks;
   char block[8192];
-  DWORD got = 0;
-  while (text->size() < (1u << 20) && ReadFile(h, block, sizeof block, &got, nullptr) && got > 0)
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h, block, sizeof block, &got, nullptr)) {
+      errno = windowsErrno(GetLastError());
+      CloseHandle(h);
+      return 1;
+    }
+    if (got == 0) break;
     text->append(block, got);
+    if (text->size() > (1u << 20)) break;
+  }
   CloseHandle(h);
   return 0;
 }

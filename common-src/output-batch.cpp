@@ -9,10 +9,9 @@
 #include <cstring>
 
 #include "error-trap.h"
+#include "result-kinds.h"
 
 namespace {
-
-int flushRecord = 0;   // see outputBatchFlush
 
 /* The folder part of path (with its separator) and its last part. */
 size_t lastPart(const std::string &path) {
@@ -62,8 +61,67 @@ void removeOwnWorkFile(const std::string &temp) {
   workFileNoteGone(temp.c_str());
 }
 
-bool safeName(const std::string &name) {
-  return !name.empty() && name.find_first_of("\t\r\n/\\") == std::string::npos && name != "." && name != "..";
+/* A name's bytes that would break a line or a field, and the escape itself, as "%XX". */
+std::string escaped(const std::string &name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f || c == '%') {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += (char)c;
+    }
+  }
+  return out;
+}
+bool unescaped(const std::string &text, std::string *name) {
+  name->clear();
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] != '%') {
+      *name += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() + 0 || !isxdigit((unsigned char)text[i + 1]) || !isxdigit((unsigned char)text[i + 2]))
+      return false;
+    *name += (char)strtol(text.substr(i + 1, 2).c_str(), nullptr, 16);
+    i += 2;
+  }
+  return true;
+}
+
+/* The coupled zone's outputs ("<project>_<zone><ext>") and cfd-run's ("<case><ext>"). */
+const char *const cfdOutputs[] = {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var", ".xlog"};
+
+/* Whether ext is the extension of a file a run keeps through its batch: a result, restart or
+ * log kind of ResultFileKinds, or (cfd 1) a CFD output. */
+bool keptExtension(const std::string &ext, bool cfd) {
+  for (int i = 0; i < ResultFileKindCount; i++)
+    if ((resultKindReplaced(ResultFileKinds[i]) || ResultFileKinds[i].kind == RESULT_FILE_LOG) &&
+        ext == ResultFileKinds[i].extension)
+      return true;
+  if (cfd)
+    for (const char *e : cfdOutputs)
+      if (ext == e) return true;
+  return false;
+}
+
+/* Whether target is an output named after stem: "<stem><ext>" of a kept kind, or
+ * "<stem>_<name><ext>" of a species' CEX or a CFD zone's output. */
+bool outputOf(const std::string &stem, const std::string &target) {
+  if (stem.empty() || target.size() <= stem.size() || target.compare(0, stem.size(), stem) != 0) return false;
+  const std::string rest = target.substr(stem.size());
+  if (rest.find_first_of("/\\") != std::string::npos || rest.find(':') != std::string::npos) return false;
+  if (rest[0] == '.') return keptExtension(rest, true);
+  if (rest[0] != '_') return false;
+  const size_t dot = rest.rfind('.');
+  if (dot == std::string::npos || dot < 2) return false;
+  const std::string ext = rest.substr(dot);
+  if (ext == ".cex") return true;
+  for (const char *e : cfdOutputs)
+    if (ext == e && ext != ".xlog") return true;
+  return false;
 }
 
 }  // namespace
@@ -71,15 +129,22 @@ bool safeName(const std::string &name) {
 std::string outputAsideName(const std::string &path) { return path + ".old"; }
 std::string outputRecordName(const std::string &base) { return base + ".keep"; }
 
-void outputBatchFlush(int on) { flushRecord = on != 0; }
+std::string outputUnmatchedName(const std::string &path, bool isNew) {
+  return path + (isNew ? ".unmatched-new" : ".unmatched-earlier");
+}
 
 /* ---- the record ------------------------------------------------------------------- */
 
+static const char RECORD_HEADER[] = "NorvelX commit record 2";
+/* The form the engine wrote before names were escaped: the same lines, names as they stand
+ * (one with a tab or a line end made a record that did not read, so none is in one). */
+static const char RECORD_HEADER_1[] = "NorvelX commit record 1";
+
 std::string commitRecordText(const std::string &recordName, const FileIdentity &folder,
                              const std::vector<CommitRecordPair> &pairs) {
-  std::string t = "NorvelX commit record 1\n";
+  std::string t = std::string(RECORD_HEADER) + "\n";
   char line[160];
-  t += "record\t" + recordName + "\n";
+  t += "record\t" + escaped(recordName) + "\n";
   snprintf(line, sizeof line, "folder\t%llu\t%llu\n", (unsigned long long)folder.volume,
            (unsigned long long)folder.index);
   t += line;
@@ -87,7 +152,7 @@ std::string commitRecordText(const std::string &recordName, const FileIdentity &
     snprintf(line, sizeof line, "pair\t%llu\t%llu\t%d\t%llu\t%llu\t", (unsigned long long)p.work.volume,
              (unsigned long long)p.work.index, p.earlierKind, (unsigned long long)p.earlier.volume,
              (unsigned long long)p.earlier.index);
-    t += line + p.temp + "\t" + p.target + "\t" + p.aside + "\n";
+    t += line + escaped(p.temp) + "\t" + escaped(p.target) + "\t" + escaped(p.aside) + "\n";
   }
   snprintf(line, sizeof line, "end\t%zu\t%016llx\n", pairs.size(), (unsigned long long)sumOf(t, t.size()));
   return t + line;
@@ -116,143 +181,284 @@ static bool number(const std::string &s, uint64_t *v) {
 int commitRecordParse(const std::string &text, const std::string &recordName, const FileIdentity &folder,
                       std::vector<CommitRecordPair> *pairs) {
   pairs->clear();
-  // The end line first: without it, or with a count or a sum that does not match, the record
-  // was cut short while written (no move is made before it is whole) or damaged since.
-  if (text.size() < 2 || text.back() != '\n') return RECORD_NOT_WHOLE;
+  // Only a text that begins with this program's header is a record at all.
+  const std::string head2 = std::string(RECORD_HEADER) + "\n", head1 = std::string(RECORD_HEADER_1) + "\n";
+  const bool first = text.compare(0, head1.size(), head1) == 0;
+  if (!first && text.compare(0, head2.size(), head2) != 0) return RECORD_NOT_OURS;
+  // The earlier form was written in place: a kill while it was written left its header and
+  // its own name without an end, before any move was made.
+  const std::string own1 = head1 + "record\t" + recordName + "\n";
+  const int cut = first && text.compare(0, own1.size(), own1) == 0 ? RECORD_CUT : RECORD_NOT_OURS;
+  // The end line: without it, or with a count or a sum that does not match, the record was
+  // cut short or damaged.
+  if (text.size() < 2 || text.back() != '\n') return cut;
   const size_t endStart = text.rfind('\n', text.size() - 2) + 1;
   const std::vector<std::string> end = fields(text.substr(endStart, text.size() - 1 - endStart));
   uint64_t count = 0;
   char sum[32];
   snprintf(sum, sizeof sum, "%016llx", (unsigned long long)sumOf(text, endStart));
-  if (end.size() != 3 || end[0] != "end" || !number(end[1], &count) || end[2] != sum) return RECORD_NOT_WHOLE;
+  if (end.size() != 3 || end[0] != "end" || !number(end[1], &count) || end[2] != sum) return cut;
   std::vector<std::string> lines;
   for (size_t at = 0; at < endStart;) {
     size_t nl = text.find('\n', at);
     lines.push_back(text.substr(at, nl - at));
     at = nl + 1;
   }
-  if (lines.size() < 3 || lines[0] != "NorvelX commit record 1" || lines.size() - 3 != count) return RECORD_NOT_WHOLE;
+  if (lines.size() < 3 || lines.size() - 3 != count) return RECORD_NOT_OURS;
+  auto name = [&](const std::string &field, std::string *out) {
+    if (first) return *out = field, true;
+    return unescaped(field, out);
+  };
   const std::vector<std::string> own = fields(lines[1]), dir = fields(lines[2]);
   uint64_t vol = 0, idx = 0;
-  if (own.size() != 2 || own[0] != "record" || dir.size() != 3 || dir[0] != "folder" || !number(dir[1], &vol) ||
-      !number(dir[2], &idx))
-    return RECORD_NOT_WHOLE;
-  bool other = own[1] != recordName || vol != folder.volume || idx != folder.index;
+  std::string ownName;
+  if (own.size() != 2 || own[0] != "record" || !name(own[1], &ownName) || dir.size() != 3 || dir[0] != "folder" ||
+      !number(dir[1], &vol) || !number(dir[2], &idx))
+    return RECORD_NOT_OURS;
+  if (ownName != recordName || vol != folder.volume || idx != folder.index) return RECORD_NOT_OURS;
   const std::string stem = recordStem(recordName);
+  std::vector<CommitRecordPair> got;
   for (size_t i = 3; i < lines.size(); i++) {
     const std::vector<std::string> f = fields(lines[i]);
     uint64_t n[5];
-    if (f.size() != 9 || f[0] != "pair") return RECORD_NOT_WHOLE;
+    if (f.size() != 9 || f[0] != "pair") return RECORD_NOT_OURS;
     for (int k = 0; k < 5; k++)
-      if (!number(f[1 + k], &n[k])) return RECORD_NOT_WHOLE;
+      if (!number(f[1 + k], &n[k])) return RECORD_NOT_OURS;
     CommitRecordPair p;
     p.work = FileIdentity{n[0], n[1]};
     p.earlierKind = (int)n[2];
     p.earlier = FileIdentity{n[3], n[4]};
-    p.temp = f[6], p.target = f[7], p.aside = f[8];
+    if (!name(f[6], &p.temp) || !name(f[7], &p.target) || !name(f[8], &p.aside)) return RECORD_NOT_OURS;
     if (p.earlierKind != ENTRY_NONE && p.earlierKind != ENTRY_FILE && p.earlierKind != ENTRY_LINK)
-      return RECORD_NOT_WHOLE;
-    // Only names of this project's outputs, and only their own work and aside names.
-    if (!safeName(p.target) || stem.empty() || p.target.compare(0, stem.size(), stem) != 0 ||
-        p.target.size() <= stem.size() || (p.target[stem.size()] != '.' && p.target[stem.size()] != '_') ||
-        !(p.temp.empty() || p.temp == p.target + ".tmp") || p.aside != outputAsideName(p.target))
-      other = true;
-    pairs->push_back(p);
+      return RECORD_NOT_OURS;
+    // Only outputs of this project, and only their own work and aside names.
+    if (!outputOf(stem, p.target) || !(p.temp.empty() || p.temp == p.target + ".tmp") ||
+        p.aside != outputAsideName(p.target))
+      return RECORD_NOT_OURS;
+    got.push_back(p);
   }
-  if (other) pairs->clear();
-  return other ? RECORD_OTHER : RECORD_WHOLE;
+  pairs->swap(got);
+  return RECORD_WHOLE;
 }
 
 /* ---- recovery ----------------------------------------------------------------------- */
 
-/* One pair rolled back: the new file leaves the output's name, the earlier one returns. 0 when
- * the earlier file is in place again (or the name had none and is empty), 1 otherwise. */
-static int rollBack(const std::string &folder, const CommitRecordPair &p) {
-  const std::string temp = p.temp.empty() ? std::string() : folder + p.temp, target = folder + p.target,
-                    aside = folder + p.aside;
-  FileIdentity t, a;
-  const int tk = entryIdentity(target.c_str(), &t), ak = entryIdentity(aside.c_str(), &a);
-  const bool newThere = !p.temp.empty() && sameId(tk, t, ENTRY_FILE, p.work);
-  const bool earlierThere = sameId(tk, t, p.earlierKind, p.earlier);
-  const bool earlierAside = sameId(ak, a, p.earlierKind, p.earlier);
-  int bad = 0;
-  if (earlierThere) {
-    if (earlierAside) removeWorkFile(aside.c_str());   // the second link of a move not yet done
-  } else if (earlierAside && (tk == ENTRY_NONE || newThere)) {
-    // Over the new file, which goes in the same step.
-    bad = fileReplace(aside.c_str(), target.c_str()) != 0;
-  } else if (newThere) {
-    // No earlier file (or none that is the one noted): the name is left empty.
-    bad = removeWorkFile(target.c_str()) != 0 || p.earlierKind != ENTRY_NONE;
-  } else if (p.earlierKind != ENTRY_NONE) {
-    bad = 1;   // the earlier file is neither at its name nor aside: someone else's now
-  }
-  if (!temp.empty()) removeIfSame(temp, ENTRY_FILE, p.work);
-  return bad;
+/* Moves from to a name nothing holds, never over anything: 0 when done. */
+static int moveToFree(const std::string &from, const std::string &to) {
+  FileIdentity before, after;
+  const int kind = entryIdentity(from.c_str(), &before);
+  if (kind == ENTRY_NONE) return 1;
+  if (fileMoveAside(from.c_str(), to.c_str()) != 0) return 1;
+  // A second link (POSIX): the first name goes now.
+  if (entryIdentity(from.c_str(), &after) == kind && after == before) return removeWorkFile(from.c_str()) != 0;
+  return 0;
 }
 
-int outputBatchRecover(const std::string &record, int *count) {
-  if (count) *count = 0;
+/* What a pair's names hold now, by the identities the record noted. */
+struct PairState {
+  std::string temp, target, aside;
+  int tk = ENTRY_NONE;
+  bool newAtTarget = false, newAtWork = false, earlierAtTarget = false, earlierAside = false;
+  bool done = false;      // the commit's move of this pair was made
+  bool backable = false;  // the earlier state can be put back without touching anything else
+};
+
+static PairState stateOf(const std::string &folder, const CommitRecordPair &p) {
+  PairState s;
+  s.temp = p.temp.empty() ? std::string() : folder + p.temp;
+  s.target = folder + p.target;
+  s.aside = folder + p.aside;
+  FileIdentity t, a, w;
+  s.tk = entryIdentity(s.target.c_str(), &t);
+  const int ak = entryIdentity(s.aside.c_str(), &a);
+  const int wk = s.temp.empty() ? ENTRY_NONE : entryIdentity(s.temp.c_str(), &w);
+  s.newAtTarget = !p.temp.empty() && sameId(s.tk, t, ENTRY_FILE, p.work);
+  s.newAtWork = !p.temp.empty() && sameId(wk, w, ENTRY_FILE, p.work);
+  s.earlierAtTarget = sameId(s.tk, t, p.earlierKind, p.earlier);
+  s.earlierAside = sameId(ak, a, p.earlierKind, p.earlier);
+  s.done = p.temp.empty() ? s.tk == ENTRY_NONE : s.newAtTarget;
+  // Put back: the earlier file at its name, or aside with its name empty or held by the new
+  // file (which is this commit's to move); a name that had none is emptied of the new file.
+  if (p.earlierKind == ENTRY_NONE) s.backable = true;
+  else s.backable = s.earlierAtTarget || (s.earlierAside && (s.tk == ENTRY_NONE || s.newAtTarget));
+  return s;
+}
+
+/* One pair rolled back (a backable one): the new file leaves the output's name, the earlier
+ * one returns. 0 when done; otherwise the name a step failed on. */
+static std::string rollBack(const CommitRecordPair &p, const PairState &s) {
+  if (s.earlierAtTarget) {
+    // The second link of a move not yet done.
+    if (s.earlierAside && removeWorkFile(s.aside.c_str()) != 0) return s.aside;
+  } else if (s.earlierAside) {
+    // Over the new file, which goes in the same step.
+    if (fileReplace(s.aside.c_str(), s.target.c_str()) != 0) return s.target;
+  } else if (s.newAtTarget && removeWorkFile(s.target.c_str()) != 0) {
+    return s.target;   // no earlier file: the name is left empty
+  }
+  if (s.newAtWork) removeIfSame(s.temp, ENTRY_FILE, p.work);
+  return std::string();
+}
+
+/* The first free name of base ("base", "base-2", ... "base-99"). */
+static std::string freeName(const std::string &base) {
+  if (!present(base)) return base;
+  for (int n = 2; n < 100; n++)
+    if (!present(base + "-" + std::to_string(n))) return base + "-" + std::to_string(n);
+  return std::string();
+}
+
+RecoverReport outputBatchRecover(const std::string &record, int locked) {
+  RecoverReport r;
   FileIdentity rid, dir;
   const int kind = entryIdentity(record.c_str(), &rid);
-  if (kind == ENTRY_NONE) return RECOVER_NONE;
-  if (kind != ENTRY_FILE) return RECOVER_NOT_REGULAR;
+  if (kind == ENTRY_NONE) return r;
+  if (kind != ENTRY_FILE) return r.outcome = RECOVER_NOT_REGULAR, r;
+  // Without the lock another run may be in the middle of this very commit.
+  if (!locked) return r.outcome = RECOVER_NO_LOCK, r;
   std::string text;
-  int links = 1;
-  if (commitRecordRead(record.c_str(), &text, &links) != 0) return RECOVER_NOT_REGULAR;
+  errno = 0;
+  const int read = commitRecordRead(record.c_str(), &text);
+  if (read == 2) return r.outcome = RECOVER_NOT_REGULAR, r;
+  if (read != 0) return r.why = errno ? errno : EIO, r.outcome = RECOVER_UNREADABLE, r;
   std::vector<CommitRecordPair> pairs;
-  int parsed = folderIdentity(record.c_str(), &dir) != 0 ? RECORD_OTHER
-                                                          : commitRecordParse(text, nameOf(record), dir, &pairs);
-  // A record is made new by its commit: a second link to it is not this project's own.
-  if (parsed == RECORD_WHOLE && links > 1) parsed = RECORD_OTHER;
-  if (parsed != RECORD_WHOLE) {
-    removeWorkFile(record.c_str());
-    return parsed == RECORD_OTHER ? RECOVER_OTHER : RECOVER_NOT_WHOLE;
+  if (folderIdentity(record.c_str(), &dir) != 0) return r.why = errno ? errno : EIO, r.outcome = RECOVER_UNREADABLE, r;
+  const int parsed = commitRecordParse(text, nameOf(record), dir, &pairs);
+  if (parsed == RECORD_CUT) {
+    if (removeWorkFile(record.c_str()) != 0) return r.failed = record, r.why = errno, r.outcome = RECOVER_STEP_FAILED, r;
+    return r.outcome = RECOVER_CUT, r;
   }
+  if (parsed != RECORD_WHOLE) return r.outcome = RECOVER_NOT_OURS, r;
   const std::string folder = folderOf(record);
-  if (count) *count = (int)pairs.size();
-  // Every move made (each new file at its name, each file that goes gone): the commit was
-  // over but for its clean-up, which may have removed some earlier files already.
-  bool forward = true;
+  r.count = (int)pairs.size();
+  // Every pair looked at before anything is touched.
+  std::vector<PairState> states;
+  bool forward = true, back = true;
   for (const CommitRecordPair &p : pairs) {
-    FileIdentity t;
-    const int tk = entryIdentity((folder + p.target).c_str(), &t);
-    if (p.temp.empty() ? tk != ENTRY_NONE : !sameId(tk, t, ENTRY_FILE, p.work)) forward = false;
+    states.push_back(stateOf(folder, p));
+    forward = forward && states.back().done;
+    back = back && states.back().backable;
   }
+  auto failed = [&](const std::string &name) {
+    r.failed = name, r.why = errno ? errno : EIO, r.outcome = RECOVER_STEP_FAILED;
+    return r;
+  };
   if (forward) {
-    for (const CommitRecordPair &p : pairs)
-      if (p.earlierKind != ENTRY_NONE) removeIfSame(folder + p.aside, p.earlierKind, p.earlier);
-    removeWorkFile(record.c_str());
-    return RECOVER_FORWARD;
+    // Every move made (each new file at its name, each file that goes gone): the commit was
+    // over but for its clean-up, which may have removed some earlier files already.
+    for (size_t i = 0; i < pairs.size(); i++) {
+      if (!states[i].earlierAside) continue;
+      errno = 0;
+      removeIfSame(states[i].aside, pairs[i].earlierKind, pairs[i].earlier);
+      if (stateOf(folder, pairs[i]).earlierAside) return failed(states[i].aside);
+    }
+    if (removeWorkFile(record.c_str()) != 0) return failed(record);
+    return r.outcome = RECOVER_FORWARD, r;
   }
-  int bad = 0;
-  for (size_t i = pairs.size(); i-- > 0;) bad += rollBack(folder, pairs[i]);
-  if (bad) return RECOVER_INCOMPLETE;
-  removeWorkFile(record.c_str());
-  return RECOVER_BACK;
+  // Back, the last pair first; a pair that cannot be put back (its earlier file gone, or its
+  // name held by a file the record does not know) keeps its files of the commit under names
+  // that say what they are, never at the output's name beside the other run's.
+  for (size_t i = pairs.size(); i-- > 0;) {
+    const CommitRecordPair &p = pairs[i];
+    const PairState &s = states[i];
+    errno = 0;
+    if (s.backable) {
+      const std::string bad = rollBack(p, s);
+      if (!bad.empty()) return failed(bad);
+      continue;
+    }
+    bool kept = false;
+    const struct {
+      bool there;
+      const std::string &path;
+      bool isNew;
+    } ours[] = {{s.newAtTarget, s.target, true}, {s.newAtWork, s.temp, true}, {s.earlierAside, s.aside, false}};
+    for (const auto &o : ours) {
+      if (!o.there) continue;
+      // A recovery cut short itself may have linked it to its unmatched name already.
+      const std::string named = outputUnmatchedName(s.target, o.isNew);
+      FileIdentity a, b;
+      const int ka = entryIdentity(o.path.c_str(), &a), kb = entryIdentity(named.c_str(), &b);
+      const std::string to = ka == kb && a == b ? named : freeName(named);
+      if (to.empty() || (to == named && ka == kb && a == b ? removeWorkFile(o.path.c_str()) != 0
+                                                          : moveToFree(o.path, to) != 0))
+        return failed(o.path);
+      r.keptAs.push_back(p.target + " as " + nameOf(to));
+      kept = true;
+    }
+    if (!kept) r.lost.push_back(p.target);
+  }
+  if (removeWorkFile(record.c_str()) != 0) return failed(record);
+  r.outcome = back ? RECOVER_BACK : RECOVER_PARTIAL;
+  return r;
 }
 
-std::string outputRecoverText(int outcome, int count, const std::string &record, const char *kind, int *fatal) {
-  *fatal = outcome == RECOVER_NOT_REGULAR || outcome == RECOVER_INCOMPLETE;
-  const std::string n = std::to_string(count), k = kind;
-  switch (outcome) {
+static std::string joined(const std::vector<std::string> &list) {
+  std::string t;
+  for (const std::string &s : list) t += (t.empty() ? "" : ", ") + s;
+  return t;
+}
+
+std::string outputRecoverText(const RecoverReport &r, const std::string &record, const char *kind, int *severity) {
+  const std::string n = std::to_string(r.count), k = kind;
+  const std::string reason = r.why ? std::string(strerror(r.why)) : std::string("unknown reason");
+  *severity = 0;
+  switch (r.outcome) {
     case RECOVER_BACK:
       return "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run was undone: the earlier " + k +
              "s are in place again (" + record + " removed)";
     case RECOVER_FORWARD:
       return "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run had put every new " + k +
              " in place: its earlier files kept aside were removed (" + record + " removed)";
-    case RECOVER_NOT_WHOLE:
+    case RECOVER_CUT:
+      *severity = WARNING;
       return "A commit record cut short or damaged, written before any " + k + " was moved, was removed: " + record;
-    case RECOVER_OTHER:
-      return "A commit record that is not this one's was removed, nothing else touched: " + record;
-    case RECOVER_NOT_REGULAR: return "Not a regular file, not written: " + record;
-    case RECOVER_INCOMPLETE:
-      return "A commit cut short by the end of an earlier run could not be undone whole: an earlier " + k +
-             " is not at its name as " + record + " noted (one kept aside is \"NAME.old\"); nothing was run; " +
-             record + " is kept for the next run";
+    case RECOVER_PARTIAL: {
+      *severity = WARNING;
+      std::string t = "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run could not be undone " +
+                      "whole: files it had moved were removed or replaced since. The earlier " + k +
+                      "s that were left are in place again";
+      if (!r.keptAs.empty()) t += "; kept aside under names that say so, not read as " + k + "s: " + joined(r.keptAs);
+      if (!r.lost.empty()) t += "; lost, no file of either run left: " + joined(r.lost);
+      return t + " (" + record + " removed)";
+    }
+    case RECOVER_NOT_OURS:
+      *severity = FATAL;
+      return "Not a commit record this program wrote for these " + k + "s: " + record +
+             "; it is left as it is and nothing was run; move it away and run again";
+    case RECOVER_NOT_REGULAR: *severity = FATAL; return "Not a regular file, not written: " + record;
+    case RECOVER_UNREADABLE:
+      *severity = FATAL;
+      return "Could not read the commit record " + record + ": " + reason +
+             "; it is kept and nothing was run; make it readable and run again";
+    case RECOVER_STEP_FAILED:
+      *severity = FATAL;
+      return "A commit cut short by the end of an earlier run could not be undone: " + r.failed + ": " + reason +
+             "; nothing was run; " + record + " is kept and says what to undo; make the folder writable (or close " +
+             "the program that holds the file) and run again";
+    case RECOVER_NO_LOCK:
+      *severity = FATAL;
+      return "A commit record is present but the lock of its " + k + "s could not be taken: " + record +
+             " is left as it is and nothing was run; make the folder writable and run again";
     default: return std::string();
   }
+}
+
+OutputStart outputBatchStart(const std::string &record, const std::vector<std::string> &outputs, const char *kind,
+                             int locked) {
+  OutputStart s;
+  s.recovered = outputBatchRecover(record, locked);
+  s.text = outputRecoverText(s.recovered, record, kind, &s.severity);
+  if (s.severity == FATAL) return s;
+  for (const std::string &out : outputs)
+    if (s.inTheWay.empty() && present(outputAsideName(out))) s.inTheWay = outputAsideName(out);
+  // Work files are removed only under the lock: another run may be writing them.
+  if (!locked) return s;
+  // A record's work file left by a kill while it was written: no move was made yet.
+  if (removeWorkFile((record + ".tmp").c_str()) == 0) s.workRemoved++;
+  for (const std::string &out : outputs)
+    if (removeWorkFile((out + ".tmp").c_str()) == 0) s.workRemoved++;
+  return s;
 }
 
 /* ---- the batch ---------------------------------------------------------------------- */
@@ -260,6 +466,11 @@ std::string outputRecoverText(int outcome, int count, const std::string &record,
 void OutputBatch::setRecord(const std::string &record) {
   std::lock_guard<std::mutex> hold(lock);
   recordPath = record;
+}
+
+std::string OutputBatch::record(void) {
+  std::lock_guard<std::mutex> hold(lock);
+  return recordPath;
 }
 
 int OutputBatch::add(const char *temp, const char *path) {
@@ -316,7 +527,10 @@ static int pairRefused(const std::string &temp, const std::string &path) {
   return 0;
 }
 
-int OutputBatch::commit(std::string *failedTemp, std::string *failedPath, int *whyFailed) {
+int OutputBatch::commit(CommitReport *report) {
+  CommitReport own;
+  CommitReport &r = report ? *report : own;
+  r = CommitReport();
   std::lock_guard<std::mutex> committing(running);
   std::vector<Pair> all;
   std::string record;
@@ -341,20 +555,20 @@ int OutputBatch::commit(std::string *failedTemp, std::string *failedPath, int *w
   std::vector<CommitRecordPair> noted(n);
   for (size_t i = 0; i < n && failed == n; i++) {
     const Pair &p = list[i];
-    CommitRecordPair &r = noted[i];
+    CommitRecordPair &c = noted[i];
     if ((what = pairRefused(p.temp, p.path)) != BATCH_DONE) {
       failed = i;
       break;
     }
-    if (!p.temp.empty() && !workFileMadeAs(p.temp.c_str(), &r.work)) workFileIdentity(p.temp.c_str(), &r.work);
-    r.earlierKind = entryIdentity(p.path.c_str(), &r.earlier);
-    if (r.earlierKind == ENTRY_OTHER || present(outputAsideName(p.path))) {
+    if (!p.temp.empty() && !workFileMadeAs(p.temp.c_str(), &c.work)) workFileIdentity(p.temp.c_str(), &c.work);
+    c.earlierKind = entryIdentity(p.path.c_str(), &c.earlier);
+    if (c.earlierKind == ENTRY_OTHER || present(outputAsideName(p.path))) {
       what = BATCH_STEP, why = EEXIST, failed = i;
       break;
     }
-    r.temp = p.temp.empty() ? std::string() : nameOf(p.temp);
-    r.target = nameOf(p.path);
-    r.aside = nameOf(outputAsideName(p.path));
+    c.temp = p.temp.empty() ? std::string() : nameOf(p.temp);
+    c.target = nameOf(p.path);
+    c.aside = nameOf(outputAsideName(p.path));
   }
   // The record before the first move, whole: a commit cut short is undone by the next run.
   bool recorded = false;
@@ -362,31 +576,35 @@ int OutputBatch::commit(std::string *failedTemp, std::string *failedPath, int *w
     FileIdentity dir;
     errno = 0;
     if (folderIdentity(record.c_str(), &dir) != 0 ||
-        commitRecordWrite(record.c_str(), commitRecordText(nameOf(record), dir, noted), flushRecord) != 0) {
-      what = BATCH_RECORD, why = errno ? errno : EIO, failed = 0;
-      if (failedTemp) *failedTemp = record;
-      if (failedPath) *failedPath = record;
+        commitRecordWrite(record.c_str(), commitRecordText(nameOf(record), dir, noted), 0) != 0) {
+      r.why = BATCH_RECORD, r.error = errno ? errno : EIO;
+      r.failedTemp = r.failedPath = record;
       for (const Pair &p : list)
         if (!p.temp.empty()) removeOwnWorkFile(p.temp);
-      if (whyFailed) *whyFailed = what;
-      errno = why;
+      errno = r.error;
       return 1;
     }
     recorded = true;
   }
-  // Each earlier file moved aside (an earlier output that goes: renamed aside), then the work
-  // file put in its place and known there by its identity.
+  // Each earlier file moved aside, never over anything (an earlier output that goes then
+  // leaves its name), then the work file put in its place and known there by its identity.
   std::vector<char> aside(n, 0), placed(n, 0);
   for (size_t i = 0; i < n && failed == n; i++) {
     const std::string &temp = list[i].temp, &path = list[i].path, old = outputAsideName(path);
     what = BATCH_STEP;
     if (noted[i].earlierKind != ENTRY_NONE) {
       errno = 0;
-      if ((temp.empty() ? fileReplace(path.c_str(), old.c_str()) : fileMoveAside(path.c_str(), old.c_str())) != 0) {
+      if (fileMoveAside(path.c_str(), old.c_str()) != 0) {
         failed = i, why = errno ? errno : EIO;
         break;
       }
       aside[i] = 1;
+      FileIdentity now;
+      if (temp.empty() && sameId(entryIdentity(path.c_str(), &now), now, noted[i].earlierKind, noted[i].earlier) &&
+          removeWorkFile(path.c_str()) != 0) {
+        failed = i, why = errno ? errno : EIO;
+        break;
+      }
     }
     if (temp.empty()) continue;
     errno = 0;
@@ -401,18 +619,26 @@ int OutputBatch::commit(std::string *failedTemp, std::string *failedPath, int *w
       break;
     }
   }
-  if (whyFailed) *whyFailed = failed == n ? BATCH_DONE : what;
+  r.why = failed == n ? BATCH_DONE : what;
   if (failed == n) {
+    // An earlier file kept aside that cannot be removed keeps the record: the next run drops it.
     for (size_t i = 0; i < n; i++) {
-      if (aside[i]) removeIfSame(outputAsideName(list[i].path), noted[i].earlierKind, noted[i].earlier);
+      if (aside[i]) {
+        const std::string old = outputAsideName(list[i].path);
+        errno = 0;
+        removeIfSame(old, noted[i].earlierKind, noted[i].earlier);
+        FileIdentity now;
+        if (sameId(entryIdentity(old.c_str(), &now), now, noted[i].earlierKind, noted[i].earlier) &&
+            r.asideLeft.empty())
+          r.asideLeft = old, r.asideError = errno ? errno : EIO;
+      }
       if (!list[i].temp.empty()) workFileNoteGone(list[i].temp.c_str());
     }
-    if (recorded) removeWorkFile(record.c_str());
+    if (recorded && r.asideLeft.empty()) removeWorkFile(record.c_str());
     return 0;
   }
   // Back as it was, the last step first: a new file leaves its target's name (back to its
   // work name), the earlier file returns to it.
-  std::string notBack;
   for (size_t i = failed + 1; i-- > 0;) {
     const std::string &temp = list[i].temp, &path = list[i].path, old = outputAsideName(path);
     if (placed[i]) fileReplace(path.c_str(), temp.c_str());
@@ -420,49 +646,44 @@ int OutputBatch::commit(std::string *failedTemp, std::string *failedPath, int *w
     // Moved aside as a second link, the earlier file is still at its name when its work file
     // did not take it; a rename over a second link of the same file would leave both.
     FileIdentity now;
-    const CommitRecordPair &r = noted[i];
-    if (sameId(entryIdentity(path.c_str(), &now), now, r.earlierKind, r.earlier)) removeWorkFile(old.c_str());
-    else if (fileReplace(old.c_str(), path.c_str()) != 0 && notBack.empty()) notBack = path;
+    const CommitRecordPair &c = noted[i];
+    if (sameId(entryIdentity(path.c_str(), &now), now, c.earlierKind, c.earlier)) removeWorkFile(old.c_str());
+    else if (fileReplace(old.c_str(), path.c_str()) != 0 && r.notBack.empty()) r.notBack = path;
   }
   for (const Pair &p : list)
     if (!p.temp.empty()) removeOwnWorkFile(p.temp);
-  if (!notBack.empty())
-    errorReport(WARNING, __FILE__, __LINE__, "The earlier file could not be put back yet: ", notBack.c_str(),
-                " is kept as ", outputAsideName(notBack).c_str(), "; the next run puts it back (", record.c_str(),
-                " says what to undo)", "");
-  else if (recorded)
-    removeWorkFile(record.c_str());
-  if (failedTemp) *failedTemp = list[failed].temp;
-  if (failedPath) *failedPath = list[failed].path;
+  if (recorded && r.notBack.empty()) removeWorkFile(record.c_str());
+  r.failedTemp = list[failed].temp;
+  r.failedPath = list[failed].path;
+  r.error = why;
   errno = why;
   return 1;
 }
 
-int outputBatchRefusal(int why, const std::string &temp, const std::string &target, const char *kind,
-                       const char *again) {
+std::string outputCommitWarning(const CommitReport &r, const std::string &record) {
+  if (!r.notBack.empty())
+    return "The earlier file could not be put back yet: " + r.notBack + " is kept as " + outputAsideName(r.notBack) +
+           "; the next run puts it back (" + record + " says what to undo)";
+  if (!r.asideLeft.empty())
+    return "The earlier file " + r.asideLeft + " could not be removed after the results took their names (" +
+           strerror(r.asideError ? r.asideError : EIO) + "); " + record + " is kept so that the next run removes it";
+  return std::string();
+}
+
+std::string outputBatchRefusal(const CommitReport &r, const char *kind, const char *again) {
   std::string Kind = kind;
   if (!Kind.empty()) Kind[0] = (char)toupper((unsigned char)Kind[0]);
   const std::string none = std::string("; no ") + kind + " of this run was kept, the earlier ones are as they were";
-  switch (why) {
+  switch (r.why) {
     case BATCH_WORK_GONE:
     case BATCH_WORK_REPLACED:
-      errorReport(FATAL, __FILE__, __LINE__, "The ", kind, "'s work file was removed or replaced during the run: ",
-                  temp.c_str(), none.c_str(), "");
-      break;
-    case BATCH_TARGET_SPECIAL:
-      errorReport(FATAL, __FILE__, __LINE__, "Not a regular file, not written: ", target.c_str(), "");
-      break;
+      return "The " + std::string(kind) + "'s work file was removed or replaced during the run: " + r.failedTemp + none;
+    case BATCH_TARGET_SPECIAL: return "Not a regular file, not written: " + r.failedPath;
     case BATCH_TARGET_HELD:
-      errorReport(FATAL, __FILE__, __LINE__, (Kind + " file held open by another program: ").c_str(), target.c_str(),
-                  none.c_str(), "; close it there and run the ", again, " again", "");
-      break;
-    case BATCH_RECORD: {
-      const std::string reason = std::string(": ") + strerror(errno ? errno : EIO);
-      errorReport(FATAL, __FILE__, __LINE__, "Could not write the commit record ", target.c_str(), reason.c_str(),
-                  none.c_str(), "");
-      break;
-    }
-    default: return 0;
+      return Kind + " file held open by another program: " + r.failedPath + none + "; close it there and run the " +
+             again + " again";
+    case BATCH_RECORD:
+      return "Could not write the commit record " + r.failedPath + ": " + strerror(r.error ? r.error : EIO) + none;
+    default: return std::string();
   }
-  return 1;
 }

@@ -35,45 +35,103 @@ struct CommitRecordPair {
 /* The identity of the folder path lies in; 0 when known. */
 int folderIdentity(const char *path, FileIdentity *id);
 
-/* The record's text: its own name, its folder's identity, the pairs and an end line that
- * counts them and sums every byte before it. */
+/* The record's text: a header line, its own name, its folder's identity, the pairs and an end
+ * line that counts them and sums every byte before it. A name's tab, line end, other control
+ * character and '%' are written as "%XX" (its byte in hex), so that any name the file system
+ * allows reads back. */
 std::string commitRecordText(const std::string &recordName, const FileIdentity &folder,
                              const std::vector<CommitRecordPair> &pairs);
-/* Reads a record's text back. RECORD_WHOLE with the pairs; RECORD_NOT_WHOLE for a text cut
- * short or damaged (no end line, a count or sum that does not match, a line that does not
- * read); RECORD_OTHER for a whole record of another project (another name or folder, a pair
- * named after another project, a work or aside name that is not the pair's own). */
-enum { RECORD_WHOLE = 0, RECORD_NOT_WHOLE, RECORD_OTHER };
+/* Reads a record's text back. RECORD_WHOLE with the pairs; RECORD_CUT for a record of the
+ * earlier form (header "NorvelX commit record 1", written in place) cut short while written,
+ * before any move: its header and its own name are there, its end is not; RECORD_NOT_OURS for
+ * anything else: no header of this program, a record of this program damaged, or a whole one
+ * of another project (another name or folder, a name that is not an output of the project:
+ * the result kinds of ResultFileKinds and the coupled zone's outputs after the record's stem,
+ * each pair's work and aside names its own). */
+enum { RECORD_WHOLE = 0, RECORD_CUT, RECORD_NOT_OURS };
 int commitRecordParse(const std::string &text, const std::string &recordName, const FileIdentity &folder,
                       std::vector<CommitRecordPair> *pairs);
 
-/* Platform sides: the record made new (nothing of its name may exist), written and (flush 1)
- * flushed to the disk with its folder; 0 when done, errno the reason. */
+/* Platform sides: the record written to its work name "<path>.tmp" (made new), closed, and
+ * (flush 1) flushed to the disk with its folder, then linked (POSIX) or moved without
+ * replacing (Windows) to path, so that a record at path is always whole; 0 when done, errno
+ * the reason (EEXIST when anything is at path). */
 int commitRecordWrite(const char *path, const std::string &text, int flush);
-/* The record's bytes (at most a megabyte); 0 when read. */
-int commitRecordRead(const char *path, std::string *text, int *links);
+/* The record's bytes (at most a megabyte); 0 when read, 1 (errno the reason) when it could not
+ * be opened or read whole, 2 when it is not a regular file. */
+int commitRecordRead(const char *path, std::string *text);
 
 /* What the start of a run did with a commit record it found (outputBatchRecover). */
 enum RecoverOutcome {
   RECOVER_NONE = 0,     // no record: no commit was cut short
   RECOVER_BACK,         // rolled back: every earlier output in place again
   RECOVER_FORWARD,      // every new output was in place: the commit's last clean-up done
-  RECOVER_NOT_WHOLE,    // a record cut short or damaged (written before any move): removed
-  RECOVER_OTHER,        // a record of another project: removed, nothing else touched
-  RECOVER_NOT_REGULAR,  // something other than a regular file at the record's name: left
-  RECOVER_INCOMPLETE    // rolled back but an earlier output could not be put back: record kept
+  RECOVER_CUT,          // an earlier form's record cut short while written (before any move): removed
+  RECOVER_NOT_OURS,     // not a record this program wrote for these outputs: left as it is, refused
+  RECOVER_NOT_REGULAR,  // something other than a regular file at the record's name: left, refused
+  RECOVER_UNREADABLE,   // the record could not be read: left, refused
+  RECOVER_PARTIAL,      // files the commit moved were gone or replaced: one run's set kept, the
+                        // unmatched files aside under names that say so, the record removed
+  RECOVER_STEP_FAILED,  // a move or a removal of the recovery failed: the record kept, refused
+  RECOVER_NO_LOCK       // a record present, but the lock of its outputs not held: left, refused
 };
-/* Under the lock of the outputs the record names, before any work file is made: a record
- * present means a commit was cut short. It is rolled back (each new output leaves its name,
- * each earlier one returns to it: only a file of the identity the record noted is ever put
- * back or removed), or, when every new output is in place already, rolled forward (the
- * earlier files kept aside removed); then the record goes. *count: the pairs acted on. */
-int outputBatchRecover(const std::string &record, int *count = nullptr);
+/* The name an unmatched file is kept as by a recovery that cannot put one run's set back
+ * whole: "<path>.unmatched-new" for the file of the run that was cut short, ".unmatched-earlier"
+ * for the earlier run's. */
+std::string outputUnmatchedName(const std::string &path, bool isNew);
+
+/* What outputBatchRecover found and did. */
+struct RecoverReport {
+  int outcome = RECOVER_NONE;
+  int count = 0;                      // the record's pairs
+  std::vector<std::string> keptAs;    // PARTIAL: "<output> as <unmatched name>"
+  std::vector<std::string> lost;      // PARTIAL: outputs of which neither run's file was left
+  std::string failed;                 // STEP_FAILED: the name a step failed on
+  int why = 0;                        // UNREADABLE, STEP_FAILED: errno
+};
+/* Under the lock of the outputs the record names (locked 0: not held; a record present is
+ * then left and refused), before any work file is made: a record present means a commit was
+ * cut short. Every pair is looked at before anything is touched; then the commit is rolled
+ * back (each new output leaves its name, each earlier one returns to it: only a file of the
+ * identity the record noted is ever put back or removed), or, when every new output is in
+ * place already, rolled forward (the earlier files kept aside removed). When neither set can
+ * be put back whole, the earlier run's files that are left return to their names, every other
+ * file of the commit is kept under its unmatched name and the outputs of which nothing is left
+ * are listed. The record goes unless a step failed. A second name (hard link) of the record
+ * changes nothing. */
+RecoverReport outputBatchRecover(const std::string &record, int locked = 1);
 
 /* What outputBatchRecover did, in words for the log (kind: "result", "output"): empty for
- * RECOVER_NONE. *fatal 1 when the run must not go on (RECOVER_NOT_REGULAR, RECOVER_INCOMPLETE:
- * the text is then the FATAL's). */
-std::string outputRecoverText(int outcome, int count, const std::string &record, const char *kind, int *fatal);
+ * RECOVER_NONE. *severity: 0 for the log alone, WARNING or FATAL (the run must not go on: the
+ * text says what to do). */
+std::string outputRecoverText(const RecoverReport &r, const std::string &record, const char *kind, int *severity);
+
+/* The start of a run's outputs, the same in every program that keeps a batch: under the lock
+ * (locked 0: not held) the record is recovered, then the work files "<output>.tmp" an
+ * unfinished run left and the record's own are removed, and the aside names "<output>.old"
+ * must be free (anything there is not this run's). */
+struct OutputStart {
+  RecoverReport recovered;
+  std::string text;      // outputRecoverText's, empty when nothing was found
+  int severity = 0;      // of text
+  std::string inTheWay;  // an aside name something is at: the run must not go on
+  int workRemoved = 0;
+};
+OutputStart outputBatchStart(const std::string &record, const std::vector<std::string> &outputs, const char *kind,
+                             int locked);
+
+/* What a commit that was not clean left for the caller to say (OutputBatch::commit). */
+struct CommitReport {
+  std::string failedTemp, failedPath;   // the first pair that failed (temp empty: an output that goes)
+  int why = BATCH_DONE;                 // BatchFailure
+  int error = 0;                        // errno of BATCH_STEP, BATCH_RECORD
+  std::string notBack;                  // an earlier file that could not be put back (kept as NAME.old)
+  std::string asideLeft;                // after a whole commit: an earlier file that could not be removed
+  int asideError = 0;
+};
+/* A WARNING's text for a commit's notBack or asideLeft (empty when neither): the record is kept
+ * for the next run. */
+std::string outputCommitWarning(const CommitReport &r, const std::string &record);
 
 /* The batch. */
 class OutputBatch {
@@ -83,6 +141,7 @@ class OutputBatch {
   OutputBatch(const OutputBatch &) = delete;
   OutputBatch &operator=(const OutputBatch &) = delete;
   void setRecord(const std::string &record);
+  std::string record(void);
   /* Adds the pair: temp takes path's name at the commit. 1 (errno EEXIST, nothing added) when
    * path is something other than a regular file or a link (a FIFO, a device, a socket, a
    * folder); 0 otherwise. A target added again keeps its place with the newer work file; one
@@ -96,18 +155,16 @@ class OutputBatch {
    * device and file number as when it was created, not removed, not a link or anything else
    * put in its place), each target one that can be replaced (not a special file; on Windows
    * not held open by another program without delete sharing) and each aside name free. Then
-   * the record is written (outputBatchFlush), the earlier file of each target moved aside and the
-   * work file put in its place, in the order added, its identity checked again once there;
-   * then the earlier files and the record go. 0 when all are in place; 1 when a check or a step
-   * failed: every target is as it was before the commit (the earlier files put back by their
-   * own identity, a name that had none left empty; an earlier file that could not be put back
-   * is said in a WARNING and left under its aside name with the record, for the next run),
-   * every work file removed, *failedTemp and *failedPath name the first pair that failed (temp
-   * empty for an earlier output that was to go), *why
-   * says what failed (BatchFailure; for BATCH_STEP and BATCH_RECORD errno holds the system's
-   * reason). Either way the batch is empty again. A drop from another thread during a commit
-   * waits for it to end. */
-  int commit(std::string *failedTemp = nullptr, std::string *failedPath = nullptr, int *why = nullptr);
+   * the record is written, the earlier file of each target moved aside (never over anything)
+   * and the work file put in its place, in the order added, its identity checked again once
+   * there; then the earlier files and the record go (an earlier file that cannot be removed
+   * keeps the record for the next run: r->asideLeft). 0 when all are in place; 1 when a check
+   * or a step failed: every target is as it was before the commit (the earlier files put back
+   * by their own identity, a name that had none left empty; one that could not be put back is
+   * r->notBack, left under its aside name with the record, for the next run), every work file
+   * removed, r says which pair failed and why. Either way the batch is empty again. A drop
+   * from another thread during a commit waits for it to end. Nothing is printed. */
+  int commit(CommitReport *r = nullptr);
   /* Removes every work file added and forgets the pairs: the targets are as they were. */
   void drop(void);
   /* 1 when a pair has been added since the last commit or drop. */
@@ -123,20 +180,16 @@ class OutputBatch {
   std::string recordPath;
 };
 
-/* on 1: the record and its folder are flushed to the disk before the first move, so that a
- * commit cut short by a power cut is undone too; 0 (the default): the record is written and
- * closed, which a kill cannot undo, and not flushed: on ext4 the flush commits the journal
+/* The record is written and closed before the first move, which a kill cannot undo, and not
+ * flushed to the disk (commitRecordWrite's flush 0): on ext4 the flush commits the journal
  * with every result the run wrote, about 15 ms on a short run of 13 results (a sixth of it),
  * while the results' own bytes are not flushed either, so a power cut could lose them all the
  * same. */
-void outputBatchFlush(int on);
 
-/* A commit refused by one of its own checks reported as FATAL: a work file gone or replaced, a
- * special target, a target held open, a record that could not be written. kind names the
- * files ("result", "output"), again what the user runs again ("project", "case"). 1 when
- * reported; 0 for BATCH_STEP (and BATCH_DONE): a failed move is reported by the caller in its
- * own words. */
-int outputBatchRefusal(int why, const std::string &temp, const std::string &target, const char *kind,
-                       const char *again);
+/* A commit refused by one of its own checks, as the FATAL's text: a work file gone or replaced,
+ * a special target, a target held open, a record that could not be written. kind names the
+ * files ("result", "output"), again what the user runs again ("project", "case"). Empty for
+ * BATCH_STEP (and BATCH_DONE): a failed move is said by the caller in its own words. */
+std::string outputBatchRefusal(const CommitReport &r, const char *kind, const char *again);
 
 #endif

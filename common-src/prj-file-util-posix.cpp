@@ -24,7 +24,17 @@ int fileMoveAside(const char *path, const char *aside) {
   // A second link: path never goes missing, and a failed commit puts back the same file.
   if (link(path, aside) == 0) return 0;
   if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV) return 1;
-  return rename(path, aside) != 0;   // a file system without links
+  // A file system without links: a rename that never replaces anything.
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, path, AT_FDCWD, aside, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return 1;
+#endif
+  struct stat st;
+  if (lstat(aside, &st) == 0) {
+    errno = EEXIST;
+    return 1;
+  }
+  return rename(path, aside) != 0;
 }
 
 int fileHeldOpen(const char *) { return 0; }

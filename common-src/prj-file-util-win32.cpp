@@ -38,7 +38,17 @@ int fileReplace(const char *source, const char *target) {
   return 1;
 }
 
-int fileMoveAside(const char *path, const char *aside) { return fileReplace(path, aside); }
+int fileMoveAside(const char *path, const char *aside) {
+  // Never over anything: a file a second actor put at the aside name is theirs.
+  if (MoveFileExA(path, aside, MOVEFILE_WRITE_THROUGH)) return 0;
+  DWORD e = GetLastError();
+  errno = e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS                             ? EEXIST
+          : e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION || e == ERROR_WRITE_PROTECT ? EACCES
+          : e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND                           ? ENOENT
+          : e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL                               ? ENOSPC
+                                                                                              : EIO;
+  return 1;
+}
 
 int fileHeldOpen(const char *path) {
   if (!path) return 0;

@@ -158,6 +158,39 @@ void outputDrop(OutputFile *o) {
   if (!o->temp.empty()) removeWorkFile(o->temp.c_str());
 }
 
+RenameRefusal renameRefusalRule(int err, int held, int folderTakesFiles) {
+  if (err == EROFS) return RENAME_REFUSED_READ_ONLY_FOLDER;
+  const bool permission = err == EACCES || err == EPERM;
+  if (permission && !folderTakesFiles) return RENAME_REFUSED_READ_ONLY_FOLDER;
+  if (permission && held) return RENAME_REFUSED_HELD;
+  return RENAME_REFUSED_OTHER;
+}
+
+RenameRefusal renameRefusalOf(const char *path, int err) {
+  const int saved = errno;
+  const std::string p = path ? path : "";
+  const size_t slash = p.find_last_of("/\\");
+  const bool permission = err == EACCES || err == EPERM;
+  const RenameRefusal r = renameRefusalRule(err, permission && fileHeldOpen(p.c_str()),
+                                            !permission || folderTakesNewFiles(slash == std::string::npos ? "" : p.substr(0, slash + 1)));
+  errno = saved;
+  return r;
+}
+
+int folderTakesNewFiles(const std::string &folder) {
+  for (int n = 0; n < 100; n++) {
+    const std::string probe = folder + "norvel-write-test-" + std::to_string(n) + ".tmp";
+    if (fileCreateNew(probe.c_str()) == 0) {
+      remove(probe.c_str());
+      return 1;
+    }
+    // Only a name already taken is worth another try.
+    FileIdentity id;
+    if (entryIdentity(probe.c_str(), &id) == ENTRY_NONE) return 0;
+  }
+  return 0;
+}
+
 /* The reason of a failed copy for the caller's message. */
 static void why(char *out, int size, const char *text) {
   if (out && size > 0) snprintf(out, (size_t)size, "%s", text);

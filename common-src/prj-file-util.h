@@ -31,9 +31,10 @@ int fileCreateNew(const char *path);
  * errno holds the system's reason. */
 int fileReplace(const char *source, const char *target);
 
-/* Moves the existing file path to aside (replacing a file there), keeping its identity; on
- * POSIX path stays in place meanwhile (aside is a second link to it where the file system
- * has links). 0 on success; on failure errno holds the reason. */
+/* Moves the existing file path to aside, never over anything (EEXIST when anything is at
+ * aside), keeping its identity; on POSIX path stays in place meanwhile (aside is a second link
+ * to it where the file system has links; the caller removes path when it is to go). 0 on
+ * success; on failure errno holds the reason. */
 int fileMoveAside(const char *path, const char *aside);
 
 /* 1 when path names something that exists and is not a regular file (a device, a FIFO, a
@@ -97,6 +98,25 @@ enum BatchFailure {
  * without delete sharing); 0 otherwise (always 0 on POSIX, where an open file never stops a
  * rename over it). */
 int fileHeldOpen(const char *path);
+
+/* Why a rename of a file within its folder failed, for the user's message. A read-only folder
+ * and a file held open both give "Permission denied" (Windows says "access denied" for either),
+ * and only the first is mended by closing nothing: it is told apart by whether the folder
+ * takes a new file, which is what a rename in it needs. */
+enum RenameRefusal {
+  RENAME_REFUSED_OTHER = 0,          // the system's reason (errno) says it
+  RENAME_REFUSED_HELD,               // another program holds the file open (Windows)
+  RENAME_REFUSED_READ_ONLY_FOLDER    // the folder is read-only: no name in it can change
+};
+/* The rule alone: err the rename's errno, held what fileHeldOpen said of the file,
+ * folderTakesFiles what folderTakesNewFiles said of its folder. */
+RenameRefusal renameRefusalRule(int err, int held, int folderTakesFiles);
+/* The rule over the file at path, whose rename failed with err (the folder is probed only
+ * for a permission refusal); errno is left as it was. */
+RenameRefusal renameRefusalOf(const char *path, int err);
+/* 1 when a new file can be made in folder (a path ending in a separator, or "" for the
+ * current folder): an empty one is made under a free name and removed again. */
+int folderTakesNewFiles(const std::string &folder);
 
 /* Identity of an existing file (device and file number; on Windows the volume serial and the
  * file index). */

@@ -28,9 +28,9 @@
 
 BalDat *balanceSystems = nullptr;
 
-/* The report: the file is opened (and emptied) when the set-up starts, so that a report
- * that cannot be written stops the run before any work; its text is gathered here and
- * written once by balance_end, so that no earlier stage's bytes can follow "end". */
+/* The report: its work file is made when the set-up starts, so that a report that cannot be
+ * written stops the run before any work; its text is gathered here and written once
+ * (writeReport), so that no earlier stage's bytes can follow "end". */
 static struct {
   FILE *file;
   char path[PRJ_PATH];
@@ -42,6 +42,23 @@ static void balOpen(void) {
   bal.text.clear();
   if (PathMerge(bal.path, sizeof bal.path, _pdrive, _pdir, _prjname, ".bal") >= 0) bal.file = open_output_file(bal.path, "w");
   if (!bal.file) errorReport(FATAL, __FILE__, __LINE__, "Could not open BAL file; is it already open?", "");
+}
+
+/* The gathered text and "end", written once; the stream stays open under its work name. */
+static void writeReport(void) {
+  if (!bal.file) return;
+  bal_put_end(bal.text);
+  fputs(bal.text.c_str(), bal.file);
+  bal.text.clear();
+}
+
+/* The state the run ends in: link maxima, one SIM step and day summary, one database step. */
+static void recordState(void) {
+  af_gage_pressure();
+  extremes_set_steady(1);
+  writeSim_stepTime(simClock._stepEndTime);
+  sqlout_step();
+  writeSim_daySummary();
 }
 
 static const TermElemData *termData(const AfLink *L) { return static_cast<const TermElemData *>(L->element->data); }
@@ -205,8 +222,12 @@ static int unterminatedLines(const BalWalker *walkers, int state) {
   return n;
 }
 
+/* The report stays open: nothing to balance is a normal end, whose report duct_balance keeps
+ * with the run's other results; after a stop the driver keeps it alone, once it has dropped
+ * the others (balance_keep_report). */
 static int setupFailed(int code, int severity, const char *message) {
-  balance_end();
+  writeReport();
+  recordState();
   errorReport(severity, __FILE__, __LINE__, message, "");
   return code;
 }
@@ -322,22 +343,19 @@ float fan_operating_point(const BalDat *sys) {
 
 /* ---- the report and the run type ---------------------------------------------------- */
 
+void balance_keep_report(void) {
+  if (!bal.file) return;
+  FILE *f = bal.file;
+  bal.file = nullptr;
+  if (close_output_file(f, 1) != 0) errorReport(FATAL, __FILE__, __LINE__, "Could not write BAL file", "");
+}
+
 void balance_end(void) {
-  if (bal.file) {
-    bal_put_end(bal.text);
-    fputs(bal.text.c_str(), bal.file);
-    int failed = close_output_file_now(bal.file) != 0;
-    bal.file = nullptr;
-    bal.text.clear();
-    // In place now: the editor reads it after any end of the run to list what failed, and an
-    // end that does not keep the results removes only work files.
-    if (failed) errorReport(FATAL, __FILE__, __LINE__, "Could not write BAL file", "");
-  }
-  af_gage_pressure();
-  extremes_set_steady(1);
-  writeSim_stepTime(simClock._stepEndTime);
-  sqlout_step();
-  writeSim_daySummary();
+  writeReport();
+  // Into the run's batch: it takes its name with the SIM record of the balanced state, or the
+  // earlier run's report stays with the earlier results.
+  balance_keep_report();
+  recordState();
 }
 
 static void writeResults(int converged) {
@@ -364,7 +382,11 @@ int duct_balance(BlockPool **mbPool) {
   *mbPool = blk_new(2000, "mb-block");
   int code = balance_setup(mbPool);
   *mbPool = blk_free(*mbPool, "mb-block");
-  if (code != 0) return code == BAL_NOTHING ? 0 : code;
+  if (code == BAL_NOTHING) {
+    balance_keep_report();   // a normal end: the report goes with the run's other results
+    return 0;
+  }
+  if (code != 0) return code;
 
   int most = 0;
   for (const BalDat *s = balanceSystems; s; s = s->next)

@@ -42,8 +42,9 @@ struct BalDat {
 
 /* The run type. mbPool is the driver's "mb-block" slot, which must be empty: the set-up
  * holds its walkers there and frees them. Returns 0 when the run may end normally (codes
- * 0, 1, 2) and the code (3, 4, 5) when the set-up stopped with an ERROR: a failed run whose
- * ".bal" report is complete and kept. */
+ * 0, 1, 2; the report is then in the run's batch) and the code (3, 4, 5) when the set-up
+ * stopped with an ERROR: a failed run whose ".bal" report is written whole and still open,
+ * for the driver to keep alone (balance_keep_report) once it has dropped the other results. */
 int duct_balance(BlockPool **mbPool);
 /* Opens the report and finds the fan systems; 0 when balancing can start, else the code
  * of the failure report it wrote. Walkers come from pool. */
@@ -58,9 +59,13 @@ int balance_log(BalDat *sys, double *Fc, double x);
 /* Speed ratio at which a dct_fan's curve meets its computed operating point; 1 at full
  * speed, 0 when none is found within seven halvings or doublings. */
 float fan_operating_point(const BalDat *sys);
-/* Writes "end", closes the report (kept by the run even when it fails) and records the
- * balanced state: link maxima, one SIM step and day summary, one database step. */
+/* Writes "end", closes the report into the run's batch (it takes its name with the run's
+ * other results) and records the balanced state: link maxima, one SIM step and day summary,
+ * one database step. */
 void balance_end(void);
+/* Closes a report still open into the run's batch; FATAL "Could not write BAL file" when it
+ * cannot be written whole. Nothing when none is open. */
+void balance_keep_report(void);
 
 /* The fan systems found by the last set-up, newest first. */
 extern BalDat *balanceSystems;

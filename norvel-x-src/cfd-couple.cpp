@@ -502,11 +502,10 @@ void cfd_couple_init(void) {
                   lock.c_str(), " is held); its output files are left alone", "");
     // What a cfd-run of the case cut short in its commit left is undone under the case's lock;
     // then only work files of the zone's own names are strays.
-    run_recover_commit(outputRecordName(cpl.cfd_base_name).c_str(), "output");
-    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"}) {
-      removeWorkFile((cfdPath(ext) + ".tmp").c_str());
-      run_refuse_aside(cfdPath(ext).c_str());
-    }
+    std::vector<std::string> outputs;
+    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
+      outputs.push_back(cfdPath(ext));
+    run_output_start(outputRecordName(cpl.cfd_base_name).c_str(), outputs, "output");
     // registered first: a ".mon" that cannot be created does not leave the new ".cmo" behind
     run_result_register(RESULT_CFD, closeOutputs);
     cfd_var_pending(1);

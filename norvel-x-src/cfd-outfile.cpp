@@ -65,14 +65,19 @@ int cfd_out_commit(OutputBatch *into, const std::string &record) {
       return -1;
     }
   }
-  std::string temp, target;
-  int failed = BATCH_DONE;
-  if (!into && own.commit(&temp, &target, &failed) != 0) {
-    const int why = errno;
-    if (!outputBatchRefusal(failed, temp, target, "output", "case"))
-      errorReportf(FATAL, __FILE__, __LINE__, "Unable to rename the finished output %s to %s: %s", temp.c_str(),
-                   target.c_str(), strerror(why));
-    return -1;
+  CommitReport r;
+  if (!into) {
+    const int failed = own.commit(&r);
+    const std::string warning = outputCommitWarning(r, record);
+    if (!warning.empty()) errorReport(WARNING, __FILE__, __LINE__, warning.c_str(), "");
+    if (failed) {
+      const std::string refused = outputBatchRefusal(r, "output", "case");
+      if (!refused.empty()) errorReport(FATAL, __FILE__, __LINE__, refused.c_str(), "");
+      else
+        errorReportf(FATAL, __FILE__, __LINE__, "Unable to rename the finished output %s to %s: %s",
+                     r.failedTemp.c_str(), r.failedPath.c_str(), strerror(r.error));
+      return -1;
+    }
   }
   staged.clear();
   return 0;

@@ -105,6 +105,33 @@ std::vector<RunFileName> runOutputs(void) {
   return outputs;
 }
 
+/* The records of the projects whose coupled zone this case may be: "<project>.keep" beside
+ * the case for each "<project>_" its name begins with. Each one present is recovered as the
+ * engine would, under that project's lock (taken for that moment); 0 when none is in the way,
+ * otherwise the status to end with (the message said). */
+int recoverProjects(void) {
+  const size_t sep = base.find_last_of("/\\");
+  const size_t start = sep == std::string::npos ? 0 : sep + 1;
+  for (size_t at = base.find('_', start); at != std::string::npos; at = base.find('_', at + 1)) {
+    if (at == start) continue;
+    const std::string project = base.substr(0, at), record = outputRecordName(project);
+    FileIdentity id;
+    if (entryIdentity(record.c_str(), &id) == ENTRY_NONE) continue;
+    const std::string lock = project + ".lock";
+    const int held = run_lock_acquire_case(lock.c_str());
+    if (held == RUN_LOCK_BUSY) {
+      fprintf(stderr, "cfd-run: A run of the project %s is in progress (%s is held); nothing was run\n",
+              project.c_str(), lock.c_str());
+      return 2;
+    }
+    const OutputStart s = outputBatchStart(record, std::vector<std::string>(), "result", held == RUN_LOCK_HELD);
+    run_lock_release_cases();
+    if (!s.text.empty()) fprintf(stderr, "cfd-run: %s\n", s.text.c_str());
+    if (s.severity == FATAL) return 2;
+  }
+  return 0;
+}
+
 /* A FIFO, a device, a socket or a folder at one of the run's output names (its log and lock
  * among them) is refused before anything is touched and left as it is (status 2); 0 when
  * none is. */
@@ -216,24 +243,28 @@ int main(int argc, char **argv) {
     default:
       break;
   }
+  // A project whose coupled zone writes this case's outputs ("<project>_<zone>") keeps them
+  // in its own commit: a record of it cut short is undone first, under the project's lock.
+  if (int st = recoverProjects()) {
+    run_lock_release();
+    return st;
+  }
   // A commit of this case's outputs cut short by a kill is undone under the lock, before any
   // work file is made; anything left at an aside name then is not this run's.
-  int recovered = 0, fatal = 0;
-  const int outcome = outputBatchRecover(outputRecordName(base), &recovered);
-  const std::string recovery = outputRecoverText(outcome, recovered, outputRecordName(base), "output", &fatal);
+  std::vector<std::string> outputs = {base + ".xlog"};
+  for (const char *ext : STAGED) outputs.push_back(base + ext);
+  const OutputStart start = outputBatchStart(outputRecordName(base), outputs, "output", run_lock_held());
+  const std::string recovery = start.text;
   if (!recovery.empty()) fprintf(stderr, "cfd-run: %s\n", recovery.c_str());
-  if (fatal) {
+  if (start.severity == FATAL) {
     run_lock_release();
     return 2;
   }
-  for (const RunFileName &f : runOutputs()) {
-    FileIdentity id;
-    if (f.what == "output kept aside" && entryIdentity(f.path.c_str(), &id) != ENTRY_NONE) {
-      fprintf(stderr, "cfd-run: Not a file of this run, in the way of its outputs: %s; nothing was run; move it "
-              "away and run again\n", f.path.c_str());
-      run_lock_release();
-      return 2;
-    }
+  if (!start.inTheWay.empty()) {
+    fprintf(stderr, "cfd-run: Not a file of this run, in the way of its outputs: %s; nothing was run; move it "
+            "away and run again\n", start.inTheWay.c_str());
+    run_lock_release();
+    return 2;
   }
   errExitHook = endUnfinished;
   stop_signal_install();

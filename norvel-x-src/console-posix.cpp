@@ -14,12 +14,14 @@ int console_is_terminal(void) { return isatty(STDIN_FILENO) ? 1 : 0; }
 
 static int (*stopCheck)(void) = nullptr;
 
-void console_stop_check(int (*stopped)(void)) {
+void console_stop_check(int (*stops)(void)) {
   // The answers are read a byte at a time, so that nothing waits in the C library's buffer
   // where a poll of the descriptor cannot see it.
-  if (stopped && !stopCheck) setvbuf(stdin, nullptr, _IONBF, 0);
-  stopCheck = stopped;
+  if (stops && !stopCheck) setvbuf(stdin, nullptr, _IONBF, 0);
+  stopCheck = stops;
 }
+
+int console_stops(void) { return stopCheck ? stopCheck() : 0; }
 
 /* A signal that lands between the question's print and the read would not interrupt the
  * read: the wait polls the descriptor in short slices and asks the stop check between them. */

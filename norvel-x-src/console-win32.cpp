@@ -12,7 +12,9 @@
 /* A console, not merely a character device: _isatty also says yes for NUL. */
 static int (*stopCheck)(void) = nullptr;
 
-void console_stop_check(int (*stopped)(void)) { stopCheck = stopped; }
+void console_stop_check(int (*stops)(void)) { stopCheck = stops; }
+
+int console_stops(void) { return stopCheck ? stopCheck() : 0; }
 
 /* A console control event runs on a thread of its own and ends a waiting read itself: only a
  * stop already raised is answered here. */

@@ -8,8 +8,9 @@
 #include "error-trap.h"
 
 int console_wait_key(double seconds) {
-  double start = console_wall_sec();
-  while (console_wall_sec() - start < seconds) {
+  const double start = console_wall_sec();
+  const int stops = console_stops();
+  while (console_wall_sec() - start < seconds && console_stops() == stops) {
     int key = kbd_poll();
     if (key) return key;
     console_sleep_ms(50);

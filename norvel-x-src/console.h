@@ -14,18 +14,23 @@ int console_is_terminal(void);
  * the program sleeps. */
 double console_wall_sec(void);
 void console_sleep_ms(int ms);
-/* Waits until a key is pressed or seconds have passed; returns the key or 0. */
+/* Waits until a key is pressed, seconds have passed or one more stop was asked (the stop
+ * check below counts them: Ctrl+C at the closing wait after a stop closes as a key does);
+ * returns the key or 0. */
 int console_wait_key(double seconds);
 /* The running program's own path (size bytes); argv0 when the system cannot tell. */
 void console_program_path(char *out, int size, const char *argv0);
 /* The current folder, or "" when it cannot be read. */
 void console_current_dir(char *out, int size);
 
-/* The stop request's test, installed by whoever raises it (the stop signals): a wait for
- * an answer on standard input looks at it while it waits, so that a stop arriving just before
- * the read began is not lost to it. Null (the start) waits as a plain read does. Installed
- * before anything reads standard input (on POSIX it makes standard input unbuffered). */
-void console_stop_check(int (*stopped)(void));
+/* The stop request's count (0: none asked), installed by whoever raises it (the stop
+ * signals): a wait for an answer on standard input looks at it while it waits, so that a stop
+ * arriving just before the read began is not lost to it. Null (the start) waits as a plain
+ * read does. Installed before anything reads standard input (on POSIX it makes standard input
+ * unbuffered). */
+void console_stop_check(int (*stops)(void));
+/* The installed count, 0 without one. */
+int console_stops(void);
 /* 1 once standard input has something to read (or its end), 0 when the installed stop check
  * answers yes first (platform sides). */
 int console_wait_input(void);

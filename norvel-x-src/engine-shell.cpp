@@ -177,7 +177,7 @@ static void refuseOwnOutputs(void) {
 
 int nx_main(int argc, char **argv) {
   // Before anything reads standard input: its answers are then read unbuffered.
-  console_stop_check(stop_signal_raised);
+  console_stop_check(stop_signal_count);
   char program[PROGRAM_PATH];
   console_program_path(program, sizeof program, argc > 0 ? argv[0] : "");
   static char argsText[ARGS_TEXT];

@@ -196,7 +196,7 @@ void run_refuse_held_outputs(const RunControl *rc) {
 }
 
 int run_remove_stale_work_files(const RunControl *rc) {
-  if (TestInput || !run_lock_held() || run_results_leaving_alone()) return 0;
+  if (TestInput || run_results_leaving_alone()) return 0;
   // A commit cut short: its record names the CFD zones' outputs too, whose case locks are
   // taken for the recovery (and let go again until the zone takes its case).
   eachCfdZone(rc, [&](const Zone *z) {
@@ -205,14 +205,13 @@ int run_remove_stale_work_files(const RunControl *rc) {
       errorReport(FATAL, __FILE__, __LINE__, "Another run of the CFD case of zone ", z->name, " is in progress (",
                   lock.c_str(), " is held); its output files are left alone", "");
   });
-  run_recover_commit(projectPath(_prjname, outputRecordName("").c_str()).c_str(), "result");
-  run_lock_release_cases();
-  int removed = 0;
+  std::vector<std::string> outputs;
   for (const RunFileName &f : run_output_files(rc))
-    if ((f.what == "result" || f.what == "CEX") && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal")) {
-      if (removeWorkFile((f.path + ".tmp").c_str()) == 0) removed++;
-      run_refuse_aside(f.path.c_str());
-    }
+    if ((f.what == "result" || f.what == "CEX") && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal"))
+      outputs.push_back(f.path);
+  const int removed =
+      run_output_start(projectPath(_prjname, outputRecordName("").c_str()).c_str(), outputs, "result");
+  run_lock_release_cases();
   return removed;
 }
 

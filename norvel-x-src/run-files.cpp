@@ -12,8 +12,8 @@
 #include "output-batch.h"
 #include "prj-file-util.h"
 #include "result-kinds.h"
+#include "run-lock.h"
 #include "run-log.h"
-#include "stop-signal.h"
 #include "string-util.h"
 
 static ResultCloseFn resultClose[RESULT_KINDS];
@@ -57,46 +57,38 @@ void run_results_close_all(int abort) {
     batch.drop();
     return;
   }
-  std::string temp, path;
-  int why = BATCH_DONE;
-  stop_signal_defer(1);
+  CommitReport r;
   // The earlier results this run does not write go with the earlier set, in the same commit.
-  const int failed = batch.commit(&temp, &path, &why);
-  const int e = errno;
-  stop_signal_defer(0);
-  errno = e;
-  if (failed && !outputBatchRefusal(why, temp, path, "result", "project")) {
-    xlog_printf("The rename failed: %s\n", strerror(e));
-    if (temp.empty())
-      errorReport(FATAL, __FILE__, __LINE__, "Could not remove the earlier result file ", path.c_str(),
-                  ", which this run does not write; no result of this run was kept, the earlier ones are as they "
-                  "were", "");
-    errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", temp.c_str(), " to ",
-                path.c_str(), "");
-  }
+  // A stop signal meanwhile only raises the request (every one does), taken once it is done.
+  const int failed = batch.commit(&r);
+  const std::string warning = outputCommitWarning(r, batch.record());
+  if (!warning.empty()) errorReport(WARNING, __FILE__, __LINE__, warning.c_str(), "");
+  if (!failed) return;
+  const std::string refused = outputBatchRefusal(r, "result", "project");
+  if (!refused.empty()) errorReport(FATAL, __FILE__, __LINE__, refused.c_str(), "");
+  xlog_printf("The rename failed: %s\n", strerror(r.error));
+  if (r.failedTemp.empty())
+    errorReport(FATAL, __FILE__, __LINE__, "Could not remove the earlier result file ", r.failedPath.c_str(),
+                ", which this run does not write; no result of this run was kept, the earlier ones are as they "
+                "were", "");
+  errorReport(FATAL, __FILE__, __LINE__, "Could not put the result file in place: ", r.failedTemp.c_str(), " to ",
+              r.failedPath.c_str(), "");
 }
 
-void run_recover_commit(const char *record, const char *kind) {
-  int count = 0, fatal = 0;
-  const int outcome = outputBatchRecover(record, &count);
-  const std::string text = outputRecoverText(outcome, count, record, kind, &fatal);
-  if (fatal) {
+int run_output_start(const char *record, const std::vector<std::string> &outputs, const char *kind) {
+  const OutputStart s = outputBatchStart(record, outputs, kind, run_lock_held());
+  if (s.severity == FATAL) {
     run_results_leave_alone(1);
-    errorReport(FATAL, __FILE__, __LINE__, text.c_str(), "");
+    errorReport(FATAL, __FILE__, __LINE__, s.text.c_str(), "");
   }
-  if (outcome == RECOVER_NOT_WHOLE || outcome == RECOVER_OTHER)
-    errorReport(WARNING, __FILE__, __LINE__, text.c_str(), "");
-  else if (!text.empty())
-    xlog_printf("%s\n", text.c_str());
-}
-
-void run_refuse_aside(const char *path) {
-  const std::string aside = outputAsideName(path);
-  FileIdentity id;
-  if (entryIdentity(aside.c_str(), &id) == ENTRY_NONE) return;
-  run_results_leave_alone(1);
-  errorReport(FATAL, __FILE__, __LINE__, "Not a file of this run, in the way of its results: ", aside.c_str(),
-              "; nothing was run; move it away and run again", "");
+  if (s.severity == WARNING) errorReport(WARNING, __FILE__, __LINE__, s.text.c_str(), "");
+  else if (!s.text.empty()) xlog_printf("%s\n", s.text.c_str());
+  if (!s.inTheWay.empty()) {
+    run_results_leave_alone(1);
+    errorReport(FATAL, __FILE__, __LINE__, "Not a file of this run, in the way of its results: ", s.inTheWay.c_str(),
+                "; nothing was run; move it away and run again", "");
+  }
+  return s.workRemoved;
 }
 
 void run_result_lost(const char *path) {

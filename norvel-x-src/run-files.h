@@ -5,6 +5,9 @@
 #ifndef NORVEL_RUN_FILES_H
 #define NORVEL_RUN_FILES_H
 
+#include <string>
+#include <vector>
+
 /* Result kinds, in the order in which a run closes them. The SIM file takes its name after
  * every other result but the restart file, so that a close that fails before it (the coupled
  * zone's outputs included) leaves the earlier SIM as it was. The restart file is the last: the
@@ -88,15 +91,15 @@ void run_input_unregister(const char *name);
 /* Closes every registered input, newest first, and forgets it. */
 void run_inputs_close_all(void);
 
-/* The commit record at record that a run cut short while its results took their names left
- * (output-batch): under the lock of the outputs it names and before any work file is made,
- * undone (or finished when every new file was in place) and said in the log; FATAL (nothing
- * run) when something other than a regular file is at its name or an earlier file could not
- * be put back. */
-void run_recover_commit(const char *record, const char *kind);
-/* Anything at the aside name of the output path ("<path>.old"; after run_recover_commit none
- * is this run's): FATAL before any work, left as it is. */
-void run_refuse_aside(const char *path);
+/* The start of the run's outputs named in outputs (paths), kept through the commit record at
+ * record (output-batch: outputBatchStart), under the lock of those outputs (run_lock_held)
+ * and before any work file is made: a commit an earlier run cut short is undone (or finished
+ * when every new file was in place) and said in the log, or in a WARNING when it could not be
+ * undone whole; the work files "<output>.tmp" go. FATAL (nothing run, the record left) for a
+ * record this program did not write, one it cannot read or undo, or one found without the
+ * lock; FATAL too for anything at an aside name "<output>.old", left as it is. Returns how
+ * many work files went. */
+int run_output_start(const char *record, const std::vector<std::string> &outputs, const char *kind);
 
 /* Removes the result files named after the project (folder, name + each extension of the
  * stale rows of ResultFileKinds) that a

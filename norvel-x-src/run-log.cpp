@@ -102,20 +102,6 @@ int close_output_file(FILE *f, int keep) {
   return 1;
 }
 
-int close_output_file_now(FILE *f) {
-  OutputFile o;
-  {
-    std::lock_guard<std::mutex> hold(stagedLock);
-    for (auto i = staged.begin(); i != staged.end(); ++i)
-      if (i->f == f) {
-        o = *i;
-        staged.erase(i);
-        return outputEnd(&o);
-      }
-  }
-  return f ? fclose(f) != 0 : 0;
-}
-
 void outputs_drop_open(void) {
   std::list<OutputFile> open;
   {

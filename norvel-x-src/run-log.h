@@ -56,9 +56,6 @@ FILE *open_output_file(const char *path, const char *mode);
  * file is removed and path is as it was), keep 0 removes the work file and leaves path as it
  * was (0). A stream it did not give is closed plainly (1 when that fails). */
 int close_output_file(FILE *f, int keep);
-/* A report put in place at once, not with the run's other results (the balance report, the
- * VAL reports: read after any end of the run): closed and renamed over path now. */
-int close_output_file_now(FILE *f);
 /* The work file beside path of an output while it is written ("<path>.tmp"). */
 void output_work_path(const char *path, char *out, int size);
 

@@ -334,7 +334,8 @@ void sim_bldg_flow(void) {
   if (rc->valC) writeClassifiedTable(f, Flows, cu, nzone);
   fprintf(f, "\nVolumes: %s\n", _prjname);
   bldg_write_volumes(f, vols);
-  if (close_output_file_now(f) != 0) errorReport(FATAL, __FILE__, __LINE__, "Could not write VAL file", "");
+  // Kept with the SIM record of the state it reports, all or none at the run's end.
+  if (close_output_file(f, 1) != 0) errorReport(FATAL, __FILE__, __LINE__, "Could not write VAL file", "");
 
   Flows = free_m(Flows, "Flows");
   cu = free_v(cu, "cu");

@@ -123,5 +123,6 @@ void sim_bldg_pres(void) {
             u == afAmbient ? 0 : u->itemNr, dP, dP / PA_PER_INH2O, q, q * 3600.0, q * SCFM_PER_KGS / 1.2041,
             q * 1000.0 / rho, q * 3600.0 / rho, q * SCFM_PER_KGS / rho);
   }
-  if (close_output_file_now(f) != 0) errorReport(FATAL, __FILE__, __LINE__, "Could not write VAL file", "");
+  // Kept with the SIM record of the state it reports, all or none at the run's end.
+  if (close_output_file(f, 1) != 0) errorReport(FATAL, __FILE__, __LINE__, "Could not write VAL file", "");
 }

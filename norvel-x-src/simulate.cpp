@@ -281,9 +281,18 @@ static void freeMatrices(void) {
   mfnMade = mftMade = 0;
   if (afMat) af_mat_free(afMat);
 }
-/* A balancing set-up that stopped with an ERROR is a failed run; its report stays. */
+/* A balancing set-up that stopped with an ERROR is a failed run that keeps its report: the
+ * editor reads it to list what failed. Every other result it began is dropped first (the
+ * earlier ones stay, none removed), then the report takes its name alone, through the run's
+ * batch and its record as any result does. */
 static void runDuctBalance(void) {
-  if (duct_balance(&bldgPool) != 0) finish(2);
+  if (duct_balance(&bldgPool) == 0) return;
+  sim_check_stop();
+  run_results_close_all(1);
+  balance_keep_report();
+  run_results_close_all(0);
+  sim_check_stop();
+  finish(2);
 }
 static void runBuildingFlowTest(void) { sim_bldg_flow(); }
 static void runPressurizationTest(void) { sim_bldg_pres(); }
@@ -484,7 +493,13 @@ int run_sim(void) {
   sim_check_stop();
   ctrl_close_log(0, runStats.lastStep);   // its last line before the registry closes it
   run_results_close_all(0);
-  // A stop that came while the results took their names is taken now: they are all in place.
+  // A stop that came while the results took their names is taken now: they are all in place,
+  // and the run says so, as cfd-run does.
+  if (simQuitFlag) {
+    const char *text = "Run stopped by a signal while its results took their names: every result is this run's";
+    fprintf(stderr, "%s\n", text);
+    xlog_printf("%s\n", text);
+  }
   sim_check_stop();
   run_inputs_close_all();
 

@@ -4,15 +4,17 @@
 #ifndef NORVEL_STOP_SIGNAL_H
 #define NORVEL_STOP_SIGNAL_H
 
-/* Installs the handlers (POSIX SIGINT, SIGTERM and SIGHUP; the Win32 console's control events).
- * A second signal while the stop is pending ends the process at once, the platform's
- * default, for a run that no longer reaches a safe point. */
+/* Installs the handlers (POSIX SIGINT, SIGTERM and SIGHUP; the Win32 console's control events)
+ * for the rest of the process. Every such signal only raises the stop request, a second one
+ * close behind the first too (Ctrl+C pressed twice, or one signal delivered twice by a
+ * wrapper that forwards it to the program and to its group): the run still ends as a stop,
+ * status 1 and nothing of it kept, never killed halfway through removing what it began. A
+ * run that no longer reaches a safe point is ended by the system's own means (SIGQUIT or
+ * SIGKILL; on Windows closing the console window). */
 void stop_signal_install(void);
-/* 1 once a stop was raised (the console's waits for an answer look at it). */
-int stop_signal_raised(void);
-/* on 1: while the results take their names (all or none), every stop from outside, a second
- * one too, only raises the stop request, which the run takes after; 0: as installed again (a
- * further signal after a pending stop gets the platform's default end). */
-void stop_signal_defer(int on);
+/* How many stops were asked: 0 none; 1 once a stop was raised (by a signal or otherwise);
+ * one more for each further signal. The console's waits look at it: a wait for an answer ends
+ * at the first stop, the closing key wait after a stop at the next one. */
+int stop_signal_count(void);
 
 #endif

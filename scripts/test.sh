@@ -43,7 +43,7 @@ case " $BUILDS " in *" win "*) DEPS_MODE=packages ;; *) DEPS_MODE=native ;; esac
 # cyclic runs, the command line and the run guards), without the long tables of solver
 # variants that the native and Windows builds run in full.
 ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run command-line ctrl-kinds ctrl-value-files input-refused mf-ctm mf-cvode-inputs mf-reaction
-  mf-sinks results-out-of-range results-pending run-exclusive run-stop-signal steady-every-kind time-cyclic
+  mf-sinks results-out-of-range results-pending run-exclusive run-stop-signal run-stop-kept steady-every-kind time-cyclic
   time-restart time-wpc time-yearend transient-occupant sts-zone cfd-couple-room cfd-couple-diverge
   cfd-io-faults cfd-run-guards)
 
@@ -80,7 +80,7 @@ ASAN_E2E=(ahs-steady-flows air-duct air-wind bldg-flow bldg-pres bridge-run comm
 #                       refused before any work, every earlier result kept
 #   results-read-only   an earlier result marked read-only (the Windows attribute): the run
 #                       refused before any work, every earlier result kept
-# run-stop-signal (POSIX signals) and input-endless (/dev/zero) skip under wine. A new
+# run-stop-signal, run-stop-kept (POSIX signals) and input-endless (/dev/zero) skip under wine. A new
 # script runs natively; add it here when it goes through a platform layer.
 WIN_E2E=(command-line run-exclusive run-input-clash results-out-of-range results-pending db-fatal results-dump
   db-steady mf-cvode-inputs bridge-run dialog-smoke time-restart time-weather time-yearend mf-ctm

@@ -12,7 +12,11 @@
 #define NV_PID() _getpid()
 #else
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#if defined(__linux__)
+#include <sys/mount.h>
+#endif
 #include <unistd.h>
 #define NV_PID() getpid()
 #endif
@@ -95,6 +99,24 @@ std::string makeScratchFolder(const std::string &name) {
   return dir;
 }
 #if !defined(_WIN32)
+ReadOnlyFolder::ReadOnlyFolder(const std::string &f) : folder(f) {
+  if (geteuid() != 0) {
+    made = chmod(folder.c_str(), 0555) == 0;
+    return;
+  }
+#if defined(__linux__)
+  // A bind of the folder onto itself, then made read-only: the files in it stay as they are.
+  if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+  mounted = true;
+  made = mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+#endif
+}
+ReadOnlyFolder::~ReadOnlyFolder() {
+#if defined(__linux__)
+  if (mounted) umount2(folder.c_str(), MNT_DETACH);
+#endif
+  if (!mounted && made) chmod(folder.c_str(), 0755);
+}
 bool makeSocketNode(const std::string &path) {
   sockaddr_un at{};
   if (path.size() >= sizeof at.sun_path) return false;

@@ -90,6 +90,17 @@ void writeFileBytes(const std::string &path, const std::string &text);
  * file nor a FIFO. false when it cannot be made. */
 bool makeSocketNode(const std::string &path);
 
+/* While it lives, folder is read-only to this process: its write permission taken away, or,
+ * for the superuser (who writes into such a folder all the same), the folder mounted
+ * read-only over itself (Linux, when the test may mount). made is false when neither could
+ * be done here (the case then skips). */
+struct ReadOnlyFolder {
+  std::string folder;
+  bool made = false, mounted = false;
+  explicit ReadOnlyFolder(const std::string &f);
+  ~ReadOnlyFolder();
+};
+
 /* While it lives, no file this process writes grows past bytes: a write beyond fails as on
  * a full disk (EFBIG; the signal that would end the process is ignored meanwhile). A full
  * disk for an output written in the test's own folder, with no device given as the output. */

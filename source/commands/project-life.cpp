@@ -282,14 +282,14 @@ int SaveProjectAs(const char *path) {
     FreeProjectValueHeaders();
     ReadProjectValueHeaders();
     FreeWpcData();
-    WarnMissingTimeFiles();
+    WarnMissingInputFiles();
   }
   return 0;
 }
 
 void ProjectOpened(int readOnly) {
   CheckProjectResults();
-  WarnMissingTimeFiles();
+  WarnMissingInputFiles();
   if (ProjectConverted) ProjectModified = 1;
   if (readOnly) {
     ProjectConverted = 1;

@@ -115,7 +115,9 @@ int RunSimulationCmd(int id) {
   ResultsState.available = 0;
   ExitResultsMode();
   if (named(rc.wpcFile) && !inputExists(rc.wpcFile)) {
-    ShowMessage(WARNING, "WPC file not found.", "");
+    char path[PRJ_PATHLEN * 2];
+    ShowMessage(WARNING, "WPC file not found.\n", ProjectInputPath(rc.wpcFile, path, sizeof path) == 0 ? path : rc.wpcFile,
+                "");
     return stop();
   }
   SketchWaitCursor(1);

@@ -15,6 +15,7 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "program-config.h"
+#include "project-path.h"
 #include "run-control-modes.h"
 #include "show-message.h"
 #include "sketch-grid.h"
@@ -62,6 +63,13 @@ const char *valueNodeMissing(const ControlNode *n) {
   enum { CT_CVF = 3, CT_DVF = 4 };
   if (!n || (n->kind != CT_CVF && n->kind != CT_DVF) || !n->data) return nullptr;
   const char *name = static_cast<const CtrlCdv *>(n->data)->name;
+  // A file not in the project's folder holds no names to miss (CheckCdvfNames names its path).
+  if (n->kind == CT_CVF && !ValuesFileThere(PrjRunControl.cvfFile) && strcmp(PrjRunControl.cvfFile, "null") != 0 &&
+      PrjRunControl.cvfFile[0])
+    return "Error: Control node uses cvf name but the cvf file was not found.";
+  if (n->kind == CT_DVF && !ValuesFileThere(PrjRunControl.dvfFile) && strcmp(PrjRunControl.dvfFile, "null") != 0 &&
+      PrjRunControl.dvfFile[0])
+    return "Error: Control node uses dvf name but the dvf file was not found.";
   if (n->kind == CT_CVF)
     return CdvfNameMissing(&ProjectCvfHeader, name) ? "Error: Undefined CVF control node." : nullptr;
   return CdvfNameMissing(&ProjectDvfHeader, name) ? "Error: Undefined DVF control node." : nullptr;
@@ -329,12 +337,34 @@ int CheckCdvfNames(void) {
     const char *file = discrete ? PrjRunControl.dvfFile : PrjRunControl.cvfFile;
     const char *ext = discrete ? "dvf" : "cvf";
     bool none = strcmp(file, "null") == 0 || file[0] == '\0';
+    // A file named but not in the project's folder (left behind by a Save As elsewhere) holds
+    // no names to miss: the user is told where it was looked for, once, and each item that
+    // needs it is listed.
+    bool gone = !none && !ValuesFileThere(file), told = false;
+    // Control nodes of the file's kind take their values from it too (their entries come
+    // from the level check).
+    bool nodesUse = false;
+    EachListedItem(CtLst, [&](ControlNode *n) { nodesUse = nodesUse || (n->kind == 3 + discrete && n->data); });
+    if (gone && nodesUse) {
+      char path[PRJ_PATHLEN * 2];
+      ShowMessage(ERROR_SEV, discrete ? "DVF file not found.\n" : "CVF file not found.\n",
+                  ProjectInputPath(file, path, sizeof path) == 0 ? path : file, "");
+      told = true;
+      result = 1;
+    }
     for (const CdvfItem &it : items) {
       if (it.cdvf != discrete + 1) continue;
-      bool missing = !none && CdvfNameMissing(discrete ? &ProjectDvfHeader : &ProjectCvfHeader, it.name);
-      if (!none && !missing) continue;
+      bool missing = !none && !gone && CdvfNameMissing(discrete ? &ProjectDvfHeader : &ProjectCvfHeader, it.name);
+      if (!none && !gone && !missing) continue;
+      if (gone && !told) {
+        char path[PRJ_PATHLEN * 2];
+        ShowMessage(ERROR_SEV, discrete ? "DVF file not found.\n" : "CVF file not found.\n",
+                    ProjectInputPath(file, path, sizeof path) == 0 ? path : file, "");
+        told = true;
+      }
       char t[160];
       if (none) snprintf(t, sizeof t, "Error: %s uses %s name but no %s file is set for the project.", it.what, ext, ext);
+      else if (gone) snprintf(t, sizeof t, "Error: %s uses %s name but the %s file was not found.", it.what, ext, ext);
       else snprintf(t, sizeof t, "Error: %s uses %s name but it is not found in the %s file.", it.what, ext, ext);
       AddCheckErrorAt(it.nr, it.kind, t);
       result = 1;

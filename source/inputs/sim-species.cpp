@@ -16,9 +16,11 @@
 #include "display-state.h"
 #include "editor-services.h"
 #include "error-trap.h"
+#include "output-batch.h"
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "result-kinds.h"
+#include "run-lock.h"
 #include "sim-file.h"
 #include "sim-io.h"
 #include "sim-results.h"
@@ -109,12 +111,69 @@ int move(const std::string &from, const std::string &to, Moves *moved) {
   return 0;
 }
 
+/* What a refused set-aside of the SIM file asks of the user, by why it could not be moved. */
+struct Refusal {
+  const char *otherwise;   // a program holds the file, or the system's reason
+  const char *readOnly;    // the folder is read-only: closing or removing nothing mends it
+};
+
+/* The folder part of path, its separator kept. */
+std::string folderOf(const std::string &path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+/* Why path could not be renamed (err: the rename's errno), as a message says it. */
+std::string renameWhy(const std::string &path, int err, RenameRefusal *cause) {
+  *cause = renameRefusalOf(path.c_str(), err);
+  switch (*cause) {
+    case RENAME_REFUSED_READ_ONLY_FOLDER:
+      return "the folder " + (folderOf(path).empty() ? std::string(".") : folderOf(path)) + " is read-only";
+    case RENAME_REFUSED_HELD: return "another program holds it open";
+    default: return strerror(err);
+  }
+}
+
+/* The set-aside row of an extension (the SIM file's when none: not reached). */
+const ResultFileKind &rowOf(const char *ext) {
+  for (int i = 0; i < ResultFileKindCount; i++)
+    if (strcmp(ResultFileKinds[i].extension, ext) == 0) return ResultFileKinds[i];
+  return ResultFileKinds[0];
+}
+
+/* A file of the run that did not move with its SIM file: copied to its set-aside name, so
+ * that the set opens whole, and said after the NOTE of what moved. A run log left under the
+ * project's name only tells of the earlier run until a later run replaces it; any other
+ * result there would be read as the project's, so it must go. */
+struct LeftBehind {
+  const char *ext;
+  std::string from, to, why;
+  bool copied;
+  std::string copyWhy;
+};
+
+void tellLeftBehind(const LeftBehind &l) {
+  const ResultFileKind &row = rowOf(l.ext);
+  const bool log = row.kind == RESULT_FILE_LOG;
+  // "The run log P", "The ACH file P": the row's name as the user knows the file.
+  const std::string name = row.name;
+  std::string text = "The " + name + (name.find(' ') == std::string::npos ? " file " : " ") + l.from +
+                     " of those results cannot be renamed: " + l.why + ". ";
+  if (l.copied) text += "A copy is kept as " + fileName(l.to) + "; ";
+  else text += "No copy could be kept with them either (" + l.copyWhy + "); ";
+  text += log ? "the log stays under the project's name until a later run replaces it."
+              : "remove or rename the file before the results are read again.";
+  // A report, not ShowMessage: the two paths in it may pass a box's 253 characters.
+  errorReport(log ? WARNING : ERROR_SEV, __FILE__, __LINE__, text.c_str(), "");
+}
+
 /* The set-aside of SetAsideResults with the project file it was made with (project: a
  * regular file, or "" for none). The SIM file and the project move together or nothing
- * moves: 1 after the ERROR, which ends with refusal. 2 when a later file of the run could
- * not be renamed (its ERROR shown; the SIM file went), else 0. */
-int setAside(const std::string &base, const std::string &project, const char *why, const char *refusal,
-             Moves *moved) {
+ * moves: 1 after the ERROR, which ends with the refusal's advice. A later file of the run
+ * that cannot be renamed is copied instead (copies into *copied) and named after the NOTE:
+ * 2 then, else 0. */
+int setAside(const std::string &base, const std::string &project, const char *why, const Refusal &refusal,
+             Moves *moved, std::vector<std::string> *copied) {
   std::vector<int> present;
   for (int e = 0; e < RunResultExtensionCount; e++)
     if (isRegularFile(base + RunResultExtensions[e])) present.push_back(e);
@@ -122,37 +181,50 @@ int setAside(const std::string &base, const std::string &project, const char *wh
   dropOpenResults();
   const std::string stem = freeStem(base);
   std::string names;
-  bool faults = false;
+  std::vector<LeftBehind> left;
   for (size_t k = 0; k < present.size(); k++) {
     const char *ext = RunResultExtensions[present[k]];
-    const std::string from = base + ext;
-    if (move(from, stem.empty() ? "" : stem + ext, moved) != 0) {
-      const bool sim = present[k] == 0;
-      errorReport(ERROR_SEV, __FILE__, __LINE__, "The results in ", from.c_str(), " were made for other contaminants",
-                  " and cannot be renamed: ", strerror(errno), ". ",
-                  sim ? refusal : "Remove or rename the file before the results are read again.", "");
-      if (sim) return 1;   // nothing else of the set moves without its SIM file
-      faults = true;
+    const std::string from = base + ext, to = stem.empty() ? "" : stem + ext;
+    if (move(from, to, moved) != 0) {
+      const int reason = errno;
+      RenameRefusal cause;
+      const std::string whyNot = renameWhy(from, reason, &cause);
+      if (present[k] == 0) {   // nothing else of the set moves without its SIM file
+        errorReport(ERROR_SEV, __FILE__, __LINE__, "The results in ", from.c_str(), " were made for other contaminants",
+                    " and cannot be renamed: ", whyNot.c_str(), ". ",
+                    cause == RENAME_REFUSED_READ_ONLY_FOLDER ? refusal.readOnly : refusal.otherwise, "");
+        return 1;
+      }
+      char copyWhy[256] = "";
+      const bool copiedNow = !to.empty() && fileCopyWhy(from.c_str(), to.c_str(), nullptr, copyWhy, (int)sizeof copyWhy) == 0;
+      if (copiedNow) copied->push_back(to);
+      left.push_back({ext, from, to, whyNot, copiedNow, to.empty() ? "no free name" : copyWhy});
+      if (copiedNow) names += names.empty() ? fileName(to) : " " + std::string(ext);
       continue;
     }
     names += names.empty() ? fileName(moved->back().second) : " " + std::string(ext);
     // The project goes right after its SIM file: the two move together or not at all.
     if (present[k] == 0 && !project.empty() && move(project, stem + ".prj", moved) != 0) {
       const int reason = errno;
+      RenameRefusal cause;
+      const std::string whyNot = renameWhy(project, reason, &cause);
       putBack(*moved);
       moved->clear();
       errorReport(ERROR_SEV, __FILE__, __LINE__, "The project file ", project.c_str(),
-                  " cannot be kept with the results made for its contaminants: ", strerror(reason), ". ", refusal, "");
+                  " cannot be kept with the results made for its contaminants: ", whyNot.c_str(), ". ",
+                  cause == RENAME_REFUSED_READ_ONLY_FOLDER ? refusal.readOnly : refusal.otherwise, "");
       return 1;
     }
   }
+  // What moved first, then what did not: the user reads what happened in its order.
   if (!names.empty()) {
     std::string withProject;
     if (!project.empty())
       withProject = ", and the project file they were made with as " + fileName(stem + ".prj") + ", which opens them";
     ShowMessage(NOTE, why, ": the run's results are kept as ", names.c_str(), withProject.c_str(), "");
   }
-  return faults ? 2 : 0;
+  for (const LeftBehind &l : left) tellLeftBehind(l);
+  return left.empty() ? 0 : 2;
 }
 
 /* The species' names of a project file's contaminants line, as written ("N ! contaminants:",
@@ -214,16 +286,47 @@ std::vector<std::string> namesOf(const std::vector<Species *> &line) {
 
 int SetAsideResults(const std::string &base, const char *why, std::vector<std::string> *moved) {
   Moves pairs;
-  int r = setAside(base, "", why, "Remove or rename the file before the results are read again.", &pairs);
-  if (moved)
+  std::vector<std::string> copies;
+  const Refusal refusal = {"Remove or rename the file before the results are read again.",
+                           "Copy the project with its results into a folder that can be written, and open it there."};
+  int r = setAside(base, "", why, refusal, &pairs, &copies);
+  if (moved) {
     for (const auto &m : pairs) moved->push_back(m.second);
+    for (const auto &c : copies) moved->push_back(c);
+  }
   return r != 0 ? 1 : 0;
+}
+
+/* A commit of the results beside base that a kill cut short (its record "<base>.keep") is
+ * undone, or finished, as the engine's next run would, under the project's lock, before any
+ * result is set aside or a project file written over them: 0 when none is in the way, 1 after
+ * the ERROR (the save refused). */
+static int finishCutCommit(const std::string &base) {
+  const std::string record = outputRecordName(base), lock = base + ".lock";
+  FileIdentity id;
+  if (base.empty() || entryIdentity(record.c_str(), &id) == ENTRY_NONE) return 0;
+  const int held = run_lock_acquire_case(lock.c_str());
+  if (held == RUN_LOCK_BUSY) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "A run of the project is in progress (", lock.c_str(),
+                " is held): the project was not saved; save again once the run has ended", "");
+    return 1;
+  }
+  const OutputStart s = outputBatchStart(record, std::vector<std::string>(), "result", held == RUN_LOCK_HELD);
+  run_lock_release_cases();
+  if (s.severity == FATAL) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, s.text.c_str(), ". The project was not saved.", "");
+    return 1;
+  }
+  if (s.severity == WARNING) errorReport(WARNING, __FILE__, __LINE__, s.text.c_str(), "");
+  return 0;
 }
 
 int SetAsideResultsBeside(const char *prjPath, ResultsSetAside *done) {
   done->moved.clear();
+  done->copied.clear();
   done->simOrder = CtmSimOrder;
   const std::string base = baseOf(prjPath ? prjPath : ""), own = projectBase(), sim = base + ".sim";
+  if (finishCutCommit(base) != 0) return 1;
   if (base.empty() || !isRegularFile(sim)) return 0;
   const bool ownResults = !own.empty() && sameFile(sim.c_str(), (own + ".sim").c_str());
   std::vector<std::string> theirs;
@@ -231,10 +334,12 @@ int SetAsideResultsBeside(const char *prjPath, ResultsSetAside *done) {
                  : contaminantsLineOf(prjPath, &theirs) && theirs == namesOf(CtmFileOrder))
     return 0;
   const std::string project = isRegularFile(prjPath) ? prjPath : "";
-  if (setAside(base, project, "Results made for other contaminants than those saved",
-               "The project was not saved, so that they are not read under its contaminants: close the program "
-               "that holds the file, or remove it, and save again.",
-               &done->moved) == 1)
+  const Refusal refusal = {"The project was not saved, so that they are not read under its contaminants: close the "
+                           "program that holds the file, or remove it, and save again.",
+                           "The project was not saved: save it into another folder, or make this one writable and "
+                           "save again."};
+  if (setAside(base, project, "Results made for other contaminants than those saved", refusal, &done->moved,
+               &done->copied) == 1)
     return 1;
   // No results of other species stand beside the project now: the next run's will have the
   // line's columns.
@@ -246,6 +351,8 @@ int SetAsideResultsBeside(const char *prjPath, ResultsSetAside *done) {
 }
 
 void PutResultsBack(const ResultsSetAside &done) {
+  // A copy stands beside a file that stayed: it goes, and the file is as it was.
+  for (const std::string &c : done.copied) remove(c.c_str());
   if (done.moved.empty()) return;
   putBack(done.moved);
   CtmSimOrder = done.simOrder;

@@ -20,9 +20,11 @@ struct Species;
 int ContaminantsChanged(void);
 
 /* What a set-aside moved, so that a save that fails after it can put everything back: the
- * (from, to) names in the order moved, and the SIM columns' species before it. */
+ * (from, to) names in the order moved, the copies made of files that could not be moved,
+ * and the SIM columns' species before it. */
 struct ResultsSetAside {
   std::vector<std::pair<std::string, std::string>> moved;
+  std::vector<std::string> copied;
   std::vector<Species *> simOrder;
 };
 
@@ -63,10 +65,13 @@ extern const int RunResultExtensionCount;
 /* Renames every result file of the run beside base (RunResultExtensions, regular files only)
  * to "<base>-earlier-species<ext>" (or "-earlier-species-2", ... : the first name none of
  * the set's files holds, nor a project file), the SIM file first, and says so in a NOTE
- * naming the new names (why is its first words). 0 when nothing is left under the
- * project's name (or there was nothing); 1 after an ERROR naming the file that could not be
- * renamed and why (the SIM file: nothing else is moved then). The renamed files' paths,
- * when given, into moved. */
+ * naming the new names (why is its first words). A SIM file that cannot be renamed: an ERROR
+ * naming it and why (its folder read-only, a program holding it, or the system's reason), and
+ * nothing else moves. A later file that cannot be renamed is copied to its new name instead,
+ * and after the NOTE a message names it, the reason and the copy (a run log a WARNING: it
+ * stays until the next run replaces it; any other an ERROR: it must go before the results
+ * are read again). 0 when nothing is left under the project's name (or there was nothing),
+ * else 1. The new files' paths (renamed, then copied), when given, into moved. */
 int SetAsideResults(const std::string &base, const char *why, std::vector<std::string> *moved = nullptr);
 
 #endif

@@ -113,9 +113,28 @@ int CdvfNameMissing(const CdvfHeader *header, const char *name) {
   return 1;
 }
 
+/* A file the project names that is not in its folder is not read: its header stays empty
+ * and its name stays, and the WARNING after the Open or the Save As names the path it was
+ * looked for under (WarnMissingInputFiles), the building check again before a run. */
+static void readProjectHeader(const char *fileName, const char *kind, CdvfHeader *header) {
+  if (!ValuesFileThere(fileName)) {
+    clearHeader(header);
+    return;
+  }
+  ReadValuesFileHeader(fileName, kind, header, 2);
+}
+
+int ValuesFileThere(const char *fileName) {
+  char path[PRJ_PATHLEN * 2];
+  if (!fileName[0] || strcmp(fileName, "null") == 0 || ProjectInputPath(fileName, path, sizeof path)) return 0;
+  FILE *f = fopen(path, "rb");
+  if (f) fclose(f);
+  return f != nullptr;
+}
+
 void ReadProjectValueHeaders(void) {
-  ReadValuesFileHeader(PrjRunControl.cvfFile, "CVF", &ProjectCvfHeader, 2);
-  ReadValuesFileHeader(PrjRunControl.dvfFile, "DVF", &ProjectDvfHeader, 2);
+  readProjectHeader(PrjRunControl.cvfFile, "CVF", &ProjectCvfHeader);
+  readProjectHeader(PrjRunControl.dvfFile, "DVF", &ProjectDvfHeader);
 }
 
 void FreeProjectValueHeaders(void) {

@@ -63,8 +63,13 @@ void ValuesFileDlgCancel(void *dialog);
  * the dialog run through itemSheets.itemDialog; 1 when confirmed. */
 int RunValuesFileDialog(void *owner, const char *kind);
 
-/* Both project headers with their names from the run control's file names. */
+/* Both project headers with their names from the run control's file names. A file named
+ * but not in the project's folder leaves its header empty without a word here: the WARNING
+ * after the Open or Save As names it, and the building check before a run. */
 void ReadProjectValueHeaders(void);
+/* 1 when the values file fileName names is there to read (in the project's folder when
+ * named without one); 0 for "null", an empty name or a file not there. */
+int ValuesFileThere(const char *fileName);
 /* Both project headers cleared and their names freed. */
 void FreeProjectValueHeaders(void);
 

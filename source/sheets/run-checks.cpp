@@ -117,10 +117,12 @@ void ReportInvalidTimeFilePath(const char *name, int kind) {
               inputPath(name, path, sizeof path), "");
 }
 
-void WarnMissingTimeFiles(void) {
+void WarnMissingInputFiles(void) {
   const struct {
     const char *name, *what;
-  } files[] = {{PrjRunControl.wthFile, "weather"}, {PrjRunControl.ctmFile, "contaminant"}};
+  } files[] = {{PrjRunControl.wthFile, "weather"}, {PrjRunControl.ctmFile, "contaminant"},
+               {PrjRunControl.cvfFile, "CVF"},     {PrjRunControl.dvfFile, "DVF"},
+               {PrjRunControl.wpcFile, "WPC"}};
   for (const auto &f : files) {
     if (!named(f.name) || inputThere(f.name)) continue;
     char path[PRJ_PATHLEN * 2], text[PRJ_PATHLEN * 2 + 80];

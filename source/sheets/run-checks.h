@@ -52,9 +52,11 @@ int CheckTimeFileHeader(const char *path, int kind, int *first, int *last);
 /* The ERROR "The weather file path given is not valid." (kind 0; "The contaminant file
  * ..." kind 1) with the path under which the named file was looked for. */
 void ReportInvalidTimeFilePath(const char *name, int kind);
-/* At Open: a WARNING naming each weather and contaminant file the run control names that
- * is not there (the run would refuse it later). */
-void WarnMissingTimeFiles(void);
+/* At Open and after a Save As into another folder: a WARNING "The project's <what> file was
+ * not found:" with the path it was looked for under, for each input file the run control
+ * names that is not there (weather, contaminant, CVF, DVF, WPC): the run would refuse it
+ * later. */
+void WarnMissingInputFiles(void);
 /* The project's restart file (".rst" beside the project): 0 with the first and last day of
  * its data when its seven counts match the project and its species part fits the project's
  * contaminants line by the engine's own rule (rst_species_fit: the line's species in the

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -101,10 +102,11 @@ TEST(OutputBatch, KeepsAllOrNone) {
         break;
       default: break;
     }
-    std::string temp, target;
-    int why = -1;
+    CommitReport r;
     if (c.act == DROP) batch.drop();
-    else EXPECT_EQ(batch.commit(&temp, &target, &why), c.committed);
+    else EXPECT_EQ(batch.commit(&r), c.committed);
+    const std::string &temp = r.failedTemp, &target = r.failedPath;
+    const int why = r.why;
     EXPECT_EQ(batch.pending(), 0);
     EXPECT_FALSE(fs::exists(record)) << "the commit record goes with the commit";
     if (c.act != DROP) EXPECT_EQ(why, c.why);
@@ -231,9 +233,9 @@ TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {
   for (int moves = 0; moves <= steps; moves++) {
     SCOPED_TRACE("cut after " + std::to_string(moves) + " moves");
     CutCommit cut("output-cut", moves);
-    int count = -1;
-    EXPECT_EQ(outputBatchRecover(cut.record, &count), moves == steps ? RECOVER_FORWARD : RECOVER_BACK);
-    EXPECT_EQ(count, 3);
+    const RecoverReport r = outputBatchRecover(cut.record);
+    EXPECT_EQ(r.outcome, moves == steps ? RECOVER_FORWARD : RECOVER_BACK);
+    EXPECT_EQ(r.count, 3);
     for (size_t i = 0; i < cut.names.size(); i++) {
       const std::string &n = cut.names[i], path = cut.at(n);
       SCOPED_TRACE(n);
@@ -251,13 +253,14 @@ TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {
       EXPECT_FALSE(fs::exists(path + ".tmp"));
     }
     EXPECT_FALSE(fs::exists(cut.record));
-    EXPECT_EQ(outputBatchRecover(cut.record), RECOVER_NONE) << "nothing left to do";
+    EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_NONE) << "nothing left to do";
   }
 }
 
 /* Only a file the record noted is ever put back: something else planted at an aside name (a
- * copy of equal bytes, a symbolic link to the earlier file, a FIFO) stays where it is and
- * the name stays empty; the record stays for the user, the run is told. */
+ * copy of equal bytes, a symbolic link to the earlier file, a FIFO) stays where it is and the
+ * name stays empty; the new file of that pair is kept under its unmatched name, every other
+ * pair is rolled back, the record goes and the run is told in one WARNING. */
 TEST(OutputBatch, RecoveryPutsBackOnlyTheFileItNoted) {
   enum Plant { COPY, LINK, FIFO };
   for (Plant plant : {COPY, LINK, FIFO}) {
@@ -273,18 +276,102 @@ TEST(OutputBatch, RecoveryPutsBackOnlyTheFileItNoted) {
 #ifndef _WIN32
     if (plant == FIFO) ASSERT_EQ(mkfifo(aside.c_str(), 0600), 0);
 #endif
-    EXPECT_EQ(outputBatchRecover(cut.record), RECOVER_INCOMPLETE);
+    const RecoverReport r = outputBatchRecover(cut.record);
+    EXPECT_EQ(r.outcome, RECOVER_PARTIAL);
     EXPECT_FALSE(fs::exists(fs::symlink_status(rst))) << "nothing but the noted file is put back";
     EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << "what was planted stays";
     FileIdentity now;
     EXPECT_EQ(entryIdentity(cut.at("a.sim").c_str(), &now), ENTRY_FILE);
     EXPECT_TRUE(now == cut.earlier[0]) << "the other pairs are rolled back all the same";
-    EXPECT_TRUE(fs::exists(cut.record)) << "kept for the next run";
-    int fatal = 0;
-    EXPECT_NE(outputRecoverText(RECOVER_INCOMPLETE, 3, cut.record, "result", &fatal).find("nothing was run"),
-              std::string::npos);
-    EXPECT_EQ(fatal, 1);
+    EXPECT_EQ(entryIdentity(outputUnmatchedName(rst, true).c_str(), &now), ENTRY_FILE);
+    EXPECT_TRUE(now == cut.made[1]) << "the new file kept, under a name that says what it is";
+    EXPECT_FALSE(fs::exists(rst + ".tmp"));
+    EXPECT_FALSE(fs::exists(cut.record)) << "no project is stuck on its record";
+    int severity = 0;
+    const std::string text = outputRecoverText(r, cut.record, "result", &severity);
+    EXPECT_EQ(severity, WARNING);
+    EXPECT_NE(text.find("a.rst as a.rst.unmatched-new"), std::string::npos) << text;
   }
+}
+
+/* The case of a user who tidied the folder after a kill in the middle of a commit: the earlier
+ * files moved aside and the work files not yet placed were removed. Neither set can be put back
+ * whole: the earlier files left return to their names, the new files whose earlier ones are
+ * gone keep their unmatched names, an output of which nothing is left is named as lost, and the
+ * record goes. Also after every other step of the commit. */
+TEST(OutputBatch, ACommitWhoseMovedFilesWereRemovedIsNeverStuck) {
+  const int steps = 5;
+  for (int moves = 0; moves <= steps; moves++) {
+    SCOPED_TRACE("cut after " + std::to_string(moves) + " moves, then *.old and *.tmp removed");
+    CutCommit cut("output-tidied", moves);
+    for (const std::string &n : cut.names) {
+      fs::remove(cut.at(n) + ".old");
+      fs::remove(cut.at(n) + ".tmp");
+    }
+    const RecoverReport r = outputBatchRecover(cut.record);
+    EXPECT_FALSE(fs::exists(cut.record));
+    int severity = -1;
+    const std::string text = outputRecoverText(r, cut.record, "result", &severity);
+    EXPECT_NE(severity, FATAL) << text;
+    for (size_t i = 0; i < cut.names.size(); i++) {
+      const std::string path = cut.at(cut.names[i]);
+      FileIdentity now;
+      const int kind = entryIdentity(path.c_str(), &now);
+      // At the output's name: the earlier file or nothing, never the new one beside earlier ones.
+      if (r.outcome != RECOVER_FORWARD && kind != ENTRY_NONE) EXPECT_TRUE(now == cut.earlier[i]) << cut.names[i];
+      const int kept = entryIdentity(outputUnmatchedName(path, true).c_str(), &now);
+      if (kept != ENTRY_NONE) {
+        EXPECT_TRUE(now == cut.made[i]);
+        EXPECT_NE(text.find(cut.names[i] + " as " + cut.names[i] + ".unmatched-new"), std::string::npos) << text;
+      }
+      if (r.outcome == RECOVER_PARTIAL && kind == ENTRY_NONE && kept == ENTRY_NONE && cut.names[i] != "a.ach")
+        EXPECT_NE(text.find("lost, no file of either run left: "), std::string::npos) << text;
+    }
+    EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_NONE);
+  }
+}
+
+/* A second name of the record (a hard link a backup took between the kill and the next run)
+ * changes nothing: the commit is undone as it would be without it. */
+TEST(OutputBatch, AHardLinkToTheRecordChangesNothing) {
+#ifndef _WIN32
+  CutCommit cut("output-record-link", 3);
+  fs::create_hard_link(cut.record, cut.dir / "backup.keep");
+  EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_BACK);
+  FileIdentity now;
+  for (size_t i = 0; i < cut.names.size(); i++) {
+    EXPECT_EQ(entryIdentity(cut.at(cut.names[i]).c_str(), &now), ENTRY_FILE);
+    EXPECT_TRUE(now == cut.earlier[i]) << cut.names[i];
+    EXPECT_FALSE(fs::exists(cut.at(cut.names[i]) + ".old"));
+  }
+  EXPECT_FALSE(fs::exists(cut.record));
+  EXPECT_TRUE(fs::exists(cut.dir / "backup.keep")) << "the backup's own name is not the recovery's";
+#endif
+}
+
+/* A move aside never replaces anything: a file at the aside name, held open by another program
+ * or not, stays as it is, and so does the file that was to move. */
+TEST(OutputBatch, AMoveAsideNeverReplaces) {
+  fs::path dir = testScratchPath("output-aside-taken");
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held open" : "not held");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "a.ach").string(), aside = outputAsideName(path);
+    writeFileBytes(path, "earlier");
+    writeFileBytes(aside, "theirs");
+    const FileIdentity theirs = identityOf(aside), earlier = identityOf(path);
+    FILE *holder = held ? fopen(aside.c_str(), "rb") : nullptr;   // fopen shares no delete access
+    if (held) ASSERT_NE(holder, nullptr);
+    errno = 0;
+    EXPECT_NE(fileMoveAside(path.c_str(), aside.c_str()), 0);
+    EXPECT_EQ(errno, EEXIST);
+    if (holder) fclose(holder);
+    EXPECT_TRUE(identityOf(aside) == theirs);
+    EXPECT_EQ(readFileBytes(aside), "theirs");
+    EXPECT_TRUE(identityOf(path) == earlier);
+  }
+  fs::remove_all(dir);
 }
 
 /* The record's reader: a record whole and of this project reads back as written; one cut
@@ -307,16 +394,18 @@ TEST(OutputBatch, RecordParserRefusesTruncatedDamagedAndForeignRecords) {
   EXPECT_TRUE(read[0].earlier == pairs[0].earlier);
   EXPECT_EQ(read[1].temp, "");
   EXPECT_EQ(read[1].earlierKind, ENTRY_LINK);
-  // Cut short at every length, and every byte changed.
+  // Cut short at every length, and every byte changed: not a record this program wrote (it is
+  // written whole under its work name and only then linked to its own).
   for (size_t n = 0; n < text.size(); n++)
-    EXPECT_EQ(commitRecordParse(text.substr(0, n), "p.keep", folder, &read), RECORD_NOT_WHOLE) << "cut at " << n;
+    EXPECT_EQ(commitRecordParse(text.substr(0, n), "p.keep", folder, &read), RECORD_NOT_OURS) << "cut at " << n;
   for (size_t i = 0; i < text.size(); i++) {
     std::string damaged = text;
     damaged[i] = damaged[i] == 'x' ? 'y' : 'x';
-    EXPECT_EQ(commitRecordParse(damaged, "p.keep", folder, &read), RECORD_NOT_WHOLE) << "byte " << i;
+    EXPECT_EQ(commitRecordParse(damaged, "p.keep", folder, &read), RECORD_NOT_OURS) << "byte " << i;
     EXPECT_TRUE(read.empty());
   }
-  EXPECT_EQ(commitRecordParse("", "p.keep", folder, &read), RECORD_NOT_WHOLE);
+  EXPECT_EQ(commitRecordParse("", "p.keep", folder, &read), RECORD_NOT_OURS);
+  EXPECT_EQ(commitRecordParse("my own notes\n", "p.keep", folder, &read), RECORD_NOT_OURS);
   // Another project's.
   struct Other {
     const char *name;
@@ -328,7 +417,7 @@ TEST(OutputBatch, RecordParserRefusesTruncatedDamagedAndForeignRecords) {
       {"another volume", text, "p.keep", FileIdentity{8, 42}},
   };
   for (const Other &o : others) {
-    EXPECT_EQ(commitRecordParse(o.text, o.record, o.folder, &read), RECORD_OTHER) << o.name;
+    EXPECT_EQ(commitRecordParse(o.text, o.record, o.folder, &read), RECORD_NOT_OURS) << o.name;
     EXPECT_TRUE(read.empty());
   }
   struct Bad {
@@ -338,31 +427,137 @@ TEST(OutputBatch, RecordParserRefusesTruncatedDamagedAndForeignRecords) {
              {"a target in another folder", "../p.sim.tmp", "../p.sim", "../p.sim.old"},
              {"a name that only begins like the project's", "px.sim.tmp", "px.sim", "px.sim.old"},
              {"a work name not the target's", "p.rst.tmp", "p.sim", "p.sim.old"},
-             {"an aside name not the target's", "p.sim.tmp", "p.sim", "p.rst.old"}};
+             {"an aside name not the target's", "p.sim.tmp", "p.sim", "p.rst.old"},
+             {"the project file", "p.prj.tmp", "p.prj", "p.prj.old"},
+             {"a user's file", "", "p.notes", "p.notes.old"},
+             {"a work kind of the table", "", "p.sim.tmp", "p.sim.tmp.old"},
+             {"a species' file of another kind", "", "p_CO2.prj", "p_CO2.prj.old"},
+             {"a zone's output in a folder", "", "p_x/y.cmo", "p_x/y.cmo.old"}};
   for (const Bad &b : bad) {
     std::vector<CommitRecordPair> one(1, pairs[0]);
     one[0].temp = b.temp, one[0].target = b.target, one[0].aside = b.aside;
-    EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_OTHER)
+    EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_NOT_OURS)
         << b.name;
+  }
+  // Every kind a run keeps, its species' CEX and the coupled zone's outputs are outputs.
+  for (const char *target : {"p.sim", "p.rst", "p.val", "p.bal", "p.log", "p.sqlite3", "p.xlog", "p.rxr", "p_CO2.cex",
+                             "p_room.cmo", "p_room.ewc", "p_room.var", "p_room.bal"}) {
+    std::vector<CommitRecordPair> one(1, pairs[0]);
+    one[0].temp = std::string(target) + ".tmp", one[0].target = target, one[0].aside = std::string(target) + ".old";
+    EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_WHOLE)
+        << target;
+  }
+  // The header is the record's own: a text of the same lines and a matching sum under another
+  // first line is not one.
+  {
+    std::string other = text.substr(0, text.rfind("end\t"));
+    other.replace(0, other.find('\n'), "NorvelX commit record 9");
+    char end[64];
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : other) h = (h ^ c) * 1099511628211ull;
+    snprintf(end, sizeof end, "end\t2\t%016llx\n", (unsigned long long)h);
+    EXPECT_EQ(commitRecordParse(other + end, "p.keep", folder, &read), RECORD_NOT_OURS);
+    other.replace(0, other.find('\n'), "NorvelX commit record 2");   // the same length: the sum is redone
+    h = 1469598103934665603ull;
+    for (unsigned char c : other) h = (h ^ c) * 1099511628211ull;
+    snprintf(end, sizeof end, "end\t2\t%016llx\n", (unsigned long long)h);
+    EXPECT_EQ(commitRecordParse(other + end, "p.keep", folder, &read), RECORD_WHOLE) << "the check itself";
   }
 }
 
-/* At the start of a run: a record cut short or of another project is removed and nothing else
- * touched; something other than a regular file at the record's name is left and refused. */
+/* Names with any byte a file system allows (a tab, a line end, a '%', a character of another
+ * script) are written so that they read back. */
+TEST(OutputBatch, RecordNamesOfAnyCharacterReadBack) {
+  const FileIdentity folder{7, 42};
+  for (std::string stem : {std::string("a\tb"), std::string("a\nb"), std::string("100%"), std::string("x\r"),
+                           std::string("\xc3\xa9t\xc3\xa9"), std::string("a%09b")}) {
+    std::vector<CommitRecordPair> pairs(1);
+    pairs[0].temp = stem + ".sim.tmp", pairs[0].target = stem + ".sim", pairs[0].aside = stem + ".sim.old";
+    pairs[0].work = {7, 1}, pairs[0].earlier = {7, 2}, pairs[0].earlierKind = ENTRY_FILE;
+    std::vector<CommitRecordPair> read;
+    const std::string text = commitRecordText(stem + ".keep", folder, pairs);
+    ASSERT_EQ(commitRecordParse(text, stem + ".keep", folder, &read), RECORD_WHOLE) << text;
+    EXPECT_EQ(read[0].target, stem + ".sim");
+    EXPECT_EQ(read[0].temp, stem + ".sim.tmp");
+  }
+}
+
+namespace {
+/* A record in the form the engine wrote before names were escaped (header 1), with its sum. */
+std::string firstForm(const std::string &text) {
+  std::string body = text.substr(0, text.rfind("end\t"));
+  body.replace(0, body.find('\n'), "NorvelX commit record 1");
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
+  const size_t count = (size_t)std::count(body.begin(), body.end(), '\n') - 3;
+  char end[64];
+  snprintf(end, sizeof end, "end\t%zu\t%016llx\n", count, (unsigned long long)h);
+  return body + end;
+}
+}  // namespace
+
+/* A record the engine wrote before (header 1, written in place) is still recovered: whole, it
+ * reads as one; cut short after its own name it is one cut while written (before any move);
+ * anything else of that header is not ours. */
+TEST(OutputBatch, TheEarlierFormOfTheRecordIsStillRecovered) {
+  CutCommit cut("output-first-form", 3);
+  const std::string text = firstForm(readFileBytes(cut.record));
+  fs::remove(cut.record);
+  writeFileBytes(cut.record, text);
+  std::vector<CommitRecordPair> read;
+  FileIdentity dir;
+  ASSERT_EQ(folderIdentity(cut.record.c_str(), &dir), 0);
+  EXPECT_EQ(commitRecordParse(text, "a.keep", dir, &read), RECORD_WHOLE);
+  const size_t own = text.find('\n', text.find("record\t")) + 1;
+  for (size_t n = 0; n < text.size(); n++)
+    EXPECT_EQ(commitRecordParse(text.substr(0, n), "a.keep", dir, &read), n >= own ? RECORD_CUT : RECORD_NOT_OURS)
+        << "cut at " << n;
+  EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_BACK);
+  FileIdentity now;
+  for (size_t i = 0; i < cut.names.size(); i++) {
+    EXPECT_EQ(entryIdentity(cut.at(cut.names[i]).c_str(), &now), ENTRY_FILE);
+    EXPECT_TRUE(now == cut.earlier[i]) << cut.names[i];
+  }
+}
+
+/* At the start of a run: anything at the record's name that is not a record this program wrote
+ * for these outputs (a record damaged, a user's own file of that name, a record of another
+ * folder) is left byte-equal and refused (FATAL, naming it), nothing else touched; an earlier
+ * form's record cut short while written is removed with a WARNING; something other than a
+ * regular file at the record's name is left and refused. */
 TEST(OutputBatch, RecoveryOfARecordThatIsNotWholeTouchesNothingElse) {
   CutCommit cut("output-not-whole", 3);
   const std::string text = readFileBytes(cut.record);
-  writeFileBytes(cut.record, text.substr(0, text.size() / 2));
-  EXPECT_EQ(outputBatchRecover(cut.record), RECOVER_NOT_WHOLE);
+  for (const std::string &planted : {text.substr(0, text.size() / 2), std::string("my notes on this project\n")}) {
+    fs::remove(cut.record);
+    writeFileBytes(cut.record, planted);
+    const RecoverReport r = outputBatchRecover(cut.record);
+    EXPECT_EQ(r.outcome, RECOVER_NOT_OURS);
+    EXPECT_EQ(readFileBytes(cut.record), planted) << "left byte-equal";
+    EXPECT_TRUE(fs::exists(cut.at("a.sim.old"))) << "nothing acted on";
+    int severity = 0;
+    const std::string said = outputRecoverText(r, cut.record, "result", &severity);
+    EXPECT_EQ(severity, FATAL);
+    EXPECT_NE(said.find(cut.record), std::string::npos) << said;
+  }
+  const std::string first = firstForm(text);
+  fs::remove(cut.record);
+  writeFileBytes(cut.record, first.substr(0, first.size() / 2));
+  EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_CUT);
   EXPECT_FALSE(fs::exists(cut.record));
   EXPECT_TRUE(fs::exists(cut.at("a.sim.old"))) << "nothing acted on";
   fs::path other = cut.dir / "other";
   fs::create_directories(other);
   writeFileBytes((other / "a.keep").string(), text);   // a whole record of the project beside
-  EXPECT_EQ(outputBatchRecover((other / "a.keep").string()), RECOVER_OTHER);
+  EXPECT_EQ(outputBatchRecover((other / "a.keep").string()).outcome, RECOVER_NOT_OURS);
+  EXPECT_EQ(readFileBytes((other / "a.keep").string()), text);
   EXPECT_TRUE(fs::exists(cut.at("a.sim.old")));
+  writeFileBytes(cut.record, text);
+  EXPECT_EQ(outputBatchRecover(cut.record, 0).outcome, RECOVER_NO_LOCK) << "acted on only under the lock";
+  EXPECT_EQ(readFileBytes(cut.record), text);
+  fs::remove(cut.record);
   fs::create_directories(cut.record);
-  EXPECT_EQ(outputBatchRecover(cut.record), RECOVER_NOT_REGULAR);
+  EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_NOT_REGULAR);
   EXPECT_TRUE(fs::is_directory(cut.record));
 }
 
@@ -387,8 +582,9 @@ TEST(OutputBatch, AResultNoLongerWrittenGoesWithTheEarlierSet) {
     ASSERT_EQ(batch.add((rst + ".tmp").c_str(), rst.c_str()), 0);
     if (fail == 1) fs::create_directories(rst + ".old/full");
     if (fail == 2) fs::create_directories(ach + ".old/full");
-    std::string temp, target;
-    EXPECT_EQ(batch.commit(&temp, &target), fail ? 1 : 0);
+    CommitReport r;
+    EXPECT_EQ(batch.commit(&r), fail ? 1 : 0);
+    const std::string &target = r.failedPath;
     EXPECT_EQ(readFileBytes(sim), fail ? "earlier" : "new");
     EXPECT_EQ(fs::exists(ach), fail != 0);
     if (fail) EXPECT_TRUE(identityOf(ach) == earlierAch);

@@ -315,3 +315,50 @@ TEST(OutputFile, BesideTakesANameNoFileHolds) {
 
 #endif
 
+
+/* Why a rename failed, as the user is told: a read-only folder (a read-only file system, or
+ * a permission refusal in a folder that takes no new file) before a program holding the
+ * file (Windows gives "access denied" for both), else the system's reason. */
+TEST(RenameRefusal, AReadOnlyFolderIsToldApartFromAHeldFile) {
+  const struct {
+    int err, held, folderTakesFiles;
+    RenameRefusal want;
+  } cases[] = {
+      {EROFS, 0, 1, RENAME_REFUSED_READ_ONLY_FOLDER},  {EROFS, 1, 1, RENAME_REFUSED_READ_ONLY_FOLDER},
+      {EACCES, 0, 0, RENAME_REFUSED_READ_ONLY_FOLDER}, {EPERM, 0, 0, RENAME_REFUSED_READ_ONLY_FOLDER},
+      {EACCES, 1, 0, RENAME_REFUSED_READ_ONLY_FOLDER}, {EACCES, 1, 1, RENAME_REFUSED_HELD},
+      {EPERM, 1, 1, RENAME_REFUSED_HELD},              {EACCES, 0, 1, RENAME_REFUSED_OTHER},
+      {EPERM, 0, 1, RENAME_REFUSED_OTHER},             {ENOSPC, 1, 0, RENAME_REFUSED_OTHER},
+      {ENOENT, 0, 0, RENAME_REFUSED_OTHER},            {EIO, 1, 0, RENAME_REFUSED_OTHER},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(renameRefusalRule(c.err, c.held, c.folderTakesFiles), c.want)
+        << strerror(c.err) << " held " << c.held << " folder takes files " << c.folderTakesFiles;
+}
+
+/* The folder is asked by making a file in it, under a name no file holds, and removing it:
+ * nothing is left and nothing of the folder's is touched. A folder that is not there, or is
+ * read-only, takes none. */
+TEST(RenameRefusal, TheFolderIsAskedWithAFileThatGoesAgain) {
+  const std::string dir = makeScratchFolder("probe") + "/";
+  for (int n = 0; n < 3; n++) writeFileBytes(dir + "norvel-write-test-" + std::to_string(n) + ".tmp", "theirs");
+  EXPECT_EQ(folderTakesNewFiles(dir), 1);
+  int left = 0;
+  for (const auto &e : fs::directory_iterator(dir)) left += readFileBytes(e.path().string()) == "theirs";
+  EXPECT_EQ(left, 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+  EXPECT_EQ(folderTakesNewFiles(dir + "not-there/"), 0);
+  // A permission refusal in a folder that takes files is no read-only folder; errno kept.
+  errno = ENOSPC;
+  EXPECT_EQ(renameRefusalOf((dir + "x.sim").c_str(), EACCES), RENAME_REFUSED_OTHER);
+  EXPECT_EQ(errno, ENOSPC);
+#if !defined(_WIN32)
+  writeFileBytes(dir + "x.sim", "x");
+  ReadOnlyFolder folder(dir.substr(0, dir.size() - 1));
+  if (!folder.made) GTEST_SKIP() << "no way to make a folder read-only here";
+  EXPECT_EQ(folderTakesNewFiles(dir), 0);
+  const int failed = rename((dir + "x.sim").c_str(), (dir + "y.sim").c_str()) != 0 ? errno : 0;
+  EXPECT_NE(failed, 0);
+  EXPECT_EQ(renameRefusalOf((dir + "x.sim").c_str(), failed), RENAME_REFUSED_READ_ONLY_FOLDER) << strerror(failed);
+#endif
+}

@@ -9,15 +9,13 @@
 #             never written through; no ".tmp" left;
 #   specials  refused before any work: status 2, "Not a regular file, not written: PATH",
 #             the special thing left as it was, every earlier output byte-equal.
-# stop: the same project with transient airflow (a day in 10 min steps), stopped by SIGINT at
-# its start prompt with the zone's outputs open: status 1, every earlier file of the complete
-# run before it (the zone's outputs among them) byte-equal, no ".tmp" left.
-#   $1 the engine, $2 this folder. Native only (links, FIFOs, sockets, signals).
+# A coupled run stopped over an earlier complete one: run-stop-kept.sh.
+#   $1 the engine, $2 this folder. Native only (links, FIFOs, sockets).
 set -u
 . "$2/sim-read.bash"
 . "$2/output-special.bash"
 e2e_setup "$1" "$2" cfd-couple-special
-if [ ${#RUNNER[@]} -gt 0 ]; then echo "cfd-couple-special: POSIX files and signals; nothing to run under $NV_RUNNER"; exit 0; fi
+if [ ${#RUNNER[@]} -gt 0 ]; then echo "cfd-couple-special: POSIX files; nothing to run under $NV_RUNNER"; exit 0; fi
 command -v python3 >/dev/null || { echo "FAIL: python3 is needed for the CFD case"; exit 1; }
 
 mkdir earlier
@@ -43,25 +41,6 @@ RESULTS=$(cd earlier && ls | grep -v -e '\.prj$' -e '\.CFD$' -e '\.xlog$')
 make_sockets 12
 special_table p.prj p.xlog p_room.cmo p_room.mon p_room.bal p_room.ret p_room.dat p_room.out p_room.var \
   p_room.dat.tmp p_room.var.tmp
-
-# ---- stop: a transient coupled run over the earlier complete one ----------------------------
-mkdir stop && cd stop || exit 1
-cp ../earlier/* .
-rm -f gate && mkfifo gate
-timeout 60 "$ENGINE" t.prj -c <gate >t.out 2>t.err &
-pid=$!
-exec 3>gate
-if wait_for_prompt "$pid" t.err stop; then
-  [ -e t_room.cmo.tmp ] || fail "stop: the zone's outputs not open before the signal"
-  kill -s INT "$pid"
-fi
-wait "$pid"
-st=$?
-exec 3>&-
-[ "$st" = 1 ] || fail "stop: exit status $st, expected 1"
-earlier_kept stop
-no_tmp stop
-cd ..
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "cfd-couple-special: all passed ($n runs)"

@@ -11,7 +11,12 @@
 # holds its lock (here: the lock held by the test; then a real run) is refused with status 2,
 # touching nothing. A run stopped by SIGINT, SIGTERM or SIGHUP while it iterates ends with
 # status 1 and says so; the outputs of the earlier whole run stay byte for byte and no
-# temporary file nor the lock is left.
+# temporary file nor the lock is left. So does one stopped by SIGINT twice back to back
+# (Ctrl+C pressed twice, or a wrapper's forward to the program and to its group), and one
+# whose SIGTERM comes again while the stop removes what the run began (the build with the
+# fault hook, NV_IO_FAULT_CFD_RUN: the hook sends it as the ".mon" work file is closed, which
+# here only the stop does; SIGTERM, as the hook's command runs through system(), which holds
+# SIGINT off meanwhile). Every signal goes to the program's own pid.
 set -u
 PROG=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 HERE=$(cd "$2" && pwd)
@@ -114,6 +119,17 @@ def iterating(p):
     return False
 
 
+def stopped(p, name):
+    """The stopped run p ends with status 1 and says so (killed if it runs on)."""
+    try:
+        _, err = p.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        _, err = p.communicate()
+    c.true('%s: exit status 1 (%d)' % (name, p.returncode), p.returncode == 1)
+    c.true('%s: says it stopped (%s)' % (name, err.strip()[-200:]), 'Run stopped by a signal' in err)
+
+
 # Long runs, stopped by each signal once they iterate; the first meets a second run.
 case('s.CFD', 100000000, tol=1e-30)
 for number, name in ((signal.SIGINT, 'SIGINT'), (signal.SIGTERM, 'SIGTERM'), (signal.SIGHUP, 'SIGHUP')):
@@ -129,13 +145,30 @@ for number, name in ((signal.SIGINT, 'SIGINT'), (signal.SIGTERM, 'SIGTERM'), (si
         c.true('second run meanwhile: exit status 2 (%d)' % st, st == 2)
         c.true('second run meanwhile: refused (%s)' % err.strip(), 'Another run of this case is in progress' in err)
     p.send_signal(number)
-    try:
-        _, err = p.communicate(timeout=120)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        _, err = p.communicate()
-    c.true('%s: exit status 1 (%d)' % (name, p.returncode), p.returncode == 1)
-    c.true('%s: says it stopped (%s)' % (name, err.strip()[-200:]), 'Run stopped by a signal' in err)
+    stopped(p, name)
+    unchanged(name)
+
+# A second stop close behind the first is a stop too.
+rows = [('SIGINT twice', prog, {}, (signal.SIGINT, signal.SIGINT))]
+hooked = os.environ.get('NV_IO_FAULT_CFD_RUN')
+if hooked:
+    rows.append(('SIGTERM again while stopping', hooked,
+                 {'NV_HOOK_CLOSE': 's.mon.tmp', 'NV_HOOK_RUN': 'kill -s TERM $PPID && : >second-stop'}, (signal.SIGTERM,)))
+else:
+    print('note: no cfd-run with the fault hook (NV_IO_FAULT_CFD_RUN): the second stop while stopping is left out')
+for name, program, env, signals in rows:
+    e = dict(os.environ)
+    e.update(env)
+    p = subprocess.Popen([program, 's.CFD'], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, universal_newlines=True,
+                         env=e)
+    c.true('%s: the run iterates' % name, iterating(p))
+    for number in signals:
+        p.send_signal(number)
+    stopped(p, name)
+    if env:
+        c.true('%s: the second stop was sent while the first was handled' % name, os.path.exists('second-stop'))
+        if os.path.exists('second-stop'):
+            os.remove('second-stop')
     unchanged(name)
 c.done()
 EOF

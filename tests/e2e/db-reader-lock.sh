@@ -4,7 +4,8 @@
 #   reader    a reader holds its shared lock for 1.5 s while the run's first step wants to
 #             commit: the step waits (the connection's busy timeout is 5 s) and the run ends
 #             with exit 0, the success line and all 25 step rows (00:00 to 24:00, hourly).
-#   locker    a program holds the database locked for 8 s, longer than the busy timeout: the
+#   locker    a program holds the database locked until the run has ended, longer than the
+#             busy timeout however slowly the run goes: the
 #             first step fails (one ERROR), the database is removed at the end, and the run
 #             that lost a requested result ends with exit 2 and "Simulation completed without
 #             the result file ...", never the success line; its SIM file is kept whole, and the
@@ -28,16 +29,24 @@ awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!bcx dcx pfq/ { $3 = 1; $4 = 1 } { pr
 grep -A1 '^!bcx dcx pfq' base.prj | tail -n 1 | grep -q '^[0-9]* [0-9]* 1 1 ' || fail "fixture: pfq and zfq not set"
 
 # hold NAME SQL SECONDS: another program takes the lock of the database the run is writing (its
-# work file NAME.sqlite3.tmp) by SQL, says "held" on NAME.held, keeps it SECONDS and lets go.
+# work file NAME.sqlite3.tmp) by SQL, says "held" on NAME.held, keeps it SECONDS and lets go;
+# SECONDS "end": until the file NAME.released appears.
 hold() {
-  python3 - "$1.sqlite3.tmp" "$2" "$3" >"$1.held" 2>&1 <<'EOF' &
-import sqlite3, sys, time
+  python3 - "$1.sqlite3.tmp" "$2" "$3" "$1.released" >"$1.held" 2>&1 <<'EOF' &
+import os, sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=0)
 for statement in sys.argv[2].split(';'):
     db.execute(statement)
 print("held", flush=True)
-time.sleep(float(sys.argv[3]))
-db.execute("COMMIT")
+if sys.argv[3] == "end":
+    while not os.path.exists(sys.argv[4]):
+        time.sleep(0.05)
+else:
+    time.sleep(float(sys.argv[3]))
+try:
+    db.execute("COMMIT")
+except sqlite3.Error:
+    pass   # the run removed the file meanwhile
 db.close()
 EOF
   HOLDER=$!
@@ -61,8 +70,9 @@ run_held() {
   done
   echo >&3
   exec 3>&-
-  wait "$pid"
+  end_within "$pid" 300
   local st=$?
+  : >"$1.released"
   wait "$HOLDER"
   return "$st"
 }
@@ -81,7 +91,7 @@ db_expect reader "zone rows" "$(db_q reader.sqlite3 'SELECT count(*) FROM NODEZO
 cp base.prj locker.prj
 # An earlier run's database goes with the earlier results: none stays beside the new SIM.
 echo "an earlier run's database" >locker.sqlite3
-run_held locker "BEGIN EXCLUSIVE" 8
+run_held locker "BEGIN EXCLUSIVE" end
 st=$?
 [ "$st" = 2 ] || fail "locker: exit status $st, expected 2"
 grep -q "Simulation completed successfully." locker.xlog && fail "locker: a run that lost its database reported success"

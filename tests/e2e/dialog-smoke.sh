@@ -45,7 +45,8 @@ cd "$WORK" || exit 1
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
 XPID=$!
-for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
+# Waits for the display's number (an event), bounded far above an X server's start on a busy machine.
+for _ in $(seq 300); do [ -s display.txt ] && break; kill -0 "$XPID" 2>/dev/null || break; sleep 0.1; done
 [ -s display.txt ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$(cat display.txt)
 

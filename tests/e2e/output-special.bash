@@ -84,7 +84,9 @@ check_refused() {
 
 # special_table [-t] INPUT LOG NAMES...: for each kind and each name, a case folder holding the
 # earlier run's files (../earlier) with the kind planted at the name; the program ($ENGINE)
-# runs on INPUT under a 20 s timeout (standard error in run.err) and is checked: a link as
+# runs on INPUT under a 120 s limit (standard error in run.err; a bound for a run that waits on
+# a FIFO for ever, far above the few seconds the longest run here takes on a busy machine) and is
+# checked: a link as
 # check_link (the name the run's own file when the earlier run left one, or when it is the
 # run log "<base>.xlog"; never the lock "<base>.lock"), anything else as check_refused (the
 # refusal looked for in run.err and LOG); no work file left. LOG is the run log of a program
@@ -110,10 +112,10 @@ special_table() {
         skipped=$kind
         cd .. && continue
       fi
-      timeout 20 "$ENGINE" "$input" $test </dev/null >run.out 2>run.err
+      timeout 120 "$ENGINE" "$input" $test </dev/null >run.out 2>run.err
       st=$?
       if [ "$st" = 124 ]; then
-        fail "$what: still running after 20 s (waited on a FIFO?)"
+        fail "$what: still running after 120 s (waited on a FIFO?)"
         cd .. && continue
       fi
       case $kind in

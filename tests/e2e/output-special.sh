@@ -14,15 +14,13 @@
 #             name the run goes on with the numbered log beside it ("p-1.xlog"), as when
 #             another run holds the log. The input test writes no result: it ends with status
 #             0 whatever stands at a result's name, and leaves it.
-#   stop      a transient run over the earlier complete run, stopped by SIGTERM (and SIGINT)
-#             at its start prompt with its result files open: status 1, every earlier file
-#             byte-equal afterwards, no ".tmp" left.
-#   $1 the engine program, $2 this folder. Native only (links, FIFOs, sockets, signals).
+# A run stopped over an earlier complete run: run-stop-kept.sh.
+#   $1 the engine program, $2 this folder. Native only (links, FIFOs, sockets).
 set -u
 . "$2/sim-read.bash"
 . "$2/output-special.bash"
 e2e_setup "$1" "$2" output-special
-if [ ${#RUNNER[@]} -gt 0 ]; then echo "output-special: POSIX files and signals; nothing to run under $NV_RUNNER"; exit 0; fi
+if [ ${#RUNNER[@]} -gt 0 ]; then echo "output-special: POSIX files; nothing to run under $NV_RUNNER"; exit 0; fi
 command -v python3 >/dev/null || { echo "FAIL: python3 is needed to make a socket"; exit 1; }
 
 # summary-rooms (two days of transient airflow and contaminants) with its result files on:
@@ -45,29 +43,6 @@ special_table p.prj p.xlog $NAMES
 # The input test writes only its log: one result name shows it leaves the rest alone.
 special_table -t p.prj p.xlog p.xlog p.sim
 [ -n "$skipped" ] && echo "note: no device node could be made here (mknod refused): that column is left out"
-
-# ---- stop: a transient run over the earlier complete run ------------------------------------
-for sig in TERM INT; do
-  dir=stop-$sig
-  mkdir "$dir" && cd "$dir" || exit 1
-  cp ../earlier/p.* ../earlier/p_* .
-  rm -f gate && mkfifo gate
-  timeout 60 "$ENGINE" p.prj -c <gate >p.out 2>p.err &
-  pid=$!
-  exec 3>gate
-  if wait_for_prompt "$pid" p.err "stop-$sig"; then
-    [ -e p.sim.tmp ] || fail "stop-$sig: no SIM file open before the signal"
-    kill -s "$sig" "$pid"
-  fi
-  wait "$pid"
-  st=$?
-  exec 3>&-
-  [ "$st" = 1 ] || fail "stop-$sig: exit status $st, expected 1"
-  grep -q "NorvelX finish(1)" p.xlog || fail "stop-$sig: no finish(1) in the log"
-  earlier_kept "stop-$sig" ""
-  no_tmp "stop-$sig"
-  cd ..
-done
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "output-special: all passed ($n runs)"

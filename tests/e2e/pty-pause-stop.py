@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 # pty-pause-stop: runs the engine on a terminal (a pseudo-terminal: its pause key is read only
 # from one), starts the transient run at the console's start prompt, presses the pause key
-# "p" and, once the engine asks its pause question, sends it a signal. Prints the engine's
-# exit status ("status N"), or "still waiting" when it has not ended within the wait, then
-# kills it (SIGKILL) so that nothing outlives the test.
-#   pty-pause-stop.py SIGNAL WAIT-SECONDS ENGINE ARGS...
+# "p" and, once the engine asks its pause question, sends the signal to the engine's own pid.
+# Once the stopped run asks for a key to close its window (its stop taken and done), THEN
+# says what comes: "key" a key, "again" the same signal once more (Ctrl+C pressed twice).
+# Prints the engine's exit status ("status N"), or what it never did within WAIT-SECONDS (a
+# bound for a run that hangs), then kills it (SIGKILL) so that nothing outlives the test.
+#   pty-pause-stop.py SIGNAL THEN WAIT-SECONDS ENGINE ARGS...
 import os
 import pty
 import select
@@ -13,8 +15,9 @@ import sys
 import time
 
 sig = getattr(signal, "SIG" + sys.argv[1])
-wait = float(sys.argv[2])
-argv = sys.argv[3:]
+then = sys.argv[2]
+wait = float(sys.argv[3])
+argv = sys.argv[4:]
 
 pid, fd = pty.fork()
 if pid == 0:
@@ -69,6 +72,12 @@ os.write(fd, b"\np")
 if not read_until(b"Assume convergence at end of current day? (y/n)", 60):
     give_up("no pause question")
 os.kill(pid, sig)
+if not read_until(b"Press any key to close NorvelX text window", wait):
+    give_up("no closing wait")
+if then == "again":
+    os.kill(pid, sig)
+else:
+    os.write(fd, b"k")
 status = ended(wait)
 if status is None:
     give_up("still waiting")

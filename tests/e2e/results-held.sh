@@ -20,7 +20,8 @@ earlier_results_set || exit 1
 
 "${RUNNER[@]}" hold-open.exe p.ach ready release >/dev/null 2>&1 &
 HOLDER=$!
-for _ in $(seq 300); do [ -e ready ] && break; sleep 0.1; done
+# Until the helper says it holds the file (bounded: a wine start on a busy machine can take a minute).
+for _ in $(seq 1200); do [ -e ready ] && break; kill -0 "$HOLDER" 2>/dev/null || break; sleep 0.1; done
 [ -e ready ] || { fail "the helper did not take hold of p.ach"; kill "$HOLDER"; exit 1; }
 
 refused_before_work "held p.ach" "Result file held open by another program: .*p\.ach; nothing was run"

@@ -96,6 +96,24 @@ wait_for_prompt() {
   done
 }
 
+# end_within PID SECONDS: waits until the program of PID (a child of this shell, started
+# directly so that a signal goes to it and to nothing that forwards it) ends; returns its exit
+# status, or 124 when it still runs after SECONDS (a bound for a run that hangs, never a time
+# a run needs): it is then killed (SIGKILL) so that nothing outlives the test.
+end_within() {
+  local left=$(($2 * 10))
+  while kill -0 "$1" 2>/dev/null && [ "$left" -gt 0 ]; do
+    sleep 0.1
+    left=$((left - 1))
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -s KILL "$1"
+    wait "$1" 2>/dev/null
+    return 124
+  fi
+  wait "$1"
+}
+
 expect_text() { [ "$3" = "$4" ] || fail "$1: $2 is '$3', expected '$4'"; }
 
 # steady_init_ran NAME: fails (and returns 1) unless NAME.xlog shows the steady

@@ -86,6 +86,13 @@ std::string otherValues(const std::string &text, double (*f)(double)) {
   return out;
 }
 
+/* Zone 1 takes its value from the continuous (1) or discrete (2) values file's name. */
+void useValueName(int16_t kind, const char *name) {
+  Zone *z = ZnLst.vec[1];
+  z->cdvf = kind;
+  snprintf(z->cdvfName, sizeof z->cdvfName, "%s", name);
+}
+
 struct InputKind {
   const char *what;
   const char *name;                          // as the run control names it
@@ -110,13 +117,22 @@ const InputKind Inputs[] = {
      },
      "WARNING The project's contaminant file was not found:\n", "ERROR The contaminant file path given is not valid.\n",
      nullptr},
+    // Zone 1 takes a value of the file by name: the building check needs the file before a run.
     {"continuous values", "in.cvf", "ctrl-value-files.cvf",
-     [](RunControl &rc, const char *n) { snprintf(rc.cvfFile, sizeof rc.cvfFile, "%s", n); }, "", "", &ProjectCvfHeader},
+     [](RunControl &rc, const char *n) {
+       snprintf(rc.cvfFile, sizeof rc.cvfFile, "%s", n);
+       useValueName(1, "Troom");
+     },
+     "WARNING The project's CVF file was not found:\n", "ERROR CVF file not found.\n", &ProjectCvfHeader},
     {"discrete values", "in.dvf", "ctrl-value-files.dvf",
-     [](RunControl &rc, const char *n) { snprintf(rc.dvfFile, sizeof rc.dvfFile, "%s", n); }, "", "", &ProjectDvfHeader},
+     [](RunControl &rc, const char *n) {
+       snprintf(rc.dvfFile, sizeof rc.dvfFile, "%s", n);
+       useValueName(2, "Fan");
+     },
+     "WARNING The project's DVF file was not found:\n", "ERROR DVF file not found.\n", &ProjectDvfHeader},
     {"WPC", "in.wpc", "ctrl-value-files.cvf",   // only its presence is checked before a run
-     [](RunControl &rc, const char *n) { snprintf(rc.wpcFile, sizeof rc.wpcFile, "%s", n); }, "",
-     "WARNING WPC file not found.", nullptr},
+     [](RunControl &rc, const char *n) { snprintf(rc.wpcFile, sizeof rc.wpcFile, "%s", n); },
+     "WARNING The project's WPC file was not found:\n", "WARNING WPC file not found.\n", nullptr},
 };
 
 std::string e2eFile(const char *name) { return readFileBytes(fixturePath("../e2e/" + std::string(name))); }
@@ -169,13 +185,12 @@ TEST_F(ProjectFolder, AfterSaveAsEachInputIsFoundBesideTheNewFileOnly) {
       ReportCapture shown;
       ASSERT_EQ(SaveProjectAs((b + "/p.prj").c_str()), 0) << shown.all;
       const std::string there = b + "/" + k.name;
-      if (k.missingAtSaveAs[0] && !inB) EXPECT_TRUE(shown.contains(k.missingAtSaveAs + there)) << shown.all;
-      else if (k.missingAtSaveAs[0]) EXPECT_FALSE(shown.contains("WARNING")) << shown.all;
+      // The one message of a missing file names it with its path, and is a WARNING: the
+      // Save As is done; nothing is said of a file B holds.
+      if (!inB) EXPECT_EQ(shown.all, k.missingAtSaveAs + there + "\n");
+      else EXPECT_EQ(shown.all, "");
       // The values header is read again from B: none when B holds no such file.
-      if (k.header) {
-        EXPECT_EQ(k.header->count, inB ? 2 : 0);
-        if (!inB) EXPECT_TRUE(shown.contains("ERROR")) << shown.all;
-      }
+      if (k.header) EXPECT_EQ(k.header->count, inB ? 2 : 0);
 
       shown.all.clear();
       const int refused = RunSimulationCmd(4026);
@@ -189,8 +204,16 @@ TEST_F(ProjectFolder, AfterSaveAsEachInputIsFoundBesideTheNewFileOnly) {
       } else {
         EXPECT_EQ(refused, 1);
         EXPECT_EQ(started.starts, 0);
-        EXPECT_TRUE(shown.contains(std::string(k.missingAtRun) + (k.missingAtRun[0] == 'E' ? there : "")))
-            << shown.all;
+        EXPECT_TRUE(shown.contains(std::string(k.missingAtRun) + there)) << shown.all;
+        // The building check lists each item that needs the file, without the name check's
+        // "not found in the file" (a file not there holds no names to miss).
+        if (k.header) {
+          ASSERT_NE(CheckProblems, nullptr);
+          const std::string ext = k.header == &ProjectCvfHeader ? "cvf" : "dvf";
+          EXPECT_EQ(std::string(CheckProblems->text), "Error: Zone uses " + ext + " name but the " + ext +
+                                                          " file was not found.");
+          EXPECT_EQ(CheckProblems->next, nullptr);
+        }
       }
       started = FolderStart{};
     }

@@ -347,7 +347,8 @@ TEST_F(Life, TerminateAnsweredYesWritesRecentProjectsThenEnds) {
 }
 
 // A values file gone since the project was saved: the project keeps its name (the next
-// Save writes it back), the header stays empty and the ERROR names the file.
+// Save writes it back), the header stays empty, and once the project is open a WARNING
+// names the path the file was looked for under (as for a missing weather file).
 TEST_F(Life, MissingValuesFileKeepsItsNameOnOpen) {
   std::string t = readFileBytes(fixturePath("small.prj"));
   size_t at = t.find("null ! no continuous values file");
@@ -359,8 +360,10 @@ TEST_F(Life, MissingValuesFileKeepsItsNameOnOpen) {
   EXPECT_STREQ(PrjRunControl.cvfFile, "gone-away.cvf");
   EXPECT_STREQ(PrjRunControl.dvfFile, "null");
   EXPECT_EQ(ProjectCvfHeader.count, 0);
-  EXPECT_TRUE(capture.contains("Could not open file ")) << capture.all;
-  EXPECT_TRUE(capture.contains("gone-away.cvf")) << capture.all;
+  EXPECT_EQ(capture.all, "");   // the reader says nothing of it: the open does, once
+  ProjectOpened(0);
+  const std::string folder = p.substr(0, p.find_last_of("/\\") + 1);
+  EXPECT_EQ(capture.all, "WARNING The project's CVF file was not found:\n" + folder + "gone-away.cvf\n");
 }
 
 TEST(RecentPath, EntryWithoutDriveKeepsItsFolder) {

@@ -28,6 +28,7 @@
 #include "flow-report.h"
 #include "library-items.h"
 #include "library-manager.h"
+#include "output-batch.h"
 #include "ports.h"
 #include "prj-read.h"
 #include "prj-text.h"
@@ -490,6 +491,97 @@ TEST_F(SpeciesResults, SetAsideTakesAStemNoFileHolds) {
                        "tf-earlier-species-2.sim .xlog .cbw\n");
 }
 
+/* A set-aside in a read-only folder: the SIM file cannot be renamed, and the ERROR says the
+ * folder is read-only (not a program holding the file, which no one could close), with what
+ * the user can do there: at a save, save elsewhere; at an open, copy the set elsewhere.
+ * Nothing moves. A folder is made read-only here by POSIX means; under Windows the GUI's
+ * save-as scenarios cover it. */
+#if !defined(_WIN32)
+TEST_F(SpeciesResults, ARefusalInAReadOnlyFolderSaysSo) {
+  struct Case {
+    const char *what;
+    int (*setAside)(const std::string &base);
+    const char *advice;
+  } cases[] = {
+      {"a save", [](const std::string &base) {
+         ResultsSetAside done;
+         return SetAsideResultsBeside((base + ".prj").c_str(), &done);
+       },
+       "The project was not saved: save it into another folder, or make this one writable and save again."},
+      {"an open", [](const std::string &base) { return SetAsideResults(base, "Results saved for other contaminants"); },
+       "Copy the project with its results into a folder that can be written, and open it there."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    readProject();
+    const std::string dir = makeScratchFolder("set-aside-read-only"), base = dir + "/tf";
+    for (const char *ext : {".sim", ".xlog", ".prj"}) writeFileBytes(base + ext, ext);
+    ReportCapture shown;
+    {
+      ReadOnlyFolder readOnly(dir);
+      if (!readOnly.made) GTEST_SKIP() << "no way to make a folder read-only here";
+      EXPECT_EQ(c.setAside(base), 1);
+    }
+    EXPECT_EQ(shown.all, "ERROR The results in " + base + ".sim were made for other contaminants and cannot be "
+                         "renamed: the folder " + dir + "/ is read-only. " + c.advice + "\n");
+    for (const char *ext : {".sim", ".xlog", ".prj"}) EXPECT_EQ(readFileBytes(base + ext), ext) << ext;
+    EXPECT_FALSE(std::filesystem::exists(base + "-earlier-species.sim"));
+    endResultsSession();
+    startResultsSession("species-results");
+  }
+}
+#endif
+
+/* A file of the run other than the SIM file that cannot be renamed (held open by another
+ * program) is copied to its set-aside name, so that the set opens whole, and named after
+ * the NOTE of what went: the run log in a WARNING (it stays until a later run replaces it),
+ * a result in an ERROR (it must go before results are read). A failed save after it takes
+ * the copy away again. */
+TEST_F(SpeciesResults, AFileThatCannotGoIsCopiedAndToldAfterWhatWent) {
+  if (!fileHoldAvailable()) GTEST_SKIP() << "no way to hold a file against a rename here";
+#if defined(_WIN32)
+  const std::string why = "another program holds it open";
+#else
+  const std::string why = "Permission denied";   // the hold as the wrapped rename gives it
+#endif
+  struct Case {
+    const char *ext, *severity, *name, *end;
+  } cases[] = {
+      {".xlog", "WARNING", "The run log ", "the log stays under the project's name until a later run replaces it."},
+      {".cbw", "ERROR", "The CBW file ", "remove or rename the file before the results are read again."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ext);
+    readProject();
+    const std::string dir = makeScratchFolder("set-aside-held"), base = dir + "/tf", stem = base + "-earlier-species";
+    for (const char *ext : {".sim", ".xlog", ".cbw", ".prj"}) writeFileBytes(base + ext, ext);
+    ReportCapture shown;
+    ResultsSetAside done;
+    {
+      FileHold hold(base + c.ext);
+      EXPECT_EQ(SetAsideResultsBeside((base + ".prj").c_str(), &done), 0);
+    }
+    EXPECT_EQ(shown.all, "NOTE Results made for other contaminants than those saved: the run's results are kept as "
+                         "tf-earlier-species.sim .xlog .cbw, and the project file they were made with as "
+                         "tf-earlier-species.prj, which opens them\n" +
+                             std::string(c.severity) + " " + c.name + base + c.ext + " of those results cannot be "
+                             "renamed: " + why + ". A copy is kept as tf-earlier-species" + c.ext + "; " + c.end + "\n");
+    for (const char *ext : {".sim", ".xlog", ".cbw", ".prj"}) {
+      EXPECT_EQ(readFileBytes(stem + ext), ext) << ext;
+      EXPECT_EQ(std::filesystem::exists(base + ext), std::string(ext) == c.ext) << ext;
+    }
+    EXPECT_EQ(done.copied, std::vector<std::string>{stem + c.ext});
+    // The save that follows fails: everything as it was, the copy gone.
+    PutResultsBack(done);
+    for (const char *ext : {".sim", ".xlog", ".cbw", ".prj"}) {
+      EXPECT_EQ(readFileBytes(base + ext), ext) << ext;
+      EXPECT_FALSE(std::filesystem::exists(stem + ext)) << ext;
+    }
+    endResultsSession();
+    startResultsSession("species-results");
+  }
+}
+
 /* The contaminants line and the zone table keep the columns read, whatever the editor's
  * order; a species added goes last, a removed one takes its column out, and one taken out
  * and put back before a run finds its column again. */
@@ -782,8 +874,13 @@ protected:
       FileHold hold(sim);
       EXPECT_EQ(SaveProject(ProjectPath), 1);
     }
+#if defined(_WIN32)
+    const std::string why = "another program holds it open";   // told apart from a read-only folder
+#else
+    const std::string why = "Permission denied";   // the hold as the wrapped rename gives it
+#endif
     EXPECT_TRUE(shown.contains("ERROR The results in " + sim + " were made for other contaminants and cannot be "
-                               "renamed: Permission denied. The project was not saved, so that they are not read "
+                               "renamed: " + why + ". The project was not saved, so that they are not read "
                                "under its contaminants: close the program that holds the file, or remove it, and "
                                "save again."))
         << shown.all;
@@ -852,6 +949,49 @@ protected:
     CloseSimFile();
   }
 };
+
+/* A run killed while its results took their names left its commit record, the new SIM file at
+ * the project's name and the earlier one aside: a save with other contaminants first undoes
+ * that commit (the earlier SIM back, the record gone, under the project's lock), then sets the
+ * earlier results aside, so that no later run puts them back under the project's name. */
+TEST_F(ResultsBesideTheProject, ASaveAfterACommitCutShortUndoesItFirst) {
+  const std::string dir = makeScratchFolder("species-cut-commit");
+  writeFileBytes(dir + "/species.prj", speciesProject());
+  open(dir + "/species.prj");
+  run(0);
+  const std::string sim = projectFile(".sim"), record = outputRecordName(sim.substr(0, sim.size() - 4));
+  FileIdentity earlier, made, folder;
+  ASSERT_EQ(entryIdentity(sim.c_str(), &earlier), ENTRY_FILE);
+  writeFileBytes(sim + ".tmp", readFileBytes(sim) + "cut");   // the killed run's SIM, whole under its work name
+  ASSERT_EQ(entryIdentity((sim + ".tmp").c_str(), &made), ENTRY_FILE);
+  // A second result, new, whose work file had not taken its name yet: the commit is undone.
+  const std::string ach = sim.substr(0, sim.size() - 4) + ".ach";
+  writeFileBytes(ach + ".tmp", "the killed run's ACH");
+  std::vector<CommitRecordPair> pairs(2);
+  const std::string name = std::filesystem::path(sim).filename().string(),
+                    achName = std::filesystem::path(ach).filename().string();
+  pairs[0].temp = name + ".tmp", pairs[0].target = name, pairs[0].aside = name + ".old";
+  pairs[0].work = made, pairs[0].earlier = earlier, pairs[0].earlierKind = ENTRY_FILE;
+  pairs[1].temp = achName + ".tmp", pairs[1].target = achName, pairs[1].aside = achName + ".old";
+  ASSERT_EQ(entryIdentity((ach + ".tmp").c_str(), &pairs[1].work), ENTRY_FILE);
+  ASSERT_EQ(folderIdentity(record.c_str(), &folder), 0);
+  ASSERT_EQ(commitRecordWrite(record.c_str(),
+                              commitRecordText(std::filesystem::path(record).filename().string(), folder, pairs), 0),
+            0);
+  // The kill came after the first move: the earlier SIM aside, the new one in its place.
+  std::filesystem::rename(sim, sim + ".old");
+  std::filesystem::rename(sim + ".tmp", sim);
+  throughDoor(CONTAMINANTS_DIALOG, [] { deleteSpecies("CO2"), addSpecies("NO2"); });
+  ASSERT_EQ(SaveProject(ProjectPath), 0);
+  EXPECT_FALSE(std::filesystem::exists(record)) << "the commit was undone before the set-aside";
+  EXPECT_FALSE(std::filesystem::exists(sim + ".old"));
+  EXPECT_FALSE(std::filesystem::exists(ach + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(sim)) << "the earlier results set aside";
+  const std::string aside = sim.substr(0, sim.size() - 4) + "-earlier-species.sim";
+  FileIdentity now;
+  ASSERT_EQ(entryIdentity(aside.c_str(), &now), ENTRY_FILE);
+  EXPECT_TRUE(now == earlier) << "the earlier run's own SIM went aside, not the killed run's";
+}
 
 TEST_F(ResultsBesideTheProject, NoPathShowsOneSpeciesResultsUnderAnothersName) {
   const ResultsPath paths[] = {

@@ -26,6 +26,16 @@
  *   NV_RENAME_HOOK=SUFFIX and NV_HOOK_RUN=COMMAND
  *                             COMMAND runs once, at the first rename whose target ends in
  *                             SUFFIX, before it is done: a second actor during the commit.
+ *   NV_READ_HOLD=N            the N-th character read from standard input (getchar, getc)
+ *                             first waits until a signal has been handled (linked with
+ *                             --wrap=getchar,--wrap=getc): the read then begins only after a
+ *                             stop that landed once the question before it was printed, the
+ *                             moment that a wait which only blocks in its read never sees.
+ *   NV_FAULT_UNLINK=SUFFIX    every unlink of a path ending in SUFFIX fails (EACCES), as in a
+ *                             folder a file may not be removed from.
+ *   NV_FAULT_READ=SUFFIX      every read of a file whose path ends in SUFFIX fails (EIO).
+ * NV_RENAME_HOOK also runs at a link whose new name ends in SUFFIX, and NV_FAULT_RENAME fails
+ * such a link too (a move aside is a link).
  * Without them the programs run as built. */
 #include <errno.h>
 #include <signal.h>
@@ -36,6 +46,8 @@
 #include <unistd.h>
 
 FILE *__real_fopen(const char *path, const char *mode);
+int __real_getchar(void);
+int __real_getc(FILE *f);
 size_t __real_fwrite(const void *p, size_t size, size_t n, FILE *f);
 int __real_rename(const char *from, const char *to);
 int __real_link(const char *from, const char *to);
@@ -169,8 +181,23 @@ static void stepSignal(void) {
   if (colon && ++steps == atoi(colon + 1)) raise(atoi(sig));
 }
 
+/* What a rename and a link (a move aside) share: the second actor of NV_RENAME_HOOK, once
+ * for each (*hooked), then NV_FAULT_RENAME's failure. Nonzero: the move is to fail (errno set). */
+static int hookedMove(const char *to, int *hooked) {
+  const char *hook = getenv("NV_RENAME_HOOK"), *run = getenv("NV_HOOK_RUN");
+  if (!*hooked && hook && *hook && run && *run && to && endsWith(to, hook, strlen(hook))) {
+    *hooked = 1;
+    if (system(run) != 0) fprintf(stderr, "cfd-io-fault: the hook failed: %s\n", run);
+  }
+  if (renameFails(to)) {
+    errno = EIO;
+    return 1;
+  }
+  return 0;
+}
+
 int __wrap_rename(const char *from, const char *to) {
-  const char *sig = getenv("NV_RENAME_SIGNAL"), *hook = getenv("NV_RENAME_HOOK"), *run = getenv("NV_HOOK_RUN");
+  const char *sig = getenv("NV_RENAME_SIGNAL");
   static int signalled, hooked;
   stepSignal();
   const char *colon = sig ? strchr(sig, ':') : NULL;
@@ -178,18 +205,60 @@ int __wrap_rename(const char *from, const char *to) {
     signalled = 1;
     raise(atoi(sig));
   }
-  if (!hooked && hook && *hook && run && *run && to && endsWith(to, hook, strlen(hook))) {
-    hooked = 1;
-    if (system(run) != 0) fprintf(stderr, "cfd-io-fault: the hook failed: %s\n", run);
-  }
-  if (renameFails(to)) {
-    errno = EIO;
-    return -1;
-  }
-  return __real_rename(from, to);
+  return hookedMove(to, &hooked) ? -1 : __real_rename(from, to);
 }
 
 int __wrap_link(const char *from, const char *to) {
+  static int hooked;
   stepSignal();
-  return __real_link(from, to);
+  return hookedMove(to, &hooked) ? -1 : __real_link(from, to);
+}
+
+/* NV_READ_HOLD: the hold before the N-th character read from standard input. */
+static void readHold(void) {
+  static int reads, hold = -1;
+  if (hold < 0) {
+    const char *h = getenv("NV_READ_HOLD");
+    hold = h ? atoi(h) : 0;
+  }
+  if (hold > 0 && ++reads == hold) pause();
+}
+
+int __wrap_getchar(void) {
+  readHold();
+  return __real_getchar();
+}
+
+/* glibc's optimised getchar is getc on stdin. */
+int __wrap_getc(FILE *f) {
+  if (f == stdin) readHold();
+  return __real_getc(f);
+}
+
+int __real_unlink(const char *path);
+int __wrap_unlink(const char *path) {
+  const char *fault = getenv("NV_FAULT_UNLINK");
+  if (fault && *fault && path && endsWith(path, fault, strlen(fault))) {
+    errno = EACCES;
+    return -1;
+  }
+  return __real_unlink(path);
+}
+
+ssize_t __real_read(int fd, void *buffer, size_t n);
+ssize_t __wrap_read(int fd, void *buffer, size_t n) {
+  const char *fault = getenv("NV_FAULT_READ");
+  if (fault && *fault) {
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t len = readlink(link, path, sizeof path - 1);
+    if (len > 0) {
+      path[len] = '\0';
+      if (endsWith(path, fault, strlen(fault))) {
+        errno = EIO;
+        return -1;
+      }
+    }
+  }
+  return __real_read(fd, buffer, n);
 }

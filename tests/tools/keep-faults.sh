@@ -24,6 +24,8 @@
 #   cfd-run   the room's case alone: a rename failing keeps every earlier output; a stop while
 #             the outputs take their names ends status 1 with every output new, as in the
 #             engine; an output marked read-only refused before any work.
+#   building  the building airflow test of bldg-flow.prj: its VAL report beside the SIM, a
+#             kill at each step of the commit.
 #   stale     work files a killed run left (the project's, a species' CEX and the CFD zone's)
 #             are gone after the next run, also of kinds that run does not write.
 #   log       a hard link at the run log's name: the other name keeps its bytes.
@@ -42,40 +44,20 @@ import os
 import re
 import shutil
 import signal
-import stat
 import subprocess
 import sys
-from cfd_case import Checks, replace, write_case
+from cfd_case import Checks
+import keep_case
+from keep_case import LEFT, RESULTS, ZONE, coupled_project, ident, identity, plain_project, regular, run
 
 prog, engine, here = sys.argv[1], sys.argv[2], sys.argv[3]
 c = Checks('keep-faults')
-HOOKS = ('NV_FAULT_OPEN', 'NV_FAULT_CLOSE', 'NV_FAULT_WRITE', 'NV_FAULT_RENAME', 'NV_HOOK_CLOSE', 'NV_HOOK_RUN',
-         'NV_RENAME_SIGNAL')
-
-
-def run(cmd, env=None):
-    e = {k: v for k, v in os.environ.items() if k not in HOOKS}
-    e.update(env or {})
-    try:
-        p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           universal_newlines=True, env=e, timeout=120)
-    except subprocess.TimeoutExpired:
-        return 'timeout', '', ''
-    return p.returncode, p.stdout, p.stderr
 
 
 def whole(f):
     """A result's bytes; the CFD report's line with the run's wall time left out."""
     data = open(f, 'rb').read()
     return re.sub(rb'Time:[0-9.]+', b'Time:', data) if f.endswith('.ret') else data
-
-
-def identity(names):
-    return {f: (open(f, 'rb').read(), os.stat(f).st_ino) for f in names}
-
-
-def regular(f):
-    return os.path.exists(f) and stat.S_ISREG(os.lstat(f).st_mode)
 
 
 class Project:
@@ -120,7 +102,7 @@ class Project:
         if pattern:
             c.true('%s: "%s" reported' % (what, pattern), re.search(pattern, err + log) is not None)
         if outcome == 'earlier':
-            changed = [f for f in self.results if f != special and (not regular(f) or identity([f])[f] != before[f])]
+            changed = [f for f in self.results if f != special and (not regular(f) or ident(f) != before[f])]
             c.true('%s: every earlier result as it was (%s changed)' % (what, changed), not changed)
             if special:
                 c.true('%s: what was made at %s left as it is' % (what, special),
@@ -138,12 +120,14 @@ class Project:
         return st, err + log
 
 
-    def kills(self, early):
+    def kills(self, early, then=None, rewrites=()):
         """A SIGKILL at each rename and link of the run in turn (the commit's steps among them)
         over a copy of the earlier set; after each, a run that ends early (under the env early,
         after its start) finds every result all the earlier run's or all new by file number,
         and a run that completes leaves every result new; neither leaves a work file, an aside
-        or the commit record. The first run not killed ends whole."""
+        or the commit record. The first run not killed ends whole. then: a command run first
+        after each kill (cfd-run of the project's case), which must end well and writes the
+        results named in rewrites anew (left out of the early run's check)."""
         n = 0
         while n < 200:
             n += 1
@@ -158,43 +142,37 @@ class Project:
                 os.chdir('..')
                 shutil.rmtree(d)
                 break
+            if then:
+                st, out, err = run(then)
+                c.true('%s, then %s: exit status 0 (%s) %s' % (what, os.path.basename(then[0]), st, err.strip()[-300:]),
+                       st == 0)
             for late, env in (('a run that ends early', early), ('a run that completes', {})):
                 st, out, err = run(self.cmd, env)
                 c.true('%s, %s: exit status %s (%s) %s' % (what, late, 2 if env else 0, st, err.strip()[-300:]),
                        st == (2 if env else 0))
                 gone = [f for f in self.results if not regular(f)]
-                earlier = not gone and all(os.stat(f).st_ino == before[f][1] for f in self.results)
-                new = not gone and all(os.stat(f).st_ino != before[f][1] and whole(f) == self.bytes[f]
-                                       for f in self.results)
-                c.true('%s, %s: every result the earlier run\'s or every one new (%s missing)' % (what, late, gone),
-                       new if not env else earlier or new)
-                left = [f for f in os.listdir('.') if f.endswith(LEFT)]
-                c.true('%s, %s: no work file, aside or commit record left (%s)' % (what, late, left), not left)
+                earlier = not gone and all(os.stat(f).st_ino == before[f][1] for f in self.results
+                                           if f not in rewrites)
+                # (A file then rewrote may take the number its earlier file freed: its bytes tell.)
+                new = not gone and all((os.stat(f).st_ino != before[f][1] or f in rewrites) and
+                                       (whole(f) == self.bytes[f] or (env and f in rewrites)) for f in self.results)
+                odd = [f for f in self.results if regular(f) and ((os.stat(f).st_ino == before[f][1] and
+                                                                  f not in rewrites) or whole(f) != self.bytes[f])]
+                c.true('%s, %s: every result the earlier run\'s or every one new (%s missing, %s not new)' %
+                       (what, late, gone, odd), new if not env else earlier or new)
+                rest = keep_case.left()
+                c.true('%s, %s: no work file, aside or commit record left (%s)' % (what, late, rest), not rest)
             os.chdir('..')
             shutil.rmtree(d)
         c.true('%s: killed at %d steps' % (self.name, n - 1), n > 3)
 
 
 FATAL2 = r'FATAL '
-LEFT = ('.tmp', '.old', '.keep')
 open('elsewhere', 'w').write('a file of another project\n')
 
 # ---- plain: every result file of a transient run -------------------------------------------
-prj = open(os.path.join(here, 'summary-rooms.prj')).read().split('\n')
-for i in range(1, len(prj)):
-    if prj[i - 1].startswith('!list doDlg'):
-        v = prj[i].split()
-        v[2:5] = ['1', '1', '1']
-        prj[i] = ' '.join(v)
-    if prj[i - 1].startswith('!rzf rzm rz1'):
-        v = prj[i].split()
-        v[0:3] = ['1', '1', '1']
-        prj[i] = ' '.join(v)
-    if prj[i - 1].startswith('!bcx dcx pfq zfq zcq'):
-        prj[i] = '1 1 1 1 1'
-RESULTS = ['p.sim', 'p.rst', 'p.ach', 'p.age', 'p.cbw', 'p.cex', 'p_CO2.cex', 'p.csm', 'p.rzf', 'p.rzm', 'p.rz1',
-           'p.rxr', 'p.sqlite3']
-plain = Project('plain', {'p.prj': '\n'.join(prj)}, [engine, 'p.prj'], RESULTS)
+PRJ = plain_project(here)
+plain = Project('plain', {'p.prj': PRJ}, [engine, 'p.prj'], RESULTS)
 
 for f in RESULTS:
     plain.case(f + ' close failed', {'NV_FAULT_CLOSE': f + '.tmp'}, 2, 'earlier', FATAL2)
@@ -244,14 +222,7 @@ plain.case('a work file swapped during the commit', {'NV_RENAME_HOOK': 'p.rzf',
            r'FATAL The result\'s work file was removed or replaced during the run: p\.csm\.tmp', left=('p.csm.tmp',))
 # ACH and AGE no longer written: the earlier ones go in the commit; one that cannot be
 # removed fails the keep with every earlier result as it was.
-open('no-ach.py', 'w').write("""
-lines = open('p.prj').read().split('\\n')
-i = next(i for i, l in enumerate(lines) if l.startswith('!vol ach')) + 1
-v = lines[i].split()
-v[1] = v[2] = v[6] = v[7] = '0'   # ach and age, with their box-whisker columns
-lines[i] = ' '.join(v)
-open('p.prj', 'w').write('\\n'.join(lines))
-""")
+open('no-ach.py', 'w').write(keep_case.NO_ACH_SCRIPT)
 NO_ACH = 'python3 ../no-ach.py'
 st, said = plain.case('ACH and AGE no longer written, the earlier p.ach not removable', {'NV_FAULT_RENAME': 'p.ach.old'},
                       2, 'earlier', r'FATAL Could not remove the earlier result file p\.ach, which this run does not write',
@@ -270,35 +241,30 @@ c.true('plain, a put-back failing: said, with what the next run does',
 c.true('plain, a put-back failing: the record kept for the next run', os.path.exists('p.keep'))
 st, out, err = run(plain.cmd, {'NV_FAULT_OPEN': 'p.sim.tmp'})
 c.true('plain, a put-back failing, the next run: every earlier result as it was',
-       all(regular(f) and identity([f])[f] == before[f] for f in plain.results))
-c.true('plain, a put-back failing, the next run: nothing left', not [f for f in os.listdir('.') if f.endswith(LEFT)])
+       all(regular(f) and ident(f) == before[f] for f in plain.results))
+c.true('plain, a put-back failing, the next run: nothing left', not keep_case.left())
 os.chdir('..')
+
+# ---- building: the airflow test's VAL report kept with its SIM ----------------------------
+building = Project('building', {'b.prj': open(os.path.join(here, 'bldg-flow.prj')).read()}, [engine, 'b.prj'],
+                   ['b.sim', 'b.val'])
+building.kills({'NV_FAULT_OPEN': 'b.sim.tmp'})
 
 # ---- names: a project's stem of 243 characters runs twice ---------------------------------
 os.mkdir('long')
 os.chdir('long')
 STEM = 'n' * 243
-open(STEM + '.prj', 'w').write('\n'.join(prj))
+open(STEM + '.prj', 'w').write(PRJ)
 for n in (1, 2):
     st, out, err = run([engine, STEM + '.prj'])
     c.true('a 243-character stem, run %d: exit status 0 (%s) %s' % (n, st, err.strip()[-200:]), st == 0)
 c.true('a 243-character stem: its database and the species\' CEX kept',
        os.path.exists(STEM + '.sqlite3') and os.path.exists(STEM + '_CO2.cex'))
-c.true('a 243-character stem: nothing left', not [f for f in os.listdir('.') if f.endswith(LEFT)])
+c.true('a 243-character stem: nothing left', not keep_case.left())
 os.chdir('..')
 
 # ---- coupled: the CFD zone's outputs beside the SIM ----------------------------------------
-base = open(os.path.join(here, 'cfd-couple-room.prj')).read()
-tr = replace(base, '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     0 ',
-             '!sim_af afcalc afmaxi afrcnvg afacnvg afrelax uac Pbldg uPb\n     1 ')
-tr = replace(tr, ' Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00',
-             ' Jan01 00:00:00  Jan01 00:00:00  Jan01 00:30:00  00:10:00')
-os.mkdir('case')
-write_case('case/tr_room.CFD', [0.5] * 6, [0.5] * 6, [0.5] * 6,
-           openings=[('supply', 1, (1, 1, 3, 4, 3, 4), 1, 0.01, 20.0), ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
-           blocks=[], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
-CASE = open('case/tr_room.CFD').read()
-ZONE = ['tr_room' + e for e in ('.cmo', '.mon', '.bal', '.ret', '.dat', '.out', '.var')]
+tr, CASE = coupled_project(here)
 coupled = Project('coupled', {'tr.prj': tr, 'tr_room.CFD': CASE}, [engine, 'tr.prj'], ZONE + ['tr.sim', 'tr.rst'])
 for f in ('tr_room.dat', 'tr.sim', 'tr.rst'):
     coupled.case(f + ' rename failed', {'NV_FAULT_RENAME': f}, 2, 'earlier', r'FATAL Could not put the result file')
@@ -311,6 +277,8 @@ coupled.case('a zone output marked read-only', {}, 2, 'earlier',
              r'FATAL Result file is read-only: .*tr_room\.dat; nothing was run',
              prepare=lambda: os.chmod('tr_room.dat', 0o444))
 coupled.kills({'NV_FAULT_OPEN': 'tr.sim.tmp'})
+# The same followed by cfd-run of the zone's case, which undoes the project's record first.
+coupled.kills({'NV_FAULT_OPEN': 'tr.sim.tmp'}, then=[prog, 'tr_room.CFD'], rewrites=ZONE)
 
 # ---- cfd-run: its outputs as one batch ------------------------------------------------------
 alone = Project('cfd-run', {'tr_room.CFD': CASE}, [prog, 'tr_room.CFD'],

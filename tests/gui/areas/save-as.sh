@@ -94,7 +94,8 @@ else
   "$WINE64" "$WORK/hold-open.exe" "$(winpath "$HD/species-swap.sim")" "$(winpath "$HD/ready")" \
     "$(winpath "$HD/release")" </dev/null >/dev/null 2>&1 9>&- &
   HOLDER=$!
-  for _ in $(seq 300); do [ -e "$HD/ready" ] && break; sleep 0.1; done
+  # Until the helper says it holds the file (bounded: a wine start on a busy machine can take a minute).
+  for _ in $(seq 1200); do [ -e "$HD/ready" ] && break; kill -0 "$HOLDER" 2>/dev/null || break; sleep 0.1; done
   if [ ! -e "$HD/ready" ]; then
     fail "save-held: the holding program did not take hold of the SIM file"
   else
@@ -111,5 +112,86 @@ else
   else fail "save-held: the reopened project showed no results: $(head -3 "$DATA/save-held-reopen.txt" 2>/dev/null | tr '\r\n' '  ')"; fi
   for shot in save-held-refused save-held-reopen; do
     if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "save-held: no screenshot $shot.png"; fi
+  done
+fi
+
+# Save As into a folder without an input the project names without a folder
+# (save-as-cvf-gone.scn, save-as-wpc-gone.scn): the tracer day, its room's temperature taken
+# from "Troom" of values.cvf (cvf-a), or naming tf.wpc (wpc-a); cvf-b and wpc-b hold the
+# weather file alone. The messages name the missing file with its path (the area checks the
+# screenshots are there; the scenarios check the texts).
+for k in cvf wpc; do
+  mkdir -p "$DATA/$k-a" "$DATA/$k-b"
+  cp "$HERE/../../examples/tracer-day.wth" "$DATA/$k-a/"
+  cp "$HERE/../../examples/tracer-day.wth" "$DATA/$k-b/"
+done
+awk '/^null ! no continuous values file$/ { print "values.cvf ! continuous values file"; next }
+     /^   1  3   0   0   0   1   0.000    50 293.15 0 Room / {
+       print "   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 0 1 Troom 0"; next }
+     { print }' "$HERE/../../examples/tracer-day.prj" >"$DATA/cvf-a/tf.prj"
+cp "$HERE/../e2e/ctrl-value-files.cvf" "$DATA/cvf-a/values.cvf"
+awk '/^null ! no WPC file$/ { print "tf.wpc ! WPC file"; next } { print }' \
+  "$HERE/../../examples/tracer-day.prj" >"$DATA/wpc-a/tf.prj"
+printf 'WPC file of the scenario: only its presence counts\n' >"$DATA/wpc-a/tf.wpc"
+run save-as-cvf-gone save-as-cvf-gone.scn "$WORK/appdata-save-as-cvf-gone" no "$(winpath "$DATA/cvf-a/tf.prj")"
+run save-as-wpc-gone save-as-wpc-gone.scn "$WORK/appdata-save-as-wpc-gone" no "$(winpath "$DATA/wpc-a/tf.prj")"
+for shot in save-as-cvf-gone-saved save-as-cvf-gone-run save-as-cvf-gone-problems save-as-wpc-gone-saved \
+            save-as-wpc-gone-run; do
+  if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "save-as-gone: no screenshot $shot.png"; fi
+done
+
+# Save As over a read-only folder holding results of other species (save-as-read-only.scn):
+# save-ro-b made read-only (its write permission taken, or for the superuser, who writes
+# into such a folder all the same, bound read-only onto itself); the refused save leaves it
+# byte for byte as it was.
+RA=$DATA/save-ro-a RB=$DATA/save-ro-b
+swap_project "$RA" "$RB"
+(cd "$RB" && ls | while read -r f; do cksum "$f"; done) >"$WORK/save-ro-before.txt"
+ro_made=
+if [ "$(id -u)" != 0 ]; then
+  chmod a-w "$RB" && ro_made=chmod
+elif mount --bind "$RB" "$RB" 2>/dev/null; then
+  if mount -o remount,ro,bind "$RB" 2>/dev/null; then ro_made=mount; else umount "$RB"; fi
+fi
+if [ -z "$ro_made" ]; then
+  echo "gui: save-as-read-only skipped: no way to make a folder read-only here"
+else
+  run save-as-read-only save-as-read-only.scn "$WORK/appdata-save-as-read-only" no "$(winpath "$RA/species-swap.prj")"
+  if [ "$ro_made" = mount ]; then umount "$RB"; else chmod u+w "$RB"; fi
+  if (cd "$RB" && ls | while read -r f; do cksum "$f"; done) | cmp -s - "$WORK/save-ro-before.txt"; then ok
+  else fail "save-as-read-only: the refused save changed the folder: $(ls "$RB" | tr '\n' ' ')"; fi
+  if [ -s "$SHOTS/save-as-read-only.png" ]; then ok; else fail "save-as-read-only: no screenshot save-as-read-only.png"; fi
+fi
+
+# Save As over a folder whose earlier run log another program holds open
+# (save-as-log-held.scn, hold-open.exe as for save-held): the results and their project go
+# aside, the log is copied beside them (byte for byte) and stays under the project's name.
+LA=$DATA/log-held-a LB=$DATA/log-held-b
+swap_project "$LA" "$LB"
+cp "$LB/species-swap.xlog" "$WORK/log-held.xlog"
+if [ -z "$CC" ]; then
+  echo "gui: save-as-log-held skipped: no mingw-w64 C compiler for the holding program"
+elif [ ! -s "$WORK/hold-open.exe" ] && ! "$CC" -O1 -o "$WORK/hold-open.exe" "$HERE/../e2e/hold-open.c"; then
+  fail "save-as-log-held: the holding program was not built"
+else
+  rm -f "$LB/ready" "$LB/release"
+  "$WINE64" "$WORK/hold-open.exe" "$(winpath "$LB/species-swap.xlog")" "$(winpath "$LB/ready")" \
+    "$(winpath "$LB/release")" </dev/null >/dev/null 2>&1 9>&- &
+  HOLDER=$!
+  for _ in $(seq 300); do [ -e "$LB/ready" ] && break; sleep 0.1; done
+  if [ ! -e "$LB/ready" ]; then
+    fail "save-as-log-held: the holding program did not take hold of the run log"
+  else
+    run save-as-log-held save-as-log-held.scn "$WORK/appdata-save-as-log-held" no "$(winpath "$LA/species-swap.prj")"
+  fi
+  touch "$LB/release"
+  wait "$HOLDER"
+  rm -f "$LB/ready" "$LB/release"
+  if [ -s "$LB/species-swap-earlier-species.sim" ] && [ ! -e "$LB/species-swap.sim" ] &&
+     cmp -s "$WORK/log-held.xlog" "$LB/species-swap-earlier-species.xlog" &&
+     cmp -s "$WORK/log-held.xlog" "$LB/species-swap.xlog"; then ok
+  else fail "save-as-log-held: not set aside with a copy of its log: $(ls "$LB" | tr '\n' ' ')"; fi
+  for shot in save-as-log-held-note save-as-log-held-warning; do
+    if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "save-as-log-held: no screenshot $shot.png"; fi
   done
 fi
