@@ -675,8 +675,15 @@ static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
   return true;
 }
 
+/* A probe of the file before the run's work (rst_refuse_missing_time): it reports nothing and
+ * restores nothing, and keeps the refusal text when the file holds no record of the time. */
+static struct {
+  bool on = false;
+  std::string noRecord;
+} probe;
+
 static int readFailed(FILE *f, const char *what) {
-  errorReport(ERROR_SEV, __FILE__, __LINE__, what, "");
+  if (!probe.on) errorReport(ERROR_SEV, __FILE__, __LINE__, what, "");
   fclose(f);
   rBuf = free_v(rBuf, "rBuf");
   return 1;
@@ -711,7 +718,7 @@ static int64_t speciesFit(FILE *f, const char *path, bool *runBlock) {
       mismatchFailed(f, path, ": it does not name its species (written by an earlier version)");
       return -1;
     case RST_SPECIES_OTHER: {
-      xlog_printf("  species %d %s != %s\n", fit.differs + 1, fit.inFile, fit.inProject);
+      if (!probe.on) xlog_printf("  species %d %s != %s\n", fit.differs + 1, fit.inFile, fit.inProject);
       std::string why = std::string(": contaminant ") + std::to_string(fit.differs + 1) + " is " + fit.inFile +
                         " in the file, " + fit.inProject + " in the project";
       mismatchFailed(f, path, why.c_str());
@@ -807,7 +814,7 @@ int rstget(int date, int32_t time) {
     return 1;
   }
   set_urst_init();
-  xlog_printf("rstget(%d):  date %s\n", date, dateText(date));
+  if (!probe.on) xlog_printf("rstget(%d):  date %s\n", date, dateText(date));
 
   unsigned char hb[RST_HEADER_BYTES];
   RstHeader file;
@@ -822,7 +829,7 @@ int rstget(int date, int32_t time) {
   std::string countWhy;
   for (int i = 0; i < RST_COUNT_WORDS; i++)
     if (rhd[i] != mine[i]) {
-      xlog_printf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
+      if (!probe.on) xlog_printf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
       if (countWhy.empty())
         countWhy = std::string(": it holds ") + std::to_string(rhd[i]) + " " + what[i] + ", the project " + std::to_string(mine[i]);
     }
@@ -847,15 +854,22 @@ int rstget(int date, int32_t time) {
     if (got == 0 && feof(f)) {
       std::string text = std::string("Restart failed to find date ") + dateText(date) + (time >= 0 ? " " : "") +
                          (time >= 0 ? timeText(time) : "") + " in " + path + "; it holds " + stampsText(stamps);
+      // The day's records are there, but none of the line's time: refused before any work.
+      for (const auto &stamp : stamps)
+        if (probe.on && stamp.first == date) probe.noRecord = text;
       return readFailed(f, text.c_str());
     }
     if (got != RST_STAMP_BYTES) return readFailed(f, "RST read failed");
     int32_t t = 0;
     rst_decode_stamp(rec.data(), &day, &t);
     stamps.emplace_back(day, t);
-    xlog_printf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(t), offset);
+    if (!probe.on) xlog_printf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(t), offset);
     if (day == date && (time < 0 || t == time)) break;
     offset += (long)size;
+  }
+  if (probe.on) {
+    fclose(f);
+    return 0;
   }
   time = stamps.back().second;   // the record's own (the day's first was asked for: -1)
 
@@ -925,6 +939,17 @@ int rstget(int date, int32_t time) {
     errorReport(NOTE, __FILE__, __LINE__, text, "");
   }
   return 0;
+}
+
+void rst_refuse_missing_time(int date, int32_t time) {
+  probe.on = true;
+  probe.noRecord.clear();
+  rstget(date, time);
+  probe.on = false;
+  // Any other fault of the file is reported where the run reads its record, as before.
+  if (!probe.noRecord.empty())
+    errorReportf(FATAL, __FILE__, __LINE__, "%s: set the restart line's date and time to one of them",
+                 probe.noRecord.c_str());
 }
 
 void rst_restored_species_masses(MfMat *mf) {

@@ -40,6 +40,12 @@ void rstput(int day, int32_t time);
  * record must also fit the run's start: the state at (D, t) starts a run at (D, t), and the
  * state at 24:00 of day D a run at 00:00 of the next day. */
 int rstget(int date, int32_t time = -1);
+/* A restart whose file (matching the project) holds records of the restart line's day but
+ * none of its time is refused before the run's work: FATAL with rstget's text naming the
+ * times it holds (a line written for the day alone, "00:00:00", would otherwise start from
+ * steady initialisation). A day the file lacks and any other fault of the file are left to
+ * rstget, which reports them and lets the run start from steady initialisation. */
+void rst_refuse_missing_time(int date, int32_t time);
 /* The step that ended at the record rstget restored last (s, from its run block): the time
  * since the controls' last evaluation and the step length the first step after it reads, as
  * the run that wrote it would have gone on. 0 when none was restored or its file holds no

@@ -103,13 +103,14 @@ cmp -s wth-ok.wth wth-cut.wth && fail "wth-cut: the file was not cut"
 run_completed wth-ok
 expect_input_errors wth-cut 1
 
-# Restart: time-restart's room, a day run and then the next day restarted from its record;
+# Restart: time-restart's room, a day run and then the next day restarted from its record
+# (the end of its day, 24:00:00, as the editor writes the line);
 # the file's header changed to name two zones.
 restart_project() {  # NAME FROM TO RESTART-DATE (0: none)
   sed 's/^    3             30  1.00e-06 /    2             30  1.00e-06 /' "$HERE/time-cyclic.prj" |
     awk -v from="$2" -v to="$3" -v rs="$4" '
       prev ~ /^!date_st/ { $1 = from; $3 = from; $5 = to }
-      prev ~ /^!restart/ { if (rs != "0") { $1 = 1; $2 = rs } }
+      prev ~ /^!restart/ { if (rs != "0") { $1 = 1; $2 = rs; $3 = "24:00:00" } }
       { print; prev = $0 }' >"$1.prj"
 }
 restart_project rst-day Jan01 Jan02 0

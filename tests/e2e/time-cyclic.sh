@@ -67,7 +67,7 @@ for shape in step ramp restart weather; do
     awk 'prev ~ /^!sim_af/ { $1 = 1 } /^null ! no weather file/ { $1 = "time-weather.wth" } { print; prev = $0 }' \
       time-cyclic.prj >"$name.prj"
   elif [ "$shape" = restart ]; then
-    awk 'prev ~ /^!restart/ { $1 = 1; $2 = "Jan01" } { print; prev = $0 }' time-cyclic.prj >"$name.prj"
+    awk 'prev ~ /^!restart/ { $1 = 1; $2 = "Jan01"; $3 = "24:00:00" } { print; prev = $0 }' time-cyclic.prj >"$name.prj"
     cp cyc-step.rst "$name.rst" || fail "no restart file of cyc-step"
   else  # the day schedule as a linear ramp up to noon and down to midnight
     awk '/^  1    4    0    1    0 Work/ { print "  1    3    1    1    0 Work"; getline; print "ramp 0 -> 1 at noon -> 0"

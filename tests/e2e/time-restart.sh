@@ -32,6 +32,11 @@
 #           records are x_(216 + 6h), as whole's second afternoon;
 #   resumed, its own restart file: it replaces the one the run started from at its end: the
 #           header of day 2 alone (date0 = date1 = 2), one record (2, 86400) holding x_288;
+#   early   resumed with the restart line's time 00:00:00 (a line written for the day alone):
+#           the file holds Jan01 24:00:00 only; refused before any work: exit 2, "FATAL Restart
+#           failed to find date Jan01 00:00:00 in early.rst; it holds Jan01 24:00:00: set the
+#           restart line's date and time to one of them", no steady initialisation, no SIM, the
+#           restart file as it was;
 #   broken  resumed again from a copy of first's file, with the engine linked with the fault hook
 #           (tests/tools/cfd-io-fault.c, NV_IO_FAULT_ENGINE: Linux builds) failing the SIM
 #           file's close, the run's last closes after the restart file was written whole: exit 2,
@@ -144,6 +149,19 @@ for v in "resumed Jan02 Jan03 Jan01@24:00:00" "missing Jan02 Jan03 Jan05@24:00:0
              check_day grown 0 0 ;;
   esac
 done
+
+# The day's record is there but not at the line's time: refused before any work.
+variant early Jan02 Jan03 Jan01@00:00:00
+if cp first.keep early.rst 2>/dev/null; then
+  run_engine early
+  st=$?
+  [ "$st" = 2 ] || { fail "early: exit status $st, expected 2"; run_report early; }
+  want="FATAL Restart failed to find date Jan01 00:00:00 in early.rst; it holds Jan01 24:00:00: set the restart line's date and time to one of them"
+  cat early.out early.err | grep -qF "$want" || fail "early: no \"$want\""
+  grep -q "Running steady-state initialization" early.xlog && fail "early: the run's work began"
+  [ -e early.sim ] && fail "early: a SIM file was written"
+  cmp -s first.keep early.rst || fail "early: the restart file was changed"
+fi
 
 # A restart run whose last closes fail leaves the restart file it started from as it was.
 if [ -z "${NV_IO_FAULT_ENGINE:-}" ] || [ ${#RUNNER[@]} -gt 0 ]; then

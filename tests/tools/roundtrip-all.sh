@@ -35,7 +35,7 @@ FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
 # Projects the editor does not read: status 1 expected.
-REFUSED=" e2e/ahs-system e2e/ctrl-memory fixtures/small-tilvar "
+REFUSED=" e2e/ahs-system e2e/ctrl-memory e2e/ctrl-memory-cvode fixtures/small-tilvar "
 # Written and read back, but the results not compared, and why: species-order's closed path
 # carries a round-off flow (1e-13 kg/s against 0) from the rewritten values, which a relative
 # comparison cannot take; its species results are compared by tests/e2e/species-order.sh.

@@ -31,6 +31,7 @@ VERSIONS="3.0 2.4c 2.1 2.0 1.0"
 # "version:folder/name" of saves that must be refused, and why.
 REFUSED="
 3.0:e2e/ctrl-memory 2.4c:e2e/ctrl-memory   # the editor does not read the engine's own kinds
+3.0:e2e/ctrl-memory-cvode 2.4c:e2e/ctrl-memory-cvode
 3.0:e2e/mf-recirc 2.4c:e2e/mf-recirc       # a UVGI filter element (uv1)
 2.4c:e2e/air-damper 2.4c:e2e/steady-every-kind 2.4c:fixtures/small   # self-regulating vent
 2.4c:e2e/ctrl-kinds                        # a polynomial control node (ply)
@@ -40,12 +41,13 @@ REFUSED="
 2.4c:e2e/species-order 2.1:e2e/species-order 2.0:e2e/species-order 1.0:e2e/species-order   # small's vent (srv_tkb)
 1.0:e2e/bridge-hall                        # a one-dimensional zone
 2.1:e2e/ctrl-memory 2.0:e2e/ctrl-memory    # not read by the editor
+2.1:e2e/ctrl-memory-cvode 2.0:e2e/ctrl-memory-cvode
 # the feature checks: control kinds, filter and source kinds, splines, super elements
 2.1:e2e/ctrl-kinds 2.0:e2e/ctrl-kinds 2.1:e2e/ctrl-occupancy 2.0:e2e/ctrl-occupancy
 2.0:e2e/ctrl-value-files 2.1:e2e/mf-recirc 2.0:e2e/mf-recirc 2.1:e2e/steady-every-kind
 2.0:e2e/steady-every-kind 2.1:e2e/summary-rooms 2.0:e2e/summary-rooms 2.1:examples/house
 2.0:examples/house
-1.0:e2e/air-damper 1.0:e2e/mf-series 1.0:fixtures/small 1.0:e2e/ctrl-memory   # srv_tkb, dvr
+1.0:e2e/air-damper 1.0:e2e/mf-series 1.0:fixtures/small 1.0:e2e/ctrl-memory 1.0:e2e/ctrl-memory-cvode   # srv_tkb, dvr
 1.0:e2e/couple-shaft 1.0:e2e/mf-nontrace 1.0:e2e/mf-recirc 1.0:e2e/steady-every-kind   # the check
 1.0:e2e/species-hand                       # the check, as for mf-nontrace
 1.0:e2e/summary-rooms 1.0:examples/house
