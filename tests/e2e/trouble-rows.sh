@@ -83,8 +83,12 @@ restart day Jan01 Jan02
 if run_completed day; then
   restart restart-next-day Jan02 Jan03 Jan02 00:00:00
   restart restart-day-end Jan02 Jan03 Jan01 24:00:00
+  restart restart-day-only Jan02 Jan03 Jan01 00:00:00
   cp day.rst restart-next-day.rst
   cp day.rst restart-day-end.rst
+  cp day.rst restart-day-only.rst
+  expect restart-day-only 2 FATAL "Restart failed to find date Jan01 00:00:00 in restart-day-only.rst; it holds Jan01 24:00:00: set the restart line's date and time to one of them" \
+    "set the restart line's date and time to one of them"
   expect restart-next-day 3 ERROR "Restart failed to find date" "Restart failed to find date"
   twin restart-day-end "Restart failed to find date"
   said restart-day-end "Running steady-state initialization" && fail "restart-day-end: started steadily"
