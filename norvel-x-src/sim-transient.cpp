@@ -540,6 +540,10 @@ int sim_restart_read(void) {
   // Derived from the restored state: densities and the gage pressures the results show. With
   // steady airflow the run keeps the densities of its initialisation whatever the temperatures
   // do since: the record's own, where it holds them, not the restored temperatures'.
+  // The wind on the envelope at the restored moment first, as the steady initialisation sets
+  // it: the links' pressure differences derived with the densities hold it (the first
+  // record shows them).
+  af_wind_pressure();
   if (rst_restored_densities()) af_density_terms();
   else af_density();
   af_gage_pressure();

@@ -11,8 +11,8 @@ end before), with transient contaminants (sim_mf 2) on the default, short time s
 integrators under steady and transient airflow, and as it stands. Splits: the first midnight
 inside the period (the record of 24:00 of that day) and the latest moment at three quarters of
 it that lies on the time step and listing step and is no midnight. The resumed run's first SIM
-record (the restored state at the split) is not compared: its pressure differences are derived
-anew from the restart's inputs.
+record is the restored state at the split: it must equal the uninterrupted run's record of that
+moment too (the wind on the envelope included).
 Compared:
   - default and short time step integrators: every number of every SIM record and control log
     line, as the programs print them (6 significant digits): equal;
@@ -95,7 +95,10 @@ def field(lines, tag):
 def run(engine, d, name, lines):
     with open(os.path.join(d, name + ".prj"), "w") as f:
         f.write("\n".join(lines) + "\n")
-    for ext in (".xlog",):
+    # No earlier mode's results may stand in for this run's (a mode that writes no restart
+    # file would otherwise leave the previous mode's record to the next run); the resumed
+    # run's restart file is its input.
+    for ext in (".xlog", ".sim", ".log") + ((".rst",) if name != "resumed" else ()):
         try:
             os.remove(os.path.join(d, name + ext))
         except OSError:
@@ -210,6 +213,9 @@ def check(engine, prj):
                 if run(engine, d, "first", first) != 0:
                     fails.append(sname + ": the first part failed")
                     continue
+                if not os.path.exists(os.path.join(d, "first.rst")):
+                    fails.append(sname + ": the first part wrote no restart file")
+                    continue
                 for tight in (None, "x100"):
                     afr = None
                     if tight:
@@ -228,9 +234,7 @@ def check(engine, prj):
                         done.append(what)
                         continue
                     R = sim_records(os.path.join(d, "resumed.sim"))
-                    # The resumed run's first record (the restored state at the split) is left out:
-                    # its pressure differences are derived anew there (see the report).
-                    bad = [k for k in list(R)[1:] if k in W and not all(close(a, b, rel, ab) for a, b in zip(W[k], R[k]))]
+                    bad = [k for k in R if k in W and not all(close(a, b, rel, ab) for a, b in zip(W[k], R[k]))]
                     if bad:
                         fails.append("%s: SIM record %s differs" % (what, bad[0]))
                     RL = log_lines(os.path.join(d, "resumed.log"))
