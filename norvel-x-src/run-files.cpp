@@ -83,10 +83,10 @@ int run_output_start(const char *record, const std::vector<std::string> &outputs
   }
   if (s.severity == WARNING) errorReport(WARNING, __FILE__, __LINE__, s.text.c_str(), "");
   else if (!s.text.empty()) xlog_printf("%s\n", s.text.c_str());
-  if (!s.inTheWay.empty()) {
+  const std::string refused = outputStartRefusal(s, kind);
+  if (!refused.empty()) {
     run_results_leave_alone(1);
-    errorReport(FATAL, __FILE__, __LINE__, "Not a file of this run, in the way of its results: ", s.inTheWay.c_str(),
-                "; nothing was run; move it away and run again", "");
+    errorReport(FATAL, __FILE__, __LINE__, refused.c_str(), "");
   }
   return s.workRemoved;
 }
