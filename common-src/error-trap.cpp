@@ -126,14 +126,13 @@ int errorReportf(int severity, const char *file, int line, const char *format, .
 void errorMsg(int severity, const char *text) {
   if (severity < 0) severity = 0;
   if (severity > 3) severity = 3;
-  // Blank-led as every other report, so that the console's severity name and the message
-  // stay two words ("ERROR PathMerge: ...", never "ERRORPathMerge: ...").
-  char buf[MSG_TEXT_MAX + 3];
+  // Not blank-led: only the path routines report this way, about a fault of the caller (a
+  // buffer too small for a path it let through); a program checks its own paths first and
+  // names the file in words of its own.
+  char buf[MSG_TEXT_MAX + 2];
   size_t n = text ? strlen(text) : 0;
   if (n > MSG_TEXT_MAX) n = MSG_TEXT_MAX;
-  buf[0] = ' ';
-  if (n) memcpy(buf + 1, text, n);
-  n++;
+  if (n) memcpy(buf, text, n);
   buf[n++] = '\n';
   buf[n] = '\0';
 
@@ -142,7 +141,7 @@ void errorMsg(int severity, const char *text) {
 
   FILE *log = errLogStream();
   if (log) {
-    fprintf(log, "%s: %s", name, buf + 1);
+    fprintf(log, "%s: %s", name, buf);
     fflush(log);
   }
   // A FATAL short report leaves like any other FATAL: through the exit routine, so the

@@ -2,6 +2,7 @@
 // the error-box callback's count and "Terminate program" question.
 #include "msg-box.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 MsgBoxTerminateHook msgBoxTerminate = nullptr;
@@ -21,6 +22,14 @@ BoxPlace msgBoxPlace(BoxRect owner, int width, int height, BoxRect work) {
   p.x = placeAxis(owner.left, owner.right, width, work.left, work.right);
   p.y = placeAxis(owner.top, owner.bottom, height, work.top, work.bottom);
   return p;
+}
+
+int msgBoxInkOverrun(const uint32_t *pixels, int width, int height, uint32_t background, int controlWidth) {
+  if (!pixels || controlWidth < 0) return 0;
+  for (int x = width - 1; x >= controlWidth; x--)
+    for (int y = 0; y < height; y++)
+      if ((pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF) != (background & 0xFFFFFF)) return x + 1 - controlWidth;
+  return 0;
 }
 
 MsgBoxIcon msgBoxIconFor(const char *caption) {

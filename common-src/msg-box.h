@@ -6,6 +6,8 @@
 #ifndef NORVEL_MSG_BOX_H
 #define NORVEL_MSG_BOX_H
 
+#include <cstdint>
+
 struct BoxRect {
   int left, top, right, bottom;  // screen pixels, right and bottom exclusive
 };
@@ -16,6 +18,12 @@ struct BoxPlace {
 /* Where a box of width x height goes: centred over owner (integer halves truncated toward
  * zero), then pushed inside work (left/top edge first, else right/bottom edge). */
 BoxPlace msgBoxPlace(BoxRect owner, int width, int height, BoxRect work);
+
+/* The pixels a box's text control must be widened by so that none of its text is cut:
+ * pixels (width x height, top row first) hold the text drawn unclipped from the control's
+ * left edge on background; a column at controlWidth or beyond that holds any other colour
+ * is text the control would cut. 0 when none does. */
+int msgBoxInkOverrun(const uint32_t *pixels, int width, int height, uint32_t background, int controlWidth);
 
 enum MsgBoxIcon { MSGBOX_INFORMATION, MSGBOX_WARNING, MSGBOX_ERROR };
 /* Icon by the first letter of the caption: 'N' information, 'W' warning, else error. */

@@ -10,6 +10,7 @@
 
 #include "error-trap.h"
 #include "result-kinds.h"
+#include "run-lock.h"
 
 namespace {
 
@@ -459,6 +460,29 @@ OutputStart outputBatchStart(const std::string &record, const std::vector<std::s
   for (const std::string &out : outputs)
     if (removeWorkFile((out + ".tmp").c_str()) == 0) s.workRemoved++;
   return s;
+}
+
+std::string outputStartRefusal(const OutputStart &s, const char *kind) {
+  if (s.inTheWay.empty()) return std::string();
+  return std::string("Not a file of this run, in the way of its ") + kind + "s: " + s.inTheWay +
+         "; nothing was run; move it away and run again";
+}
+
+ProjectRecovery outputRecoverProject(const std::string &base) {
+  ProjectRecovery r;
+  const std::string record = outputRecordName(base);
+  FileIdentity id;
+  if (base.empty() || entryIdentity(record.c_str(), &id) == ENTRY_NONE) return r;
+  r.present = true;
+  r.lock = base + ".lock";
+  const int held = run_lock_acquire_case(r.lock.c_str());
+  if (held == RUN_LOCK_BUSY) {
+    r.busy = true;
+    return r;
+  }
+  r.start = outputBatchStart(record, std::vector<std::string>(), "result", held == RUN_LOCK_HELD);
+  run_lock_release_cases();
+  return r;
 }
 
 /* ---- the batch ---------------------------------------------------------------------- */

@@ -119,6 +119,21 @@ struct OutputStart {
 };
 OutputStart outputBatchStart(const std::string &record, const std::vector<std::string> &outputs, const char *kind,
                              int locked);
+/* The refusal of a start that found something at an aside name (s.inTheWay), as the text of
+ * its FATAL (kind as given to outputBatchStart); empty when nothing is in the way. */
+std::string outputStartRefusal(const OutputStart &s, const char *kind);
+
+/* A commit of a project's results ("<base>.keep") cut short, undone or finished by a program
+ * that does not run the project itself (the editor's save, cfd-run of a coupled zone's case):
+ * under the project's lock "<base>.lock", taken as a case lock for that moment only (every
+ * case lock is let go after it). */
+struct ProjectRecovery {
+  bool present = false;  // a record was there: start says what was done
+  bool busy = false;     // a run of the project holds its lock: nothing was done
+  std::string lock;      // the lock's path
+  OutputStart start;
+};
+ProjectRecovery outputRecoverProject(const std::string &base);
 
 /* What a commit that was not clean left for the caller to say (OutputBatch::commit). */
 struct CommitReport {

@@ -114,20 +114,15 @@ int recoverProjects(void) {
   const size_t start = sep == std::string::npos ? 0 : sep + 1;
   for (size_t at = base.find('_', start); at != std::string::npos; at = base.find('_', at + 1)) {
     if (at == start) continue;
-    const std::string project = base.substr(0, at), record = outputRecordName(project);
-    FileIdentity id;
-    if (entryIdentity(record.c_str(), &id) == ENTRY_NONE) continue;
-    const std::string lock = project + ".lock";
-    const int held = run_lock_acquire_case(lock.c_str());
-    if (held == RUN_LOCK_BUSY) {
+    const std::string project = base.substr(0, at);
+    const ProjectRecovery r = outputRecoverProject(project);
+    if (r.busy) {
       fprintf(stderr, "cfd-run: A run of the project %s is in progress (%s is held); nothing was run\n",
-              project.c_str(), lock.c_str());
+              project.c_str(), r.lock.c_str());
       return 2;
     }
-    const OutputStart s = outputBatchStart(record, std::vector<std::string>(), "result", held == RUN_LOCK_HELD);
-    run_lock_release_cases();
-    if (!s.text.empty()) fprintf(stderr, "cfd-run: %s\n", s.text.c_str());
-    if (s.severity == FATAL) return 2;
+    if (!r.start.text.empty()) fprintf(stderr, "cfd-run: %s\n", r.start.text.c_str());
+    if (r.start.severity == FATAL) return 2;
   }
   return 0;
 }
@@ -260,9 +255,9 @@ int main(int argc, char **argv) {
     run_lock_release();
     return 2;
   }
-  if (!start.inTheWay.empty()) {
-    fprintf(stderr, "cfd-run: Not a file of this run, in the way of its outputs: %s; nothing was run; move it "
-            "away and run again\n", start.inTheWay.c_str());
+  const std::string refused = outputStartRefusal(start, "output");
+  if (!refused.empty()) {
+    fprintf(stderr, "cfd-run: %s\n", refused.c_str());
     run_lock_release();
     return 2;
   }

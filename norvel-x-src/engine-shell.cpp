@@ -196,7 +196,13 @@ int nx_main(int argc, char **argv) {
     }
     project = typed;
   }
-  if (nx_set_project(project) != 0) {
+  const int set = nx_set_project(project);
+  if (set == 2) {
+    fprintf(stderr, "Project path too long: %s (the run's work files beside it, as %s%s%s%s, would pass %d characters)\n",
+            project, _pdrive, _pdir, _prjname, NX_LONGEST_WORK_SUFFIX, PRJ_PATH - 1);
+    return 1;
+  }
+  if (set != 0) {
     fprintf(stderr, "Project path too long: %s\n", project);
     return 1;
   }

@@ -22,7 +22,7 @@ bool named(const char *file) { return file && file[0] && strcmp(file, "null") !=
 
 /* The project's folder and the name given, with ext. Empty when it does not fit a path. */
 std::string projectPath(const std::string &name, const char *ext) {
-  char path[PRJ_PATH + 96];
+  char path[PRJ_BESIDE_PATH];
   if (PathMerge(path, (int)sizeof path, _pdrive, _pdir, name.c_str(), ext) < 0) return std::string();
   return path;
 }

@@ -83,10 +83,10 @@ int run_output_start(const char *record, const std::vector<std::string> &outputs
   }
   if (s.severity == WARNING) errorReport(WARNING, __FILE__, __LINE__, s.text.c_str(), "");
   else if (!s.text.empty()) xlog_printf("%s\n", s.text.c_str());
-  if (!s.inTheWay.empty()) {
+  const std::string refused = outputStartRefusal(s, kind);
+  if (!refused.empty()) {
     run_results_leave_alone(1);
-    errorReport(FATAL, __FILE__, __LINE__, "Not a file of this run, in the way of its results: ", s.inTheWay.c_str(),
-                "; nothing was run; move it away and run again", "");
+    errorReport(FATAL, __FILE__, __LINE__, refused.c_str(), "");
   }
   return s.workRemoved;
 }
@@ -180,7 +180,9 @@ static int removeResults(const char *drive, const char *folder, const char *name
   int removed = 0;
   // The input test writes no result: an earlier run's complete results are not its to remove.
   if (leaveResultsAlone || TestInput) return 0;
-  char path[260];
+  // Room for every result of a project whose path fits: no overrun is reported before the
+  // run's own check names the file whose name is too long.
+  char path[PRJ_BESIDE_PATH];
   for (int i = 0; i < ResultFileKindCount; i++) {
     if (!(ResultFileKinds[i].lists & RESULT_IN_STALE)) continue;
     if (PathMerge(path, sizeof path, drive, folder, name, ResultFileKinds[i].extension) < 0) continue;
@@ -201,7 +203,7 @@ int run_results_remove_unfinished(const char *drive, const char *folder, const c
 }
 
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name) {
-  static char path[260];
+  static char path[PRJ_BESIDE_PATH];
   for (int i = 0; i < ResultFileKindCount; i++)
     if ((ResultFileKinds[i].lists & RESULT_IN_CLASH) &&
         PathMerge(path, sizeof path, drive, folder, name, ResultFileKinds[i].extension) >= 0 && sameFile(project, path))

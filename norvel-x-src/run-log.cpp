@@ -28,15 +28,19 @@ static void keepName(char *usedPath, int usedSize, const char *path) {
 }
 
 FILE *open_out_file(const char *path, char *usedPath, int usedSize, int (*skip)(const char *path)) {
-  char drive[PART], folder[PART], name[PART], ext[PART], full[PART];
+  // As long as the run log's path (xlog_path) may be: a log admitted there opens here.
+  char drive[PART], folder[PART], name[PART], ext[PART], full[RUN_LOG_PATH];
   keepName(usedPath, usedSize, "");
   if (!path || pathsplit(path, drive, PART, folder, PART, name, PART, ext, PART) != 0) return nullptr;
-  if (PathMerge(full, PART, drive, folder, name, ext) < 0) return nullptr;
+  if (PathMerge(full, RUN_LOG_PATH, drive, folder, name, ext) < 0) return nullptr;
   FILE *f = skip && skip(full) ? nullptr : open_exclusive_write(full);
   for (int i = 1; !f && i <= NUMBERED_NAMES; i++) {
     char numbered[PART + 8];
     snprintf(numbered, sizeof numbered, "%s-%d", name, i);
-    if (PathMerge(full, PART, drive, folder, numbered, ext) < 0) return nullptr;
+    // A numbered name longer than a log's path is no name to try (the split kept the folder's
+    // separator and the extension's dot).
+    if (strlen(drive) + strlen(folder) + strlen(numbered) + strlen(ext) >= RUN_LOG_PATH) return nullptr;
+    if (PathMerge(full, RUN_LOG_PATH, drive, folder, numbered, ext) < 0) return nullptr;
     if (!(skip && skip(full))) f = open_exclusive_write(full);
   }
   if (f) keepName(usedPath, usedSize, full);

@@ -112,6 +112,9 @@ int nx_set_project(const char *arg) {
     return 1;
   if (!_pext[0]) snprintf(_pext, PRJ_PART, ".prj");
   if (PathMerge(_file_name, PRJ_PATH, _pdrive, _pdir, _prjname, _pext) < 0) return 1;
+  // The run's files beside the project are built in paths of PRJ_PATH, the longest of them a
+  // work name: one project refused here, naming it, instead of each file that would not fit.
+  if (strlen(_pdrive) + strlen(_pdir) + strlen(_prjname) + strlen(NX_LONGEST_WORK_SUFFIX) >= PRJ_PATH) return 2;
   return 0;
 }
 

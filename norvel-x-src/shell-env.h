@@ -20,7 +20,9 @@ extern int Help;
 extern const char *bridgeAddress;  // null: no bridge
 extern int bridge_sets_wind;       // the bridge controller supplies the wind pressures
 
-enum { PRJ_DRIVE = 3, PRJ_PART = 256, PRJ_PATH = 260 };
+/* PRJ_BESIDE_PATH: a file beside the project named after it, the project's own path with
+ * room for the longest extension, a CFD zone's ID and ".tmp". */
+enum { PRJ_DRIVE = 3, PRJ_PART = 256, PRJ_PATH = 260, PRJ_BESIDE_PATH = PRJ_PATH + 96 };
 /* Project path pieces, kept for the whole run: drive ("C:" or empty), folder, name,
  * extension, and the merged path. */
 extern char _pdrive[PRJ_DRIVE];
@@ -44,8 +46,12 @@ void nx_reset_options(void);
 /* Parses the command line (argv[0] the program). Positional arguments move to the front
  * of argv; returns their count. -h, -v and refused options end the process. */
 int nx_parse_command_line(int argc, const char **argv);
+/* The longest ending of a file the run writes beside the project: a result's work name. */
+#define NX_LONGEST_WORK_SUFFIX ".sim.tmp"
 /* Splits the project argument into the path pieces, ".prj" when it has no extension, and
- * merges _file_name. 0 done; 1 when the path does not fit its buffers (reported). */
+ * merges _file_name. 0 done; 1 when the path does not fit its buffers (reported); 2 when it
+ * does but the run's work files beside it, "<name>" NX_LONGEST_WORK_SUFFIX, would not (not
+ * reported). */
 int nx_set_project(const char *arg);
 
 /* Ends the run and the process with status: logs "NorvelX finish(n)", closes and removes

@@ -20,7 +20,6 @@
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "result-kinds.h"
-#include "run-lock.h"
 #include "sim-file.h"
 #include "sim-io.h"
 #include "sim-results.h"
@@ -302,17 +301,13 @@ int SetAsideResults(const std::string &base, const char *why, std::vector<std::s
  * result is set aside or a project file written over them: 0 when none is in the way, 1 after
  * the ERROR (the save refused). */
 static int finishCutCommit(const std::string &base) {
-  const std::string record = outputRecordName(base), lock = base + ".lock";
-  FileIdentity id;
-  if (base.empty() || entryIdentity(record.c_str(), &id) == ENTRY_NONE) return 0;
-  const int held = run_lock_acquire_case(lock.c_str());
-  if (held == RUN_LOCK_BUSY) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "A run of the project is in progress (", lock.c_str(),
+  const ProjectRecovery r = outputRecoverProject(base);
+  if (r.busy) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, "A run of the project is in progress (", r.lock.c_str(),
                 " is held): the project was not saved; save again once the run has ended", "");
     return 1;
   }
-  const OutputStart s = outputBatchStart(record, std::vector<std::string>(), "result", held == RUN_LOCK_HELD);
-  run_lock_release_cases();
+  const OutputStart &s = r.start;
   if (s.severity == FATAL) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, s.text.c_str(), ". The project was not saved.", "");
     return 1;

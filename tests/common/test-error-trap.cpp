@@ -176,20 +176,19 @@ TEST(ErrorReportDeathTest, FatalWithoutExitRoutineEndsWithStatus2) {
         errMsgHook = nullptr;
         errorMsg(FATAL, "short and gone");
       },
-      testing::ExitedWithCode(2), "FATAL short and gone");
+      testing::ExitedWithCode(2), "FATALshort and gone");
 }
 
-// Blank-led on the console like every report: the severity name never runs into the text.
-TEST(ErrorMsg, ShortReportIsNotCountedIsBlankLedAndLogsWithColon) {
+TEST(ErrorMsg, ShortReportIsNotCountedHasNoBlankAndLogsWithColon) {
   ReportCapture cap;
   LogCapture log;
   errorMsg(ERROR_SEV, "PathMerge: fullpath overrun");
-  EXPECT_EQ(cap.all, "ERROR PathMerge: fullpath overrun\n");
+  EXPECT_EQ(cap.all, "ERRORPathMerge: fullpath overrun\n");
   EXPECT_EQ(log.text(), "ERROR: PathMerge: fullpath overrun\n");
   EXPECT_EQ(errCount, 0);
   cap.all.clear();
   errorMsg(WARNING, std::string(5000, 'z').c_str());
-  EXPECT_EQ(cap.all, "WARNING " + std::string(4094, 'z') + "\n");
+  EXPECT_EQ(cap.all, "WARNING" + std::string(4094, 'z') + "\n");
 }
 
 // The short FATAL takes the normal exit: the exit routine with status 2, so the engine
@@ -203,7 +202,7 @@ TEST(ErrorMsg, FatalLeavesThroughTheExitRoutineWithStatus2) {
     } catch (const NvFatalExit &e) {
       EXPECT_EQ(e.status, 2);
     }
-    EXPECT_EQ(cap.all, "FATAL pathsplit: file drive overrun\n");
+    EXPECT_EQ(cap.all, "FATALpathsplit: file drive overrun\n");
     EXPECT_EQ(errCount, 0);
   }
 }
@@ -242,6 +241,38 @@ TEST(MsgBoxPlace, CentresOverOwnerAndStaysInsideTheWorkArea) {
     EXPECT_EQ(p.x, c.expected.x);
     EXPECT_EQ(p.y, c.expected.y);
   }
+}
+
+// A 12 x 3 picture of text drawn unclipped from a control's left edge: the columns at or
+// past the control's width that hold ink are what the control would cut.
+TEST(MsgBoxInkOverrun, CountsTheInkColumnsPastTheControl) {
+  const uint32_t W = 0xFFFFFF, K = 0x000000, G = 0x808080;
+  const uint32_t picture[3][12] = {
+      {W, K, K, W, K, W, W, W, W, W, W, W},
+      {W, K, W, W, K, K, W, G, W, W, W, W},  // grey: a smoothed edge is ink too
+      {W, K, K, W, K, W, W, W, W, W, W, W},
+  };
+  const uint32_t *px = &picture[0][0];
+  struct Case {
+    const char *what;
+    int controlWidth;
+    int expected;
+  } cases[] = {
+      {"wider than the ink", 10, 0},
+      {"exactly the ink's width", 8, 0},
+      {"the last column cut", 7, 1},
+      {"three columns cut", 5, 3},
+      {"a blank column between: still cut up to the last ink", 4, 4},
+      {"nothing shown at all", 0, 8},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(msgBoxInkOverrun(px, 12, 3, W, c.controlWidth), c.expected);
+  }
+  // The alpha byte is not colour: a background read back with another alpha is no ink.
+  const uint32_t alpha[2] = {0xFF000000 | W, 0x00FFFFFF};
+  EXPECT_EQ(msgBoxInkOverrun(alpha, 2, 1, W, 0), 0);
+  EXPECT_EQ(msgBoxInkOverrun(nullptr, 2, 1, W, 0), 0);
 }
 
 TEST(MsgBoxIcon, ChosenByTheCaptionsFirstLetter) {

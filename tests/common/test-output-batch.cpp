@@ -16,6 +16,7 @@
 #include "error-trap.h"
 #include "output-batch.h"
 #include "prj-file-util.h"
+#include "run-lock.h"
 #include "test-prj-read-support.h"
 #include "test-support.h"
 
@@ -255,6 +256,51 @@ TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {
     EXPECT_FALSE(fs::exists(cut.record));
     EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_NONE) << "nothing left to do";
   }
+}
+
+/* The recovery a program that does not run the project makes of the project's cut commit:
+ * nothing without a record; under the project's lock taken for that moment and let go after
+ * (another taker gets it then); a lock another holder has leaves the record as it is. */
+TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderItsOwnLockOnly) {
+  {
+    CutCommit cut("output-project-none", 0);
+    fs::remove(cut.record);
+    const ProjectRecovery r = outputRecoverProject(cut.at("a"));
+    EXPECT_FALSE(r.present);
+    EXPECT_FALSE(r.busy);
+    EXPECT_FALSE(fs::exists(cut.at("a.lock"))) << "no lock taken without a record";
+  }
+  {
+    CutCommit cut("output-project-busy", 2);
+    const std::string lock = cut.at("a.lock");
+    ASSERT_EQ(run_lock_acquire_case(lock.c_str()), RUN_LOCK_HELD);   // a run of the project holds it
+    const ProjectRecovery r = outputRecoverProject(cut.at("a"));
+    EXPECT_TRUE(r.present);
+    EXPECT_TRUE(r.busy);
+    EXPECT_EQ(r.lock, lock);
+    EXPECT_TRUE(fs::exists(cut.record)) << "the record left for the project's own run";
+    run_lock_release_cases();
+  }
+  {
+    CutCommit cut("output-project-back", 2);
+    const ProjectRecovery r = outputRecoverProject(cut.at("a"));
+    EXPECT_TRUE(r.present);
+    EXPECT_FALSE(r.busy);
+    EXPECT_EQ(r.start.recovered.outcome, RECOVER_BACK);
+    EXPECT_FALSE(fs::exists(cut.record));
+    EXPECT_EQ(run_lock_acquire_case(cut.at("a.lock").c_str()), RUN_LOCK_HELD) << "the lock let go";
+    run_lock_release_cases();
+  }
+}
+
+TEST(OutputBatch, AStartRefusedForWhatIsInTheWayNamesIt) {
+  OutputStart s;
+  EXPECT_EQ(outputStartRefusal(s, "result"), "");
+  s.inTheWay = "p.cex.old";
+  EXPECT_EQ(outputStartRefusal(s, "result"),
+            "Not a file of this run, in the way of its results: p.cex.old; nothing was run; move it away and run again");
+  EXPECT_EQ(outputStartRefusal(s, "output"),
+            "Not a file of this run, in the way of its outputs: p.cex.old; nothing was run; move it away and run again");
 }
 
 /* Only a file the record noted is ever put back: something else planted at an aside name (a

@@ -34,6 +34,10 @@
 #                     fan's 0.003 kg/s: its daily maxima still grow after 365 days, the limit,
 #                     whatever the cyclic line's maximum iterations (30); a negative
 #                     tolerance is refused as it is read
+#   path-long         tracer-day in a folder 242 characters deep, named so that its own path
+#                     (257 characters) fits and its work names beside it (".sim.tmp") pass
+#                     259: refused as it is named, the one message naming the work file;
+#                     twin with a name two characters shorter, run whole
 # The exit status of a run whose only fault is an ERROR of the solvers (density, pcg) is
 # not checked here.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
@@ -178,6 +182,15 @@ sed 's/^\(   1 0x03   0   0   0   1   0.000\)    50 /\1 50000 /' "$HERE/time-cyc
 cmp -s cyclic.prj "$HERE/time-cyclic.prj" && fail "cyclic: the volume was not changed"
 expect cyclic 0 WARNING "Cyclic simulation did not converge in 365 days; the output day starts from the last day's state" \
   "Cyclic simulation did not converge in 365 days; the output day starts from the last day's state"
+deep=$(printf 'd%.0s' $(seq 120))/$(printf 'e%.0s' $(seq 121))
+mkdir -p "$deep"
+cp tracer-day.prj "$deep/long-path1.prj"
+cp tracer-day.prj "$deep/long-pat.prj"
+cp tracer-day.wth "$deep/"
+expect "$deep/long-path1" 1 "status 1" "Project path too long: $deep/long-path1.prj (the run's work files beside it, as $deep/long-path1.sim.tmp, would pass 259 characters)" \
+  "Project path too long: F.prj (the run's work files beside it"
+said "$deep/long-path1" overrun && fail "path-long: a path routine's report came before the refusal"
+twin "$deep/long-pat" "Project path too long"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "trouble-rows: each provoked message stands in the troubleshooting table"

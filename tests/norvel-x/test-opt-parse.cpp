@@ -309,4 +309,26 @@ TEST(EngineProjectPath, OverlongPathIsRefused) {
   EXPECT_EQ(nx_set_project(longName.c_str()), 1);
 }
 
+// A project path that fits, but whose run's work names beside it ("<name>.sim.tmp") would not:
+// refused as the project is named (2, nothing reported), before any file is made of it.
+TEST(EngineProjectPath, PathWithoutRoomForTheWorkNamesIsRefused) {
+  const std::string folder = "work/" + std::string(200, 'f') + "/";
+  const int stemRoom = PRJ_PATH - 1 - (int)folder.size() - (int)strlen(NX_LONGEST_WORK_SUFFIX);
+  struct Case {
+    const char *what;
+    int stem;
+    int expected;
+  } cases[] = {
+      {"the work name at the last character a path holds", stemRoom, 0},
+      {"one character more", stemRoom + 1, 2},
+      {"the project's own path at its limit", PRJ_PATH - 1 - (int)folder.size() - 4, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportCapture capture;
+    EXPECT_EQ(nx_set_project((folder + std::string((size_t)c.stem, 'p') + ".prj").c_str()), c.expected);
+    EXPECT_EQ(capture.all, "");
+  }
+}
+
 }  // namespace

@@ -305,6 +305,9 @@ st, said = run([engine, STEM + '.prj'])
 c.true('a 244-character stem: refused before any work (%s) %s' % (st, said[-300:]),
        st == 2 and 'The file name is too long for its folder: ' + STEM + '.sqlite3.tmp; nothing was run' in said and
        'Run mode:' not in said)
+# The refusal alone says it: no report of a path routine before it, glued or not.
+c.true('a 244-character stem: the refusal is the only report (%s)' % said[-300:],
+       'PathMerge' not in said and 'overrun' not in said)
 c.true('a 244-character stem: no result made', not [f for f in os.listdir('.') if not f.endswith(('.prj', '.xlog'))])
 os.chdir('..')
 
