@@ -39,8 +39,12 @@ void replaceSection(std::string &text, const std::string &words, const std::stri
   if (end != std::string::npos) text.replace(start, end + 6 - start, with);
 }
 
+/* The tests' fixture folder, found from this program's own place: the build names it relative
+ * to the program (NV_FIXTURES_FROM_BENCH), so that no path of the checkout is compiled in. */
+fs::path fixturesFolder() { return fs::read_symlink("/proc/self/exe").parent_path() / NV_FIXTURES_FROM_BENCH; }
+
 std::string occupantProject() {
-  std::ifstream in(NV_FIXTURES "/small.prj", std::ios::binary);
+  std::ifstream in(fixturesFolder() / "small.prj", std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   std::string text = s.str();

@@ -25,8 +25,8 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # one, a second worktree) reuses the compiler cache instead of starting cold.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-# The precompiled headers (the editor's, the test programs'): the cache takes the files built
-# on them.
+# The editor's precompiled headers (gcc's; clang builds use none): the cache takes the
+# files built on them.
 # A miss compiles without a second preprocessor run (a sixth of a cold build's time); a hit
 # is found as in the direct mode. Depend mode has no preprocessed result to fall back on, so
 # the files compiled on a header image made a moment before must be cached all the same

@@ -2,9 +2,12 @@
 // the report and log captures of test-support, and a fresh error count for every case.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <sstream>
 
 #if defined(_WIN32)
@@ -148,7 +151,17 @@ std::string withScratchPath(const std::string &text, const std::string &name) {
   return out;
 }
 
-std::string fixturePath(const std::string &name) { return std::string(NV_FIXTURES) + "/" + name; }
+static std::map<std::string, std::string> pathArgs;   // --name=VALUE of the command line
+
+std::string testPathArg(const char *name) {
+  auto at = pathArgs.find(name);
+  if (at == pathArgs.end())
+    throw std::runtime_error(std::string("no --") + name + "= on the test program's command line (ctest gives it)");
+  return at->second;
+}
+std::string fixturePath(const std::string &name) { return testPathArg("fixtures") + "/" + name; }
+std::string e2ePath(const std::string &name) { return fixturePath("../e2e/" + name); }
+std::string examplePath(const std::string &name) { return testPathArg("examples") + "/" + name; }
 std::string readFileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -189,6 +202,19 @@ extern "C" const char *__asan_default_options() { return "allocator_may_return_n
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // What GoogleTest leaves: the paths the tests read.
+  static const char *const pathNames[] = {"fixtures", "examples", "engine", "fake-engine", "test-converter"};
+  for (int i = 1; i < argc; i++) {
+    const char *arg = argv[i], *eq = strchr(arg, '=');
+    bool known = false;
+    for (const char *name : pathNames)
+      if (eq && strncmp(arg, "--", 2) == 0 && std::string(arg + 2, eq) == name) known = true;
+    if (!known) {
+      fprintf(stderr, "%s: unknown argument '%s'\n", argv[0], arg);
+      return 2;
+    }
+    pathArgs[std::string(arg + 2, eq)] = eq + 1;
+  }
   errExitHook = testExitHook;
   // The core's hooks (and the editor's item rows) as the program under test installs them
   // at its start.

@@ -72,8 +72,19 @@ std::string writeScratchFile(const std::string &name, const std::string &text);
  * names the file it was given shows it. */
 std::string withScratchPath(const std::string &text, const std::string &name);
 
-/* The path of a fixture in tests/fixtures. */
+/* The folders and programs the tests read are named on the test program's command line by
+ * the CTest command (--fixtures=DIR, --examples=DIR, --engine=PROGRAM, --fake-engine=PROGRAM,
+ * --test-converter=PROGRAM), never compiled in: an object that holds no path of the checkout
+ * is the same in every clone, and the compiler cache serves it to the next one. */
+/* The value given as --name=VALUE; a case that asks for one not given fails (an exception
+ * GoogleTest reports, naming the option). */
+std::string testPathArg(const char *name);
+/* The path of a fixture in tests/fixtures (--fixtures). */
 std::string fixturePath(const std::string &name);
+/* The path of a file of the e2e scripts' folder, tests/e2e (beside the fixtures). */
+std::string e2ePath(const std::string &name);
+/* The path of a project of examples/ (--examples). */
+std::string examplePath(const std::string &name);
 /* The whole file byte for byte; empty when it cannot be read. */
 std::string readFileBytes(const std::string &path);
 /* The whole file read as text (CRLF made LF on Windows, as the logs are written); empty

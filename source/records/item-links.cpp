@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "error-trap.h"
 #include "levels.h"
 #include "prj-afe.h"
 #include "prj-read.h"

@@ -8,6 +8,7 @@
 #include "UNITS.h"
 #include "Utils.h"
 #include "editor-services.h"
+#include "error-trap.h"
 #include "field-io.h"
 #include "list-fills.h"
 #include "ports.h"

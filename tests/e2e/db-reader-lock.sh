@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # db-reader-lock: another program reading the results database during a run, and a project
 # whose name SQLite could take for a URI.
-#   reader    a reader holds its shared lock for 1.5 s while the run's first step wants to
-#             commit: the step waits (the connection's busy timeout is 5 s) and the run ends
-#             with exit 0, the success line and all 25 step rows (00:00 to 24:00, hourly).
+#   reader    a reader holds its shared lock until the run's first step waits on it at its
+#             commit (the run's connection holds the PENDING lock byte), then lets go: the step
+#             waited (never past the connection's 5 s busy timeout, however slow the machine)
+#             and the run ends with exit 0, the success line and all 25 step rows (00:00 to
+#             24:00, hourly).
 #   locker    a program holds the database locked until the run has ended, longer than the
 #             busy timeout however slowly the run goes: the
 #             first step fails (one ERROR), the database is removed at the end, and the run
@@ -28,31 +30,43 @@ awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!bcx dcx pfq/ { $3 = 1; $4 = 1 } { pr
   "$HERE/steady-one-zone-fan.prj" >base.prj
 grep -A1 '^!bcx dcx pfq' base.prj | tail -n 1 | grep -q '^[0-9]* [0-9]* 1 1 ' || fail "fixture: pfq and zfq not set"
 
-# hold NAME SQL SECONDS: another program takes the lock of the database the run is writing (its
-# work file NAME.sqlite3.tmp) by SQL, says "held" on NAME.held, keeps it SECONDS and lets go;
-# SECONDS "end": until the file NAME.released appears.
+# hold NAME SQL UNTIL: another program takes the lock of the database the run is writing (its
+# work file NAME.sqlite3.tmp) by SQL, says "held" on NAME.held, and keeps it until the file
+# NAME.released appears (UNTIL "end"), or (UNTIL "commit") until the run's connection waits
+# on it to commit: SQLite's writer then holds the PENDING byte of its lock range (offset 2^30)
+# write-locked while it retries, which F_GETLK shows to any other process; the program says
+# "commit waited" and lets go. A run that ends without committing lets it go too.
 hold() {
   python3 - "$1.sqlite3.tmp" "$2" "$3" "$1.released" >"$1.held" 2>&1 <<'EOF' &
-import os, sqlite3, sys, time
+import fcntl, os, sqlite3, struct, sys, time
+PENDING_BYTE = 0x40000000
+# Opened before the connection and closed only at the end: closing any descriptor of the
+# file would drop every POSIX lock this process holds on it, the shared lock among them.
+fd = os.open(sys.argv[1], os.O_RDONLY)
+def run_waits_to_commit():
+    # struct flock (Linux): l_type, l_whence, l_start, l_len, l_pid, padded to 32 bytes.
+    query = struct.pack("@hhqqi", fcntl.F_RDLCK, os.SEEK_SET, PENDING_BYTE, 1, 0).ljust(32, b"\0")
+    return struct.unpack_from("@h", fcntl.fcntl(fd, fcntl.F_GETLK, query))[0] != fcntl.F_UNLCK
 db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=0)
 for statement in sys.argv[2].split(';'):
     db.execute(statement)
 print("held", flush=True)
-if sys.argv[3] == "end":
-    while not os.path.exists(sys.argv[4]):
-        time.sleep(0.05)
-else:
-    time.sleep(float(sys.argv[3]))
+while not os.path.exists(sys.argv[4]):
+    if sys.argv[3] == "commit" and run_waits_to_commit():
+        print("commit waited", flush=True)
+        break
+    time.sleep(0.01)
 try:
     db.execute("COMMIT")
 except sqlite3.Error:
     pass   # the run removed the file meanwhile
 db.close()
+os.close(fd)
 EOF
   HOLDER=$!
 }
 
-# run_held NAME SQL SECONDS: runs NAME.prj to its start prompt, lets the other program take
+# run_held NAME SQL UNTIL: runs NAME.prj to its start prompt, lets the other program take
 # the lock, then lets the run go on; the run's exit status.
 run_held() {
   rm -f gate && mkfifo gate
@@ -79,9 +93,10 @@ run_held() {
 
 # ---- reader ------------------------------------------------------------------------------
 cp base.prj reader.prj
-run_held reader "BEGIN; SELECT count(*) FROM TIME" 1.5
+run_held reader "BEGIN; SELECT count(*) FROM TIME" commit
 st=$?
 [ "$st" = 0 ] || { fail "reader: exit status $st, expected 0"; run_report reader; }
+grep -q "commit waited" reader.held || fail "reader: the run's step never waited on the reader's lock: $(cat reader.held)"
 grep -q "Simulation completed successfully." reader.xlog || fail "reader: no success line"
 grep -q "SQLite3 results database" reader.xlog && fail "reader: a step was lost to the reader's lock"
 db_expect reader "TIME rows" "$(db_q reader.sqlite3 'SELECT count(*) FROM TIME')" 25

@@ -42,7 +42,7 @@ inline std::string run_in_process(const std::string &dir, const std::string &nam
 /* The room of e2e time-cyclic as a transient run by the skyline, its source also a sink of
  * R0 = 0.005 kg/s that a schedule switches on at 12:00: the contaminant matrix changes once. */
 inline std::string scheduled_sink_project() {
-  std::string p = readFileBytes(std::string(NV_FIXTURES) + "/../e2e/time-cyclic.prj");
+  std::string p = readFileBytes(e2ePath("time-cyclic.prj"));
   p = replacedOnce(p, "    3             30  1.00e-06", "    2             30  1.00e-06");
   p = replacedOnce(p, "          1   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace",
                    "          0   1  100  1.00e-04  1.00e-15 1.100 0.500   0 ! (trace");

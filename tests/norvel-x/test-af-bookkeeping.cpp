@@ -22,9 +22,6 @@
 
 namespace {
 
-const std::string bookE2e = std::string(NV_FIXTURES) + "/../e2e/";
-const std::string bookExamples = std::string(NV_FIXTURES) + "/../../examples/";
-
 /* The run log without what differs between two runs of one project: the folder, the
  * program's path, the dates and the timings. */
 std::string bookLogText(const std::string &text) {
@@ -51,20 +48,20 @@ struct BookCase {
   bool extremes, wind, gage, stability, assembly;   // skips expected (true) or none at all (false)
 };
 
-std::map<std::string, std::string> steadyRoomFiles() { return {{"mf-room.prj", readFileBytes(bookE2e + "mf-room.prj")}}; }
+std::map<std::string, std::string> steadyRoomFiles() { return {{"mf-room.prj", readFileBytes(e2ePath("mf-room.prj"))}}; }
 
 /* time-weather (transient airflow, a wall with a wind profile) with weather that holds still
  * from 00:00 to 06:00 of the first day and from 00:00 to 12:00 of the second, and moves (wind
  * speed and direction, temperature, pressure) everywhere else. */
 std::map<std::string, std::string> weatherFiles() {
-  std::string w = readFileBytes(bookE2e + "time-weather.wth");
+  std::string w = readFileBytes(e2ePath("time-weather.wth"));
   w = replacedOnce(w, "1/1 06:00:00 263.15 100325 4 350", "1/1 06:00:00 273.15 101325 0 350");
   w = replacedOnce(w, "1/2 12:00:00 285.15 101525 3  60", "1/2 12:00:00 275.15 101325 4  10");
-  return {{"time-weather.prj", readFileBytes(bookE2e + "time-weather.prj")}, {"time-weather.wth", w}};
+  return {{"time-weather.prj", readFileBytes(e2ePath("time-weather.prj"))}, {"time-weather.wth", w}};
 }
 
 std::map<std::string, std::string> shortStepFiles() {
-  return {{"corridor-duct.prj", readFileBytes(bookExamples + "corridor-duct.prj")}};
+  return {{"corridor-duct.prj", readFileBytes(fixturePath("../../examples/corridor-duct.prj"))}};
 }
 
 /* The tracer room of scheduled_sink_project: a sink switched on at 12:00 changes what the
@@ -74,15 +71,15 @@ std::map<std::string, std::string> scheduledSinkFiles() { return {{"sched.prj", 
 /* mf-room under the outdoor concentrations of e2e's mf-ctm.ctm, which ramp, hold and ramp
  * again: the kept link terms stand only where the outdoor air holds still. */
 std::map<std::string, std::string> outdoorFileFiles() {
-  std::string room = readFileBytes(bookE2e + "mf-room.prj");
+  std::string room = readFileBytes(e2ePath("mf-room.prj"));
   room = replacedOnce(room, "null ! contaminant file (a variant names one)", "mf-ctm.ctm ! contaminant file");
-  return {{"ctm-room.prj", room}, {"mf-ctm.ctm", readFileBytes(bookE2e + "mf-ctm.ctm")}};
+  return {{"ctm-room.prj", room}, {"mf-ctm.ctm", readFileBytes(e2ePath("mf-ctm.ctm"))}};
 }
 
 /* mf-room with the chain A -> B -> C (5e-4 and 2e-4 1/s) and A at 1e-4 to start: the
  * reaction terms are kept with the link terms. */
 std::map<std::string, std::string> reactionFiles() {
-  std::string p = readFileBytes(bookE2e + "mf-room.prj");
+  std::string p = readFileBytes(e2ePath("mf-room.prj"));
   p = replacedOnce(p, "0 ! kinetic reactions:\n-999",
                    "1 ! kinetic reactions:\n1 4 Chain\nA to B to C\n B A 5e-4\n A A -5e-4\n C B 2e-4\n B B -2e-4\n-999");
   p = replacedOnce(p, "   1 0x03   0   0   0   1   0.000    50 293.15 0 Room", "   1 0x03   0   0   1   1   0.000    50 293.15 0 Room");
@@ -93,7 +90,7 @@ std::map<std::string, std::string> reactionFiles() {
  * turning into air at 1e-4 1/s: the reaction's rate is k M with the room's air mass, which
  * follows the vapour within CVODE's own steps. */
 std::map<std::string, std::string> cvodeNonTraceFiles() {
-  std::string p = readFileBytes(bookE2e + "mf-nontrace.prj");
+  std::string p = readFileBytes(e2ePath("mf-nontrace.prj"));
   p = replacedOnce(p, "     0        0       0     1.00e-01    0     0", "     2        0       0     1.00e-01    0     0");
   p = replacedOnce(p, "          1   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)",
                    "          0   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)");
@@ -110,7 +107,7 @@ std::string shortStepOf(const std::string &prj) {
                       "!mf_solver sim_1dz sim_1dd   celldx  sim_vjt udx\n     1 ");
 }
 std::map<std::string, std::string> shortStepRoomFiles() {
-  return {{"sts-room.prj", shortStepOf(readFileBytes(bookE2e + "mf-room.prj"))}};
+  return {{"sts-room.prj", shortStepOf(readFileBytes(e2ePath("mf-room.prj")))}};
 }
 std::map<std::string, std::string> shortStepReactionFiles() {
   return {{"sts-react.prj", shortStepOf(reactionFiles().at("react.prj"))}};
@@ -119,7 +116,7 @@ std::map<std::string, std::string> shortStepReactionFiles() {
 std::map<std::string, std::string> shortStepSinkFiles() { return {{"sts-sched.prj", shortStepOf(scheduled_sink_project())}}; }
 
 std::map<std::string, std::string> fanSwitchFiles() {
-  return {{"ctrl-fan-switch.prj", readFileBytes(bookE2e + "ctrl-fan-switch.prj")}};
+  return {{"ctrl-fan-switch.prj", readFileBytes(e2ePath("ctrl-fan-switch.prj"))}};
 }
 
 /* One run with the changes forced on at every step (stepChangesForced). */
@@ -240,7 +237,7 @@ std::string cvodeOf(std::string p) {
   return replacedOnce(p, "          1   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)",
                       "          0   1  100  1.00e-06  1.00e-15 1.100         0 ! (cvode)");
 }
-std::map<std::string, std::string> cvodeRoomFiles() { return {{"cv-room.prj", cvodeOf(readFileBytes(bookE2e + "mf-room.prj"))}}; }
+std::map<std::string, std::string> cvodeRoomFiles() { return {{"cv-room.prj", cvodeOf(readFileBytes(e2ePath("mf-room.prj")))}}; }
 std::map<std::string, std::string> cvodeSinkFiles() { return {{"cv-sched.prj", cvodeOf(scheduled_sink_project())}}; }
 std::map<std::string, std::string> cvodeReactionFiles() { return {{"cv-react.prj", cvodeOf(reactionFiles().at("react.prj"))}}; }
 
@@ -291,14 +288,14 @@ AirCounts airRun(const std::string &name, const std::string &text) {
 TEST(AfTransientFactor, RefactorisedOnlyWhenTheFlowsChange) {
   // mf-room under steady and under transient airflow: nothing moves the flows after the
   // start, so every transient step ends at its first fill and no step factorises.
-  std::string room = readFileBytes(bookE2e + "mf-room.prj");
+  std::string room = readFileBytes(e2ePath("mf-room.prj"));
   AirCounts steady = airRun("room", room);
   AirCounts moving = airRun("room", replacedOnce(room, "     0      1     50   1e-07", "     1      1     50   1e-07"));
   ASSERT_GT(moving.steps, 1);
   EXPECT_EQ(moving.factorised, steady.factorised);
   // ctrl-fan-switch: a control switches a fan by the room's concentration; the steps where
   // it switches factorise, the others not.
-  AirCounts fans = airRun("fans", readFileBytes(bookE2e + "ctrl-fan-switch.prj"));
+  AirCounts fans = airRun("fans", readFileBytes(e2ePath("ctrl-fan-switch.prj")));
   EXPECT_GT(fans.factorised, steady.factorised);
   EXPECT_LT(fans.factorised, fans.steps / 4);
 }

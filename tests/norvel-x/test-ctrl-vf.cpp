@@ -36,8 +36,8 @@ protected:
     savedRc = simRc;
     savedCt = CtLst;
     simRc = &rc;
-    snprintf(rc.cvfFile, sizeof rc.cvfFile, "%s", NV_FIXTURES "/ctrl-ramp.cvf");
-    snprintf(rc.dvfFile, sizeof rc.dvfFile, "%s", NV_FIXTURES "/ctrl-events.dvf");
+    snprintf(rc.cvfFile, sizeof rc.cvfFile, "%s", fixturePath("ctrl-ramp.cvf").c_str());
+    snprintf(rc.dvfFile, sizeof rc.dvfFile, "%s", fixturePath("ctrl-events.dvf").c_str());
     nodes.reserve(8);
     names.reserve(8);
     dir = makeScratchFolder(testCaseFileName("vf-", ""));

@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string e2e = std::string(NV_FIXTURES) + "/../e2e/";
-
 struct RunCounts {
   std::string sim;
   int setups;       // skyline set-ups ("calls to luf_sky_n()")
@@ -43,11 +41,11 @@ struct ReuseCase {
 };
 
 /* mf-room: a fan-driven room, steady airflow, three trace species by the skyline. */
-std::string steadyRoom() { return readFileBytes(e2e + "mf-room.prj"); }
+std::string steadyRoom() { return readFileBytes(e2ePath("mf-room.prj")); }
 
 /* ctrl-fan-switch: transient airflow, a fan switched by the room's concentration, the trace
  * species by the skyline. */
-std::string fanSwitch() { return readFileBytes(e2e + "ctrl-fan-switch.prj"); }
+std::string fanSwitch() { return readFileBytes(e2ePath("ctrl-fan-switch.prj")); }
 
 class FactorReuse : public ::testing::TestWithParam<ReuseCase> {};
 

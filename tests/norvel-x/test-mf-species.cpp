@@ -16,8 +16,6 @@
 
 namespace {
 
-const std::string speciesE2e = std::string(NV_FIXTURES) + "/../e2e/";
-
 struct SpeciesRun {
   std::string sim;
   SolverStats stats;
@@ -39,7 +37,7 @@ SpeciesRun runSpecies(const std::string &name, const std::string &text, int spli
 /* mf-recirc (36 steps of 10 minutes): A filtered on the way to the plenum, B not; the room
  * starts at 1e-4 of A and 3e-4 of B. */
 std::string recirc() {
-  std::string p = readFileBytes(speciesE2e + "mf-recirc.prj");
+  std::string p = readFileBytes(e2ePath("mf-recirc.prj"));
   p = replacedOnce(p, "   1  1.0e-4 1.0e-4\n", "   1  1.0e-4 3.0e-4\n");
   return p;
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-const std::string e2e = std::string(NV_FIXTURES) + "/../e2e/";
-
 /* The WPC file of the e2e case time-wpc (version 2.4, two locations, no contaminants). */
 const char *const timeWpc =
     "WPCfile NorvelW 2.4 ! two locations, pressures\n"
@@ -40,7 +38,7 @@ struct Project {
 };
 
 void copyTo(const std::string &dir, const char *file, const char *as) {
-  writeScratchFile(dir + as, readFileBytes(e2e + file));
+  writeScratchFile(dir + as, readFileBytes(e2ePath(file)));
 }
 
 void weatherProject(const std::string &dir) {
@@ -54,7 +52,7 @@ void wpcProject(const std::string &dir) {
 }
 
 void ctmProject(const std::string &dir) {
-  std::string prj = readFileBytes(e2e + "mf-room.prj");
+  std::string prj = readFileBytes(e2ePath("mf-room.prj"));
   const std::string none = "null ! contaminant file";
   size_t at = prj.find("\n" + none);
   ASSERT_NE(at, std::string::npos);

@@ -293,7 +293,7 @@ protected:
   SketchPort saved = sketchPort;
   void SetUp() override {
     startEditorSession("afe-icons");
-    ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/house.prj"), 1);
+    ASSERT_EQ(ReadProjectFile(examplePath("house.prj").c_str()), 1);
     sketchPort.repaint = [] { repaints++; };
   }
   void TearDown() override {

@@ -18,7 +18,7 @@ struct CfdCheck : ::testing::Test {
   void SetUp() override {
     startEditorSession("cfd-check");
     // The example's CFD zone "room" meets two paths with the ids "supply" and "exhaust".
-    ASSERT_EQ(readProjectText("cfd-room.prj", readTextFile(std::string(NV_EXAMPLES) + "/cfd-room.prj")), 0);
+    ASSERT_EQ(readProjectText("cfd-room.prj", readTextFile(examplePath("cfd-room.prj"))), 0);
   }
   void TearDown() override { endEditorSession(); }
 };

@@ -55,7 +55,7 @@ TEST_F(DuctRelink, MovedTerminalsKeepTheirSegmentsThroughASave) {
   // and right along row 8, to terminal 4 (row 8, column 12, 0.2 kg/s). The save numbers the
   // junctions and terminals in the drawing's order: a terminal moved below the other one
   // takes the other's number, with its records.
-  const std::string example = readFileBytes(std::string(NV_EXAMPLES) + "/duct-balance.prj");
+  const std::string example = readFileBytes(examplePath("duct-balance.prj"));
   const char *const kept = "; the segment keeps the ends it had.";
   struct Case {
     const char *name;
@@ -112,7 +112,7 @@ TEST_F(DuctRelink, MovedTerminalsKeepTheirSegmentsThroughASave) {
  * above terminal 3, whose own duct joins it from the left (direction code 2), and the line
  * of row 6 passes right below terminal 5, whose duct joins it from the right (5). */
 TEST_F(DuctRelink, TheFullCheckFacesATerminalTheDuctThatJoinsIt) {
-  std::string text = readFileBytes(std::string(NV_EXAMPLES) + "/duct-balance.prj");
+  std::string text = readFileBytes(examplePath("duct-balance.prj"));
   text = replacedOnce(text, "  1   0.000   3.000 16 0 0 Ground", "  1   0.000   3.000 19 0 0 Ground");
   text = replacedOnce(text, "   5  16   5   1\n", "   5  16   5   1\n 162   9   5   5\n 155  10   5   4\n 162  12   5   6\n");
   const std::string t3 = "   3  0 1   1   2   0   0   0   1   3.000   5.000   0.000 293.15 0 162 -1 0 0 0 0 0 T: 0 0 0 0 -1 1 "

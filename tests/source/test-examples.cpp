@@ -52,7 +52,7 @@ std::string withoutCR(std::string text) {
 
 std::vector<fs::path> exampleProjects() {
   std::vector<fs::path> projects;
-  for (const auto &e : fs::directory_iterator(NV_EXAMPLES))
+  for (const auto &e : fs::directory_iterator(testPathArg("examples")))
     if (e.path().extension() == ".prj") projects.push_back(e.path());
   std::sort(projects.begin(), projects.end());
   return projects;
@@ -281,7 +281,7 @@ TEST_F(Examples, EveryItemSheetOpenedAndClosedWithOkUnchangedWritesNothingNew) {
   std::map<int, int> opened;  // item kind: sheets run
   pagesOpened.clear();
   std::vector<fs::path> projects = exampleProjects();
-  projects.push_back(fs::path(NV_EXAMPLES) / ".." / "tests" / "gui" / "expos-day.prj");
+  projects.push_back(fs::path(testPathArg("examples")) / ".." / "tests" / "gui" / "expos-day.prj");
   for (const fs::path &p : projects) {
     SCOPED_TRACE(p.filename().string());
     const std::string plainSave = testScratchPath("plain-" + p.filename().string());

@@ -31,10 +31,10 @@ namespace {
 
 std::vector<fs::path> projects() {
   std::vector<fs::path> v;
-  for (const auto &e : fs::directory_iterator(NV_EXAMPLES))
+  for (const auto &e : fs::directory_iterator(testPathArg("examples")))
     if (e.path().extension() == ".prj") v.push_back(e.path());
   std::sort(v.begin(), v.end());
-  v.push_back(fs::path(NV_FIXTURES) / "sketch-view.prj");
+  v.push_back(fs::path(fixturePath("sketch-view.prj")));
   return v;
 }
 
@@ -168,9 +168,9 @@ TEST_F(ItemLinks, EachLevelPastedOnANewTopLevelIsTiedToItsOwnZonesAndJunctions) 
  * finds in one zone (or the ambient on both): the relink leaves those paths' zones as
  * they were and names them in a NOTE, on the reader's own rule. */
 TEST_F(ItemLinks, OpenCheckSaveAlwaysWritesAFileThatOpensAgain) {
-  std::vector<fs::path> files = {fs::path(NV_FIXTURES) / "full.prj"};
+  std::vector<fs::path> files = {fs::path(fixturePath("full.prj"))};
   for (const char *v : {"1.0", "2.0", "2.1", "2.2", "2.3", "2.4", "3.0", "3.1", "3.2", "3.3"})
-    files.push_back(fs::path(NV_FIXTURES) / (std::string("upgrade-") + v + ".prj"));
+    files.push_back(fs::path(fixturePath(std::string("upgrade-") + v + ".prj")));
   int kept = 0;
   for (const fs::path &p : files) {
     SCOPED_TRACE(p.filename().string());
@@ -196,7 +196,7 @@ TEST_F(ItemLinks, OpenCheckSaveAlwaysWritesAFileThatOpensAgain) {
 TEST_F(ItemLinks, ATerminalsDuctAreaFollowsItsDuctAtTheRelink) {
   // corridor-duct's two terminals end ducts of the elements 2 (dct_cmf) and 1 (dct_dwc), both
   // of 0.2 m diameter: pi 0.1^2 = 0.0314159 m2, whatever the terminals held before.
-  ASSERT_TRUE(open(fs::path(NV_EXAMPLES) / "corridor-duct.prj"));
+  ASSERT_TRUE(open(fs::path(examplePath("corridor-duct.prj"))));
   JctLst.vec[1]->term.Ad = 0.5f;
   JctLst.vec[3]->term.Ad = 0.0f;
   ASSERT_EQ(BuildingCheck(0), 0);

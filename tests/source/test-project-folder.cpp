@@ -172,7 +172,7 @@ TEST_F(ProjectFolder, AfterSaveAsEachInputIsFoundBesideTheNewFileOnly) {
       const std::string a = makeScratchFolder("folder-a"), b = makeScratchFolder("folder-b");
       // A: the project naming the input, and the input; B: another file of that name, or none.
       ResetProject();
-      ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/house.prj"), 1);
+      ASSERT_EQ(ReadProjectFile(examplePath("house.prj").c_str()), 1);
       k.name_it(PrjRunControl, k.name);
       PrjRunControl.doDlg = 0;
       const std::string file = e2eFile(k.fixture);
@@ -219,10 +219,10 @@ TEST_F(ProjectFolder, AfterSaveAsEachInputIsFoundBesideTheNewFileOnly) {
     }
 }
 
-#if defined(NV_ENGINE) && !defined(_WIN32)
+#if defined(NV_HAVE_ENGINE) && !defined(_WIN32)
 /* The engine on its own in folder, on project name.prj: its status. */
 int engineIn(const std::string &folder, const char *name) {
-  const std::string line = "cd '" + folder + "' && '" NV_ENGINE "' " + name + ".prj </dev/null >" + name + ".out 2>&1";
+  const std::string line = "cd '" + folder + "' && '" + testPathArg("engine") + "' " + name + ".prj </dev/null >" + name + ".out 2>&1";
   return std::system(line.c_str());
 }
 
@@ -249,7 +249,7 @@ struct KeyForTheEngine {
 /* The engine started by the editor's Run Simulation, watched to its end. */
 void runFromEditor() {
   engineProcess = PlatformEngineProcess;
-  runUi.enginePath = [] { return std::string(NV_ENGINE); };
+  runUi.enginePath = [] { return testPathArg("engine"); };
   KeyForTheEngine key;
   ReportCapture shown;
   ASSERT_EQ(RunSimulationCmd(4026), 0) << shown.all << (CheckProblems ? CheckProblems->text : "");

@@ -438,7 +438,7 @@ TEST_F(OldWriterTest, WhatAnOlderFileCannotHoldIsToldBeforeTheSave) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.example) + " " + std::to_string(c.version));
-    read(readFileBytes(std::string(NV_EXAMPLES) + "/" + c.example));
+    read(readFileBytes(examplePath(c.example)));
     std::string lost = VersionLosses(c.version);
     asked.clear();
     answer = 0;

@@ -109,7 +109,7 @@ struct RunCommand : ::testing::Test {
   void SetUp() override {
     startEditorSession("run-command");
     ResetProject();
-    ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/house.prj"), 1);
+    ASSERT_EQ(ReadProjectFile(examplePath("house.prj").c_str()), 1);
     snprintf(ProjectPath, sizeof ProjectPath, "%s", "C:\\Proj & Co (2)\\tracer day.prj");
     PrjRunControl.doDlg = 1;
     fake = FakeProcess{};
@@ -348,7 +348,7 @@ TEST_F(RunCommand, AMissingWeatherFileIsNamedAtOpenAndByTheRunsRefusal) {
   // The same through File > Open's read of a file: the tracer day project copied without its
   // weather file into a folder of its own.
   const std::string dir = makeScratchFolder("open-no-weather");
-  fs::copy_file(NV_EXAMPLES "/tracer-day.prj", dir + "/tracer.prj", fs::copy_options::overwrite_existing);
+  fs::copy_file(examplePath("tracer-day.prj"), dir + "/tracer.prj", fs::copy_options::overwrite_existing);
   messages.all.clear();
   ASSERT_EQ(OpenProjectFile((dir + "/tracer.prj").c_str()), 1) << messages.all;
   ProjectOpened(0);
@@ -528,7 +528,7 @@ TEST_F(RunCommand, ValuesFilesMustHoldEveryDayOfATransientRun) {
   ProjectCvfHeader.count = 0;
 }
 
-#ifdef NV_FAKE_ENGINE
+#ifdef NV_HAVE_FAKE_ENGINE
 #ifndef _WIN32
 /* The real child process layer: the fake engine copied under the engine's name into a
  * folder with blanks, run on a project path with "&", "%", "^" and blanks. */
@@ -536,7 +536,7 @@ TEST_F(RunCommand, TheChildProcessReceivesExactlyItsArguments) {
   engineProcess = PlatformEngineProcess;
   fs::path dir = makeScratchFolder("Norvel 3 & Co");
   fs::path exe = dir / "NORVELX3.exe";
-  fs::copy_file(NV_FAKE_ENGINE, exe, fs::copy_options::overwrite_existing);
+  fs::copy_file(testPathArg("fake-engine"), exe, fs::copy_options::overwrite_existing);
   engine = exe.string();
   const std::string project = (dir / "Proj & Co (2) 100% ^x" / "tracer day.prj").string();
   snprintf(ProjectPath, sizeof ProjectPath, "%s", project.c_str());

@@ -54,7 +54,7 @@ struct RunSheetTest : ::testing::Test {
   void SetUp() override {
     startEditorSession("run-sheet");
     ResetProject();
-    ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/tracer-day.prj"), 1);
+    ASSERT_EQ(ReadProjectFile(examplePath("tracer-day.prj").c_str()), 1);
     RunSheetBegin();
     messages.all.clear();
   }
@@ -245,7 +245,7 @@ TEST_F(RunSheetTest, OkWithoutAChangeWritesTheStartAndStopAsRead) {
   // as Jan01 24:00:00, the same instant: the project keeps the words it had, and saved
   // unchanged is its file.
   const std::string dates = "  Jan01 00:00:00  Jan01 00:00:00  Jan02 00:00:00  00:10:00 01:00:00 01:00:00";
-  ASSERT_NE(readFileBytes(NV_EXAMPLES "/tracer-day.prj").find(dates), std::string::npos);
+  ASSERT_NE(readFileBytes(examplePath("tracer-day.prj")).find(dates), std::string::npos);
   RunPageFill(&d, DLG_RUN_CONTROL);
   ASSERT_EQ(RunPageLeave(&d, DLG_RUN_CONTROL), 1);
   EXPECT_EQ(RunSheet.rc.time_1, 86400);
@@ -322,7 +322,7 @@ TEST_F(RunSheetTest, TimeFileAndRestartHeaders) {
 // The header's species part must name the corridor's tracer.
 TEST_F(RunSheetTest, RestartHeaderCountsTheSourcesTheRunKeeps) {
   ResetProject();
-  ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/corridor-duct.prj"), 1);
+  ASSERT_EQ(ReadProjectFile(examplePath("corridor-duct.prj").c_str()), 1);
   ASSERT_EQ(CssLst.count, 1);
   snprintf(ProjectDrive, sizeof ProjectDrive, "%s", "");
   snprintf(ProjectFolder, sizeof ProjectFolder, "%s", testScratchDir().c_str());
@@ -392,7 +392,7 @@ TEST_F(RunSheetTest, RestartDaysOfferedByTheEnginesSpeciesVerdict) {
   }
 
   ResetProject();
-  ASSERT_EQ(ReadProjectFile(NV_EXAMPLES "/cfd-room.prj"), 1);
+  ASSERT_EQ(ReadProjectFile(examplePath("cfd-room.prj").c_str()), 1);
   ASSERT_EQ(nctm, 0);
   besideTheProject();
   writeRestartHeader(ZnLst.count, 0, {}, "");

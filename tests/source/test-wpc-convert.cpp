@@ -91,7 +91,7 @@ TEST_F(WpcConvert, OnlyAnExistingExeRuns) {
 TEST_F(WpcConvert, ExitCodesAndTheArgumentsReceived) {
   writeFileBytes(pldPath(), "null ! EWC file\nnull ! WPC file\nd\n");
   setEnv("NV_CONVERTER_EXIT", "2");  // no WPC file written: nothing to clean up
-  EXPECT_EQ(RunWpcConverter(NV_TEST_CONVERTER), WPC_CONVERT_FAILED);
+  EXPECT_EQ(RunWpcConverter(testPathArg("test-converter").c_str()), WPC_CONVERT_FAILED);
   EXPECT_TRUE(reports.contains("WARNING Species mapping errors occurred")) << reports.all;
   EXPECT_FALSE(reports.contains("Flow path mapping")) << reports.all;
   EXPECT_TRUE(reports.contains("Failed to create new WPC file")) << reports.all;
@@ -100,7 +100,7 @@ TEST_F(WpcConvert, ExitCodesAndTheArgumentsReceived) {
 
   reports.all.clear();
   setEnv("NV_CONVERTER_EXIT", "3");
-  EXPECT_EQ(RunWpcConverter(NV_TEST_CONVERTER), WPC_CONVERT_FAILED);
+  EXPECT_EQ(RunWpcConverter(testPathArg("test-converter").c_str()), WPC_CONVERT_FAILED);
   EXPECT_TRUE(reports.contains("WARNING Flow path mapping errors occurred")) << reports.all;
   EXPECT_TRUE(reports.contains("WARNING Species mapping errors occurred")) << reports.all;
   EXPECT_TRUE(reports.contains("Failed to create new WPC file")) << reports.all;
@@ -111,7 +111,7 @@ TEST_F(WpcConvert, ExitCodesAndTheArgumentsReceived) {
   // give it a real one instead.
   const std::string wpc = folder + "/made.wpc";
   writeFileBytes(pldPath(), "null ! EWC file\n" + wpc + " ! WPC file\nd\n");
-  EXPECT_EQ(RunWpcConverter(NV_TEST_CONVERTER), WPC_CONVERT_OK);
+  EXPECT_EQ(RunWpcConverter(testPathArg("test-converter").c_str()), WPC_CONVERT_OK);
   EXPECT_TRUE(reports.contains("NOTE Created new WPC file")) << reports.all;
   EXPECT_EQ(reports.count("ERROR"), 0) << reports.all;
   EXPECT_TRUE(fileExists(wpc));
@@ -125,7 +125,7 @@ TEST_F(WpcConvert, CancelEndsASleepingConverter) {
   static int box;
   ConverterWait = {[]() -> void * { return &box; }, [](void *) { return ++polls >= 3 ? 1 : 0; }, [](void *) {}};
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(RunWpcConverter(NV_TEST_CONVERTER), WPC_CONVERT_FAILED);
+  EXPECT_EQ(RunWpcConverter(testPathArg("test-converter").c_str()), WPC_CONVERT_FAILED);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_LT(seconds, 10.0) << "the converter was waited for to its end";
   EXPECT_EQ(polls, 3);

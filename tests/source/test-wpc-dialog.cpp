@@ -121,7 +121,7 @@ TEST_F(WpcDialog, NewWpcFileTakesTheNameAndFailuresKeepTheOld) {
   EXPECT_EQ(GenerateWpcFile(), 1);
   EXPECT_TRUE(reports.contains("Three inputs are needed")) << reports.all;
 
-  ready(NV_TEST_CONVERTER);
+  ready(testPathArg("test-converter").c_str());
   setEnv("NV_CONVERTER_EXIT", "3");
   EXPECT_EQ(GenerateWpcFile(), 1);
   EXPECT_TRUE(reports.contains("Flow path mapping errors occurred")) << reports.all;
@@ -136,7 +136,7 @@ TEST_F(WpcDialog, NewWpcFileTakesTheNameAndFailuresKeepTheOld) {
   EXPECT_EQ(Wpc.first, nullptr);  // nothing read
 
   reports.all.clear();
-  ready(NV_TEST_CONVERTER);
+  ready(testPathArg("test-converter").c_str());
   setEnv("NV_CONVERTER_EXIT", "0");
   setEnv("NV_CONVERTER_SLEEP_MS", "20000");
   static int polls, box;
@@ -148,19 +148,19 @@ TEST_F(WpcDialog, NewWpcFileTakesTheNameAndFailuresKeepTheOld) {
   setEnv("NV_CONVERTER_SLEEP_MS", nullptr);
 
   reports.all.clear();
-  ready(NV_TEST_CONVERTER);
+  ready(testPathArg("test-converter").c_str());
   ASSERT_EQ(GenerateWpcFile(), 0) << reports.all;
   EXPECT_EQ(copy.wpcFile, folder + "/new.wpc");
   EXPECT_TRUE(reports.contains("NOTE Created new WPC file")) << reports.all;
   ASSERT_NE(Wpc.first, nullptr);
   EXPECT_FLOAT_EQ(Wpc.first->Z, 4.5f);
   WpcDialogEnd(1);
-  EXPECT_STREQ(progConfig.converterPath, NV_TEST_CONVERTER);
+  EXPECT_STREQ(progConfig.converterPath, testPathArg("test-converter").c_str());
 
   // A path location file that cannot be made: nothing reaches the converter.
   reports.all.clear();
   std::filesystem::remove(echo);
-  ready(NV_TEST_CONVERTER);
+  ready(testPathArg("test-converter").c_str());
   snprintf(ProjectFolder, sizeof ProjectFolder, "%s/no-such-folder/", folder.c_str());
   EXPECT_EQ(GenerateWpcFile(), 1);
   EXPECT_TRUE(reports.contains("Failed to open ")) << reports.all;
