@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "air-value-rule.h"
@@ -855,8 +856,8 @@ int rstget(int date, int32_t time) {
       std::string text = std::string("Restart failed to find date ") + dateText(date) + (time >= 0 ? " " : "") +
                          (time >= 0 ? timeText(time) : "") + " in " + path + "; it holds " + stampsText(stamps);
       // The day's records are there, but none of the line's time: refused before any work.
-      for (const auto &stamp : stamps)
-        if (probe.on && stamp.first == date) probe.noRecord = text;
+      if (probe.on && std::any_of(stamps.begin(), stamps.end(), [date](const auto &s) { return s.first == date; }))
+        probe.noRecord = text;
       return readFailed(f, text.c_str());
     }
     if (got != RST_STAMP_BYTES) return readFailed(f, "RST read failed");
