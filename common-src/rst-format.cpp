@@ -77,9 +77,25 @@ void rst_decode_values(const unsigned char *b, double *v, int count) {
   for (int k = 0; k < count; k++) v[k] = le_get_f64(b + (size_t)RST_VALUE_BYTES * k);
 }
 
-int32_t rst_run_doubles(int32_t nctrl, int32_t nodes) {
-  return RSTR_FIXED + (nctrl > 0 ? nctrl : 0) + 4 * (nodes > 0 ? nodes : 0);
+RstRunParts rst_run_parts(int32_t nctrl, int32_t nodes) {
+  RstRunParts r;
+  r.nctrl = nctrl > 0 ? nctrl : 0;
+  r.nodes = nodes > 0 ? nodes : 0;
+  r.kinds = RSTR_FIXED;
+  r.storage = r.kinds + r.nctrl;
+  r.rho = r.storage + r.nodes;
+  r.source = r.rho + r.nodes;
+  r.speciesMass = r.source + r.nodes;
+  r.doubles = r.speciesMass + r.nodes;
+  return r;
 }
+
+RstRunParts rst_run_parts_of(int32_t n, int32_t nctrl) {
+  int32_t after = n - RSTR_FIXED - (nctrl > 0 ? nctrl : 0);
+  return rst_run_parts(nctrl, after > 0 ? after / 4 : 0);
+}
+
+int32_t rst_run_doubles(int32_t nctrl, int32_t nodes) { return rst_run_parts(nctrl, nodes).doubles; }
 
 int64_t rst_species_bytes(int32_t nctm) { return 4 + (int64_t)RST_NAME_BYTES * (nctm > 0 ? nctm : 0); }
 

@@ -134,6 +134,20 @@ enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS,
  * mass as the last non-trace species step counted it (kg, one a node: the species masses the
  * next step starts from; the node's own air mass has moved on with the step's gas constant). */
 enum RstRunValue { RSTR_AFRCNVG, RSTR_AFACNVG, RSTR_STEP, RSTR_FIXED };
+/* Where the parts of a run block stand, as offsets in values from its first one: the
+ * RstRunValue values, then kinds (nctrl values), then storage, rho, source and speciesMass
+ * (nodes values each, in list order). The one place that knows the block's order. */
+struct RstRunParts {
+  int32_t nctrl, nodes;   // control nodes, airflow nodes
+  int32_t kinds;          // each control node's kind
+  int32_t storage, rho, source, speciesMass;
+  int32_t doubles;        // the block's values
+};
+/* The run block of nctrl control nodes and nodes airflow nodes (a negative count: none). */
+RstRunParts rst_run_parts(int32_t nctrl, int32_t nodes);
+/* The run block of n values of a run of nctrl control nodes: its nodes are the whole fours of
+ * values after the kinds (none when n holds no more than the fixed values and the kinds). */
+RstRunParts rst_run_parts_of(int32_t n, int32_t nctrl);
 /* Values of the run block of nctrl control nodes and nodes airflow nodes. */
 int32_t rst_run_doubles(int32_t nctrl, int32_t nodes);
 struct RstLayout {

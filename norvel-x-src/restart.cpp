@@ -353,16 +353,21 @@ static void packBlock(int b, double *buf) {
         p += ctrlExtra(ctrlNode(i));
       }
       break;
-    case RST_RUN:
-      buf[p++] = simRc ? (double)simRc->afrcnvg : 0.0;
-      buf[p++] = simRc ? (double)simRc->afacnvg : 0.0;
-      buf[p++] = runStats.lastStep > 0.0f ? (double)runStats.lastStep : (double)runPlan.step;
-      for (int i = 1; i <= ctrlCount(); i++) buf[p++] = ctrlNode(i)->kind;
-      for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = storageCounts(n) ? n->dMdt : 0.0;
-      for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = n->rho;
-      for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = n->fillSource;
-      for (AfNode *n = afNodeList; n; n = n->next) buf[p++] = nonTraceStepMass(n);
+    case RST_RUN: {
+      const RstRunParts r = rst_run_parts_of(rstLayout.doubles[RST_RUN], ctrlCount());
+      buf[RSTR_AFRCNVG] = simRc ? (double)simRc->afrcnvg : 0.0;
+      buf[RSTR_AFACNVG] = simRc ? (double)simRc->afacnvg : 0.0;
+      buf[RSTR_STEP] = runStats.lastStep > 0.0f ? (double)runStats.lastStep : (double)runPlan.step;
+      for (int i = 0; i < r.nctrl; i++) buf[r.kinds + i] = ctrlNode(i + 1)->kind;
+      int i = 0;
+      for (AfNode *n = afNodeList; n && i < r.nodes; n = n->next, i++) {
+        buf[r.storage + i] = storageCounts(n) ? n->dMdt : 0.0;
+        buf[r.rho + i] = n->rho;
+        buf[r.source + i] = n->fillSource;
+        buf[r.speciesMass + i] = nonTraceStepMass(n);
+      }
       break;
+    }
   }
 }
 
@@ -676,30 +681,39 @@ static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
   return true;
 }
 
-/* A probe of the file before the run's work (rst_refuse_missing_time): it reports nothing and
- * restores nothing, and keeps the refusal text when the file holds no record of the time. */
-static struct {
-  bool on = false;
-  std::string noRecord;
-} probe;
+/* The record of a day and time sought in the restart file (findRecord): where it stands, or
+ * why it cannot be read. The search itself reports nothing: rstget reports its log and its
+ * fault, the check before the run's work (rst_refuse_missing_time) only a day held without
+ * the time. */
+struct RecordSearch {
+  enum Outcome { FOUND, TIME_MISSING, FAULT } outcome = FAULT;   // TIME_MISSING: the day held, not the time
+  FILE *file = nullptr;           // FOUND: open, at the record's first block
+  std::string fault;              // TIME_MISSING, FAULT: the ERROR's text
+  std::string log;                // the lines of the header's check and of the search
+  RstLayout layout{};             // FOUND: the file's blocks (no run block in a file written before it existed)
+  int64_t size = 0;               // FOUND: bytes of one of its records
+  bool runBlock = false;          // FOUND: its records end with the run block
+  int32_t day = 0, time = 0;      // FOUND: the record's stamp
+  std::vector<int32_t> species;   // FOUND: the species (Ctm index) of each of a node's species values
+};
 
+/* ERROR what, the file closed. */
 static int readFailed(FILE *f, const char *what) {
-  if (!probe.on) errorReport(ERROR_SEV, __FILE__, __LINE__, what, "");
+  errorReport(ERROR_SEV, __FILE__, __LINE__, what, "");
   fclose(f);
   rBuf = free_v(rBuf, "rBuf");
   return 1;
 }
 
-/* ERROR "Data mis-match in restart file <path><why>" and the file closed. */
-static int mismatchFailed(FILE *f, const char *path, const char *why) {
-  std::string text = std::string("Data mis-match in restart file ") + path + why;
-  return readFailed(f, text.c_str());
+/* "Data mis-match in restart file <path><why>". */
+static std::string mismatchText(const char *path, const std::string &why) {
+  return std::string("Data mis-match in restart file ") + path + why;
 }
 
 /* The file's species part against the project's (the header's counts already agree), by the
- * rule the editor shares (rst_species_fit): the offset of the first record and, in
- * restoring.species, the species of each value; or ERROR (the file closed) and -1. */
-static int64_t speciesFit(FILE *f, const char *path, bool *runBlock) {
+ * rule the editor shares (rst_species_fit): the offset of the first record, with s->runBlock
+ * and s->species; or -1 with s->fault. */
+static int64_t speciesFit(FILE *f, const char *path, RecordSearch *s) {
   int32_t count = rstHeader.nctm > 0 ? rstHeader.nctm : 0;
   std::vector<unsigned char> got((size_t)rst_species_bytes(count));
   size_t n = fread(got.data(), 1, got.size(), f);
@@ -711,22 +725,20 @@ static int64_t speciesFit(FILE *f, const char *path, bool *runBlock) {
   RstSpeciesFit fit;
   switch (rst_species_fit(got.data(), n, count, names.data(), lineSpecies.nonTrace.data(), &fit, column.data())) {
     case RST_SPECIES_FIT:
-      *runBlock = fit.runBlock != 0;
-      restoring.species.clear();
-      for (int32_t k = 0; k < count; k++) restoring.species.push_back(ctmAtColumn(column[(size_t)k]));
+      s->runBlock = fit.runBlock != 0;
+      s->species.clear();
+      for (int32_t k = 0; k < count; k++) s->species.push_back(ctmAtColumn(column[(size_t)k]));
       return fit.recordsOffset;
     case RST_SPECIES_UNNAMED:
-      mismatchFailed(f, path, ": it does not name its species (written by an earlier version)");
+      s->fault = mismatchText(path, ": it does not name its species (written by an earlier version)");
       return -1;
-    case RST_SPECIES_OTHER: {
-      if (!probe.on) xlog_printf("  species %d %s != %s\n", fit.differs + 1, fit.inFile, fit.inProject);
-      std::string why = std::string(": contaminant ") + std::to_string(fit.differs + 1) + " is " + fit.inFile +
-                        " in the file, " + fit.inProject + " in the project";
-      mismatchFailed(f, path, why.c_str());
+    case RST_SPECIES_OTHER:
+      s->log += "  species " + std::to_string(fit.differs + 1) + " " + fit.inFile + " != " + fit.inProject + "\n";
+      s->fault = mismatchText(path, std::string(": contaminant ") + std::to_string(fit.differs + 1) + " is " +
+                                        fit.inFile + " in the file, " + fit.inProject + " in the project");
       return -1;
-    }
     default:
-      readFailed(f, "RST read failed");
+      s->fault = "RST read failed";
       return -1;
   }
 }
@@ -754,8 +766,9 @@ static std::string sizeWhy(int32_t inFile, const RstLayout &l) {
 /* The control node kinds of a record's run block against the project's: "" when they agree,
  * else why not. */
 static std::string kindsWhy(const double *run, int n) {
-  for (int i = 1; i <= ctrlCount() && RSTR_FIXED + i - 1 < n; i++) {
-    double k = run[RSTR_FIXED + i - 1];
+  const RstRunParts r = rst_run_parts_of(n, ctrlCount());
+  for (int i = 1; i <= r.nctrl && r.kinds + i - 1 < n; i++) {
+    double k = run[r.kinds + i - 1];
     int mine = ctrlNode(i)->kind;
     if (k == (double)mine) continue;
     const char *theirs = k >= 0.0 && k < CTRL_KINDS && k == floor(k) ? CtrlKindKeywords[(int)k] : "unknown";
@@ -776,10 +789,10 @@ static bool runValuesUsable(const double *v, int n, char *why, size_t size) {
     snprintf(why, size, "run block %s %g", names[k], v[k]);
     return false;
   }
-  // The densities (the second value of each node): what the network accepts.
-  int nodes = (n - RSTR_FIXED - ctrlCount()) / 4;
-  for (int i = 0; i < nodes; i++) {
-    double rho = v[n - 3 * nodes + i];
+  // The densities: what the network accepts.
+  const RstRunParts r = rst_run_parts_of(n, ctrlCount());
+  for (int i = 0; i < r.nodes; i++) {
+    double rho = v[r.rho + i];
     if (rho >= AF_DENSITY_MIN && rho <= 1e4) continue;
     snprintf(why, size, "run block node %d density %g", i + 1, rho);
     return false;
@@ -803,88 +816,107 @@ static std::string stampsText(const std::vector<std::pair<int, int32_t>> &stamps
   return text;
 }
 
-int rstget(int date, int32_t time) {
-  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
-  const char *path = rst_path();
-  restoring.replaced.clear();
-  restoredRun = {};
-  snprintf(restoring.path, sizeof restoring.path, "%s", path);
+/* The record of day date at time of day time (-1: the day's first) in the file at path, the
+ * file's header and species part checked on the way (set_urst_init makes this run's). */
+static RecordSearch findRecord(const char *path, int date, int32_t time) {
+  RecordSearch s;
   FILE *f = path[0] ? fopen(path, "rb") : nullptr;
   if (!f) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Failed to open restart file: ", path, "");
-    return 1;
+    s.fault = std::string("Failed to open restart file: ") + path;
+    return s;
   }
   set_urst_init();
-  if (!probe.on) xlog_printf("rstget(%d):  date %s\n", date, dateText(date));
+  s.log = "rstget(" + std::to_string(date) + "):  date " + dateText(date) + "\n";
+  auto failed = [&](RecordSearch::Outcome outcome, std::string why) {
+    fclose(f);
+    rBuf = free_v(rBuf, "rBuf");
+    s.outcome = outcome;
+    s.fault = std::move(why);
+    return s;
+  };
 
   unsigned char hb[RST_HEADER_BYTES];
   RstHeader file;
-  if (rst_decode_header(hb, fread(hb, 1, sizeof hb, f), &file)) return readFailed(f, "RST read failed");
-  const RstHeader &h = rstHeader;
+  if (rst_decode_header(hb, fread(hb, 1, sizeof hb, f), &file)) return failed(RecordSearch::FAULT, "RST read failed");
   int32_t rhd[RST_HEADER_WORDS], mine[RST_HEADER_WORDS];
   rst_header_words(file, rhd);
-  rst_header_words(h, mine);
+  rst_header_words(rstHeader, mine);
   static const char *const names[RST_COUNT_WORDS] = {"nzone", "npath", "nctm", "njct", "ndct", "ncss + nbls + _ndvr", "nctrl"};
   static const char *const what[RST_COUNT_WORDS] = {"zones", "paths", "contaminants", "junctions", "duct segments",
                                                     "source/sinks and sinks", "control nodes"};
   std::string countWhy;
   for (int i = 0; i < RST_COUNT_WORDS; i++)
     if (rhd[i] != mine[i]) {
-      if (!probe.on) xlog_printf("  _rhd[%d] %d != %d %s\n", i, rhd[i], mine[i], names[i]);
+      s.log += "  _rhd[" + std::to_string(i) + "] " + std::to_string(rhd[i]) + " != " + std::to_string(mine[i]) + " " +
+               names[i] + "\n";
       if (countWhy.empty())
         countWhy = std::string(": it holds ") + std::to_string(rhd[i]) + " " + what[i] + ", the project " + std::to_string(mine[i]);
     }
-  if (!countWhy.empty()) return mismatchFailed(f, path, countWhy.c_str());
-  bool runBlock = false;
-  int64_t recordsAt = speciesFit(f, path, &runBlock);
-  if (recordsAt < 0) return 1;
+  if (!countWhy.empty()) return failed(RecordSearch::FAULT, mismatchText(path, countWhy));
+  int64_t recordsAt = speciesFit(f, path, &s);
+  if (recordsAt < 0) return failed(RecordSearch::FAULT, s.fault);
   // A file written before the run block existed holds every other block of this run.
-  RstLayout layout = rstLayout;
-  if (!runBlock) layout.doubles[RST_RUN] = 0;
-  int64_t size = rst_record_bytes(layout);
-  if (file.SizeData != size) return mismatchFailed(f, path, sizeWhy(file.SizeData, layout).c_str());
+  s.layout = rstLayout;
+  if (!s.runBlock) s.layout.doubles[RST_RUN] = 0;
+  s.size = rst_record_bytes(s.layout);
+  if (file.SizeData != s.size) return failed(RecordSearch::FAULT, mismatchText(path, sizeWhy(file.SizeData, s.layout)));
 
-  // Find the record of the restart line's day and time (time -1: the day's first).
   long offset = (long)recordsAt;
-  std::vector<unsigned char> rec((size_t)size);
   std::vector<std::pair<int, int32_t>> stamps;
-  int32_t day = 0;
   for (;;) {
-    if (fseek(f, offset, SEEK_SET) != 0) return readFailed(f, "RST read failed");
-    size_t got = fread(rec.data(), 1, RST_STAMP_BYTES, f);
+    if (fseek(f, offset, SEEK_SET) != 0) return failed(RecordSearch::FAULT, "RST read failed");
+    unsigned char stamp[RST_STAMP_BYTES];
+    size_t got = fread(stamp, 1, RST_STAMP_BYTES, f);
     if (got == 0 && feof(f)) {
       std::string text = std::string("Restart failed to find date ") + dateText(date) + (time >= 0 ? " " : "") +
                          (time >= 0 ? timeText(time) : "") + " in " + path + "; it holds " + stampsText(stamps);
-      // The day's records are there, but none of the line's time: refused before any work.
-      if (probe.on && std::any_of(stamps.begin(), stamps.end(), [date](const auto &s) { return s.first == date; }))
-        probe.noRecord = text;
-      return readFailed(f, text.c_str());
+      bool dayHeld = std::any_of(stamps.begin(), stamps.end(), [date](const auto &st) { return st.first == date; });
+      return failed(dayHeld ? RecordSearch::TIME_MISSING : RecordSearch::FAULT, text);
     }
-    if (got != RST_STAMP_BYTES) return readFailed(f, "RST read failed");
-    int32_t t = 0;
-    rst_decode_stamp(rec.data(), &day, &t);
+    if (got != RST_STAMP_BYTES) return failed(RecordSearch::FAULT, "RST read failed");
+    int32_t day = 0, t = 0;
+    rst_decode_stamp(stamp, &day, &t);
     stamps.emplace_back(day, t);
-    if (!probe.on) xlog_printf("search:  date/time %s/%s, offset %ld\n", dateText(day), timeText(t), offset);
-    if (day == date && (time < 0 || t == time)) break;
-    offset += (long)size;
+    s.log += std::string("search:  date/time ") + dateText(day) + "/" + timeText(t) + ", offset " + std::to_string(offset) +
+             "\n";
+    if (day == date && (time < 0 || t == time)) {
+      s.outcome = RecordSearch::FOUND;
+      s.file = f;
+      s.day = day;
+      s.time = t;   // the record's own (the day's first was asked for: -1)
+      return s;
+    }
+    offset += (long)s.size;
   }
-  if (probe.on) {
-    fclose(f);
-    return 0;
+}
+
+int rstget(int date, int32_t time) {
+  InputErrorScope inputErrors;   // refused values the reading replaces or passes over
+  const char *path = rst_path();
+  restoring.replaced.clear();
+  restoredRun = {};
+  snprintf(restoring.path, sizeof restoring.path, "%s", path);
+  RecordSearch found = findRecord(path, date, time);
+  xlog_printf("%s", found.log.c_str());
+  if (found.outcome != RecordSearch::FOUND) {
+    errorReport(ERROR_SEV, __FILE__, __LINE__, found.fault.c_str(), "");
+    return 1;
   }
-  time = stamps.back().second;   // the record's own (the day's first was asked for: -1)
+  FILE *f = found.file;
+  const RstLayout &layout = found.layout;
+  restoring.species = found.species;
 
   // The whole record before anything changes.
-  size_t rest = (size_t)size - RST_STAMP_BYTES;
-  size_t got = fread(rec.data() + RST_STAMP_BYTES, 1, rest, f);
-  if (got != rest) {
+  std::vector<unsigned char> rec((size_t)found.size - RST_STAMP_BYTES);
+  size_t got = fread(rec.data(), 1, rec.size(), f);
+  if (got != rec.size()) {
     // Name the block the data ran out in.
     int b = rst_block_at(layout, (int64_t)got);
     const char *what = b == RST_BLS ? "RST read failed, BLS" : b == RST_DVR ? "RST read failed, DVR" : "RST read failed";
     return readFailed(f, what);
   }
   std::vector<std::vector<double>> blocks(RST_BLOCKS);
-  const unsigned char *p = rec.data() + RST_STAMP_BYTES;
+  const unsigned char *p = rec.data();
   for (int b = 0; b < RST_BLOCKS; b++) {
     int n = layout.doubles[b];
     blocks[b].resize((size_t)n);
@@ -895,7 +927,7 @@ int rstget(int date, int32_t time) {
   // the wrong rule.
   const std::vector<double> &run = blocks[RST_RUN];
   std::string kinds = kindsWhy(run.data(), (int)run.size());
-  if (!kinds.empty()) return mismatchFailed(f, path, kinds.c_str());
+  if (!kinds.empty()) return readFailed(f, mismatchText(path, kinds).c_str());
   for (int b = 0; b < RST_BLOCKS; b++) {
     char why[160];
     int n = layout.doubles[b];
@@ -919,38 +951,36 @@ int rstget(int date, int32_t time) {
   for (int b = 0; b < RST_BLOCKS; b++)
     if (b != RST_RUN && rstLayout.doubles[b] > 0) unpackBlock(b, blocks[b].data(), restoring.species);
   restoredRun.taken = true;
-  if (runBlock && (int)run.size() >= RSTR_FIXED) {
+  if (found.runBlock && (int)run.size() >= RSTR_FIXED) {
     restoredRun.has = true;
     restoredRun.afrcnvg = run[RSTR_AFRCNVG];
     restoredRun.afacnvg = run[RSTR_AFACNVG];
     restoredRun.step = run[RSTR_STEP];
-    size_t nodes = (run.size() - RSTR_FIXED - (size_t)ctrlCount()) / 4;
-    auto nodeValues = run.begin() + RSTR_FIXED + ctrlCount();
-    restoredRun.storage.assign(nodeValues, nodeValues + (long)nodes);
-    restoredRun.rho.assign(nodeValues + (long)nodes, nodeValues + 2 * (long)nodes);
-    restoredRun.source.assign(nodeValues + 2 * (long)nodes, nodeValues + 3 * (long)nodes);
-    restoredRun.speciesMass.assign(nodeValues + 3 * (long)nodes, nodeValues + 4 * (long)nodes);
+    const RstRunParts r = rst_run_parts_of((int32_t)run.size(), ctrlCount());
+    auto part = [&](int32_t at) { return std::vector<double>(run.begin() + at, run.begin() + at + r.nodes); };
+    restoredRun.storage = part(r.storage);
+    restoredRun.rho = part(r.rho);
+    restoredRun.source = part(r.source);
+    restoredRun.speciesMass = part(r.speciesMass);
   }
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
-  if (!recordFitsStart(day, time)) {
+  if (!recordFitsStart(found.day, found.time)) {
     char text[200];
     snprintf(text, sizeof text, "Initial state from the restart record of %s %s; the run starts at %s %s",
-             dateText(day), timeText(time), dateText(simClock._dayofy), timeText(simClock.stepStart));
+             dateText(found.day), timeText(found.time), dateText(simClock._dayofy), timeText(simClock.stepStart));
     errorReport(NOTE, __FILE__, __LINE__, text, "");
   }
   return 0;
 }
 
 void rst_refuse_missing_time(int date, int32_t time) {
-  probe.on = true;
-  probe.noRecord.clear();
-  rstget(date, time);
-  probe.on = false;
-  // Any other fault of the file is reported where the run reads its record, as before.
-  if (!probe.noRecord.empty())
+  RecordSearch found = findRecord(rst_path(), date, time);
+  if (found.outcome == RecordSearch::FOUND) fclose(found.file);
+  // Any other fault of the file is reported where the run reads its record.
+  if (found.outcome == RecordSearch::TIME_MISSING)
     errorReportf(FATAL, __FILE__, __LINE__, "%s: set the restart line's date and time to one of them",
-                 probe.noRecord.c_str());
+                 found.fault.c_str());
 }
 
 void rst_restored_species_masses(MfMat *mf) {

@@ -108,6 +108,48 @@ TEST(RstFormat, RecordIsItsStampAndEveryBlocksValues) {
   for (int k = 0; k < 4; k++) EXPECT_EQ(back[k], v[k]) << k;
 }
 
+/* The run block: afrcnvg, afacnvg and the step, then a kind a control node, then four parts
+ * of a value a node (storage, density, source, species step mass), each part whole before
+ * the next. Read back from its count of values, its nodes are the whole fours after the
+ * kinds. */
+TEST(RstFormat, RunBlockPartsStandInTheirOrder) {
+  const struct {
+    int32_t nctrl, nodes;
+    int32_t kinds, storage, rho, source, speciesMass, doubles;
+  } cases[] = {
+      {0, 2, 3, 3, 5, 7, 9, 11},        // no control node: the storage terms follow the step
+      {2, 3, 3, 5, 8, 11, 14, 17},      // two kinds, then 3 values a part
+      {4, 0, 3, 7, 7, 7, 7, 7},         // no network: the fixed values and the kinds
+      {-1, -5, 3, 3, 3, 3, 3, 3},       // negative counts hold nothing
+  };
+  for (const auto &c : cases) {
+    RstRunParts r = rst_run_parts(c.nctrl, c.nodes);
+    EXPECT_EQ(r.nctrl, c.nctrl > 0 ? c.nctrl : 0) << c.nctrl << " " << c.nodes;
+    EXPECT_EQ(r.nodes, c.nodes > 0 ? c.nodes : 0) << c.nctrl << " " << c.nodes;
+    EXPECT_EQ(r.kinds, c.kinds) << c.nctrl << " " << c.nodes;
+    EXPECT_EQ(r.storage, c.storage) << c.nctrl << " " << c.nodes;
+    EXPECT_EQ(r.rho, c.rho) << c.nctrl << " " << c.nodes;
+    EXPECT_EQ(r.source, c.source) << c.nctrl << " " << c.nodes;
+    EXPECT_EQ(r.speciesMass, c.speciesMass) << c.nctrl << " " << c.nodes;
+    EXPECT_EQ(r.doubles, c.doubles) << c.nctrl << " " << c.nodes;
+    EXPECT_EQ(rst_run_doubles(c.nctrl, c.nodes), c.doubles) << c.nctrl << " " << c.nodes;
+  }
+  const struct {
+    int32_t n, nctrl, nodes;
+  } counted[] = {
+      {17, 2, 3}, {11, 0, 2},
+      {18, 2, 3},   // a remainder short of a node's four is no node's
+      {5, 2, 0},    // the fixed values and the kinds alone
+      {0, 0, 0},    // no run block (a file written before it existed)
+      {2, 4, 0},    // shorter than its fixed values
+  };
+  for (const auto &c : counted) {
+    RstRunParts r = rst_run_parts_of(c.n, c.nctrl);
+    EXPECT_EQ(r.nodes, c.nodes) << c.n << " " << c.nctrl;
+    EXPECT_EQ(r.rho, RSTR_FIXED + c.nctrl + c.nodes) << c.n << " " << c.nctrl;
+  }
+}
+
 /* The species part: the tag "NVSR" and each name in 16 zero-padded bytes, in the order given;
  * the first record follows it. Read back: the names; short of the part: 1; a file without
  * the part (its first record's day where the tag would be): 2. */

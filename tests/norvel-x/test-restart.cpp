@@ -474,7 +474,7 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
   int32_t time = -1;
   // The record's last values: the run block (afrcnvg, afacnvg, step, a storage term, a
   // density, an air source and the air mass of the last non-trace step a node).
-  const size_t run = b.size() - 8 * (RSTR_FIXED + 4 * (size_t)afNodeCount);
+  const size_t run = b.size() - 8 * (size_t)rst_run_parts(0, afNodeCount).doubles;
   switch (c.damage) {
     case CUT_RECORD: b.resize(b.size() - 12); break;
     case MORE_ZONES: b[0] = 1; break;
