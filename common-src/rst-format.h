@@ -12,10 +12,11 @@
 // simulated day (and one at the end of the run), each of RstHeader.SizeData bytes: a stamp of
 // two 32-bit words (the day of the year and the time of day in seconds), then the blocks of
 // RstBlock in that order, every value an IEEE double. A block that holds nothing takes no
-// bytes. The run block (RstRunValue) says how the record was made, the flow state block after
-// it what the links' flow models carry from one step to the next; files written before the
-// flow state block existed (tag "NVSR") hold every block but it, files written before the run
-// block existed (tags "NVSL", "NVSP", no part) every block but these two.
+// bytes. The last block, the run block (RstRunValue), says how the record was made, the flow
+// state block before it what the links' flow models carry from one step to the next; files
+// written before the flow state block existed (tag "NVSR") hold every block but it, files
+// written before the run block existed (tags "NVSL", "NVSP", no part) every block but these
+// two.
 #ifndef NORVEL_RST_FORMAT_H
 #define NORVEL_RST_FORMAT_H
 
@@ -66,16 +67,16 @@ int rst_decode_header(const unsigned char *b, size_t n, RstHeader *h);
  * contaminants line, one species removed and another added). Its tag says in which order the
  * names (and the values of every record) stand:
  *  - "NVSF": the contaminants line's order, the order of every other stored result (and
- *    every record ends with the run block and the flow state block);
+ *    every record ends with the flow state block and the run block);
  *  - "NVSR": the same, written before the flow state block existed (records end with the run
- *    block);
+ *    block alone);
  *  - "NVSL": the same order, written before the run block existed;
  *  - "NVSP": the order an earlier engine held them in, the species that carried the air's
  *    remainder first, then the other non-trace and the trace ones each in the line's order.
  * Where a file without the part (written before it existed) has its first record's day,
  * 1..365, so such a file is told apart. */
 enum {
-  RST_SPECIES_TAG = 0x4653564E,        // "NVSF": the line's order; the records end with the run and flow state blocks
+  RST_SPECIES_TAG = 0x4653564E,        // "NVSF": the line's order; the records end with the flow state and run blocks
   RST_SPECIES_TAG_RUN = 0x5253564E,    // "NVSR": the line's order; the records end with the run block
   RST_SPECIES_TAG_LINE = 0x4C53564E,   // "NVSL": the line's order, records without the run block
   RST_SPECIES_TAG_HELD = 0x5053564E,   // "NVSP"
@@ -127,7 +128,7 @@ int rst_species_fit(const unsigned char *b, size_t size, int32_t nctm, const cha
 
 /* The blocks of a day record, in record order, and the values each holds. */
 enum RstBlock {
-  RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_RUN, RST_FLOW_STATE,
+  RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_FLOW_STATE, RST_RUN,
   RST_BLOCKS
 };
 /* The run block: how the record's state was made, so that a run started from it can judge and

@@ -18,8 +18,7 @@
 # resumed must take the record (no "Invalid value in restart file", no "Data mis-match", no
 # steady initialisation, exit 0 as whole) and end where whole ends: its last record's state
 # (every block but the run block, which says how the record was made: the last step's length
-# and storage terms are no state, and the flow state block, the flow models' starts of the next
-# solve) equals whole's value by value, within afrcnvg + 1e-3 of the
+# and storage terms are no state) equals whole's value by value, within afrcnvg + 1e-3 of the
 # value's size and 1e-9 absolute: the airflow solves of the two runs start from the same
 # pressures but may stop elsewhere within afrcnvg (a density the restart derives from the
 # restored state rounds otherwise). With CVODE (mf_solver 2), only at afrcnvg 1e-4 (with a
@@ -81,14 +80,13 @@ midpoint() {
 }
 
 # last_record FILE: the state values of the restart file's last record, one a line (doubles):
-# every block but the run block and the flow state block at its end (3 + nctrl + 4 x nodes
-# values, then 4 x links; nodes: the zones, the junctions and the ambient; links: the paths and
-# the duct segments).
+# every block but the run block at its end (3 + nctrl + 4 x nodes values; nodes: the zones,
+# the junctions and the ambient); the links' flow state before it is compared as the rest.
 last_record() {
   local size total run
   size=$(od -An -t d4 -j 36 -N 4 "$1" | tr -d ' ')
   total=$(wc -c <"$1")
-  run=$(od -An -t d4 -w28 -N 28 "$1" | awk '{ print 3 + $7 + 4 * ($1 + $4 + 1) + 4 * ($2 + $5) }')
+  run=$(od -An -t d4 -w28 -N 28 "$1" | awk '{ print 3 + $7 + 4 * ($1 + $4 + 1) }')
   od -An -v -t f8 -j $((total - size + 8)) -N $((size - 8 - 8 * run)) "$1" | tr -s ' ' '\n' | sed '/^$/d'
 }
 # species_block FILE: "FIRST LAST" of the mass fractions in last_record's values (1-based):

@@ -84,7 +84,7 @@ struct XlogCapture {
 /* ---- layout --------------------------------------------------------------------------- */
 
 /* Two nodes, two links, one tracer and one eds source: SizeData = 8 + 8 (4 x 2 + 3 x 2 +
- * 1 x 2 + 4 + the run block's 3 + 4 x 2 + the flow state block's 4 x 2) = 320, and every
+ * 1 x 2 + 4 + the flow state block's 4 x 2 + the run block's 3 + 4 x 2) = 320, and every
  * field sits where the layout puts it, little-endian. */
 TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   LoopGuard g;
@@ -148,25 +148,25 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   EXPECT_EQ(f64(b, RH + 144), 20.0);
   EXPECT_EQ(f64(b, RH + 152), 600.0);
   EXPECT_EQ(f64(b, RH + 160), 7.5e-7);
-  EXPECT_EQ(f64(b, RH + 168), (double)0.02f);   // run block: afrcnvg, afacnvg, the last step,
-  EXPECT_EQ(f64(b, RH + 176), (double)1e-6f);   // no control node, each node's storage term
-  EXPECT_EQ(f64(b, RH + 184), 450.0);
-  EXPECT_EQ(f64(b, RH + 192), -2.5e-5);    // the zone
-  EXPECT_EQ(f64(b, RH + 200), 0.0);        // the ambient: no storage
-  EXPECT_EQ(f64(b, RH + 208), 1.19);       // the densities: zone, ambient
-  EXPECT_EQ(f64(b, RH + 216), 1.29);
-  EXPECT_EQ(f64(b, RH + 224), 1e-3);       // the net air sources the last fill counted
-  EXPECT_EQ(f64(b, RH + 232), 0.0);
-  EXPECT_EQ(f64(b, RH + 240), 60.0);       // the air masses of the last non-trace step (none
-  EXPECT_EQ(f64(b, RH + 248), f64(b, RH + 64));   // here: each node's own)
-  EXPECT_EQ(f64(b, RH + 256), -0.75);      // flow state: link 1's stack pressure, its last
-  EXPECT_EQ(f64(b, RH + 264), 0.125);      // curve solution, no duct friction starts
-  EXPECT_EQ(f64(b, RH + 272), 0.0);
-  EXPECT_EQ(f64(b, RH + 280), 0.0);
-  EXPECT_EQ(f64(b, RH + 288), 2.5);        // link 2, a duct's: its friction model's starts
+  EXPECT_EQ(f64(b, RH + 168), -0.75);      // flow state: link 1's stack pressure, its last
+  EXPECT_EQ(f64(b, RH + 176), 0.125);      // curve solution, no duct friction starts
+  EXPECT_EQ(f64(b, RH + 184), 0.0);
+  EXPECT_EQ(f64(b, RH + 192), 0.0);
+  EXPECT_EQ(f64(b, RH + 200), 2.5);        // link 2, a duct's: its friction model's starts
+  EXPECT_EQ(f64(b, RH + 208), 0.0);
+  EXPECT_EQ(f64(b, RH + 216), 4.75);
+  EXPECT_EQ(f64(b, RH + 224), 3125.5);
+  EXPECT_EQ(f64(b, RH + 232), (double)0.02f);   // run block: afrcnvg, afacnvg, the last step,
+  EXPECT_EQ(f64(b, RH + 240), (double)1e-6f);   // no control node, each node's storage term
+  EXPECT_EQ(f64(b, RH + 248), 450.0);
+  EXPECT_EQ(f64(b, RH + 256), -2.5e-5);    // the zone
+  EXPECT_EQ(f64(b, RH + 264), 0.0);        // the ambient: no storage
+  EXPECT_EQ(f64(b, RH + 272), 1.19);       // the densities: zone, ambient
+  EXPECT_EQ(f64(b, RH + 280), 1.29);
+  EXPECT_EQ(f64(b, RH + 288), 1e-3);       // the net air sources the last fill counted
   EXPECT_EQ(f64(b, RH + 296), 0.0);
-  EXPECT_EQ(f64(b, RH + 304), 4.75);
-  EXPECT_EQ(f64(b, RH + 312), 3125.5);
+  EXPECT_EQ(f64(b, RH + 304), 60.0);       // the air masses of the last non-trace step (none
+  EXPECT_EQ(f64(b, RH + 312), f64(b, RH + 64));   // here: each node's own)
   EXPECT_EQ(i32(b, RH + 320), 22);         // second record
   EXPECT_EQ(i32(b, RH + 324), 43200);
   remove(path.c_str());
@@ -488,11 +488,11 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
   std::vector<unsigned char> b = readAll(path);
   int date = 9;
   int32_t time = -1;
-  // The record's last values: the run block (afrcnvg, afacnvg, step, a storage term, a
-  // density, an air source and the air mass of the last non-trace step a node), then the flow
-  // state block (a stack pressure, a curve solution and two duct friction starts a link).
-  const size_t flow = b.size() - 8 * (RSTF_PER_LINK * (size_t)afLinkCount);
-  const size_t run = flow - 8 * (RSTR_FIXED + 4 * (size_t)afNodeCount);
+  // The record's last values: the flow state block (a stack pressure, a curve solution and two
+  // duct friction starts a link), then the run block (afrcnvg, afacnvg, step, a storage term,
+  // a density, an air source and the air mass of the last non-trace step a node).
+  const size_t run = b.size() - 8 * (RSTR_FIXED + 4 * (size_t)afNodeCount);
+  const size_t flow = run - 8 * (RSTF_PER_LINK * (size_t)afLinkCount);
   switch (c.damage) {
     case CUT_RECORD: b.resize(b.size() - 12); break;
     case MORE_ZONES: b[0] = 1; break;
@@ -513,7 +513,7 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     case DENSE_AIR: le_put_f64(&b[RH + 8 + 24], 1e9); break;
     // A mass fraction and a sink's sorbed concentration below 0.
     case NEGATIVE_MF: le_put_f64(&b[RH + 120], -1e-4); break;
-    case NEGATIVE_SINK: le_put_f64(&b[run - 8], -2e-4); break;   // the last value before the run block
+    case NEGATIVE_SINK: le_put_f64(&b[flow - 8], -2e-4); break;   // the last value before the flow state
     // No species is more than the whole of a node's air: 2.0 is refused; 1 + 2e-6 lies beyond
     // the rounding a solver leaves (1e-6), as -2e-6 does below 0.
     case MF_ABOVE_ONE: le_put_f64(&b[RH + 120], 2.0); break;
@@ -644,13 +644,15 @@ TEST(RestartFile, FlowStateRoundTripsAndAnEarlierFileLeavesIt) {
   EXPECT_EQ(duct.v[DLD_LASTRE], 2987.3f);
   EXPECT_EQ(rst_check_balance(600.0), 0);
 
-  // The same file as an earlier version wrote it: its one record without the flow state.
+  // The same file as an earlier version wrote it: its one record without the flow state, which
+  // stands before the run block.
   std::vector<unsigned char> b = readAll(path);
   const size_t flowBytes = 8 * RSTF_PER_LINK * (size_t)afLinkCount;
+  const size_t runBytes = 8 * (RSTR_FIXED + 4 * (size_t)afNodeCount);
   ASSERT_EQ(b.size(), RH + (size_t)i32(b, 36));
   memcpy(&b[40], "NVSR", 4);
   le_put_i32(&b[36], i32(b, 36) - (int32_t)flowBytes);
-  b.resize(b.size() - flowBytes);
+  b.erase(b.end() - (long)(runBytes + flowBytes), b.end() - (long)runBytes);
   writeAll(path, b);
   startValues();
   ReportCapture cap;
