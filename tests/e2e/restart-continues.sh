@@ -17,8 +17,8 @@
 # with whole's of the same moment, every number as the engine prints it (6 significant
 # digits):
 #   - default and short time step integrators: equal;
-#   - CVODE (house only: species-order's non-trace species with steady airflow are not for
-#     CVODE): within 1e3 x rcnvg of the value plus 1e3 x acnvg (the project's 1e-6 and 1e-13):
+#   - CVODE (house only: species-order's contaminant matrix method, BCG, is one CVODE refuses,
+#     "CVODE cannot use BCG matrix method"): within 1e3 x rcnvg of the value plus 1e3 x acnvg (the project's 1e-6 and 1e-13):
 #     the integrator starts a fresh step history at the restart where the whole run steps
 #     across the record's moment, and the local errors of the steps since, each within rcnvg
 #     and acnvg, add up (see restart-own-record.sh).
