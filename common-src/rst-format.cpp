@@ -115,7 +115,8 @@ void rst_encode_species(unsigned char *b, const char *const *names, int32_t n) {
 int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*names)[RST_NAME_BYTES], int32_t *tag) {
   if (!b || size < 4) return 1;
   int32_t t = le_get_i32(b);
-  if (t != RST_SPECIES_TAG && t != RST_SPECIES_TAG_LINE && t != RST_SPECIES_TAG_HELD) return 2;
+  if (t != RST_SPECIES_TAG && t != RST_SPECIES_TAG_RUN && t != RST_SPECIES_TAG_LINE && t != RST_SPECIES_TAG_HELD)
+    return 2;
   if (n < 0 || (int64_t)size < rst_species_bytes(n)) return 1;
   for (int32_t k = 0; k < n; k++) {
     memcpy(names[k], b + 4 + (size_t)RST_NAME_BYTES * k, RST_NAME_BYTES);
@@ -151,7 +152,7 @@ int rst_species_fit(const unsigned char *b, size_t size, int32_t nctm, const cha
   // engine's (the file's first species, when a non-trace one of the line, carried the
   // remainder; then the other non-trace ones and the trace ones, each in the line's order).
   std::vector<int32_t> order;
-  if (tag == RST_SPECIES_TAG || tag == RST_SPECIES_TAG_LINE) {
+  if (tag == RST_SPECIES_TAG || tag == RST_SPECIES_TAG_RUN || tag == RST_SPECIES_TAG_LINE) {
     for (int32_t c = 0; c < nctm; c++) order.push_back(c);
   } else {
     int32_t carrier = -1;
@@ -176,7 +177,8 @@ int rst_species_fit(const unsigned char *b, size_t size, int32_t nctm, const cha
     }
   }
   fit->recordsOffset = RST_HEADER_BYTES + rst_species_bytes(nctm);
-  fit->runBlock = tag == RST_SPECIES_TAG ? 1 : 0;
+  fit->runBlock = tag == RST_SPECIES_TAG || tag == RST_SPECIES_TAG_RUN ? 1 : 0;
+  fit->flowState = tag == RST_SPECIES_TAG ? 1 : 0;
   if (column)
     for (int32_t k = 0; k < nctm; k++) column[k] = order[(size_t)k];
   return RST_SPECIES_FIT;

@@ -12,8 +12,11 @@
 // simulated day (and one at the end of the run), each of RstHeader.SizeData bytes: a stamp of
 // two 32-bit words (the day of the year and the time of day in seconds), then the blocks of
 // RstBlock in that order, every value an IEEE double. A block that holds nothing takes no
-// bytes. The last block, the run block (RstRunValue), says how the record was made; files
-// written before it existed (tags "NVSL", "NVSP", no part) hold every block but it.
+// bytes. The last block, the run block (RstRunValue), says how the record was made, the flow
+// state block before it what the links' flow models carry from one step to the next; files
+// written before the flow state block existed (tag "NVSR") hold every block but it, files
+// written before the run block existed (tags "NVSL", "NVSP", no part) every block but these
+// two.
 #ifndef NORVEL_RST_FORMAT_H
 #define NORVEL_RST_FORMAT_H
 
@@ -63,15 +66,18 @@ int rst_decode_header(const unsigned char *b, size_t n, RstHeader *h);
  * them for the same species in the same order, which counts alone cannot tell (a reordered
  * contaminants line, one species removed and another added). Its tag says in which order the
  * names (and the values of every record) stand:
- *  - "NVSR": the contaminants line's order, the order of every other stored result (and
- *    every record ends with the run block);
+ *  - "NVSF": the contaminants line's order, the order of every other stored result (and
+ *    every record ends with the flow state block and the run block);
+ *  - "NVSR": the same, written before the flow state block existed (records end with the run
+ *    block alone);
  *  - "NVSL": the same order, written before the run block existed;
  *  - "NVSP": the order an earlier engine held them in, the species that carried the air's
  *    remainder first, then the other non-trace and the trace ones each in the line's order.
  * Where a file without the part (written before it existed) has its first record's day,
  * 1..365, so such a file is told apart. */
 enum {
-  RST_SPECIES_TAG = 0x5253564E,        // "NVSR": the line's order; the records end with the run block
+  RST_SPECIES_TAG = 0x4653564E,        // "NVSF": the line's order; the records end with the flow state and run blocks
+  RST_SPECIES_TAG_RUN = 0x5253564E,    // "NVSR": the line's order; the records end with the run block
   RST_SPECIES_TAG_LINE = 0x4C53564E,   // "NVSL": the line's order, records without the run block
   RST_SPECIES_TAG_HELD = 0x5053564E,   // "NVSP"
   RST_NAME_BYTES = 16                  // a species name of at most 15 characters and its zero byte
@@ -95,7 +101,7 @@ int rst_decode_species(const unsigned char *b, size_t size, int32_t n, char (*na
  * editor's before it offers the file's days. The project's nctm simulated species are given
  * in the contaminants line's order: names and nonTrace (1 for a non-trace species). The file
  * fits when
- *  - its part is "NVSR" or "NVSL" and names the line's species in the line's order;
+ *  - its part is "NVSF", "NVSR" or "NVSL" and names the line's species in the line's order;
  *  - its part is "NVSP" and names them in the order an earlier engine held that same line in,
  *    whichever non-trace species carried the remainder (it may carry another today);
  *  - it has no part and the project no contaminants (its records hold no species values).
@@ -108,7 +114,8 @@ enum RstSpeciesVerdict {
 };
 struct RstSpeciesFit {
   int64_t recordsOffset;   // FIT: the first day record's offset
-  int32_t runBlock;        // FIT: 1 when its records end with the run block ("NVSR")
+  int32_t runBlock;        // FIT: 1 when its records hold the run block ("NVSF", "NVSR")
+  int32_t flowState;       // FIT: 1 when they hold the flow state block too ("NVSF")
   int32_t differs;         // OTHER: the line's column (0-based) of the first species that differs
   char inFile[RST_NAME_BYTES], inProject[RST_NAME_BYTES];   // OTHER: the names there
 };
@@ -120,7 +127,10 @@ int rst_species_fit(const unsigned char *b, size_t size, int32_t nctm, const cha
                     RstSpeciesFit *fit, int32_t *column);
 
 /* The blocks of a day record, in record order, and the values each holds. */
-enum RstBlock { RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_RUN, RST_BLOCKS };
+enum RstBlock {
+  RST_NODES, RST_LINKS, RST_MF, RST_FILTERS, RST_SOURCES, RST_BLS, RST_DVR, RST_CTRL, RST_FLOW_STATE, RST_RUN,
+  RST_BLOCKS
+};
 /* The run block: how the record's state was made, so that a run started from it can judge and
  * continue it whatever its own settings: the airflow tolerances its solves converged to
  * (afrcnvg, afacnvg), the length of the step that ended at it (s: the time since the
@@ -150,6 +160,15 @@ RstRunParts rst_run_parts(int32_t nctrl, int32_t nodes);
 RstRunParts rst_run_parts_of(int32_t n, int32_t nctrl);
 /* Values of the run block of nctrl control nodes and nodes airflow nodes. */
 int32_t rst_run_doubles(int32_t nctrl, int32_t nodes);
+/* The flow state block: what the links' flow models carry from one step to the next and
+ * start their next solve from, which no other value of the record gives back (a start that
+ * differs in the last digits moves the next step's flows within the airflow tolerance, and
+ * the run from there on away from the uninterrupted one). For each link, in list order, its
+ * RstFlowStateValue values: its stack pressure (Pa; a steady-airflow run keeps its
+ * initialisation's whatever the gas constants do since), the last fan-curve or
+ * curve-inversion solution, and for a duct link the last turbulent 1/sqrt(f) and the last
+ * transitional Reynolds number of its friction model (0 for other links). */
+enum RstFlowStateValue { RSTF_STACK, RSTF_SOLVER, RSTF_DUCT_G, RSTF_DUCT_RE, RSTF_PER_LINK };
 struct RstLayout {
   int32_t doubles[RST_BLOCKS];
 };

@@ -72,6 +72,7 @@ static struct {
 static struct {
   bool taken;   // a record restored (and not put back)
   bool has;     // its run block read
+  bool flowState;   // its flow state block read (the links' stack pressures among them)
   double afrcnvg, afacnvg, step;
   std::vector<double> storage;   // each node's air mass change in the step (kg/s)
   std::vector<double> rho;       // each node's air density (kg/m3)
@@ -238,6 +239,7 @@ void set_urst_init(void) {
   for (int i = 1; i <= ctrlCount(); i++) ctrl += 1 + ctrlExtra(ctrlNode(i));
   l.doubles[RST_CTRL] = ctrl;
   l.doubles[RST_RUN] = rst_run_doubles(ctrlCount(), nodes);
+  l.doubles[RST_FLOW_STATE] = RSTF_PER_LINK * links;
 
   int largest = 1;
   for (int b = 0; b < RST_BLOCKS; b++)
@@ -368,6 +370,14 @@ static void packBlock(int b, double *buf) {
       }
       break;
     }
+    case RST_FLOW_STATE:
+      for (AfLink *L = afLinkList; L; L = L->next) {
+        buf[p++] = L->stack;
+        buf[p++] = L->solverState;
+        buf[p++] = L->duct ? L->duct->v[DLD_LASTG] : 0.0;
+        buf[p++] = L->duct ? L->duct->v[DLD_LASTRE] : 0.0;
+      }
+      break;
   }
 }
 
@@ -441,6 +451,18 @@ static void unpackBlock(int b, const double *buf, const std::vector<int32_t> &sp
       }
       break;
     case RST_RUN:   // how the record was made: read by rstget, nothing of the network
+      break;
+    case RST_FLOW_STATE:
+      // The values were floats in the run that wrote them: back exactly as they were.
+      for (AfLink *L = afLinkList; L; L = L->next) {
+        L->stack = buf[p++];
+        L->solverState = (float)buf[p++];
+        float g = (float)buf[p++], re = (float)buf[p++];
+        if (L->duct) {
+          L->duct->v[DLD_LASTG] = g;
+          L->duct->v[DLD_LASTRE] = re;
+        }
+      }
       break;
   }
 }
@@ -671,6 +693,14 @@ static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
       snprintf(why, size, "link %d pressure difference %g Pa", i / 3 + 1, v[i]);
       return false;
     }
+    // A stack pressure within the pressures' bound; the friction model's 1/sqrt(f) is never
+    // negative (0: a link without it), and the other starts any solve can go on from.
+    if (b == RST_FLOW_STATE && ((i % RSTF_PER_LINK == RSTF_STACK && fabs(v[i]) > pressureMax) ||
+                                (i % RSTF_PER_LINK == RSTF_DUCT_G && v[i] < 0.0))) {
+      snprintf(why, size, "link %d %s %g", i / RSTF_PER_LINK + 1,
+               i % RSTF_PER_LINK == RSTF_STACK ? "stack pressure" : "duct friction 1/sqrt(f)", v[i]);
+      return false;
+    }
     if (b < RST_BLOCKS && amounts[b] && (v[i] < -amountRounding || (b == RST_MF && (float)v[i] > 1.0f))) {
       snprintf(why, size, "%s %.9g (value %d of its block)", amounts[b], v[i], i + 1);
       return false;
@@ -693,6 +723,7 @@ struct RecordSearch {
   RstLayout layout{};             // FOUND: the file's blocks (no run block in a file written before it existed)
   int64_t size = 0;               // FOUND: bytes of one of its records
   bool runBlock = false;          // FOUND: its records end with the run block
+  bool flowState = false;         // FOUND: its records hold the links' flow state block
   int32_t day = 0, time = 0;      // FOUND: the record's stamp
   std::vector<int32_t> species;   // FOUND: the species (Ctm index) of each of a node's species values
 };
@@ -728,6 +759,7 @@ static int64_t speciesFit(FILE *f, const char *path, RecordSearch *s) {
       s->runBlock = fit.runBlock != 0;
       s->species.clear();
       for (int32_t k = 0; k < count; k++) s->species.push_back(ctmAtColumn(column[(size_t)k]));
+      s->flowState = fit.flowState != 0;
       return fit.recordsOffset;
     case RST_SPECIES_UNNAMED:
       s->fault = mismatchText(path, ": it does not name its species (written by an earlier version)");
@@ -855,9 +887,11 @@ static RecordSearch findRecord(const char *path, int date, int32_t time) {
   if (!countWhy.empty()) return failed(RecordSearch::FAULT, mismatchText(path, countWhy));
   int64_t recordsAt = speciesFit(f, path, &s);
   if (recordsAt < 0) return failed(RecordSearch::FAULT, s.fault);
-  // A file written before the run block existed holds every other block of this run.
+  // A file written before the run block (or the flow state block) existed holds every
+  // other block of this run.
   s.layout = rstLayout;
   if (!s.runBlock) s.layout.doubles[RST_RUN] = 0;
+  if (!s.flowState) s.layout.doubles[RST_FLOW_STATE] = 0;
   s.size = rst_record_bytes(s.layout);
   if (file.SizeData != s.size) return failed(RecordSearch::FAULT, mismatchText(path, sizeWhy(file.SizeData, s.layout)));
 
@@ -949,8 +983,9 @@ int rstget(int date, int32_t time) {
     }
   restoring.speciesReplaced = byColumn;
   for (int b = 0; b < RST_BLOCKS; b++)
-    if (b != RST_RUN && rstLayout.doubles[b] > 0) unpackBlock(b, blocks[b].data(), restoring.species);
+    if (b != RST_RUN && layout.doubles[b] > 0) unpackBlock(b, blocks[b].data(), restoring.species);
   restoredRun.taken = true;
+  restoredRun.flowState = layout.doubles[RST_FLOW_STATE] > 0;
   if (found.runBlock && (int)run.size() >= RSTR_FIXED) {
     restoredRun.has = true;
     restoredRun.afrcnvg = run[RSTR_AFRCNVG];
@@ -1001,6 +1036,8 @@ int rst_restored_densities(void) {
   for (AfNode *n = afNodeList; n && i < restoredRun.rho.size(); n = n->next, i++) n->rho = restoredRun.rho[i];
   return 1;
 }
+
+int rst_restored_flow_state(void) { return restoredRun.taken && restoredRun.flowState ? 1 : 0; }
 
 float rst_restored_step(void) {
   if (!restoredRun.taken) return 0.0f;

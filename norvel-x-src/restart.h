@@ -54,6 +54,10 @@ float rst_restored_step(void);
 /* The node densities of the record rstget restored last put back (its run block): 1 done, 0
  * none held. */
 int rst_restored_densities(void);
+/* 1 when the record rstget restored last held the flow state block (rst-format): the links'
+ * stack pressures and their flow models' starts are the record's own; 0 when its file was
+ * written before the block existed. */
+int rst_restored_flow_state(void);
 struct MfMat;
 /* Puts the taken record's air masses of the last non-trace step into mf's storage terms. */
 void rst_restored_species_masses(MfMat *mf);

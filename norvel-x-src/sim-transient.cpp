@@ -540,12 +540,26 @@ int sim_restart_read(void) {
   // Derived from the restored state: densities and the gage pressures the results show. With
   // steady airflow the run keeps the densities of its initialisation whatever the temperatures
   // do since: the record's own, where it holds them, not the restored temperatures'.
-  // The wind on the envelope at the restored moment first, as the steady initialisation sets
-  // it: the links' pressure differences derived with the densities hold it (the first
-  // record shows them).
+  // The wind on the envelope at the restored moment, as the steady initialisation sets it.
   af_wind_pressure();
+  // The links' pressure differences and stack pressures are the ones the uninterrupted run
+  // carries on with, not ones derived again: its last airflow solve left dP by its Newton
+  // updates, and with steady airflow its initialisation's stack (and dP) stand while the gas
+  // constants move. Derived again they differ in the last digits, which the next solve (or,
+  // with steady airflow, every record) shows.
+  std::vector<double> dP, stack;
+  for (const AfLink *L = afLinkList; L; L = L->next) {
+    dP.push_back(L->dP);
+    stack.push_back(L->stack);
+  }
   if (rst_restored_densities()) af_density_terms();
   else af_density();
+  bool stacks = rst_restored_flow_state() != 0;   // a file of an earlier version: derived
+  size_t i = 0;
+  for (AfLink *L = afLinkList; L; L = L->next, i++) {
+    L->dP = dP[i];
+    if (stacks) L->stack = stack[i];
+  }
   af_gage_pressure();
   return 0;
 }

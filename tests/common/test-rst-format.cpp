@@ -150,7 +150,7 @@ TEST(RstFormat, RunBlockPartsStandInTheirOrder) {
   }
 }
 
-/* The species part: the tag "NVSR" and each name in 16 zero-padded bytes, in the order given;
+/* The species part: the tag "NVSF" and each name in 16 zero-padded bytes, in the order given;
  * the first record follows it. Read back: the names; short of the part: 1; a file without
  * the part (its first record's day where the tag would be): 2. */
 TEST(RstFormat, SpeciesPartNamesTheSpeciesInOrder) {
@@ -161,7 +161,7 @@ TEST(RstFormat, SpeciesPartNamesTheSpeciesInOrder) {
   EXPECT_EQ(rst_records_offset(h), 40 + 4 + 2 * 16);
   std::vector<unsigned char> b((size_t)rst_species_bytes(3), 0xEE);
   rst_encode_species(b.data(), names, 3);
-  std::vector<unsigned char> want = {'N', 'V', 'S', 'R'};
+  std::vector<unsigned char> want = {'N', 'V', 'S', 'F'};
   for (const char *n : names) {
     std::string field(n);
     field.resize(16, '\0');
@@ -241,9 +241,16 @@ TEST(RstFormat, SpeciesVerdictOnEveryFormOfThePart) {
        RST_SPECIES_OTHER, {}, 3, "CO2", "N2O"},
       {"no part, no contaminants", nullptr, {}, {}, {}, RST_SPECIES_FIT, {}, 0, "", ""},
       {"part, no contaminants", "NVSL", {}, {}, {}, RST_SPECIES_FIT, {}, 0, "", ""},
-      {"today's part, no contaminants", "NVSR", {}, {}, {}, RST_SPECIES_FIT, {}, 0, "", ""},
-      {"today's part, line order", "NVSR", {"H2O", "AIR", "SF6"}, {"H2O", "AIR", "SF6"}, {1, 1, 0}, RST_SPECIES_FIT,
+      {"run block, no contaminants", "NVSR", {}, {}, {}, RST_SPECIES_FIT, {}, 0, "", ""},
+      {"run block, line order", "NVSR", {"H2O", "AIR", "SF6"}, {"H2O", "AIR", "SF6"}, {1, 1, 0}, RST_SPECIES_FIT,
        {0, 1, 2}, 0, "", ""},
+      {"run block, line reordered", "NVSR", {"H2O", "AIR", "SF6"}, {"AIR", "H2O", "SF6"}, {1, 1, 0},
+       RST_SPECIES_OTHER, {}, 0, "H2O", "AIR"},
+      {"today's part, no contaminants", "NVSF", {}, {}, {}, RST_SPECIES_FIT, {}, 0, "", ""},
+      {"today's part, line order", "NVSF", {"H2O", "AIR", "SF6"}, {"H2O", "AIR", "SF6"}, {1, 1, 0}, RST_SPECIES_FIT,
+       {0, 1, 2}, 0, "", ""},
+      {"today's part, line reordered", "NVSF", {"H2O", "AIR", "SF6"}, {"H2O", "SF6", "AIR"}, {1, 0, 1},
+       RST_SPECIES_OTHER, {}, 1, "AIR", "SF6"},
       {"no part, contaminants", nullptr, {}, {"SF6"}, {0}, RST_SPECIES_UNNAMED, {}, 0, "", ""},
   };
   for (const Case &c : cases) {
@@ -260,8 +267,11 @@ TEST(RstFormat, SpeciesVerdictOnEveryFormOfThePart) {
       EXPECT_EQ(fit.recordsOffset, RST_HEADER_BYTES + (c.tag ? 4 + 16 * (int64_t)n : 0)) << c.what;
       column.resize((size_t)n);
       EXPECT_EQ(column, c.column) << c.what;
-      // Only today's form ends its records with the run block.
-      EXPECT_EQ(fit.runBlock, c.tag && std::string(c.tag) == "NVSR" ? 1 : 0) << c.what;
+      // Today's form ends its records with the run block and the flow state block; the form
+      // before it with the run block alone.
+      std::string tag = c.tag ? c.tag : "";
+      EXPECT_EQ(fit.runBlock, tag == "NVSF" || tag == "NVSR" ? 1 : 0) << c.what;
+      EXPECT_EQ(fit.flowState, tag == "NVSF" ? 1 : 0) << c.what;
     } else if (c.verdict == RST_SPECIES_OTHER) {
       EXPECT_EQ(fit.differs, c.differs) << c.what;
       EXPECT_STREQ(fit.inFile, c.inFileName) << c.what;

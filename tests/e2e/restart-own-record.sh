@@ -81,7 +81,7 @@ midpoint() {
 
 # last_record FILE: the state values of the restart file's last record, one a line (doubles):
 # every block but the run block at its end (3 + nctrl + 4 x nodes values; nodes: the zones,
-# the junctions and the ambient).
+# the junctions and the ambient); the links' flow state before it is compared as the rest.
 last_record() {
   local size total run
   size=$(od -An -t d4 -j 36 -N 4 "$1" | tr -d ' ')

@@ -41,9 +41,10 @@
 # AIR 0.994, SF6 1e-6 and CO2 8e-4 (where the line has them).
 # A project without contaminants (ctrl-occupancy.prj: transient airflow, no species) takes the
 # file of an engine before the species part: its records hold no species values, and the
-# four bytes after the header are the first record's day, not a tag ("NVSR" today), and whose
-# records end before the run block (3 values, one a control node, four a node) that files
-# written today hold: the old file is made from a new one by cutting out both.
+# four bytes after the header are the first record's day, not a tag ("NVSF" today), and whose
+# records end before the run block (3 values, one a control node, four a node) and the flow
+# state block (four a link) that files written today hold: the old file is made from a new one
+# by cutting out all three.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -150,7 +151,7 @@ cp first.keep unbalanced.rst
 sim_layout first.sim
 rec=$((40 + 4 + 4 * 16))
 size=$(sim_i32 first.keep 36)
-[ "$size" = $((8 + 8 * (4 * SIM_N + 3 * SIM_L + 4 * SIM_N + 3 + 4 * SIM_N))) ] || fail "unbalanced: record size $size for $SIM_N nodes, $SIM_L links"
+[ "$size" = $((8 + 8 * (4 * SIM_N + 3 * SIM_L + 4 * SIM_N + 3 + 4 * SIM_N + 4 * SIM_L))) ] || fail "unbalanced: record size $size for $SIM_N nodes, $SIM_L links"
 f1=$((rec + 8 + 32 * SIM_N + 8))
 [ "$(od -An -t f8 -j $f1 -N 8 first.keep | tr -d ' ')" = 0 ] || fail "unbalanced: link 1's second flow is not 0"
 python3 -c "import struct, sys; f = open(sys.argv[1], 'r+b'); f.seek(int(sys.argv[2])); f.write(struct.pack('<d', -1.0))" unbalanced.rst "$f1"
@@ -185,12 +186,13 @@ refused held "contaminant 2 is CO2 in the file, SF6 in the project" "1 3 2 4"
 awk '{ print } /^!restart/ { getline; $1 = 0; print }' "$HERE/ctrl-occupancy.prj" >nocontam.prj
 if run_completed nocontam; then
   [ "$(od -An -v -t d4 -j 8 -N 4 nocontam.rst | tr -d ' ')" = 0 ] || fail "nocontam: the header counts contaminants"
-  [ "$(head -c 44 nocontam.rst | tail -c 4)" = NVSR ] || fail "nocontam: no species part tag"
+  [ "$(head -c 44 nocontam.rst | tail -c 4)" = NVSF ] || fail "nocontam: no species part tag"
   python3 -c "
 import struct, sys
 b = open(sys.argv[1], 'rb').read()
 w = list(struct.unpack('<10i', b[:40]))
 run = 8 * (3 + w[6] + 4 * (w[0] + w[3] + 1))   # the run block: nctrl, four a node (zones, junctions, ambient)
+run += 8 * 4 * (w[1] + w[4])   # the flow state block: four a link (paths, duct segments)
 size, old = w[9], w[9] - run
 recs = b[44:]
 w[9] = old

@@ -11,8 +11,9 @@
 # Runs, each checked at its 25 hourly records against the recurrence by hand (1e-5 relative):
 #   whole   Jan01 -> Jan03, no restart: day 2 hour h is x_(144 + 6h);
 #   first   Jan01 -> Jan02: one restart record (day 1, 86400 s) of 8 + 8 (4 x 2 node + 3 x 2 link
-#           + 2 mass fraction + the run block's 3 + 4 x 2 node) = 224 bytes after the 40-byte header
-#           and the 20-byte species part ("NVSR" and the one name, "SF6", in 16 zero-padded bytes), its room mass fraction
+#           + 2 mass fraction + the run block's 3 + 4 x 2 node + the flow state block's 4 x 2
+#           link) = 288 bytes after the 40-byte header
+#           and the 20-byte species part ("NVSF" and the one name, "SF6", in 16 zero-padded bytes), its room mass fraction
 #           x_144 (double, 1e-7 relative: the airflow converged to 1e-9);
 #   resumed Jan02 -> Jan03 restarted from Jan01 24:00:00 (the record's day and time: the end of
 #           Jan01, the start of Jan02):
@@ -27,7 +28,7 @@
 #   grown   resumed with a second zone: the header's zone count differs: "_rhd[0] 1 != 2 nzone"
 #           in the log, "Data mis-match in restart file <path>", steady initialisation, x_(6h), 1 input
 #           error (status 3);
-#   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 224 bytes);
+#   half    Jan01 -> Jan02 12:00: records (1, 86400) and (2, 43200) (2 x 288 bytes);
 #   noon    Jan02 12:00 -> Jan03 restarted from Jan02 12:00:00 (its record's time): its 13 hourly
 #           records are x_(216 + 6h), as whole's second afternoon;
 #   resumed, its own restart file: it replaces the one the run started from at its end: the
@@ -105,12 +106,12 @@ H=60   # the header and the species part: the first record's offset
 variant first Jan01 Jan02 0
 if run_completed first; then
   cp first.rst first.keep
-  [ "$(wc -c <first.rst)" = $((H + 224)) ] || fail "first: restart file size $(wc -c <first.rst)"
+  [ "$(wc -c <first.rst)" = $((H + 288)) ] || fail "first: restart file size $(wc -c <first.rst)"
   # header: 1 zone, 2 paths, 1 contaminant, no junctions or ducts, 1 source, no controls; first
-  # and last day 1 (the run ends at Jan01 24:00); SizeData 224
-  [ "$(od -An -v -t d4 -N 40 first.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 1 1 224 " ] ||
+  # and last day 1 (the run ends at Jan01 24:00); SizeData 288
+  [ "$(od -An -v -t d4 -N 40 first.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 1 1 288 " ] ||
     fail "first: restart header"
-  [ "$(head -c 48 first.rst | tail -c 8 | tr '\0' .)" = "NVSRSF6." ] || fail "first: species part"
+  [ "$(head -c 48 first.rst | tail -c 8 | tr '\0' .)" = "NVSFSF6." ] || fail "first: species part"
   [ "$(sim_i32 first.rst $H) $(sim_i32 first.rst $((H + 4)))" = "1 86400" ] || fail "first: record stamp"
   restart_x first "${x[144]}"
   check_day first 0 0
@@ -132,9 +133,9 @@ for v in "resumed Jan02 Jan03 Jan01@24:00:00" "missing Jan02 Jan03 Jan05@24:00:0
   case $1 in
     resumed) grep -q "Running steady-state initialization" resumed.xlog && fail "resumed: steady initialisation ran"
              check_day resumed 0 144
-             [ "$(od -An -v -t d4 -N 40 resumed.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 2 2 224 " ] ||
+             [ "$(od -An -v -t d4 -N 40 resumed.rst | tr -s ' \n' ' ')" = " 1 2 1 0 0 1 0 2 2 288 " ] ||
                fail "resumed: restart header of its own day"
-             [ "$(wc -c <resumed.rst) $(sim_i32 resumed.rst $H) $(sim_i32 resumed.rst $((H + 4)))" = "284 2 86400" ] ||
+             [ "$(wc -c <resumed.rst) $(sim_i32 resumed.rst $H) $(sim_i32 resumed.rst $((H + 4)))" = "348 2 86400" ] ||
                fail "resumed: restart record"
              restart_x resumed "${x[288]}"
              [ -e resumed.rst.tmp ] && fail "resumed: temporary restart file left" ;;
@@ -180,8 +181,8 @@ fi
 
 variant half Jan01 Jan02@12:00:00 0
 if run_completed half; then
-  [ "$(wc -c <half.rst)" = $((H + 2 * 224)) ] || fail "half: restart file size $(wc -c <half.rst)"
-  [ "$(sim_i32 half.rst $((H + 224))) $(sim_i32 half.rst $((H + 228)))" = "2 43200" ] || fail "half: second record stamp"
+  [ "$(wc -c <half.rst)" = $((H + 2 * 288)) ] || fail "half: restart file size $(wc -c <half.rst)"
+  [ "$(sim_i32 half.rst $((H + 288))) $(sim_i32 half.rst $((H + 292)))" = "2 43200" ] || fail "half: second record stamp"
   variant noon Jan02@12:00:00 Jan03 Jan02@12:00:00
   cp half.rst noon.rst
   if run_completed noon; then

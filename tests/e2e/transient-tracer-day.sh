@@ -32,12 +32,12 @@ size=$(wc -c <tracer-day.sim)
 [ "$size" = $((rec + 26 * R + 64 + 4 * (h + 1))) ] || fail "tracer-day: SIM size $size (h $h)"
 [ "$(sim_i32 tracer-day.sim $((rec + 26 * R + 4)))" = 144 ] || fail "tracer-day: trailer step count"
 
-# restart file: header and one record of 8 + 8 (4 x 2 + 3 x 2 + 1 x 2 + the run block's 3 + 4 x 2)
-# = 224 bytes for Jan01 24:00
+# restart file: header and one record of 8 + 8 (4 x 2 + 3 x 2 + 1 x 2 + the run block's 3 + 4 x 2 + the flow state block's 4 x 2)
+# = 288 bytes for Jan01 24:00
 [ -f tracer-day.rst ] || fail "tracer-day: no restart file"
 # the header, the species part of its one species (4 + 16 bytes), one record
-[ "$(wc -c <tracer-day.rst 2>/dev/null)" = $((40 + 20 + 224)) ] || fail "tracer-day: restart file size"
-[ "$(sim_i32 tracer-day.rst 36)" = 224 ] || fail "tracer-day: SizeData"
+[ "$(wc -c <tracer-day.rst 2>/dev/null)" = $((40 + 20 + 288)) ] || fail "tracer-day: restart file size"
+[ "$(sim_i32 tracer-day.rst 36)" = 288 ] || fail "tracer-day: SizeData"
 [ "$(sim_i32 tracer-day.rst 60) $(sim_i32 tracer-day.rst 64)" = "1 86400" ] || fail "tracer-day: record stamp"
 
 # decay: hourly listing = 6 steps of 600 s; M = Pb V / (R T) of the room at 20 C

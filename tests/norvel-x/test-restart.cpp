@@ -84,8 +84,8 @@ struct XlogCapture {
 /* ---- layout --------------------------------------------------------------------------- */
 
 /* Two nodes, two links, one tracer and one eds source: SizeData = 8 + 8 (4 x 2 + 3 x 2 +
- * 1 x 2 + 4 + the run block's 3 + 4 x 2) = 256, and every field sits where the layout puts it,
- * little-endian. */
+ * 1 x 2 + 4 + the flow state block's 4 x 2 + the run block's 3 + 4 x 2) = 320, and every
+ * field sits where the layout puts it, little-endian. */
 TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   LoopGuard g;
   g.clock(20, 0, 22, 43200, 600);
@@ -111,19 +111,27 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   t.zone->rho = 1.19;
   t.ambt->rho = 1.29;
   t.zone->fillSource = 1e-3;
+  t.net.links[0]->stack = -0.75;
+  t.net.links[0]->solverState = 0.125f;
+  DuctLinkData duct = {};   // link 2 a duct's
+  duct.v[DLD_LASTG] = 4.75f;
+  duct.v[DLD_LASTRE] = 3125.5f;
+  t.net.links[1]->duct = &duct;
+  t.net.links[1]->stack = 2.5;
   set_urst_init();
-  EXPECT_EQ(rstHeader.SizeData, 256);
+  EXPECT_EQ(rstHeader.SizeData, 320);
   rst_open();
   rstput(21, 86400);
   rstput(22, 43200);
   rst_close(0);
   run_output_batch().commit();   // the run's keep: the results take their names
   std::vector<unsigned char> b = readAll(path);
-  ASSERT_EQ(b.size(), RH + 2 * 256u);
-  const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 256};
+  t.net.links[1]->duct = nullptr;
+  ASSERT_EQ(b.size(), RH + 2 * 320u);
+  const int32_t header[10] = {0, 0, 1, 0, 0, 1, 0, 20, 22, 320};
   for (int i = 0; i < 10; i++) EXPECT_EQ(i32(b, 4 * (size_t)i), header[i]) << "header word " << i;
-  // The species part: "NVSR", then the one name "tracer" in a field of 16 zero-padded bytes.
-  EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), "NVSR");
+  // The species part: "NVSF", then the one name "tracer" in a field of 16 zero-padded bytes.
+  EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), "NVSF");
   EXPECT_EQ(std::string(b.begin() + 44, b.begin() + 60), std::string("tracer\0\0\0\0\0\0\0\0\0\0", 16));
   EXPECT_EQ(i32(b, RH), 21);
   EXPECT_EQ(i32(b, RH + 4), 86400);
@@ -140,19 +148,27 @@ TEST(RestartFile, HeaderAndRecordFieldsAtTheirOffsets) {
   EXPECT_EQ(f64(b, RH + 144), 20.0);
   EXPECT_EQ(f64(b, RH + 152), 600.0);
   EXPECT_EQ(f64(b, RH + 160), 7.5e-7);
-  EXPECT_EQ(f64(b, RH + 168), (double)0.02f);   // run block: afrcnvg, afacnvg, the last step,
-  EXPECT_EQ(f64(b, RH + 176), (double)1e-6f);   // no control node, each node's storage term
-  EXPECT_EQ(f64(b, RH + 184), 450.0);
-  EXPECT_EQ(f64(b, RH + 192), -2.5e-5);    // the zone
-  EXPECT_EQ(f64(b, RH + 200), 0.0);        // the ambient: no storage
-  EXPECT_EQ(f64(b, RH + 208), 1.19);       // the densities: zone, ambient
-  EXPECT_EQ(f64(b, RH + 216), 1.29);
-  EXPECT_EQ(f64(b, RH + 224), 1e-3);       // the net air sources the last fill counted
-  EXPECT_EQ(f64(b, RH + 232), 0.0);
-  EXPECT_EQ(f64(b, RH + 240), 60.0);       // the air masses of the last non-trace step (none
-  EXPECT_EQ(f64(b, RH + 248), f64(b, RH + 64));   // here: each node's own)
-  EXPECT_EQ(i32(b, RH + 256), 22);         // second record
-  EXPECT_EQ(i32(b, RH + 260), 43200);
+  EXPECT_EQ(f64(b, RH + 168), -0.75);      // flow state: link 1's stack pressure, its last
+  EXPECT_EQ(f64(b, RH + 176), 0.125);      // curve solution, no duct friction starts
+  EXPECT_EQ(f64(b, RH + 184), 0.0);
+  EXPECT_EQ(f64(b, RH + 192), 0.0);
+  EXPECT_EQ(f64(b, RH + 200), 2.5);        // link 2, a duct's: its friction model's starts
+  EXPECT_EQ(f64(b, RH + 208), 0.0);
+  EXPECT_EQ(f64(b, RH + 216), 4.75);
+  EXPECT_EQ(f64(b, RH + 224), 3125.5);
+  EXPECT_EQ(f64(b, RH + 232), (double)0.02f);   // run block: afrcnvg, afacnvg, the last step,
+  EXPECT_EQ(f64(b, RH + 240), (double)1e-6f);   // no control node, each node's storage term
+  EXPECT_EQ(f64(b, RH + 248), 450.0);
+  EXPECT_EQ(f64(b, RH + 256), -2.5e-5);    // the zone
+  EXPECT_EQ(f64(b, RH + 264), 0.0);        // the ambient: no storage
+  EXPECT_EQ(f64(b, RH + 272), 1.19);       // the densities: zone, ambient
+  EXPECT_EQ(f64(b, RH + 280), 1.29);
+  EXPECT_EQ(f64(b, RH + 288), 1e-3);       // the net air sources the last fill counted
+  EXPECT_EQ(f64(b, RH + 296), 0.0);
+  EXPECT_EQ(f64(b, RH + 304), 60.0);       // the air masses of the last non-trace step (none
+  EXPECT_EQ(f64(b, RH + 312), f64(b, RH + 64));   // here: each node's own)
+  EXPECT_EQ(i32(b, RH + 320), 22);         // second record
+  EXPECT_EQ(i32(b, RH + 324), 43200);
   remove(path.c_str());
 }
 
@@ -420,7 +436,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 
 enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, COLD_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
               NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, MF_JUST_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
-              CUT_SPECIES_PART, OTHER_TIME, NO_STEP, LONGER_RECORD };
+              CUT_SPECIES_PART, OTHER_TIME, NO_STEP, LONGER_RECORD, HUGE_STACK, NEGATIVE_DUCT_START };
 struct DamageCase {
   Damage damage;
   const char *error;
@@ -472,9 +488,11 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
   std::vector<unsigned char> b = readAll(path);
   int date = 9;
   int32_t time = -1;
-  // The record's last values: the run block (afrcnvg, afacnvg, step, a storage term, a
-  // density, an air source and the air mass of the last non-trace step a node).
+  // The record's last values: the flow state block (a stack pressure, a curve solution and two
+  // duct friction starts a link), then the run block (afrcnvg, afacnvg, step, a storage term,
+  // a density, an air source and the air mass of the last non-trace step a node).
   const size_t run = b.size() - 8 * (size_t)rst_run_parts(0, afNodeCount).doubles;
+  const size_t flow = run - 8 * (RSTF_PER_LINK * (size_t)afLinkCount);
   switch (c.damage) {
     case CUT_RECORD: b.resize(b.size() - 12); break;
     case MORE_ZONES: b[0] = 1; break;
@@ -495,7 +513,7 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     case DENSE_AIR: le_put_f64(&b[RH + 8 + 24], 1e9); break;
     // A mass fraction and a sink's sorbed concentration below 0.
     case NEGATIVE_MF: le_put_f64(&b[RH + 120], -1e-4); break;
-    case NEGATIVE_SINK: le_put_f64(&b[run - 8], -2e-4); break;   // the last value before the run block
+    case NEGATIVE_SINK: le_put_f64(&b[flow - 8], -2e-4); break;   // the last value before the flow state
     // No species is more than the whole of a node's air: 2.0 is refused; 1 + 2e-6 lies beyond
     // the rounding a solver leaves (1e-6), as -2e-6 does below 0.
     case MF_ABOVE_ONE: le_put_f64(&b[RH + 120], 2.0); break;
@@ -516,6 +534,10 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
       le_put_i32(&b[36], i32(b, 36) + 8);
       b.insert(b.end(), 8, 0);
       break;
+    // Link 2's stack pressure beyond the 10^8 Pa of any pressure; link 1's friction start
+    // 1/sqrt(f) below 0, which no friction factor has.
+    case HUGE_STACK: le_put_f64(&b[flow + 8 * (RSTF_PER_LINK + RSTF_STACK)], 1e9); break;
+    case NEGATIVE_DUCT_START: le_put_f64(&b[flow + 8 * RSTF_DUCT_G], -5.0); break;
   }
   writeAll(path, b);
   ReportCapture cap;
@@ -557,8 +579,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr},
                       DamageCase{OTHER_TIME, "Restart failed to find date Jan09 12:00:00 in ", nullptr},
                       DamageCase{NO_STEP, "nv-restart-bad.rst: run block step 0", nullptr},
-                      DamageCase{LONGER_RECORD, "nv-restart-bad.rst: its records are 240 bytes, this run's 232 (+1 values; "
-                                 "this run's control nodes keep 0)", nullptr}), ParamName());
+                      DamageCase{LONGER_RECORD, "nv-restart-bad.rst: its records are 304 bytes, this run's 296 (+1 values; "
+                                 "this run's control nodes keep 0)", nullptr},
+                      DamageCase{HUGE_STACK, "nv-restart-bad.rst: link 2 stack pressure 1e+09", nullptr},
+                      DamageCase{NEGATIVE_DUCT_START, "nv-restart-bad.rst: link 1 duct friction 1/sqrt(f) -5", nullptr}),
+    ParamName());
 
 /* The intact record of the same run is taken: the checks above refuse only what no run makes. */
 TEST(RestartFile, IntactRecordWithASinkIsRestored) {
@@ -571,6 +596,75 @@ TEST(RestartFile, IntactRecordWithASinkIsRestored) {
   EXPECT_EQ(d.t.zone->mass, 60.0);
   EXPECT_EQ(d.t.net.links[1]->F0, 0.02);
   EXPECT_EQ(d.sink.C, 2e-4);
+  remove(path.c_str());
+}
+
+/* The links' flow state comes back bit for bit: the stack pressures (a steady-airflow run keeps
+ * its initialisation's) and the starts the flow models carry from one solve to the next (a
+ * curve solution, a duct's friction starts), floats in the run as in the record. A file
+ * written before the block existed ("NVSR": its records end with the run block) is taken all
+ * the same, and leaves the links' flow state to the run. */
+TEST(RestartFile, FlowStateRoundTripsAndAnEarlierFileLeavesIt) {
+  LoopGuard g;
+  g.clock(9, 0, 10, 0, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  DuctLinkData duct = {};
+  AfLink *plain = t.net.links[0].get(), *ducted = t.net.links[1].get();
+  ducted->duct = &duct;
+  std::string path = transientTempPath("nv-restart-flow.rst");
+  rstPathOverride = path.c_str();
+  set_urst_init();
+  rst_open();
+  plain->stack = -0.3125;
+  plain->solverState = 0.1f;
+  ducted->stack = 1.0 / 3.0;
+  duct.v[DLD_LASTG] = 5.123f;
+  duct.v[DLD_LASTRE] = 2987.3f;
+  t.zone->T = 300.0;
+  rstput(9, 86400);
+  rst_close(0);
+  run_output_batch().commit();   // the run's keep: the results take their names
+  // The run that reads it, from its own start values.
+  g.clock(10, 0, 11, 0, 600);
+  auto startValues = [&] {
+    t.zone->T = 293.15;
+    plain->stack = ducted->stack = 0.0;
+    plain->solverState = 0.04f;
+    duct.v[DLD_LASTG] = 5.0f;
+    duct.v[DLD_LASTRE] = 2900.0f;
+  };
+  startValues();
+  ASSERT_EQ(rstget(9), 0);
+  EXPECT_EQ(rst_restored_flow_state(), 1);
+  EXPECT_EQ(t.zone->T, 300.0);
+  EXPECT_EQ(plain->stack, -0.3125);
+  EXPECT_EQ(plain->solverState, 0.1f);
+  EXPECT_EQ(ducted->stack, 1.0 / 3.0);
+  EXPECT_EQ(duct.v[DLD_LASTG], 5.123f);
+  EXPECT_EQ(duct.v[DLD_LASTRE], 2987.3f);
+  EXPECT_EQ(rst_check_balance(600.0), 0);
+
+  // The same file as an earlier version wrote it: its one record without the flow state, which
+  // stands before the run block.
+  std::vector<unsigned char> b = readAll(path);
+  const size_t flowBytes = 8 * RSTF_PER_LINK * (size_t)afLinkCount;
+  const size_t runBytes = 8 * (RSTR_FIXED + 4 * (size_t)afNodeCount);
+  ASSERT_EQ(b.size(), RH + (size_t)i32(b, 36));
+  memcpy(&b[40], "NVSR", 4);
+  le_put_i32(&b[36], i32(b, 36) - (int32_t)flowBytes);
+  b.erase(b.end() - (long)(runBytes + flowBytes), b.end() - (long)runBytes);
+  writeAll(path, b);
+  startValues();
+  ReportCapture cap;
+  ASSERT_EQ(rstget(9), 0) << cap.all;
+  EXPECT_EQ(rst_restored_flow_state(), 0);
+  EXPECT_EQ(t.zone->T, 300.0);
+  EXPECT_EQ(plain->stack, 0.0);
+  EXPECT_EQ(plain->solverState, 0.04f);
+  EXPECT_EQ(duct.v[DLD_LASTG], 5.0f);
+  EXPECT_EQ(duct.v[DLD_LASTRE], 2900.0f);
+  EXPECT_EQ(rst_check_balance(600.0), 0);
+  ducted->duct = nullptr;
   remove(path.c_str());
 }
 

@@ -378,6 +378,8 @@ TEST_F(RunSheetTest, RestartDaysOfferedByTheEnginesSpeciesVerdict) {
     std::vector<std::string> names;
     int offered;
   } cases[] = {
+      {"NVSF", {"H2O", "CO2"}, 1},
+      {"NVSF", {"CO2", "H2O"}, 0},
       {"NVSR", {"H2O", "CO2"}, 1},
       {"NVSR", {"CO2", "H2O"}, 0},
       {"NVSL", {"H2O", "CO2"}, 1},
