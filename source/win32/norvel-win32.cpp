@@ -227,6 +227,17 @@ static void registerClasses(HINSTANCE instance) {
   RegisterChartControl(instance);
 }
 
+/* A start that cannot make its window has done nothing: status 1, and why in the editor's log
+ * (there is no window to say it in). */
+static int startFailed(const char *what) {
+  DWORD error = GetLastError();
+  if (editorLog) {
+    fprintf(editorLog, "%s failed (Windows error %lu): the program ends\n", what, (unsigned long)error);
+    fflush(editorLog);
+  }
+  return 1;
+}
+
 int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {
   const char *appData = getenv("APPDATA");
   editor_core_hooks_install();
@@ -250,11 +261,11 @@ int NorvelWMain(HINSTANCE instance, const char *projectArg, int show) {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszMenuName = "NORVELW";
   wc.lpszClassName = "NORVELW3";
-  if (!RegisterClassA(&wc)) return 0;
+  if (!RegisterClassA(&wc)) return startFailed("Registering the main window's class");
   registerClasses(instance);
 
   if (progConfig.maximizeAtStart) show = SW_SHOWMAXIMIZED;
-  if (!InitInstance(instance, show, projectArg)) return 0;
+  if (!InitInstance(instance, show, projectArg)) return startFailed("Creating the main window");
   EditorWindows.accel = LoadAcceleratorsA(instance, "NORVELW");
   if (editorTestHooks && editorTestHooks->started) editorTestHooks->started(EditorWindows.main);
 

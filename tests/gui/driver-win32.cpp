@@ -1778,7 +1778,11 @@ bool stepDone(const std::vector<std::string> &w) {
 
 void atEnd() {
   if (!drv.log) return;
-  note(drv.next >= drv.steps.size() ? "PASS" : "FAIL: the program ended before the scenario did");
+  // A program that ended before its window was up never reached the scenario: said apart, so
+  // that the runner can tell the start that failed from a step that ended the program.
+  note(drv.next >= drv.steps.size() ? "PASS"
+       : drv.main                   ? "FAIL: the program ended before the scenario did"
+                                    : "FAIL: the program ended before its window was up");
   fclose(drv.log);
   drv.log = nullptr;
 }

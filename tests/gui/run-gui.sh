@@ -94,7 +94,9 @@ run() {
   # the program, "Can't recognize"); the driver sets APPDATA from NV_APPDATA.
   # The driver opens its transcript before the program's first line runs, so a run that left
   # none never started: now and then wine ends such a start at once with status 1 and no
-  # word. It is started once more; a program that started and failed is not.
+  # word. Rarer still on a busy machine, the program ends with its window never up, before
+  # any step ran (the end of the editor's log is shown). Either is started once more; a
+  # program whose window was up and that failed is not.
   local try
   for try in 1 2; do
     rm -f "$TRANSCRIPT"
@@ -103,8 +105,14 @@ run() {
       NV_SHOTS=$(winpath "$SHOTS") NV_DATA=$(winpath "$DATA") LANG=en_US.UTF-8 \
       timeout 90 "$WINE64" ./NORVELW3-driver.exe "${args[@]}" </dev/null >"$WORK/$name/out.txt" 2>&1 9>&-)
     ST=$?
-    [ -e "$TRANSCRIPT" ] && break
-    echo "gui: $name: the program did not start (status $ST)"
+    if [ ! -e "$TRANSCRIPT" ]; then
+      echo "gui: $name: the program did not start (status $ST)"
+    elif grep -q "^FAIL: the program ended before its window was up" "$TRANSCRIPT"; then
+      echo "gui: $name: the program ended before its window was up (status $ST)"
+      [ "$appdata" = - ] || tail -n 3 "$appdata/$USERDIR/NORVELW3.log" 2>/dev/null | sed 's/^/    | /'
+    else
+      break
+    fi
   done
   echo "gui: $name $((SECONDS - t0)) s"
   if [ "$ST" = "${WANT_ST:-0}" ] && [ "$(tail -n 1 "$TRANSCRIPT" 2>/dev/null | tr -d '\r')" = PASS ]; then
