@@ -105,7 +105,8 @@ set_lines() {
       prev = line }' "$in"
 }
 
-# header FILE: the restart file's header words (see last_record), one line.
+# header FILE: the restart file's header words (the counts, the first and last day, a record's
+# size), one line.
 header() { od -An -t d4 -w40 -N 40 "$1"; }
 
 # record_span SIZE HEADER-WORDS...: sets span to od's options for the state values of the last
@@ -163,7 +164,7 @@ taken() {
 # reports on stdout; its sums in DIR.sum: "CHECKED CONTINUED FAILURES", then the project's
 # entry of the list of those left out (if it is).
 check_project() {
-  local prj=$1 dir=$2 rel=${1#"$ROOT"/} name rel_tol st cyclic solver rcnvg acnvg d0 t0 d1 t1 md mt rd rt rday bad
+  local prj=$1 dir=$2 rel=${1#"$ROOT"/} rel_tol st cyclic solver rcnvg acnvg d0 t0 d1 t1 md mt rd rt rday bad
   local checked=0 continued=0 left="" inputs=() variants=() words=()
   # shellcheck disable=SC2034 # d0 .. rt are read for the runs below
   read -r cyclic solver rcnvg acnvg d0 t0 d1 t1 md mt rd rt < <(settings "$prj")
