@@ -23,7 +23,9 @@ fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 # Under a runner, a start that failed before the program wrote its first log line (no
 # NAME.xlog at all: Wine itself did not start it) is tried once more, and said so.
 run_engine() {
-  rm -f "$1.xlog"
+  # A process costs more than the test (tests run the engine hundreds of times): rm only when
+  # there is a log to remove.
+  [ ! -e "$1.xlog" ] && [ ! -L "$1.xlog" ] || rm -f "$1.xlog"
   "${RUNNER[@]}" "$ENGINE" "$1.prj" </dev/null >"$1.out" 2>"$1.err"
   local st=$?
   if [ "$st" != 0 ] && [ ${#RUNNER[@]} -gt 0 ] && [ ! -e "$1.xlog" ]; then
