@@ -32,15 +32,6 @@ set -u
 e2e_setup "$1" "$2" restart-continues
 ROOT=$(cd "$HERE/../.." && pwd)
 
-variant() {  # SOURCE NAME AF SOLVER FROM-DAY TO-DAY TO-TIME RESTART-DAY (0: none)
-  awk -v af="$3" -v sv="$4" -v from="$5" -v to="$6" -v tt="$7" -v rs="$8" '
-    prev ~ /^!sim_af/ { $1 = af }
-    prev ~ /^!sim_mf/ { $1 = 2 }
-    prev ~ /^!mf_solver/ { $1 = sv }
-    prev ~ /^!date_st/ { $1 = from; $2 = "00:00:00"; $3 = from; $4 = "00:00:00"; $5 = to; $6 = tt }
-    prev ~ /^!restart/ { if (rs != "0") { $1 = 1; $2 = rs; $3 = "24:00:00" } else $1 = 0 }
-    { print; prev = $0 }' "$1" >"$2.prj"
-}
 # records NAME DAY: NAME.sim's records of day DAY (number DAY), each line "TIME<tab>text" (the
 # record's own number left out: the two runs count from other starts).
 records() {
@@ -54,9 +45,9 @@ check() {
   local prj=$1 d0=$2 d1=$3 dn=$4 af=$5 sv name
   for sv in $6; do
     name=$(basename "$prj" .prj)$sv
-    variant "$prj" "whole$name" "$af" "$sv" "$d0" "$d1" 06:00:00 0
-    variant "$prj" "first$name" "$af" "$sv" "$d0" "$d1" 00:00:00 0
-    variant "$prj" "resumed$name" "$af" "$sv" "$d1" "$d1" 06:00:00 "$d0"
+    split_variant "$prj" "whole$name" "$af" "$sv" "$d0" "$d1" 06:00:00 0
+    split_variant "$prj" "first$name" "$af" "$sv" "$d0" "$d1" 00:00:00 0
+    split_variant "$prj" "resumed$name" "$af" "$sv" "$d1" "$d1" 06:00:00 "$d0"
     run_completed "whole$name" && run_completed "first$name" || continue
     cp "first$name.rst" "resumed$name.rst"
     run_completed "resumed$name" || continue

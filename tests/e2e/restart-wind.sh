@@ -14,16 +14,8 @@ set -u
 . "$2/sim-read.bash"
 e2e_setup "$1" "$2" restart-wind
 ROOT=$(cd "$HERE/../.." && pwd)
+HOUSE=$ROOT/examples/house.prj
 
-variant() {  # NAME SOLVER FROM-DAY TO-DAY TO-TIME RESTART (0: none)
-  awk -v sv="$2" -v from="$3" -v to="$4" -v tt="$5" -v rs="$6" '
-    prev ~ /^!sim_af/ { $1 = 1 }
-    prev ~ /^!sim_mf/ { $1 = 2 }
-    prev ~ /^!mf_solver/ { $1 = sv }
-    prev ~ /^!date_st/ { $1 = from; $2 = "00:00:00"; $3 = from; $4 = "00:00:00"; $5 = to; $6 = tt }
-    prev ~ /^!restart/ { if (rs != "0") { $1 = 1; $2 = rs; $3 = "24:00:00" } else $1 = 0 }
-    { print; prev = $0 }' "$ROOT/examples/house.prj" >"$1.prj"
-}
 # first_record NAME DAY TIME: the lines of NAME.sim's record of DAY TIME.
 record_of() {
   "$ROOT/scripts/sim-dump.sh" "$1.sim" | awk -v d="$2" -v t="$3" '
@@ -31,9 +23,9 @@ record_of() {
 }
 
 for sv in 0 1 2; do
-  variant "whole$sv" $sv Jan15 Jan16 12:00:00 0
-  variant "first$sv" $sv Jan15 Jan16 00:00:00 0
-  variant "resumed$sv" $sv Jan16 Jan16 12:00:00 Jan15
+  split_variant "$HOUSE" "whole$sv" 1 $sv Jan15 Jan16 12:00:00 0
+  split_variant "$HOUSE" "first$sv" 1 $sv Jan15 Jan16 00:00:00 0
+  split_variant "$HOUSE" "resumed$sv" 1 $sv Jan16 Jan16 12:00:00 Jan15
   run_completed "whole$sv" && run_completed "first$sv" || continue
   cp "first$sv.rst" "resumed$sv.rst"
   run_completed "resumed$sv" || continue

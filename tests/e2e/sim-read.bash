@@ -143,6 +143,20 @@ af_solver_variant() {
     { print; prev = $0 }' "$1"
 }
 
+# split_variant PRJ NAME AF SOLVER FROM-DAY TO-DAY TO-TIME RESTART-DAY: NAME.prj, PRJ with
+# transient contaminants, airflow mode AF and contaminant solver SOLVER, run from FROM-DAY
+# 00:00:00 to TO-DAY TO-TIME; restarted from RESTART-DAY's record of 24:00:00, or (0) not.
+# The three runs of a split: whole, first (to the split) and resumed (from its record).
+split_variant() {
+  awk -v af="$3" -v sv="$4" -v from="$5" -v to="$6" -v tt="$7" -v rs="$8" '
+    prev ~ /^!sim_af/ { $1 = af }
+    prev ~ /^!sim_mf/ { $1 = 2 }
+    prev ~ /^!mf_solver/ { $1 = sv }
+    prev ~ /^!date_st/ { $1 = from; $2 = "00:00:00"; $3 = from; $4 = "00:00:00"; $5 = to; $6 = tt }
+    prev ~ /^!restart/ { if (rs != "0") { $1 = 1; $2 = rs; $3 = "24:00:00" } else $1 = 0 }
+    { print; prev = $0 }' "$1" >"$2.prj"
+}
+
 # steady_sim NAME N L: runs NAME.prj as a steady run that must complete, converge and
 # write a SIM file of N nodes and L links with every link and node saved; sets N, L, rec
 # (the first record's offset) and R (the record size) and checks the file's size. Fails
