@@ -16,7 +16,7 @@ e2e_setup "$1" "$2" restart-wind
 ROOT=$(cd "$HERE/../.." && pwd)
 HOUSE=$ROOT/examples/house.prj
 
-# first_record NAME DAY TIME: the lines of NAME.sim's record of DAY TIME.
+# record_of NAME DAY TIME: the lines of NAME.sim's record of DAY TIME.
 record_of() {
   "$ROOT/scripts/sim-dump.sh" "$1.sim" | awk -v d="$2" -v t="$3" '
     /^record [0-9]+: day / { on = ($4 == d && $5 == t); next } /^day / { on = 0 } on'
