@@ -107,8 +107,19 @@ int nx_parse_command_line(int argc, const char **argv) {
   return n;
 }
 
+/* Whether the folder and the name of ARG each fit their part of the project's path: one too
+ * long is refused by the caller, naming the project, not by the path routine's own report. */
+static bool projectPartsFit(const char *arg) {
+  const char *base = arg;
+  for (const char *q = arg; *q; q++)
+    if (*q == '/' || *q == '\\') base = q + 1;
+  return (size_t)(base - arg) < PRJ_PART && strlen(base) < PRJ_PART;
+}
+
 int nx_set_project(const char *arg) {
-  if (pathsplit(arg ? arg : "", _pdrive, PRJ_DRIVE, _pdir, PRJ_PART, _prjname, PRJ_PART, _pext, PRJ_PART) != 0)
+  if (!arg) arg = "";
+  if (!projectPartsFit(arg)) return 1;
+  if (pathsplit(arg, _pdrive, PRJ_DRIVE, _pdir, PRJ_PART, _prjname, PRJ_PART, _pext, PRJ_PART) != 0)
     return 1;
   if (!_pext[0]) snprintf(_pext, PRJ_PART, ".prj");
   if (PathMerge(_file_name, PRJ_PATH, _pdrive, _pdir, _prjname, _pext) < 0) return 1;

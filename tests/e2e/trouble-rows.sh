@@ -37,7 +37,10 @@
 #   path-long         tracer-day in a folder 242 characters deep, named so that its own path
 #                     (257 characters) fits and its work names beside it (".sim.tmp") pass
 #                     259: refused as it is named, the one message naming the work file;
-#                     twin with a name two characters shorter, run whole
+#                     twin with a name two characters shorter, run whole; a folder of 264
+#                     characters, which no part of the project's path holds: the same refusal
+#                     in its short form, and no path routine's report before it
+#   nosuch            a project name typed wrong: FATAL, status 2
 # The exit status of a run whose only fault is an ERROR of the solvers (density, pcg) is
 # not checked here.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
@@ -191,6 +194,16 @@ expect "$deep/long-path1" 1 "status 1" "Project path too long: $deep/long-path1.
   "Project path too long: F.prj (the run's work files beside it"
 said "$deep/long-path1" overrun && fail "path-long: a path routine's report came before the refusal"
 twin "$deep/long-pat" "Project path too long"
+deeper=$deep/$(printf 'g%.0s' $(seq 20))
+mkdir -p "$deeper"
+cp tracer-day.prj "$deeper/long-folder.prj"
+expect "$deeper/long-folder" 1 "status 1" "Project path too long: $deeper/long-folder.prj" \
+  "Project path too long: F.prj\" (status 1"
+said "$deeper/long-folder" overrun && fail "path-folder: a path routine's report came before the refusal"
+
+# The first typo: a project that is not there.
+expect nosuch 2 FATAL "Project file could not be read: nosuch.prj" "Project file could not be read: P.prj"
+[ -e nosuch.prj ] && fail "nosuch: a project file was made"
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
 echo "trouble-rows: each provoked message stands in the troubleshooting table"
