@@ -6,7 +6,8 @@
 # a twin: the row's remedy applied, the message gone.
 #   restart-next-day  time-restart's room, Jan01 -> Jan02 (its one record: day 1, 86400 s),
 #                     then Jan02 -> Jan03 restarted from "Jan02 00:00:00": no record of day 2;
-#                     twin restarted from "Jan01 24:00:00", the record found
+#                     twins restarted from "Jan01 24:00:00" (as the editor writes the
+#                     line) and from "Jan01 00:00:00" (the day alone): the day's record taken
 #   letter-int        tracer-day's zone line with its level number "x"
 #   letter-float      the same line with its volume "5O"
 #   section-end       the zone section without its end line "-999"
@@ -91,11 +92,13 @@ if run_completed day; then
   cp day.rst restart-next-day.rst
   cp day.rst restart-day-end.rst
   cp day.rst restart-day-only.rst
-  expect restart-day-only 2 FATAL "Restart failed to find date Jan01 00:00:00 in restart-day-only.rst; it holds Jan01 24:00:00: set the restart line's date and time to one of them" \
-    "set the restart line's date and time to one of them"
-  expect restart-next-day 3 ERROR "Restart failed to find date" "Restart failed to find date"
-  twin restart-day-end "Restart failed to find date"
-  said restart-day-end "Running steady-state initialization" && fail "restart-day-end: started steadily"
+  expect restart-next-day 3 ERROR "Restart failed to find date Jan02 00:00:00 in restart-next-day.rst; it holds Jan01 24:00:00" \
+    "Restart failed to find date DAY TIME in P.rst; it holds"
+  for t in restart-day-end restart-day-only; do
+    twin "$t" "Restart failed to find date"
+    said "$t" "Running steady-state initialization" && fail "$t: started steadily"
+    said "$t" "Restart record taken: Jan01 24:00:00" || fail "$t: the log does not name the record taken"
+  done
 fi
 
 # The project file: a letter in a number, a section without its end.

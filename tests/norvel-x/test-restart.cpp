@@ -436,7 +436,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 
 enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, COLD_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
               NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, MF_JUST_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
-              CUT_SPECIES_PART, OTHER_TIME, NO_STEP, LONGER_RECORD, HUGE_STACK, NEGATIVE_DUCT_START };
+              CUT_SPECIES_PART, NO_STEP, LONGER_RECORD, HUGE_STACK, NEGATIVE_DUCT_START };
 struct DamageCase {
   Damage damage;
   const char *error;
@@ -525,8 +525,6 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     // where the part's tag would be.
     case NO_SPECIES_PART: b.erase(b.begin() + 40, b.begin() + (long)RH); break;
     case CUT_SPECIES_PART: b.resize(50); break;
-    // The day holds a record of 24:00 only: one of another time of that day is not it.
-    case OTHER_TIME: time = 43200; break;
     // A step of 0 s no run takes (the controls would integrate over nothing).
     case NO_STEP: le_put_f64(&b[run + 8 * RSTR_STEP], 0.0); break;
     // A record one value longer than this run's (its size in the header too).
@@ -577,13 +575,69 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{NO_SPECIES_PART,
                                  "nv-restart-bad.rst: it does not name its species (written by an earlier version)", nullptr},
                       DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr},
-                      DamageCase{OTHER_TIME, "Restart failed to find date Jan09 12:00:00 in ", nullptr},
                       DamageCase{NO_STEP, "nv-restart-bad.rst: run block step 0", nullptr},
                       DamageCase{LONGER_RECORD, "nv-restart-bad.rst: its records are 304 bytes, this run's 296 (+1 values; "
                                  "this run's control nodes keep 0)", nullptr},
                       DamageCase{HUGE_STACK, "nv-restart-bad.rst: link 2 stack pressure 1e+09", nullptr},
                       DamageCase{NEGATIVE_DUCT_START, "nv-restart-bad.rst: link 1 duct friction 1/sqrt(f) -5", nullptr}),
     ParamName());
+
+/* The restart line names a day; its time only tells that day's records apart. A CVODE run
+ * that started at Jan09 00:00 and ended at Jan10 12:00 holds its start state (9, 0), the
+ * day's end (9, 86400) and the run's end (10, 43200), each with its own zone tracer. The
+ * editor writes 24:00:00 for any day and a line set without it keeps 00:00:00: the record at
+ * the line's time, else the day's last; the start state only for a run that starts then. */
+struct DayLine {
+  const char *name;
+  int date;
+  int32_t time;                  // the restart line's
+  int startDay;                  // the run's start, at 00:00 or (with startTime) later
+  int32_t startTime;
+  double zoneMf;                 // of the record taken; 0: none taken
+  const char *logged;            // "Restart record taken: ..." or the ERROR
+};
+class RestartLine : public ::testing::TestWithParam<DayLine> {};
+
+TEST_P(RestartLine, TakesTheDaysRecord) {
+  const DayLine &c = GetParam();
+  LoopGuard g;
+  std::string path = transientTempPath("nv-restart-line.rst");
+  g.clock(9, 0, 10, 43200, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  rstPathOverride = path.c_str();
+  set_urst_init();
+  rst_open();
+  const std::pair<int, int32_t> stamps[3] = {{9, 0}, {9, 86400}, {10, 43200}};
+  const double held[3] = {1e-4, 4e-4, 6e-4};
+  for (int k = 0; k < 3; k++) {
+    t.zone->Mf[0] = held[k];
+    rstput(stamps[k].first, stamps[k].second);
+  }
+  rst_close(0);
+  run_output_batch().commit();
+  g.clock(c.startDay, c.startTime, 11, 0, 600);
+  t.zone->Mf[0] = 0.0;
+  ReportCapture cap;
+  XlogCapture log;
+  EXPECT_EQ(rstget(c.date, c.time), c.zoneMf > 0.0 ? 0 : 1) << cap.all;
+  EXPECT_EQ(t.zone->Mf[0], c.zoneMf);
+  EXPECT_TRUE(log.text().find(c.logged) != std::string::npos || cap.contains(c.logged)) << log.text() << cap.all;
+  remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RestartLine,
+    ::testing::Values(
+        DayLine{"DayEndForTheNextDay", 9, 86400, 10, 0, 4e-4, "Restart record taken: Jan09 24:00:00 (restart line Jan09 24:00:00)"},
+        DayLine{"DayAloneForTheNextDay", 9, 0, 10, 0, 4e-4, "Restart record taken: Jan09 24:00:00 (restart line Jan09 00:00:00)"},
+        DayLine{"OtherTimeOfTheDay", 9, 43200, 10, 0, 4e-4, "Restart record taken: Jan09 24:00:00 (restart line Jan09 12:00:00)"},
+        DayLine{"StartStateAtItsOwnTime", 9, 0, 9, 0, 1e-4, "Restart record taken: Jan09 00:00:00 (restart line Jan09 00:00:00)"},
+        DayLine{"RunEndAsTheEditorWritesIt", 10, 86400, 10, 43200, 6e-4,
+                "Restart record taken: Jan10 12:00:00 (restart line Jan10 24:00:00)"},
+        DayLine{"RunEndDayAlone", 10, 0, 10, 43200, 6e-4, "Restart record taken: Jan10 12:00:00 (restart line Jan10 00:00:00)"},
+        DayLine{"DayNotHeld", 11, 86400, 12, 0, 0.0,
+                "Restart failed to find date Jan11 24:00:00 in "}),
+    [](const ::testing::TestParamInfo<DayLine> &i) { return std::string(i.param.name); });
 
 /* The intact record of the same run is taken: the checks above refuse only what no run makes. */
 TEST(RestartFile, IntactRecordWithASinkIsRestored) {
