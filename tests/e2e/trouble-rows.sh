@@ -30,7 +30,9 @@
 #   afr-zero          house with afrcnvg 0, which no airflow solve meets: refused as it is
 #                     read; twin at 1e-7
 #   wth-cold          tracer-day with its 14:00 weather entry at 150 K: refused before the
-#                     run, naming the entry and its line
+#                     run, naming the entry and its line; its input test (-t) ends the same
+#                     way (status 2), not as "Input test completed with N input errors"
+#   wth-kpa           its 06:00 entry's barometric pressure in kPa (101.325): refused so
 #   cyclic            time-cyclic's room made 50000 m3, its air renewed over 230 days by the
 #                     fan's 0.003 kg/s: its daily maxima still grow after 365 days, the limit,
 #                     whatever the cyclic line's maximum iterations (30); a negative
@@ -178,6 +180,19 @@ expect wth-cold 2 ERROR "Ambient temperature < 200K: 150 (entry 1/1 14:00:00, li
   "Ambient temperature < 200K: VALUE (entry"
 said wth-cold "FATAL Weather file refused: 1 value(s) out of range (see above) in cold.wth" ||
   fail "wth-cold: the run was not refused naming the file"
+awk 'NR == 8 { $4 = 101.325 } { print }' tracer-day.wth >kpa.wth
+sed 's/^tracer-day.wth/kpa.wth/' tracer-day.prj >wth-kpa.prj
+expect wth-kpa 2 ERROR "Barometric pressure < 10000 Pa: 101.325 (entry 1/1 06:00:00, line 8 of kpa.wth)" \
+  '"Barometric pressure < 10000 Pa: "'
+# The input test ends as the run: the entry out of range is no input error it goes on from.
+"${RUNNER[@]}" "$ENGINE" -t wth-cold.prj </dev/null >wth-cold-t.out 2>wth-cold-t.err
+st=$?
+[ "$st" = 2 ] || fail "wth-cold -t: exit status $st, expected 2"
+grep -qF "FATAL Weather file refused: 1 value(s) out of range (see above) in cold.wth" wth-cold-t.out wth-cold-t.err ||
+  fail "wth-cold -t: not refused as \"Weather file refused\""
+grep -q "Input test completed" wth-cold-t.out wth-cold-t.err && fail "wth-cold -t: the input test completed"
+grep -qF 'FATAL "Weather file refused: N value(s) out of range (see above) in' "$DOC" ||
+  fail "the troubleshooting guide does not give the input test's end for a weather entry out of range"
 awk 'prev ~ /^!sim_mf/ { $3 = -1 } { print; prev = $0 }' "$HERE/time-cyclic.prj" >cyclic-negative.prj
 expect cyclic-negative 2 ERROR "Tolerance < 0: relcnvg (cyclic) = -1 (line 28 of cyclic-negative.prj)" \
   "Tolerance < 0: NAME = VALUE"
