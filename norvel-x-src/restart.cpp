@@ -801,9 +801,11 @@ static std::string kindsWhy(const double *run, int n) {
     double k = run[r.kinds + i - 1];
     int mine = ctrlNode(i)->kind;
     if (k == (double)mine) continue;
-    const char *theirs = k >= 0.0 && k < CTRL_KINDS && k == floor(k) ? CtrlKindKeywords[(int)k] : "unknown";
+    // Every kind the engine reads by its keyword, its own integrating ones (irs, ars) too.
+    const int kinds = ctrlKindCount();
+    const char *theirs = k >= 0.0 && k < kinds && k == floor(k) ? CtrlKindKeywords[(int)k] : "unknown";
     return std::string(": control node ") + std::to_string(i) + " is " + theirs + " in the file, " +
-           (mine >= 0 && mine < CTRL_KINDS ? CtrlKindKeywords[mine] : "unknown") + " in the project";
+           (mine >= 0 && mine < kinds ? CtrlKindKeywords[mine] : "unknown") + " in the project";
   }
   return "";
 }
@@ -1123,13 +1125,25 @@ int rst_check_balance(double step) {
     int w = snprintf(why, sizeof why, "%s %d links miss balance by %g kg/s (flows through it %g kg/s)",
                      n->kind == AFN_KIND_ZONE ? "zone" : n->kind == AFN_KIND_JUNCTION ? "junction" : "terminal", n->itemNr,
                      off, s.through);
-    // A file of an earlier version does not say the afrcnvg its solves stopped at: one looser
-    // than the project's now reads as this.
-    if (!restoredRun.has && w > 0 && w < (int)sizeof why)
-      snprintf(why + w, sizeof why - (size_t)w,
-               "; the file does not say the afrcnvg it was written at (an earlier version's): restart with that run's "
-               "afrcnvg (this run's is %g), or run that period again",
-               relative);
+    // A file of an earlier version says neither the afrcnvg its solves stopped at nor the net
+    // air source they counted. Advice only where it can decide: the source, when the links
+    // balance without it (another afrcnvg would not help); else the afrcnvg, when some run's
+    // (below 1) leaves the miss; else none (the file is damaged).
+    if (!restoredRun.has && w > 0 && w < (int)sizeof why) {
+      double floorAllowed = stored + (double)n->absThreshold * floorScale * (1.0 + balanceRounding);
+      double withoutSource = (relative + balanceRounding) * (s.through + fabs(change) + stored) + floorAllowed;
+      double needed = (fabs(off) - floorAllowed) / magnitudes - balanceRounding;
+      if (source != 0.0 && fabs(s.net - change) <= withoutSource)
+        snprintf(why + w, sizeof why - (size_t)w,
+                 "; the file does not say the net air source its airflow was solved with (an earlier version's): "
+                 "the node's non-trace sources add %g kg/s now, which its flows do not carry; run that period again",
+                 source);
+      else if (std::isfinite(needed) && needed < 1.0)
+        snprintf(why + w, sizeof why - (size_t)w,
+                 "; the file does not say the afrcnvg it was written at (an earlier version's): restart with that run's "
+                 "afrcnvg if it was %.3g or looser (this run's is %g), or run that period again",
+                 needed, relative);
+    }
     std::string text = std::string("Invalid value in restart file ") + restoring.path + ": " + why;
     undoRestore();
     errorReport(ERROR_SEV, __FILE__, __LINE__, text.c_str(), "");

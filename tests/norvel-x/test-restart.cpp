@@ -357,6 +357,17 @@ TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
     EXPECT_TRUE(cap.contains("Data mis-match in restart file")) << cap.all;
     EXPECT_TRUE(cap.contains("nv-restart-memory.rst: control node 1 is dls in the file, dlx in the project")) << cap.all;
   }
+  // The engine's own kinds are named as any other: node 4 (irs) made an ars (which keeps as
+  // many values).
+  nodes[0].kind = 11;
+  nodes[0].data = &dls;
+  nodes[3].kind = CTRL_KIND_ARS;
+  {
+    ReportCapture cap;
+    EXPECT_EQ(rstget(4), 1);
+    EXPECT_TRUE(cap.contains("nv-restart-memory.rst: control node 4 is irs in the file, ars in the project")) << cap.all;
+  }
+  nodes[3].kind = CTRL_KIND_IRS;
 }
 
 /* ---- three days against one day restarted twice ------------------------------------------- */
@@ -790,6 +801,61 @@ TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
     EXPECT_EQ(t.zone->T, c.taken ? 300.0 : 293.15) << c.delta;
     EXPECT_EQ(t.net.links[0]->F1, c.taken ? c.delta : 0.0) << c.delta;
     EXPECT_EQ(rst_check_balance(600.0), 0);   // nothing restored any more
+    remove(path.c_str());
+  }
+}
+
+/* A file of an earlier version ("NVSL": no flow state, no run block) says neither the afrcnvg
+ * its solves stopped at nor the net air source they counted. Its refusal advises what can
+ * decide: where the zone's links balance and only its non-trace sources' air (1e-3 kg/s
+ * now) is missing from them, running that period again (another afrcnvg would not help);
+ * where its links miss by 3e-4 kg/s of the 0.0203 through it at an afrcnvg of 0.01, a run
+ * whose afrcnvg was 3e-4 / 0.0203 - 1e-5 (the rounding) = 0.0148 or looser. */
+TEST(RestartFile, EarlierFilesRefusalAdvisesWhatDecides) {
+  struct Case {
+    double source, delta;
+    const char *advice;
+    const char *notSaid;
+  } cases[] = {
+      {1e-3, 0.0,
+       "zone 0 links miss balance by 0.001 kg/s (flows through it 0.02 kg/s); the file does not say the net air "
+       "source its airflow was solved with (an earlier version's): the node's non-trace sources add 0.001 kg/s now, "
+       "which its flows do not carry; run that period again",
+       "afrcnvg"},
+      {0.0, 3e-4,
+       "zone 0 links miss balance by 0.0003 kg/s (flows through it 0.0203 kg/s); the file does not say the afrcnvg it "
+       "was written at (an earlier version's): restart with that run's afrcnvg if it was 0.0148 or looser (this run's "
+       "is 0.01), or run that period again",
+       "source"},
+  };
+  for (const Case &c : cases) {
+    LoopGuard g;
+    g.rc.afrcnvg = 0.01f;
+    g.clock(9, 0, 10, 0, 600);
+    TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+    t.zone->flags |= AFN_VARP | AFN_VOL;
+    std::string path = transientTempPath("nv-restart-earlier.rst");
+    rstPathOverride = path.c_str();
+    set_urst_init();
+    rst_open();
+    rstput(9, 86400);
+    rst_close(0);
+    run_output_batch().commit();
+    g.clock(10, 0, 11, 0, 600);
+    std::vector<unsigned char> b = readAll(path);
+    const size_t tail = 8 * (RSTF_PER_LINK * (size_t)afLinkCount + RSTR_FIXED + 4 * (size_t)afNodeCount);
+    memcpy(&b[40], "NVSL", 4);
+    le_put_i32(&b[36], i32(b, 36) - (int32_t)tail);
+    b.resize(b.size() - tail);
+    le_put_f64(&b[RH + 8 + 8 * 4 * (size_t)afNodeCount + 8], c.delta);   // link 1's F1
+    writeAll(path, b);
+    ReportCapture cap;
+    ASSERT_EQ(rstget(9), 0) << cap.all;
+    t.zone->sourceFlow = c.source;   // as the restart's first fill sets it
+    EXPECT_EQ(rst_check_balance(600.0), 1);
+    EXPECT_TRUE(cap.contains(std::string("nv-restart-earlier.rst: ") + c.advice)) << cap.all;
+    EXPECT_FALSE(cap.contains(std::string(c.notSaid) + " ")) << cap.all;
+    t.zone->sourceFlow = 0.0;
     remove(path.c_str());
   }
 }
