@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "af-density.h"
 #include "ctrl-bind.h"
 #include "io-fault-hook.h"
 #include "ctrl-kinds.h"
@@ -412,6 +413,49 @@ DayRun runDays(const std::string &path, int d0, int d1, int restartDay) {
   r.mass = t.zone->mass;
   r.source = *css_state(&t.source->sim);
   return r;
+}
+
+/* A steady-airflow run keeps its initialisation's stack pressures while the temperatures and
+ * gas constants move, and a restarted run goes on with the record's: derived again from the
+ * restored state (here the exponential stack model over the links' heights, whose air has
+ * warmed from 293.15 K to 300 K since) they would differ, and the next solve (and every
+ * record since) with them. The pressure differences are the record's too. */
+TEST(RestartRuns, TheRecordsStackPressuresAreKept) {
+  LoopGuard g;
+  g.clock(9, 0, 10, 0, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  afSim.stackD = 1;
+  for (auto &L : t.net.links) L->ht = L->hf = 2.5f;
+  std::string path = transientTempPath("nv-restart-stack.rst");
+  rstPathOverride = path.c_str();
+  t.initialFill();
+  set_urst_init();
+  rst_open();
+  t.zone->T = 300.0;
+  const double stack[2] = {-0.3125, 0.0625}, dP[2] = {1.5, -0.75};
+  for (int i = 0; i < 2; i++) {
+    t.net.links[(size_t)i]->stack = stack[i];
+    t.net.links[(size_t)i]->dP = dP[i];
+  }
+  rstput(9, 86400);
+  rst_close(0);
+  run_output_batch().commit();
+  g.clock(10, 0, 11, 0, 600);
+  g.rc.restart = 1;
+  g.rc.rstDate = 9;
+  g.rc.rstTime = 86400;
+  t.zone->T = 293.15;
+  for (auto &L : t.net.links) L->stack = L->dP = 0.0;
+  ReportCapture cap;
+  ASSERT_EQ(sim_init_restart(), 0) << cap.all;
+  EXPECT_EQ(t.zone->T, 300.0);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_EQ(t.net.links[(size_t)i]->stack, stack[i]) << i;
+    EXPECT_EQ(t.net.links[(size_t)i]->dP, dP[i]) << i;
+    EXPECT_NE(af_link_stack(t.net.links[(size_t)i].get()), stack[i]) << i;   // not what the state derives
+  }
+  afSim.stackD = 0;
+  remove(path.c_str());
 }
 
 TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
