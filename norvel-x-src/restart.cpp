@@ -1068,6 +1068,19 @@ static void undoRestore(void) {
   restoredRun = {};
 }
 
+/* 1 when non-trace sources, sinks or occupants may add air at node n: its net air source now,
+ * or one of them in its zone (an occupant may be in any). */
+static bool airSourceAt(const AfNode *n) {
+  if (n->sourceFlow != 0.0 || occLists.nonTrace) return true;
+  for (const CssSim *c = cssLists.nonTrace; c; c = c->next)
+    if (c->node == n) return true;
+  for (const BlsNode *b = cssLists.blsNonTrace; b; b = b->next)
+    if (b->zone == n) return true;
+  for (const DvrNode *v = cssLists.dvrNonTrace; v; v = v->next)
+    if (v->zone == n) return true;
+  return false;
+}
+
 int rst_check_balance(double step) {
   if (restoring.replaced.empty()) return 0;
   InputErrorScope inputErrors;
@@ -1126,17 +1139,17 @@ int rst_check_balance(double step) {
                      n->kind == AFN_KIND_ZONE ? "zone" : n->kind == AFN_KIND_JUNCTION ? "junction" : "terminal", n->itemNr,
                      off, s.through);
     // A file of an earlier version says neither the afrcnvg its solves stopped at nor the net
-    // air source they counted. Advice only where it can decide: the source, when the links
-    // balance without it (another afrcnvg would not help); else the afrcnvg, when some run's
-    // (below 1) leaves the miss; else none (the file is damaged).
+    // air source they counted. Advice only where it can decide: at a node whose non-trace
+    // sources add air, their rate when its airflow was solved (a steady airflow's, at the
+    // start) may not be the one now, which no afrcnvg mends; elsewhere the afrcnvg, when some
+    // run's (below 1) leaves the miss.
     if (!restoredRun.has && w > 0 && w < (int)sizeof why) {
       double floorAllowed = stored + (double)n->absThreshold * floorScale * (1.0 + balanceRounding);
-      double withoutSource = (relative + balanceRounding) * (s.through + fabs(change) + stored) + floorAllowed;
       double needed = (fabs(off) - floorAllowed) / magnitudes - balanceRounding;
-      if (source != 0.0 && fabs(s.net - change) <= withoutSource)
+      if (airSourceAt(n))
         snprintf(why + w, sizeof why - (size_t)w,
                  "; the file does not say the net air source its airflow was solved with (an earlier version's): "
-                 "the node's non-trace sources add %g kg/s now, which its flows do not carry; run that period again",
+                 "the node's non-trace sources add %g kg/s now, which its flows need not carry; run that period again",
                  source);
       else if (std::isfinite(needed) && needed < 1.0)
         snprintf(why + w, sizeof why - (size_t)w,

@@ -8,6 +8,8 @@
 #                     then Jan02 -> Jan03 restarted from "Jan02 00:00:00": no record of day 2;
 #                     twins restarted from "Jan01 24:00:00" (as the editor writes the
 #                     line) and from "Jan01 00:00:00" (the day alone): the day's record taken
+#   src-old, af-old   restarts from records as an earlier version wrote them (no run block),
+#                     refused for their balance: the advice of what can decide (see below)
 #   letter-int        tracer-day's zone line with its level number "x"
 #   letter-float      the same line with its volume "5O"
 #   section-end       the zone section without its end line "-999"
@@ -101,6 +103,54 @@ if run_completed day; then
     said "$t" "Running steady-state initialization" && fail "$t: started steadily"
     said "$t" "Restart record taken: Jan01 24:00:00" || fail "$t: the log does not name the record taken"
   done
+fi
+
+# A record of an earlier version (species part "NVSL": no flow state, no run block) refused for
+# its balance advises what can decide. earlier_form RUN OUT: OUT.rst, RUN.rst (one record) as
+# that version wrote it: each record without its last 4 L + 3 + C + 4 N doubles (L links and N
+# nodes as RUN.sim counts them, C control nodes).
+earlier_form() {
+  local w n l cut size
+  w=($(od -An -v -t d4 -N 40 "$1.rst"))
+  n=$(sim_i32 "$1.sim" 56); l=$(sim_i32 "$1.sim" 64)
+  cut=$((8 * (4 * l + 3 + w[6] + 4 * n))); size=$((w[9] - cut))
+  le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8 & 255)))\\$(printf %03o $(($1 >> 16 & 255)))\\$(printf %03o $(($1 >> 24 & 255)))"; }
+  { head -c 36 "$1.rst"; le32 "$size"; printf NVSL; tail -c +45 "$1.rst" | head -c $((16 * w[2] + size)); } >"$2.rst"
+}
+# advised NAME TEXT: NAME said TEXT, and the troubleshooting row of the refusal gives it.
+advised() {
+  said "$1" "$2" || fail "$1: the engine did not say \"$2\""
+  row "Invalid value in restart file FILE" | grep -qF -- "$3" || fail "$1: the row does not give \"$3\""
+}
+#   src-day: couple-shaft's shaft (steady airflow carrying its source's 1e-3 kg/s of Gas)
+#   over Jan01; src-old: Jan02 restarted from its record in the earlier form, the source made
+#   2e-3 kg/s: the flows miss the 1e-3 more, which no afrcnvg mends.
+awk 'prev ~ /^!sim_mf/ { $1 = 2 } prev ~ /^!date_st/ { $5 = "Jan02"; $6 = "00:00:00" } { print; prev = $0 }' \
+  "$HERE/couple-shaft.prj" >src-day.prj
+awk 'prev ~ /^!sim_mf/ { $1 = 2 } prev ~ /^!date_st/ { $1 = "Jan02"; $3 = "Jan02"; $5 = "Jan02"; $6 = "06:00:00" }
+     prev ~ /^!restart/ { $1 = 1; $3 = "24:00:00" } /^ 1e-03 0 0 0$/ { $1 = "2e-03" } { print; prev = $0 }' \
+  "$HERE/couple-shaft.prj" >src-old.prj
+grep -q "^2e-03 0 0 0" src-old.prj || fail "src-old: the source was not changed"
+if run_completed src-day; then
+  earlier_form src-day src-old
+  expect src-old 3 ERROR "Invalid value in restart file src-old.rst: zone 1 links miss balance by 0.001 kg/s" \
+    "Invalid value in restart file FILE"
+  advised src-old "the file does not say the net air source its airflow was solved with (an earlier version's): the node's non-trace sources add 0.002 kg/s now, which its flows need not carry; run that period again" \
+    "the file does not say the net air source its airflow was solved with"
+  said src-old "afrcnvg if it was" && fail "src-old: an afrcnvg advised"
+fi
+#   af-day: house with transient airflow at afrcnvg 0.1 over Jan15; af-old: Jan16 restarted
+#   from its record in the earlier form at house's own afrcnvg, 1e-5: the record is judged by
+#   it, and a run at the afrcnvg the message gives would have left it.
+awk 'prev ~ /^!sim_af/ { $1 = 1; $4 = 0.1 } { print; prev = $0 }' "$EXAMPLES/house.prj" >af-day.prj
+awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!date_st/ { $1 = "Jan16"; $3 = "Jan16"; $5 = "Jan16"; $6 = "06:00:00" }
+     prev ~ /^!restart/ { $1 = 1; $2 = "Jan15"; $3 = "24:00:00" } { print; prev = $0 }' "$EXAMPLES/house.prj" >af-old.prj
+if run_completed af-day; then
+  earlier_form af-day af-old
+  expect af-old 3 ERROR "Invalid value in restart file af-old.rst: " "Invalid value in restart file FILE"
+  advised af-old "; the file does not say the afrcnvg it was written at (an earlier version's): restart with that run's afrcnvg if it was " \
+    "restart with that run's afrcnvg if it was R or looser (this run's is X)"
+  said af-old "net air source" && fail "af-old: a source advised"
 fi
 
 # The project file: a letter in a number, a section without its end.

@@ -851,9 +851,9 @@ TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
 
 /* A file of an earlier version ("NVSL": no flow state, no run block) says neither the afrcnvg
  * its solves stopped at nor the net air source they counted. Its refusal advises what can
- * decide: where the zone's links balance and only its non-trace sources' air (1e-3 kg/s
- * now) is missing from them, running that period again (another afrcnvg would not help);
- * where its links miss by 3e-4 kg/s of the 0.0203 through it at an afrcnvg of 0.01, a run
+ * decide: at a zone whose non-trace sources add air (1e-3 kg/s now, which its links do not
+ * carry), running that period again (another afrcnvg would not help); at a zone without
+ * them whose links miss by 3e-4 kg/s of the 0.0203 through it at an afrcnvg of 0.01, a run
  * whose afrcnvg was 3e-4 / 0.0203 - 1e-5 (the rounding) = 0.0148 or looser. */
 TEST(RestartFile, EarlierFilesRefusalAdvisesWhatDecides) {
   struct Case {
@@ -864,7 +864,7 @@ TEST(RestartFile, EarlierFilesRefusalAdvisesWhatDecides) {
       {1e-3, 0.0,
        "zone 0 links miss balance by 0.001 kg/s (flows through it 0.02 kg/s); the file does not say the net air "
        "source its airflow was solved with (an earlier version's): the node's non-trace sources add 0.001 kg/s now, "
-       "which its flows do not carry; run that period again",
+       "which its flows need not carry; run that period again",
        "afrcnvg"},
       {0.0, 3e-4,
        "zone 0 links miss balance by 0.0003 kg/s (flows through it 0.0203 kg/s); the file does not say the afrcnvg it "
