@@ -155,7 +155,8 @@ done
 # and "1 Jan02 00:00:00" (a line set without the editor) take Jan02 12:00:00, the day's last.
 # With CVODE a run of Jan02 00:00 -> Jan03 with "1 Jan01 00:00:00" takes Jan01 24:00:00, not
 # the start state of that time (the run does not start then), and a run of Jan01 00:00 ->
-# Jan02 12:00 with the same line takes the start state (it does). Each run logs "Restart record
+# Jan02 12:00 with the same line takes the start state (it does). A line of Jan03, which
+# half's file does not hold, is the ERROR naming the records it holds, and a steady start. Each run logs "Restart record
 # taken: <day> <time> (restart line <day> <time>)", runs no steady initialisation, and its
 # hourly records equal whole's of the same moments: the default integrator's and the short
 # time step's within 1e-5 relative (the SIM file's floats; the same steps from the same
@@ -203,6 +204,13 @@ for sv in 0 1 2; do
       sim_series_check "$name" 0 43200 "${want[@]}"
     fi
   done
+  if [ "$sv" = 0 ]; then  # a day the file does not hold: the ERROR names the records it holds
+    variant after0 Jan03 Jan04 Jan03@24:00:00
+    cp half0.rst after0.rst
+    run_with_input_errors after0 1 &&
+      { grep -qF "Restart failed to find date Jan03 24:00:00 in after0.rst; it holds Jan01 24:00:00, Jan02 12:00:00" after0.xlog ||
+          fail "after0: no ERROR naming the records held"; fell_back after0 "Restart failed to find date"; }
+  fi
   if [ "$sv" = 2 ]; then
     variant next2 Jan02 Jan03 Jan01@00:00:00 && with_solver next2 2
     cp half2.rst next2.rst
