@@ -1,5 +1,5 @@
-// air-value-rule: the limits of a project's node temperatures, zone volumes, wind speed and
-// solver tolerances and the engine's messages for them; see air-value-rule.h.
+// air-value-rule: the limits of a project's node temperatures, zone volumes, wind speed, the
+// weather's barometric pressure and solver tolerances and the engine's messages for them; see air-value-rule.h.
 #include "air-value-rule.h"
 
 #include "prj-types.h"
@@ -12,6 +12,8 @@ const char AIR_ZONE_VOLUME_TEXT[] = "Zone volume < 0, zone ";
 const char AIR_AMBIENT_TEMPERATURE_TEXT[] = "Ambient temperature < 200K";
 const char AIR_AMBIENT_TEMPERATURE_HIGH_TEXT[] = "Ambient temperature > 10000K";
 const char AIR_WIND_SPEED_TEXT[] = "Wind speed < 0: ";
+const char AIR_PRESSURE_LOW_TEXT[] = "Barometric pressure < 10000 Pa: ";
+const char AIR_PRESSURE_HIGH_TEXT[] = "Barometric pressure > 120000 Pa: ";
 const char AIR_TOLERANCE_TEXT[] = "Tolerance < 0: ";
 const char AIR_TOLERANCE_ZERO_TEXT[] = "Tolerance must be above 0: ";
 
@@ -25,6 +27,11 @@ const char *air_temperature_text(double T, AirNode node) {
     case AirNode::Junction: return high ? AIR_JUNCTION_TEMPERATURE_HIGH_TEXT : AIR_JUNCTION_TEMPERATURE_TEXT;
     default: return high ? AIR_AMBIENT_TEMPERATURE_HIGH_TEXT : AIR_AMBIENT_TEMPERATURE_TEXT;
   }
+}
+
+const char *air_pressure_text(double Pb) {
+  if (Pb >= AIR_PRESSURE_LEAST && Pb <= AIR_PRESSURE_MOST) return nullptr;
+  return Pb > AIR_PRESSURE_MOST ? AIR_PRESSURE_HIGH_TEXT : AIR_PRESSURE_LOW_TEXT;
 }
 
 int air_wind_speed_ok(double Ws) { return Ws >= 0.0; }

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <algorithm>
 #include <vector>
 
 #include "air-value-rule.h"
@@ -713,12 +712,11 @@ static bool blockUsable(int b, const double *v, int n, char *why, size_t size) {
 
 /* The record of a day and time sought in the restart file (findRecord): where it stands, or
  * why it cannot be read. The search itself reports nothing: rstget reports its log and its
- * fault, the check before the run's work (rst_refuse_missing_time) only a day held without
- * the time. */
+ * fault. */
 struct RecordSearch {
-  enum Outcome { FOUND, TIME_MISSING, FAULT } outcome = FAULT;   // TIME_MISSING: the day held, not the time
+  enum Outcome { FOUND, FAULT } outcome = FAULT;
   FILE *file = nullptr;           // FOUND: open, at the record's first block
-  std::string fault;              // TIME_MISSING, FAULT: the ERROR's text
+  std::string fault;              // FAULT: the ERROR's text
   std::string log;                // the lines of the header's check and of the search
   RstLayout layout{};             // FOUND: the file's blocks (no run block in a file written before it existed)
   int64_t size = 0;               // FOUND: bytes of one of its records
@@ -803,9 +801,11 @@ static std::string kindsWhy(const double *run, int n) {
     double k = run[r.kinds + i - 1];
     int mine = ctrlNode(i)->kind;
     if (k == (double)mine) continue;
-    const char *theirs = k >= 0.0 && k < CTRL_KINDS && k == floor(k) ? CtrlKindKeywords[(int)k] : "unknown";
+    // Every kind the engine reads by its keyword, its own integrating ones (irs, ars) too.
+    const int kinds = ctrlKindCount();
+    const char *theirs = k >= 0.0 && k < kinds && k == floor(k) ? CtrlKindKeywords[(int)k] : "unknown";
     return std::string(": control node ") + std::to_string(i) + " is " + theirs + " in the file, " +
-           (mine >= 0 && mine < CTRL_KINDS ? CtrlKindKeywords[mine] : "unknown") + " in the project";
+           (mine >= 0 && mine < kinds ? CtrlKindKeywords[mine] : "unknown") + " in the project";
   }
   return "";
 }
@@ -848,8 +848,28 @@ static std::string stampsText(const std::vector<std::pair<int, int32_t>> &stamps
   return text;
 }
 
-/* The record of day date at time of day time (-1: the day's first) in the file at path, the
- * file's header and species part checked on the way (set_urst_init makes this run's). */
+/* Which of the stamps (in the file's order) the restart line (date, time) takes, -1 none.
+ * The line names a day; a day holds one record, its end (or the run's end), except the day a
+ * CVODE run started, which holds the state at that start before it. The editor writes the
+ * line's time as the day's end (24:00:00) and a line set without the editor may keep
+ * 00:00:00, so the time only tells the day's records apart: the one at the line's time, else
+ * the day's last. The state at a start serves a run restarted at that very moment only;
+ * taken for a line meant for the day (a run of the next day restarted from 00:00:00) it
+ * would go on from the day's beginning. */
+static int dayRecord(const std::vector<std::pair<int, int32_t>> &stamps, int date, int32_t time) {
+  int last = -1, atTime = -1;
+  for (size_t i = 0; i < stamps.size(); i++) {
+    if (stamps[i].first != date) continue;
+    last = (int)i;
+    if (stamps[i].second == time) atTime = (int)i;
+  }
+  if (atTime < 0 || atTime == last) return last;
+  return recordFitsStart(date, time) ? atTime : last;
+}
+
+/* The record the restart line (date, time; -1: the day's, whatever its time) takes in the
+ * file at path (dayRecord), the file's header and species part checked on the way
+ * (set_urst_init makes this run's). */
 static RecordSearch findRecord(const char *path, int date, int32_t time) {
   RecordSearch s;
   FILE *f = path[0] ? fopen(path, "rb") : nullptr;
@@ -895,33 +915,38 @@ static RecordSearch findRecord(const char *path, int date, int32_t time) {
   s.size = rst_record_bytes(s.layout);
   if (file.SizeData != s.size) return failed(RecordSearch::FAULT, mismatchText(path, sizeWhy(file.SizeData, s.layout)));
 
+  // Every stamp first: the record of the line's day is chosen among all of that day's.
   long offset = (long)recordsAt;
   std::vector<std::pair<int, int32_t>> stamps;
+  std::vector<long> offsets;
   for (;;) {
     if (fseek(f, offset, SEEK_SET) != 0) return failed(RecordSearch::FAULT, "RST read failed");
     unsigned char stamp[RST_STAMP_BYTES];
     size_t got = fread(stamp, 1, RST_STAMP_BYTES, f);
-    if (got == 0 && feof(f)) {
-      std::string text = std::string("Restart failed to find date ") + dateText(date) + (time >= 0 ? " " : "") +
-                         (time >= 0 ? timeText(time) : "") + " in " + path + "; it holds " + stampsText(stamps);
-      bool dayHeld = std::any_of(stamps.begin(), stamps.end(), [date](const auto &st) { return st.first == date; });
-      return failed(dayHeld ? RecordSearch::TIME_MISSING : RecordSearch::FAULT, text);
-    }
+    if (got == 0 && feof(f)) break;
     if (got != RST_STAMP_BYTES) return failed(RecordSearch::FAULT, "RST read failed");
     int32_t day = 0, t = 0;
     rst_decode_stamp(stamp, &day, &t);
     stamps.emplace_back(day, t);
+    offsets.push_back(offset);
     s.log += std::string("search:  date/time ") + dateText(day) + "/" + timeText(t) + ", offset " + std::to_string(offset) +
              "\n";
-    if (day == date && (time < 0 || t == time)) {
-      s.outcome = RecordSearch::FOUND;
-      s.file = f;
-      s.day = day;
-      s.time = t;   // the record's own (the day's first was asked for: -1)
-      return s;
-    }
     offset += (long)s.size;
   }
+  int taken = dayRecord(stamps, date, time);
+  if (taken < 0) {
+    std::string text = std::string("Restart failed to find date ") + dateText(date) + (time >= 0 ? " " : "") +
+                       (time >= 0 ? timeText(time) : "") + " in " + path + "; it holds " + stampsText(stamps);
+    return failed(RecordSearch::FAULT, text);
+  }
+  if (fseek(f, offsets[(size_t)taken] + RST_STAMP_BYTES, SEEK_SET) != 0) return failed(RecordSearch::FAULT, "RST read failed");
+  s.outcome = RecordSearch::FOUND;
+  s.file = f;
+  s.day = stamps[(size_t)taken].first;
+  s.time = stamps[(size_t)taken].second;
+  s.log += std::string("Restart record taken: ") + dateText(s.day) + " " + timeText(s.time) + " (restart line " +
+           dateText(date) + (time >= 0 ? " " : "") + (time >= 0 ? timeText(time) : "") + ")\n";
+  return s;
 }
 
 int rstget(int date, int32_t time) {
@@ -1009,15 +1034,6 @@ int rstget(int date, int32_t time) {
   return 0;
 }
 
-void rst_refuse_missing_time(int date, int32_t time) {
-  RecordSearch found = findRecord(rst_path(), date, time);
-  if (found.outcome == RecordSearch::FOUND) fclose(found.file);
-  // Any other fault of the file is reported where the run reads its record.
-  if (found.outcome == RecordSearch::TIME_MISSING)
-    errorReportf(FATAL, __FILE__, __LINE__, "%s: set the restart line's date and time to one of them",
-                 found.fault.c_str());
-}
-
 void rst_restored_species_masses(MfMat *mf) {
   if (!mf || !restoredRun.taken || restoredRun.speciesMass.empty()) return;
   size_t i = 0;
@@ -1050,6 +1066,19 @@ static void undoRestore(void) {
     if (!restoring.replaced[(size_t)b].empty()) unpackBlock(b, restoring.replaced[(size_t)b].data(), restoring.speciesReplaced);
   restoring.replaced.clear();
   restoredRun = {};
+}
+
+/* 1 when non-trace sources, sinks or occupants may add air at node n: its net air source now,
+ * or one of them in its zone (an occupant may be in any). */
+static bool airSourceAt(const AfNode *n) {
+  if (n->sourceFlow != 0.0 || occLists.nonTrace) return true;
+  for (const CssSim *c = cssLists.nonTrace; c; c = c->next)
+    if (c->node == n) return true;
+  for (const BlsNode *b = cssLists.blsNonTrace; b; b = b->next)
+    if (b->zone == n) return true;
+  for (const DvrNode *v = cssLists.dvrNonTrace; v; v = v->next)
+    if (v->zone == n) return true;
+  return false;
 }
 
 int rst_check_balance(double step) {
@@ -1109,13 +1138,25 @@ int rst_check_balance(double step) {
     int w = snprintf(why, sizeof why, "%s %d links miss balance by %g kg/s (flows through it %g kg/s)",
                      n->kind == AFN_KIND_ZONE ? "zone" : n->kind == AFN_KIND_JUNCTION ? "junction" : "terminal", n->itemNr,
                      off, s.through);
-    // A file of an earlier version does not say the afrcnvg its solves stopped at: one looser
-    // than the project's now reads as this.
-    if (!restoredRun.has && w > 0 && w < (int)sizeof why)
-      snprintf(why + w, sizeof why - (size_t)w,
-               "; the file does not say the afrcnvg it was written at (an earlier version's): restart with that run's "
-               "afrcnvg (this run's is %g), or run that period again",
-               relative);
+    // A file of an earlier version says neither the afrcnvg its solves stopped at nor the net
+    // air source they counted. Advice only where it can decide: at a node whose non-trace
+    // sources add air, their rate when its airflow was solved (a steady airflow's, at the
+    // start) may not be the one now, which no afrcnvg mends; elsewhere the afrcnvg, when some
+    // run's (below 1) leaves the miss.
+    if (!restoredRun.has && w > 0 && w < (int)sizeof why) {
+      double floorAllowed = stored + (double)n->absThreshold * floorScale * (1.0 + balanceRounding);
+      double needed = (fabs(off) - floorAllowed) / magnitudes - balanceRounding;
+      if (airSourceAt(n))
+        snprintf(why + w, sizeof why - (size_t)w,
+                 "; the file does not say the net air source its airflow was solved with (an earlier version's): "
+                 "the node's non-trace sources add %g kg/s now, which its flows need not carry; run that period again",
+                 source);
+      else if (std::isfinite(needed) && needed < 1.0)
+        snprintf(why + w, sizeof why - (size_t)w,
+                 "; the file does not say the afrcnvg it was written at (an earlier version's): restart with that run's "
+                 "afrcnvg if it was %.3g or looser (this run's is %g), or run that period again",
+                 needed, relative);
+    }
     std::string text = std::string("Invalid value in restart file ") + restoring.path + ": " + why;
     undoRestore();
     errorReport(ERROR_SEV, __FILE__, __LINE__, text.c_str(), "");

@@ -32,20 +32,16 @@ void rst_open(void);
 /* Appends the record of the current state stamped (day, time); nothing without an open file.
  * A short write is FATAL "RST write failed" (", BLS" / ", DVR" for the sink blocks). */
 void rstput(int day, int32_t time);
-/* Restores the state saved for day date at time of day time (s; -1: the day's first record,
+/* Restores the state saved for day date, the restart line's (-1 time: that day's record
  * whatever its time): 0 restored, 1 not (ERROR reported; the state is untouched, the whole
- * record being read and checked before any of it is applied). A record of another time of
- * that day is never taken: with none of that day and time the ERROR is "Restart failed to
- * find date <date> <time> in <path>; it holds <the records' days and times>". The
- * record must also fit the run's start: the state at (D, t) starts a run at (D, t), and the
- * state at 24:00 of day D a run at 00:00 of the next day. */
+ * record being read and checked before any of it is applied). Of the day's records it takes
+ * the one at time, else the day's last; the state at a CVODE run's start only for a run
+ * restarted at that moment (see dayRecord). The run log names the record taken. A day the
+ * file does not hold is the ERROR "Restart failed to find date <date> <time> in <path>; it
+ * holds <the records' days and times>". A record that does not fit the run's start (the
+ * state at (D, t) starts a run at (D, t), and the state at 24:00 of day D a run at 00:00 of
+ * the next day) is taken with a NOTE saying so. */
 int rstget(int date, int32_t time = -1);
-/* A restart whose file (matching the project) holds records of the restart line's day but
- * none of its time is refused before the run's work: FATAL with rstget's text naming the
- * times it holds (a line written for the day alone, "00:00:00", would otherwise start from
- * steady initialisation). A day the file lacks and any other fault of the file are left to
- * rstget, which reports them and lets the run start from steady initialisation. */
-void rst_refuse_missing_time(int date, int32_t time);
 /* The step that ended at the record rstget restored last (s, from its run block): the time
  * since the controls' last evaluation and the step length the first step after it reads, as
  * the run that wrote it would have gone on. 0 when none was restored or its file holds no

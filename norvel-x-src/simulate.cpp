@@ -457,8 +457,6 @@ int run_sim(void) {
   sim_check_stop();
 
   readFirstInputs(rc);
-  if (rc->restart && (runMode.af == AfMode::Steady || runMode.af == AfMode::Transient))
-    rst_refuse_missing_time(rc->rstDate, rc->rstTime);
   if (TestInput) {
     // Refused first input values and names not found end the test as they would the run.
     int errors = run_errors() + prjNamesNotFound();

@@ -158,13 +158,13 @@ static void freeDayTables(void) {
 
 /* The one rule over an entry's values, as the steady weather's line is held to it: the
  * ambient temperature within the air's range, the wind speed not negative, the barometric
- * pressure within the float range. The message of value v of field i, or null when it can
- * be run. */
+ * pressure one a building sees (air-value-rule; the editor's range). The message of value v
+ * of field i, or null when it can be run. */
 static const char *entryValueRefused(int i, double v) {
   switch (i) {
     case WTH_T: return air_temperature_text(v, AirNode::Ambient);
     case WTH_WS: return air_wind_speed_ok(v) ? nullptr : AIR_WIND_SPEED_TEXT;
-    case WTH_PB: return std::fabs(v) <= 3.4028234663852886e38 ? nullptr : "Barometric pressure beyond the float range: ";
+    case WTH_PB: return air_pressure_text(v);
     default: return nullptr;
   }
 }

@@ -200,6 +200,17 @@ if [ -s hand.txt ]; then
       ' hand.txt "$r.ctl" || FAILS=$((FAILS + 1))
     done
   done
+  # A kind changed since the record was written is refused naming both kinds by keyword, the
+  # engine's own integrating ones too: node 2's irs made an ars (it keeps as many values).
+  if [ -e first-0-0.rst ]; then
+    restarted kinds 1 0 0 02:00:00 03:00:00 02:00:00   # first-0-0 ran to 02:00 last
+    sed -i 's/^  2 irs   2 0 1   1   0 IntList/  2 ars   2 0 1   1   0 IntList/' kinds.prj
+    grep -q "^  2 ars " kinds.prj || fail "kinds: node 2 was not changed"
+    cp first-0-0.rst kinds.rst
+    run_with_input_errors kinds 1 &&
+      { grep -qF "Data mis-match in restart file kinds.rst: control node 2 is irs in the file, ars in the project" kinds.xlog ||
+          fail "kinds: the refusal does not name both kinds"; }
+  fi
 fi
 
 # The same network with a tracer and transient contaminants (ctrl-memory-cvode.prj) under each

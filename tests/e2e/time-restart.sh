@@ -33,11 +33,8 @@
 #           records are x_(216 + 6h), as whole's second afternoon;
 #   resumed, its own restart file: it replaces the one the run started from at its end: the
 #           header of day 2 alone (date0 = date1 = 2), one record (2, 86400) holding x_288;
-#   early   resumed with the restart line's time 00:00:00 (a line written for the day alone):
-#           the file holds Jan01 24:00:00 only; refused before any work: exit 2, "FATAL Restart
-#           failed to find date Jan01 00:00:00 in early.rst; it holds Jan01 24:00:00: set the
-#           restart line's date and time to one of them", no steady initialisation, no SIM, the
-#           restart file as it was;
+#   noon*, next2, again2: the restart line as the editor writes it, under every integrator
+#           (see above the runs);
 #   broken  resumed again from a copy of first's file, with the engine linked with the fault hook
 #           (tests/tools/cfd-io-fault.c, NV_IO_FAULT_ENGINE: Linux builds) failing the SIM
 #           file's close, the run's last closes after the restart file was written whole: exit 2,
@@ -151,18 +148,78 @@ for v in "resumed Jan02 Jan03 Jan01@24:00:00" "missing Jan02 Jan03 Jan05@24:00:0
   esac
 done
 
-# The day's record is there but not at the line's time: refused before any work.
-variant early Jan02 Jan03 Jan01@00:00:00
-if cp first.keep early.rst 2>/dev/null; then
-  run_engine early
-  st=$?
-  [ "$st" = 2 ] || { fail "early: exit status $st, expected 2"; run_report early; }
-  want="FATAL Restart failed to find date Jan01 00:00:00 in early.rst; it holds Jan01 24:00:00: set the restart line's date and time to one of them"
-  cat early.out early.err | grep -qF "$want" || fail "early: no \"$want\""
-  grep -q "Running steady-state initialization" early.xlog && fail "early: the run's work began"
-  [ -e early.sim ] && fail "early: a SIM file was written"
-  cmp -s first.keep early.rst || fail "early: the restart file was changed"
-fi
+# The restart line as the editor writes it: the record of the line's day, whatever its time.
+# Each integrator (mf_solver 0, 1, 2): half (Jan01 -> Jan02 12:00: records Jan01 24:00:00 and
+# Jan02 12:00:00, and with CVODE its start Jan01 00:00:00 before them) and whole (Jan01 ->
+# Jan03); noon runs restarted at Jan02 12:00 with the lines "1 Jan02 24:00:00" (the editor's)
+# and "1 Jan02 00:00:00" (a line set without the editor) take Jan02 12:00:00, the day's last.
+# With CVODE a run of Jan02 00:00 -> Jan03 with "1 Jan01 00:00:00" takes Jan01 24:00:00, not
+# the start state of that time (the run does not start then), and a run of Jan01 00:00 ->
+# Jan02 12:00 with the same line takes the start state (it does). A line of Jan03, which
+# half's file does not hold, is the ERROR naming the records it holds, and a steady start. Each run logs "Restart record
+# taken: <day> <time> (restart line <day> <time>)", runs no steady initialisation, and its
+# hourly records equal whole's of the same moments: the default integrator's and the short
+# time step's within 1e-5 relative (the SIM file's floats; the same steps from the same
+# state), CVODE's within 1e-4 relative (100 x its rcnvg of 1e-6: a fresh step history after
+# the restart, see restart-own-record.sh; measured 4e-6). The default integrator's noon runs
+# are also x_(216 + 6h) by the recurrence above. A record of the wrong moment is far out: at
+# Jan02 12:00 the room holds x_216 = 1.77e-4, at Jan01 24:00 x_144 = 7.7e-5, at the start 0.
+with_solver() {  # NAME SOLVER: NAME.prj's mf_solver set; CVODE's system solved directly (slae 0:
+  # it refuses the biconjugate gradients)
+  awk -v sv="$2" 'prev ~ /^!mf_solver/ { $1 = sv } /! \(cvode\)$/ && sv == 2 { $1 = 0 } { print; prev = $0 }' "$1.prj" >"$1.tmp" &&
+    mv "$1.tmp" "$1.prj"
+}
+same_hours() {  # NAME WHOLE FIRST-RECORD-OF-WHOLE COUNT RELATIVE: NAME's records 0.. against WHOLE's
+  sim_first_zone_series "$1.sim" "$1.series"
+  sim_first_zone_series "$2.sim" "$2.series"
+  awk -v name="$1" -v from="$3" -v n="$4" -v rel="$5" '
+    FNR == 1 { file++ } file == 1 && FNR - 1 >= from && FNR - 1 < from + n { w[FNR - 1 - from] = $3; wt[FNR - 1 - from] = $2 }
+    file == 2 && FNR - 1 < n { k = FNR - 1; got++; d = $3 - w[k]; if (d < 0) d = -d
+      if ($2 != wt[k] || d > rel * w[k] + 1e-15) { printf "FAIL: %s: record %d (time %s): %s, the uninterrupted run %s at %s\n", name, k, $2, $3, w[k], wt[k]; bad++ } }
+    END { if (got < n) { printf "FAIL: %s: %d records of %d\n", name, got, n; bad++ } exit bad > 0 }' \
+    "$2.series" "$1.series" || FAILS=$((FAILS + 1))
+}
+took() {  # NAME RECORD LINE: the log names the record taken for the line; no steady initialisation
+  grep -qF "Restart record taken: $2 (restart line $3)" "$1.xlog" || fail "$1: no \"Restart record taken: $2 (restart line $3)\""
+  grep -q "Running steady-state initialization" "$1.xlog" && fail "$1: steady initialisation ran"
+}
+for sv in 0 1 2; do
+  rel=1e-5; [ "$sv" = 2 ] && rel=1e-4
+  variant "half$sv" Jan01 Jan02@12:00:00 0 && with_solver "half$sv" "$sv"
+  variant "whole$sv" Jan01 Jan03 0 && with_solver "whole$sv" "$sv"
+  run_completed "half$sv" && run_completed "whole$sv" || continue
+  if [ "$sv" = 2 ]; then
+    [ "$(sim_i32 half2.rst $H) $(sim_i32 half2.rst $((H + 4)))" = "1 0" ] || fail "half2: no start record first"
+  fi
+  for line in 24:00:00 00:00:00; do
+    name="noon$sv-${line%%:*}"
+    variant "$name" Jan02@12:00:00 Jan03 "Jan02@$line" && with_solver "$name" "$sv"
+    cp "half$sv.rst" "$name.rst"
+    run_completed "$name" || continue
+    took "$name" "Jan02 12:00:00" "Jan02 $line"
+    # whole: records 0 .. 24 of day 1, its day summary, then day 2 from 00:00: 12:00 is 26 + 12
+    same_hours "$name" "whole$sv" 38 13 "$rel"
+    if [ "$sv" = 0 ]; then
+      want=(); for h in $(seq 0 12); do want+=("${x[$((216 + 6 * h))]}"); done
+      sim_series_check "$name" 0 43200 "${want[@]}"
+    fi
+  done
+  if [ "$sv" = 0 ]; then  # a day the file does not hold: the ERROR names the records it holds
+    variant after0 Jan03 Jan04 Jan03@24:00:00
+    cp half0.rst after0.rst
+    run_with_input_errors after0 1 &&
+      { grep -qF "Restart failed to find date Jan03 24:00:00 in after0.rst; it holds Jan01 24:00:00, Jan02 12:00:00" after0.xlog ||
+          fail "after0: no ERROR naming the records held"; fell_back after0 "Restart failed to find date"; }
+  fi
+  if [ "$sv" = 2 ]; then
+    variant next2 Jan02 Jan03 Jan01@00:00:00 && with_solver next2 2
+    cp half2.rst next2.rst
+    run_completed next2 && { took next2 "Jan01 24:00:00" "Jan01 00:00:00"; same_hours next2 whole2 26 25 "$rel"; }
+    variant again2 Jan01 Jan02@12:00:00 Jan01@00:00:00 && with_solver again2 2
+    cp half2.rst again2.rst
+    run_completed again2 && { took again2 "Jan01 00:00:00" "Jan01 00:00:00"; same_hours again2 whole2 0 25 "$rel"; }
+  fi
+done
 
 # A restart run whose last closes fail leaves the restart file it started from as it was.
 if [ -z "${NV_IO_FAULT_ENGINE:-}" ] || [ ${#RUNNER[@]} -gt 0 ]; then

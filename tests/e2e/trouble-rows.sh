@@ -6,7 +6,10 @@
 # a twin: the row's remedy applied, the message gone.
 #   restart-next-day  time-restart's room, Jan01 -> Jan02 (its one record: day 1, 86400 s),
 #                     then Jan02 -> Jan03 restarted from "Jan02 00:00:00": no record of day 2;
-#                     twin restarted from "Jan01 24:00:00", the record found
+#                     twins restarted from "Jan01 24:00:00" (as the editor writes the
+#                     line) and from "Jan01 00:00:00" (the day alone): the day's record taken
+#   src-old, af-old   restarts from records as an earlier version wrote them (no run block),
+#                     refused for their balance: the advice of what can decide (see below)
 #   letter-int        tracer-day's zone line with its level number "x"
 #   letter-float      the same line with its volume "5O"
 #   section-end       the zone section without its end line "-999"
@@ -29,7 +32,9 @@
 #   afr-zero          house with afrcnvg 0, which no airflow solve meets: refused as it is
 #                     read; twin at 1e-7
 #   wth-cold          tracer-day with its 14:00 weather entry at 150 K: refused before the
-#                     run, naming the entry and its line
+#                     run, naming the entry and its line; its input test (-t) ends the same
+#                     way (status 2), not as "Input test completed with N input errors"
+#   wth-kpa           its 06:00 entry's barometric pressure in kPa (101.325): refused so
 #   cyclic            time-cyclic's room made 50000 m3, its air renewed over 230 days by the
 #                     fan's 0.003 kg/s: its daily maxima still grow after 365 days, the limit,
 #                     whatever the cyclic line's maximum iterations (30); a negative
@@ -94,11 +99,61 @@ if run_completed day; then
   cp day.rst restart-next-day.rst
   cp day.rst restart-day-end.rst
   cp day.rst restart-day-only.rst
-  expect restart-day-only 2 FATAL "Restart failed to find date Jan01 00:00:00 in restart-day-only.rst; it holds Jan01 24:00:00: set the restart line's date and time to one of them" \
-    "set the restart line's date and time to one of them"
-  expect restart-next-day 3 ERROR "Restart failed to find date" "Restart failed to find date"
-  twin restart-day-end "Restart failed to find date"
-  said restart-day-end "Running steady-state initialization" && fail "restart-day-end: started steadily"
+  expect restart-next-day 3 ERROR "Restart failed to find date Jan02 00:00:00 in restart-next-day.rst; it holds Jan01 24:00:00" \
+    "Restart failed to find date DAY TIME in P.rst; it holds"
+  for t in restart-day-end restart-day-only; do
+    twin "$t" "Restart failed to find date"
+    said "$t" "Running steady-state initialization" && fail "$t: started steadily"
+    said "$t" "Restart record taken: Jan01 24:00:00" || fail "$t: the log does not name the record taken"
+  done
+fi
+
+# A record of an earlier version (species part "NVSL": no flow state, no run block) refused for
+# its balance advises what can decide. earlier_form RUN OUT: OUT.rst, RUN.rst (one record) as
+# that version wrote it: each record without its last 4 L + 3 + C + 4 N doubles (L links and N
+# nodes as RUN.sim counts them, C control nodes).
+earlier_form() {
+  local w n l cut size
+  w=($(od -An -v -t d4 -N 40 "$1.rst"))
+  n=$(sim_i32 "$1.sim" 56); l=$(sim_i32 "$1.sim" 64)
+  cut=$((8 * (4 * l + 3 + w[6] + 4 * n))); size=$((w[9] - cut))
+  le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8 & 255)))\\$(printf %03o $(($1 >> 16 & 255)))\\$(printf %03o $(($1 >> 24 & 255)))"; }
+  { head -c 36 "$1.rst"; le32 "$size"; printf NVSL; tail -c +45 "$1.rst" | head -c $((16 * w[2] + size)); } >"$2.rst"
+}
+# advised NAME TEXT: NAME said TEXT, and the troubleshooting row of the refusal gives it.
+advised() {
+  said "$1" "$2" || fail "$1: the engine did not say \"$2\""
+  row "Invalid value in restart file FILE" | grep -qF -- "$3" || fail "$1: the row does not give \"$3\""
+}
+#   src-day: couple-shaft's shaft (steady airflow carrying its source's 1e-3 kg/s of Gas)
+#   over Jan01; src-old: Jan02 restarted from its record in the earlier form, the source made
+#   2e-3 kg/s: the flows miss the 1e-3 more, which no afrcnvg mends.
+awk 'prev ~ /^!sim_mf/ { $1 = 2 } prev ~ /^!date_st/ { $5 = "Jan02"; $6 = "00:00:00" } { print; prev = $0 }' \
+  "$HERE/couple-shaft.prj" >src-day.prj
+awk 'prev ~ /^!sim_mf/ { $1 = 2 } prev ~ /^!date_st/ { $1 = "Jan02"; $3 = "Jan02"; $5 = "Jan02"; $6 = "06:00:00" }
+     prev ~ /^!restart/ { $1 = 1; $3 = "24:00:00" } /^ 1e-03 0 0 0$/ { $1 = "2e-03" } { print; prev = $0 }' \
+  "$HERE/couple-shaft.prj" >src-old.prj
+grep -q "^2e-03 0 0 0" src-old.prj || fail "src-old: the source was not changed"
+if run_completed src-day; then
+  earlier_form src-day src-old
+  expect src-old 3 ERROR "Invalid value in restart file src-old.rst: zone 1 links miss balance by 0.001 kg/s" \
+    "Invalid value in restart file FILE"
+  advised src-old "the file does not say the net air source its airflow was solved with (an earlier version's): the node's non-trace sources add 0.002 kg/s now, which its flows need not carry; run that period again" \
+    "the file does not say the net air source its airflow was solved with"
+  said src-old "afrcnvg if it was" && fail "src-old: an afrcnvg advised"
+fi
+#   af-day: house with transient airflow at afrcnvg 0.1 over Jan15; af-old: Jan16 restarted
+#   from its record in the earlier form at house's own afrcnvg, 1e-5: the record is judged by
+#   it, and a run at the afrcnvg the message gives would have left it.
+awk 'prev ~ /^!sim_af/ { $1 = 1; $4 = 0.1 } { print; prev = $0 }' "$EXAMPLES/house.prj" >af-day.prj
+awk 'prev ~ /^!sim_af/ { $1 = 1 } prev ~ /^!date_st/ { $1 = "Jan16"; $3 = "Jan16"; $5 = "Jan16"; $6 = "06:00:00" }
+     prev ~ /^!restart/ { $1 = 1; $2 = "Jan15"; $3 = "24:00:00" } { print; prev = $0 }' "$EXAMPLES/house.prj" >af-old.prj
+if run_completed af-day; then
+  earlier_form af-day af-old
+  expect af-old 3 ERROR "Invalid value in restart file af-old.rst: " "Invalid value in restart file FILE"
+  advised af-old "; the file does not say the afrcnvg it was written at (an earlier version's): restart with that run's afrcnvg if it was " \
+    "restart with that run's afrcnvg if it was R or looser (this run's is X)"
+  said af-old "net air source" && fail "af-old: a source advised"
 fi
 
 # The project file: a letter in a number, a section without its end.
@@ -178,6 +233,19 @@ expect wth-cold 2 ERROR "Ambient temperature < 200K: 150 (entry 1/1 14:00:00, li
   "Ambient temperature < 200K: VALUE (entry"
 said wth-cold "FATAL Weather file refused: 1 value(s) out of range (see above) in cold.wth" ||
   fail "wth-cold: the run was not refused naming the file"
+awk 'NR == 8 { $4 = 101.325 } { print }' tracer-day.wth >kpa.wth
+sed 's/^tracer-day.wth/kpa.wth/' tracer-day.prj >wth-kpa.prj
+expect wth-kpa 2 ERROR "Barometric pressure < 10000 Pa: 101.325 (entry 1/1 06:00:00, line 8 of kpa.wth)" \
+  '"Barometric pressure < 10000 Pa: "'
+# The input test ends as the run: the entry out of range is no input error it goes on from.
+"${RUNNER[@]}" "$ENGINE" -t wth-cold.prj </dev/null >wth-cold-t.out 2>wth-cold-t.err
+st=$?
+[ "$st" = 2 ] || fail "wth-cold -t: exit status $st, expected 2"
+grep -qF "FATAL Weather file refused: 1 value(s) out of range (see above) in cold.wth" wth-cold-t.out wth-cold-t.err ||
+  fail "wth-cold -t: not refused as \"Weather file refused\""
+grep -q "Input test completed" wth-cold-t.out wth-cold-t.err && fail "wth-cold -t: the input test completed"
+grep -qF 'FATAL "Weather file refused: N value(s) out of range (see above) in' "$DOC" ||
+  fail "the troubleshooting guide does not give the input test's end for a weather entry out of range"
 awk 'prev ~ /^!sim_mf/ { $3 = -1 } { print; prev = $0 }' "$HERE/time-cyclic.prj" >cyclic-negative.prj
 expect cyclic-negative 2 ERROR "Tolerance < 0: relcnvg (cyclic) = -1 (line 28 of cyclic-negative.prj)" \
   "Tolerance < 0: NAME = VALUE"

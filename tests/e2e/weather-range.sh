@@ -4,7 +4,9 @@
 # over day 1) first runs with its own file; then with one entry's temperature changed:
 # 20 K (first entry, line 7), 150 K (a middle one, line 9: the run would interpolate toward
 # it from 06:00 on), 1e6 K and 1e-45 K (line 12: the last entry, beyond the run's day, which
-# the year's end would read again), and a wind speed of -1 m/s (line 8). Each is refused
+# the year's end would read again), a wind speed of -1 m/s (line 8), and barometric pressures
+# no building sees (outside 10000..120000 Pa): 0 (line 8), 101.325 (kPa, line 9), -101325
+# (line 10) and 1013250 (a digit too many, line 12). Each is refused
 # before any work: exit status 2, an ERROR naming the value, its entry and line and the file,
 # "Weather file refused", and the results of the first run still there byte for byte.
 # A value that is no number ("nan" on line 9) is the reading's refusal as in every input:
@@ -27,6 +29,10 @@ cases="
 12 3 1e6 Ambient_temperature_>_10000K:_1e6 1/2_24:00:00
 12 3 1e-45 Ambient_temperature_<_200K:_1e-45 1/2_24:00:00
 8 5 -1 Wind_speed_<_0:_-1 1/1_06:00:00
+8 4 0 Barometric_pressure_<_10000_Pa:_0 1/1_06:00:00
+9 4 101.325 Barometric_pressure_<_10000_Pa:_101.325 1/1_14:00:00
+10 4 -101325 Barometric_pressure_<_10000_Pa:_-101325 1/1_24:00:00
+12 4 1013250 Barometric_pressure_>_120000_Pa:_1013250 1/2_24:00:00
 "
 while read -r line field value message entry; do
   [ -n "$line" ] || continue
@@ -52,4 +58,4 @@ cp good.wth tracer-day.wth
 run_completed tracer-day && { cmp -s tracer-day.sim first.sim || fail "the good file's results changed"; }
 
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "weather range: every entry held to the steady line's ranges before the run"
+echo "weather range: every entry held to the steady line's ranges (and a building's barometric pressure) before the run"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "af-density.h"
 #include "ctrl-bind.h"
 #include "io-fault-hook.h"
 #include "ctrl-kinds.h"
@@ -357,6 +358,17 @@ TEST(RestartFile, MemoryOfEveryKindRoundTrips) {
     EXPECT_TRUE(cap.contains("Data mis-match in restart file")) << cap.all;
     EXPECT_TRUE(cap.contains("nv-restart-memory.rst: control node 1 is dls in the file, dlx in the project")) << cap.all;
   }
+  // The engine's own kinds are named as any other: node 4 (irs) made an ars (which keeps as
+  // many values).
+  nodes[0].kind = 11;
+  nodes[0].data = &dls;
+  nodes[3].kind = CTRL_KIND_ARS;
+  {
+    ReportCapture cap;
+    EXPECT_EQ(rstget(4), 1);
+    EXPECT_TRUE(cap.contains("nv-restart-memory.rst: control node 4 is irs in the file, ars in the project")) << cap.all;
+  }
+  nodes[3].kind = CTRL_KIND_IRS;
 }
 
 /* ---- three days against one day restarted twice ------------------------------------------- */
@@ -403,6 +415,49 @@ DayRun runDays(const std::string &path, int d0, int d1, int restartDay) {
   return r;
 }
 
+/* A steady-airflow run keeps its initialisation's stack pressures while the temperatures and
+ * gas constants move, and a restarted run goes on with the record's: derived again from the
+ * restored state (here the exponential stack model over the links' heights, whose air has
+ * warmed from 293.15 K to 300 K since) they would differ, and the next solve (and every
+ * record since) with them. The pressure differences are the record's too. */
+TEST(RestartRuns, TheRecordsStackPressuresAreKept) {
+  LoopGuard g;
+  g.clock(9, 0, 10, 0, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  afSim.stackD = 1;
+  for (auto &L : t.net.links) L->ht = L->hf = 2.5f;
+  std::string path = transientTempPath("nv-restart-stack.rst");
+  rstPathOverride = path.c_str();
+  t.initialFill();
+  set_urst_init();
+  rst_open();
+  t.zone->T = 300.0;
+  const double stack[2] = {-0.3125, 0.0625}, dP[2] = {1.5, -0.75};
+  for (int i = 0; i < 2; i++) {
+    t.net.links[(size_t)i]->stack = stack[i];
+    t.net.links[(size_t)i]->dP = dP[i];
+  }
+  rstput(9, 86400);
+  rst_close(0);
+  run_output_batch().commit();
+  g.clock(10, 0, 11, 0, 600);
+  g.rc.restart = 1;
+  g.rc.rstDate = 9;
+  g.rc.rstTime = 86400;
+  t.zone->T = 293.15;
+  for (auto &L : t.net.links) L->stack = L->dP = 0.0;
+  ReportCapture cap;
+  ASSERT_EQ(sim_init_restart(), 0) << cap.all;
+  EXPECT_EQ(t.zone->T, 300.0);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_EQ(t.net.links[(size_t)i]->stack, stack[i]) << i;
+    EXPECT_EQ(t.net.links[(size_t)i]->dP, dP[i]) << i;
+    EXPECT_NE(af_link_stack(t.net.links[(size_t)i].get()), stack[i]) << i;   // not what the state derives
+  }
+  afSim.stackD = 0;
+  remove(path.c_str());
+}
+
 TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
   std::string whole = transientTempPath("nv-restart-whole.rst");
   std::string chain = transientTempPath("nv-restart-chain.rst");
@@ -436,7 +491,7 @@ TEST(RestartRuns, ThreeDaysEqualOneDayRestartedTwice) {
 
 enum Damage { CUT_RECORD, MORE_ZONES, OTHER_DAY, NOT_FINITE, HUGE_PRESSURE, HOT_ZONE, COLD_ZONE, HUGE_FLOW, THIN_AIR, DENSE_AIR,
               NEGATIVE_MF, NEGATIVE_SINK, MF_ABOVE_ONE, MF_ROUNDED_ABOVE_ONE, MF_JUST_ABOVE_ONE, OTHER_SPECIES, NO_SPECIES_PART,
-              CUT_SPECIES_PART, OTHER_TIME, NO_STEP, LONGER_RECORD, HUGE_STACK, NEGATIVE_DUCT_START };
+              CUT_SPECIES_PART, NO_STEP, LONGER_RECORD, HUGE_STACK, NEGATIVE_DUCT_START };
 struct DamageCase {
   Damage damage;
   const char *error;
@@ -525,8 +580,6 @@ TEST_P(BadRecord, IsReportedAndLeavesTheStateUntouched) {
     // where the part's tag would be.
     case NO_SPECIES_PART: b.erase(b.begin() + 40, b.begin() + (long)RH); break;
     case CUT_SPECIES_PART: b.resize(50); break;
-    // The day holds a record of 24:00 only: one of another time of that day is not it.
-    case OTHER_TIME: time = 43200; break;
     // A step of 0 s no run takes (the controls would integrate over nothing).
     case NO_STEP: le_put_f64(&b[run + 8 * RSTR_STEP], 0.0); break;
     // A record one value longer than this run's (its size in the header too).
@@ -577,13 +630,69 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{NO_SPECIES_PART,
                                  "nv-restart-bad.rst: it does not name its species (written by an earlier version)", nullptr},
                       DamageCase{CUT_SPECIES_PART, "RST read failed", nullptr},
-                      DamageCase{OTHER_TIME, "Restart failed to find date Jan09 12:00:00 in ", nullptr},
                       DamageCase{NO_STEP, "nv-restart-bad.rst: run block step 0", nullptr},
                       DamageCase{LONGER_RECORD, "nv-restart-bad.rst: its records are 304 bytes, this run's 296 (+1 values; "
                                  "this run's control nodes keep 0)", nullptr},
                       DamageCase{HUGE_STACK, "nv-restart-bad.rst: link 2 stack pressure 1e+09", nullptr},
                       DamageCase{NEGATIVE_DUCT_START, "nv-restart-bad.rst: link 1 duct friction 1/sqrt(f) -5", nullptr}),
     ParamName());
+
+/* The restart line names a day; its time only tells that day's records apart. A CVODE run
+ * that started at Jan09 00:00 and ended at Jan10 12:00 holds its start state (9, 0), the
+ * day's end (9, 86400) and the run's end (10, 43200), each with its own zone tracer. The
+ * editor writes 24:00:00 for any day and a line set without it keeps 00:00:00: the record at
+ * the line's time, else the day's last; the start state only for a run that starts then. */
+struct DayLine {
+  const char *name;
+  int date;
+  int32_t time;                  // the restart line's
+  int startDay;                  // the run's start, at 00:00 or (with startTime) later
+  int32_t startTime;
+  double zoneMf;                 // of the record taken; 0: none taken
+  const char *logged;            // "Restart record taken: ..." or the ERROR
+};
+class RestartLine : public ::testing::TestWithParam<DayLine> {};
+
+TEST_P(RestartLine, TakesTheDaysRecord) {
+  const DayLine &c = GetParam();
+  LoopGuard g;
+  std::string path = transientTempPath("nv-restart-line.rst");
+  g.clock(9, 0, 10, 43200, 600);
+  TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+  rstPathOverride = path.c_str();
+  set_urst_init();
+  rst_open();
+  const std::pair<int, int32_t> stamps[3] = {{9, 0}, {9, 86400}, {10, 43200}};
+  const double held[3] = {1e-4, 4e-4, 6e-4};
+  for (int k = 0; k < 3; k++) {
+    t.zone->Mf[0] = held[k];
+    rstput(stamps[k].first, stamps[k].second);
+  }
+  rst_close(0);
+  run_output_batch().commit();
+  g.clock(c.startDay, c.startTime, 11, 0, 600);
+  t.zone->Mf[0] = 0.0;
+  ReportCapture cap;
+  XlogCapture log;
+  EXPECT_EQ(rstget(c.date, c.time), c.zoneMf > 0.0 ? 0 : 1) << cap.all;
+  EXPECT_EQ(t.zone->Mf[0], c.zoneMf);
+  EXPECT_TRUE(log.text().find(c.logged) != std::string::npos || cap.contains(c.logged)) << log.text() << cap.all;
+  remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RestartLine,
+    ::testing::Values(
+        DayLine{"DayEndForTheNextDay", 9, 86400, 10, 0, 4e-4, "Restart record taken: Jan09 24:00:00 (restart line Jan09 24:00:00)"},
+        DayLine{"DayAloneForTheNextDay", 9, 0, 10, 0, 4e-4, "Restart record taken: Jan09 24:00:00 (restart line Jan09 00:00:00)"},
+        DayLine{"OtherTimeOfTheDay", 9, 43200, 10, 0, 4e-4, "Restart record taken: Jan09 24:00:00 (restart line Jan09 12:00:00)"},
+        DayLine{"StartStateAtItsOwnTime", 9, 0, 9, 0, 1e-4, "Restart record taken: Jan09 00:00:00 (restart line Jan09 00:00:00)"},
+        DayLine{"RunEndAsTheEditorWritesIt", 10, 86400, 10, 43200, 6e-4,
+                "Restart record taken: Jan10 12:00:00 (restart line Jan10 24:00:00)"},
+        DayLine{"RunEndDayAlone", 10, 0, 10, 43200, 6e-4, "Restart record taken: Jan10 12:00:00 (restart line Jan10 00:00:00)"},
+        DayLine{"DayNotHeld", 11, 86400, 12, 0, 0.0,
+                "Restart failed to find date Jan11 24:00:00 in "}),
+    [](const ::testing::TestParamInfo<DayLine> &i) { return std::string(i.param.name); });
 
 /* The intact record of the same run is taken: the checks above refuse only what no run makes. */
 TEST(RestartFile, IntactRecordWithASinkIsRestored) {
@@ -736,6 +845,61 @@ TEST(RestartFile, RecordWhoseLinksMissTheBalanceIsRefused) {
     EXPECT_EQ(t.zone->T, c.taken ? 300.0 : 293.15) << c.delta;
     EXPECT_EQ(t.net.links[0]->F1, c.taken ? c.delta : 0.0) << c.delta;
     EXPECT_EQ(rst_check_balance(600.0), 0);   // nothing restored any more
+    remove(path.c_str());
+  }
+}
+
+/* A file of an earlier version ("NVSL": no flow state, no run block) says neither the afrcnvg
+ * its solves stopped at nor the net air source they counted. Its refusal advises what can
+ * decide: at a zone whose non-trace sources add air (1e-3 kg/s now, which its links do not
+ * carry), running that period again (another afrcnvg would not help); at a zone without
+ * them whose links miss by 3e-4 kg/s of the 0.0203 through it at an afrcnvg of 0.01, a run
+ * whose afrcnvg was 3e-4 / 0.0203 - 1e-5 (the rounding) = 0.0148 or looser. */
+TEST(RestartFile, EarlierFilesRefusalAdvisesWhatDecides) {
+  struct Case {
+    double source, delta;
+    const char *advice;
+    const char *notSaid;
+  } cases[] = {
+      {1e-3, 0.0,
+       "zone 0 links miss balance by 0.001 kg/s (flows through it 0.02 kg/s); the file does not say the net air "
+       "source its airflow was solved with (an earlier version's): the node's non-trace sources add 0.001 kg/s now, "
+       "which its flows need not carry; run that period again",
+       "afrcnvg"},
+      {0.0, 3e-4,
+       "zone 0 links miss balance by 0.0003 kg/s (flows through it 0.0203 kg/s); the file does not say the afrcnvg it "
+       "was written at (an earlier version's): restart with that run's afrcnvg if it was 0.0148 or looser (this run's "
+       "is 0.01), or run that period again",
+       "source"},
+  };
+  for (const Case &c : cases) {
+    LoopGuard g;
+    g.rc.afrcnvg = 0.01f;
+    g.clock(9, 0, 10, 0, 600);
+    TracerNet t(60.0, 0.01, 1e-3, 1.0f);
+    t.zone->flags |= AFN_VARP | AFN_VOL;
+    std::string path = transientTempPath("nv-restart-earlier.rst");
+    rstPathOverride = path.c_str();
+    set_urst_init();
+    rst_open();
+    rstput(9, 86400);
+    rst_close(0);
+    run_output_batch().commit();
+    g.clock(10, 0, 11, 0, 600);
+    std::vector<unsigned char> b = readAll(path);
+    const size_t tail = 8 * (RSTF_PER_LINK * (size_t)afLinkCount + RSTR_FIXED + 4 * (size_t)afNodeCount);
+    memcpy(&b[40], "NVSL", 4);
+    le_put_i32(&b[36], i32(b, 36) - (int32_t)tail);
+    b.resize(b.size() - tail);
+    le_put_f64(&b[RH + 8 + 8 * 4 * (size_t)afNodeCount + 8], c.delta);   // link 1's F1
+    writeAll(path, b);
+    ReportCapture cap;
+    ASSERT_EQ(rstget(9), 0) << cap.all;
+    t.zone->sourceFlow = c.source;   // as the restart's first fill sets it
+    EXPECT_EQ(rst_check_balance(600.0), 1);
+    EXPECT_TRUE(cap.contains(std::string("nv-restart-earlier.rst: ") + c.advice)) << cap.all;
+    EXPECT_FALSE(cap.contains(std::string(c.notSaid) + " ")) << cap.all;
+    t.zone->sourceFlow = 0.0;
     remove(path.c_str());
   }
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 
 #include "af-net.h"
+#include "nxt-stream.h"
 #include "prj-types.h"
 #include "run-files.h"
 #include "simulate.h"
@@ -340,21 +342,79 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedEntry{"middleTiny", 6, "1e-45", 0, "Ambient temperature < 200K: "},
                       RefusedEntry{"firstBelowZero", 5, "-5", 0, "Ambient temperature < 200K: "},
                       RefusedEntry{"lastWind", 7, "-1", 2, "Wind speed < 0: "},
-                      RefusedEntry{"middlePressure", 6, "1e39", 1, "Barometric pressure beyond the float range: "}),
+                      RefusedEntry{"middlePressure", 6, "1e39", 1, "Barometric pressure > 120000 Pa: "},
+                      // No building's air: none at all, below none, a value in kPa or hPa,
+                      // the temperature's column shifted into it.
+                      RefusedEntry{"firstPressureZero", 5, "0", 1, "Barometric pressure < 10000 Pa: "},
+                      RefusedEntry{"middlePressureNegative", 6, "-101325", 1, "Barometric pressure < 10000 Pa: "},
+                      RefusedEntry{"lastPressureKPa", 7, "101.325", 1, "Barometric pressure < 10000 Pa: "},
+                      RefusedEntry{"middlePressureHPa", 6, "1013.25", 1, "Barometric pressure < 10000 Pa: "},
+                      RefusedEntry{"lastPressureJustAbove", 7, "120001", 1, "Barometric pressure > 120000 Pa: "}),
     [](const ::testing::TestParamInfo<RefusedEntry> &i) { return std::string(i.param.name); });
 
-// The most the air may take stands, as do 200 K and a still wind: the file opens and its
-// values are read.
+// The most the air may take stands, as do 200 K, a still wind and the barometric pressure's
+// limits: the file opens and its values are read.
 TEST_F(WeatherTest, EntriesAtTheLimitsStand) {
   use(writeScratchFile("limits.wth", "WeatherFile NorvelW 2.0\nx\n1/1 1/1\n1/1 1 1 0 0\n"
-                           "1/1 00:00:00 10000 101325 0 0 0 0 0 0 0 0\n"
-                           "1/1 01:00:00 200 101325 0 0 0 0 0 0 0 0\n"));
+                           "1/1 00:00:00 10000 120000 0 0 0 0 0 0 0 0\n"
+                           "1/1 01:00:00 200 10000 0 0 0 0 0 0 0 0\n"));
+  ReportCapture reports;
+  wth_open(1, 1, 1);
+  wth_read_step(1, 0, 0);
+  EXPECT_DOUBLE_EQ(ambient.Pb, 120000.0);
+  wth_read_step(1, 3600, 0);
+  EXPECT_EQ(reports.count("ERROR"), 0) << reports.all;
+  EXPECT_DOUBLE_EQ(ambient.T, 200.0);
+  EXPECT_DOUBLE_EQ(ambient.Pb, 10000.0);
+}
+
+// The opening checked every entry; a value out of range that reaches the reading later was
+// written into the file while the run read it: it is refused where it is read, naming the
+// entry and its line, and the run ends FATAL before computing with it. The file is longer
+// than the reading's block (NXT_BLOCK), so its later entries are read from the disk only as
+// the run reaches them; the entry of 20:00 (line 5 + 2400) is changed in place after the
+// opening, to a temperature of 150 K or a pressure of 0 Pa.
+struct ChangedEntry {
+  const char *name;
+  const char *from, *to;   // the text replaced, of the same length
+  const char *message;
+};
+class WeatherChangedDuringTheRun : public WeatherTest, public ::testing::WithParamInterface<ChangedEntry> {};
+
+TEST_P(WeatherChangedDuringTheRun, IsFatalAtTheReading) {
+  const ChangedEntry &c = GetParam();
+  std::string text = oneDayHead;
+  char row[96];
+  for (int k = 0; k <= 2880; k++) {   // every 30 s from 00:00:00 to 24:00:00
+    snprintf(row, sizeof row, "1/1 %02d:%02d:%02d 270.00 101325 1 0 0 0 0 0 0 0\n", k / 120, k / 2 % 60, k % 2 * 30);
+    text += row;
+  }
+  std::string path = writeScratchFile("changed.wth", text);
+  use(path);
   ReportCapture reports;
   wth_open(1, 1, 1);
   wth_read_step(1, 3600, 0);
   EXPECT_EQ(reports.count("ERROR"), 0) << reports.all;
-  EXPECT_DOUBLE_EQ(ambient.T, 200.0);
+  std::string entry = "1/1 20:00:00 270.00 101325";
+  size_t at = text.find(entry);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GT(at, (size_t)NXT_BLOCK);
+  at += entry.find(c.from);
+  FILE *f = fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  fseek(f, (long)at, SEEK_SET);
+  fwrite(c.to, 1, strlen(c.to), f);
+  fclose(f);
+  EXPECT_THROW(wth_read_step(1, 72000, 0), NvFatalExit);
+  EXPECT_TRUE(reports.contains(std::string("ERROR ") + c.message + " (entry 1/1 20:00:00, line 2405 of ")) << reports.all;
+  EXPECT_TRUE(reports.contains("FATAL Weather file changed during the run: ")) << reports.all;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, WeatherChangedDuringTheRun,
+    ::testing::Values(ChangedEntry{"Temperature", "270.00", "150.00", "Ambient temperature < 200K: 150"},
+                      ChangedEntry{"Pressure", "101325", "000000", "Barometric pressure < 10000 Pa: 0"}),
+    [](const ::testing::TestParamInfo<ChangedEntry> &i) { return std::string(i.param.name); });
 
 TEST(EntryWindow, ResetAcceptsAnyFirstEntry) {
   EntryWindow w;
