@@ -92,20 +92,21 @@ bool unescaped(const std::string &text, std::string *name) {
   return true;
 }
 
-/* The coupled zone's outputs ("<project>_<zone><ext>") and cfd-run's ("<case><ext>"). */
-const char *const cfdOutputs[] = {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var", ".xlog"};
+/* Whether ext is the extension of a CFD output that writers (a CFD_OUT_* mask) write. */
+bool cfdExtension(const std::string &ext, int writers) {
+  for (int i = 0; i < CfdOutputKindCount; i++)
+    if ((CfdOutputKinds[i].writers & writers) && ext == CfdOutputKinds[i].extension) return true;
+  return false;
+}
 
-/* Whether ext is the extension of a file a run keeps through its batch: a result, restart or
- * log kind of ResultFileKinds, or (cfd 1) a CFD output. */
-bool keptExtension(const std::string &ext, bool cfd) {
+/* Whether ext is the extension of a file a run keeps through its batch under the record's
+ * stem: a result, restart or log kind of ResultFileKinds, or a CFD output of a case. */
+bool keptExtension(const std::string &ext) {
   for (int i = 0; i < ResultFileKindCount; i++)
     if ((resultKindReplaced(ResultFileKinds[i]) || ResultFileKinds[i].kind == RESULT_FILE_LOG) &&
         ext == ResultFileKinds[i].extension)
       return true;
-  if (cfd)
-    for (const char *e : cfdOutputs)
-      if (ext == e) return true;
-  return false;
+  return cfdExtension(ext, CFD_OUT_ZONE | CFD_OUT_CASE);
 }
 
 /* Whether target is an output named after stem: "<stem><ext>" of a kept kind, or
@@ -114,15 +115,12 @@ bool outputOf(const std::string &stem, const std::string &target) {
   if (stem.empty() || target.size() <= stem.size() || target.compare(0, stem.size(), stem) != 0) return false;
   const std::string rest = target.substr(stem.size());
   if (rest.find_first_of("/\\") != std::string::npos || rest.find(':') != std::string::npos) return false;
-  if (rest[0] == '.') return keptExtension(rest, true);
+  if (rest[0] == '.') return keptExtension(rest);
   if (rest[0] != '_') return false;
   const size_t dot = rest.rfind('.');
   if (dot == std::string::npos || dot < 2) return false;
   const std::string ext = rest.substr(dot);
-  if (ext == ".cex") return true;
-  for (const char *e : cfdOutputs)
-    if (ext == e && ext != ".xlog") return true;
-  return false;
+  return ext == ".cex" || cfdExtension(ext, CFD_OUT_ZONE);
 }
 
 }  // namespace

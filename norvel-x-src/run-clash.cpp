@@ -89,8 +89,8 @@ std::vector<RunFileName> run_output_files(const RunControl *rc, bool species) {
     add(out, "CEX", projectPath(project + "_" + name, ".cex"));
   }
   eachCfdZone(rc, [&](const Zone *z) {
-    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
-      add(out, "CFD result", projectPath(cfdBase(z), ext));
+    for (int i = 0; i < CfdOutputKindCount; i++)
+      if (CfdOutputKinds[i].writers & CFD_OUT_ZONE) add(out, "CFD result", projectPath(cfdBase(z), CfdOutputKinds[i].extension));
     add(out, "lock", projectPath(cfdBase(z), ".lock"));
   });
   return out;

@@ -16,6 +16,7 @@
 #include "error-trap.h"
 #include "output-batch.h"
 #include "prj-file-util.h"
+#include "result-kinds.h"
 #include "run-lock.h"
 #include "test-prj-read-support.h"
 #include "test-support.h"
@@ -492,6 +493,20 @@ TEST(OutputBatch, RecordParserRefusesTruncatedDamagedAndForeignRecords) {
     one[0].temp = std::string(target) + ".tmp", one[0].target = target, one[0].aside = std::string(target) + ".old";
     EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_WHOLE)
         << target;
+  }
+  // Every CFD output the writers take from the table: a zone's after the project's stem, a
+  // case's (cfd-run's log among them) after the case's own record's stem.
+  for (int i = 0; i < CfdOutputKindCount; i++) {
+    const CfdOutputKind &k = CfdOutputKinds[i];
+    SCOPED_TRACE(k.extension);
+    std::vector<CommitRecordPair> one(1, pairs[0]);
+    const std::string zone = std::string("p_room") + k.extension, cfdCase = std::string("p") + k.extension;
+    one[0].temp = zone + ".tmp", one[0].target = zone, one[0].aside = zone + ".old";
+    if (k.writers & CFD_OUT_ZONE)
+      EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_WHOLE);
+    one[0].temp = cfdCase + ".tmp", one[0].target = cfdCase, one[0].aside = cfdCase + ".old";
+    if (k.writers & CFD_OUT_CASE)
+      EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_WHOLE);
   }
   // The header is the record's own: a text of the same lines and a matching sum under another
   // first line is not one.
