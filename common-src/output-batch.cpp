@@ -479,7 +479,7 @@ ProjectRecovery outputRecoverProject(const std::string &base) {
     return r;
   }
   r.start = outputBatchStart(record, std::vector<std::string>(), "result", held == RUN_LOCK_HELD);
-  run_lock_release_cases();
+  if (held == RUN_LOCK_HELD) run_lock_release_case(r.lock.c_str());
   return r;
 }
 

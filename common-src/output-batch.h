@@ -125,8 +125,8 @@ std::string outputStartRefusal(const OutputStart &s, const char *kind);
 
 /* A commit of a project's results ("<base>.keep") cut short, undone or finished by a program
  * that does not run the project itself (the editor's save, cfd-run of a coupled zone's case):
- * under the project's lock "<base>.lock", taken as a case lock for that moment only (every
- * case lock is let go after it). */
+ * under the project's lock "<base>.lock", taken as a case lock for that moment only and let
+ * go after it (every other lock the process holds is kept). */
 struct ProjectRecovery {
   bool present = false;  // a record was there: start says what was done
   bool busy = false;     // a run of the project holds its lock: nothing was done

@@ -261,7 +261,8 @@ TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {
 
 /* The recovery a program that does not run the project makes of the project's cut commit:
  * nothing without a record; under the project's lock taken for that moment and let go after
- * (another taker gets it then); a lock another holder has leaves the record as it is. */
+ * (another taker gets it then), every other lock of the caller kept; a lock another holder
+ * has leaves the record as it is. */
 TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderItsOwnLockOnly) {
   {
     CutCommit cut("output-project-none", 0);
@@ -291,6 +292,22 @@ TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderItsOwnLockOnly) {
     EXPECT_FALSE(fs::exists(cut.record));
     EXPECT_EQ(run_lock_acquire_case(cut.at("a.lock").c_str()), RUN_LOCK_HELD) << "the lock let go";
     run_lock_release_cases();
+  }
+  {
+    // The locks the caller held before (a coupled zone's case, its own run's) are its own: only
+    // the project's lock taken for the recovery is let go.
+    CutCommit cut("output-project-others", 2);
+    const std::string zone = cut.at("b_room.lock"), run = cut.at("b.lock");
+    ASSERT_EQ(run_lock_acquire_case(zone.c_str()), RUN_LOCK_HELD);
+    ASSERT_EQ(run_lock_acquire(run.c_str()), RUN_LOCK_HELD);
+    const ProjectRecovery r = outputRecoverProject(cut.at("a"));
+    EXPECT_EQ(r.start.recovered.outcome, RECOVER_BACK);
+    EXPECT_TRUE(fs::exists(zone)) << "the case lock held before";
+    EXPECT_EQ(run_lock_acquire_case(zone.c_str()), RUN_LOCK_BUSY) << "the case lock held before";
+    EXPECT_EQ(run_lock_held(), 1) << "the run's own lock";
+    EXPECT_FALSE(fs::exists(cut.at("a.lock"))) << "the project's lock let go";
+    EXPECT_EQ(run_lock_acquire_case(cut.at("a.lock").c_str()), RUN_LOCK_HELD) << "the project's lock let go";
+    run_lock_release();
   }
 }
 
