@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "error-trap.h"
 #include "result-kinds.h"
@@ -92,6 +94,19 @@ bool unescaped(const std::string &text, std::string *name) {
   return true;
 }
 
+/* What makes name one no file of the record's folder can have, or null when nothing does: a
+ * byte every file call stops at or takes as a folder's end (NUL, '/', '\\'), or, after the
+ * stem the record is named after, ':' (a drive or a stream on Windows; the programs write no
+ * output with one there, though a stem on POSIX may hold one). Such a name reaches a file
+ * other than the one it spells: "p_notes.txt%00.cex" is "p_notes.txt" to every call. */
+const char *nameFault(const std::string &stem, const std::string &name) {
+  if (name.find('\0') != std::string::npos) return "a NUL";
+  if (name.find_first_of("/\\") != std::string::npos) return "a folder separator";
+  const size_t after = name.compare(0, stem.size(), stem) == 0 ? stem.size() : 0;
+  if (name.find(':', after) != std::string::npos) return "a ':'";
+  return nullptr;
+}
+
 /* Whether ext is the extension of a CFD output that writers (a CFD_OUT_* mask) write. */
 bool cfdExtension(const std::string &ext, int writers) {
   for (int i = 0; i < CfdOutputKindCount; i++)
@@ -124,6 +139,25 @@ bool outputOf(const std::string &stem, const std::string &target) {
 }
 
 }  // namespace
+
+std::string outputEntryWords(const char *path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(fs::path(path ? path : ""), ec);
+  if (ec || !fs::exists(st)) return "nothing";
+  if (fs::is_symlink(st)) return "a symbolic link";
+  if (fs::is_regular_file(st)) return "a regular file";
+  if (fs::is_directory(st)) return "a folder";
+  if (fs::is_fifo(st)) return "a FIFO";
+  if (fs::is_socket(st)) return "a socket";
+  if (fs::is_block_file(st) || fs::is_character_file(st)) return "a device";
+  return "not a regular file";
+}
+
+std::string outputRecordNotRegular(const std::string &record) {
+  return "Not a regular file, not a commit record this program wrote: " + record + " is " +
+         outputEntryWords(record.c_str()) + "; it is left as it is and nothing was run; move it away and run again";
+}
 
 std::string outputAsideName(const std::string &path) { return path + ".old"; }
 std::string outputRecordName(const std::string &base) { return base + ".keep"; }
@@ -178,8 +212,9 @@ static bool number(const std::string &s, uint64_t *v) {
 }
 
 int commitRecordParse(const std::string &text, const std::string &recordName, const FileIdentity &folder,
-                      std::vector<CommitRecordPair> *pairs) {
+                      std::vector<CommitRecordPair> *pairs, std::string *wrong) {
   pairs->clear();
+  if (wrong) wrong->clear();
   // Only a text that begins with this program's header is a record at all.
   const std::string head2 = std::string(RECORD_HEADER) + "\n", head1 = std::string(RECORD_HEADER_1) + "\n";
   const bool first = text.compare(0, head1.size(), head1) == 0;
@@ -204,9 +239,16 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
     at = nl + 1;
   }
   if (lines.size() < 3 || lines.size() - 3 != count) return RECORD_NOT_OURS;
+  const std::string stem = recordStem(recordName);
+  // A name decoded: refused (and said) when it holds a byte no file name can hold.
   auto name = [&](const std::string &field, std::string *out) {
-    if (first) return *out = field, true;
-    return unescaped(field, out);
+    if (first) *out = field;
+    else if (!unescaped(field, out)) return false;
+    if (const char *fault = nameFault(stem, *out)) {
+      if (wrong) *wrong = "the name \"" + escaped(*out) + "\" in it holds " + fault + ", which no file name can hold";
+      return false;
+    }
+    return true;
   };
   const std::vector<std::string> own = fields(lines[1]), dir = fields(lines[2]);
   uint64_t vol = 0, idx = 0;
@@ -215,7 +257,6 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
       !number(dir[1], &vol) || !number(dir[2], &idx))
     return RECORD_NOT_OURS;
   if (ownName != recordName || vol != folder.volume || idx != folder.index) return RECORD_NOT_OURS;
-  const std::string stem = recordStem(recordName);
   std::vector<CommitRecordPair> got;
   for (size_t i = 3; i < lines.size(); i++) {
     const std::vector<std::string> f = fields(lines[i]);
@@ -313,8 +354,16 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
   const int kind = entryIdentity(record.c_str(), &rid);
   if (kind == ENTRY_NONE) return r;
   if (kind != ENTRY_FILE) return r.outcome = RECOVER_NOT_REGULAR, r;
-  // Without the lock another run may be in the middle of this very commit.
-  if (!locked) return r.outcome = RECOVER_NO_LOCK, r;
+  // Without the lock another run may be in the middle of this very commit. What stands at the
+  // lock's name says what keeps it from being taken.
+  if (!locked) {
+    const std::string lock = record.substr(0, record.size() - outputRecordName("").size()) + ".lock";
+    const int lk = entryIdentity(lock.c_str(), &rid);
+    if (lk == ENTRY_NONE) r.wrong = "make the folder writable and run again";
+    else if (lk == ENTRY_FILE) r.wrong = "make " + lock + " writable (or remove it) and run again";
+    else r.wrong = lock + " is " + outputEntryWords(lock.c_str()) + ", not a lock file: move it away and run again";
+    return r.outcome = RECOVER_NO_LOCK, r;
+  }
   std::string text;
   errno = 0;
   const int read = commitRecordRead(record.c_str(), &text);
@@ -322,7 +371,7 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
   if (read != 0) return r.why = errno ? errno : EIO, r.outcome = RECOVER_UNREADABLE, r;
   std::vector<CommitRecordPair> pairs;
   if (folderIdentity(record.c_str(), &dir) != 0) return r.why = errno ? errno : EIO, r.outcome = RECOVER_UNREADABLE, r;
-  const int parsed = commitRecordParse(text, nameOf(record), dir, &pairs);
+  const int parsed = commitRecordParse(text, nameOf(record), dir, &pairs, &r.wrong);
   if (parsed == RECORD_CUT) {
     if (removeWorkFile(record.c_str()) != 0) return r.failed = record, r.why = errno, r.outcome = RECOVER_STEP_FAILED, r;
     return r.outcome = RECOVER_CUT, r;
@@ -415,7 +464,8 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
     case RECOVER_PARTIAL: {
       *severity = WARNING;
       std::string t = "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run could not be undone " +
-                      "whole: files it had moved were removed or replaced since. The earlier " + k +
+                      "whole: files of it (earlier " + k + "s or the new run's) were removed or replaced since. " +
+                      "The earlier " + k +
                       "s that were left are in place again";
       if (!r.keptAs.empty()) t += "; kept aside under names that say so, not read as " + k + "s: " + joined(r.keptAs);
       if (!r.lost.empty()) t += "; lost, no file of either run left: " + joined(r.lost);
@@ -424,8 +474,9 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
     case RECOVER_NOT_OURS:
       *severity = FATAL;
       return "Not a commit record this program wrote for these " + k + "s: " + record +
+             (r.wrong.empty() ? std::string() : "; " + r.wrong) +
              "; it is left as it is and nothing was run; move it away and run again";
-    case RECOVER_NOT_REGULAR: *severity = FATAL; return "Not a regular file, not written: " + record;
+    case RECOVER_NOT_REGULAR: *severity = FATAL; return outputRecordNotRegular(record);
     case RECOVER_UNREADABLE:
       *severity = FATAL;
       return "Could not read the commit record " + record + ": " + reason +
@@ -438,7 +489,8 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
     case RECOVER_NO_LOCK:
       *severity = FATAL;
       return "A commit record is present but the lock of its " + k + "s could not be taken: " + record +
-             " is left as it is and nothing was run; make the folder writable and run again";
+             " is left as it is and nothing was run; " +
+             (r.wrong.empty() ? std::string("make the folder writable and run again") : r.wrong);
     default: return std::string();
   }
 }

@@ -574,6 +574,49 @@ std::string firstForm(const std::string &text) {
 }
 }  // namespace
 
+/* A name that holds a byte no file name can hold (a NUL, where every file call stops; a folder
+ * separator; a ':' after the stem) reaches a file other than the one it spells: in either form
+ * of the record it is refused, and the refusal says which name and what it holds. A stem that
+ * holds a ':' (a POSIX name) is the project's own. */
+TEST(OutputBatch, RecordNamesNoFileCanHaveAreRefused) {
+  const FileIdentity folder{7, 42};
+  struct Case {
+    const char *what;
+    std::string target, said;
+  } cases[] = {
+      {"a NUL", std::string("p_notes.txt\0.cex", 16), "\"p_notes.txt%00.cex\" in it holds a NUL"},
+      {"a NUL before the stem's end", std::string("p\0_a.cex", 8), "holds a NUL"},
+      {"a slash", "p_a/b.cex", "holds a folder separator"},
+      {"a backslash", "p_a\\b.cex", "holds a folder separator"},
+      {"a colon after the stem", "p_a:b.cex", "holds a ':'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CommitRecordPair> pairs(1);
+    pairs[0].target = c.target, pairs[0].aside = c.target + ".old";
+    pairs[0].earlier = {7, 102}, pairs[0].earlierKind = ENTRY_FILE;
+    const std::string text = commitRecordText("p.keep", folder, pairs);
+    // The earlier form holds its names as they stand: the NUL itself.
+    std::string raw = text;
+    for (size_t at; (at = raw.find("%00")) != std::string::npos;) raw.replace(at, 3, std::string(1, '\0'));
+    for (const std::string &form : {text, firstForm(raw)}) {
+      std::vector<CommitRecordPair> read;
+      std::string wrong;
+      EXPECT_EQ(commitRecordParse(form, "p.keep", folder, &read, &wrong), RECORD_NOT_OURS) << form;
+      EXPECT_TRUE(read.empty());
+      EXPECT_NE(wrong.find(c.said), std::string::npos) << wrong;
+    }
+  }
+  std::vector<CommitRecordPair> pairs(1);
+  pairs[0].temp = "a:b.sim.tmp", pairs[0].target = "a:b.sim", pairs[0].aside = "a:b.sim.old";
+  pairs[0].work = {7, 1}, pairs[0].earlier = {7, 2}, pairs[0].earlierKind = ENTRY_FILE;
+  std::vector<CommitRecordPair> read;
+  std::string wrong = "x";
+  EXPECT_EQ(commitRecordParse(commitRecordText("a:b.keep", folder, pairs), "a:b.keep", folder, &read, &wrong),
+            RECORD_WHOLE);
+  EXPECT_EQ(wrong, "");
+}
+
 /* A record the engine wrote before (header 1, written in place) is still recovered: whole, it
  * reads as one; cut short after its own name it is one cut while written (before any move);
  * anything else of that header is not ours. */
