@@ -142,7 +142,11 @@ int refuseSpecialOutputs(void) {
     FileIdentity id;
     const int kind = entryIdentity(f.path.c_str(), &id);
     // The commit record is made new by each commit: a link at its name is someone else's.
-    if (existsNotRegular(f.path.c_str()) || (f.what == "commit record" && kind != ENTRY_NONE && kind != ENTRY_FILE)) {
+    if (f.what == "commit record" && kind != ENTRY_NONE && kind != ENTRY_FILE) {
+      fprintf(stderr, "cfd-run: %s\n", outputRecordNotRegular(f.path).c_str());
+      return 2;
+    }
+    if (existsNotRegular(f.path.c_str())) {
       fprintf(stderr, "cfd-run: Not a regular file, not written: %s\n", f.path.c_str());
       return 2;
     }
