@@ -90,7 +90,8 @@ std::vector<RunFileName> run_output_files(const RunControl *rc, bool species) {
   }
   eachCfdZone(rc, [&](const Zone *z) {
     for (int i = 0; i < CfdOutputKindCount; i++)
-      if (CfdOutputKinds[i].writers & CFD_OUT_ZONE) add(out, "CFD result", projectPath(cfdBase(z), CfdOutputKinds[i].extension));
+      if (CfdOutputKinds[i].writers & CFD_OUT_ZONE)
+        add(out, "CFD result", projectPath(cfdBase(z), CfdOutputKinds[i].extension));
     add(out, "lock", projectPath(cfdBase(z), ".lock"));
   });
   return out;
