@@ -222,7 +222,20 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
   // The earlier form was written in place: a kill while it was written left its header and
   // its own name without an end, before any move was made.
   const std::string own1 = head1 + "record\t" + recordName + "\n";
-  const int cut = first && text.compare(0, own1.size(), own1) == 0 ? RECORD_CUT : RECORD_NOT_OURS;
+  const std::string stem = recordStem(recordName);
+  int cut = first && text.compare(0, own1.size(), own1) == 0 ? RECORD_CUT : RECORD_NOT_OURS;
+  // Nothing of a record cut short is acted on but its removal; one whose whole pair lines name
+  // a file no name can be is someone else's all the same, and left as it is.
+  for (size_t at = own1.size(), nl; cut == RECORD_CUT && (nl = text.find('\n', at)) != std::string::npos;
+       at = nl + 1) {
+    const std::vector<std::string> f = fields(text.substr(at, nl - at));
+    for (size_t k = 6; f.size() == 9 && f[0] == "pair" && k < 9; k++)
+      if (const char *fault = nameFault(stem, f[k])) {
+        if (wrong) *wrong = "the name \"" + escaped(f[k]) + "\" in it holds " + fault + ", which no file name can hold";
+        cut = RECORD_NOT_OURS;
+        break;
+      }
+  }
   // The end line: without it, or with a count or a sum that does not match, the record was
   // cut short or damaged.
   if (text.size() < 2 || text.back() != '\n') return cut;
@@ -239,7 +252,6 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
     at = nl + 1;
   }
   if (lines.size() < 3 || lines.size() - 3 != count) return RECORD_NOT_OURS;
-  const std::string stem = recordStem(recordName);
   // A name decoded: refused (and said) when it holds a byte no file name can hold.
   auto name = [&](const std::string &field, std::string *out) {
     if (first) *out = field;

@@ -576,7 +576,8 @@ std::string firstForm(const std::string &text) {
 
 /* A name that holds a byte no file name can hold (a NUL, where every file call stops; a folder
  * separator; a ':' after the stem) reaches a file other than the one it spells: in either form
- * of the record it is refused, and the refusal says which name and what it holds. A stem that
+ * of the record, whole or (the earlier form) cut short, it is refused, and the refusal says
+ * which name and what it holds. A stem that
  * holds a ':' (a POSIX name) is the project's own. */
 TEST(OutputBatch, RecordNamesNoFileCanHaveAreRefused) {
   const FileIdentity folder{7, 42};
@@ -606,6 +607,12 @@ TEST(OutputBatch, RecordNamesNoFileCanHaveAreRefused) {
       EXPECT_TRUE(read.empty());
       EXPECT_NE(wrong.find(c.said), std::string::npos) << wrong;
     }
+    // The earlier form cut short before its end (otherwise removed as cut while written).
+    const std::string cut = firstForm(raw).substr(0, firstForm(raw).rfind("end\t"));
+    std::vector<CommitRecordPair> read;
+    std::string wrong;
+    EXPECT_EQ(commitRecordParse(cut, "p.keep", folder, &read, &wrong), RECORD_NOT_OURS);
+    EXPECT_NE(wrong.find(c.said), std::string::npos) << wrong;
   }
   std::vector<CommitRecordPair> pairs(1);
   pairs[0].temp = "a:b.sim.tmp", pairs[0].target = "a:b.sim", pairs[0].aside = "a:b.sim.old";
