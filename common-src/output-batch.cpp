@@ -107,6 +107,11 @@ const char *nameFault(const std::string &stem, const std::string &name) {
   return nullptr;
 }
 
+/* What the refusal says of a name nameFault found fault with (shown escaped: a NUL as "%00"). */
+std::string faultText(const std::string &name, const char *fault) {
+  return "the name \"" + escaped(name) + "\" in it holds " + fault + ", which no file name can hold";
+}
+
 /* Whether ext is the extension of a CFD output that writers (a CFD_OUT_* mask) write. */
 bool cfdExtension(const std::string &ext, int writers) {
   for (int i = 0; i < CfdOutputKindCount; i++)
@@ -231,7 +236,7 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
     const std::vector<std::string> f = fields(text.substr(at, nl - at));
     for (size_t k = 6; f.size() == 9 && f[0] == "pair" && k < 9; k++)
       if (const char *fault = nameFault(stem, f[k])) {
-        if (wrong) *wrong = "the name \"" + escaped(f[k]) + "\" in it holds " + fault + ", which no file name can hold";
+        if (wrong) *wrong = faultText(f[k], fault);
         cut = RECORD_NOT_OURS;
         break;
       }
@@ -257,7 +262,7 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
     if (first) *out = field;
     else if (!unescaped(field, out)) return false;
     if (const char *fault = nameFault(stem, *out)) {
-      if (wrong) *wrong = "the name \"" + escaped(*out) + "\" in it holds " + fault + ", which no file name can hold";
+      if (wrong) *wrong = faultText(*out, fault);
       return false;
     }
     return true;
@@ -370,7 +375,8 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
   // lock's name says what keeps it from being taken.
   if (!locked) {
     const std::string lock = record.substr(0, record.size() - outputRecordName("").size()) + ".lock";
-    const int lk = entryIdentity(lock.c_str(), &rid);
+    FileIdentity lid;
+    const int lk = entryIdentity(lock.c_str(), &lid);
     if (lk == ENTRY_NONE) r.wrong = "make the folder writable and run again";
     else if (lk == ENTRY_FILE) r.wrong = "make " + lock + " writable (or remove it) and run again";
     else r.wrong = lock + " is " + outputEntryWords(lock.c_str()) + ", not a lock file: move it away and run again";
@@ -477,8 +483,7 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
       *severity = WARNING;
       std::string t = "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run could not be undone " +
                       "whole: files of it (earlier " + k + "s or the new run's) were removed or replaced since. " +
-                      "The earlier " + k +
-                      "s that were left are in place again";
+                      "The earlier " + k + "s that were left are in place again";
       if (!r.keptAs.empty()) t += "; kept aside under names that say so, not read as " + k + "s: " + joined(r.keptAs);
       if (!r.lost.empty()) t += "; lost, no file of either run left: " + joined(r.lost);
       return t + " (" + record + " removed)";
