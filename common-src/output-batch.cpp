@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "error-trap.h"
 #include "result-kinds.h"
@@ -92,20 +94,39 @@ bool unescaped(const std::string &text, std::string *name) {
   return true;
 }
 
-/* The coupled zone's outputs ("<project>_<zone><ext>") and cfd-run's ("<case><ext>"). */
-const char *const cfdOutputs[] = {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var", ".xlog"};
+/* What makes name one no file of the record's folder can have, or null when nothing does: a
+ * byte every file call stops at or takes as a folder's end (NUL, '/', '\\'), or, after the
+ * stem the record is named after, ':' (a drive or a stream on Windows; the programs write no
+ * output with one there, though a stem on POSIX may hold one). Such a name reaches a file
+ * other than the one it spells: "p_notes.txt%00.cex" is "p_notes.txt" to every call. */
+const char *nameFault(const std::string &stem, const std::string &name) {
+  if (name.find('\0') != std::string::npos) return "a NUL";
+  if (name.find_first_of("/\\") != std::string::npos) return "a folder separator";
+  const size_t after = name.compare(0, stem.size(), stem) == 0 ? stem.size() : 0;
+  if (name.find(':', after) != std::string::npos) return "a ':'";
+  return nullptr;
+}
 
-/* Whether ext is the extension of a file a run keeps through its batch: a result, restart or
- * log kind of ResultFileKinds, or (cfd 1) a CFD output. */
-bool keptExtension(const std::string &ext, bool cfd) {
+/* What the refusal says of a name nameFault found fault with (shown escaped: a NUL as "%00"). */
+std::string faultText(const std::string &name, const char *fault) {
+  return "the name \"" + escaped(name) + "\" in it holds " + fault + ", which no file name can hold";
+}
+
+/* Whether ext is the extension of a CFD output that writers (a CFD_OUT_* mask) write. */
+bool cfdExtension(const std::string &ext, int writers) {
+  for (int i = 0; i < CfdOutputKindCount; i++)
+    if ((CfdOutputKinds[i].writers & writers) && ext == CfdOutputKinds[i].extension) return true;
+  return false;
+}
+
+/* Whether ext is the extension of a file a run keeps through its batch under the record's
+ * stem: a result, restart or log kind of ResultFileKinds, or a CFD output of a case. */
+bool keptExtension(const std::string &ext) {
   for (int i = 0; i < ResultFileKindCount; i++)
     if ((resultKindReplaced(ResultFileKinds[i]) || ResultFileKinds[i].kind == RESULT_FILE_LOG) &&
         ext == ResultFileKinds[i].extension)
       return true;
-  if (cfd)
-    for (const char *e : cfdOutputs)
-      if (ext == e) return true;
-  return false;
+  return cfdExtension(ext, CFD_OUT_ZONE | CFD_OUT_CASE);
 }
 
 /* Whether target is an output named after stem: "<stem><ext>" of a kept kind, or
@@ -114,18 +135,34 @@ bool outputOf(const std::string &stem, const std::string &target) {
   if (stem.empty() || target.size() <= stem.size() || target.compare(0, stem.size(), stem) != 0) return false;
   const std::string rest = target.substr(stem.size());
   if (rest.find_first_of("/\\") != std::string::npos || rest.find(':') != std::string::npos) return false;
-  if (rest[0] == '.') return keptExtension(rest, true);
+  if (rest[0] == '.') return keptExtension(rest);
   if (rest[0] != '_') return false;
   const size_t dot = rest.rfind('.');
   if (dot == std::string::npos || dot < 2) return false;
   const std::string ext = rest.substr(dot);
-  if (ext == ".cex") return true;
-  for (const char *e : cfdOutputs)
-    if (ext == e && ext != ".xlog") return true;
-  return false;
+  return ext == ".cex" || cfdExtension(ext, CFD_OUT_ZONE);
 }
 
 }  // namespace
+
+std::string outputEntryWords(const char *path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(fs::path(path ? path : ""), ec);
+  if (ec || !fs::exists(st)) return "nothing";
+  if (fs::is_symlink(st)) return "a symbolic link";
+  if (fs::is_regular_file(st)) return "a regular file";
+  if (fs::is_directory(st)) return "a folder";
+  if (fs::is_fifo(st)) return "a FIFO";
+  if (fs::is_socket(st)) return "a socket";
+  if (fs::is_block_file(st) || fs::is_character_file(st)) return "a device";
+  return "not a regular file";
+}
+
+std::string outputRecordNotRegular(const std::string &record) {
+  return "Not a regular file, not a commit record this program wrote: " + record + " is " +
+         outputEntryWords(record.c_str()) + "; it is left as it is and nothing was run; move it away and run again";
+}
 
 std::string outputAsideName(const std::string &path) { return path + ".old"; }
 std::string outputRecordName(const std::string &base) { return base + ".keep"; }
@@ -180,8 +217,9 @@ static bool number(const std::string &s, uint64_t *v) {
 }
 
 int commitRecordParse(const std::string &text, const std::string &recordName, const FileIdentity &folder,
-                      std::vector<CommitRecordPair> *pairs) {
+                      std::vector<CommitRecordPair> *pairs, std::string *wrong) {
   pairs->clear();
+  if (wrong) wrong->clear();
   // Only a text that begins with this program's header is a record at all.
   const std::string head2 = std::string(RECORD_HEADER) + "\n", head1 = std::string(RECORD_HEADER_1) + "\n";
   const bool first = text.compare(0, head1.size(), head1) == 0;
@@ -189,7 +227,20 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
   // The earlier form was written in place: a kill while it was written left its header and
   // its own name without an end, before any move was made.
   const std::string own1 = head1 + "record\t" + recordName + "\n";
-  const int cut = first && text.compare(0, own1.size(), own1) == 0 ? RECORD_CUT : RECORD_NOT_OURS;
+  const std::string stem = recordStem(recordName);
+  int cut = first && text.compare(0, own1.size(), own1) == 0 ? RECORD_CUT : RECORD_NOT_OURS;
+  // Nothing of a record cut short is acted on but its removal; one whose whole pair lines name
+  // a file no name can be is someone else's all the same, and left as it is.
+  for (size_t at = own1.size(), nl; cut == RECORD_CUT && (nl = text.find('\n', at)) != std::string::npos;
+       at = nl + 1) {
+    const std::vector<std::string> f = fields(text.substr(at, nl - at));
+    for (size_t k = 6; f.size() == 9 && f[0] == "pair" && k < 9; k++)
+      if (const char *fault = nameFault(stem, f[k])) {
+        if (wrong) *wrong = faultText(f[k], fault);
+        cut = RECORD_NOT_OURS;
+        break;
+      }
+  }
   // The end line: without it, or with a count or a sum that does not match, the record was
   // cut short or damaged.
   if (text.size() < 2 || text.back() != '\n') return cut;
@@ -206,9 +257,15 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
     at = nl + 1;
   }
   if (lines.size() < 3 || lines.size() - 3 != count) return RECORD_NOT_OURS;
+  // A name decoded: refused (and said) when it holds a byte no file name can hold.
   auto name = [&](const std::string &field, std::string *out) {
-    if (first) return *out = field, true;
-    return unescaped(field, out);
+    if (first) *out = field;
+    else if (!unescaped(field, out)) return false;
+    if (const char *fault = nameFault(stem, *out)) {
+      if (wrong) *wrong = faultText(*out, fault);
+      return false;
+    }
+    return true;
   };
   const std::vector<std::string> own = fields(lines[1]), dir = fields(lines[2]);
   uint64_t vol = 0, idx = 0;
@@ -217,7 +274,6 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
       !number(dir[1], &vol) || !number(dir[2], &idx))
     return RECORD_NOT_OURS;
   if (ownName != recordName || vol != folder.volume || idx != folder.index) return RECORD_NOT_OURS;
-  const std::string stem = recordStem(recordName);
   std::vector<CommitRecordPair> got;
   for (size_t i = 3; i < lines.size(); i++) {
     const std::vector<std::string> f = fields(lines[i]);
@@ -315,8 +371,17 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
   const int kind = entryIdentity(record.c_str(), &rid);
   if (kind == ENTRY_NONE) return r;
   if (kind != ENTRY_FILE) return r.outcome = RECOVER_NOT_REGULAR, r;
-  // Without the lock another run may be in the middle of this very commit.
-  if (!locked) return r.outcome = RECOVER_NO_LOCK, r;
+  // Without the lock another run may be in the middle of this very commit. What stands at the
+  // lock's name says what keeps it from being taken.
+  if (!locked) {
+    const std::string lock = record.substr(0, record.size() - outputRecordName("").size()) + ".lock";
+    FileIdentity lid;
+    const int lk = entryIdentity(lock.c_str(), &lid);
+    if (lk == ENTRY_NONE) r.wrong = "make the folder writable and run again";
+    else if (lk == ENTRY_FILE) r.wrong = "make " + lock + " writable (or remove it) and run again";
+    else r.wrong = lock + " is " + outputEntryWords(lock.c_str()) + ", not a lock file: move it away and run again";
+    return r.outcome = RECOVER_NO_LOCK, r;
+  }
   std::string text;
   errno = 0;
   const int read = commitRecordRead(record.c_str(), &text);
@@ -324,7 +389,7 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
   if (read != 0) return r.why = errno ? errno : EIO, r.outcome = RECOVER_UNREADABLE, r;
   std::vector<CommitRecordPair> pairs;
   if (folderIdentity(record.c_str(), &dir) != 0) return r.why = errno ? errno : EIO, r.outcome = RECOVER_UNREADABLE, r;
-  const int parsed = commitRecordParse(text, nameOf(record), dir, &pairs);
+  const int parsed = commitRecordParse(text, nameOf(record), dir, &pairs, &r.wrong);
   if (parsed == RECORD_CUT) {
     if (removeWorkFile(record.c_str()) != 0) return r.failed = record, r.why = errno, r.outcome = RECOVER_STEP_FAILED, r;
     return r.outcome = RECOVER_CUT, r;
@@ -417,8 +482,8 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
     case RECOVER_PARTIAL: {
       *severity = WARNING;
       std::string t = "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run could not be undone " +
-                      "whole: files it had moved were removed or replaced since. The earlier " + k +
-                      "s that were left are in place again";
+                      "whole: files of it (earlier " + k + "s or the new run's) were removed or replaced since. " +
+                      "The earlier " + k + "s that were left are in place again";
       if (!r.keptAs.empty()) t += "; kept aside under names that say so, not read as " + k + "s: " + joined(r.keptAs);
       if (!r.lost.empty()) t += "; lost, no file of either run left: " + joined(r.lost);
       return t + " (" + record + " removed)";
@@ -426,8 +491,9 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
     case RECOVER_NOT_OURS:
       *severity = FATAL;
       return "Not a commit record this program wrote for these " + k + "s: " + record +
+             (r.wrong.empty() ? std::string() : "; " + r.wrong) +
              "; it is left as it is and nothing was run; move it away and run again";
-    case RECOVER_NOT_REGULAR: *severity = FATAL; return "Not a regular file, not written: " + record;
+    case RECOVER_NOT_REGULAR: *severity = FATAL; return outputRecordNotRegular(record);
     case RECOVER_UNREADABLE:
       *severity = FATAL;
       return "Could not read the commit record " + record + ": " + reason +
@@ -440,7 +506,8 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
     case RECOVER_NO_LOCK:
       *severity = FATAL;
       return "A commit record is present but the lock of its " + k + "s could not be taken: " + record +
-             " is left as it is and nothing was run; make the folder writable and run again";
+             " is left as it is and nothing was run; " +
+             (r.wrong.empty() ? std::string("make the folder writable and run again") : r.wrong);
     default: return std::string();
   }
 }
@@ -481,7 +548,7 @@ ProjectRecovery outputRecoverProject(const std::string &base) {
     return r;
   }
   r.start = outputBatchStart(record, std::vector<std::string>(), "result", held == RUN_LOCK_HELD);
-  run_lock_release_cases();
+  if (held == RUN_LOCK_HELD) run_lock_release_case(r.lock.c_str());
   return r;
 }
 

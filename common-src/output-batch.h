@@ -19,6 +19,12 @@
 std::string outputAsideName(const std::string &path);
 /* The commit record of the outputs named after base ("<base>.keep", beside them). */
 std::string outputRecordName(const std::string &base);
+/* What stands at path, in words: "a symbolic link", "a folder", "a FIFO", "a socket", "a
+ * device", "a regular file", "nothing". */
+std::string outputEntryWords(const char *path);
+/* The refusal of something other than a regular file at a commit record's name (a FATAL's
+ * text): what it is, that it is left, what to do. */
+std::string outputRecordNotRegular(const std::string &record);
 
 /* 1 when the last part of path fits the file system's name limit of its folder (and, on
  * Windows, the whole path the limit of a path), 0 otherwise. */
@@ -47,10 +53,12 @@ std::string commitRecordText(const std::string &recordName, const FileIdentity &
  * anything else: no header of this program, a record of this program damaged, or a whole one
  * of another project (another name or folder, a name that is not an output of the project:
  * the result kinds of ResultFileKinds and the coupled zone's outputs after the record's stem,
- * each pair's work and aside names its own). */
+ * each pair's work and aside names its own), or one with a name no file can have (a NUL, '/'
+ * or '\\' anywhere, ':' after the stem, in either form): *wrong (when given) then says which
+ * name and what it holds. */
 enum { RECORD_WHOLE = 0, RECORD_CUT, RECORD_NOT_OURS };
 int commitRecordParse(const std::string &text, const std::string &recordName, const FileIdentity &folder,
-                      std::vector<CommitRecordPair> *pairs);
+                      std::vector<CommitRecordPair> *pairs, std::string *wrong = nullptr);
 
 /* Platform sides: the record written to its work name "<path>.tmp" (made new), closed, and
  * (flush 1) flushed to the disk with its folder, then linked (POSIX) or moved without
@@ -87,6 +95,8 @@ struct RecoverReport {
   std::vector<std::string> keptAs;    // PARTIAL: "<output> as <unmatched name>"
   std::vector<std::string> lost;      // PARTIAL: outputs of which neither run's file was left
   std::string failed;                 // STEP_FAILED: the name a step failed on
+  std::string wrong;                  // NOT_OURS: what is wrong with the record, when known;
+                                      // NO_LOCK: what keeps the lock from being taken, what to do
   int why = 0;                        // UNREADABLE, STEP_FAILED: errno
 };
 /* Under the lock of the outputs the record names (locked 0: not held; a record present is
@@ -125,8 +135,8 @@ std::string outputStartRefusal(const OutputStart &s, const char *kind);
 
 /* A commit of a project's results ("<base>.keep") cut short, undone or finished by a program
  * that does not run the project itself (the editor's save, cfd-run of a coupled zone's case):
- * under the project's lock "<base>.lock", taken as a case lock for that moment only (every
- * case lock is let go after it). */
+ * under the project's lock "<base>.lock", taken as a case lock for that moment only and let
+ * go after it (every other lock the process holds is kept). */
 struct ProjectRecovery {
   bool present = false;  // a record was there: start says what was done
   bool busy = false;     // a run of the project holds its lock: nothing was done

@@ -39,6 +39,21 @@ const ResultFileKind ResultFileKinds[] = {
 };
 const int ResultFileKindCount = (int)(sizeof ResultFileKinds / sizeof ResultFileKinds[0]);
 
+// The order the engine creates a zone's outputs in (".cmo" and ".mon" first, with the zone);
+// cfd-run's log is its own, never a zone's.
+const CfdOutputKind CfdOutputKinds[] = {
+    {"CFD coupling table (cmo) file", ".cmo", RESULT_FILE_RESULT, CFD_OUT_ZONE},
+    {"CFD monitoring (mon) file", ".mon", RESULT_FILE_RESULT, CFD_OUT_ZONE | CFD_OUT_CASE},
+    {"CFD progress (bal) file", ".bal", RESULT_FILE_RESULT, CFD_OUT_ZONE | CFD_OUT_CASE},
+    {"CFD report (ret) file", ".ret", RESULT_FILE_RESULT, CFD_OUT_ZONE | CFD_OUT_CASE},
+    {"CFD Tecplot (dat) file", ".dat", RESULT_FILE_RESULT, CFD_OUT_ZONE | CFD_OUT_CASE},
+    {"CFD slice (out) file", ".out", RESULT_FILE_RESULT, CFD_OUT_ZONE | CFD_OUT_CASE},
+    {"CFD wall pressure (ewc) file", ".ewc", RESULT_FILE_RESULT, CFD_OUT_ZONE | CFD_OUT_CASE},
+    {"CFD field (var) file", ".var", RESULT_FILE_RESULT, CFD_OUT_ZONE | CFD_OUT_CASE},
+    {"run log (xlog) file", ".xlog", RESULT_FILE_LOG, CFD_OUT_CASE},
+};
+const int CfdOutputKindCount = (int)(sizeof CfdOutputKinds / sizeof CfdOutputKinds[0]);
+
 int resultKindReplaced(const ResultFileKind &row) {
   return (row.lists & RESULT_IN_CLASH) && (row.kind == RESULT_FILE_RESULT || row.kind == RESULT_FILE_RESTART);
 }

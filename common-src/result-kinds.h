@@ -1,7 +1,7 @@
 // result-kinds: the one table of the files a run keeps under the project's name, their kind
 // and which of the programs' lists each belongs to (the engine's clash order and stale-file
-// cleaning, the editor's set-aside), and the one rule on a result marked read-only. The CFD
-// zones' files are named after the zone: not here.
+// cleaning, the editor's set-aside), and the one rule on a result marked read-only; and the
+// one table of the CFD outputs, named after a coupled zone or a case.
 #ifndef RESULT_KINDS_H
 #define RESULT_KINDS_H
 
@@ -33,6 +33,23 @@ struct ResultFileKind {
  * without it); the clash order of the engine is this order. */
 extern const ResultFileKind ResultFileKinds[];
 extern const int ResultFileKindCount;
+
+/* The CFD outputs: a coupled zone's, "<project>_<zone><ext>", written by the engine, and a
+ * case's, "<case><ext>", written by cfd-run. The writers, the engine's checks of its outputs,
+ * cfd-run and the reader of the commit record all take them from here, so that an output one
+ * of them writes is never one another refuses. */
+enum {
+  CFD_OUT_ZONE = 1,   // written by the engine for its coupled zone
+  CFD_OUT_CASE = 2    // written by cfd-run for a case
+};
+struct CfdOutputKind {
+  const char *name;        // what the file is, for messages
+  const char *extension;   // after the zone's or the case's name, dot included
+  ResultFileRole kind;     // RESULT_FILE_RESULT, or RESULT_FILE_LOG for cfd-run's log
+  int writers;             // CFD_OUT_* mask
+};
+extern const CfdOutputKind CfdOutputKinds[];
+extern const int CfdOutputKindCount;
 
 /* 1 for a row whose earlier file a run of the engine replaces or removes: a result or a
  * restart file among its outputs (not the run log, not a work file). */

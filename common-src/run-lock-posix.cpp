@@ -14,6 +14,7 @@
 #include "run-lock.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 static int lockFd = -1;
@@ -79,6 +80,16 @@ void run_lock_release_cases(void) {
     close(l.first);
   }
   caseLocks.clear();
+}
+
+void run_lock_release_case(const char *path) {
+  for (size_t i = 0; path && i < caseLocks.size(); i++)
+    if (caseLocks[i].second == path) {
+      unlink(path);
+      close(caseLocks[i].first);
+      caseLocks.erase(caseLocks.begin() + (long)i);
+      return;
+    }
 }
 
 void run_lock_release(void) {

@@ -6,11 +6,12 @@
 #include "run-lock.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 static HANDLE lockHandle = INVALID_HANDLE_VALUE;
-/* The CFD cases' locks. */
-static std::vector<HANDLE> caseLocks;
+/* The CFD cases' locks: handle and path. */
+static std::vector<std::pair<HANDLE, std::string>> caseLocks;
 
 static int takeLock(const char *path, HANDLE *held);
 
@@ -22,7 +23,7 @@ int run_lock_acquire(const char *path) {
 int run_lock_acquire_case(const char *path) {
   HANDLE h = INVALID_HANDLE_VALUE;
   int st = takeLock(path, &h);   // a second open of a held case fails as another's does
-  if (st == RUN_LOCK_HELD) caseLocks.push_back(h);
+  if (st == RUN_LOCK_HELD) caseLocks.emplace_back(h, path);
   return st;
 }
 
@@ -41,8 +42,17 @@ static int takeLock(const char *path, HANDLE *held) {
 int run_lock_held(void) { return lockHandle != INVALID_HANDLE_VALUE; }
 
 void run_lock_release_cases(void) {
-  for (HANDLE h : caseLocks) CloseHandle(h);
+  for (const auto &l : caseLocks) CloseHandle(l.first);
   caseLocks.clear();
+}
+
+void run_lock_release_case(const char *path) {
+  for (size_t i = 0; path && i < caseLocks.size(); i++)
+    if (caseLocks[i].second == path) {
+      CloseHandle(caseLocks[i].first);
+      caseLocks.erase(caseLocks.begin() + (long)i);
+      return;
+    }
 }
 
 void run_lock_release(void) {

@@ -19,6 +19,9 @@ int run_lock_acquire_case(const char *path);
 /* Lets every case lock go (their files removed), the project's lock kept: the coupled zone's
  * end, once its outputs are kept or dropped. */
 void run_lock_release_cases(void);
+/* Lets the one case lock at path go (its file removed), when this process holds it by
+ * run_lock_acquire_case; every other lock it holds is kept. */
+void run_lock_release_case(const char *path);
 /* 1 while this process holds its lock. */
 int run_lock_held(void);
 /* Removes the lock file (and every case lock's) and lets go; nothing when not held. The process end lets go too,

@@ -29,6 +29,7 @@
 #include "prj-afe.h"
 #include "prj-read.h"
 #include "prj-types.h"
+#include "result-kinds.h"
 #include "run-files.h"
 #include "run-lock.h"
 #include "run-lists.h"
@@ -503,8 +504,8 @@ void cfd_couple_init(void) {
     // What a cfd-run of the case cut short in its commit left is undone under the case's lock;
     // then only work files of the zone's own names are strays.
     std::vector<std::string> outputs;
-    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
-      outputs.push_back(cfdPath(ext));
+    for (int i = 0; i < CfdOutputKindCount; i++)
+      if (CfdOutputKinds[i].writers & CFD_OUT_ZONE) outputs.push_back(cfdPath(CfdOutputKinds[i].extension));
     run_output_start(outputRecordName(cpl.cfd_base_name).c_str(), outputs, "output");
     // registered first: a ".mon" that cannot be created does not leave the new ".cmo" behind
     run_result_register(RESULT_CFD, closeOutputs);

@@ -62,8 +62,15 @@ int count(const char *text) {
   return (int)v;
 }
 
-/* The outputs written under a temporary name until the run has ended. */
-const char *const STAGED[] = {".mon", ".bal", ".var", ".dat", ".out", ".ret", ".ewc"};
+/* The outputs written under a temporary name until the run has ended: the case's rows of the
+ * CFD outputs but its log. */
+std::vector<const char *> stagedOutputs(void) {
+  std::vector<const char *> out;
+  for (int i = 0; i < CfdOutputKindCount; i++)
+    if ((CfdOutputKinds[i].writers & CFD_OUT_CASE) && CfdOutputKinds[i].kind != RESULT_FILE_LOG)
+      out.push_back(CfdOutputKinds[i].extension);
+  return out;
+}
 const char *const MON = "CFD monitoring (mon) file";
 
 /* The case's base name (its path without the extension) and its ".mon" output. */
@@ -97,7 +104,7 @@ void stopPoll(void) {
 std::vector<RunFileName> runOutputs(void) {
   std::vector<RunFileName> outputs = {{"run log", base + ".xlog"}, {"lock", base + ".lock"},
                                       {"commit record", outputRecordName(base)}};
-  for (const char *ext : STAGED) {
+  for (const char *ext : stagedOutputs()) {
     outputs.push_back(RunFileName{"output", base + ext});
     outputs.push_back(RunFileName{"temporary output", cfd_out_staged_name(base + ext)});
     outputs.push_back(RunFileName{"output kept aside", outputAsideName(base + ext)});
@@ -135,7 +142,11 @@ int refuseSpecialOutputs(void) {
     FileIdentity id;
     const int kind = entryIdentity(f.path.c_str(), &id);
     // The commit record is made new by each commit: a link at its name is someone else's.
-    if (existsNotRegular(f.path.c_str()) || (f.what == "commit record" && kind != ENTRY_NONE && kind != ENTRY_FILE)) {
+    if (f.what == "commit record" && kind != ENTRY_NONE && kind != ENTRY_FILE) {
+      fprintf(stderr, "cfd-run: %s\n", outputRecordNotRegular(f.path).c_str());
+      return 2;
+    }
+    if (existsNotRegular(f.path.c_str())) {
       fprintf(stderr, "cfd-run: Not a regular file, not written: %s\n", f.path.c_str());
       return 2;
     }
@@ -247,7 +258,7 @@ int main(int argc, char **argv) {
   // A commit of this case's outputs cut short by a kill is undone under the lock, before any
   // work file is made; anything left at an aside name then is not this run's.
   std::vector<std::string> outputs = {base + ".xlog"};
-  for (const char *ext : STAGED) outputs.push_back(base + ext);
+  for (const char *ext : stagedOutputs()) outputs.push_back(base + ext);
   const OutputStart start = outputBatchStart(outputRecordName(base), outputs, "output", run_lock_held());
   const std::string recovery = start.text;
   if (!recovery.empty()) fprintf(stderr, "cfd-run: %s\n", recovery.c_str());

@@ -89,8 +89,9 @@ std::vector<RunFileName> run_output_files(const RunControl *rc, bool species) {
     add(out, "CEX", projectPath(project + "_" + name, ".cex"));
   }
   eachCfdZone(rc, [&](const Zone *z) {
-    for (const char *ext : {".cmo", ".mon", ".bal", ".ret", ".dat", ".out", ".ewc", ".var"})
-      add(out, "CFD result", projectPath(cfdBase(z), ext));
+    for (int i = 0; i < CfdOutputKindCount; i++)
+      if (CfdOutputKinds[i].writers & CFD_OUT_ZONE)
+        add(out, "CFD result", projectPath(cfdBase(z), CfdOutputKinds[i].extension));
     add(out, "lock", projectPath(cfdBase(z), ".lock"));
   });
   return out;
@@ -152,7 +153,7 @@ void run_refuse_special_outputs(const RunControl *rc) {
     if (f.what == "commit record") {
       // Made new by each commit: a link or anything else at its name is someone else's.
       const int kind = entryIdentity(f.path.c_str(), &id);
-      if (kind != ENTRY_NONE && kind != ENTRY_FILE) refuseOutput("Not a regular file, not written: ", f.path, "");
+      if (kind != ENTRY_NONE && kind != ENTRY_FILE) refuseOutput(outputRecordNotRegular(f.path).c_str(), "", "");
       if (!outputNameFits(f.path.c_str()))
         refuseOutput("The file name is too long for its folder: ", f.path, "; nothing was run; give the project a "
                      "shorter name");
@@ -181,14 +182,17 @@ void run_refuse_held_outputs(const RunControl *rc) {
     // too: their earlier files go when its results are kept.
     const bool held = fileHeldOpen(f.path.c_str()) != 0;
     // A result the user marked read-only is theirs to keep (Windows would not let its earlier
-    // file go once replaced): refused as a held one, on every platform.
-    const bool readOnly = !held && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal") &&
+    // file go once replaced): refused as a held one, on every platform. The commit record is
+    // no result: the recovery reads it, and says so when it cannot.
+    const bool record = f.what == "commit record";
+    const bool readOnly = !held && !record && !endsWith(f.path, ".tmp") && !endsWith(f.path, "-journal") &&
                           fileMarkedReadOnly(f.path.c_str());
     if (!held && !readOnly) continue;
     run_results_leave_alone(1);
     nx_refuse_run_files(0);
     if (held)
-      errorReport(FATAL, __FILE__, __LINE__, "Result file held open by another program: ", f.path.c_str(),
+      errorReport(FATAL, __FILE__, __LINE__, record ? "Commit record held open by another program: " :
+                  "Result file held open by another program: ", f.path.c_str(),
                   "; nothing was run; close it there and run the project again", "");
     errorReport(FATAL, __FILE__, __LINE__, "Result file is read-only: ", f.path.c_str(),
                 "; nothing was run; make it writable or remove it and run the project again", "");

@@ -174,9 +174,9 @@ void run_inputs_close_all(void) {
 void run_results_leave_alone(int on) { leaveResultsAlone = on; }
 int run_results_leaving_alone(void) { return leaveResultsAlone; }
 
-/* Removes the project's result files (or, work 1, their work files "<name>.tmp"): only a
- * regular file or a link of that name, never a FIFO, a device, a socket or a folder. */
-static int removeResults(const char *drive, const char *folder, const char *name, bool work) {
+/* Removes the work files "<name><ext>.tmp" of the project's results: only a regular file or a
+ * link of that name, never a FIFO, a device, a socket or a folder. */
+static int removeResultWorkFiles(const char *drive, const char *folder, const char *name) {
   int removed = 0;
   // The input test writes no result: an earlier run's complete results are not its to remove.
   if (leaveResultsAlone || TestInput) return 0;
@@ -186,20 +186,43 @@ static int removeResults(const char *drive, const char *folder, const char *name
   for (int i = 0; i < ResultFileKindCount; i++) {
     if (!(ResultFileKinds[i].lists & RESULT_IN_STALE)) continue;
     if (PathMerge(path, sizeof path, drive, folder, name, ResultFileKinds[i].extension) < 0) continue;
-    if (work && strlen(path) + 4 < sizeof path) strcat(path, ".tmp");
-    else if (work) continue;
+    if (strlen(path) + 4 >= sizeof path) continue;
+    strcat(path, ".tmp");
     if (removeWorkFile(path) == 0) removed++;
   }
   return removed;
 }
 
 int run_results_remove_stale(const char *drive, const char *folder, const char *name) {
-  return removeResults(drive, folder, name, false);
+  if (leaveResultsAlone || TestInput) return 0;
+  // The earlier results go as the earlier set of a run that writes none: all in one commit of
+  // the run's batch under its record, so that a kill midway leaves the whole earlier set or
+  // none of it (the next run finishes or undoes the commit). Their work files are no results.
+  OutputBatch &batch = run_output_batch();
+  char path[PRJ_BESIDE_PATH];
+  if (PathMerge(path, sizeof path, drive, folder, name, outputRecordName("").c_str()) < 0) return 0;
+  batch.setRecord(path);
+  int removed = 0;
+  for (int i = 0; i < ResultFileKindCount; i++) {
+    const ResultFileKind &k = ResultFileKinds[i];
+    if (!(k.lists & RESULT_IN_STALE) || PathMerge(path, sizeof path, drive, folder, name, k.extension) < 0) continue;
+    if (k.kind == RESULT_FILE_WORK) {
+      if (removeWorkFile(path) == 0) removed++;
+      continue;
+    }
+    FileIdentity id;
+    const int entry = entryIdentity(path, &id);
+    if (entry != ENTRY_FILE && entry != ENTRY_LINK) continue;
+    batch.remove(path);
+    removed++;
+  }
+  run_results_close_all(0);
+  return removed;
 }
 
 int run_results_remove_unfinished(const char *drive, const char *folder, const char *name) {
   if (!name || !name[0]) return 0;
-  return removeResults(drive, folder, name, true);
+  return removeResultWorkFiles(drive, folder, name);
 }
 
 const char *run_results_clash(const char *project, const char *drive, const char *folder, const char *name) {

@@ -102,9 +102,11 @@ void run_inputs_close_all(void);
 int run_output_start(const char *record, const std::vector<std::string> &outputs, const char *kind);
 
 /* Removes the result files named after the project (folder, name + each extension of the
- * stale rows of ResultFileKinds) that a
- * run ending as a success without results must not leave to be taken for its own (a regular
- * file or a link, never a FIFO, a device, a socket or a folder); returns how many went. */
+ * stale rows of ResultFileKinds) that a run ending without results must not leave to be taken
+ * for its own (a regular file or a link, never a FIFO, a device, a socket or a folder): all or
+ * none, as the earlier set of one commit of the run's batch under the project's record
+ * "<name>.keep" (a failed commit is FATAL, every one as it was); their work files go too.
+ * Returns how many went. */
 int run_results_remove_stale(const char *drive, const char *folder, const char *name);
 /* What finish removes of a run that did not end: only what it wrote, the work files
  * ("<name><ext>.tmp") of the project's results, open or left by a killed run; the results

@@ -437,9 +437,10 @@ int run_sim(void) {
 
   if (simCounts.airflowNodes + simCounts.airflowPaths < 2) {
     errorReport(ERROR_SEV, __FILE__, __LINE__, " Nothing to simulate", "");
-    // The run ends before its result files are opened or removed: an earlier run's SIM
-    // file would otherwise be shown as the results of this (empty) project. It made none,
-    // so it ends as a refused run does (status 2), never as a success or with results.
+    // The run ends before its result files are opened: an earlier run's SIM file would
+    // otherwise be shown as the results of this (empty) project, so the earlier set goes,
+    // whole. It made none, so it ends as a refused run does (status 2), never as a success
+    // or with results.
     int n = run_results_remove_stale(_pdrive, _pdir, _prjname);
     if (n > 0) xlog_printf("Removed %d result file(s) of an earlier run of %s\n", n, _prjname);
     return 2;

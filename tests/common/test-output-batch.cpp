@@ -16,6 +16,7 @@
 #include "error-trap.h"
 #include "output-batch.h"
 #include "prj-file-util.h"
+#include "result-kinds.h"
 #include "run-lock.h"
 #include "test-prj-read-support.h"
 #include "test-support.h"
@@ -260,7 +261,8 @@ TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {
 
 /* The recovery a program that does not run the project makes of the project's cut commit:
  * nothing without a record; under the project's lock taken for that moment and let go after
- * (another taker gets it then); a lock another holder has leaves the record as it is. */
+ * (another taker gets it then), every other lock of the caller kept; a lock another holder
+ * has leaves the record as it is. */
 TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderItsOwnLockOnly) {
   {
     CutCommit cut("output-project-none", 0);
@@ -290,6 +292,22 @@ TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderItsOwnLockOnly) {
     EXPECT_FALSE(fs::exists(cut.record));
     EXPECT_EQ(run_lock_acquire_case(cut.at("a.lock").c_str()), RUN_LOCK_HELD) << "the lock let go";
     run_lock_release_cases();
+  }
+  {
+    // The locks the caller held before (a coupled zone's case, its own run's) are its own: only
+    // the project's lock taken for the recovery is let go.
+    CutCommit cut("output-project-others", 2);
+    const std::string zone = cut.at("b_room.lock"), run = cut.at("b.lock");
+    ASSERT_EQ(run_lock_acquire_case(zone.c_str()), RUN_LOCK_HELD);
+    ASSERT_EQ(run_lock_acquire(run.c_str()), RUN_LOCK_HELD);
+    const ProjectRecovery r = outputRecoverProject(cut.at("a"));
+    EXPECT_EQ(r.start.recovered.outcome, RECOVER_BACK);
+    EXPECT_TRUE(fs::exists(zone)) << "the case lock held before";
+    EXPECT_EQ(run_lock_acquire_case(zone.c_str()), RUN_LOCK_BUSY) << "the case lock held before";
+    EXPECT_EQ(run_lock_held(), 1) << "the run's own lock";
+    EXPECT_FALSE(fs::exists(cut.at("a.lock"))) << "the project's lock let go";
+    EXPECT_EQ(run_lock_acquire_case(cut.at("a.lock").c_str()), RUN_LOCK_HELD) << "the project's lock let go";
+    run_lock_release();
   }
 }
 
@@ -493,6 +511,20 @@ TEST(OutputBatch, RecordParserRefusesTruncatedDamagedAndForeignRecords) {
     EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_WHOLE)
         << target;
   }
+  // Every CFD output the writers take from the table: a zone's after the project's stem, a
+  // case's (cfd-run's log among them) after the case's own record's stem.
+  for (int i = 0; i < CfdOutputKindCount; i++) {
+    const CfdOutputKind &k = CfdOutputKinds[i];
+    SCOPED_TRACE(k.extension);
+    std::vector<CommitRecordPair> one(1, pairs[0]);
+    const std::string zone = std::string("p_room") + k.extension, cfdCase = std::string("p") + k.extension;
+    one[0].temp = zone + ".tmp", one[0].target = zone, one[0].aside = zone + ".old";
+    if (k.writers & CFD_OUT_ZONE)
+      EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_WHOLE);
+    one[0].temp = cfdCase + ".tmp", one[0].target = cfdCase, one[0].aside = cfdCase + ".old";
+    if (k.writers & CFD_OUT_CASE)
+      EXPECT_EQ(commitRecordParse(commitRecordText("p.keep", folder, one), "p.keep", folder, &read), RECORD_WHOLE);
+  }
   // The header is the record's own: a text of the same lines and a matching sum under another
   // first line is not one.
   {
@@ -541,6 +573,56 @@ std::string firstForm(const std::string &text) {
   return body + end;
 }
 }  // namespace
+
+/* A name that holds a byte no file name can hold (a NUL, where every file call stops; a folder
+ * separator; a ':' after the stem) reaches a file other than the one it spells: in either form
+ * of the record, whole or (the earlier form) cut short, it is refused, and the refusal says
+ * which name and what it holds. A stem that
+ * holds a ':' (a POSIX name) is the project's own. */
+TEST(OutputBatch, RecordNamesNoFileCanHaveAreRefused) {
+  const FileIdentity folder{7, 42};
+  struct Case {
+    const char *what;
+    std::string target, said;
+  } cases[] = {
+      {"a NUL", std::string("p_notes.txt\0.cex", 16), "\"p_notes.txt%00.cex\" in it holds a NUL"},
+      {"a NUL before the stem's end", std::string("p\0_a.cex", 8), "holds a NUL"},
+      {"a slash", "p_a/b.cex", "holds a folder separator"},
+      {"a backslash", "p_a\\b.cex", "holds a folder separator"},
+      {"a colon after the stem", "p_a:b.cex", "holds a ':'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CommitRecordPair> pairs(1);
+    pairs[0].target = c.target, pairs[0].aside = c.target + ".old";
+    pairs[0].earlier = {7, 102}, pairs[0].earlierKind = ENTRY_FILE;
+    const std::string text = commitRecordText("p.keep", folder, pairs);
+    // The earlier form holds its names as they stand: the NUL itself.
+    std::string raw = text;
+    for (size_t at; (at = raw.find("%00")) != std::string::npos;) raw.replace(at, 3, std::string(1, '\0'));
+    for (const std::string &form : {text, firstForm(raw)}) {
+      std::vector<CommitRecordPair> read;
+      std::string wrong;
+      EXPECT_EQ(commitRecordParse(form, "p.keep", folder, &read, &wrong), RECORD_NOT_OURS) << form;
+      EXPECT_TRUE(read.empty());
+      EXPECT_NE(wrong.find(c.said), std::string::npos) << wrong;
+    }
+    // The earlier form cut short before its end (otherwise removed as cut while written).
+    const std::string cut = firstForm(raw).substr(0, firstForm(raw).rfind("end\t"));
+    std::vector<CommitRecordPair> read;
+    std::string wrong;
+    EXPECT_EQ(commitRecordParse(cut, "p.keep", folder, &read, &wrong), RECORD_NOT_OURS);
+    EXPECT_NE(wrong.find(c.said), std::string::npos) << wrong;
+  }
+  std::vector<CommitRecordPair> pairs(1);
+  pairs[0].temp = "a:b.sim.tmp", pairs[0].target = "a:b.sim", pairs[0].aside = "a:b.sim.old";
+  pairs[0].work = {7, 1}, pairs[0].earlier = {7, 2}, pairs[0].earlierKind = ENTRY_FILE;
+  std::vector<CommitRecordPair> read;
+  std::string wrong = "x";
+  EXPECT_EQ(commitRecordParse(commitRecordText("a:b.keep", folder, pairs), "a:b.keep", folder, &read, &wrong),
+            RECORD_WHOLE);
+  EXPECT_EQ(wrong, "");
+}
 
 /* A record the engine wrote before (header 1, written in place) is still recovered: whole, it
  * reads as one; cut short after its own name it is one cut while written (before any move);

@@ -211,9 +211,13 @@ for what, prepare, planted, pattern in (
          r'Not a file of this run, in the way of its results: p\.cex\.old'),
         ('a hard link to another project\'s file at p.csm.old', 'ln ../elsewhere p.csm.old', 'p.csm.old',
          r'Not a file of this run, in the way of its results: p\.csm\.old'),
-        ('a FIFO at p.keep', 'mkfifo p.keep', 'p.keep', r'Not a regular file, not written: p\.keep'),
-        ('a folder at p.keep', 'mkdir p.keep', 'p.keep', r'Not a regular file, not written: p\.keep'),
-        ('a symbolic link at p.keep', 'ln -s ../elsewhere p.keep', 'p.keep', r'Not a regular file, not written: p\.keep')):
+        ('a FIFO at p.keep', 'mkfifo p.keep', 'p.keep',
+         r'Not a regular file, not a commit record this program wrote: p\.keep is a FIFO; it is left as it is'),
+        ('a folder at p.keep', 'mkdir p.keep', 'p.keep',
+         r'Not a regular file, not a commit record this program wrote: p\.keep is a folder; it is left as it is'),
+        ('a symbolic link at p.keep', 'ln -s ../elsewhere p.keep', 'p.keep',
+         r'Not a regular file, not a commit record this program wrote: p\.keep is a symbolic link; it is left '
+         r'as it is')):
     st, said = plain.case(what, {}, 2, 'earlier', r'FATAL ' + pattern, prepare=prepare, planted=planted)
     c.true('plain, %s: refused before any work' % what, 'Run mode:' not in said)
 # A work file swapped by a second actor between the commit's checks and its rename.
