@@ -50,7 +50,8 @@ ignored_row() {
   exec 3>gate
   if wait_for_prompt "$pid" "$name.err" "$name"; then
     for sig in $sigs; do kill -s "$sig" "$pid"; done
-    echo >&3
+    # Let go: a run that stopped may have closed its end already (no SIGPIPE for this script).
+    (trap '' PIPE; echo >&3) 2>/dev/null
   fi
   end_within "$pid" 120
   st=$?
