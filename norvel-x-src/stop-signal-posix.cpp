@@ -30,8 +30,8 @@ int stop_signal_count(void) {
   return n > 0 ? n : simQuitFlag.load() ? 1 : 0;
 }
 
-/* A signal the process was started with ignored (SIGHUP under nohup, SIGINT and SIGQUIT in a
- * background job of a shell without job control) was meant to pass it by: it stays ignored. */
+/* A signal the process was started with ignored (SIGHUP under nohup, SIGINT in a background
+ * job of a shell without job control) was meant to pass it by: it stays ignored. */
 static void takeUnlessIgnored(int sig, const struct sigaction *sa) {
   struct sigaction was;
   if (sigaction(sig, nullptr, &was) == 0 && !(was.sa_flags & SA_SIGINFO) && was.sa_handler == SIG_IGN) return;

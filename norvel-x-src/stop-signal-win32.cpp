@@ -3,8 +3,8 @@
 // left to the system's own handler, which ends the process (STATUS_CONTROL_C_EXIT). The
 // handler runs on a thread of its own; it stores into atomics only.
 // A process started with Ctrl+C ignored (SetConsoleCtrlHandler(NULL, TRUE) before it, or a
-// new process group, both inherited) keeps ignoring it: the system then calls no handler for
-// Ctrl+C, and installing one does not change that. Windows has no hang-up inherited as
+// new process group, both inherited) keeps ignoring it: the system then passes no Ctrl+C to
+// the handlers, and installing one does not change that. Windows has no hang-up inherited as
 // ignored: a run without a console (started detached) gets no events at all, and logging off
 // is sent to services only.
 #include <windows.h>
