@@ -80,14 +80,20 @@ static int openFails(const char *path, const char *mode) {
   return endsWith(path, fault, n) && ++opens == which;
 }
 
-/* NV_HOLD_OPEN: the hold at the opening of path, for ever when it is the one named. */
+/* NV_HOLD_OPEN: the hold at the opening of path, for ever when it is the one named. Signals
+ * wait (blocked) outside sigsuspend, so that one sent as soon as "held" is read is not handled
+ * before the wait begins and then missed by it; one that its handler raised again with the
+ * default action lands at the next sigsuspend. */
 static void holdOpen(const char *path, const char *mode) {
   const int writing = mode && (strchr(mode, 'w') || strchr(mode, 'a'));
   const char *hold = getenv("NV_HOLD_OPEN");
   if (!writing || !hold || !*hold || !path || !endsWith(path, hold, strlen(hold))) return;
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   fprintf(stderr, "cfd-io-fault: held at %s\n", path);
   for (;;) {
-    pause();
+    sigsuspend(&before);
     fprintf(stderr, "cfd-io-fault: a signal handled while held\n");
   }
 }
