@@ -26,8 +26,6 @@
 #include <string>
 #include <vector>
 
-#include <signal.h>
-
 #include "cfd-flow.h"
 #include "cfd-input.h"
 #include "cfd-log.h"
@@ -289,15 +287,11 @@ int main(int argc, char **argv) {
   const int converged = cfdRes.ratio <= cfdInp.FLOWTOL;
   cfd_print("%s after %d iterations, continuity ratio %.3e\n",
             converged ? "Converged" : "Iteration limit reached", cfdRun.cfd_niter, cfdRes.ratio);
-  // From here to the end a signal waits: the run is either stopped before its outputs are
-  // closed or ends whole.
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
-  sigaddset(&stops, SIGHUP);
-  sigprocmask(SIG_BLOCK, &stops, nullptr);
+  // From here to the end a stop only raises the request (nothing below looks at it): the run
+  // is either stopped before its outputs are closed or ends whole. A third signal still ends
+  // it at once, as a close that never returns may need.
   stopPoll();
+  cfdFlowHooks.stopPoll = nullptr;
   cfd_output_close();
   cfd_run_close();
   cfd_out_close(cpl.mon_file, monPath.c_str(), MON);
@@ -308,9 +302,7 @@ int main(int argc, char **argv) {
   run_lock_release();
   // A stop that came while the outputs took their names waited for them: every output is this
   // run's, and the run ends as a stop all the same, as the engine's does.
-  sigset_t pending;
-  sigpending(&pending);
-  if (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1) {
+  if (simQuitFlag.load()) {
     const char *text = "Run stopped by a signal while its outputs took their names: every output is this run's";
     fprintf(stderr, "%s\n", text);
     fflush(stdout);

@@ -127,7 +127,8 @@ fi
 if [ ${#RUNNER[@]} -eq 0 ]; then
   variant stopped 1 1 1
   rm -f gate && mkfifo gate
-  "$ENGINE" stopped.prj -c <gate >stopped.out 2>stopped.err &
+  # SIGINT at its default: a background job here would start with it ignored.
+  env --default-signal=INT "$ENGINE" stopped.prj -c <gate >stopped.out 2>stopped.err &
   pid=$!
   exec 3>gate
   wait_for_prompt "$pid" stopped.err "stopped"

@@ -34,7 +34,8 @@ stop_row() {
   mkdir "$name" && cd "$name" || exit 1
   cp ../earlier/* .
   rm -f gate && mkfifo gate
-  env "$@" "$engine" "$project" -c <gate >"$base.out" 2>"$base.err" &
+  # The stop signals at their defaults: a background job here would start with SIGINT ignored.
+  env --default-signal=HUP,INT,TERM "$@" "$engine" "$project" -c <gate >"$base.out" 2>"$base.err" &
   pid=$!
   exec 3>gate
   if wait_for_prompt "$pid" "$base.err" "$name"; then

@@ -39,7 +39,9 @@ for sig in INT TERM HUP; do
   name=stop-$sig
   cp base.prj "$name.prj"
   rm -f gate && mkfifo gate
-  "$ENGINE" "$name.prj" -c <gate >"$name.out" 2>"$name.err" &
+  # A background job of a shell without job control starts with SIGINT ignored, which the
+  # engine keeps: the stop signals at their defaults, as for a run in the foreground.
+  env --default-signal=HUP,INT,TERM "$ENGINE" "$name.prj" -c <gate >"$name.out" 2>"$name.err" &
   pid=$!
   exec 3>gate
   wait_for_prompt "$pid" "$name.err" "$name"

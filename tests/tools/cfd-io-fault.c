@@ -31,6 +31,12 @@
  *                             --wrap=getchar,--wrap=getc): the read then begins only after a
  *                             stop that landed once the question before it was printed, the
  *                             moment that a wait which only blocks in its read never sees.
+ *   NV_HOLD_OPEN=SUFFIX       the first opening for writing of a path ending in SUFFIX never
+ *                             returns, as a write to a disk that no longer answers: the
+ *                             program never again comes to a point where it looks at a stop.
+ *                             Standard error says "cfd-io-fault: held at PATH" once held, and
+ *                             "cfd-io-fault: a signal handled while held" after each signal
+ *                             whose handler returned.
  *   NV_FAULT_UNLINK=SUFFIX    every unlink of a path ending in SUFFIX fails (EACCES), as in a
  *                             folder a file may not be removed from.
  *   NV_FAULT_READ=SUFFIX      every read of a file whose path ends in SUFFIX fails (EIO).
@@ -74,8 +80,27 @@ static int openFails(const char *path, const char *mode) {
   return endsWith(path, fault, n) && ++opens == which;
 }
 
+/* NV_HOLD_OPEN: the hold at the opening of path, for ever when it is the one named. Signals
+ * wait (blocked) outside sigsuspend, so that one sent as soon as "held" is read is not handled
+ * before the wait begins and then missed by it; one that its handler raised again with the
+ * default action lands at the next sigsuspend. */
+static void holdOpen(const char *path, const char *mode) {
+  const int writing = mode && (strchr(mode, 'w') || strchr(mode, 'a'));
+  const char *hold = getenv("NV_HOLD_OPEN");
+  if (!writing || !hold || !*hold || !path || !endsWith(path, hold, strlen(hold))) return;
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  fprintf(stderr, "cfd-io-fault: held at %s\n", path);
+  for (;;) {
+    sigsuspend(&before);
+    fprintf(stderr, "cfd-io-fault: a signal handled while held\n");
+  }
+}
+
 FILE *__wrap_fopen(const char *path, const char *mode) {
   const int writing = mode && (strchr(mode, 'w') || strchr(mode, 'a'));
+  holdOpen(path, mode);
   if (openFails(path, mode)) {
     errno = ENOSPC;
     return NULL;
@@ -116,6 +141,7 @@ FILE *__wrap_fdopen(int fd, const char *mode) {
   ssize_t n = readlink(link, path, sizeof path - 1);
   if (n > 0) {
     path[n] = '\0';
+    holdOpen(path, mode);
     if (openFails(path, mode)) {
       errno = ENOSPC;
       return NULL;
