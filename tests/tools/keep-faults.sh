@@ -24,6 +24,15 @@
 #   cfd-run   the room's case alone: a rename failing keeps every earlier output; a stop while
 #             the outputs take their names ends status 1 with every output new, as in the
 #             engine; an output marked read-only refused before any work.
+#   acts      the plain project killed at each rename, link and removal of its run, then each
+#             of a user's acts (none; the "*.old" files removed; one result removed; the
+#             folder copied with `cp -a` and run there), then a run that ends early and one
+#             that completes: under the result names one run's files (told by size and time
+#             of change), no file that was the only copy of either run's result removed unless
+#             the set kept is whole, every file set aside and every result lost said in the
+#             WARNING; then every result new. The recovery itself killed at each of its steps
+#             too, after a kill midway through the moves, after the last move and midway
+#             through the clean-up of the asides.
 #   building  the building airflow test of bldg-flow.prj: its VAL report beside the SIM, a
 #             kill at each step of the commit.
 #   stale     work files a killed run left (the project's, a species' CEX and the CFD zone's)
@@ -147,6 +156,9 @@ class Project:
                 c.true('%s, then %s: exit status 0 (%s) %s' % (what, os.path.basename(then[0]), st, err.strip()[-300:]),
                        st == 0)
             for late, env in (('a run that ends early', early), ('a run that completes', {})):
+                # A run that completes is new against what it found (the earlier set's numbers
+                # are free once a recovery has dropped it, and a new file may take one).
+                prior = before if env else identity(self.results)
                 st, out, err = run(self.cmd, env)
                 c.true('%s, %s: exit status %s (%s) %s' % (what, late, 2 if env else 0, st, err.strip()[-300:]),
                        st == (2 if env else 0))
@@ -154,9 +166,9 @@ class Project:
                 earlier = not gone and all(os.stat(f).st_ino == before[f][1] for f in self.results
                                            if f not in rewrites)
                 # (A file then rewrote may take the number its earlier file freed: its bytes tell.)
-                new = not gone and all((os.stat(f).st_ino != before[f][1] or f in rewrites) and
+                new = not gone and all(prior[f] and (os.stat(f).st_ino != prior[f][1] or f in rewrites) and
                                        (whole(f) == self.bytes[f] or (env and f in rewrites)) for f in self.results)
-                odd = [f for f in self.results if regular(f) and ((os.stat(f).st_ino == before[f][1] and
+                odd = [f for f in self.results if regular(f) and ((prior[f] and os.stat(f).st_ino == prior[f][1] and
                                                                   f not in rewrites) or whole(f) != self.bytes[f])]
                 c.true('%s, %s: every result the earlier run\'s or every one new (%s missing, %s not new)' %
                        (what, late, gone, odd), new if not env else earlier or new)
@@ -166,6 +178,102 @@ class Project:
             shutil.rmtree(d)
         c.true('%s: killed at %d steps' % (self.name, n - 1), n > 3)
 
+
+    def acts(self, early, recovery_kills=()):
+        """A SIGKILL at each rename, link and removal of the run in turn over a copy of the
+        earlier set, then each of a user's acts: none, the "*.old" files removed, one result
+        removed (another at each step), the folder copied with `cp -a` and run there. Then a
+        run that ends early (env early) recovers: check_recovered's checks, the files told by
+        size and time of change; then a run that completes: status 0, every result new and
+        whole, the files it found set aside still there. recovery_kills: (kind, step) of the
+        commit after which the recovery itself is killed at each of its renames, links and
+        removals in turn too, each act before it, and the run that ends early checked after."""
+        self.earlier = {f: keep_case.stamp(os.path.join(self.name, f)) for f in self.results}
+        for kind, var in KILLS:
+            n = 0
+            while n < 200:
+                n += 1
+                if not self.act_case(early, var, n, 'no act'):
+                    break
+                for act in ACTS[1:]:
+                    self.act_case(early, var, n, act)
+                for act in ACTS if (kind, n) in recovery_kills else ():
+                    steps = 0
+                    for rkind, rvar in KILLS:
+                        m = 0
+                        while m < 200:
+                            m += 1
+                            if not self.act_case(early, var, n, act, rvar, m):
+                                break
+                        steps += m - 1
+                    c.true('%s, killed at %s %d, %s: the recovery killed at %d steps' % (self.name, kind, n, act, steps),
+                           steps > 2)
+            c.true('%s: killed at %d %ss' % (self.name, n - 1, kind), n > 3)
+
+    def act_case(self, early, var, n, act, rvar=None, m=0):
+        """One case of acts(): False when the run (or the recovery, rvar and m given) was not
+        killed at that step."""
+        d = '%s-act-%d' % (self.name, self.count)
+        self.count += 1
+        shutil.copytree(self.name, d, symlinks=True)
+        os.chdir(d)
+        try:
+            st, out, err = run(self.cmd, {var: '%d:%d' % (signal.SIGKILL, n)})
+            what = '%s, killed at %s %d, %s' % (self.name, KIND[var], n, act)
+            if st != -signal.SIGKILL:
+                c.true('%s: not killed, the run ends whole (%s)' % (what, st), st == 0)
+                return False
+            if act == ACTS[1]:
+                for f in os.listdir('.'):
+                    if f.endswith('.old'):
+                        os.remove(f)
+            elif act == ACTS[2]:
+                f = self.results[n % len(self.results)]
+                what += ' (%s)' % f
+                if os.path.lexists(f):
+                    os.remove(f)
+            elif act == ACTS[3]:
+                subprocess.run(['cp', '-a', '.', '../%s-copy' % d], check=True)
+                os.chdir('..')
+                shutil.rmtree(d)
+                d += '-copy'
+                os.chdir(d)
+            before = keep_case.whose(self.results, self.earlier)
+            if rvar:
+                what += ', its recovery killed at %s %d' % (KIND[rvar], m)
+                st, out, err = run(self.cmd, dict(early, **{rvar: '%d:%d' % (signal.SIGKILL, m)}))
+                if st != -signal.SIGKILL:
+                    return False
+            record = os.path.exists(os.path.splitext(self.cmd[1])[0] + '.keep')
+            st, out, err = run(self.cmd, early)
+            said = err + ''.join(open(f, errors='replace').read() for f in os.listdir('.') if f.endswith('.xlog'))
+            c.true('%s, a run that ends early: its own status 2, not refused (%s) %s' % (what, st, err.strip()[-300:]),
+                   st == 2 and 'nothing was run' not in said)
+            keep_case.check_recovered(c, what, self.results, self.earlier, before, said, record)
+            if rvar:
+                return True
+            aside = [f for f in os.listdir('.') if '.unmatched-' in f]
+            prior = {f: ident(f)[1] for f in self.results if regular(f)}
+            st, out, err = run(self.cmd)
+            c.true('%s, a run that completes: status 0 (%s) %s' % (what, st, err.strip()[-300:]), st == 0)
+            odd = [f for f in self.results if not regular(f) or ident(f)[1] == prior.get(f) or
+                   whole(f) != self.bytes[f]]
+            c.true('%s, a run that completes: every result new and whole (%s not)' % (what, odd), not odd)
+            c.true('%s, a run that completes: what was set aside kept (%s)' % (what, aside),
+                   all(os.path.exists(f) for f in aside))
+            rest = keep_case.left()
+            c.true('%s, a run that completes: nothing left (%s)' % (what, rest), not rest)
+            return True
+        finally:
+            os.chdir('..')
+            shutil.rmtree(d)
+
+
+# The steps a kill lands at (a rename or link, the removal of a name that exists), and a
+# user's acts after it.
+KILLS = (('rename or link', 'NV_STEP_SIGNAL'), ('removal', 'NV_UNLINK_SIGNAL'))
+KIND = {var: kind for kind, var in KILLS}
+ACTS = ('no act', 'the asides removed', 'one result removed', 'the folder copied with cp -a')
 
 FATAL2 = r'FATAL '
 open('elsewhere', 'w').write('a file of another project\n')
@@ -200,6 +308,10 @@ plain.case('two stops, at the SIM\'s close and at a rename',
            {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': 'kill -TERM $PPID', 'NV_RENAME_SIGNAL': '%d:p.ach' % signal.SIGTERM},
            1, 'new')
 plain.kills({'NV_FAULT_OPEN': 'p.sim.tmp'})
+# Each of a user's acts after a kill at every step; the recovery killed at every step after a
+# kill midway through the moves, after the last move and midway through the clean-up.
+plain.acts({'NV_FAULT_OPEN': 'p.sim.tmp'}, recovery_kills=(('rename or link', 14), ('rename or link', 27),
+                                                          ('removal', 8)))
 # Things at the names the commit moves earlier results aside to, and at its record's name:
 # refused before any work, left as they are.
 for what, prepare, planted, pattern in (
