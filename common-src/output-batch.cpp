@@ -359,7 +359,7 @@ static std::string dropNames(const RunFile &f, const std::string &keep) {
 static std::string settle(const RunFile &f, const std::string &to) {
   for (const Found &n : f.at)
     if (n.name == to) return dropNames(f, to);
-  if (moveToFree(f.at[0].name, to) != 0) return f.at[0].name;
+  if (moveToFree(f.at[0].name, to) != 0) return to;
   return dropNames(f, to);
 }
 
@@ -530,9 +530,9 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
              "; it is kept and nothing was run; make it readable and run again";
     case RECOVER_STEP_FAILED:
       *severity = FATAL;
-      return "A commit cut short by the end of an earlier run could not be undone: " + r.failed + ": " + reason +
-             "; nothing was run; " + record + " is kept and says what to undo; make the folder writable (or close " +
-             "the program that holds the file) and run again";
+      return "A commit cut short by the end of an earlier run could be neither finished nor undone: " + r.failed +
+             ": " + reason + "; nothing was run; " + record + " is kept and says what is left to do; make the " +
+             "folder writable (or close the program that holds the file) and run again";
     case RECOVER_NO_LOCK:
       *severity = FATAL;
       return "A commit record is present but the lock of its " + k + "s could not be taken: " + record +
