@@ -145,6 +145,19 @@ static const char RECORD_HEADER_2[] = "NorvelX commit record 2";
  * (one with a tab or a line end made a record that did not read, so none is in one). */
 static const char RECORD_HEADER_1[] = "NorvelX commit record 1";
 
+/* A number and the tab after it, its digits made here: a commit writes eleven for each result,
+ * which snprintf took a quarter of the commit's instructions to format. */
+static void appendField(std::string *t, uint64_t v) {
+  char digits[24];
+  size_t n = sizeof digits;
+  digits[--n] = '\t';
+  do {
+    digits[--n] = (char)('0' + v % 10);
+    v /= 10;
+  } while (v);
+  t->append(digits + n, sizeof digits - n);
+}
+
 std::string commitRecordText(const std::string &recordName, const FileIdentity &folder,
                              const std::vector<CommitRecordPair> &pairs) {
   std::string t = std::string(RECORD_HEADER) + "\n";
@@ -153,16 +166,14 @@ std::string commitRecordText(const std::string &recordName, const FileIdentity &
   snprintf(line, sizeof line, "folder\t%llu\t%llu\n", (unsigned long long)folder.volume,
            (unsigned long long)folder.index);
   t += line;
-  char stamps[160];
   for (const CommitRecordPair &p : pairs) {
-    snprintf(line, sizeof line, "pair\t%llu\t%llu\t%d\t%llu\t%llu\t", (unsigned long long)p.work.volume,
-             (unsigned long long)p.work.index, p.earlierKind, (unsigned long long)p.earlier.volume,
-             (unsigned long long)p.earlier.index);
+    t += "pair\t";
     // Times before 1970 as their 64-bit two's complement: every field is digits.
-    snprintf(stamps, sizeof stamps, "%llu\t%llu\t%u\t%llu\t%llu\t%u\t", (unsigned long long)p.workStamp.size,
-             (unsigned long long)p.workStamp.seconds, p.workStamp.nanos, (unsigned long long)p.earlierStamp.size,
-             (unsigned long long)p.earlierStamp.seconds, p.earlierStamp.nanos);
-    t += line + std::string(stamps) + escaped(p.temp) + "\t" + escaped(p.target) + "\t" + escaped(p.aside) + "\n";
+    for (uint64_t v : {p.work.volume, p.work.index, (uint64_t)p.earlierKind, p.earlier.volume, p.earlier.index,
+                       p.workStamp.size, (uint64_t)p.workStamp.seconds, (uint64_t)p.workStamp.nanos,
+                       p.earlierStamp.size, (uint64_t)p.earlierStamp.seconds, (uint64_t)p.earlierStamp.nanos})
+      appendField(&t, v);
+    t += escaped(p.temp) + "\t" + escaped(p.target) + "\t" + escaped(p.aside) + "\n";
   }
   snprintf(line, sizeof line, "end\t%zu\t%016llx\n", pairs.size(), (unsigned long long)sumOf(t, t.size()));
   return t + line;
