@@ -2,8 +2,8 @@
 // adds its pair (the work file written whole, the name it takes), each earlier output the run
 // does not write again is added for removal, and the commit moves them all at once. A small
 // commit record beside the outputs, written whole before the first move, lets the next run
-// (under the same lock) undo a commit that a kill cut short. The file system calls of the
-// record have a POSIX and a Win32 side.
+// (under the same lock) finish or undo a commit that a kill cut short. The file system calls
+// of the record have a POSIX and a Win32 side.
 #ifndef NORVEL_OUTPUT_BATCH_H
 #define NORVEL_OUTPUT_BATCH_H
 
