@@ -344,8 +344,8 @@ TEST(OutputBatch, TheWholeSetIsKeptAndNoFileIsReplaced) {
       const std::string n = a.substr(0, a.find(".unmatched-"));
       EXPECT_NE(text.find(n + " as " + a), std::string::npos) << text;
     }
-    for (const std::string &n : c.lost) EXPECT_NE(text.find("lost, no file of either run left: " + n), std::string::npos)
-        << text;
+    for (const std::string &n : c.lost)
+      EXPECT_NE(text.find("lost, no file of either run left: " + n), std::string::npos) << text;
     if (c.outcome == RECOVER_PARTIAL)
       EXPECT_NE(text.find(keptNew ? "The results of the run cut short that were left are in place"
                                   : "The earlier run's results that were left are in place again"),
@@ -477,7 +477,8 @@ TEST(OutputBatch, ACommitWhoseMovedFilesWereRemovedIsNeverStuck) {
       const int kept = entryIdentity(outputUnmatchedName(path, keptNew ? false : true).c_str(), &now);
       if (kept != ENTRY_NONE) {
         EXPECT_TRUE(now == (keptNew ? cut.earlier[i] : cut.made[i]));
-        const std::string as = cut.names[i] + " as " + cut.names[i] + (keptNew ? ".unmatched-earlier" : ".unmatched-new");
+        const std::string as =
+            cut.names[i] + " as " + cut.names[i] + (keptNew ? ".unmatched-earlier" : ".unmatched-new");
         EXPECT_NE(text.find(as), std::string::npos) << text;
       }
       if (r.outcome == RECOVER_PARTIAL && kind == ENTRY_NONE && kept == ENTRY_NONE && cut.names[i] != "a.ach")
