@@ -2,7 +2,8 @@
 # keep-faults: a run's results are kept all or none. The engine and cfd-run, linked with the
 # fault hook tools/cfd-io-fault.c, fail one step at a time over the complete results of an
 # earlier run of the same project:
-#   $1 cfd-run with the hook, $2 the engine with the hook, $3 tests/e2e.
+#   $1 cfd-run with the hook, $2 the engine with the hook, $3 tests/e2e, $4 the part: "acts"
+#   or "acts-recovery" for those cases of the plain project alone (below), none for the rest.
 #
 # A run of the same project writes the same bytes, so each result is told by its file number
 # too: afterwards every result is the earlier run's (bytes and file number) or every one is
@@ -30,9 +31,10 @@
 #             that completes: under the result names one run's files (told by size and time
 #             of change), no file that was the only copy of either run's result removed unless
 #             the set kept is whole, every file set aside and every result lost said in the
-#             WARNING; then every result new. The recovery itself killed at each of its steps
-#             too, after a kill midway through the moves, after the last move and midway
-#             through the clean-up of the asides.
+#             WARNING; then every result new (part "acts"). The recovery itself killed at
+#             each of its steps, after a kill midway through the moves, after the last move and
+#             midway through the clean-up of the asides, each act before it (part
+#             "acts-recovery").
 #   building  the building airflow test of bldg-flow.prj: its VAL report beside the SIM, a
 #             kill at each step of the commit.
 #   stale     work files a killed run left (the project's, a species' CEX and the CFD zone's)
@@ -48,7 +50,7 @@ HERE=$(cd "$3" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-keep-faults.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
-PYTHONPATH="$HERE" python3 - "$PROG" "$ENGINE" "$HERE" <<'EOF'
+PYTHONPATH="$HERE" python3 - "$PROG" "$ENGINE" "$HERE" "${4:-}" <<'EOF'
 import os
 import re
 import shutil
@@ -179,35 +181,38 @@ class Project:
         c.true('%s: killed at %d steps' % (self.name, n - 1), n > 3)
 
 
-    def acts(self, early, recovery_kills=()):
+    def acts(self, early, recovery_after=()):
         """A SIGKILL at each rename, link and removal of the run in turn over a copy of the
         earlier set, then each of a user's acts: none, the "*.old" files removed, one result
         removed (another at each step), the folder copied with `cp -a` and run there. Then a
         run that ends early (env early) recovers: check_recovered's checks, the files told by
         size and time of change; then a run that completes: status 0, every result new and
-        whole, the files it found set aside still there. recovery_kills: (kind, step) of the
-        commit after which the recovery itself is killed at each of its renames, links and
-        removals in turn too, each act before it, and the run that ends early checked after."""
+        whole, the files it found set aside still there. recovery_after: (kind, step) of the
+        commit after which, instead, the recovery itself is killed at each of its renames,
+        links and removals in turn, each act before it, and the run that ends early checked
+        after."""
         self.earlier = {f: keep_case.stamp(os.path.join(self.name, f)) for f in self.results}
-        for kind, var in KILLS:
+        for kind, n in recovery_after:
+            var = VAR[kind]
+            for act in ACTS:
+                steps = 0
+                for rkind, rvar in KILLS:
+                    m = 0
+                    while m < 200:
+                        m += 1
+                        if not self.act_case(early, var, n, act, rvar, m):
+                            break
+                    steps += m - 1
+                c.true('%s, killed at %s %d, %s: the recovery killed at %d steps' % (self.name, kind, n, act, steps),
+                       steps > 2)
+        for kind, var in KILLS if not recovery_after else ():
             n = 0
             while n < 200:
                 n += 1
-                if not self.act_case(early, var, n, 'no act'):
+                if not self.act_case(early, var, n, ACTS[0]):
                     break
                 for act in ACTS[1:]:
                     self.act_case(early, var, n, act)
-                for act in ACTS if (kind, n) in recovery_kills else ():
-                    steps = 0
-                    for rkind, rvar in KILLS:
-                        m = 0
-                        while m < 200:
-                            m += 1
-                            if not self.act_case(early, var, n, act, rvar, m):
-                                break
-                        steps += m - 1
-                    c.true('%s, killed at %s %d, %s: the recovery killed at %d steps' % (self.name, kind, n, act, steps),
-                           steps > 2)
             c.true('%s: killed at %d %ss' % (self.name, n - 1, kind), n > 3)
 
     def act_case(self, early, var, n, act, rvar=None, m=0):
@@ -273,6 +278,7 @@ class Project:
 # user's acts after it.
 KILLS = (('rename or link', 'NV_STEP_SIGNAL'), ('removal', 'NV_UNLINK_SIGNAL'))
 KIND = {var: kind for kind, var in KILLS}
+VAR = {kind: var for kind, var in KILLS}
 ACTS = ('no act', 'the asides removed', 'one result removed', 'the folder copied with cp -a')
 
 FATAL2 = r'FATAL '
@@ -281,6 +287,14 @@ open('elsewhere', 'w').write('a file of another project\n')
 # ---- plain: every result file of a transient run -------------------------------------------
 PRJ = plain_project(here)
 plain = Project('plain', {'p.prj': PRJ}, [engine, 'p.prj'], RESULTS)
+# The user's acts, each part a test of its own (they are the longest): after a kill at every
+# step ("acts"); the recovery killed at every step after a kill midway through the moves, after
+# the last move and midway through the clean-up ("acts-recovery").
+PART = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] else 'faults'
+if PART != 'faults':
+    plain.acts({'NV_FAULT_OPEN': 'p.sim.tmp'},
+               (('rename or link', 14), ('rename or link', 27), ('removal', 8)) if PART == 'acts-recovery' else ())
+    c.done()
 
 for f in RESULTS:
     plain.case(f + ' close failed', {'NV_FAULT_CLOSE': f + '.tmp'}, 2, 'earlier', FATAL2)
@@ -308,10 +322,6 @@ plain.case('two stops, at the SIM\'s close and at a rename',
            {'NV_HOOK_CLOSE': ACTOR, 'NV_HOOK_RUN': 'kill -TERM $PPID', 'NV_RENAME_SIGNAL': '%d:p.ach' % signal.SIGTERM},
            1, 'new')
 plain.kills({'NV_FAULT_OPEN': 'p.sim.tmp'})
-# Each of a user's acts after a kill at every step; the recovery killed at every step after a
-# kill midway through the moves, after the last move and midway through the clean-up.
-plain.acts({'NV_FAULT_OPEN': 'p.sim.tmp'}, recovery_kills=(('rename or link', 14), ('rename or link', 27),
-                                                          ('removal', 8)))
 # Things at the names the commit moves earlier results aside to, and at its record's name:
 # refused before any work, left as they are.
 for what, prepare, planted, pattern in (
