@@ -1,4 +1,4 @@
-// output-batch (POSIX side): entries by lstat, the folder by stat, the name limit by
+// output-batch (POSIX side): entries and their stamps by lstat, the folder by stat, the name limit by
 // pathconf, the commit record made with O_EXCL and flushed with fsync (its folder too, so
 // that its name survives a power cut).
 #include <fcntl.h>
@@ -25,6 +25,22 @@ int folderIdentity(const char *path, FileIdentity *id) {
   id->volume = (uint64_t)st.st_dev;
   id->index = (uint64_t)st.st_ino;
   return 0;
+}
+
+int entryStamp(const char *path, FileIdentity *id, FileStamp *stamp) {
+  struct stat st;
+  if (!path || lstat(path, &st) != 0) return ENTRY_NONE;
+  id->volume = (uint64_t)st.st_dev;
+  id->index = (uint64_t)st.st_ino;
+  stamp->size = (uint64_t)st.st_size;
+#if defined(__APPLE__)
+  stamp->seconds = (int64_t)st.st_mtimespec.tv_sec;
+  stamp->nanos = (uint32_t)st.st_mtimespec.tv_nsec;
+#else
+  stamp->seconds = (int64_t)st.st_mtim.tv_sec;
+  stamp->nanos = (uint32_t)st.st_mtim.tv_nsec;
+#endif
+  return S_ISREG(st.st_mode) ? ENTRY_FILE : S_ISLNK(st.st_mode) ? ENTRY_LINK : ENTRY_OTHER;
 }
 
 int outputNameFits(const char *path) {

@@ -1,6 +1,7 @@
-// output-batch (Win32 side): entries by their handle's file information (a reparse point
-// not followed), the name limit of a path, the commit record made with CREATE_NEW and flushed
-// with FlushFileBuffers (a folder cannot be flushed there; MoveFileEx writes through).
+// output-batch (Win32 side): entries and their stamps by their handle's file information (a
+// reparse point not followed), the name limit of a path, the commit record made with
+// CREATE_NEW and flushed with FlushFileBuffers (a folder cannot be flushed there; MoveFileEx
+// writes through).
 #include <windows.h>
 
 #include <cerrno>
@@ -38,6 +39,31 @@ int folderIdentity(const char *path, FileIdentity *id) {
   id->volume = info.dwVolumeSerialNumber;
   id->index = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
   return 0;
+}
+
+int entryStamp(const char *path, FileIdentity *id, FileStamp *stamp) {
+  if (!path) return ENTRY_NONE;
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ENTRY_NONE : ENTRY_OTHER;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL known = GetFileInformationByHandle(h, &info);
+  DWORD type = GetFileType(h);
+  CloseHandle(h);
+  if (!known || type != FILE_TYPE_DISK) return ENTRY_OTHER;
+  id->volume = info.dwVolumeSerialNumber;
+  id->index = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+  stamp->size = ((uint64_t)info.nFileSizeHigh << 32) | info.nFileSizeLow;
+  // FILETIME counts 100 ns steps from 1601: the stamp counts from 1970, as POSIX does.
+  const int64_t steps = (int64_t)(((uint64_t)info.ftLastWriteTime.dwHighDateTime << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime) - 116444736000000000LL;
+  stamp->seconds = steps >= 0 ? steps / 10000000 : -((-steps + 9999999) / 10000000);
+  stamp->nanos = (uint32_t)((steps - stamp->seconds * 10000000) * 100);
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ENTRY_LINK;
+  return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? ENTRY_OTHER : ENTRY_FILE;
 }
 
 int outputNameFits(const char *path) {

@@ -173,10 +173,27 @@ std::string outputUnmatchedName(const std::string &path, bool isNew) {
 
 /* ---- the record ------------------------------------------------------------------- */
 
-static const char RECORD_HEADER[] = "NorvelX commit record 2";
-/* The form the engine wrote before names were escaped: the same lines, names as they stand
+/* Each pair holds the stamps of its two files besides their identities: a copy of the folder
+ * or its disk mounted again changes every identity and keeps the stamps. */
+static const char RECORD_HEADER[] = "NorvelX commit record 3";
+/* The form before the stamps: the same lines without them. */
+static const char RECORD_HEADER_2[] = "NorvelX commit record 2";
+/* The form the engine wrote before names were escaped: as the second, names as they stand
  * (one with a tab or a line end made a record that did not read, so none is in one). */
 static const char RECORD_HEADER_1[] = "NorvelX commit record 1";
+
+/* A number and the tab after it, its digits made here: a commit writes eleven for each result,
+ * which snprintf took a quarter of the commit's instructions to format. */
+static void appendField(std::string *t, uint64_t v) {
+  char digits[24];
+  size_t n = sizeof digits;
+  digits[--n] = '\t';
+  do {
+    digits[--n] = (char)('0' + v % 10);
+    v /= 10;
+  } while (v);
+  t->append(digits + n, sizeof digits - n);
+}
 
 std::string commitRecordText(const std::string &recordName, const FileIdentity &folder,
                              const std::vector<CommitRecordPair> &pairs) {
@@ -187,10 +204,13 @@ std::string commitRecordText(const std::string &recordName, const FileIdentity &
            (unsigned long long)folder.index);
   t += line;
   for (const CommitRecordPair &p : pairs) {
-    snprintf(line, sizeof line, "pair\t%llu\t%llu\t%d\t%llu\t%llu\t", (unsigned long long)p.work.volume,
-             (unsigned long long)p.work.index, p.earlierKind, (unsigned long long)p.earlier.volume,
-             (unsigned long long)p.earlier.index);
-    t += line + escaped(p.temp) + "\t" + escaped(p.target) + "\t" + escaped(p.aside) + "\n";
+    t += "pair\t";
+    // Times before 1970 as their 64-bit two's complement: every field is digits.
+    for (uint64_t v : {p.work.volume, p.work.index, (uint64_t)p.earlierKind, p.earlier.volume, p.earlier.index,
+                       p.workStamp.size, (uint64_t)p.workStamp.seconds, (uint64_t)p.workStamp.nanos,
+                       p.earlierStamp.size, (uint64_t)p.earlierStamp.seconds, (uint64_t)p.earlierStamp.nanos})
+      appendField(&t, v);
+    t += escaped(p.temp) + "\t" + escaped(p.target) + "\t" + escaped(p.aside) + "\n";
   }
   snprintf(line, sizeof line, "end\t%zu\t%016llx\n", pairs.size(), (unsigned long long)sumOf(t, t.size()));
   return t + line;
@@ -221,9 +241,11 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
   pairs->clear();
   if (wrong) wrong->clear();
   // Only a text that begins with this program's header is a record at all.
-  const std::string head2 = std::string(RECORD_HEADER) + "\n", head1 = std::string(RECORD_HEADER_1) + "\n";
+  const std::string head3 = std::string(RECORD_HEADER) + "\n", head2 = std::string(RECORD_HEADER_2) + "\n",
+                    head1 = std::string(RECORD_HEADER_1) + "\n";
   const bool first = text.compare(0, head1.size(), head1) == 0;
-  if (!first && text.compare(0, head2.size(), head2) != 0) return RECORD_NOT_OURS;
+  const bool stamped = !first && text.compare(0, head3.size(), head3) == 0;
+  if (!first && !stamped && text.compare(0, head2.size(), head2) != 0) return RECORD_NOT_OURS;
   // The earlier form was written in place: a kill while it was written left its header and
   // its own name without an end, before any move was made.
   const std::string own1 = head1 + "record\t" + recordName + "\n";
@@ -273,18 +295,25 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
   if (own.size() != 2 || own[0] != "record" || !name(own[1], &ownName) || dir.size() != 3 || dir[0] != "folder" ||
       !number(dir[1], &vol) || !number(dir[2], &idx))
     return RECORD_NOT_OURS;
-  if (ownName != recordName || vol != folder.volume || idx != folder.index) return RECORD_NOT_OURS;
+  if (ownName != recordName) return RECORD_NOT_OURS;
   std::vector<CommitRecordPair> got;
   for (size_t i = 3; i < lines.size(); i++) {
-    const std::vector<std::string> f = fields(lines[i]);
-    uint64_t n[5];
-    if (f.size() != 9 || f[0] != "pair") return RECORD_NOT_OURS;
-    for (int k = 0; k < 5; k++)
-      if (!number(f[1 + k], &n[k])) return RECORD_NOT_OURS;
+    std::vector<std::string> f = fields(lines[i]);
+    const size_t numbers = stamped ? 11 : 5;
+    uint64_t n[11];
+    if (f.size() != 4 + numbers || f[0] != "pair") return RECORD_NOT_OURS;
+    for (size_t k = 0; k < numbers; k++)
+      if (!number(f[1 + k], &n[k]) || (stamped && (k == 7 || k == 10) && n[k] > 999999999)) return RECORD_NOT_OURS;
     CommitRecordPair p;
     p.work = FileIdentity{n[0], n[1]};
     p.earlierKind = (int)n[2];
     p.earlier = FileIdentity{n[3], n[4]};
+    if (stamped) {
+      p.stamped = true;
+      p.workStamp = FileStamp{n[5], (int64_t)n[6], (uint32_t)n[7]};
+      p.earlierStamp = FileStamp{n[8], (int64_t)n[9], (uint32_t)n[10]};
+      f.erase(f.begin() + 6, f.begin() + 12);   // the names stand where the earlier forms have them
+    }
     if (!name(f[6], &p.temp) || !name(f[7], &p.target) || !name(f[8], &p.aside)) return RECORD_NOT_OURS;
     if (p.earlierKind != ENTRY_NONE && p.earlierKind != ENTRY_FILE && p.earlierKind != ENTRY_LINK)
       return RECORD_NOT_OURS;
@@ -295,7 +324,7 @@ int commitRecordParse(const std::string &text, const std::string &recordName, co
     got.push_back(p);
   }
   pairs->swap(got);
-  return RECORD_WHOLE;
+  return vol == folder.volume && idx == folder.index ? RECORD_WHOLE : RECORD_ELSEWHERE;
 }
 
 /* ---- recovery ----------------------------------------------------------------------- */
@@ -311,50 +340,94 @@ static int moveToFree(const std::string &from, const std::string &to) {
   return 0;
 }
 
-/* What a pair's names hold now, by the identities the record noted. */
-struct PairState {
-  std::string temp, target, aside;
-  int tk = ENTRY_NONE;
-  bool newAtTarget = false, newAtWork = false, earlierAtTarget = false, earlierAside = false;
-  bool done = false;      // the commit's move of this pair was made
-  bool backable = false;  // the earlier state can be put back without touching anything else
+/* A file of the commit as the recovery finds it: each name that holds it now (a move a kill
+ * cut short leaves it under two), with the kind and identity that name showed. */
+struct Found {
+  std::string name;
+  int kind;
+  FileIdentity id;
 };
 
-static PairState stateOf(const std::string &folder, const CommitRecordPair &p) {
+/* One run's file of a pair: none (that run has no file of the output: an earlier output the
+ * new run does not write, an output the earlier run did not have), or where it was found. */
+struct RunFile {
+  bool none = false;
+  std::vector<Found> at;
+  bool there() const { return none || !at.empty(); }
+};
+
+enum { NEW_RUN = 0, EARLIER_RUN = 1 };
+
+/* What a pair's names hold now. */
+struct PairState {
+  std::string target;
+  RunFile run[2];         // NEW_RUN, EARLIER_RUN
+  bool foreign = false;   // the output's name holds something that is neither run's file
+};
+
+static bool isFile(int kind, const FileIdentity &id, const FileStamp &stamp, int wantKind, const FileIdentity &want,
+                   const FileStamp &wantStamp, bool byStamp) {
+  if (kind != wantKind || kind == ENTRY_NONE) return false;
+  return byStamp ? stamp.sameAs(wantStamp) : id == want;
+}
+
+/* Each run's file of the pair looked for where it may stand: the output's name, its own work
+ * (new) or aside (earlier) name, its unmatched name; known by the identity the record noted,
+ * or (byStamp) by its stamp. */
+static PairState stateOf(const std::string &folder, const CommitRecordPair &p, bool byStamp) {
   PairState s;
-  s.temp = p.temp.empty() ? std::string() : folder + p.temp;
   s.target = folder + p.target;
-  s.aside = folder + p.aside;
-  FileIdentity t, a, w;
-  s.tk = entryIdentity(s.target.c_str(), &t);
-  const int ak = entryIdentity(s.aside.c_str(), &a);
-  const int wk = s.temp.empty() ? ENTRY_NONE : entryIdentity(s.temp.c_str(), &w);
-  s.newAtTarget = !p.temp.empty() && sameId(s.tk, t, ENTRY_FILE, p.work);
-  s.newAtWork = !p.temp.empty() && sameId(wk, w, ENTRY_FILE, p.work);
-  s.earlierAtTarget = sameId(s.tk, t, p.earlierKind, p.earlier);
-  s.earlierAside = sameId(ak, a, p.earlierKind, p.earlier);
-  s.done = p.temp.empty() ? s.tk == ENTRY_NONE : s.newAtTarget;
-  // Put back: the earlier file at its name, or aside with its name empty or held by the new
-  // file (which is this commit's to move); a name that had none is emptied of the new file.
-  if (p.earlierKind == ENTRY_NONE) s.backable = true;
-  else s.backable = s.earlierAtTarget || (s.earlierAside && (s.tk == ENTRY_NONE || s.newAtTarget));
+  s.run[NEW_RUN].none = p.temp.empty();
+  s.run[EARLIER_RUN].none = p.earlierKind == ENTRY_NONE;
+  const struct {
+    std::string name;
+    bool forNew, forEarlier;
+  } names[] = {{s.target, true, true},
+               {p.temp.empty() ? std::string() : folder + p.temp, true, false},
+               {folder + p.aside, false, true},
+               {outputUnmatchedName(s.target, true), true, false},
+               {outputUnmatchedName(s.target, false), false, true}};
+  for (const auto &n : names) {
+    FileIdentity id;
+    FileStamp stamp;
+    const int kind = n.name.empty() ? ENTRY_NONE : entryStamp(n.name.c_str(), &id, &stamp);
+    if (kind == ENTRY_NONE) continue;
+    const bool isNew = n.forNew && !s.run[NEW_RUN].none &&
+                       isFile(kind, id, stamp, ENTRY_FILE, p.work, p.workStamp, byStamp);
+    const bool isEarlier = !isNew && n.forEarlier && !s.run[EARLIER_RUN].none &&
+                           isFile(kind, id, stamp, p.earlierKind, p.earlier, p.earlierStamp, byStamp);
+    if (isNew || isEarlier) s.run[isNew ? NEW_RUN : EARLIER_RUN].at.push_back(Found{n.name, kind, id});
+    else if (n.name == s.target) s.foreign = true;
+  }
   return s;
 }
 
-/* One pair rolled back (a backable one): the new file leaves the output's name, the earlier
- * one returns. 0 when done; otherwise the name a step failed on. */
-static std::string rollBack(const CommitRecordPair &p, const PairState &s) {
-  if (s.earlierAtTarget) {
-    // The second link of a move not yet done.
-    if (s.earlierAside && removeWorkFile(s.aside.c_str()) != 0) return s.aside;
-  } else if (s.earlierAside) {
-    // Over the new file, which goes in the same step.
-    if (fileReplace(s.aside.c_str(), s.target.c_str()) != 0) return s.target;
-  } else if (s.newAtTarget && removeWorkFile(s.target.c_str()) != 0) {
-    return s.target;   // no earlier file: the name is left empty
+/* A run's set is whole when every file of it is there and no other file holds an output name. */
+static size_t missingOf(const std::vector<PairState> &states, int run) {
+  size_t n = 0;
+  for (const PairState &s : states) n += !s.run[run].there() || s.foreign;
+  return n;
+}
+
+/* Every name of the file but keep removed, each only while it shows the identity it was
+ * found with: empty when done, otherwise the name that could not be removed. */
+static std::string dropNames(const RunFile &f, const std::string &keep) {
+  for (const Found &n : f.at) {
+    if (n.name == keep) continue;
+    FileIdentity now;
+    if (sameId(entryIdentity(n.name.c_str(), &now), now, n.kind, n.id) && removeWorkFile(n.name.c_str()) != 0)
+      return n.name;
   }
-  if (s.newAtWork) removeIfSame(s.temp, ENTRY_FILE, p.work);
   return std::string();
+}
+
+/* The file brought to the name to (free, or holding the file already), never over anything,
+ * its other names removed: empty when done, otherwise the name a step failed on. */
+static std::string settle(const RunFile &f, const std::string &to) {
+  for (const Found &n : f.at)
+    if (n.name == to) return dropNames(f, to);
+  if (moveToFree(f.at[0].name, to) != 0) return to;
+  return dropNames(f, to);
 }
 
 /* The first free name of base ("base", "base-2", ... "base-99"). */
@@ -363,6 +436,29 @@ static std::string freeName(const std::string &base) {
   for (int n = 2; n < 100; n++)
     if (!present(base + "-" + std::to_string(n))) return base + "-" + std::to_string(n);
   return std::string();
+}
+
+/* The file kept under the name that says which run it is of (or under it already): empty when
+ * done, otherwise the name a step failed on; *named the name it has now. */
+static std::string setAside(const RunFile &f, const std::string &target, bool isNew, std::string *named) {
+  const std::string base = outputUnmatchedName(target, isNew);
+  *named = base;
+  for (const Found &n : f.at)
+    if (n.name == base) return dropNames(f, base);
+  *named = freeName(base);
+  return named->empty() ? f.at[0].name : settle(f, *named);
+}
+
+/* The names beside a record that cannot be acted on, told apart by the commit's order: a work
+ * file is the new run's and an aside the earlier's; an output's name holds the new run's file
+ * once its work file has left its name, the earlier run's before. */
+static void namesByOrder(const std::string &folder, const std::vector<CommitRecordPair> &pairs, RecoverReport *r) {
+  for (const CommitRecordPair &p : pairs) {
+    const bool work = !p.temp.empty() && present(folder + p.temp);
+    if (work) r->newFiles.push_back(p.temp);
+    if (present(folder + p.target)) (!p.temp.empty() && !work ? r->newFiles : r->earlierFiles).push_back(p.target);
+    if (present(folder + p.aside)) r->earlierFiles.push_back(p.aside);
+  }
 }
 
 RecoverReport outputBatchRecover(const std::string &record, int locked) {
@@ -394,68 +490,72 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
     if (removeWorkFile(record.c_str()) != 0) return r.failed = record, r.why = errno, r.outcome = RECOVER_STEP_FAILED, r;
     return r.outcome = RECOVER_CUT, r;
   }
-  if (parsed != RECORD_WHOLE) return r.outcome = RECOVER_NOT_OURS, r;
+  if (parsed != RECORD_WHOLE && parsed != RECORD_ELSEWHERE) return r.outcome = RECOVER_NOT_OURS, r;
   const std::string folder = folderOf(record);
   r.count = (int)pairs.size();
+  // In another folder or on a disk mounted again no identity holds: a record with stamps is
+  // acted on by them, unless a pair's two files have one stamp (a file system that keeps only
+  // coarse times, a run shorter than its step) and so cannot be told apart.
+  r.elsewhere = parsed == RECORD_ELSEWHERE;
+  bool told = true;
+  for (const CommitRecordPair &p : pairs)
+    told = told && (!r.elsewhere || (p.stamped && (p.temp.empty() || p.earlierKind != ENTRY_FILE ||
+                                                   !p.workStamp.sameAs(p.earlierStamp))));
   // Every pair looked at before anything is touched.
   std::vector<PairState> states;
-  bool forward = true, back = true;
+  bool anyFound = false;
   for (const CommitRecordPair &p : pairs) {
-    states.push_back(stateOf(folder, p));
-    forward = forward && states.back().done;
-    back = back && states.back().backable;
+    states.push_back(stateOf(folder, p, r.elsewhere));
+    anyFound = anyFound || !states.back().run[NEW_RUN].at.empty() || !states.back().run[EARLIER_RUN].at.empty();
+  }
+  if (!told || (r.elsewhere && !anyFound)) {
+    if (!told) namesByOrder(folder, pairs, &r);
+    return r.outcome = RECOVER_ELSEWHERE, r;
   }
   auto failed = [&](const std::string &name) {
     r.failed = name, r.why = errno ? errno : EIO, r.outcome = RECOVER_STEP_FAILED;
     return r;
   };
-  if (forward) {
-    // Every move made (each new file at its name, each file that goes gone): the commit was
-    // over but for its clean-up, which may have removed some earlier files already.
-    for (size_t i = 0; i < pairs.size(); i++) {
-      if (!states[i].earlierAside) continue;
-      errno = 0;
-      removeIfSame(states[i].aside, pairs[i].earlierKind, pairs[i].earlier);
-      if (stateOf(folder, pairs[i]).earlierAside) return failed(states[i].aside);
-    }
-    if (removeWorkFile(record.c_str()) != 0) return failed(record);
-    return r.outcome = RECOVER_FORWARD, r;
-  }
-  // Back, the last pair first; a pair that cannot be put back (its earlier file gone, or its
-  // name held by a file the record does not know) keeps its files of the commit under names
-  // that say what they are, never at the output's name beside the other run's.
-  for (size_t i = pairs.size(); i-- > 0;) {
+  // The whole set, the newer when both are; when neither is, the one with fewer files missing
+  // (the newer when even). Each step below only brings that choice nearer, so a recovery cut
+  // short itself makes the same one again.
+  const size_t missingNew = missingOf(states, NEW_RUN), missingEarlier = missingOf(states, EARLIER_RUN);
+  const int keep = missingNew == 0 || (missingEarlier != 0 && missingNew <= missingEarlier) ? NEW_RUN : EARLIER_RUN;
+  const bool whole = (keep == NEW_RUN ? missingNew : missingEarlier) == 0;
+  // In the commit's order (the SIM takes its name after the other results, as in the commit).
+  for (size_t i = 0; i < pairs.size(); i++) {
     const CommitRecordPair &p = pairs[i];
     const PairState &s = states[i];
+    const RunFile &mine = s.run[keep], &other = s.run[1 - keep];
+    std::string bad, named;
     errno = 0;
-    if (s.backable) {
-      const std::string bad = rollBack(p, s);
+    // The other run's file leaves the output's name first, so that nothing is renamed over it:
+    // dropped when the kept set is whole (as the commit or its undoing drops it), else kept
+    // under its unmatched name.
+    if (!other.none && !other.at.empty()) {
+      if (whole) {
+        bad = dropNames(other, std::string());
+      } else {
+        bad = setAside(other, s.target, keep != NEW_RUN, &named);
+        if (bad.empty()) r.keptAs.push_back(p.target + " as " + nameOf(named));
+      }
       if (!bad.empty()) return failed(bad);
-      continue;
     }
-    bool kept = false;
-    const struct {
-      bool there;
-      const std::string &path;
-      bool isNew;
-    } ours[] = {{s.newAtTarget, s.target, true}, {s.newAtWork, s.temp, true}, {s.earlierAside, s.aside, false}};
-    for (const auto &o : ours) {
-      if (!o.there) continue;
-      // A recovery cut short itself may have linked it to its unmatched name already.
-      const std::string named = outputUnmatchedName(s.target, o.isNew);
-      FileIdentity a, b;
-      const int ka = entryIdentity(o.path.c_str(), &a), kb = entryIdentity(named.c_str(), &b);
-      const std::string to = ka == kb && a == b ? named : freeName(named);
-      if (to.empty() || (to == named && ka == kb && a == b ? removeWorkFile(o.path.c_str()) != 0
-                                                          : moveToFree(o.path, to) != 0))
-        return failed(o.path);
-      r.keptAs.push_back(p.target + " as " + nameOf(to));
-      kept = true;
+    if (!mine.none && !mine.at.empty()) {
+      // A name held by a file of neither run is left as it is: the kept run's file waits aside.
+      if (s.foreign) {
+        bad = setAside(mine, s.target, keep == NEW_RUN, &named);
+        if (bad.empty()) r.keptAs.push_back(p.target + " as " + nameOf(named));
+      } else {
+        bad = settle(mine, s.target);
+      }
+      if (!bad.empty()) return failed(bad);
     }
-    if (!kept) r.lost.push_back(p.target);
+    if (!mine.none && mine.at.empty() && (other.none || other.at.empty())) r.lost.push_back(p.target);
   }
   if (removeWorkFile(record.c_str()) != 0) return failed(record);
-  r.outcome = back ? RECOVER_BACK : RECOVER_PARTIAL;
+  r.keptNew = keep == NEW_RUN;
+  r.outcome = !whole ? RECOVER_PARTIAL : keep == NEW_RUN ? RECOVER_FORWARD : RECOVER_BACK;
   return r;
 }
 
@@ -468,25 +568,32 @@ static std::string joined(const std::vector<std::string> &list) {
 std::string outputRecoverText(const RecoverReport &r, const std::string &record, const char *kind, int *severity) {
   const std::string n = std::to_string(r.count), k = kind;
   const std::string reason = r.why ? std::string(strerror(r.why)) : std::string("unknown reason");
+  const std::string told = r.elsewhere ? "; the record came from another folder or disk (a copy, or the disk " +
+                                             std::string("mounted again): its files were known by name, size and ") +
+                                             "modification time"
+                                       : std::string();
   *severity = 0;
   switch (r.outcome) {
     case RECOVER_BACK:
       return "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run was undone: the earlier " + k +
-             "s are in place again (" + record + " removed)";
+             "s are in place again (" + record + " removed)" + told;
     case RECOVER_FORWARD:
-      return "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run had put every new " + k +
-             " in place: its earlier files kept aside were removed (" + record + " removed)";
+      return "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run was finished: every " + k +
+             " of that run is in place, the earlier ones were removed (" + record + " removed)" + told;
     case RECOVER_CUT:
       *severity = WARNING;
       return "A commit record cut short or damaged, written before any " + k + " was moved, was removed: " + record;
     case RECOVER_PARTIAL: {
       *severity = WARNING;
-      std::string t = "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run could not be undone " +
-                      "whole: files of it (earlier " + k + "s or the new run's) were removed or replaced since. " +
-                      "The earlier " + k + "s that were left are in place again";
-      if (!r.keptAs.empty()) t += "; kept aside under names that say so, not read as " + k + "s: " + joined(r.keptAs);
+      std::string t = "A commit of " + n + " " + k + "(s) cut short by the end of an earlier run could be neither " +
+                      "finished nor undone whole: files of it were removed or replaced since. " +
+                      (r.keptNew ? "The " + k + "s of the run cut short that were left are in place"
+                                 : "The earlier run's " + k + "s that were left are in place again");
+      if (!r.keptAs.empty())
+        t += "; set aside under names that say which run they are of, the only copy of each, not read as " + k +
+             "s: " + joined(r.keptAs);
       if (!r.lost.empty()) t += "; lost, no file of either run left: " + joined(r.lost);
-      return t + " (" + record + " removed)";
+      return t + " (" + record + " removed)" + told;
     }
     case RECOVER_NOT_OURS:
       *severity = FATAL;
@@ -500,14 +607,28 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
              "; it is kept and nothing was run; make it readable and run again";
     case RECOVER_STEP_FAILED:
       *severity = FATAL;
-      return "A commit cut short by the end of an earlier run could not be undone: " + r.failed + ": " + reason +
-             "; nothing was run; " + record + " is kept and says what to undo; make the folder writable (or close " +
-             "the program that holds the file) and run again";
+      return "A commit cut short by the end of an earlier run could be neither finished nor undone: " + r.failed +
+             ": " + reason + "; nothing was run; " + record + " is kept and says what is left to do; make the " +
+             "folder writable (or close the program that holds the file) and run again";
     case RECOVER_NO_LOCK:
       *severity = FATAL;
       return "A commit record is present but the lock of its " + k + "s could not be taken: " + record +
              " is left as it is and nothing was run; " +
              (r.wrong.empty() ? std::string("make the folder writable and run again") : r.wrong);
+    case RECOVER_ELSEWHERE: {
+      *severity = FATAL;
+      const std::string from = "The commit record " + record + " comes from another folder or disk (the folder " +
+                               "copied, or its disk mounted again, after a run was cut short while its " + k +
+                               "s took their names)";
+      if (r.newFiles.empty() && r.earlierFiles.empty())
+        return from + ", and no file beside it is one it names (by name, size and modification time); it is " +
+               "left as it is and nothing was run; move it away and run again";
+      return from + ", and this earlier form of the record cannot tell its files there; it is left as it is and " +
+             "nothing was run. Beside it, the run cut short's: " + (r.newFiles.empty() ? "none" : joined(r.newFiles)) +
+             "; the earlier run's: " + (r.earlierFiles.empty() ? "none" : joined(r.earlierFiles)) +
+             ". Keep one run's files at the " + k + "s' names (move the other run's away), then move " + record +
+             " away and run again";
+    }
     default: return std::string();
   }
 }
@@ -605,13 +726,14 @@ void OutputBatch::drop(void) {
     if (!p.temp.empty()) removeOwnWorkFile(p.temp);
 }
 
-/* The reason a pair cannot be committed, 0 when it can. */
-static int pairRefused(const std::string &temp, const std::string &path) {
+/* The reason a pair cannot be committed, 0 when it can; c takes the work file's identity and
+ * stamp. */
+static int pairRefused(const std::string &temp, const std::string &path, CommitRecordPair *c) {
   if (!temp.empty()) {
-    FileIdentity want, now;
-    int got = workFileIdentity(temp.c_str(), &now);
-    if (got != 0) return got;
-    if (workFileMadeAs(temp.c_str(), &want) && !(want == now)) return BATCH_WORK_REPLACED;
+    FileIdentity want;
+    const int kind = entryStamp(temp.c_str(), &c->work, &c->workStamp);
+    if (kind != ENTRY_FILE) return kind == ENTRY_NONE ? BATCH_WORK_GONE : BATCH_WORK_REPLACED;
+    if (workFileMadeAs(temp.c_str(), &want) && !(want == c->work)) return BATCH_WORK_REPLACED;
   }
   if (existsNotRegular(path.c_str())) return BATCH_TARGET_SPECIAL;
   if (fileHeldOpen(path.c_str())) return BATCH_TARGET_HELD;
@@ -647,12 +769,11 @@ int OutputBatch::commit(CommitReport *report) {
   for (size_t i = 0; i < n && failed == n; i++) {
     const Pair &p = list[i];
     CommitRecordPair &c = noted[i];
-    if ((what = pairRefused(p.temp, p.path)) != BATCH_DONE) {
+    if ((what = pairRefused(p.temp, p.path, &c)) != BATCH_DONE) {
       failed = i;
       break;
     }
-    if (!p.temp.empty() && !workFileMadeAs(p.temp.c_str(), &c.work)) workFileIdentity(p.temp.c_str(), &c.work);
-    c.earlierKind = entryIdentity(p.path.c_str(), &c.earlier);
+    c.earlierKind = entryStamp(p.path.c_str(), &c.earlier, &c.earlierStamp);
     if (c.earlierKind == ENTRY_OTHER || present(outputAsideName(p.path))) {
       what = BATCH_STEP, why = EEXIST, failed = i;
       break;

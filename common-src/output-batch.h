@@ -2,8 +2,8 @@
 // adds its pair (the work file written whole, the name it takes), each earlier output the run
 // does not write again is added for removal, and the commit moves them all at once. A small
 // commit record beside the outputs, written whole before the first move, lets the next run
-// (under the same lock) undo a commit that a kill cut short. The file system calls of the
-// record have a POSIX and a Win32 side.
+// (under the same lock) finish or undo a commit that a kill cut short. The file system calls
+// of the record have a POSIX and a Win32 side.
 #ifndef NORVEL_OUTPUT_BATCH_H
 #define NORVEL_OUTPUT_BATCH_H
 
@@ -30,13 +30,32 @@ std::string outputRecordNotRegular(const std::string &record);
  * Windows, the whole path the limit of a path), 0 otherwise. */
 int outputNameFits(const char *path);
 
+/* What a copy keeps of a file (cp -a, a backup, the same disk mounted again): its size and
+ * the time of its last change (seconds since 1970 and the part of a second, in nanoseconds).
+ * Two stamps are the same file's when size and seconds are equal and so are the nanoseconds,
+ * unless either has none (a file system that keeps whole seconds). */
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t seconds = 0;
+  uint32_t nanos = 0;
+  bool sameAs(const FileStamp &o) const {
+    return size == o.size && seconds == o.seconds && (nanos == o.nanos || nanos == 0 || o.nanos == 0);
+  }
+};
+/* The kind of what is at path, not following a link, with (ENTRY_FILE, ENTRY_LINK) its
+ * identity and stamp. */
+int entryStamp(const char *path, FileIdentity *id, FileStamp *stamp);
+
 /* A pair of the record: the work file (empty for an earlier output that goes), the output's
  * name and the name its earlier file is moved aside to, all in the record's folder (last
- * parts only); the work file's identity and the earlier file's, with its kind. */
+ * parts only); the work file's identity and the earlier file's, with its kind, and their
+ * stamps (stamped: a record of the form that holds them). */
 struct CommitRecordPair {
   std::string temp, target, aside;
   FileIdentity work, earlier;
   int earlierKind = 0;   // ENTRY_NONE, ENTRY_FILE or ENTRY_LINK
+  FileStamp workStamp, earlierStamp;
+  bool stamped = false;
 };
 /* The identity of the folder path lies in; 0 when known. */
 int folderIdentity(const char *path, FileIdentity *id);
@@ -47,16 +66,19 @@ int folderIdentity(const char *path, FileIdentity *id);
  * allows reads back. */
 std::string commitRecordText(const std::string &recordName, const FileIdentity &folder,
                              const std::vector<CommitRecordPair> &pairs);
-/* Reads a record's text back. RECORD_WHOLE with the pairs; RECORD_CUT for a record of the
- * earlier form (header "NorvelX commit record 1", written in place) cut short while written,
+/* Reads a record's text back (this form, "NorvelX commit record 3", and the two before it,
+ * which hold no stamps). RECORD_WHOLE with the pairs; RECORD_ELSEWHERE with the pairs for a
+ * whole record of the project whose folder identity is not folder's (the folder copied, or its
+ * disk mounted again: only the stamps can tell its files there); RECORD_CUT for a record of the
+ * first form (header "NorvelX commit record 1", written in place) cut short while written,
  * before any move: its header and its own name are there, its end is not; RECORD_NOT_OURS for
  * anything else: no header of this program, a record of this program damaged, or a whole one
- * of another project (another name or folder, a name that is not an output of the project:
- * the result kinds of ResultFileKinds and the coupled zone's outputs after the record's stem,
- * each pair's work and aside names its own), or one with a name no file can have (a NUL, '/'
- * or '\\' anywhere, ':' after the stem, in either form): *wrong (when given) then says which
- * name and what it holds. */
-enum { RECORD_WHOLE = 0, RECORD_CUT, RECORD_NOT_OURS };
+ * of another project (another name, a name that is not an output of the project: the result
+ * kinds of ResultFileKinds and the coupled zone's outputs after the record's stem, each pair's
+ * work and aside names its own), or one with a name no file can have (a NUL, '/' or '\\'
+ * anywhere, ':' after the stem, in either form): *wrong (when given) then says which name and
+ * what it holds. */
+enum { RECORD_WHOLE = 0, RECORD_CUT, RECORD_NOT_OURS, RECORD_ELSEWHERE };
 int commitRecordParse(const std::string &text, const std::string &recordName, const FileIdentity &folder,
                       std::vector<CommitRecordPair> *pairs, std::string *wrong = nullptr);
 
@@ -72,28 +94,33 @@ int commitRecordRead(const char *path, std::string *text);
 /* What the start of a run did with a commit record it found (outputBatchRecover). */
 enum RecoverOutcome {
   RECOVER_NONE = 0,     // no record: no commit was cut short
-  RECOVER_BACK,         // rolled back: every earlier output in place again
-  RECOVER_FORWARD,      // every new output was in place: the commit's last clean-up done
+  RECOVER_BACK,         // the earlier set kept whole: every earlier output in place again
+  RECOVER_FORWARD,      // the new set kept whole: every new output in place, the earlier files gone
   RECOVER_CUT,          // an earlier form's record cut short while written (before any move): removed
   RECOVER_NOT_OURS,     // not a record this program wrote for these outputs: left as it is, refused
   RECOVER_NOT_REGULAR,  // something other than a regular file at the record's name: left, refused
   RECOVER_UNREADABLE,   // the record could not be read: left, refused
-  RECOVER_PARTIAL,      // files the commit moved were gone or replaced: one run's set kept, the
-                        // unmatched files aside under names that say so, the record removed
+  RECOVER_PARTIAL,      // neither set whole: one run's files at the names, every other file of
+                        // the commit aside under a name that says whose, the record removed
   RECOVER_STEP_FAILED,  // a move or a removal of the recovery failed: the record kept, refused
-  RECOVER_NO_LOCK       // a record present, but the lock of its outputs not held: left, refused
+  RECOVER_NO_LOCK,      // a record present, but the lock of its outputs not held: left, refused
+  RECOVER_ELSEWHERE     // a record from another folder or disk whose files cannot be told
+                        // there (no stamps, or none of its files beside it): left, refused
 };
-/* The name an unmatched file is kept as by a recovery that cannot put one run's set back
- * whole: "<path>.unmatched-new" for the file of the run that was cut short, ".unmatched-earlier"
- * for the earlier run's. */
+/* The name a file of the commit is kept as when its run's set is not the one at the output
+ * names: "<path>.unmatched-new" for the file of the run that was cut short,
+ * ".unmatched-earlier" for the earlier run's. */
 std::string outputUnmatchedName(const std::string &path, bool isNew);
 
 /* What outputBatchRecover found and did. */
 struct RecoverReport {
   int outcome = RECOVER_NONE;
   int count = 0;                      // the record's pairs
+  bool keptNew = false;               // PARTIAL: the files at the output names are the new run's
+  bool elsewhere = false;             // the record's folder is another: its files told by stamps
   std::vector<std::string> keptAs;    // PARTIAL: "<output> as <unmatched name>"
   std::vector<std::string> lost;      // PARTIAL: outputs of which neither run's file was left
+  std::vector<std::string> newFiles, earlierFiles;   // ELSEWHERE: the names beside it of each run
   std::string failed;                 // STEP_FAILED: the name a step failed on
   std::string wrong;                  // NOT_OURS: what is wrong with the record, when known;
                                       // NO_LOCK: what keeps the lock from being taken, what to do
@@ -101,14 +128,17 @@ struct RecoverReport {
 };
 /* Under the lock of the outputs the record names (locked 0: not held; a record present is
  * then left and refused), before any work file is made: a record present means a commit was
- * cut short. Every pair is looked at before anything is touched; then the commit is rolled
- * back (each new output leaves its name, each earlier one returns to it: only a file of the
- * identity the record noted is ever put back or removed), or, when every new output is in
- * place already, rolled forward (the earlier files kept aside removed). When neither set can
- * be put back whole, the earlier run's files that are left return to their names, every other
- * file of the commit is kept under its unmatched name and the outputs of which nothing is left
- * are listed. The record goes unless a step failed. A second name (hard link) of the record
- * changes nothing. */
+ * cut short. Every pair is looked at before anything is touched: where the new run's file and
+ * the earlier run's file of each output are (its name, its work or aside name, its unmatched
+ * name), known by the identity the record noted, or in another folder or on a disk mounted
+ * again by name and stamp. A set is whole when every file of it is there and no other file
+ * holds one of its names; the whole set is kept, the newer when both are: its files take their
+ * names and the other run's files go, as the commit (or its undoing) would have done. When
+ * neither is whole, nothing is removed: the run with fewer files missing (the newer when
+ * even) keeps its files at the names, every other file of the commit goes to its unmatched
+ * name, and the outputs of which no file is left are listed. Nothing is ever renamed over
+ * another file. The record goes unless a step failed. A second name (hard link) of the
+ * record changes nothing. */
 RecoverReport outputBatchRecover(const std::string &record, int locked = 1);
 
 /* What outputBatchRecover did, in words for the log (kind: "result", "output"): empty for

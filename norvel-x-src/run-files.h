@@ -93,12 +93,12 @@ void run_inputs_close_all(void);
 
 /* The start of the run's outputs named in outputs (paths), kept through the commit record at
  * record (output-batch: outputBatchStart), under the lock of those outputs (run_lock_held)
- * and before any work file is made: a commit an earlier run cut short is undone (or finished
- * when every new file was in place) and said in the log, or in a WARNING when it could not be
- * undone whole; the work files "<output>.tmp" go. FATAL (nothing run, the record left) for a
- * record this program did not write, one it cannot read or undo, or one found without the
- * lock; FATAL too for anything at an aside name "<output>.old", left as it is. Returns how
- * many work files went. */
+ * and before any work file is made: a commit an earlier run cut short is finished or undone
+ * (the whole set kept, the newer when both are) and said in the log, or in a WARNING when
+ * neither set was whole; the work files "<output>.tmp" go. FATAL (nothing run, the record
+ * left) for a record this program did not write, one it cannot read or act on, or one found
+ * without the lock; FATAL too for anything at an aside name "<output>.old", left as it is.
+ * Returns how many work files went. */
 int run_output_start(const char *record, const std::vector<std::string> &outputs, const char *kind);
 
 /* Removes the result files named after the project (folder, name + each extension of the

@@ -202,12 +202,12 @@ struct CutCommit {
       CommitRecordPair p;
       p.target = n;
       p.aside = n + ".old";
-      p.earlierKind = entryIdentity(path.c_str(), &p.earlier);
+      p.earlierKind = entryStamp(path.c_str(), &p.earlier, &p.earlierStamp);
       earlier.push_back(p.earlier);
       if (n != "a.ach") {
         p.temp = n + ".tmp";
         makeWorkFile(path + ".tmp", "new " + n);
-        p.work = identityOf(path + ".tmp");
+        EXPECT_EQ(entryStamp((path + ".tmp").c_str(), &p.work, &p.workStamp), ENTRY_FILE);
       }
       made.push_back(p.work);
       pairs.push_back(p);
@@ -226,26 +226,42 @@ struct CutCommit {
 };
 }  // namespace
 
-/* A commit cut short by a kill, at each of its steps: the next run's recovery (its record
- * present) puts every earlier file back by its own identity, even where a new file holds the
- * name, and removes the new ones and the record; once every move was made it finishes the
- * commit instead (the earlier files kept aside go). No work file, aside or record is left. */
-TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {
+namespace {
+/* The identities of every name in the folder: what is at each name after a recovery. */
+std::vector<std::pair<std::string, FileIdentity>> namesIn(const fs::path &dir) {
+  std::vector<std::pair<std::string, FileIdentity>> all;
+  for (const auto &e : fs::directory_iterator(dir)) {
+    FileIdentity id;
+    if (entryIdentity(e.path().string().c_str(), &id) == ENTRY_FILE) all.push_back({e.path().filename().string(), id});
+  }
+  std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  return all;
+}
+/* The name that holds the file of that identity ("" for none). */
+std::string nameOfFile(const fs::path &dir, const FileIdentity &id) {
+  for (const auto &n : namesIn(dir))
+    if (n.second == id) return n.first;
+  return std::string();
+}
+}  // namespace
+
+/* A commit cut short by a kill, at each of its steps, and left as the kill left it: both sets
+ * are whole (the new run's work files were written whole and checked before the record), so
+ * the newer is kept: every new file at its name (the one the record noted), the output the new
+ * run does not write gone, no work file, aside or record left. */
+TEST(OutputBatch, ACommitCutShortAtAnyStepIsFinished) {
   const int steps = 5;   // a.sim and a.rst: aside, new; a.ach: aside (it goes)
   for (int moves = 0; moves <= steps; moves++) {
     SCOPED_TRACE("cut after " + std::to_string(moves) + " moves");
     CutCommit cut("output-cut", moves);
     const RecoverReport r = outputBatchRecover(cut.record);
-    EXPECT_EQ(r.outcome, moves == steps ? RECOVER_FORWARD : RECOVER_BACK);
+    EXPECT_EQ(r.outcome, RECOVER_FORWARD);
     EXPECT_EQ(r.count, 3);
     for (size_t i = 0; i < cut.names.size(); i++) {
       const std::string &n = cut.names[i], path = cut.at(n);
       SCOPED_TRACE(n);
       FileIdentity now;
-      if (moves < steps) {
-        EXPECT_EQ(entryIdentity(path.c_str(), &now), ENTRY_FILE);
-        EXPECT_TRUE(now == cut.earlier[i]) << "the earlier file itself";
-      } else if (n == "a.ach") {
+      if (n == "a.ach") {
         EXPECT_FALSE(fs::exists(path));
       } else {
         EXPECT_EQ(entryIdentity(path.c_str(), &now), ENTRY_FILE);
@@ -256,6 +272,86 @@ TEST(OutputBatch, AsideLeftByAKilledCommitIsPutBackOrRemoved) {
     }
     EXPECT_FALSE(fs::exists(cut.record));
     EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_NONE) << "nothing left to do";
+  }
+}
+
+/* The whole set is kept, whichever it is, and nothing is renamed over another file: a commit
+ * cut short whose new set lost a file (a work file removed) is undone, every earlier file back
+ * at its name by its own identity; the cases of a user who removed files after a kill late in
+ * the commit (every new file at its name, the clean-up of the asides under way) and after a
+ * kill before the last move (the aside files removed): the newer set put in place whole where
+ * it is whole, and where neither is, the run with fewer files missing keeps its files at the
+ * names and every other file of the commit is kept, the only copy of its run's output, under
+ * the name that says whose it is. */
+TEST(OutputBatch, TheWholeSetIsKeptAndNoFileIsReplaced) {
+  struct Case {
+    const char *name;
+    int moves;
+    std::vector<std::string> removed;   // by the user after the kill
+    int outcome;
+    const char *atNames;                // "new", "earlier": whose files the output names hold
+    std::vector<std::string> aside;     // files kept aside, by their unmatched names
+    std::vector<std::string> lost;
+  } cases[] = {
+      {"a work file removed before any move", 0, {"a.rst.tmp"}, RECOVER_BACK, "earlier", {}, {}},
+      {"a work file removed midway", 2, {"a.rst.tmp"}, RECOVER_BACK, "earlier", {}, {}},
+      {"the asides removed before the last move", 4, {"a.sim.old", "a.rst.old"}, RECOVER_FORWARD, "new", {}, {}},
+      {"the asides removed after every move", 5, {"a.sim.old", "a.rst.old", "a.ach.old"}, RECOVER_FORWARD, "new", {},
+       {}},
+      {"a new file removed, no aside yet removed", 5, {"a.rst"}, RECOVER_BACK, "earlier", {}, {}},
+      {"the clean-up under way, a new file removed", 5, {"a.sim.old", "a.rst"}, RECOVER_PARTIAL, "new",
+       {"a.ach.unmatched-earlier", "a.rst.unmatched-earlier"}, {}},
+      {"the clean-up under way, the new SIM removed", 5, {"a.sim.old", "a.sim"}, RECOVER_PARTIAL, "new",
+       {"a.ach.unmatched-earlier", "a.rst.unmatched-earlier"}, {"a.sim"}},
+      {"the tidied folder, more earlier files left", 1, {"a.sim.old", "a.sim.tmp", "a.rst.tmp"}, RECOVER_PARTIAL,
+       "earlier", {}, {"a.sim"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    CutCommit cut("output-whole-set", c.moves);
+    for (const std::string &n : c.removed) fs::remove(cut.at(n));
+    const auto before = namesIn(cut.dir);
+    const RecoverReport r = outputBatchRecover(cut.record);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_FALSE(fs::exists(cut.record));
+    const bool keptNew = std::string(c.atNames) == "new";
+    for (size_t i = 0; i < cut.names.size(); i++) {
+      const std::string &n = cut.names[i];
+      FileIdentity now;
+      const int kind = entryIdentity(cut.at(n).c_str(), &now);
+      if (kind != ENTRY_NONE) EXPECT_TRUE(now == (keptNew ? cut.made[i] : cut.earlier[i])) << n << ": one run's";
+      EXPECT_FALSE(fs::exists(cut.at(n) + ".old")) << n;
+      EXPECT_FALSE(fs::exists(cut.at(n) + ".tmp")) << n;
+    }
+    // Nothing is lost but what the whole set replaces: every file there before is there still,
+    // at its name or aside, unless the set kept is whole and the file the other run's.
+    for (const auto &was : before) {
+      if (was.first == "a.keep") continue;
+      const std::string now = nameOfFile(cut.dir, was.second);
+      bool otherRun = false;
+      for (size_t i = 0; i < cut.names.size(); i++)
+        otherRun = otherRun || (keptNew ? cut.earlier[i] == was.second : cut.made[i] == was.second);
+      if (c.outcome == RECOVER_PARTIAL || !otherRun) EXPECT_NE(now, "") << was.first << " is gone";
+    }
+    std::vector<std::string> aside;
+    for (const auto &n : namesIn(cut.dir))
+      if (n.first.find(".unmatched-") != std::string::npos) aside.push_back(n.first);
+    EXPECT_EQ(aside, c.aside);
+    EXPECT_EQ(r.lost, c.lost);
+    int severity = -1;
+    const std::string text = outputRecoverText(r, cut.record, "result", &severity);
+    EXPECT_EQ(severity, c.outcome == RECOVER_PARTIAL ? WARNING : 0) << text;
+    for (const std::string &a : c.aside) {
+      const std::string n = a.substr(0, a.find(".unmatched-"));
+      EXPECT_NE(text.find(n + " as " + a), std::string::npos) << text;
+    }
+    for (const std::string &n : c.lost)
+      EXPECT_NE(text.find("lost, no file of either run left: " + n), std::string::npos) << text;
+    if (c.outcome == RECOVER_PARTIAL)
+      EXPECT_NE(text.find(keptNew ? "The results of the run cut short that were left are in place"
+                                  : "The earlier run's results that were left are in place again"),
+                std::string::npos)
+          << text;
   }
 }
 
@@ -288,7 +384,7 @@ TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderItsOwnLockOnly) {
     const ProjectRecovery r = outputRecoverProject(cut.at("a"));
     EXPECT_TRUE(r.present);
     EXPECT_FALSE(r.busy);
-    EXPECT_EQ(r.start.recovered.outcome, RECOVER_BACK);
+    EXPECT_EQ(r.start.recovered.outcome, RECOVER_FORWARD);
     EXPECT_FALSE(fs::exists(cut.record));
     EXPECT_EQ(run_lock_acquire_case(cut.at("a.lock").c_str()), RUN_LOCK_HELD) << "the lock let go";
     run_lock_release_cases();
@@ -321,48 +417,59 @@ TEST(OutputBatch, AStartRefusedForWhatIsInTheWayNamesIt) {
             "Not a file of this run, in the way of its outputs: p.cex.old; nothing was run; move it away and run again");
 }
 
-/* Only a file the record noted is ever put back: something else planted at an aside name (a
- * copy of equal bytes, a symbolic link to the earlier file, a FIFO) stays where it is and the
- * name stays empty; the new file of that pair is kept under its unmatched name, every other
- * pair is rolled back, the record goes and the run is told in one WARNING. */
+/* Only a file the record noted is ever put back or removed: something else planted at an
+ * aside name (a copy of equal bytes, a symbolic link to the earlier file, a FIFO) stays where
+ * it is, whether the new set is put in place (a.rst's aside planted, its work file whole) or
+ * the earlier run's files that are left (a.sim's aside planted, both work files removed: the
+ * earlier set misses fewer), and the name whose earlier file it stands for stays empty. */
 TEST(OutputBatch, RecoveryPutsBackOnlyTheFileItNoted) {
   enum Plant { COPY, LINK, FIFO };
   for (Plant plant : {COPY, LINK, FIFO}) {
 #ifdef _WIN32
     if (plant != COPY) continue;
 #endif
-    SCOPED_TRACE(plant == COPY ? "copy" : plant == LINK ? "link" : "fifo");
-    CutCommit cut("output-planted", 3);   // a.sim new, a.rst aside
-    const std::string rst = cut.at("a.rst"), aside = rst + ".old";
-    fs::rename(aside, cut.at("elsewhere"));
-    if (plant == COPY) fs::copy_file(cut.at("elsewhere"), aside);
-    if (plant == LINK) fs::create_symlink(cut.at("elsewhere"), aside);
+    for (bool keptNew : {true, false}) {
+      SCOPED_TRACE(std::string(plant == COPY ? "copy" : plant == LINK ? "link" : "fifo") +
+                   (keptNew ? ", the new set whole" : ", neither set whole"));
+      CutCommit cut("output-planted", keptNew ? 3 : 1);   // a.sim new, a.rst aside; a.sim aside
+      const std::string planted = keptNew ? "a.rst" : "a.sim", path = cut.at(planted), aside = path + ".old";
+      fs::rename(aside, cut.at("elsewhere"));
+      if (plant == COPY) fs::copy_file(cut.at("elsewhere"), aside);
+      if (plant == LINK) fs::create_symlink(cut.at("elsewhere"), aside);
 #ifndef _WIN32
-    if (plant == FIFO) ASSERT_EQ(mkfifo(aside.c_str(), 0600), 0);
+      if (plant == FIFO) ASSERT_EQ(mkfifo(aside.c_str(), 0600), 0);
 #endif
-    const RecoverReport r = outputBatchRecover(cut.record);
-    EXPECT_EQ(r.outcome, RECOVER_PARTIAL);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(rst))) << "nothing but the noted file is put back";
-    EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << "what was planted stays";
-    FileIdentity now;
-    EXPECT_EQ(entryIdentity(cut.at("a.sim").c_str(), &now), ENTRY_FILE);
-    EXPECT_TRUE(now == cut.earlier[0]) << "the other pairs are rolled back all the same";
-    EXPECT_EQ(entryIdentity(outputUnmatchedName(rst, true).c_str(), &now), ENTRY_FILE);
-    EXPECT_TRUE(now == cut.made[1]) << "the new file kept, under a name that says what it is";
-    EXPECT_FALSE(fs::exists(rst + ".tmp"));
-    EXPECT_FALSE(fs::exists(cut.record)) << "no project is stuck on its record";
-    int severity = 0;
-    const std::string text = outputRecoverText(r, cut.record, "result", &severity);
-    EXPECT_EQ(severity, WARNING);
-    EXPECT_NE(text.find("a.rst as a.rst.unmatched-new"), std::string::npos) << text;
+      if (!keptNew) fs::remove(cut.at("a.sim.tmp")), fs::remove(cut.at("a.rst.tmp"));
+      const RecoverReport r = outputBatchRecover(cut.record);
+      EXPECT_EQ(r.outcome, keptNew ? RECOVER_FORWARD : RECOVER_PARTIAL);
+      EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << "what was planted stays";
+      FileIdentity now;
+      if (keptNew) {
+        EXPECT_EQ(entryIdentity(path.c_str(), &now), ENTRY_FILE);
+        EXPECT_TRUE(now == cut.made[1]) << "the new file in place";
+      } else {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "nothing but the noted file is put back";
+        for (size_t i : {1, 2}) {
+          EXPECT_EQ(entryIdentity(cut.at(cut.names[i]).c_str(), &now), ENTRY_FILE);
+          EXPECT_TRUE(now == cut.earlier[i]) << "the earlier run's files that are left, at their names";
+        }
+        int severity = 0;
+        const std::string text = outputRecoverText(r, cut.record, "result", &severity);
+        EXPECT_EQ(severity, WARNING);
+        EXPECT_NE(text.find("lost, no file of either run left: a.sim"), std::string::npos) << text;
+      }
+      EXPECT_FALSE(fs::exists(path + ".tmp"));
+      EXPECT_FALSE(fs::exists(cut.record)) << "no project is stuck on its record";
+    }
   }
 }
 
 /* The case of a user who tidied the folder after a kill in the middle of a commit: the earlier
- * files moved aside and the work files not yet placed were removed. Neither set can be put back
- * whole: the earlier files left return to their names, the new files whose earlier ones are
- * gone keep their unmatched names, an output of which nothing is left is named as lost, and the
- * record goes. Also after every other step of the commit. */
+ * files moved aside and the work files not yet placed were removed, after every step of the
+ * commit. Neither set is whole but before the first move (the earlier set is) and after the
+ * last (the new set is): the output names hold one run's files, every file of the other run
+ * is kept under its unmatched name and said, an output of which nothing is left is named as
+ * lost, and the record goes. */
 TEST(OutputBatch, ACommitWhoseMovedFilesWereRemovedIsNeverStuck) {
   const int steps = 5;
   for (int moves = 0; moves <= steps; moves++) {
@@ -374,19 +481,23 @@ TEST(OutputBatch, ACommitWhoseMovedFilesWereRemovedIsNeverStuck) {
     }
     const RecoverReport r = outputBatchRecover(cut.record);
     EXPECT_FALSE(fs::exists(cut.record));
+    EXPECT_EQ(r.outcome, moves >= 4 ? RECOVER_FORWARD : moves == 0 ? RECOVER_BACK : RECOVER_PARTIAL);
     int severity = -1;
     const std::string text = outputRecoverText(r, cut.record, "result", &severity);
     EXPECT_NE(severity, FATAL) << text;
+    const bool keptNew = r.outcome == RECOVER_FORWARD || (r.outcome == RECOVER_PARTIAL && r.keptNew);
     for (size_t i = 0; i < cut.names.size(); i++) {
       const std::string path = cut.at(cut.names[i]);
       FileIdentity now;
       const int kind = entryIdentity(path.c_str(), &now);
-      // At the output's name: the earlier file or nothing, never the new one beside earlier ones.
-      if (r.outcome != RECOVER_FORWARD && kind != ENTRY_NONE) EXPECT_TRUE(now == cut.earlier[i]) << cut.names[i];
-      const int kept = entryIdentity(outputUnmatchedName(path, true).c_str(), &now);
+      // At the output's name: the kept run's file or nothing, never the other's beside them.
+      if (kind != ENTRY_NONE) EXPECT_TRUE(now == (keptNew ? cut.made[i] : cut.earlier[i])) << cut.names[i];
+      const int kept = entryIdentity(outputUnmatchedName(path, keptNew ? false : true).c_str(), &now);
       if (kept != ENTRY_NONE) {
-        EXPECT_TRUE(now == cut.made[i]);
-        EXPECT_NE(text.find(cut.names[i] + " as " + cut.names[i] + ".unmatched-new"), std::string::npos) << text;
+        EXPECT_TRUE(now == (keptNew ? cut.earlier[i] : cut.made[i]));
+        const std::string as =
+            cut.names[i] + " as " + cut.names[i] + (keptNew ? ".unmatched-earlier" : ".unmatched-new");
+        EXPECT_NE(text.find(as), std::string::npos) << text;
       }
       if (r.outcome == RECOVER_PARTIAL && kind == ENTRY_NONE && kept == ENTRY_NONE && cut.names[i] != "a.ach")
         EXPECT_NE(text.find("lost, no file of either run left: "), std::string::npos) << text;
@@ -396,18 +507,19 @@ TEST(OutputBatch, ACommitWhoseMovedFilesWereRemovedIsNeverStuck) {
 }
 
 /* A second name of the record (a hard link a backup took between the kill and the next run)
- * changes nothing: the commit is undone as it would be without it. */
+ * changes nothing: the commit is finished as it would be without it. */
 TEST(OutputBatch, AHardLinkToTheRecordChangesNothing) {
 #ifndef _WIN32
   CutCommit cut("output-record-link", 3);
   fs::create_hard_link(cut.record, cut.dir / "backup.keep");
-  EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_BACK);
+  EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_FORWARD);
   FileIdentity now;
-  for (size_t i = 0; i < cut.names.size(); i++) {
+  for (size_t i = 0; i < 2; i++) {
     EXPECT_EQ(entryIdentity(cut.at(cut.names[i]).c_str(), &now), ENTRY_FILE);
-    EXPECT_TRUE(now == cut.earlier[i]) << cut.names[i];
+    EXPECT_TRUE(now == cut.made[i]) << cut.names[i];
     EXPECT_FALSE(fs::exists(cut.at(cut.names[i]) + ".old"));
   }
+  EXPECT_FALSE(fs::exists(cut.at("a.ach")));
   EXPECT_FALSE(fs::exists(cut.record));
   EXPECT_TRUE(fs::exists(cut.dir / "backup.keep")) << "the backup's own name is not the recovery's";
 #endif
@@ -448,6 +560,7 @@ TEST(OutputBatch, RecordParserRefusesTruncatedDamagedAndForeignRecords) {
   pairs[0].work = {7, 100}, pairs[0].earlier = {7, 101}, pairs[0].earlierKind = ENTRY_FILE;
   pairs[1].target = "p_CO2.cex", pairs[1].aside = "p_CO2.cex.old";   // goes: no work file
   pairs[1].earlier = {7, 102}, pairs[1].earlierKind = ENTRY_LINK;
+  pairs[0].workStamp = FileStamp{4096, 1766050000, 123456789}, pairs[1].earlierStamp = FileStamp{3, -5, 0};
   const std::string text = commitRecordText("p.keep", folder, pairs);
   std::vector<CommitRecordPair> read;
   ASSERT_EQ(commitRecordParse(text, "p.keep", folder, &read), RECORD_WHOLE);
@@ -471,18 +584,15 @@ TEST(OutputBatch, RecordParserRefusesTruncatedDamagedAndForeignRecords) {
   EXPECT_EQ(commitRecordParse("", "p.keep", folder, &read), RECORD_NOT_OURS);
   EXPECT_EQ(commitRecordParse("my own notes\n", "p.keep", folder, &read), RECORD_NOT_OURS);
   // Another project's.
-  struct Other {
-    const char *name;
-    std::string text, record;
-    FileIdentity folder;
-  } others[] = {
-      {"another record name", text, "q.keep", folder},
-      {"another folder", text, "p.keep", FileIdentity{7, 43}},
-      {"another volume", text, "p.keep", FileIdentity{8, 42}},
-  };
-  for (const Other &o : others) {
-    EXPECT_EQ(commitRecordParse(o.text, o.record, o.folder, &read), RECORD_NOT_OURS) << o.name;
-    EXPECT_TRUE(read.empty());
+  EXPECT_EQ(commitRecordParse(text, "q.keep", folder, &read), RECORD_NOT_OURS) << "another record name";
+  EXPECT_TRUE(read.empty());
+  // Another folder or volume (a copy, a disk mounted again): read, for its stamps to tell.
+  for (const FileIdentity &elsewhere : {FileIdentity{7, 43}, FileIdentity{8, 42}}) {
+    EXPECT_EQ(commitRecordParse(text, "p.keep", elsewhere, &read), RECORD_ELSEWHERE);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0].stamped);
+    EXPECT_TRUE(read[0].workStamp.sameAs(pairs[0].workStamp) && read[0].workStamp.nanos == 123456789);
+    EXPECT_TRUE(read[1].earlierStamp.seconds == -5 && read[1].earlierStamp.size == 3);
   }
   struct Bad {
     const char *name;
@@ -535,7 +645,7 @@ TEST(OutputBatch, RecordParserRefusesTruncatedDamagedAndForeignRecords) {
     for (unsigned char c : other) h = (h ^ c) * 1099511628211ull;
     snprintf(end, sizeof end, "end\t2\t%016llx\n", (unsigned long long)h);
     EXPECT_EQ(commitRecordParse(other + end, "p.keep", folder, &read), RECORD_NOT_OURS);
-    other.replace(0, other.find('\n'), "NorvelX commit record 2");   // the same length: the sum is redone
+    other.replace(0, other.find('\n'), "NorvelX commit record 3");   // the same length: the sum is redone
     h = 1469598103934665603ull;
     for (unsigned char c : other) h = (h ^ c) * 1099511628211ull;
     snprintf(end, sizeof end, "end\t2\t%016llx\n", (unsigned long long)h);
@@ -561,10 +671,24 @@ TEST(OutputBatch, RecordNamesOfAnyCharacterReadBack) {
 }
 
 namespace {
-/* A record in the form the engine wrote before names were escaped (header 1), with its sum. */
-std::string firstForm(const std::string &text) {
-  std::string body = text.substr(0, text.rfind("end\t"));
-  body.replace(0, body.find('\n'), "NorvelX commit record 1");
+/* A record in a form the engine wrote before: without the stamps (header 2), and before names
+ * were escaped too (header 1), with its sum. */
+std::string earlierForm(const std::string &text, int form) {
+  std::string body;
+  size_t at = 0;
+  for (std::string line; at < text.size() && text.compare(at, 4, "end\t") != 0; at += line.size() + 1) {
+    line = text.substr(at, text.find('\n', at) - at);
+    if (line.compare(0, 5, "pair\t") == 0) {
+      size_t from = 0;
+      for (int tab = 0; tab < 6; tab++) from = line.find('\t', from) + 1;
+      size_t to = from;
+      for (int tab = 0; tab < 6; tab++) to = line.find('\t', to) + 1;
+      body += line.substr(0, from) + line.substr(to) + "\n";
+    } else {
+      body += line + "\n";
+    }
+  }
+  body.replace(0, body.find('\n'), "NorvelX commit record " + std::to_string(form));
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
   const size_t count = (size_t)std::count(body.begin(), body.end(), '\n') - 3;
@@ -572,6 +696,7 @@ std::string firstForm(const std::string &text) {
   snprintf(end, sizeof end, "end\t%zu\t%016llx\n", count, (unsigned long long)h);
   return body + end;
 }
+std::string firstForm(const std::string &text) { return earlierForm(text, 1); }
 }  // namespace
 
 /* A name that holds a byte no file name can hold (a NUL, where every file call stops; a folder
@@ -624,28 +749,100 @@ TEST(OutputBatch, RecordNamesNoFileCanHaveAreRefused) {
   EXPECT_EQ(wrong, "");
 }
 
-/* A record the engine wrote before (header 1, written in place) is still recovered: whole, it
- * reads as one; cut short after its own name it is one cut while written (before any move);
- * anything else of that header is not ours. */
+/* Records the engine wrote before are still recovered in their own folder, where the identities
+ * hold: the first form (header 1, written in place) whole reads as one, cut short after its own
+ * name it is one cut while written (before any move), anything else of that header is not
+ * ours; the second form (header 2, no stamps) whole reads as one. */
 TEST(OutputBatch, TheEarlierFormOfTheRecordIsStillRecovered) {
-  CutCommit cut("output-first-form", 3);
-  const std::string text = firstForm(readFileBytes(cut.record));
+  for (int form : {1, 2}) {
+    SCOPED_TRACE("form " + std::to_string(form));
+    CutCommit cut("output-first-form", 3);
+    const std::string text = earlierForm(readFileBytes(cut.record), form);
+    fs::remove(cut.record);
+    writeFileBytes(cut.record, text);
+    std::vector<CommitRecordPair> read;
+    FileIdentity dir;
+    ASSERT_EQ(folderIdentity(cut.record.c_str(), &dir), 0);
+    EXPECT_EQ(commitRecordParse(text, "a.keep", dir, &read), RECORD_WHOLE);
+    EXPECT_FALSE(read.empty() || read[0].stamped);
+    const size_t own = text.find('\n', text.find("record\t")) + 1;
+    for (size_t n = 0; n < text.size(); n++)
+      EXPECT_EQ(commitRecordParse(text.substr(0, n), "a.keep", dir, &read),
+                form == 1 && n >= own ? RECORD_CUT : RECORD_NOT_OURS)
+          << "cut at " << n;
+    EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_FORWARD);
+    FileIdentity now;
+    for (size_t i = 0; i < 2; i++) {
+      EXPECT_EQ(entryIdentity(cut.at(cut.names[i]).c_str(), &now), ENTRY_FILE);
+      EXPECT_TRUE(now == cut.made[i]) << cut.names[i];
+    }
+  }
+}
+
+namespace {
+/* The folder copied as a backup or `cp -a` copies it: every file new (another identity), its
+ * bytes and its time of last change kept. */
+void copyKeepingTimes(const fs::path &from, const fs::path &to) {
+  fs::create_directories(to);
+  for (const auto &e : fs::directory_iterator(from)) {
+    if (!e.is_regular_file()) continue;
+    fs::copy_file(e.path(), to / e.path().filename());
+    fs::last_write_time(to / e.path().filename(), fs::last_write_time(e.path()));
+  }
+}
+}  // namespace
+
+/* A folder copied after a kill in the commit (or its disk mounted again: every identity
+ * changes): the record's files are told by name, size and time of last change, and the copy
+ * ends as the folder itself would, the newer set whole at the output names (also after the
+ * user removed the asides there); a record of the form before the stamps cannot tell them, and
+ * is left as it is, refused, naming which files beside it are each run's. */
+TEST(OutputBatch, ARecordInACopiedFolderIsActedOnByItsStamps) {
+  for (int moves : {0, 3, 5}) {
+    for (bool tidied : {false, true}) {
+      SCOPED_TRACE("cut after " + std::to_string(moves) + (tidied ? " moves, the asides removed" : " moves"));
+      CutCommit cut("output-copied", moves);
+      const fs::path copy = cut.dir / "copy";
+      copyKeepingTimes(cut.dir, copy);
+      if (tidied)
+        for (const std::string &n : cut.names) fs::remove(copy / (n + ".old"));
+      const RecoverReport r = outputBatchRecover((copy / "a.keep").string());
+      EXPECT_EQ(r.outcome, RECOVER_FORWARD);
+      EXPECT_TRUE(r.elsewhere);
+      for (size_t i = 0; i < 2; i++)
+        EXPECT_EQ(readFileBytes((copy / cut.names[i]).string()), "new " + cut.names[i]);
+      EXPECT_FALSE(fs::exists(copy / "a.ach"));
+      for (const auto &n : namesIn(copy)) EXPECT_EQ(n.first.find_first_of("."), n.first.rfind('.')) << n.first;
+      int severity = -1;
+      const std::string text = outputRecoverText(r, "a.keep", "result", &severity);
+      EXPECT_EQ(severity, 0);
+      EXPECT_NE(text.find("the record came from another folder or disk"), std::string::npos) << text;
+      for (size_t i = 0; i < cut.names.size(); i++) {
+        FileIdentity now;
+        if (entryIdentity(cut.at(cut.names[i]).c_str(), &now) == ENTRY_FILE)
+          EXPECT_TRUE(now == cut.earlier[i] || now == cut.made[i]) << "the original folder untouched";
+      }
+    }
+  }
+  // The form before the stamps, in a copy: the files it names beside it told by the commit's order.
+  CutCommit cut("output-copied-form-2", 3);
+  const std::string text = earlierForm(readFileBytes(cut.record), 2);
   fs::remove(cut.record);
   writeFileBytes(cut.record, text);
-  std::vector<CommitRecordPair> read;
-  FileIdentity dir;
-  ASSERT_EQ(folderIdentity(cut.record.c_str(), &dir), 0);
-  EXPECT_EQ(commitRecordParse(text, "a.keep", dir, &read), RECORD_WHOLE);
-  const size_t own = text.find('\n', text.find("record\t")) + 1;
-  for (size_t n = 0; n < text.size(); n++)
-    EXPECT_EQ(commitRecordParse(text.substr(0, n), "a.keep", dir, &read), n >= own ? RECORD_CUT : RECORD_NOT_OURS)
-        << "cut at " << n;
-  EXPECT_EQ(outputBatchRecover(cut.record).outcome, RECOVER_BACK);
-  FileIdentity now;
-  for (size_t i = 0; i < cut.names.size(); i++) {
-    EXPECT_EQ(entryIdentity(cut.at(cut.names[i]).c_str(), &now), ENTRY_FILE);
-    EXPECT_TRUE(now == cut.earlier[i]) << cut.names[i];
-  }
+  const fs::path copy = cut.dir / "copy";
+  copyKeepingTimes(cut.dir, copy);
+  const RecoverReport r = outputBatchRecover((copy / "a.keep").string());
+  EXPECT_EQ(r.outcome, RECOVER_ELSEWHERE);
+  EXPECT_EQ(readFileBytes((copy / "a.keep").string()), text);
+  EXPECT_EQ(r.newFiles, (std::vector<std::string>{"a.sim", "a.rst.tmp"}));
+  EXPECT_EQ(r.earlierFiles, (std::vector<std::string>{"a.sim.old", "a.rst.old", "a.ach"}));
+  int severity = 0;
+  const std::string said = outputRecoverText(r, "a.keep", "result", &severity);
+  EXPECT_EQ(severity, FATAL);
+  EXPECT_NE(said.find("comes from another folder or disk"), std::string::npos) << said;
+  EXPECT_NE(said.find("the run cut short's: a.sim, a.rst.tmp; the earlier run's: a.sim.old, a.rst.old, a.ach"),
+            std::string::npos)
+      << said;
 }
 
 /* At the start of a run: anything at the record's name that is not a record this program wrote
@@ -676,8 +873,14 @@ TEST(OutputBatch, RecoveryOfARecordThatIsNotWholeTouchesNothingElse) {
   EXPECT_TRUE(fs::exists(cut.at("a.sim.old"))) << "nothing acted on";
   fs::path other = cut.dir / "other";
   fs::create_directories(other);
-  writeFileBytes((other / "a.keep").string(), text);   // a whole record of the project beside
-  EXPECT_EQ(outputBatchRecover((other / "a.keep").string()).outcome, RECOVER_NOT_OURS);
+  writeFileBytes((other / "a.keep").string(), text);   // a whole record of the project, alone in another folder
+  const RecoverReport alone = outputBatchRecover((other / "a.keep").string());
+  EXPECT_EQ(alone.outcome, RECOVER_ELSEWHERE);
+  int severity = 0;
+  const std::string said = outputRecoverText(alone, "a.keep", "result", &severity);
+  EXPECT_EQ(severity, FATAL);
+  EXPECT_NE(said.find("The commit record a.keep comes from another folder or disk"), std::string::npos) << said;
+  EXPECT_NE(said.find("no file beside it is one it names"), std::string::npos) << said;
   EXPECT_EQ(readFileBytes((other / "a.keep").string()), text);
   EXPECT_TRUE(fs::exists(cut.at("a.sim.old")));
   writeFileBytes(cut.record, text);

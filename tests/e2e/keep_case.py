@@ -3,13 +3,15 @@
 # tools/cfd-io-fault.c, run without any hook of the caller's environment, and the files of
 # a folder told by identity (bytes and file number).
 import os
+import re
 import stat
 import subprocess
 from cfd_case import replace, write_case
 
 # Every variable the fault hook reads: a run gets only the ones its case names.
 HOOKS = ('NV_FAULT_OPEN', 'NV_FAULT_CLOSE', 'NV_FAULT_WRITE', 'NV_FAULT_RENAME', 'NV_FAULT_UNLINK', 'NV_FAULT_READ',
-         'NV_HOOK_CLOSE', 'NV_HOOK_RUN', 'NV_RENAME_SIGNAL', 'NV_RENAME_HOOK', 'NV_STEP_SIGNAL', 'NV_READ_HOLD')
+         'NV_HOOK_CLOSE', 'NV_HOOK_RUN', 'NV_RENAME_SIGNAL', 'NV_RENAME_HOOK', 'NV_STEP_SIGNAL', 'NV_READ_HOLD',
+         'NV_UNLINK_SIGNAL')
 # What a run must not leave: work files, earlier results moved aside, the commit record.
 LEFT = ('.tmp', '.old', '.keep')
 
@@ -95,3 +97,63 @@ def coupled_project(here):
                          ('exhaust', 0, (6, 6, 3, 4, 3, 4), 1, 0.01, 20.0)],
                blocks=[], tol=1e-4, maxit=500, mon=(4, 4, 4), pref=(4, 4, 4))
     return tr, open('case/tr_room.CFD').read()
+
+
+# ---- whose file each name holds, after a kill and the user's acts -------------------------
+# Two runs of one project write the same bytes; the earlier run's files are told from the
+# killed run's by size and time of last change (copies and `cp -a` keep both, and the killed
+# run wrote its files after the earlier run).
+def stamp(f):
+    st = os.lstat(f)
+    return st.st_size, st.st_mtime_ns
+
+
+def names_of(result):
+    """Every name a file of the result may have during a commit and a recovery."""
+    return [result, result + '.tmp', result + '.old'] + [
+        result + '.unmatched-' + w + s for w in ('new', 'earlier') for s in [''] + ['-%d' % n for n in range(2, 5)]]
+
+
+def whose(results, earlier):
+    """{(result, 'earlier' or 'new'): [names that hold that run's file]} in this folder."""
+    found = {}
+    for r in results:
+        for n in names_of(r):
+            if regular(n):
+                found.setdefault((r, 'earlier' if stamp(n) == earlier[r] else 'new'), []).append(n)
+    return found
+
+
+def check_recovered(c, what, results, earlier, before, said, record=True):
+    """The checks after a recovery (a run that ends early after it): under the result names one
+    run's files; no file that was the only copy of either run's result removed, unless the set
+    kept at the names is whole (the other run's files go, as the commit or its undoing drops
+    them); each file set aside named in the WARNING, and each result missing at its name named
+    as set aside or lost; nothing left at a work, aside or record name. before: whose() before
+    the recovery; earlier: the earlier run's stamps; record: whether a commit record was there
+    (without one, no commit had begun, or a recovery was over and said what it did: work files
+    are stale, and the run says nothing)."""
+    after = whose(results, earlier)
+    at = {r: w for (r, w), names in after.items() for n in names if n == r}
+    kept = set(at.values())
+    c.true('%s: the result names hold one run\'s files (%s)' % (what, sorted(at.items())), len(kept) <= 1)
+    k = kept.pop() if len(kept) == 1 else None
+    whole = len(at) == len(results)
+    gone = [key for key in before if key not in after and (not whole or key[1] == k) and
+            (record or any(not n.endswith('.tmp') for n in before[key]))]
+    c.true('%s: no only copy of a result removed (%s)' % (what, gone), not gone)
+    made = sorted(n for names in after.values() for n in names if '.unmatched-' in n and
+                  n not in [m for ns in before.values() for m in ns])
+    unsaid = [n for n in made if record and ('%s as %s' % (n.split('.unmatched-')[0], n)) not in said]
+    c.true('%s: every file set aside named (%s not)' % (what, unsaid), not unsaid)
+    for r in results:
+        if r in at or not record:
+            continue
+        named = ('%s as %s.unmatched-' % (r, r)) in said or re.search(
+            r'lost, no file of either run left: [^(]*\b%s\b' % re.escape(r), said) is not None
+        c.true('%s: %s not at its name: said where it is or that it is lost' % (what, r), named)
+    if not made and whole:
+        c.true('%s: no WARNING of a set not whole' % what, 'could be neither finished nor undone whole' not in said)
+    rest = left()
+    c.true('%s: no work file, aside or commit record left (%s)' % (what, rest), not rest)
+    return k, whole

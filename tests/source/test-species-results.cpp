@@ -951,8 +951,9 @@ protected:
 };
 
 /* A run killed while its results took their names left its commit record, the new SIM file at
- * the project's name and the earlier one aside: a save with other contaminants first undoes
- * that commit (the earlier SIM back, the record gone, under the project's lock), then sets the
+ * the project's name and the earlier one aside, and its ACH's work file was removed since (its
+ * set is not whole, the earlier one is): a save with other contaminants first undoes that
+ * commit (the earlier SIM back, the record gone, under the project's lock), then sets the
  * earlier results aside, so that no later run puts them back under the project's name. */
 TEST_F(ResultsBesideTheProject, ASaveAfterACommitCutShortUndoesItFirst) {
   const std::string dir = makeScratchFolder("species-cut-commit");
@@ -974,6 +975,7 @@ TEST_F(ResultsBesideTheProject, ASaveAfterACommitCutShortUndoesItFirst) {
   pairs[0].work = made, pairs[0].earlier = earlier, pairs[0].earlierKind = ENTRY_FILE;
   pairs[1].temp = achName + ".tmp", pairs[1].target = achName, pairs[1].aside = achName + ".old";
   ASSERT_EQ(entryIdentity((ach + ".tmp").c_str(), &pairs[1].work), ENTRY_FILE);
+  std::filesystem::remove(ach + ".tmp");
   ASSERT_EQ(folderIdentity(record.c_str(), &folder), 0);
   ASSERT_EQ(commitRecordWrite(record.c_str(),
                               commitRecordText(std::filesystem::path(record).filename().string(), folder, pairs), 0),

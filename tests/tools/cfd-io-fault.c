@@ -39,6 +39,9 @@
  *                             whose handler returned.
  *   NV_FAULT_UNLINK=SUFFIX    every unlink of a path ending in SUFFIX fails (EACCES), as in a
  *                             folder a file may not be removed from.
+ *   NV_UNLINK_SIGNAL=SIG:N    the process sends itself signal SIG at its N-th unlink of a name
+ *                             that exists, before it is done: a kill at each removal of a
+ *                             commit's clean-up and of a recovery in turn.
  *   NV_FAULT_READ=SUFFIX      every read of a file whose path ends in SUFFIX fails (EIO).
  * NV_RENAME_HOOK also runs at a link whose new name ends in SUFFIX, and NV_FAULT_RENAME fails
  * such a link too (a move aside is a link).
@@ -49,6 +52,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FILE *__real_fopen(const char *path, const char *mode);
@@ -263,6 +267,11 @@ int __wrap_getc(FILE *f) {
 
 int __real_unlink(const char *path);
 int __wrap_unlink(const char *path) {
+  static int removals;
+  const char *sig = getenv("NV_UNLINK_SIGNAL");
+  const char *colon = sig ? strchr(sig, ':') : NULL;
+  struct stat st;
+  if (colon && path && lstat(path, &st) == 0 && ++removals == atoi(colon + 1)) raise(atoi(sig));
   const char *fault = getenv("NV_FAULT_UNLINK");
   if (fault && *fault && path && endsWith(path, fault, strlen(fault))) {
     errno = EACCES;

@@ -2,7 +2,8 @@
 # keep-faults: a run's results are kept all or none. The engine and cfd-run, linked with the
 # fault hook tools/cfd-io-fault.c, fail one step at a time over the complete results of an
 # earlier run of the same project:
-#   $1 cfd-run with the hook, $2 the engine with the hook, $3 tests/e2e.
+#   $1 cfd-run with the hook, $2 the engine with the hook, $3 tests/e2e, $4 the part: "acts"
+#   or "acts-recovery" for those cases of the plain project alone (below), none for the rest.
 #
 # A run of the same project writes the same bytes, so each result is told by its file number
 # too: afterwards every result is the earlier run's (bytes and file number) or every one is
@@ -24,6 +25,16 @@
 #   cfd-run   the room's case alone: a rename failing keeps every earlier output; a stop while
 #             the outputs take their names ends status 1 with every output new, as in the
 #             engine; an output marked read-only refused before any work.
+#   acts      the plain project killed at each rename, link and removal of its run, then each
+#             of a user's acts (none; the "*.old" files removed; one result removed; the
+#             folder copied with `cp -a` and run there), then a run that ends early and one
+#             that completes: under the result names one run's files (told by size and time
+#             of change), no file that was the only copy of either run's result removed unless
+#             the set kept is whole, every file set aside and every result lost said in the
+#             WARNING; then every result new (part "acts"). The recovery itself killed at
+#             each of its steps, after a kill midway through the moves, after the last move and
+#             midway through the clean-up of the asides, each act before it (part
+#             "acts-recovery").
 #   building  the building airflow test of bldg-flow.prj: its VAL report beside the SIM, a
 #             kill at each step of the commit.
 #   stale     work files a killed run left (the project's, a species' CEX and the CFD zone's)
@@ -39,7 +50,7 @@ HERE=$(cd "$3" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-keep-faults.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
-PYTHONPATH="$HERE" python3 - "$PROG" "$ENGINE" "$HERE" <<'EOF'
+PYTHONPATH="$HERE" python3 - "$PROG" "$ENGINE" "$HERE" "${4:-}" <<'EOF'
 import os
 import re
 import shutil
@@ -147,6 +158,9 @@ class Project:
                 c.true('%s, then %s: exit status 0 (%s) %s' % (what, os.path.basename(then[0]), st, err.strip()[-300:]),
                        st == 0)
             for late, env in (('a run that ends early', early), ('a run that completes', {})):
+                # A run that completes is new against what it found (the earlier set's numbers
+                # are free once a recovery has dropped it, and a new file may take one).
+                prior = before if env else identity(self.results)
                 st, out, err = run(self.cmd, env)
                 c.true('%s, %s: exit status %s (%s) %s' % (what, late, 2 if env else 0, st, err.strip()[-300:]),
                        st == (2 if env else 0))
@@ -154,9 +168,9 @@ class Project:
                 earlier = not gone and all(os.stat(f).st_ino == before[f][1] for f in self.results
                                            if f not in rewrites)
                 # (A file then rewrote may take the number its earlier file freed: its bytes tell.)
-                new = not gone and all((os.stat(f).st_ino != before[f][1] or f in rewrites) and
+                new = not gone and all(prior[f] and (os.stat(f).st_ino != prior[f][1] or f in rewrites) and
                                        (whole(f) == self.bytes[f] or (env and f in rewrites)) for f in self.results)
-                odd = [f for f in self.results if regular(f) and ((os.stat(f).st_ino == before[f][1] and
+                odd = [f for f in self.results if regular(f) and ((prior[f] and os.stat(f).st_ino == prior[f][1] and
                                                                   f not in rewrites) or whole(f) != self.bytes[f])]
                 c.true('%s, %s: every result the earlier run\'s or every one new (%s missing, %s not new)' %
                        (what, late, gone, odd), new if not env else earlier or new)
@@ -167,12 +181,120 @@ class Project:
         c.true('%s: killed at %d steps' % (self.name, n - 1), n > 3)
 
 
+    def acts(self, early, recovery_after=()):
+        """A SIGKILL at each rename, link and removal of the run in turn over a copy of the
+        earlier set, then each of a user's acts: none, the "*.old" files removed, one result
+        removed (another at each step), the folder copied with `cp -a` and run there. Then a
+        run that ends early (env early) recovers: check_recovered's checks, the files told by
+        size and time of change; then a run that completes: status 0, every result new and
+        whole, the files it found set aside still there. recovery_after: (kind, step) of the
+        commit after which, instead, the recovery itself is killed at each of its renames,
+        links and removals in turn, each act before it, and the run that ends early checked
+        after."""
+        self.earlier = {f: keep_case.stamp(os.path.join(self.name, f)) for f in self.results}
+        for kind, n in recovery_after:
+            var = VAR[kind]
+            for act in ACTS:
+                steps = 0
+                for rkind, rvar in KILLS:
+                    m = 0
+                    while m < 200:
+                        m += 1
+                        if not self.act_case(early, var, n, act, rvar, m):
+                            break
+                    steps += m - 1
+                c.true('%s, killed at %s %d, %s: the recovery killed at %d steps' % (self.name, kind, n, act, steps),
+                       steps > 2)
+        for kind, var in KILLS if not recovery_after else ():
+            n = 0
+            while n < 200:
+                n += 1
+                if not self.act_case(early, var, n, ACTS[0]):
+                    break
+                for act in ACTS[1:]:
+                    self.act_case(early, var, n, act)
+            c.true('%s: killed at %d %ss' % (self.name, n - 1, kind), n > 3)
+
+    def act_case(self, early, var, n, act, rvar=None, m=0):
+        """One case of acts(): False when the run (or the recovery, rvar and m given) was not
+        killed at that step."""
+        d = '%s-act-%d' % (self.name, self.count)
+        self.count += 1
+        shutil.copytree(self.name, d, symlinks=True)
+        os.chdir(d)
+        try:
+            st, out, err = run(self.cmd, {var: '%d:%d' % (signal.SIGKILL, n)})
+            what = '%s, killed at %s %d, %s' % (self.name, KIND[var], n, act)
+            if st != -signal.SIGKILL:
+                c.true('%s: not killed, the run ends whole (%s)' % (what, st), st == 0)
+                return False
+            if act == ACTS[1]:
+                for f in os.listdir('.'):
+                    if f.endswith('.old'):
+                        os.remove(f)
+            elif act == ACTS[2]:
+                f = self.results[n % len(self.results)]
+                what += ' (%s)' % f
+                if os.path.lexists(f):
+                    os.remove(f)
+            elif act == ACTS[3]:
+                subprocess.run(['cp', '-a', '.', '../%s-copy' % d], check=True)
+                os.chdir('..')
+                shutil.rmtree(d)
+                d += '-copy'
+                os.chdir(d)
+            before = keep_case.whose(self.results, self.earlier)
+            if rvar:
+                what += ', its recovery killed at %s %d' % (KIND[rvar], m)
+                st, out, err = run(self.cmd, dict(early, **{rvar: '%d:%d' % (signal.SIGKILL, m)}))
+                if st != -signal.SIGKILL:
+                    return False
+            record = os.path.exists(os.path.splitext(self.cmd[1])[0] + '.keep')
+            st, out, err = run(self.cmd, early)
+            said = err + ''.join(open(f, errors='replace').read() for f in os.listdir('.') if f.endswith('.xlog'))
+            c.true('%s, a run that ends early: its own status 2, not refused (%s) %s' % (what, st, err.strip()[-300:]),
+                   st == 2 and 'nothing was run' not in said)
+            keep_case.check_recovered(c, what, self.results, self.earlier, before, said, record)
+            if rvar:
+                return True
+            aside = [f for f in os.listdir('.') if '.unmatched-' in f]
+            prior = {f: ident(f)[1] for f in self.results if regular(f)}
+            st, out, err = run(self.cmd)
+            c.true('%s, a run that completes: status 0 (%s) %s' % (what, st, err.strip()[-300:]), st == 0)
+            odd = [f for f in self.results if not regular(f) or ident(f)[1] == prior.get(f) or
+                   whole(f) != self.bytes[f]]
+            c.true('%s, a run that completes: every result new and whole (%s not)' % (what, odd), not odd)
+            c.true('%s, a run that completes: what was set aside kept (%s)' % (what, aside),
+                   all(os.path.exists(f) for f in aside))
+            rest = keep_case.left()
+            c.true('%s, a run that completes: nothing left (%s)' % (what, rest), not rest)
+            return True
+        finally:
+            os.chdir('..')
+            shutil.rmtree(d)
+
+
+# The steps a kill lands at (a rename or link, the removal of a name that exists), and a
+# user's acts after it.
+KILLS = (('rename or link', 'NV_STEP_SIGNAL'), ('removal', 'NV_UNLINK_SIGNAL'))
+KIND = {var: kind for kind, var in KILLS}
+VAR = {kind: var for kind, var in KILLS}
+ACTS = ('no act', 'the asides removed', 'one result removed', 'the folder copied with cp -a')
+
 FATAL2 = r'FATAL '
 open('elsewhere', 'w').write('a file of another project\n')
 
 # ---- plain: every result file of a transient run -------------------------------------------
 PRJ = plain_project(here)
 plain = Project('plain', {'p.prj': PRJ}, [engine, 'p.prj'], RESULTS)
+# The user's acts, each part a test of its own (they are the longest): after a kill at every
+# step ("acts"); the recovery killed at every step after a kill midway through the moves, after
+# the last move and midway through the clean-up ("acts-recovery").
+PART = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] else 'faults'
+if PART != 'faults':
+    plain.acts({'NV_FAULT_OPEN': 'p.sim.tmp'},
+               (('rename or link', 14), ('rename or link', 27), ('removal', 8)) if PART == 'acts-recovery' else ())
+    c.done()
 
 for f in RESULTS:
     plain.case(f + ' close failed', {'NV_FAULT_CLOSE': f + '.tmp'}, 2, 'earlier', FATAL2)

@@ -7,20 +7,31 @@
 # Every case starts from a folder with a project and the complete results of a first run of
 # it (the earlier set), and checks the files by identity (file number and bytes):
 #   tidied     a run killed in the middle of its commit, then every "*.old" and "*.tmp" removed
-#              by hand: the next run is not stuck; no output name holds the killed run's file
-#              beside the earlier ones; the killed run's files whose earlier ones are gone are
-#              kept as NAME.unmatched-new, said in one WARNING; the record goes.
-#   coupled    a coupled run killed late in its commit, then cfd-run of its case: cfd-run undoes
-#              the project's record under the project's lock; the engine's next run ends well.
+#              by hand: the next run is not stuck; the output names hold one run's files (the
+#              run with fewer files missing), every other file is kept under a name that says
+#              whose it is (NAME.unmatched-new, NAME.unmatched-earlier), said in one WARNING;
+#              the record goes. The recovery killed at each of its steps ends the same.
+#   late       killed in the clean-up of the asides (every new result at its name), then the
+#              SIM or another result removed: the killed run's files stay at the names, the
+#              earlier files left are set aside and said, nothing is renamed over another.
+#   last move  killed before the last move (12 new results at their names, the last as its
+#              work file), the "*.old" files removed: the whole new set put in place.
+#   copied     the folder copied with `cp -a` after a kill: one run in the copy ends with one
+#              run's results (the record's files known by name, size and time of change), the
+#              folder itself untouched; a record of the form before the stamps in a copy is
+#              refused, byte-equal, naming which files beside it are whose.
+#   coupled    a coupled run killed late in its commit, then cfd-run of its case: cfd-run
+#              finishes the project's commit under the project's lock; the engine's next run
+#              ends well.
 #   not ours   a text file of the user's at "p.keep", a whole record in the earlier form naming
 #              the project file: left byte-equal, the run refused before any work (FATAL
 #              naming the file), nothing else touched.
 #   link       a hard link to the record (a backup): the recovery is the same as without it.
-#   unreadable a record that cannot be read: kept byte-equal, the run refused; the next run
-#              undoes it.
+#   unreadable a record that cannot be read, or a move of the recovery failing: kept
+#              byte-equal, the run refused; the next run finishes the commit.
 #   left aside an earlier file that cannot be removed after a whole commit: a WARNING, the
 #              record kept; the next run removes it and goes on.
-#   tab        a project whose name holds a tab, killed in its commit: the next run undoes it.
+#   tab        a project whose name holds a tab, killed in its commit: the next run finishes it.
 #   no lock    cfd-run whose lock cannot be made, with a record of its case present: refused,
 #              the record byte-equal.
 #   taken      a second actor puts a file at the aside name of a result that goes, during the
@@ -83,6 +94,7 @@ class Folder:
         self.results = [f for f in results if os.path.exists(f)]
         c.true('%s: the earlier run wrote %s' % (name, results), self.results == list(results))
         self.bytes = {f: open(f, 'rb').read() for f in self.results}
+        self.earlier = {f: keep_case.stamp(f) for f in self.results}
         os.chdir('..')
 
     def enter(self, tag):
@@ -107,37 +119,31 @@ plain.record = 'p.keep'
 EARLY = {'NV_FAULT_OPEN': 'p.sim.tmp'}   # a run that ends at its start, after the recovery
 
 
-def earlierOrAbsent(before, what):
-    """Each output name holds its earlier file or nothing: never the killed run's beside them."""
-    wrong = [f for f in plain.results if os.path.lexists(f) and ident(f) != before[f]]
-    c.true('%s: each result the earlier file or none (%s not)' % (what, wrong), not wrong)
-
-
-# tidied: killed in the middle of the commit, "*.old" and "*.tmp" removed by hand.
-for step in (8, 14, 20):
+# tidied: killed in the middle of the commit, "*.old" and "*.tmp" removed by hand. Neither set
+# is whole: the run with fewer files missing keeps its files at the names (the earlier run's
+# after a kill at step 8 or 14, the killed run's after step 20), every other file is set aside
+# under a name that says whose it is, said in one WARNING.
+for step, kept in ((8, 'earlier'), (14, 'earlier'), (20, 'new')):
     before = plain.enter('tidied')
     what = 'plain, killed at step %d, *.old and *.tmp removed' % step
     c.true('%s: the record was left' % what, plain.killed(step))
     for f in os.listdir('.'):
         if f.endswith(('.old', '.tmp')):
             os.remove(f)
+    found = keep_case.whose(plain.results, plain.earlier)
     st, said = run(plain.cmd, EARLY)
     c.true('%s, the next run: not stuck, status 2 of its own early end (%s) %s' % (what, st, said[-300:]),
-           st == 2 and 'could not be undone' in said and 'nothing was run' not in said)
+           st == 2 and 'could be neither finished nor undone whole' in said and 'nothing was run' not in said)
     c.true('%s, the next run: said in one WARNING' % what,
-           len(re.findall(r'WARNING A commit of 13 result\(s\) cut short .* could not be undone whole', said)) == 1)
-    earlierOrAbsent(before, what)
-    kept = sorted(f for f in os.listdir('.') if f.endswith('.unmatched-new'))
-    for f in kept:
-        name = f[:-len('.unmatched-new')]
-        c.true('%s: %s is the killed run\'s new file, whole' % (what, f),
-               os.lstat(f).st_ino != before[name][1] and open(f, 'rb').read() == plain.bytes[name])
-        c.true('%s: %s said' % (what, f), ('%s as %s' % (name, f)) in said)
-    gone = [f for f in plain.results if not os.path.lexists(f) and f + '.unmatched-new' not in kept]
-    if gone:
-        c.true('%s: the lost ones said (%s)' % (what, gone), all(g in said.split('lost, no file of either run left: ')[-1]
-                                                                   for g in gone))
-    c.true('%s: no record, aside or work file left (%s)' % (what, left()), not left())
+           len(re.findall(r'WARNING A commit of 13 result\(s\) cut short .* could be neither finished nor undone '
+                          r'whole', said)) == 1)
+    k, whole = keep_case.check_recovered(c, what, plain.results, plain.earlier, found, said)
+    c.true('%s: the %s run\'s files at the names (%s)' % (what, kept, k), k == kept and not whole)
+    for f in sorted(f for f in os.listdir('.') if '.unmatched-' in f):
+        name, who = f.split('.unmatched-')
+        c.true('%s: %s is the %s run\'s file, whole' % (what, f, who),
+               who != kept and keep_case.stamp(f) != plain.earlier[name] if who == 'new' else
+               keep_case.stamp(f) == plain.earlier[name])
     st, said = run(plain.cmd)
     c.true('%s, a run after it: status 0, every result new (%s)' % (what, st),
            st == 0 and all(regular(f) and open(f, 'rb').read() == plain.bytes[f] for f in plain.results))
@@ -145,8 +151,9 @@ for step in (8, 14, 20):
 
 # The recovery itself killed at each of its steps (renames and links), after a kill at step 14
 # of the commit, the folder as the kill left it and tidied by hand: the run after it ends as
-# the first recovery would have (never stuck, no name holding the killed run's file beside
-# earlier ones), and a run that completes leaves every result new.
+# the first recovery would have (never stuck, the names holding one run's files: the killed
+# run's, whole, in the folder as the kill left it), and a run that completes leaves every
+# result new.
 for tidy in (False, True):
     m = 0
     while m < 60:
@@ -158,6 +165,7 @@ for tidy in (False, True):
             for f in os.listdir('.'):
                 if f.endswith(('.old', '.tmp')):
                     os.remove(f)
+        found = keep_case.whose(plain.results, plain.earlier)
         e = dict(EARLY)
         e['NV_STEP_SIGNAL'] = '%d:%d' % (signal.SIGKILL, m)
         st, said = run(plain.cmd, e)
@@ -169,9 +177,12 @@ for tidy in (False, True):
         st, said = run(plain.cmd, EARLY)
         c.true('%s, the next run: status 2 of its own early end, not refused (%s) %s' % (what, st, said[-200:]),
                st == 2 and 'nothing was run' not in said)
-        earlierOrAbsent(before, what)
+        k, whole = keep_case.check_recovered(c, what, plain.results, plain.earlier, found, said,
+                                             os.path.exists('p.keep'))
         if not tidy:
-            c.true('%s: every earlier result in place' % what, all(ident(f) == before[f] for f in plain.results))
+            c.true('%s: every result the killed run\'s, whole' % what,
+                   all(regular(f) and os.lstat(f).st_ino != before[f][1] and open(f, 'rb').read() == plain.bytes[f]
+                       for f in plain.results))
         c.true('%s: nothing left (%s)' % (what, left()), not left())
         kept = [f for f in os.listdir('.') if '.unmatched-' in f]
         c.true('%s: each unmatched file under one name (%s)' % (what, kept), not [f for f in kept if f[-2] == '-'])
@@ -181,6 +192,125 @@ for tidy in (False, True):
         os.chdir('..')
         shutil.rmtree(plain.name + '-recovery-killed-%d' % plain.count)
     c.true('plain, the recovery%s killed at %d steps' % (' of a tidied folder' if tidy else '', m - 1), m > 3)
+
+# A kill late in the commit: every new result at its name, the clean-up of the asides under
+# way (killed at a removal of "*.old"), then the user removes one result (the SIM, or another):
+# the earlier set is not whole any more, nor the new one; the new run's files stay at the names,
+# the earlier files left are set aside under names that say so, nothing renamed over another.
+for removed in ('p.sim', 'p.ach'):
+    n = 0
+    while n < 80:
+        n += 1
+        before = plain.enter('late')
+        st, said = run(plain.cmd, {'NV_UNLINK_SIGNAL': '%d:%d' % (signal.SIGKILL, n)})
+        olds = [f for f in os.listdir('.') if f.endswith('.old')]
+        if st == -signal.SIGKILL and os.path.exists('p.keep') and 2 <= len(olds) <= 10 and \
+                all(regular(f) and os.lstat(f).st_ino != before[f][1] for f in plain.results):
+            break
+        os.chdir('..')
+    what = 'plain, killed in the clean-up of the asides (%d left), %s removed' % (len(olds), removed)
+    c.true('%s: such a kill found' % what, n < 80)
+    os.remove(removed)
+    found = keep_case.whose(plain.results, plain.earlier)
+    st, said = run(plain.cmd, EARLY)
+    c.true('%s, the next run: status 2 of its own early end (%s) %s' % (what, st, said[-300:]),
+           st == 2 and 'nothing was run' not in said)
+    k, whole = keep_case.check_recovered(c, what, plain.results, plain.earlier, found, said)
+    c.true('%s: the killed run\'s files at the names (%s)' % (what, k), k == 'new' and not whole)
+    c.true('%s: said in one WARNING' % what,
+           len(re.findall(r'WARNING A commit of 13 result\(s\) cut short .* could be neither finished nor undone '
+                          r'whole: files of it were removed or replaced since\. The results of the run cut short '
+                          r'that were left are in place', said)) == 1)
+    c.true('%s: the new SIM kept' % what, removed == 'p.sim' or (regular('p.sim') and
+                                                               keep_case.stamp('p.sim') != plain.earlier['p.sim']))
+    for f in (f[:-4] for f in olds):
+        c.true('%s: the earlier %s set aside, said' % (what, f), regular(f + '.unmatched-earlier') and
+               '%s as %s.unmatched-earlier' % (f, f) in said)
+    st, said = run(plain.cmd)
+    c.true('%s, a run after it: status 0, every result new (%s)' % (what, st),
+           st == 0 and all(regular(f) and open(f, 'rb').read() == plain.bytes[f] for f in plain.results))
+    os.chdir('..')
+
+# A kill before the last move of the commit (12 new results at their names, the last one whole
+# as its work file; at step 26 before its earlier file is linked aside, at 27 after), then the
+# user removes the "*.old" files: the new set is whole and is put in place whole, nothing aside.
+for step in (26, 27):
+    before = plain.enter('last-move')
+    what = 'plain, killed at step %d, *.old removed' % step
+    c.true('%s: the record was left' % what, plain.killed(step))
+    c.true('%s: 12 new results at their names' % what,
+           len([f for f in plain.results if os.lstat(f).st_ino != before[f][1]]) == 12)
+    for f in os.listdir('.'):
+        if f.endswith('.old'):
+            os.remove(f)
+    found = keep_case.whose(plain.results, plain.earlier)
+    st, said = run(plain.cmd, EARLY)
+    c.true('%s, the next run: status 2 of its own early end, finished (%s) %s' % (what, st, said[-300:]),
+           st == 2 and 'was finished: every result of that run is in place' in said)
+    k, whole = keep_case.check_recovered(c, what, plain.results, plain.earlier, found, said)
+    c.true('%s: the whole new set at the names (%s)' % (what, k), k == 'new' and whole)
+    c.true('%s: nothing set aside' % what, not [f for f in os.listdir('.') if '.unmatched-' in f])
+    os.chdir('..')
+
+# A folder copied with `cp -a` after a kill in the commit (every identity new, the names, sizes
+# and times kept): one run in the copy ends with one run's results, nothing mixed, nothing left;
+# the folder itself is not touched. A record of the form before the stamps, in a copy, cannot
+# tell its files: left byte-equal, the run refused, the FATAL naming which files are whose.
+for step in (9, 14, 27):
+    before = plain.enter('copied')
+    what = 'plain, killed at step %d, the folder copied with cp -a' % step
+    c.true('%s: the record was left' % what, plain.killed(step))
+    cwd = os.getcwd()
+    kept = {f: ident(f) for f in os.listdir('.') if regular(f) and not f.endswith(('.xlog', '.lock'))}
+    subprocess.run(['cp', '-a', '.', cwd + '-copy'], check=True)
+    os.chdir(cwd + '-copy')
+    st, said = run(plain.cmd)
+    c.true('%s, one run in the copy: status 0 (%s) %s' % (what, st, said[-300:]),
+           st == 0 and 'the record came from another folder or disk' in said)
+    c.true('%s, one run in the copy: every result this run\'s, whole' % what,
+           all(regular(f) and open(f, 'rb').read() == plain.bytes[f] and keep_case.stamp(f) != plain.earlier[f]
+               for f in plain.results))
+    c.true('%s, one run in the copy: nothing left, nothing aside (%s)' % (what, left()),
+           not left() and not [f for f in os.listdir('.') if '.unmatched-' in f])
+    os.chdir(cwd)
+    c.true('%s: the folder copied untouched' % what,
+           {f: ident(f) for f in os.listdir('.') if regular(f) and not f.endswith(('.xlog', '.lock'))} == kept)
+    os.chdir('..')
+
+
+def without_stamps(text):
+    """The record as the engine before the stamps wrote it (header 2), with its sum."""
+    lines = text.split(b'\n')[:-2]
+    lines[0] = b'NorvelX commit record 2'
+    lines = [b'\t'.join(l.split(b'\t')[:6] + l.split(b'\t')[12:]) if l.startswith(b'pair\t') else l for l in lines]
+    body = b'\n'.join(lines) + b'\n'
+    return body + ('end\t%d\t%016x\n' % (len(lines) - 3, fnv(body))).encode()
+
+
+before = plain.enter('copied-form-2')
+what = 'plain, killed at step 9, a record of the form before the stamps, the folder copied'
+c.true('%s: the record was left' % what, plain.killed(9))
+record = without_stamps(open('p.keep', 'rb').read())
+os.remove('p.keep')
+open('p.keep', 'wb').write(record)
+cwd = os.getcwd()
+subprocess.run(['cp', '-a', '.', cwd + '-copy'], check=True)
+os.chdir(cwd + '-copy')
+kept = {f: ident(f) for f in os.listdir('.') if regular(f) and not f.endswith(('.xlog', '.lock'))}
+st, said = run(plain.cmd)
+c.true('%s: refused, status 2 (%s) %s' % (what, st, said[-400:]),
+       st == 2 and re.search(r'FATAL The commit record p\.keep comes from another folder or disk .* this earlier form '
+                             r'of the record cannot tell its files there; it is left as it is and nothing was run\. '
+                             r'Beside it, the run cut short\'s: p\.rzf, p\.rzm, p\.rz1, p\.rxr\.tmp, .*; '
+                             r'the earlier run\'s: p\.rzf\.old, p\.rzm\.old, p\.rz1\.old, p\.rxr, p\.rxr\.old, '
+                             r'p\.csm, ',
+                             said) is not None)
+c.true('%s: every file as it was, the record byte-equal' % what,
+       {f: ident(f) for f in os.listdir('.') if regular(f) and not f.endswith(('.xlog', '.lock'))} == kept and
+       open('p.keep', 'rb').read() == record)
+os.chdir('..')
+os.chdir(cwd)
+os.chdir('..')
 
 # not ours: a user's own text at p.keep; a hand-made record naming the project file.
 NOTE = b'my notes on this project\n'
@@ -218,9 +348,9 @@ c.true('plain, link: the record was left', plain.killed(9))
 os.link('p.keep', 'backup-p.keep')
 st, said = run(plain.cmd, EARLY)
 c.true('plain, a hard link to the record: the run goes on (%s) %s' % (st, said[-300:]),
-       st == 2 and 'was undone: the earlier results are in place again' in said)
-c.true('plain, a hard link to the record: every earlier result in place',
-       all(ident(f) == before[f] for f in plain.results))
+       st == 2 and 'was finished: every result of that run is in place, the earlier ones were removed' in said)
+c.true('plain, a hard link to the record: every result the killed run\'s',
+       all(regular(f) and ident(f)[1] != before[f][1] for f in plain.results))
 c.true('plain, a hard link to the record: nothing left (%s)' % left(), not left())
 os.chdir('..')
 
@@ -231,9 +361,9 @@ for tag, step, env, what, pattern in (
         ('unreadable', 9, {'NV_FAULT_READ': 'p.keep'}, 'a record that cannot be read',
          r'FATAL Could not read the commit record p\.keep: Input/output error; it is kept and '
          r'nothing was run; make it readable and run again'),
-        ('step failed', 14, {'NV_FAULT_RENAME': 'p.rz1'}, 'a put-back of the recovery failing',
-         r'FATAL A commit cut short by the end of an earlier run could not be undone: p\.rz1: '
-         r'Input/output error; nothing was run; p\.keep is kept and says what to undo')):
+        ('step failed', 14, {'NV_FAULT_RENAME': 'p.sqlite3'}, 'a move of the recovery failing',
+         r'FATAL A commit cut short by the end of an earlier run could be neither finished nor undone: p\.sqlite3: '
+         r'Input/output error; nothing was run; p\.keep is kept and says what is left to do')):
     before = plain.enter(tag.replace(' ', '-'))
     c.true('plain, %s: the record was left' % tag, plain.killed(step))
     record = ident('p.keep')
@@ -242,8 +372,9 @@ for tag, step, env, what, pattern in (
            st == 2 and re.search(pattern, said) is not None and 'Run mode:' not in said)
     c.true('plain, %s: the record kept byte-equal' % what, ident('p.keep') == record)
     st, said = run(plain.cmd, EARLY)
-    c.true('plain, %s, the next run: undone' % what,
-           st == 2 and all(ident(f) == before[f] for f in plain.results) and not left())
+    c.true('plain, %s, the next run: finished' % what,
+           st == 2 and all(regular(f) and ident(f)[1] != before[f][1] and open(f, 'rb').read() == plain.bytes[f]
+                           for f in plain.results) and not left())
     os.chdir('..')
 
 # left aside: an earlier file that cannot be removed after a whole commit.
@@ -292,8 +423,8 @@ ino = os.lstat(TAB + '.sim').st_ino
 st, said = run([engine, TAB + '.prj'], {'NV_STEP_SIGNAL': '%d:9' % signal.SIGKILL})
 c.true('a name with a tab: killed in its commit, the record left', st == -signal.SIGKILL and os.path.exists(TAB + '.keep'))
 st, said = run([engine, TAB + '.prj'], {'NV_FAULT_OPEN': '.sim.tmp'})
-c.true('a name with a tab, the next run: undone (%s) %s' % (st, said[-300:]),
-       st == 2 and 'was undone' in said and os.lstat(TAB + '.sim').st_ino == ino and not left())
+c.true('a name with a tab, the next run: finished (%s) %s' % (st, said[-300:]),
+       st == 2 and 'was finished' in said and os.lstat(TAB + '.sim').st_ino != ino and not left())
 os.chdir('..')
 
 # too long: a stem whose work names do not fit (255 bytes with ".sqlite3.tmp").
@@ -323,10 +454,11 @@ for step in (12, 15, 17):
         os.chdir('..')
         continue
     st, said = run([prog, 'tr_room.CFD'])
-    c.true('%s: cfd-run undoes the project\'s record and ends well (%s) %s' % (what, st, said[-300:]),
+    c.true('%s: cfd-run finishes the project\'s record and ends well (%s) %s' % (what, st, said[-300:]),
            st == 0 and 'cfd-run: A commit of ' in said and not os.path.exists('tr.keep'))
-    c.true('%s: the project\'s SIM and restart the earlier ones' % what,
-           ident('tr.sim') == before['tr.sim'] and ident('tr.rst') == before['tr.rst'])
+    c.true('%s: the project\'s SIM and restart the killed run\'s' % what,
+           all(regular(f) and ident(f)[1] != before[f][1] and open(f, 'rb').read() == coupled.bytes[f]
+               for f in ('tr.sim', 'tr.rst')))
     st, said = run(coupled.cmd)
     c.true('%s, the engine after it: status 0 (%s) %s' % (what, st, said[-300:]), st == 0 and not left())
     os.chdir('..')
