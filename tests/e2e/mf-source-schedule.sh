@@ -34,9 +34,10 @@
 #                      gives R C2^2 - (F + G + R) C2 + G = 0, C2 = ((F + G + R) -
 #                      sqrt((F + G + R)^2 - 4 R G)) / (2 R) = 0.0778556, and
 #                      F_path3 = F + G - R C2 = 0.0108443 kg/s (1e-5 relative).
-# The earlier engine carried the start's source air all day: off ended FATAL under the short
-# time step ("Revise time step") and CVODE (Room1's air ran out), and the default integrator
-# printed 0.011 kg/s leaving Room1 where 0.010 entered; on ended at G / F under the default.
+# An engine whose steady airflow carries the start's source air all day fails here: off ends
+# FATAL under the short time step ("Revise time step"), CVODE stalls at 12:41 where Room1's
+# air has run out (24.08 kg at 0.001 kg/s from 06:00), the default integrator prints 0.011
+# kg/s leaving Room1 where 0.010 enters; on ends at G / F = 0.1 under the default.
 # Restarts: the off and sink cases with steady and with transient airflow (sim_af 1) under each
 # integrator, run whole and as a chain of three: 00:00 to T1, T1 to T2 restarted from the first
 # part's record of T1, T2 to 24:00 from the second part's record of T2 (off: T1 06:00, the
