@@ -10,6 +10,7 @@
 #include "af-net.h"
 #include "error-trap.h"
 #include "filter-models.h"
+#include "mat-set.h"
 #include "node-help.h"
 #include "result-check.h"
 #include "prj-read.h"
@@ -17,6 +18,7 @@
 #include "schedules.h"
 #include "solv-se.h"
 #include "sparse-index.h"
+#include "solv-af.h"
 #include "sparse-mat-slv-nonsym.h"
 #include "run-state.h"
 
@@ -542,7 +544,7 @@ void mf_net_sources(float dt) {
   css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set, dt);
 }
 
-void mf_net_sources_at_start(void) {
+void mf_net_sources_now(void) {
   // Without contaminants the sources act on nothing, and no step adds their rates either.
   if (nctmNonTrace <= 0 || runMode.mf == MfMode::None) return;
   // The default solver keeps the non-trace sources apart; the two others one list of all,
@@ -556,6 +558,19 @@ void mf_net_sources_at_start(void) {
   css_assemble(IdxVec<double>(), IdxVec<int>(), IdxVec<double>(), set, 0.0f);
   size_t i = 0;
   for (CssSim *c = set.sources; c; c = c->next) *css_state(c) = kept[i++];
+}
+
+unsigned mf_steady_airflow_follows_sources(void) {
+  if (runMode.afTransient || nctmNonTrace <= 0 || !afMat) return 0;
+  bool moved = false;
+  for (const AfNode *n = afNodeList; n && !moved; n = n->next)
+    moved = (n->flags & AFN_VARP) && n->sourceFlow != n->fillSource;
+  if (!moved) return 0;
+  // No storage term (steady), the densities, stack and wind terms as they stand: the
+  // initialisation's densities, which a steady airflow keeps for the run.
+  sim_solve_af(afMat, 0.0f);
+  af_gage_pressure();
+  return STEP_AIRFLOW | STEP_GAGE;
 }
 
 void mf_step_end(float dt) {

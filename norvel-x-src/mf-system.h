@@ -90,12 +90,20 @@ void mf_steady_solve_t(MfMat *mf);
 /* Zones' net non-trace source rates for the airflow balance (before the airflow solve), the
  * source models run for a step of dt seconds. */
 void mf_net_sources(float dt);
-/* The same rates at the run's start, for the steady initialisation's airflow: what the
- * sources give in the start state (a steady evaluation, dt 0), no model started by it and
- * nothing of their state kept but the rates. A non-trace source is air that enters its
- * zone: the network must carry it out again, or a steady airflow keeps a balance that the
- * species do not (the remainder species would lose what the source brings). */
-void mf_net_sources_at_start(void);
+/* The same rates in the present state, for an airflow solved outside a step's assembly (the
+ * steady initialisation's, a CVODE step's with steady airflow): what the sources give now (a
+ * steady evaluation, dt 0), no model started by it and nothing of their state kept but the
+ * rates. A non-trace source is air that enters its zone: the network must carry it out
+ * again, or a steady airflow keeps a balance that the species do not (the remainder species
+ * would lose what the source brings). */
+void mf_net_sources_now(void);
+/* Steady airflow: the initialisation's airflow stands for the run, except that the air the
+ * non-trace sources add is carried out by it. When the nodes' net air sources (as the last
+ * assembly or mf_net_sources set them) are not those the last airflow fill counted, the
+ * steady airflow is solved again with them (and the gage pressures derived). Returns the
+ * step changes made (STEP_AIRFLOW | STEP_GAGE), 0 when nothing was solved. Does nothing with
+ * transient airflow (each step solves it) or without non-trace species. */
+unsigned mf_steady_airflow_follows_sources(void);
 /* After a step of dt seconds: released and removed totals of both species sets and the
  * filter accounting. */
 void mf_step_end(float dt);

@@ -1055,6 +1055,16 @@ int rst_restored_densities(void) {
 
 int rst_restored_flow_state(void) { return restoredRun.taken && restoredRun.flowState ? 1 : 0; }
 
+void rst_restored_fill_terms(void) {
+  if (!restoredRun.taken) return;
+  size_t i = 0;
+  for (AfNode *n = afNodeList; n; n = n->next, i++) {
+    bool held = restoredRun.has && i < restoredRun.source.size();
+    n->fillSource = held ? restoredRun.source[i] : n->sourceFlow;
+    if (restoredRun.has && i < restoredRun.storage.size() && storageCounts(n)) n->dMdt = restoredRun.storage[i];
+  }
+}
+
 float rst_restored_step(void) {
   if (!restoredRun.taken) return 0.0f;
   return restoredRun.has ? (float)restoredRun.step : (float)runPlan.step;

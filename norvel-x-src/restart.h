@@ -67,6 +67,13 @@ void rst_restored_species_masses(MfMat *mf);
  * "Invalid value in restart file <path>: zone N links miss balance by ..." and the state the
  * record replaced put back. */
 int rst_check_balance(double step);
+/* After rst_check_balance took the record: each node's net air source and storage rate as
+ * the record's last airflow fill counted them (its run block) become the nodes' own, as the
+ * run that wrote it holds them: a run that solves no airflow before its next record (steady
+ * airflow, CVODE's start record) writes them on, and a steady airflow is solved again only
+ * when the sources move away from them. A file of an earlier version holds none: the sources
+ * the restored state's assembly set stand in (the balance check judged the links by them). */
+void rst_restored_fill_terms(void);
 /* Frees the buffer and closes the file. Keep (0): the new file replaces the project's
  * ".rst" now. Delete (1): the new file is removed, and so is the project's ".rst" unless the
  * run was started from it. A close that fails while keeping is FATAL "RST write failed" and

@@ -215,7 +215,7 @@ void sim_init_steady(int steady) {
     saveMassFractions();
     // Before the first airflow solve, so that a steady airflow (solved here once for the
     // whole run) carries the air the non-trace sources add.
-    mf_net_sources_at_start();
+    mf_net_sources_now();
     af_wind_pressure();
     af_density();
     FillAfLinear(m);

@@ -313,7 +313,10 @@ void sim_step(int output, StepRecord &rec) {
   if (simLoopOps->stsStep) {
     rec.add(simLoopOps->stsStep(dt, rec.changes()));
   } else {
-    if (mfNonTrace) mf_net_sources(dt);
+    if (mfNonTrace) {
+      mf_net_sources(dt);
+      rec.add(mf_steady_airflow_follows_sources());
+    }
     rec.add(densityLoop(rc, dt, rec.changes()));
     traceSystem(rc, dt, rec.changes());
     if (runMode.mf != MfMode::None) mf_step_end(dt);  // source totals, filter loadings
@@ -537,6 +540,7 @@ int sim_restart_read(void) {
     mf_fill_combined(mfCombined, rst_restored_step());
   }
   if (rst_check_balance(runPlan.step) != 0) return 1;
+  rst_restored_fill_terms();
   // Derived from the restored state: densities and the gage pressures the results show. With
   // steady airflow the run keeps the densities of its initialisation whatever the temperatures
   // do since: the record's own, where it holds them, not the restored temperatures'.

@@ -16,6 +16,7 @@
 #include "error-trap.h"
 #include "filter-models.h"
 #include "mat-set.h"
+#include "mf-system.h"
 #include "node-help.h"
 #include "prj-read.h"
 #include "prj-types.h"
@@ -1243,6 +1244,8 @@ unsigned solve_STS(float dt, const StepChanges &ch) {
     af_density();
     if (afMat) sim_solve_af(afMat, 1.0f / dt);
     if (simRc && simRc->wpctrig) afResolveFlag = 0;
+  } else {
+    changes |= mf_steady_airflow_follows_sources();   // the assembly above set the sources
   }
   stabilityCheck(dt, ch);
   pathFlows(ch);

@@ -178,6 +178,11 @@ int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool spe
     if (rc->dodMdt)
       for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
     sim_density_loop(r.step);
+  } else if (species && nctmNonTrace > 0) {
+    // The right side's assemblies set the sources of CVODE's trial states: the airflow is
+    // held to the sources of the step's start.
+    mf_net_sources_now();
+    r.rec.add(mf_steady_airflow_follows_sources());
   }
   return next;
 }
