@@ -49,7 +49,12 @@ int ResultsLockHold::take(const std::string &base) {
     owns = true;
     return RUN_LOCK_HELD;
   }
-  const int st = run_lock_acquire(path.c_str());
+  int st = run_lock_acquire(path.c_str());
+  // Windows refuses the open in a read-only folder as it refuses a file another holds
+  // ("access denied"): no run holds a lock that is not there, or that no one could make.
+  FileIdentity id;
+  if (st == RUN_LOCK_BUSY && (entryIdentity(path.c_str(), &id) == ENTRY_NONE || !ReadOnlyFolderCause(path).empty()))
+    st = RUN_LOCK_FAILED;
   if (st != RUN_LOCK_HELD) return st;
   H.lock = path;
   H.holds = 1;

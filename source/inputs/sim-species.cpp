@@ -341,8 +341,13 @@ bool setAsideNeeded(const char *prjPath, const std::string &base, const std::str
 }  // namespace
 
 int SettleProjectResults(void) {
+  const std::string base = projectBase();
+  if (!recordAt(base)) return 0;
   ResultsLockHold hold;
-  return settleCutCommit(projectBase(), RESULTS_FOR_SHOW, &hold);
+  if (settleCutCommit(base, RESULTS_FOR_SHOW, &hold) != 0) return 1;
+  // The files changed (and the open ones were closed): are they this project's?
+  ResultsState.available = ProjectName[0] && OpenSimFile(ProjectName, 0) == 0;
+  return 0;
 }
 
 int SetAsideResultsBeside(const char *prjPath, ResultsSetAside *done) {

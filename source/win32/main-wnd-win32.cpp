@@ -27,6 +27,7 @@
 #include "sim-sketch.h"
 #include "sim-species.h"
 #include "string-util.h"
+#include "Utils.h"
 #include "wind-pressures.h"
 #include "wpc-read.h"
 #include "wutils.h"
@@ -61,7 +62,8 @@ static void cmdOpenFile(HWND, int id, int) {
   }
   // A result of the project's run (not the editor's own log): one run's, as in every view.
   bool result = false;
-  for (int i = 0; i < ResultFileKindCount && id != 4163; i++) result = result || EqualNoCase(ResultFileKinds[i].extension, ext);
+  for (int i = 0; i < ResultFileKindCount && id != 4163; i++)
+    result = result || EqualNoCase(ResultFileKinds[i].extension, ext);
   if (result && SettleProjectResults() != 0) return;
   OpenExternalFile(path);
 }

@@ -22,6 +22,7 @@
 #include "contaminant-order.h"
 #include "contaminants.h"
 #include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "engine-process.h"
 #include "file-hold.h"
@@ -1048,14 +1049,16 @@ struct EngineHoldsTheLock {
 
 /* The editor shows one run's results: at File > Open, and when results mode is entered later
  * (a kill since the project was opened), a commit cut short is undone under the project's
- * lock first, and a NOTE says what was done; while an engine holds the lock, nothing is
- * touched and the results are not shown, with the reason. */
+ * lock first, a NOTE says what was done, and the results are shown; while an engine holds the
+ * lock, nothing is touched and the results are not shown, with the reason alone. */
 TEST_F(ResultsBesideTheProject, ACutCommitIsUndoneBeforeTheResultsAreShownAndSaid) {
   const std::string dir = makeScratchFolder("species-cut-shown");
   writeFileBytes(dir + "/species.prj", speciesProject());
   open(dir + "/species.prj");
   run(0);
   const std::string sim = projectFile(".sim"), base = sim.substr(0, sim.size() - 4), record = outputRecordName(base);
+  const ResultViewer keptViewer = resultViewer;
+  resultViewer = SimFileViewer();
   for (int atOpen = 1; atOpen >= 0; atOpen--) {
     SCOPED_TRACE(atOpen ? "File > Open" : "results mode");
     if (!atOpen) open(dir + "/species.prj");
@@ -1065,16 +1068,19 @@ TEST_F(ResultsBesideTheProject, ACutCommitIsUndoneBeforeTheResultsAreShownAndSai
       EngineHoldsTheLock engine(base);
       ReportCapture shown;
       if (atOpen) open(dir + "/species.prj");
-      else EXPECT_EQ(SettleProjectResults(), 1);
+      else EXPECT_EQ(EnterResultsMode(), 0);
       EXPECT_TRUE(shown.contains("WARNING A run of the project is in progress (" + base + ".lock is held): its results "
                                  "are not shown until the run has ended")) << shown.all;
       if (atOpen) EXPECT_EQ(ResultsState.available, 0);
+      EXPECT_EQ(shown.count("WARNING"), 1) << "the reason alone: " << shown.all;
       EXPECT_TRUE(std::filesystem::exists(record)) << "nothing touched under the engine's lock";
       EXPECT_EQ(readFileBytes(sim), cut);
     }
     ReportCapture shown;
     if (atOpen) open(dir + "/species.prj");
-    else EXPECT_EQ(SettleProjectResults(), 0);
+    else EXPECT_EQ(EnterResultsMode(), 1) << shown.all;
+    if (!atOpen) EXPECT_TRUE(SimFileIsOpen()) << "results mode shows them";
+    ExitResultsMode();
     EXPECT_TRUE(shown.contains("NOTE A commit of 2 result(s) cut short by the end of an earlier run was undone: the "
                                "earlier results are in place again")) << shown.all;
     EXPECT_FALSE(std::filesystem::exists(record));
@@ -1086,6 +1092,7 @@ TEST_F(ResultsBesideTheProject, ACutCommitIsUndoneBeforeTheResultsAreShownAndSai
     EXPECT_EQ(run_lock_acquire_case((base + ".lock").c_str()), RUN_LOCK_HELD) << "the editor let go of the lock";
     run_lock_release_cases();
   }
+  resultViewer = keptViewer;
 }
 
 /* A save that sets results aside holds the project's lock from before the set-aside to the end

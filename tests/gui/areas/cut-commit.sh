@@ -8,7 +8,8 @@
 # weather file 30 K warmer and its run's (another SIM file, another restart file); cut holds
 # a copy of cut-earlier, times kept, and cut-new's results under their work names, and
 # cut-commit.exe writes the record as the engine does and makes the commit's first pair (the
-# new SIM file in place, the earlier one aside as tf.sim.old). File > Open (cut-commit.scn):
+# new SIM file in place, the earlier one aside as tf.sim.old). File > Open (cut-commit.scn,
+# from a new project):
 # the editor undoes the commit under the project's lock before it shows anything, says so in
 # a NOTE, and shows the earlier run's results, the same the editor shows in cut-earlier
 # (cut-commit-shown.scn there, and in cut-new for a run whose results differ); File > Save
@@ -41,7 +42,7 @@ else
     run "cut-commit-$d" cut-commit-shown.scn "$WORK/appdata-cut-commit-$d" no "$(winpath "$DATA/$d/tf.prj")"
     mv "$DATA/cut-commit-shown.txt" "$WORK/cut-commit-$d.txt" 2>/dev/null
   done
-  run cut-commit cut-commit.scn "$WORK/appdata-cut-commit" no "$(winpath "$CC/tf.prj")"
+  run cut-commit cut-commit.scn "$WORK/appdata-cut-commit" no
   left=$(cd "$CC" && ls | grep -E '\.(keep|old|tmp)$|unmatched' | tr '\n' ' ')
   if [ -z "$left" ] && cmp -s "$CC/tf.sim" "$CE/tf.sim" && cmp -s "$CC/tf.rst" "$CE/tf.rst"; then ok
   else fail "cut-commit: the commit was not undone whole: left $left; $(ls "$CC" | tr '\n' ' ')"; fi
@@ -58,4 +59,20 @@ else
   for shot in cut-commit-undone cut-commit-results cut-commit-saved; do
     if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "cut-commit: no screenshot $shot.png"; fi
   done
+
+  # A record the editor does not take as its own (cut-foreign: cut-earlier's copy with a text
+  # of the user's at tf.keep; cut-commit-foreign.scn): left byte for byte, the results not
+  # shown (a WARNING in words of showing, not the engine's "run again"), and File > Save,
+  # which moves no result, saves.
+  CF=$DATA/cut-foreign
+  mkdir -p "$CF"
+  cp -p "$CE"/* "$CF/"
+  printf 'notes of the user, not a commit record\n' >"$CF/tf.keep"
+  cp "$CF/tf.keep" "$WORK/cut-foreign.keep"
+  run cut-commit-foreign cut-commit-foreign.scn "$WORK/appdata-cut-commit-foreign" no
+  if cmp -s "$CF/tf.keep" "$WORK/cut-foreign.keep" && cmp -s "$CF/tf.sim" "$CE/tf.sim" && cmp -s "$CF/tf.rst" "$CE/tf.rst"
+  then ok; else fail "cut-commit-foreign: the record or the results were touched: $(ls "$CF" | tr '\n' ' ')"; fi
+  if (cd "$CF" && "$WINE64" "$ENGINE" tf.prj -t </dev/null 2>&1 9>&-) | grep -q "Input test completed"; then ok
+  else fail "cut-commit-foreign: the engine's input test refuses the saved tf.prj"; fi
+  if [ -s "$SHOTS/cut-commit-foreign.png" ]; then ok; else fail "cut-commit-foreign: no screenshot cut-commit-foreign.png"; fi
 fi
