@@ -14,7 +14,8 @@
 # a NOTE, and shows the earlier run's results, the same the editor shows in cut-earlier
 # (cut-commit-shown.scn there, and in cut-new for a run whose results differ); File > Save
 # then writes a project the engine's input test passes and the writer reads back byte for
-# byte.
+# byte. Cut after both pairs (cut-forward), the commit is finished and the new run's results
+# are shown; a text of the user's at tf.keep (cut-foreign) is left alone.
 if [ -z "$CUTTOOL" ]; then
   echo "gui: cut-commit skipped: no cut-commit tool"
 else
@@ -59,6 +60,26 @@ else
   for shot in cut-commit-undone cut-commit-results cut-commit-saved; do
     if [ -s "$SHOTS/$shot.png" ]; then ok; else fail "cut-commit: no screenshot $shot.png"; fi
   done
+
+  # The same commit cut short after both pairs were moved (cut-forward; cut-commit-forward.scn):
+  # every new result is in place, so the commit is finished (the earlier files aside removed),
+  # a NOTE says so, and the new run's results are shown, as the editor shows them in cut-new.
+  CW=$DATA/cut-forward
+  mkdir -p "$CW"
+  cp -p "$CE"/* "$CW/"
+  cp "$CN/tf.sim" "$CW/tf.sim.tmp"
+  cp "$CN/tf.rst" "$CW/tf.rst.tmp"
+  "$WINE64" "$CUTTOOL" "$(winpath "$CW/tf")" 2 .sim .rst </dev/null >"$WORK/cut-forward.txt" 2>&1 9>&-
+  if [ -f "$CW/tf.keep" ] && cmp -s "$CW/tf.sim" "$CN/tf.sim" && cmp -s "$CW/tf.rst" "$CN/tf.rst" &&
+     cmp -s "$CW/tf.rst.old" "$CE/tf.rst"; then ok
+  else fail "cut-forward: the cut commit was not made: $(cat "$WORK/cut-forward.txt") $(ls "$CW" | tr '\n' ' ')"; fi
+  run cut-commit-forward cut-commit-forward.scn "$WORK/appdata-cut-commit-forward" no
+  left=$(cd "$CW" && ls | grep -E '\.(keep|old|tmp)$|unmatched' | tr '\n' ' ')
+  if [ -z "$left" ] && cmp -s "$CW/tf.sim" "$CN/tf.sim" && cmp -s "$CW/tf.rst" "$CN/tf.rst"; then ok
+  else fail "cut-forward: the commit was not finished whole: left $left; $(ls "$CW" | tr '\n' ' ')"; fi
+  if [ -s "$WORK/cut-commit-cut-new.txt" ] && cmp -s "$DATA/cut-commit-shown.txt" "$WORK/cut-commit-cut-new.txt"; then ok
+  else fail "cut-forward: the results shown are not the new run's"; fi
+  if [ -s "$SHOTS/cut-commit-forward.png" ]; then ok; else fail "cut-forward: no screenshot cut-commit-forward.png"; fi
 
   # A record the editor does not take as its own (cut-foreign: cut-earlier's copy with a text
   # of the user's at tf.keep; cut-commit-foreign.scn): left byte for byte, the results not
