@@ -79,7 +79,10 @@ std::string ReadOnlyFolderNamed(const std::string &path) {
 }
 
 std::string ReadOnlyFolderCause(const std::string &path) {
-  return folderTakesNewFiles(folderOf(path)) ? std::string() : ReadOnlyFolderNamed(path);
+  // A folder that is not there is no read-only one: the system's reason says that.
+  FileIdentity id;
+  if (folderIdentity(path.c_str(), &id) != 0 || folderTakesNewFiles(folderOf(path))) return std::string();
+  return ReadOnlyFolderNamed(path);
 }
 
 std::string ResultsLockRefusal(int taken, const std::string &lock, ResultsUse use, int *severity) {

@@ -51,8 +51,8 @@ std::string ResultsRecoveryText(const ProjectRecovery &r, ResultsUse use, int *s
  * the only reason to take the lock). An ERROR for a save, a WARNING for a show. */
 std::string ResultsLockRefusal(int taken, const std::string &lock, ResultsUse use, int *severity);
 
-/* "the folder F is read-only" when the folder of path takes no new file (a save there or a
- * rename in it is refused for that), else "" (the system's own reason says it). Every save that
+/* "the folder F is read-only" when the folder of path is there and takes no new file (a save
+ * there or a rename in it is refused for that), else "" (the system's own reason says it). Every save that
  * meets a read-only folder names it so, followed by ReadOnlySaveAdvice. */
 std::string ReadOnlyFolderCause(const std::string &path);
 /* "the folder F is read-only" for the folder of path, without looking (a caller that knows). */
