@@ -59,7 +59,8 @@ foreach(area_file ${NORVEL_GUI_AREAS})
     $<TARGET_FILE:norvel_w_driver> $<TARGET_FILE:norvel_x> ${CMAKE_SOURCE_DIR}/tests/gui
     $<$<TARGET_EXISTS:lib-roundtrip>:$<TARGET_FILE:lib-roundtrip>>
     $<$<TARGET_EXISTS:prj-roundtrip>:$<TARGET_FILE:prj-roundtrip>>
-    $<$<TARGET_EXISTS:fake-engine>:$<TARGET_FILE:fake-engine>>)
+    $<$<TARGET_EXISTS:fake-engine>:$<TARGET_FILE:fake-engine>>
+    $<$<TARGET_EXISTS:cut-commit>:$<TARGET_FILE:cut-commit>>)
   set_tests_properties(gui-${area} PROPERTIES ENVIRONMENT "NV_RUNNER=wine64;NV_GUI_AREA=${area}"
     TIMEOUT 900 COST ${area_cost})
 endforeach()

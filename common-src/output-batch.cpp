@@ -656,13 +656,17 @@ std::string outputStartRefusal(const OutputStart &s, const char *kind) {
          "; nothing was run; move it away and run again";
 }
 
-ProjectRecovery outputRecoverProject(const std::string &base) {
+ProjectRecovery outputRecoverProject(const std::string &base, int lockHeld) {
   ProjectRecovery r;
   const std::string record = outputRecordName(base);
   FileIdentity id;
   if (base.empty() || entryIdentity(record.c_str(), &id) == ENTRY_NONE) return r;
   r.present = true;
   r.lock = base + ".lock";
+  if (lockHeld) {
+    r.start = outputBatchStart(record, std::vector<std::string>(), "result", 1);
+    return r;
+  }
   const int held = run_lock_acquire_case(r.lock.c_str());
   if (held == RUN_LOCK_BUSY) {
     r.busy = true;

@@ -164,16 +164,17 @@ OutputStart outputBatchStart(const std::string &record, const std::vector<std::s
 std::string outputStartRefusal(const OutputStart &s, const char *kind);
 
 /* A commit of a project's results ("<base>.keep") cut short, undone or finished by a program
- * that does not run the project itself (the editor's save, cfd-run of a coupled zone's case):
- * under the project's lock "<base>.lock", taken as a case lock for that moment only and let
- * go after it (every other lock the process holds is kept). */
+ * that does not run the project itself (the editor before it shows or moves results, cfd-run
+ * of a coupled zone's case): under the project's lock "<base>.lock", taken as a case lock for
+ * that moment only and let go after it (every other lock the process holds is kept), or,
+ * lockHeld 1, held by the caller already for longer (the editor holds it around its whole save). */
 struct ProjectRecovery {
   bool present = false;  // a record was there: start says what was done
   bool busy = false;     // a run of the project holds its lock: nothing was done
   std::string lock;      // the lock's path
   OutputStart start;
 };
-ProjectRecovery outputRecoverProject(const std::string &base);
+ProjectRecovery outputRecoverProject(const std::string &base, int lockHeld = 0);
 
 /* What a commit that was not clean left for the caller to say (OutputBatch::commit). */
 struct CommitReport {

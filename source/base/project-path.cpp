@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "editor-services.h"
 #include "prj-read.h"
@@ -22,6 +24,37 @@ int ProjectInputPath(const char *name, char *out, size_t size) {
   // (a Save As into a new folder), whose files of the same names are not this project's.
   const std::string folder = fullPath(name) ? std::string() : ProjectFolderPath();
   return snprintf(out, size, "%s%s", folder.c_str(), name) < (int)size ? 0 : 1;
+}
+
+std::string ResolvedPathText(const std::string &path) {
+  size_t root = 0;
+  if (path.size() >= 2 && path[1] == ':') root = 2;
+  while (root < path.size() && (path[root] == '\\' || path[root] == '/')) root++;
+  const bool rooted = root > 0;
+  // Each kept part with the separator written after it.
+  std::vector<std::pair<std::string, std::string>> parts;
+  size_t at = root;
+  while (at < path.size()) {
+    size_t end = path.find_first_of("\\/", at);
+    if (end == std::string::npos) end = path.size();
+    size_t next = end;
+    while (next < path.size() && (path[next] == '\\' || path[next] == '/')) next++;
+    const std::string part = path.substr(at, end - at), sep = path.substr(end, next - end);
+    if (part == ".." && !parts.empty() && parts.back().first != "..")
+      parts.pop_back();
+    else if (part != "." && !(part == ".." && rooted))
+      parts.emplace_back(part, sep);
+    at = next;
+  }
+  std::string out = path.substr(0, root);
+  for (const auto &p : parts) out += p.first + p.second;
+  return out;
+}
+
+std::string ProjectInputShownPath(const char *name) {
+  char path[PRJ_PATHLEN * 2];
+  if (ProjectInputPath(name, path, sizeof path) != 0) return name;
+  return ResolvedPathText(path);
 }
 
 void ProjectTitleText(char *out, size_t size) {

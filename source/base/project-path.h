@@ -16,6 +16,14 @@ struct RunControl;
  * and any name of a project that has no folder yet, as it stands. 0 when it fits out (size
  * bytes). */
 int ProjectInputPath(const char *name, char *out, size_t size);
+/* The same path as a message shows it: the full path the name stands for, its "." and ".."
+ * parts resolved as Windows resolves them (the project folder's "C\..\x\tf.cvf" shown as
+ * "...\x\tf.cvf"); the name as it stands when the path does not fit. */
+std::string ProjectInputShownPath(const char *name);
+/* The "." and ".." parts of path resolved within its text: a drive "C:" and the separators
+ * that lead are its root, which ".." never climbs above; a relative path keeps the ".." that
+ * climb above its start. The separators as written. */
+std::string ResolvedPathText(const std::string &path);
 /* The project's folder (drive and folder, with its trailing separator), the folder its
  * inputs are found in and its runs start in: "" for a project that has no file yet. */
 std::string ProjectFolderPath(void);

@@ -11,6 +11,7 @@
 #include "prj-read.h"
 #include "show-message.h"
 #include "sim-results.h"
+#include "sim-species.h"
 #include "sketch-port.h"
 #include "sketch-status.h"
 
@@ -73,6 +74,12 @@ int commandService(void *, int id, int) {
 
 int EnterResultsMode(void) {
   if (SketchMode == MODE_RESULTS) return ResultsState.available;
+  // Every results view shows the results of this mode: a commit of them an engine's end cut
+  // short since they were last looked at is finished or undone first, so that they are one run's.
+  if (SettleProjectResults() != 0) {
+    ResultsState.available = 0;
+    return 0;
+  }
   if (PlacedItemsModified) {
     // Compare the SIM file with the model as it will be numbered.
     BuildingCheck(0);

@@ -115,9 +115,9 @@ int RunSimulationCmd(int id) {
   ResultsState.available = 0;
   ExitResultsMode();
   if (named(rc.wpcFile) && !inputExists(rc.wpcFile)) {
-    char path[PRJ_PATHLEN * 2];
-    ShowMessage(WARNING, "WPC file not found.\n", ProjectInputPath(rc.wpcFile, path, sizeof path) == 0 ? path : rc.wpcFile,
-                "");
+    // A refusal, as a missing values file's: the run is not made.
+    ShowMessage(ERROR_SEV, "WPC file not found.\n", ProjectInputShownPath(rc.wpcFile).c_str(),
+                "\nThe project was not run.", "");
     return stop();
   }
   SketchWaitCursor(1);

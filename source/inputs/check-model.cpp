@@ -346,9 +346,8 @@ int CheckCdvfNames(void) {
     bool nodesUse = false;
     EachListedItem(CtLst, [&](ControlNode *n) { nodesUse = nodesUse || (n->kind == 3 + discrete && n->data); });
     if (gone && nodesUse) {
-      char path[PRJ_PATHLEN * 2];
       ShowMessage(ERROR_SEV, discrete ? "DVF file not found.\n" : "CVF file not found.\n",
-                  ProjectInputPath(file, path, sizeof path) == 0 ? path : file, "");
+                  ProjectInputShownPath(file).c_str(), "");
       told = true;
       result = 1;
     }
@@ -357,9 +356,8 @@ int CheckCdvfNames(void) {
       bool missing = !none && !gone && CdvfNameMissing(discrete ? &ProjectDvfHeader : &ProjectCvfHeader, it.name);
       if (!none && !gone && !missing) continue;
       if (gone && !told) {
-        char path[PRJ_PATHLEN * 2];
         ShowMessage(ERROR_SEV, discrete ? "DVF file not found.\n" : "CVF file not found.\n",
-                    ProjectInputPath(file, path, sizeof path) == 0 ? path : file, "");
+                    ProjectInputShownPath(file).c_str(), "");
         told = true;
       }
       char t[160];

@@ -20,6 +20,8 @@
 #include "prj-file-util.h"
 #include "prj-read.h"
 #include "result-kinds.h"
+#include "results-lock.h"
+#include "run-lock.h"
 #include "sim-file.h"
 #include "sim-io.h"
 #include "sim-results.h"
@@ -116,18 +118,11 @@ struct Refusal {
   const char *readOnly;    // the folder is read-only: closing or removing nothing mends it
 };
 
-/* The folder part of path, its separator kept. */
-std::string folderOf(const std::string &path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 /* Why path could not be renamed (err: the rename's errno), as a message says it. */
 std::string renameWhy(const std::string &path, int err, RenameRefusal *cause) {
   *cause = renameRefusalOf(path.c_str(), err);
   switch (*cause) {
-    case RENAME_REFUSED_READ_ONLY_FOLDER:
-      return "the folder " + (folderOf(path).empty() ? std::string(".") : folderOf(path)) + " is read-only";
+    case RENAME_REFUSED_READ_ONLY_FOLDER: return ReadOnlyFolderNamed(path);
     case RENAME_REFUSED_HELD: return "another program holds it open";
     default: return strerror(err);
   }
@@ -284,6 +279,14 @@ std::vector<std::string> namesOf(const std::vector<Species *> &line) {
 }  // namespace
 
 int SetAsideResults(const std::string &base, const char *why, std::vector<std::string> *moved) {
+  ResultsLockHold hold;
+  if (hold.take(base) == RUN_LOCK_BUSY) {
+    int severity = 0;
+    const std::string text = ResultsLockRefusal(RUN_LOCK_BUSY, hold.lock(), RESULTS_FOR_SHOW, &severity);
+    errorReport(severity, __FILE__, __LINE__, text.c_str(), "");
+    return 1;
+  }
+  // A lock file that cannot be made (a read-only folder) cannot be held by a run either.
   Moves pairs;
   std::vector<std::string> copies;
   const Refusal refusal = {"Remove or rename the file before the results are read again.",
@@ -296,23 +299,54 @@ int SetAsideResults(const std::string &base, const char *why, std::vector<std::s
   return r != 0 ? 1 : 0;
 }
 
-/* A commit of the results beside base that a kill cut short (its record "<base>.keep") is
- * undone, or finished, as the engine's next run would, under the project's lock, before any
- * result is set aside or a project file written over them: 0 when none is in the way, 1 after
- * the ERROR (the save refused). */
-static int finishCutCommit(const std::string &base) {
-  const ProjectRecovery r = outputRecoverProject(base);
-  if (r.busy) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "A run of the project is in progress (", r.lock.c_str(),
-                " is held): the project was not saved; save again once the run has ended", "");
+namespace {
+
+bool recordAt(const std::string &base) {
+  FileIdentity id;
+  return !base.empty() && entryIdentity(outputRecordName(base).c_str(), &id) != ENTRY_NONE;
+}
+
+/* A commit of the results beside base that a kill cut short, finished or undone under the
+ * hold (taken here when it is not held yet) before they are shown or moved: 0 when none is in
+ * the way (what was done said), 1 after the message of why not (use: in words of showing, a
+ * WARNING, or of saving, an ERROR). The open results are closed first: they may change, and
+ * Windows renames no open file. */
+int settleCutCommit(const std::string &base, ResultsUse use, ResultsLockHold *hold) {
+  if (!recordAt(base)) return 0;
+  dropOpenResults();
+  int severity = 0;
+  const int taken = hold->held() ? RUN_LOCK_HELD : hold->take(base);
+  if (taken != RUN_LOCK_HELD) {
+    const std::string text = ResultsLockRefusal(taken, hold->lock(), use, &severity);
+    errorReport(severity, __FILE__, __LINE__, text.c_str(), "");
     return 1;
   }
-  const OutputStart &s = r.start;
-  if (s.severity == FATAL) {
-    errorReport(ERROR_SEV, __FILE__, __LINE__, s.text.c_str(), ". The project was not saved.", "");
-    return 1;
-  }
-  if (s.severity == WARNING) errorReport(WARNING, __FILE__, __LINE__, s.text.c_str(), "");
+  const ProjectRecovery r = outputRecoverProject(base, 1);
+  const std::string text = ResultsRecoveryText(r, use, &severity);
+  if (!text.empty()) errorReport(severity, __FILE__, __LINE__, text.c_str(), "");
+  return r.present && r.start.severity == FATAL ? 1 : 0;
+}
+
+/* Whether results beside base stand under another line than the one about to be written at
+ * prjPath (own: the open project's base), so that a save must set them aside. */
+bool setAsideNeeded(const char *prjPath, const std::string &base, const std::string &own) {
+  const std::string sim = base + ".sim";
+  if (base.empty() || !isRegularFile(sim)) return false;
+  const bool ownResults = !own.empty() && sameFile(sim.c_str(), (own + ".sim").c_str());
+  std::vector<std::string> theirs;
+  return !(ownResults ? CtmSimOrder == CtmFileOrder
+                      : contaminantsLineOf(prjPath, &theirs) && theirs == namesOf(CtmFileOrder));
+}
+
+}  // namespace
+
+int SettleProjectResults(void) {
+  const std::string base = projectBase();
+  if (!recordAt(base)) return 0;
+  ResultsLockHold hold;
+  if (settleCutCommit(base, RESULTS_FOR_SHOW, &hold) != 0) return 1;
+  // The files changed (and the open ones were closed): are they this project's?
+  ResultsState.available = ProjectName[0] && OpenSimFile(ProjectName, 0) == 0;
   return 0;
 }
 
@@ -321,21 +355,32 @@ int SetAsideResultsBeside(const char *prjPath, ResultsSetAside *done) {
   done->copied.clear();
   done->simOrder = CtmSimOrder;
   const std::string base = baseOf(prjPath ? prjPath : ""), own = projectBase(), sim = base + ".sim";
-  if (finishCutCommit(base) != 0) return 1;
-  if (base.empty() || !isRegularFile(sim)) return 0;
+  // A save that moves no result leaves the lock, and any record, to the runs and the views.
+  if (!setAsideNeeded(prjPath, base, own)) return 0;
+  const int taken = done->hold.take(base);
+  if (taken == RUN_LOCK_BUSY) {
+    int severity = 0;
+    const std::string text = ResultsLockRefusal(taken, done->hold.lock(), RESULTS_FOR_SAVE, &severity);
+    errorReport(severity, __FILE__, __LINE__, text.c_str(), "");
+    return 1;
+  }
+  // A lock file that cannot be made (a read-only folder) cannot be held by a run either: the
+  // set-aside goes on without it unless a cut commit must be recovered first.
+  if (settleCutCommit(base, RESULTS_FOR_SAVE, &done->hold) != 0) {
+    done->hold.release();
+    return 1;
+  }
+  if (!setAsideNeeded(prjPath, base, own)) return 0;
   const bool ownResults = !own.empty() && sameFile(sim.c_str(), (own + ".sim").c_str());
-  std::vector<std::string> theirs;
-  if (ownResults ? CtmSimOrder == CtmFileOrder
-                 : contaminantsLineOf(prjPath, &theirs) && theirs == namesOf(CtmFileOrder))
-    return 0;
   const std::string project = isRegularFile(prjPath) ? prjPath : "";
   const Refusal refusal = {"The project was not saved, so that they are not read under its contaminants: close the "
                            "program that holds the file, or remove it, and save again.",
-                           "The project was not saved: save it into another folder, or make this one writable and "
-                           "save again."};
+                           ReadOnlySaveAdvice};
   if (setAside(base, project, "Results made for other contaminants than those saved", refusal, &done->moved,
-               &done->copied) == 1)
+               &done->copied) == 1) {
+    done->hold.release();
     return 1;
+  }
   // No results of other species stand beside the project now: the next run's will have the
   // line's columns.
   if (ownResults) {
@@ -362,6 +407,9 @@ void ResultsBesideAdopted(const char *prjPath) {
 
 void CheckProjectResults(void) {
   const std::string base = projectBase();
+  ResultsState.available = 0;
+  ResultsLockHold hold;
+  if (settleCutCommit(base, RESULTS_FOR_SHOW, &hold) != 0) return;
   int kept = 0;
   if (!base.empty() && anythingAt(base + ".sim-species"))
     kept = SetAsideResults(base, "Results saved for other contaminants by an earlier version");

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "results-lock.h"
+
 struct Species;
 
 /* The one door of every change of the project's species (Data > Contaminants, the Data and
@@ -26,6 +28,9 @@ struct ResultsSetAside {
   std::vector<std::pair<std::string, std::string>> moved;
   std::vector<std::string> copied;
   std::vector<Species *> simOrder;
+  // The project's lock, held from the set-aside until this goes (after the write, and the
+  // putting back of a failed one): no engine of the project starts its run meanwhile.
+  ResultsLockHold hold;
 };
 
 /* Before a project file is written at prjPath (Save, Save As, a save in an older version):
@@ -33,7 +38,12 @@ struct ResultsSetAside {
  * about to be written (CtmFileOrder), they, the other result files of their run and the
  * project file they were made with (the one now at prjPath) are set aside together under
  * "<base>-earlier-species" (SetAsideResults), so that no project file names a line over
- * results of other species, and the set opens with its own species. The results beside
+ * results of other species, and the set opens with its own species. Such a save holds the
+ * project's lock (done->hold) from before the set-aside to its end: while an engine holds it
+ * the save is refused ("A run of the project is in progress"); a commit of the results that a
+ * kill cut short is finished or undone under it first, and said (a record the recovery cannot
+ * act on refuses the save in words of saving). A save that sets nothing aside leaves the
+ * lock and any record alone. The results beside
  * the open project's own file hold the columns CtmSimOrder says (a species renamed or
  * edited keeps its column and its results); those beside another file hold that file's
  * line, read by the species' names (results beside no project file, or one whose line
@@ -50,7 +60,17 @@ void PutResultsBack(const ResultsSetAside &done);
  * the project's, in the columns of CtmFileOrder. */
 void ResultsBesideAdopted(const char *prjPath);
 
-/* After a project was read: results are available when its SIM file matches it. A
+/* Before the results beside the open project are shown (File > Open, results mode and the
+ * views in it, a result file opened): a commit of them that a kill cut short ("<base>.keep": the
+ * engine ended while its results took their names, some of them the new run's, some the
+ * earlier's) is finished or undone under the project's lock, as the engine's next run would,
+ * and a message says what was done, so that what is shown is one run's. 0: they may be shown;
+ * 1: not (the message said why: a run of the project holds its lock, or the record cannot be
+ * acted on); the open results closed first when a record is there. */
+int SettleProjectResults(void);
+
+/* After a project was read: results are available when its SIM file matches it (after
+ * SettleProjectResults). A
  * "<name>.sim-species" file beside it was left by an earlier version after a save that put
  * other species in the results' columns; it is never read: the results it stands beside are
  * set aside with it. */

@@ -22,6 +22,7 @@
 #include "project-pack.h"
 #include "project-writer-util.h"
 #include "project-writer-versions.h"
+#include "results-lock.h"
 #include "run-control-modes.h"
 #include "sim-file.h"
 #include "sim-species.h"
@@ -1187,8 +1188,14 @@ int SaveThroughTemp(const char *path, void (*write)(FILE *f)) {
   if (SetAsideResultsBeside(path, &aside) != 0) return 2;
   char reason[256];
   if (fileCopyWhy(tmpPath, path, errLogStream(), reason, (int)sizeof reason)) {
-    // Nothing of the target was created or changed; the user is told why.
-    errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", reason, "");
+    // Nothing of the target was created or changed; the user is told why, a read-only folder
+    // named as every save names it, with what to do.
+    const std::string readOnly = ReadOnlyFolderCause(path);
+    if (readOnly.empty())
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", reason, "");
+    else
+      errorReport(ERROR_SEV, __FILE__, __LINE__, "Could not save ", path, ": ", readOnly.c_str(), ". ",
+                  ReadOnlySaveAdvice, "");
     PutResultsBack(aside);
     return 2;
   }

@@ -112,9 +112,8 @@ void copyWpcFields(To &t, const From &f) {
 }  // namespace
 
 void ReportInvalidTimeFilePath(const char *name, int kind) {
-  char path[PRJ_PATHLEN * 2];
   ShowMessage(ERROR_SEV, kind ? "The contaminant file path given is not valid.\n" : "The weather file path given is not valid.\n",
-              inputPath(name, path, sizeof path), "");
+              ProjectInputShownPath(name).c_str(), "");
 }
 
 void WarnMissingInputFiles(void) {
@@ -125,8 +124,8 @@ void WarnMissingInputFiles(void) {
                {PrjRunControl.wpcFile, "WPC"}};
   for (const auto &f : files) {
     if (!named(f.name) || inputThere(f.name)) continue;
-    char path[PRJ_PATHLEN * 2], text[PRJ_PATHLEN * 2 + 80];
-    snprintf(text, sizeof text, "The project's %s file was not found:\n%s", f.what, inputPath(f.name, path, sizeof path));
+    char text[PRJ_PATHLEN * 2 + 80];
+    snprintf(text, sizeof text, "The project's %s file was not found:\n%s", f.what, ProjectInputShownPath(f.name).c_str());
     ShowMessage(WARNING, text, "");
   }
 }

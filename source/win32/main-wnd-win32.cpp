@@ -20,11 +20,14 @@
 #include "ports-win32.h"
 #include "program-config.h"
 #include "recent-projects.h"
+#include "result-kinds.h"
 #include "run-command.h"
 #include "show-message.h"
 #include "sim-file.h"
 #include "sim-sketch.h"
+#include "sim-species.h"
 #include "string-util.h"
+#include "Utils.h"
 #include "wind-pressures.h"
 #include "wpc-read.h"
 #include "wutils.h"
@@ -57,6 +60,11 @@ static void cmdOpenFile(HWND, int id, int) {
     ShowMessage(WARNING, "Not opened: ", path, " is not a ", ext + 1, " file.", "");
     return;
   }
+  // A result of the project's run (not the editor's own log): one run's, as in every view.
+  bool result = false;
+  for (int i = 0; i < ResultFileKindCount && id != 4163; i++)
+    result = result || EqualNoCase(ResultFileKinds[i].extension, ext);
+  if (result && SettleProjectResults() != 0) return;
   OpenExternalFile(path);
 }
 

@@ -407,6 +407,22 @@ TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderItsOwnLockOnly) {
   }
 }
 
+/* The editor holds the project's lock around a whole save that moves results: the recovery
+ * then works under that hold and leaves it held (a second taker is still refused after it). */
+TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderTheCallersHold) {
+  CutCommit cut("output-project-held", 2);
+  const std::string lock = cut.at("a.lock");
+  ASSERT_EQ(run_lock_acquire(lock.c_str()), RUN_LOCK_HELD);
+  const ProjectRecovery r = outputRecoverProject(cut.at("a"), 1);
+  EXPECT_TRUE(r.present);
+  EXPECT_FALSE(r.busy);
+  EXPECT_EQ(r.start.recovered.outcome, RECOVER_BACK);
+  EXPECT_FALSE(fs::exists(cut.record));
+  EXPECT_EQ(run_lock_held(), 1) << "the caller's hold kept";
+  EXPECT_EQ(run_lock_acquire_case(lock.c_str()), RUN_LOCK_BUSY) << "nobody else takes it meanwhile";
+  run_lock_release();
+}
+
 TEST(OutputBatch, AStartRefusedForWhatIsInTheWayNamesIt) {
   OutputStart s;
   EXPECT_EQ(outputStartRefusal(s, "result"), "");

@@ -9,6 +9,7 @@
 # $NV_GUI_SHOTS (default: the work folder, kept with NV_KEEP=1).
 #   $1 NORVELW3-driver.exe   $2 NORVELX3.exe   $3 this folder   [$4 lib-roundtrip.exe]
 #   [$5 prj-roundtrip.exe]   [$6 fake-engine.exe: stands in for the engine where a run says "fake"]
+#   [$7 cut-commit.exe: a commit of a project's results cut short, as a kill leaves it]
 #   NV_GUI_AREA="NAME..."   only these areas (default: every one, in turn)
 set -u
 DRIVER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -17,6 +18,7 @@ HERE=$(cd "$3" && pwd)
 LIBTOOL=${4:-}
 PRJTOOL=${5:-}
 FAKE=${6:-}
+CUTTOOL=${7:-}
 skip() { echo "gui: skipped: $*"; exit 0; }
 command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb"
 WINE64=$(command -v wine64 || true)

@@ -132,7 +132,7 @@ const InputKind Inputs[] = {
      "WARNING The project's DVF file was not found:\n", "ERROR DVF file not found.\n", &ProjectDvfHeader},
     {"WPC", "in.wpc", "ctrl-value-files.cvf",   // only its presence is checked before a run
      [](RunControl &rc, const char *n) { snprintf(rc.wpcFile, sizeof rc.wpcFile, "%s", n); },
-     "WARNING The project's WPC file was not found:\n", "WARNING WPC file not found.\n", nullptr},
+     "WARNING The project's WPC file was not found:\n", "ERROR WPC file not found.\n", nullptr},
 };
 
 std::string e2eFile(const char *name) { return readFileBytes(fixturePath("../e2e/" + std::string(name))); }

@@ -17,6 +17,7 @@
 #include "prj-text.h"
 #include "program-config.h"
 #include "project-life.h"
+#include "project-path.h"
 #include "project-writer.h"
 #include "recent-projects.h"
 #include "sketch-grid.h"
@@ -96,6 +97,28 @@ TEST_F(Life, TitlesAndQuestion) {
   EXPECT_STREQ(t, "NORVELW3 - (untitled)");
   EXPECT_TRUE(ProjectModifiedNow());
   EXPECT_TRUE(SaveNeedsName());
+}
+
+/* A message names a missing input by the full path it stands for: "." and ".." resolved as
+ * Windows resolves them, never above the root, the separators as written. */
+TEST_F(Life, AnInputIsNamedByTheFullPathItStandsFor) {
+  const struct {
+    const char *written, *shown;
+  } cases[] = {
+      {"C:\\p\\C\\..\\x\\tf.cvf", "C:\\p\\x\\tf.cvf"},
+      {"C:\\p\\.\\a\\.\\b.wth", "C:\\p\\a\\b.wth"},
+      {"C:\\p\\a\\b\\..\\..\\c.wpc", "C:\\p\\c.wpc"},
+      {"C:\\..\\..\\c.wpc", "C:\\c.wpc"},          // nothing above the root
+      {"/home/u/../v/./w.ctm", "/home/v/w.ctm"},
+      {"..\\a\\..\\b.cvf", "..\\b.cvf"},          // a relative path keeps what climbs above it
+      {"\\\\server\\share\\x\\..\\y.dvf", "\\\\server\\share\\y.dvf"},
+      {"C:\\p\\plain.cvf", "C:\\p\\plain.cvf"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ResolvedPathText(c.written), c.shown) << c.written;
+  strcpy(::ProjectDrive, "C:");
+  strcpy(::ProjectFolder, "\\p\\");
+  EXPECT_EQ(ProjectInputShownPath("C\\..\\x\\tf.cvf"), "C:\\p\\x\\tf.cvf");
+  EXPECT_EQ(ProjectInputShownPath("D:\\in\\..\\tf.cvf"), "D:\\tf.cvf") << "a full path as it stands, resolved";
 }
 
 TEST_F(Life, ReadAdoptsTheFilesGridAndBottomLevel) {

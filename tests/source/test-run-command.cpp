@@ -262,8 +262,13 @@ TEST_F(RunCommand, WhatStopsARunStartsNothingAndClosesTheResultsWindow) {
     const char *trace;
   } cases[] = {
       {"failed save", [] { saveResult = 1; }, "", "save close221 "},
-      {"missing WPC file", [] { snprintf(PrjRunControl.wpcFile, 256, "%s", "gone.wpc"); }, "WARNING WPC file not found.",
+      // Refused as a missing values file is: an ERROR, the run not made.
+      {"missing WPC file", [] { snprintf(PrjRunControl.wpcFile, 256, "%s", "gone.wpc"); }, "ERROR WPC file not found.",
        "close221 "},
+      // Named through a folder that is not there: the full path it stands for.
+      {"missing WPC file named through a relative folder",
+       [] { snprintf(PrjRunControl.wpcFile, 256, "%s", "sub/../gone.wpc"); },
+       "examples/gone.wpc\nThe project was not run.", "close221 "},
       {"missing weather file",
        [] {
          PrjRunControl.sim_af = 1;

@@ -22,6 +22,7 @@
 #include "contaminant-order.h"
 #include "contaminants.h"
 #include "display-modes.h"
+#include "display-state.h"
 #include "editor-services.h"
 #include "engine-process.h"
 #include "file-hold.h"
@@ -35,6 +36,7 @@
 #include "project-life.h"
 #include "project-writer.h"
 #include "run-command.h"
+#include "run-lock.h"
 #include "sim-builder.h"
 #include "sim-file.h"
 #include "sim-format.h"
@@ -530,6 +532,24 @@ TEST_F(SpeciesResults, ARefusalInAReadOnlyFolderSaysSo) {
     startResultsSession("species-results");
   }
 }
+
+/* A save into a read-only folder names the cause as the set-aside above does, and what to do,
+ * whether or not results stand there: the empty folder's refusal is no bare "Permission
+ * denied". Nothing is written. */
+TEST_F(SpeciesResults, ASaveIntoAReadOnlyFolderSaysSoAsTheSetAsideDoes) {
+  readProject();
+  const std::string dir = makeScratchFolder("save-read-only"), path = dir + "/tf.prj";
+  ReportCapture shown;
+  {
+    ReadOnlyFolder readOnly(dir);
+    if (!readOnly.made) GTEST_SKIP() << "no way to make a folder read-only here";
+    EXPECT_EQ(SaveProject(path.c_str()), 1);
+  }
+  EXPECT_TRUE(shown.contains("ERROR Could not save " + path + ": the folder " + dir + "/ is read-only. The project was "
+                             "not saved: save it into another folder, or make this one writable and save again.\n"))
+      << shown.all;
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
 #endif
 
 /* A file of the run other than the SIM file that cannot be renamed (held open by another
@@ -993,6 +1013,152 @@ TEST_F(ResultsBesideTheProject, ASaveAfterACommitCutShortUndoesItFirst) {
   FileIdentity now;
   ASSERT_EQ(entryIdentity(aside.c_str(), &now), ENTRY_FILE);
   EXPECT_TRUE(now == earlier) << "the earlier run's own SIM went aside, not the killed run's";
+}
+
+/* A commit of the open project's results cut short by a kill after its first move (the new SIM
+ * file at the project's name, the earlier one aside; a new ACH file still under its work
+ * name): the record written as the engine writes it. The earlier SIM file's identity. */
+FileIdentity cutCommitBeside(const std::string &sim) {
+  const std::string record = outputRecordName(sim.substr(0, sim.size() - 4)), ach = sim.substr(0, sim.size() - 4) + ".ach";
+  FileIdentity earlier, folder;
+  std::vector<CommitRecordPair> pairs(2);
+  const std::string name = std::filesystem::path(sim).filename().string(),
+                    achName = std::filesystem::path(ach).filename().string();
+  entryIdentity(sim.c_str(), &earlier);
+  writeFileBytes(sim + ".tmp", readFileBytes(sim) + "cut");
+  writeFileBytes(ach + ".tmp", "the killed run's ACH");
+  pairs[0].temp = name + ".tmp", pairs[0].target = name, pairs[0].aside = name + ".old";
+  entryIdentity((sim + ".tmp").c_str(), &pairs[0].work);
+  pairs[0].earlier = earlier, pairs[0].earlierKind = ENTRY_FILE;
+  pairs[1].temp = achName + ".tmp", pairs[1].target = achName, pairs[1].aside = achName + ".old";
+  entryIdentity((ach + ".tmp").c_str(), &pairs[1].work);
+  folderIdentity(record.c_str(), &folder);
+  EXPECT_EQ(commitRecordWrite(record.c_str(),
+                              commitRecordText(std::filesystem::path(record).filename().string(), folder, pairs), 0),
+            0);
+  std::filesystem::rename(sim, sim + ".old");
+  std::filesystem::rename(sim + ".tmp", sim);
+  return earlier;
+}
+
+/* The project's lock as an engine's run of it holds it, for the life of the object. */
+struct EngineHoldsTheLock {
+  explicit EngineHoldsTheLock(const std::string &base) {
+    EXPECT_EQ(run_lock_acquire_case((base + ".lock").c_str()), RUN_LOCK_HELD);
+  }
+  ~EngineHoldsTheLock() { run_lock_release_cases(); }
+};
+
+/* The editor shows one run's results: at File > Open, and when results mode is entered later
+ * (a kill since the project was opened), a commit cut short is undone under the project's
+ * lock first, a NOTE says what was done, and the results are shown; while an engine holds the
+ * lock, nothing is touched and the results are not shown, with the reason alone. */
+TEST_F(ResultsBesideTheProject, ACutCommitIsUndoneBeforeTheResultsAreShownAndSaid) {
+  const std::string dir = makeScratchFolder("species-cut-shown");
+  writeFileBytes(dir + "/species.prj", speciesProject());
+  open(dir + "/species.prj");
+  run(0);
+  const std::string sim = projectFile(".sim"), base = sim.substr(0, sim.size() - 4), record = outputRecordName(base);
+  const ResultViewer keptViewer = resultViewer;
+  resultViewer = SimFileViewer();
+  for (int atOpen = 1; atOpen >= 0; atOpen--) {
+    SCOPED_TRACE(atOpen ? "File > Open" : "results mode");
+    if (!atOpen) open(dir + "/species.prj");
+    const FileIdentity earlier = cutCommitBeside(sim);
+    const std::string cut = readFileBytes(sim);
+    {
+      EngineHoldsTheLock engine(base);
+      ReportCapture shown;
+      if (atOpen) open(dir + "/species.prj");
+      else EXPECT_EQ(EnterResultsMode(), 0);
+      EXPECT_TRUE(shown.contains("WARNING A run of the project is in progress (" + base + ".lock is held): its results "
+                                 "are not shown until the run has ended")) << shown.all;
+      if (atOpen) EXPECT_EQ(ResultsState.available, 0);
+      EXPECT_EQ(shown.count("WARNING"), 1) << "the reason alone: " << shown.all;
+      EXPECT_TRUE(std::filesystem::exists(record)) << "nothing touched under the engine's lock";
+      EXPECT_EQ(readFileBytes(sim), cut);
+    }
+    ReportCapture shown;
+    if (atOpen) open(dir + "/species.prj");
+    else EXPECT_EQ(EnterResultsMode(), 1) << shown.all;
+    if (!atOpen) EXPECT_TRUE(SimFileIsOpen()) << "results mode shows them";
+    ExitResultsMode();
+    EXPECT_TRUE(shown.contains("NOTE A commit of 2 result(s) cut short by the end of an earlier run was undone: the "
+                               "earlier results are in place again")) << shown.all;
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_FALSE(std::filesystem::exists(base + ".ach.tmp"));
+    FileIdentity now;
+    ASSERT_EQ(entryIdentity(sim.c_str(), &now), ENTRY_FILE);
+    EXPECT_TRUE(now == earlier) << "the earlier run's SIM file shown, not the killed run's";
+    if (atOpen) EXPECT_EQ(ResultsState.available, 1);
+    EXPECT_EQ(run_lock_acquire_case((base + ".lock").c_str()), RUN_LOCK_HELD) << "the editor let go of the lock";
+    run_lock_release_cases();
+  }
+  resultViewer = keptViewer;
+}
+
+/* A save that sets results aside holds the project's lock from before the set-aside to the end
+ * of its write, and is refused while an engine holds it, nothing moved; a save that moves no
+ * result is not (the engine's run does not read the project file again). */
+TEST_F(ResultsBesideTheProject, ASaveThatMovesResultsHoldsTheLockAndWaitsForTheRun) {
+  const std::string dir = makeScratchFolder("species-save-locked");
+  writeFileBytes(dir + "/species.prj", speciesProject());
+  open(dir + "/species.prj");
+  run(0);
+  const std::string sim = projectFile(".sim"), base = sim.substr(0, sim.size() - 4), lock = base + ".lock";
+  const std::string before = readFileBytes(sim);
+  {
+    EngineHoldsTheLock engine(base);
+    ReportCapture shown;
+    EXPECT_EQ(SaveProject(ProjectPath), 0) << shown.all;
+    throughDoor(CONTAMINANTS_DIALOG, [] { deleteSpecies("CO2"), addSpecies("NO2"); });
+    EXPECT_EQ(SaveProject(ProjectPath), 1);
+    EXPECT_TRUE(shown.contains("ERROR A run of the project is in progress (" + lock +
+                               " is held): the project was not saved; save again once the run has ended")) << shown.all;
+    EXPECT_EQ(readFileBytes(sim), before) << "nothing set aside";
+    EXPECT_FALSE(std::filesystem::exists(base + "-earlier-species.sim"));
+  }
+  {
+    ResultsSetAside done;
+    ASSERT_EQ(SetAsideResultsBeside(ProjectPath, &done), 0);
+    EXPECT_TRUE(std::filesystem::exists(base + "-earlier-species.sim"));
+    EXPECT_EQ(run_lock_acquire_case(lock.c_str()), RUN_LOCK_BUSY) << "held until the save has ended";
+    PutResultsBack(done);
+    EXPECT_EQ(readFileBytes(sim), before);
+  }
+  EXPECT_EQ(run_lock_acquire_case(lock.c_str()), RUN_LOCK_HELD) << "let go with the save";
+  run_lock_release_cases();
+  EXPECT_EQ(SaveProject(ProjectPath), 0);
+  EXPECT_FALSE(std::filesystem::exists(sim));
+  EXPECT_EQ(readFileBytes(base + "-earlier-species.sim"), before);
+}
+
+/* A record the editor cannot act on (not one the engine wrote for these results: a hand-made
+ * one) hides the results, blocks only a save that would move them, and is never answered in
+ * the engine's words of running. */
+TEST_F(ResultsBesideTheProject, ARecordNotItsOwnHidesTheResultsAndRefusesOnlyASaveThatMovesThem) {
+  const std::string dir = makeScratchFolder("species-record-not-ours");
+  writeFileBytes(dir + "/species.prj", speciesProject());
+  open(dir + "/species.prj");
+  run(0);
+  const std::string sim = projectFile(".sim"), base = sim.substr(0, sim.size() - 4), record = outputRecordName(base);
+  const std::string before = readFileBytes(sim), text = "not a record of any run\n";
+  writeFileBytes(record, text);
+  ReportCapture shown;
+  open(dir + "/species.prj");
+  EXPECT_EQ(ResultsState.available, 0);
+  EXPECT_TRUE(shown.contains("WARNING The results beside the project are not shown: " + record +
+                             " is not a commit record this program wrote for the results beside the project")) << shown.all;
+  EXPECT_EQ(SaveProject(ProjectPath), 0) << "a save that moves no result goes on: " << shown.all;
+  throughDoor(CONTAMINANTS_DIALOG, [] { deleteSpecies("CO2"), addSpecies("NO2"); });
+  EXPECT_EQ(SaveProject(ProjectPath), 1);
+  EXPECT_TRUE(shown.contains("ERROR The project was not saved: the results beside it would be set aside, and " +
+                             record + " is not a commit record")) << shown.all;
+  EXPECT_TRUE(shown.contains("Save it into another folder, or move the record away and save again.")) << shown.all;
+  EXPECT_FALSE(shown.contains("nothing was run")) << shown.all;
+  EXPECT_FALSE(shown.contains("run again")) << shown.all;
+  EXPECT_EQ(readFileBytes(record), text);
+  EXPECT_EQ(readFileBytes(sim), before);
 }
 
 TEST_F(ResultsBesideTheProject, NoPathShowsOneSpeciesResultsUnderAnothersName) {

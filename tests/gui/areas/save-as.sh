@@ -118,14 +118,15 @@ fi
 # Save As into a folder without an input the project names without a folder
 # (save-as-cvf-gone.scn, save-as-wpc-gone.scn): the tracer day, its room's temperature taken
 # from "Troom" of values.cvf (cvf-a), or naming tf.wpc (wpc-a); cvf-b and wpc-b hold the
-# weather file alone. The messages name the missing file with its path (the area checks the
+# weather file alone. The messages name the missing file with the full path it stands for
+# (cvf-a names it through a folder that is not there, "C\..\values.cvf"; the area checks the
 # screenshots are there; the scenarios check the texts).
 for k in cvf wpc; do
   mkdir -p "$DATA/$k-a" "$DATA/$k-b"
   cp "$HERE/../../examples/tracer-day.wth" "$DATA/$k-a/"
   cp "$HERE/../../examples/tracer-day.wth" "$DATA/$k-b/"
 done
-awk '/^null ! no continuous values file$/ { print "values.cvf ! continuous values file"; next }
+awk '/^null ! no continuous values file$/ { print "C\\..\\values.cvf ! continuous values file"; next }
      /^   1  3   0   0   0   1   0.000    50 293.15 0 Room / {
        print "   1  3   0   0   0   1   0.000    50 293.15 0 Room -1 0 0 0 0 0 1 Troom 0"; next }
      { print }' "$HERE/../../examples/tracer-day.prj" >"$DATA/cvf-a/tf.prj"
@@ -161,6 +162,28 @@ else
   if (cd "$RB" && ls | while read -r f; do cksum "$f"; done) | cmp -s - "$WORK/save-ro-before.txt"; then ok
   else fail "save-as-read-only: the refused save changed the folder: $(ls "$RB" | tr '\n' ' ')"; fi
   if [ -s "$SHOTS/save-as-read-only.png" ]; then ok; else fail "save-as-read-only: no screenshot save-as-read-only.png"; fi
+fi
+
+# Save As into an empty read-only folder (save-as-read-only-empty.scn), made read-only as
+# save-ro-b above: refused with the cause and the advice the set-aside's refusal gives (not a
+# bare "Permission denied"); nothing is written there.
+RE=$DATA/save-ro-empty
+mkdir -p "$RE"
+ro_made=
+if [ "$(id -u)" != 0 ]; then
+  chmod a-w "$RE" && ro_made=chmod
+elif mount --bind "$RE" "$RE" 2>/dev/null; then
+  if mount -o remount,ro,bind "$RE" 2>/dev/null; then ro_made=mount; else umount "$RE"; fi
+fi
+if [ -z "$ro_made" ]; then
+  echo "gui: save-as-read-only-empty skipped: no way to make a folder read-only here"
+else
+  run save-as-read-only-empty save-as-read-only-empty.scn "$WORK/appdata-save-as-read-only-empty" no \
+    "$(winpath "$RA/species-swap.prj")"
+  if [ "$ro_made" = mount ]; then umount "$RE"; else chmod u+w "$RE"; fi
+  if [ -z "$(ls -A "$RE")" ]; then ok; else fail "save-as-read-only-empty: files written: $(ls -A "$RE" | tr '\n' ' ')"; fi
+  if [ -s "$SHOTS/save-as-read-only-empty.png" ]; then ok
+  else fail "save-as-read-only-empty: no screenshot save-as-read-only-empty.png"; fi
 fi
 
 # Save As over a folder whose earlier run log another program holds open
