@@ -22,6 +22,8 @@
 # short time step, 2 CVODE) must show Ta(t) within 1e-3 K and P, dP_1, dP_2 within 2e-5 Pa
 # (afrcnvg 1e-5 of the flows moves the leak's dP by some 4e-6 Pa; the step's-start weather
 # of the old listing was up to 0.3 K and 5e-3 Pa off).
+# The CVODE run also writes the results database (zfq 1): its rows of every listing time hold
+# the same Ta(t) (within 1e-3 K) and Room P (within 2e-5 Pa).
 # Then CVODE split at 01:00, 03:00, 09:00 and 12:00 (between weather entries): first from
 # 00:00 to the split, resumed from first's record of the split to 24:00; every number of every
 # record of resumed (the restored state first, day summary aside) equals whole's of the same
@@ -42,6 +44,7 @@ variant() {
     prev ~ /^!mf_solver/ { $1 = sv }
     prev ~ /^!date_st/ { $2 = ft; $4 = ft; $5 = "Jan01"; $6 = tt }
     prev ~ /^!restart/ { if (rs != "-") { $1 = 1; $2 = "Jan01"; $3 = rs } else $1 = 0 }
+    prev ~ /^!bcx/ && sv == 2 && rs == "-" && tt == "24:00:00" { $4 = 1 }
     { print; prev = $0 }' "$ROOT/examples/tracer-cvode.prj" >"$1.prj"
 }
 
@@ -74,6 +77,16 @@ for sv in 0 1 2; do
 done
 
 [ -f whole2.sim ] || { echo "$FAILS failure(s)"; exit 1; }
+. "$HERE/db-read.bash"
+bad=$(db_q whole2.sqlite3 "SELECT t.Time, a.Tambt, z.Pressure FROM TIME t JOIN AMBIENTCONDITIONS a ON a.TimeID = t.TimeID
+                          JOIN NODEZONEFLOWDATA z ON z.TimeID = t.TimeID AND z.ZoneNumber = 1 ORDER BY t.TimeID" | awk '
+  function ta(h) { if (h <= 6) return 268.15 - 2 * h / 6; if (h <= 14) return 266.15 + 10 * (h - 6) / 8; return 276.15 - 7 * (h - 14) / 10 }
+  function off(got, want, tol) { return got - want > tol || want - got > tol }
+  BEGIN { R = 287.055; g = 9.8055; rr = 101325 / (R * 293.15) }
+  { n++; h = $1 / 3600; ra = 101325 / (R * ta(h)); P = 0.25 / rr - (ra - rr) * g * 1.5
+    if (off($2, ta(h), 1e-3) || off($3, P, 2e-5)) { printf "%s s: Ta %s, P %s; by hand %.6g, %.6g\n", $1, $2, $3, ta(h), P; bad = 1; exit } }
+  END { if (!bad && n < 25) printf "%d rows, expected 25 or more\n", n }')
+[ -z "$bad" ] || fail "integrator 2: the database's airflow is not the one of its time: $bad"
 records whole2 >w.txt
 read -r rc ac < <(awk 'prev ~ /^!cvode/ { print $2, $3 } { prev = $0 }' whole2.prj)
 for s in 01 03 09 12; do
