@@ -190,9 +190,9 @@ int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool spe
  * airflow, one a restart there moves. The inputs are read as a step of the default integrator
  * ending at g reads them (an entry at g not yet taken), the controls and schedules hold (the
  * segments end at every schedule point and input entry, so they are the segment's). The state
- * is not put back: nothing reads the airflow before the next step's start solves it again,
- * and a run restarted from a record of g starts from this very state. A coupled CFD zone's
- * airflow is the coupling's and is left as its step's. */
+ * is not put back: the next step's controls read it and its start solves the airflow again
+ * from it, as a run restarted from a record of g does (CVODE's right side reads it only after
+ * that solve). A coupled CFD zone's airflow is the coupling's and is left as its step's. */
 void airflowAt(CvodeRun &r, int32_t g) {
   const RunControl *rc = simRc;
   if (!runMode.afTransient || cpl.cpl_active || r.afAt == g) return;
