@@ -71,6 +71,8 @@ struct CvodeRun {
   // airflow state moved, as the time loop's steps do.
   StepRecord rec;
   long recStep = 0;
+  // The time of day the transient airflow was last solved at (s); -1 before the first solve.
+  int32_t afAt = -1;
 
   CvodeRun() = default;
   CvodeRun(const CvodeRun &) = delete;
@@ -178,6 +180,7 @@ int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool spe
     if (rc->dodMdt)
       for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
     sim_density_loop(r.step);
+    r.afAt = t0;
   } else if (species && nctmNonTrace > 0) {
     // The right side's assemblies set the sources of CVODE's trial states: the airflow is
     // held to the sources of the step's start.
@@ -185,6 +188,31 @@ int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool spe
     r.rec.add(mf_steady_airflow_follows_sources());
   }
   return next;
+}
+
+/* The transient airflow at g, a moment after the last solve in the same day: a step holds the
+ * airflow of its start, and a listing or record showing that would show another moment's
+ * airflow, one a restart there moves. The inputs are read as a step of the default integrator
+ * ending at g reads them (an entry at g not yet taken), the controls and schedules hold (the
+ * segments end at every schedule point and input entry, so they are the segment's). The state
+ * is not put back: the next step's controls read it and its start solves the airflow again
+ * from it, as a run restarted from a record of g does (CVODE's right side reads it only after
+ * that solve). A coupled CFD zone's airflow is the coupling's and is left as its step's. */
+void airflowAt(CvodeRun &r, int32_t g) {
+  const RunControl *rc = simRc;
+  if (!runMode.afTransient || cpl.cpl_active || r.afAt == g) return;
+  int day = simClock._dayofy;
+  if (ctm_is_open()) ctm_read_step(day, g, 0);
+  if (wth_is_open()) {
+    wth_read_step(day, g, 0);
+    sim_calendar_weather();
+  }
+  if (wpc_is_open()) wpc_read_step(day, g, 0);
+  af_wind_pressure();
+  if (rc->dodMdt)
+    for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
+  sim_density_loop(r.afAt >= 0 && g > r.afAt ? (float)(g - r.afAt) : r.step);
+  r.afAt = g;
 }
 
 void showTime(int day, int32_t t, int dayCount) {
@@ -195,16 +223,19 @@ void showTime(int day, int32_t t, int dayCount) {
   fprintf(stderr, " Date: %s  time: %s\n", dayToDate(day), secToTime(t));
 }
 
-/* The listing records at g from the interpolated state; the nodes go back to the step's own
- * state afterwards. */
+/* The listing records at g from the interpolated state and the airflow at g (the air's gas
+ * constants of that state); the nodes go back to the step's own state afterwards. */
 void listingAt(CvodeRun &r, int32_t g, int32_t now) {
   const RunControl *rc = simRc;
+  const bool airflow = runMode.afTransient && !cpl.cpl_active;
   if (r.mem) {
     int flag = CVodeGetDky(r.mem, (realtype)g, 0, r.dky);
     fatalUnless(r, flag == CV_SUCCESS, "Interpolation failed, call Orvik");
     cvode_state_to_mf(r.mf, r.set, view(r.dky, r.N), r.rec.changes());
+    if (airflow) mf_node_gas_const();
   }
   simClock._stepEndTime = g;
+  airflowAt(r, g);
   {
     RunPhaseScope writing(RUN_PHASE_WRITE);
     writeSim_stepTime(g);
@@ -213,7 +244,10 @@ void listingAt(CvodeRun &r, int32_t g, int32_t now) {
     summary_after_step(g, 1);
   }
   simClock._stepEndTime = now;
-  if (r.mem) cvode_state_to_mf(r.mf, r.set, r.q, r.rec.changes());
+  if (r.mem) {
+    cvode_state_to_mf(r.mf, r.set, r.q, r.rec.changes());
+    if (airflow) mf_node_gas_const();
+  }
 }
 
 /* A new step of the driver: what every step moves (transient airflow, the air masses of
@@ -332,6 +366,8 @@ void simulate_cvode(int output) {
     if (simClock._dayofy == simClock.endDay && t0 >= simClock.endTime) break;
     newStep(r);
     if (t0 > 86399) {
+      // The day's record (and the next day's first listing) at the airflow of midnight.
+      if (output) airflowAt(r, t0);
       r.rec.add(sim_next_day(output));
       dayCount++;
       t0 = 0;
@@ -408,7 +444,10 @@ void simulate_cvode(int output) {
                 "failures, %ld Newton failures, %ld re-initialisations\n",
                 cvodeRunStats.steps, cvodeRunStats.rhsEvals, cvodeRunStats.setups, cvodeRunStats.solves,
                 cvodeRunStats.errTestFails, cvodeRunStats.nonlinFails, cvodeRunStats.reinits);
-  if (output) sim_end_run();
+  if (output) {
+    airflowAt(r, t0);
+    sim_end_run();
+  }
   if (poll == 2) finish(1);
 }
 

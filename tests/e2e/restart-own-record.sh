@@ -30,10 +30,10 @@
 #    two differ by the local errors of the half day's steps (some 50 to 100), at most 100
 #    times the bound a step (measured: 2e-5 of the value). A restart from a wrong record (the
 #    start state of the day: a fraction 36 times too large) or a lost step length is far out;
-#  - the other values (airflow) within afrcnvg + 0.02 and 1e-6 absolute: the integrator steps
-#    past the record's moment and interpolates back (the ambient's weather value of the record
-#    is the one of its last internal step), which moves the flows of the airflow solve, not
-#    its own tolerance's business.
+#  - the other values (airflow) as with the other integrators: the integrator steps past the
+#    record's moment and interpolates back, and the record carries the airflow solved again
+#    at its own time from the inputs of that time (it once kept its last internal step's,
+#    whose weather the split moved: 0.5 to 3 % of tracer-cvode's pressures).
 # The uninterrupted run is the reference here: a restart that lost or changed a state value (a
 # species in another's place, a control's memory, a source's start) shows at the end well
 # beyond these.
@@ -136,7 +136,7 @@ compare_records() {
     BEGIN { if (rc == "-") rc = 0; if (ac == "-") ac = 0
             split(counts, h, " "); n = h[1] + h[4] + 1; f = 4 * n + 3 * (h[2] + h[5])
             sp0 = f + 1; sp1 = f + h[3] * n
-            r = (cvode == 2 ? 0.02 : 1e-3) + tol; fl = cvode == 2 ? 1e-6 : 1e-9 }
+            r = 1e-3 + tol; fl = 1e-9 }
     FILENAME == ARGV[1] { whole[++nw] = $1; next }
     { resumed[++nr] = $1 }
     END {
