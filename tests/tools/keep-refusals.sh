@@ -18,7 +18,8 @@
 #              symbolic link, a FIFO and a folder at "p.keep" are named as what they are; a
 #              symbolic link at "p.lock" with a record present is named, the folder (which is
 #              writable) is not blamed; a kill after the record was written, before any move,
-#              then a result removed: the WARNING does not say files had been moved.
+#              then an earlier result removed: the new set, whole, is put in place, and
+#              nothing says files had been moved.
 #   nothing    the project emptied (no zone, no path: "Nothing to simulate"), run killed at
 #              each step (rename or link) of its removal of the earlier results; then the full
 #              project run with an early end (its first result cannot be made): the recovery
@@ -168,8 +169,8 @@ CASES = (
      r'and nothing was run; p\.lock is a symbolic link, not a lock file: move it away and run again',
      'make the folder writable'),
     ('before any move', before_any_move, None, 2,
-     r'WARNING A commit of 13 result\(s\) cut short by the end of an earlier run could not be undone whole: files of '
-     r'it \(earlier results or the new run\'s\) were removed or replaced since', 'files it had moved'),
+     r'A commit of 13 result\(s\) cut short by the end of an earlier run was finished: every result of that run is '
+     r'in place, the earlier ones were removed', 'files it had moved'),
 )
 for tag, prepare, env, status, pattern, untrue in CASES:
     before = enter(tag.replace(' ', '-'))
