@@ -397,7 +397,7 @@ TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderItsOwnLockOnly) {
     ASSERT_EQ(run_lock_acquire_case(zone.c_str()), RUN_LOCK_HELD);
     ASSERT_EQ(run_lock_acquire(run.c_str()), RUN_LOCK_HELD);
     const ProjectRecovery r = outputRecoverProject(cut.at("a"));
-    EXPECT_EQ(r.start.recovered.outcome, RECOVER_BACK);
+    EXPECT_EQ(r.start.recovered.outcome, RECOVER_FORWARD);
     EXPECT_TRUE(fs::exists(zone)) << "the case lock held before";
     EXPECT_EQ(run_lock_acquire_case(zone.c_str()), RUN_LOCK_BUSY) << "the case lock held before";
     EXPECT_EQ(run_lock_held(), 1) << "the run's own lock";
@@ -416,7 +416,7 @@ TEST(OutputBatch, AProjectsCutCommitIsRecoveredUnderTheCallersHold) {
   const ProjectRecovery r = outputRecoverProject(cut.at("a"), 1);
   EXPECT_TRUE(r.present);
   EXPECT_FALSE(r.busy);
-  EXPECT_EQ(r.start.recovered.outcome, RECOVER_BACK);
+  EXPECT_EQ(r.start.recovered.outcome, RECOVER_FORWARD);
   EXPECT_FALSE(fs::exists(cut.record));
   EXPECT_EQ(run_lock_held(), 1) << "the caller's hold kept";
   EXPECT_EQ(run_lock_acquire_case(lock.c_str()), RUN_LOCK_BUSY) << "nobody else takes it meanwhile";

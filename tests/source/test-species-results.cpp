@@ -1016,8 +1016,9 @@ TEST_F(ResultsBesideTheProject, ASaveAfterACommitCutShortUndoesItFirst) {
 }
 
 /* A commit of the open project's results cut short by a kill after its first move (the new SIM
- * file at the project's name, the earlier one aside; a new ACH file still under its work
- * name): the record written as the engine writes it. The earlier SIM file's identity. */
+ * file at the project's name, the earlier one aside) and its new ACH work file lost since: the
+ * record written as the engine writes it, the earlier set the one whole, so the commit is
+ * undone. The earlier SIM file's identity. */
 FileIdentity cutCommitBeside(const std::string &sim) {
   const std::string record = outputRecordName(sim.substr(0, sim.size() - 4)), ach = sim.substr(0, sim.size() - 4) + ".ach";
   FileIdentity earlier, folder;
@@ -1038,6 +1039,7 @@ FileIdentity cutCommitBeside(const std::string &sim) {
             0);
   std::filesystem::rename(sim, sim + ".old");
   std::filesystem::rename(sim + ".tmp", sim);
+  std::filesystem::remove(ach + ".tmp");
   return earlier;
 }
 

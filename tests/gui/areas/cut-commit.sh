@@ -8,8 +8,9 @@
 # weather file 30 K warmer and its run's (another SIM file, another restart file); cut holds
 # a copy of cut-earlier, times kept, and cut-new's results under their work names, and
 # cut-commit.exe writes the record as the engine does and makes the commit's first pair (the
-# new SIM file in place, the earlier one aside as tf.sim.old). File > Open (cut-commit.scn,
-# from a new project):
+# new SIM file in place, the earlier one aside as tf.sim.old); the later run's restart work
+# file is then removed, so only the earlier set is whole. File > Open (cut-commit.scn, from a
+# new project):
 # the editor undoes the commit under the project's lock before it shows anything, says so in
 # a NOTE, and shows the earlier run's results, the same the editor shows in cut-earlier
 # (cut-commit-shown.scn there, and in cut-new for a run whose results differ); File > Save
@@ -39,6 +40,9 @@ else
   if [ -f "$CC/tf.keep" ] && cmp -s "$CC/tf.sim" "$CN/tf.sim" && cmp -s "$CC/tf.sim.old" "$CE/tf.sim" &&
      cmp -s "$CC/tf.rst" "$CE/tf.rst" && cmp -s "$CC/tf.rst.tmp" "$CN/tf.rst"; then ok
   else fail "cut-commit: the cut commit was not made: $(cat "$WORK/cut-commit.txt") $(ls "$CC" | tr '\n' ' ')"; fi
+  # The later run's restart work file lost since (a folder tidied by hand): its set is no longer
+  # whole, the earlier one is, so the commit is undone.
+  rm -f "$CC/tf.rst.tmp"
   for d in cut-earlier cut-new; do
     run "cut-commit-$d" cut-commit-shown.scn "$WORK/appdata-cut-commit-$d" no "$(winpath "$DATA/$d/tf.prj")"
     mv "$DATA/cut-commit-shown.txt" "$WORK/cut-commit-$d.txt" 2>/dev/null
