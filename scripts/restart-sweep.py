@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """restart-sweep: every project of the checkout, under every integrator and airflow mode it runs
-in, split at a day end and mid-day: the run restarted from the first part's own record must go
-on as the uninterrupted run (its SIM records and control log lines from the split on), and the
-same record must also be taken once afrcnvg is made 100 times smaller.
+in, split at a day end, mid-day and at a random record time: the run restarted from the first
+part's own record must go on as the uninterrupted run (its SIM records and control log lines
+from the split on), and the same record must also be taken once afrcnvg is made 100 times
+smaller; and run as a chain of three parts, each restarted from the record the one before
+wrote, the second and third parts again as the uninterrupted run.
 
   scripts/restart-sweep.py ENGINE [PROJECT.prj ...]     (default: examples/, tests/e2e/, tests/fixtures/)
 
@@ -10,12 +12,19 @@ Each project runs two days from its own start (date_0 time_0; its own period whe
 end before), with transient contaminants (sim_mf 2) on the default, short time step and CVODE
 integrators under steady and transient airflow, and as it stands. Splits: the first midnight
 inside the period (the record of 24:00 of that day) and the latest moment at three quarters of
-it that lies on the time step and listing step and is no midnight. The resumed run's first SIM
-record is the restored state at the split: it must equal the uninterrupted run's record of that
-moment too (the wind on the envelope included).
+it that lies on the time step and listing step and is no midnight, and a moment drawn at random
+from the record times (the multiples of both steps) inside the period that are neither (drawn
+from NORVEL_SWEEP_SEED, default 1, and the project's name: the same moment on every run). The
+chain: the first part to the first split (the midnight, else the random moment), the second to
+the three-quarter moment, the third to the end. The restart line names the record as the editor
+writes it at a day's end (the day, 24:00:00), else by its day and time. The resumed run's first
+SIM record is the restored state at the split: it must equal the uninterrupted run's record of
+that moment too (the wind on the envelope included).
 Compared:
   - default and short time step integrators: every number of every SIM record and control log
-    line, as the programs print them (6 significant digits): equal;
+    line, as the programs print them (6 significant digits): equal; a control log line against
+    the uninterrupted run's of the same moment (a day's end stands as its 24:00:00 or as the
+    next day's 00:00:00), a part that ends before the end without its closing line;
   - CVODE: within 1e3 x rcnvg of the value plus 1e3 x acnvg (see tests/e2e/restart-own-record.sh
     for why: the integrator re-starts its step history at a restart, which the uninterrupted
     run does only at segment ends: the two runs' local errors, each held within rcnvg and acnvg
@@ -26,6 +35,7 @@ listed. NORVEL_JOBS runs in parallel (default 2). Exit 1 on any difference.
 import concurrent.futures
 import math
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -92,13 +102,13 @@ def field(lines, tag):
     return None
 
 
-def run(engine, d, name, lines):
+def run(engine, d, name, lines, restarted=False):
     with open(os.path.join(d, name + ".prj"), "w") as f:
         f.write("\n".join(lines) + "\n")
     # No earlier mode's results may stand in for this run's (a mode that writes no restart
-    # file would otherwise leave the previous mode's record to the next run); the resumed
+    # file would otherwise leave the previous mode's record to the next run); a restarted
     # run's restart file is its input.
-    for ext in (".xlog", ".sim", ".log") + ((".rst",) if name != "resumed" else ()):
+    for ext in (".xlog", ".sim", ".log") + ((".rst",) if not restarted else ()):
         try:
             os.remove(os.path.join(d, name + ext))
         except OSError:
@@ -134,6 +144,14 @@ def log_lines(path):
     except OSError:
         return None
     return rows
+
+
+def moment(row):
+    """A control log line's date and time, a day's end as the next day's 00:00:00."""
+    if len(row) > 1 and row[1] == "24:00:00" and "/" in row[0]:
+        m, d = row[0].split("/")
+        return "%s/%d" % (m, int(d) + 1), "00:00:00"
+    return tuple(row[:2])
 
 
 def numbers(text):
@@ -201,49 +219,77 @@ def check(engine, prj):
                 mid -= g
             if s0 < mid < e:
                 splits.append(mid)
+            rng = random.Random("%s %s" % (os.environ.get("NORVEL_SWEEP_SEED", "1"), rel_name))
+            others = [t for t in range(s0 // g * g + g, e, g) if t not in splits and t % 86400]
+            if others:
+                splits.append(rng.choice(others))
             if field(whole, "!sim_mf")[0] == "3":
                 left.append("%s (cyclic)" % label)
                 continue
             W = sim_records(os.path.join(d, "whole.sim"))
             WL = log_lines(os.path.join(d, "whole.log"))
             rel, ab = (1e3 * rtol, 1e3 * atol) if sv_now == 2 and int(field(whole, "!sim_mf")[0]) > 0 else (0, 0)
+
+            def resume(what, name, src, t0, t1, afr=None):
+                """Runs name from t0 to t1 restarted from src's record of t0: None when the record
+                was not taken (said in fails), else the run's SIM records."""
+                resumed = edit(base, af, mf, sv, list(stamp(t0)) + list(stamp(t1)), rec_of(t0), afr)
+                shutil.copy(os.path.join(d, src + ".rst"), os.path.join(d, name + ".rst"))
+                st = run(engine, d, name, resumed, True)
+                with open(os.path.join(d, name + ".xlog"), errors="replace") as f:
+                    xlog = f.read()
+                if st != 0 or "Running steady-state initialization" in xlog:
+                    m = re.search(r"ERROR[^\n]*\n([^\n]*)", xlog)
+                    fails.append("%s: record not taken (status %s) %s" % (what, st, m.group(1) if m else ""))
+                    return None
+                if afr:
+                    done.append(what)
+                    return None
+                R = sim_records(os.path.join(d, name + ".sim"))
+                bad = [k for k in R if k in W and not all(close(a, b, rel, ab) for a, b in zip(W[k], R[k]))]
+                if bad:
+                    fails.append("%s: SIM record %s differs" % (what, bad[0]))
+                RL = log_lines(os.path.join(d, name + ".log"))
+                if WL is not None and RL is not None:
+                    # Each line against the uninterrupted run's of the same moment (a day's
+                    # end stands as its 24:00:00 or as the next day's 00:00:00); a part that
+                    # ends before the whole run ends without its closing line (the network
+                    # evaluated once more at the end), which the whole run does not write there.
+                    if t1 < e:
+                        RL = RL[:-1]
+                    Wd = {}
+                    for a in WL:
+                        Wd.setdefault(moment(a), []).append(a[3:])
+                    if not all(any(close("\t".join(a), "\t".join(b[3:]), rel, ab) for a in Wd.get(moment(b), []))
+                               for b in RL):
+                        fails.append("%s: control log differs" % what)
+                done.append(what)
+                return R
+
+            def first_part(what, t1):
+                first = edit(base, af, mf, sv, list(stamp(s0)) + list(stamp(t1)))
+                if run(engine, d, "first", first) != 0:
+                    fails.append(what + ": the first part failed")
+                    return False
+                if not os.path.exists(os.path.join(d, "first.rst")):
+                    fails.append(what + ": the first part wrote no restart file")
+                    return False
+                return True
+
             for split in splits:
                 sname = "%s split %s %s" % (label, *stamp(split))
-                first = edit(base, af, mf, sv, list(stamp(s0)) + list(stamp(split)))
-                if run(engine, d, "first", first) != 0:
-                    fails.append(sname + ": the first part failed")
+                if not first_part(sname, split):
                     continue
-                if not os.path.exists(os.path.join(d, "first.rst")):
-                    fails.append(sname + ": the first part wrote no restart file")
-                    continue
-                for tight in (None, "x100"):
-                    afr = None
-                    if tight:
-                        afr = "%g" % (float(field(base, "!sim_af")[3]) / 100)
-                    resumed = edit(base, af, mf, sv, list(stamp(split)) + list(stamp(e)), rec_of(split), afr)
-                    shutil.copy(os.path.join(d, "first.rst"), os.path.join(d, "resumed.rst"))
-                    st = run(engine, d, "resumed", resumed)
-                    with open(os.path.join(d, "resumed.xlog"), errors="replace") as f:
-                        xlog = f.read()
-                    what = sname + (" afrcnvg/100" if tight else "")
-                    if st != 0 or "Running steady-state initialization" in xlog:
-                        m = re.search(r"ERROR[^\n]*\n([^\n]*)", xlog)
-                        fails.append("%s: record not taken (status %s) %s" % (what, st, m.group(1) if m else ""))
-                        continue
-                    if tight:
-                        done.append(what)
-                        continue
-                    R = sim_records(os.path.join(d, "resumed.sim"))
-                    bad = [k for k in R if k in W and not all(close(a, b, rel, ab) for a, b in zip(W[k], R[k]))]
-                    if bad:
-                        fails.append("%s: SIM record %s differs" % (what, bad[0]))
-                    RL = log_lines(os.path.join(d, "resumed.log"))
-                    if WL is not None and RL is not None:
-                        k = len(RL)
-                        if k > len(WL) or not all(close("\t".join(a[2:]), "\t".join(b[2:]), rel, ab) and a[:3] == b[:3]
-                                                  for a, b in zip(WL[len(WL) - k:], RL)):
-                            fails.append("%s: control log differs" % what)
-                    done.append(what)
+                resume(sname, "resumed", "first", split, e)
+                afr = "%g" % (float(field(base, "!sim_af")[3]) / 100)
+                resume(sname + " afrcnvg/100", "resumed", "first", split, e, afr)
+            # The chain of three: each part restarted from the record the part before wrote.
+            if len(splits) >= 2 and mid in splits:
+                a, b = sorted(((splits[0] if splits[0] != mid else splits[-1]), mid))
+                cname = "%s chain %s %s, %s %s" % ((label,) + stamp(a) + stamp(b))
+                if a != b and first_part(cname, a):
+                    if resume(cname + " (second part)", "middle", "first", a, b) is not None:
+                        resume(cname + " (third part)", "last", "middle", b, e)
     return rel_name, fails, left, done
 
 
