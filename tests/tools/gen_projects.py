@@ -95,10 +95,11 @@ import os
 import random
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
+
+from sim_records import SimFile
 
 MONTHS = "JanFebMarAprMayJunJulAugSepOctNovDec"
 STEP = 300            # the calculation step (s)
@@ -479,30 +480,17 @@ class Project:
 def sim_records(path):
     """[(t, record)] of a SIM file's step records (day summaries left out); t in s from Jan01
     00:00, a record {"links": [(dP, F0, F1)], "nodes": [(T, P, rho)], "conc": [[fractions]]}."""
-    with open(path, "rb") as f:
-        b = f.read()
-    words = len(b) // 4
-    I = struct.unpack("<%di" % words, b[:4 * words])
-    F = struct.unpack("<%df" % words, b[:4 * words])
-    n, pf, zf, zc, N, ncc, L = I[3], I[11], I[12], I[13], I[14], I[15], I[16]
-    first = (68 + 8 * N + 8 * ncc + 8 * L) // 4
-    Rw = 6 + n + (4 * L if pf else 0) + (4 * (N - 1) if zf else 0) + ((1 + n) * (N - 1) if zc else 0)
-    K = -1
-    k = 0
-    while first + k * Rw + 17 <= words:
-        if first + k * Rw + 17 + I[first + k * Rw] == words:
-            K = k
-            break
-        k += 1
-    if K < 0:
-        raise ValueError("%s: no trailer" % path)
+    try:
+        sim = SimFile(path)
+    except SystemExit as e:
+        raise ValueError(str(e))
+    F, n, L, N = sim.F, sim.nctm, sim.npaths, sim.nodes
+    pf, zf, zc = sim.pf, sim.zf, sim.zc
     out = []
-    for r in range(K):
-        w = first + r * Rw
-        day = I[w] % 65536
-        if r == K - 1 or I[w + Rw] % 65536 != day:
-            continue   # the day's summary
-        t = (day - 1) * DAY + I[w + 1]
+    for day, time, summary, w in sim.records:
+        if summary:
+            continue
+        t = (day - 1) * DAY + time
         w += 6 + n
         links, nodes, conc = [], [], []
         for _ in range(L if pf else 0):
