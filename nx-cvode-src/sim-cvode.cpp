@@ -164,23 +164,28 @@ int32_t inputsAt(int day, int32_t t0) {
   return next;
 }
 
+/* The transient airflow of moment at, for the inputs as they stand: the wind on the envelope,
+ * then the density loop over a step of dt s (the air storage counted from the masses now). */
+static void solveAirflow(CvodeRun &r, int32_t at, float dt) {
+  af_wind_pressure();
+  if (simRc->dodMdt)
+    for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
+  sim_density_loop(dt);
+  r.afAt = at;
+}
+
 /* What a step starting at t0 needs before CVODE moves: inputs, schedules and controls (for
  * the second after t0, so a change at t0 holds for the step), wind, airflow. controls 0 at the
  * run's start, where the driver has just evaluated them for this very time. Returns the
  * seconds to the next input entry or schedule point (0: none). */
 int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool species) {
-  const RunControl *rc = simRc;
   simClock._stepEndTime = t0;
   int32_t next = inputsAt(simClock._dayofy, t0);
   if (controls) r.rec.add(sim_step_controls(t0 + 1, r.step, output, r.rec.changes()));
   int32_t s = sched_step(t0 + 1, simCal.dayType, simCal.weekday, simCal.dst);
   if (s > 0 && (next == 0 || s < next)) next = s;
   if (runMode.afTransient) {
-    af_wind_pressure();
-    if (rc->dodMdt)
-      for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
-    sim_density_loop(r.step);
-    r.afAt = t0;
+    solveAirflow(r, t0, r.step);
   } else if (species && nctmNonTrace > 0) {
     // The right side's assemblies set the sources of CVODE's trial states: the airflow is
     // held to the sources of the step's start.
@@ -199,7 +204,6 @@ int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool spe
  * from it, as a run restarted from a record of g does (CVODE's right side reads it only after
  * that solve). A coupled CFD zone's airflow is the coupling's and is left as its step's. */
 void airflowAt(CvodeRun &r, int32_t g) {
-  const RunControl *rc = simRc;
   if (!runMode.afTransient || cpl.cpl_active || r.afAt == g) return;
   int day = simClock._dayofy;
   if (ctm_is_open()) ctm_read_step(day, g, 0);
@@ -208,11 +212,7 @@ void airflowAt(CvodeRun &r, int32_t g) {
     sim_calendar_weather();
   }
   if (wpc_is_open()) wpc_read_step(day, g, 0);
-  af_wind_pressure();
-  if (rc->dodMdt)
-    for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
-  sim_density_loop(r.afAt >= 0 && g > r.afAt ? (float)(g - r.afAt) : r.step);
-  r.afAt = g;
+  solveAirflow(r, g, r.afAt >= 0 && g > r.afAt ? (float)(g - r.afAt) : r.step);
 }
 
 void showTime(int day, int32_t t, int dayCount) {
