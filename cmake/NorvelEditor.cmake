@@ -60,7 +60,8 @@ foreach(area_file ${NORVEL_GUI_AREAS})
     $<$<TARGET_EXISTS:lib-roundtrip>:$<TARGET_FILE:lib-roundtrip>>
     $<$<TARGET_EXISTS:prj-roundtrip>:$<TARGET_FILE:prj-roundtrip>>
     $<$<TARGET_EXISTS:fake-engine>:$<TARGET_FILE:fake-engine>>
-    $<$<TARGET_EXISTS:cut-commit>:$<TARGET_FILE:cut-commit>>)
+    $<$<TARGET_EXISTS:cut-commit>:$<TARGET_FILE:cut-commit>>
+    $<$<TARGET_EXISTS:desktop-hold>:$<TARGET_FILE:desktop-hold>>)
   set_tests_properties(gui-${area} PROPERTIES ENVIRONMENT "NV_RUNNER=wine64;NV_GUI_AREA=${area}"
     TIMEOUT 900 COST ${area_cost})
 endforeach()

@@ -10,6 +10,7 @@
 #   $1 NORVELW3-driver.exe   $2 NORVELX3.exe   $3 this folder   [$4 lib-roundtrip.exe]
 #   [$5 prj-roundtrip.exe]   [$6 fake-engine.exe: stands in for the engine where a run says "fake"]
 #   [$7 cut-commit.exe: a commit of a project's results cut short, as a kill leaves it]
+#   [$8 desktop-hold.exe: holds wine's desktop up through the area]
 #   NV_GUI_AREA="NAME..."   only these areas (default: every one, in turn)
 set -u
 DRIVER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -19,6 +20,7 @@ LIBTOOL=${4:-}
 PRJTOOL=${5:-}
 FAKE=${6:-}
 CUTTOOL=${7:-}
+HOLD=${8:-}
 skip() { echo "gui: skipped: $*"; exit 0; }
 command -v Xvfb >/dev/null 2>&1 || skip "no Xvfb"
 WINE64=$(command -v wine64 || true)
@@ -32,7 +34,8 @@ WINESERVER=$(dirname "$WINE64")/wineserver
 . "$HERE/../../scripts/wine-prefix-lock.sh"
 GUI_PREFIX=${NV_GUI_PREFIX:-${WINEPREFIX:-$HOME/.cache/norvel/wineprefix}-gui}
 take_wine_prefix "$GUI_PREFIX"
-export WINEDEBUG=${WINEDEBUG:--all}
+# Wine's own reports stay off, but for the ones on why a program could make no window.
+export WINEDEBUG=${WINEDEBUG:--all,err+winediag}
 export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
@@ -42,6 +45,7 @@ mkdir -p "$SHOTS"
 XPID=
 cleanup() {
   "$WINESERVER" -k 2>/dev/null
+  "$WINESERVER" -w 2>/dev/null
   [ -z "$XPID" ] || kill "$XPID" 2>/dev/null
   [ -n "${NV_KEEP:-}" ] || [ -n "${NV_GUI_SHOTS:-}" ] || rm -rf "$WORK"
 }
@@ -62,15 +66,36 @@ export DISPLAY=:$(tr -d '\n' <"$WORK/display.txt")
 # join the server that is ending: it may then start no program ("cmd" ends with 9009,
 # status 49), or its program is ended with the server. The server and the services it
 # starts must not hold this script's output or its prefix lock open; a server left behind
-# by a killed run ends by itself after two idle minutes.
-"$WINESERVER" -p120 </dev/null >/dev/null 2>&1 9>&-
-"$WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&-
+# by a killed run ends by itself after two idle minutes. A server is started only once the
+# one before it has ended (-w), so that no program joins the one that is going.
+# Wine's desktop, through which every program of the server makes its windows, ends a moment
+# after its last program; started anew for each editor run, it can come up too late on a busy
+# machine: the editor, after two seconds, takes no display driver and makes no window
+# ("Creating the main window failed (Windows error 0)"). desktop-hold keeps it up from here to
+# the end, once its own window is made (it writes its file then; it ends at once without it).
+start_wine_server() {
+  "$WINESERVER" -k 2>/dev/null
+  "$WINESERVER" -w 2>/dev/null
+  "$WINESERVER" -p120 </dev/null >/dev/null 2>&1 9>&-
+  "$WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&-
+  [ -n "$HOLD" ] || return 0
+  local try pid
+  for try in 1 2 3; do
+    rm -f "$WORK/desktop-up"
+    "$WINE64" "$HOLD" "$(winpath "$WORK/desktop-up")" </dev/null >/dev/null 2>&1 9>&- &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null && [ ! -e "$WORK/desktop-up" ]; do sleep 0.1; done
+    [ -e "$WORK/desktop-up" ] && return 0
+    echo "gui: wine's desktop did not come up (try $try)"
+  done
+}
+winpath() { echo "Z:${1//\//\\}"; }
+start_wine_server
 
 PASS=0
 FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 ok() { PASS=$((PASS + 1)); }
-winpath() { echo "Z:${1//\//\\}"; }
 
 # run NAME SCENARIO APPDATA-FOLDER|- [ENGINE:yes|no] [ARGUMENT]: the driver in program
 # folder $WORK/NAME/prog; "-" starts it with APPDATA unset; ARGUMENT goes on its command
@@ -97,10 +122,14 @@ run() {
   # The driver opens its transcript before the program's first line runs, so a run that left
   # none never started: now and then wine ends such a start at once with status 1 and no
   # word. Rarer still on a busy machine, the program ends with its window never up, before
-  # any step ran (the end of the editor's log is shown). Either is started once more; a
-  # program whose window was up and that failed is not.
+  # any step ran (the end of the editor's log is shown): on a busy machine the wine desktop
+  # that draws the windows of every program of the server can fail to come up with its
+  # display driver, and every later window of that server then fails to be made ("Creating
+  # the main window failed (Windows error 0)"), so such a start is tried again in a new
+  # server. Either is started up to twice more; a program whose window was up and that
+  # failed is not.
   local try
-  for try in 1 2; do
+  for try in 1 2 3; do
     rm -f "$TRANSCRIPT"
     (cd "$prog" && NV_APPDATA=$([ "$appdata" = - ] && echo - || winpath "$appdata") \
       NV_SCENARIO=$(winpath "$HERE/scenarios/$scenario") NV_TRANSCRIPT=$(winpath "$TRANSCRIPT") \
@@ -109,9 +138,12 @@ run() {
     ST=$?
     if [ ! -e "$TRANSCRIPT" ]; then
       echo "gui: $name: the program did not start (status $ST)"
+      [ "$try" = 3 ] || start_wine_server
     elif grep -q "^FAIL: the program ended before its window was up" "$TRANSCRIPT"; then
       echo "gui: $name: the program ended before its window was up (status $ST)"
       [ "$appdata" = - ] || tail -n 3 "$appdata/$USERDIR/NORVELW3.log" 2>/dev/null | sed 's/^/    | /'
+      sed 's/^/    | /' "$WORK/$name/out.txt" 2>/dev/null | tail -n 5
+      [ "$try" = 3 ] || start_wine_server
     else
       break
     fi
