@@ -77,6 +77,8 @@ static struct {
   std::vector<double> rho;       // each node's air density (kg/m3)
   std::vector<double> source;    // each node's net air source as the airflow solve counted it (kg/s)
   std::vector<double> speciesMass;   // each node's air mass as the last non-trace step counted it (kg)
+  int32_t day, time;             // the record's stamp
+  bool fitsStart;                // it holds the state at the run's start (recordFitsStart)
 } restoredRun;
 static char rstPathBuf[PRJ_PATH + 8];
 static char rstTempBuf[PRJ_PATH + 16];
@@ -1023,9 +1025,12 @@ int rstget(int date, int32_t time) {
     restoredRun.source = part(r.source);
     restoredRun.speciesMass = part(r.speciesMass);
   }
+  restoredRun.day = found.day;
+  restoredRun.time = found.time;
+  restoredRun.fitsStart = recordFitsStart(found.day, found.time);
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
-  if (!recordFitsStart(found.day, found.time)) {
+  if (!restoredRun.fitsStart) {
     char text[200];
     snprintf(text, sizeof text, "Initial state from the restart record of %s %s; the run starts at %s %s",
              dateText(found.day), timeText(found.time), dateText(simClock._dayofy), timeText(simClock.stepStart));
@@ -1050,6 +1055,13 @@ int rst_restored_densities(void) {
   if (!restoredRun.taken || restoredRun.rho.empty()) return 0;
   size_t i = 0;
   for (AfNode *n = afNodeList; n && i < restoredRun.rho.size(); n = n->next, i++) n->rho = restoredRun.rho[i];
+  return 1;
+}
+
+int rst_restored_moment(int *day, int32_t *time) {
+  if (!restoredRun.taken || !restoredRun.fitsStart) return 0;
+  *day = restoredRun.day;
+  *time = restoredRun.time;
   return 1;
 }
 
