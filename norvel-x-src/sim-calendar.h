@@ -22,10 +22,9 @@ void sim_calendar_start(void);
  * that wrote the record has on the clock's day, and returns the calendar of recordDay, on
  * which that run read the schedules of the record's moment. With the weather file open both
  * come from its day tables. Without it that run's day types went on in the weekly cycle from
- * the steady weather's type on its first day; the record does not say which day that was, so
- * the project's steady date (origin) stands for it, the day a run of the project counts its
- * days from whichever later moment it restarts at (a restarted run's own first day is the
- * record's). Called once the start's calendar is set (sim_calendar_start). */
+ * the steady weather's type on its first day, origin; the record does not say which day that
+ * was, the caller judges it (a restarted run's own first day is the record's, not it).
+ * Called once the start's calendar is set (sim_calendar_start). */
 SimCalendar sim_calendar_restored(int recordDay, int origin);
 /* With the weather file open: the clock's day type from its day table, the weekday and
  * daylight-saving flag as its reader last set them (after it has read the clock's day). */

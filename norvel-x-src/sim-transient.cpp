@@ -531,10 +531,17 @@ int sim_restart_read(void) {
   // start of the first step among them, are that run's. A cyclic run's days are all the
   // one day of its steady date.
   const SimCalendar started = simCal;
-  int recordDay = 0;
+  int recordDay = 0, fileFirstDay = 0;
   int32_t recordTime = 0;
-  bool atRecord = runMode.mf != MfMode::Cyclic && rst_restored_moment(&recordDay, &recordTime);
-  if (atRecord) sim_step_schedules(sim_calendar_restored(recordDay, rc->date_st), recordTime);
+  bool atRecord = runMode.mf != MfMode::Cyclic && rst_restored_moment(&recordDay, &recordTime, &fileFirstDay);
+  if (atRecord) {
+    // The uninterrupted run started no later than the first day of the file it wrote; the
+    // steady date stands for its start where it lies no later either (a file written by a
+    // restarted run starts at that run's own start).
+    auto daysBack = [](int day) { return ((simClock._dayofy - day) % 365 + 365) % 365; };
+    int origin = daysBack(rc->date_st) >= daysBack(fileFirstDay) ? rc->date_st : fileFirstDay;
+    sim_step_schedules(sim_calendar_restored(recordDay, origin), recordTime);
+  }
   if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
     // The terms of the saved state as the step after it sees them (a burst source
     // counts the step it releases in). The non-trace fill last: an assembly starts the net
