@@ -77,6 +77,9 @@ static struct {
   std::vector<double> rho;       // each node's air density (kg/m3)
   std::vector<double> source;    // each node's net air source as the airflow solve counted it (kg/s)
   std::vector<double> speciesMass;   // each node's air mass as the last non-trace step counted it (kg)
+  int32_t day, time;             // the record's stamp
+  int32_t firstDay;              // the first day of the run that wrote its file (the header's date0)
+  bool fitsStart;                // it holds the state at the run's start (recordFitsStart)
 } restoredRun;
 static char rstPathBuf[PRJ_PATH + 8];
 static char rstTempBuf[PRJ_PATH + 16];
@@ -723,6 +726,7 @@ struct RecordSearch {
   bool runBlock = false;          // FOUND: its records end with the run block
   bool flowState = false;         // FOUND: its records hold the links' flow state block
   int32_t day = 0, time = 0;      // FOUND: the record's stamp
+  int32_t firstDay = 0;           // FOUND: the header's date0, the first day of the run that wrote it
   std::vector<int32_t> species;   // FOUND: the species (Ctm index) of each of a node's species values
 };
 
@@ -905,6 +909,7 @@ static RecordSearch findRecord(const char *path, int date, int32_t time) {
         countWhy = std::string(": it holds ") + std::to_string(rhd[i]) + " " + what[i] + ", the project " + std::to_string(mine[i]);
     }
   if (!countWhy.empty()) return failed(RecordSearch::FAULT, mismatchText(path, countWhy));
+  s.firstDay = file.date0;
   int64_t recordsAt = speciesFit(f, path, &s);
   if (recordsAt < 0) return failed(RecordSearch::FAULT, s.fault);
   // A file written before the run block (or the flow state block) existed holds every
@@ -1023,9 +1028,13 @@ int rstget(int date, int32_t time) {
     restoredRun.source = part(r.source);
     restoredRun.speciesMass = part(r.speciesMass);
   }
+  restoredRun.day = found.day;
+  restoredRun.firstDay = found.firstDay;
+  restoredRun.time = found.time;
+  restoredRun.fitsStart = recordFitsStart(found.day, found.time);
   rBuf = free_v(rBuf, "rBuf");
   fclose(f);
-  if (!recordFitsStart(found.day, found.time)) {
+  if (!restoredRun.fitsStart) {
     char text[200];
     snprintf(text, sizeof text, "Initial state from the restart record of %s %s; the run starts at %s %s",
              dateText(found.day), timeText(found.time), dateText(simClock._dayofy), timeText(simClock.stepStart));
@@ -1050,6 +1059,14 @@ int rst_restored_densities(void) {
   if (!restoredRun.taken || restoredRun.rho.empty()) return 0;
   size_t i = 0;
   for (AfNode *n = afNodeList; n && i < restoredRun.rho.size(); n = n->next, i++) n->rho = restoredRun.rho[i];
+  return 1;
+}
+
+int rst_restored_moment(int *day, int32_t *time, int *firstDay) {
+  if (!restoredRun.taken || !restoredRun.fitsStart) return 0;
+  *day = restoredRun.day;
+  *time = restoredRun.time;
+  *firstDay = restoredRun.firstDay;
   return 1;
 }
 

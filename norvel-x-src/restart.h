@@ -54,6 +54,11 @@ int rst_restored_densities(void);
  * stack pressures and their flow models' starts are the record's own; 0 when its file was
  * written before the block existed. */
 int rst_restored_flow_state(void);
+/* The stamp of the record rstget restored last, when it holds the state at the run's start
+ * (its own day and time, or 24:00 of the day before a start at 00:00): 1 with *day, *time and
+ * *firstDay (the first day of the run that wrote its file, the header's date0); 0 for none
+ * (nothing restored, or a record taken as the initial state of another moment). */
+int rst_restored_moment(int *day, int32_t *time, int *firstDay);
 struct MfMat;
 /* Puts the taken record's air masses of the last non-trace step into mf's storage terms. */
 void rst_restored_species_masses(MfMat *mf);

@@ -28,6 +28,32 @@ void sim_calendar_weather(void) {
   simCal.dst = weatherCalendar.dst;
 }
 
+/* The steady weather's day type runs on in the weekly cycle as sim_next_day turns it: the
+ * type `days` days after a day of type first. */
+static int cycledDayType(int first, int days) {
+  int type = first;
+  for (int d = 0; d < days; d++) type = type % 7 + 1;
+  return type;
+}
+
+SimCalendar sim_calendar_restored(int recordDay, int origin) {
+  if (wth_is_open()) {
+    // The clock's own day is the weather file's already (sim_calendar_start).
+    WeatherCalendar w = wth_calendar_of(recordDay);
+    return SimCalendar{w.dayType, w.dayOfWeek, w.dst};
+  }
+  int first = prepDayType >= 1 && prepDayType <= 12 ? prepDayType : 1;
+  int days = ((simClock._dayofy - origin) % 365 + 365) % 365;
+  simCal.dayType = cycledDayType(first, days);
+  SimCalendar atRecord = simCal;
+  if (recordDay == simClock._dayofy) return atRecord;
+  // The day before the clock's: one day less of the cycle, or, before the steady date
+  // itself, the weekday before (a special day type has no place in the week to step back).
+  if (days > 0) atRecord.dayType = cycledDayType(first, days - 1);
+  else if (first <= 7) atRecord.dayType = (first + 5) % 7 + 1;
+  return atRecord;
+}
+
 void sim_calendar_start(void) {
   if (wth_is_open()) {
     sim_calendar_weather();

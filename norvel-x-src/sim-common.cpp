@@ -122,15 +122,27 @@ static unsigned controlledTemperatures(const StepChanges &ch) {
   return changes;
 }
 
-unsigned sim_step_controls(int32_t t, float dt, int output, const StepChanges &ch) {
-  int d = simCal.dayType - 1;
-  if (simCal.dst) {
-    t += 3600;
-    if (t > 86400) {
-      t -= 86400;
-      d = simCal.weekday % 7;  // the next weekday, 0-based
+/* The day type index (0-based) and time of day (*t) the schedules read at time of day *t of a
+ * day of calendar cal. */
+static int scheduleDay(const SimCalendar &cal, int32_t *t) {
+  int d = cal.dayType - 1;
+  if (cal.dst) {
+    *t += 3600;
+    if (*t > 86400) {
+      *t -= 86400;
+      d = cal.weekday % 7;  // the next weekday, 0-based
     }
   }
+  return d;
+}
+
+void sim_step_schedules(const SimCalendar &cal, int32_t t) {
+  int d = scheduleDay(cal, &t);
+  if (simMfOps->schedules) simMfOps->schedules(d, t);
+}
+
+unsigned sim_step_controls(int32_t t, float dt, int output, const StepChanges &ch) {
+  int d = scheduleDay(simCal, &t);
   if (simMfOps->schedules) simMfOps->schedules(d, t);
   ctrl_step((uint8_t)(output ? 1 : 0), dt);   // an empty control network does nothing
   if (simMfOps->occupancy) simMfOps->occupancy(d, t, dt);

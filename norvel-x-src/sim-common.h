@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "sim-calendar.h"
 #include "step-changes.h"
 
 /* Contaminant steps of the steady initialisation, filled in by the transport module; a null
@@ -35,6 +36,9 @@ unsigned sim_next_day(int output);
  * driven temperature set a density), else 0; the list of driven nodes is kept between the
  * steps of the loop while the structure holds. */
 unsigned sim_step_controls(int32_t t, float dt, int output, const StepChanges &ch = StepChanges::outside());
+/* The schedules alone (no control or occupancy step) at time of day t of a day of calendar
+ * cal, as sim_step_controls reads them. */
+void sim_step_schedules(const SimCalendar &cal, int32_t t);
 /* Steady initialisation; steady set: the run's one set of results is written. */
 void sim_init_steady(int steady);
 /* 0 when the run starts from the restart file, 1 when not. */

@@ -524,6 +524,24 @@ int sim_restart_read(void) {
   const RunControl *rc = simRc;
   if (!rc) return 1;
   if (rstget(rc->rstDate, rc->rstTime) != 0) return 1;
+  // The record of the run's start: the clock's day type the one the run that wrote it has on
+  // this day, and the schedules as that run held them at the record's moment, which its
+  // next step starts from (a record at 24:00 is its day's end, whose schedules may end
+  // elsewhere than the next day's begin): the saved state's terms below, the trapezoid's
+  // start of the first step among them, are that run's. A cyclic run's days are all the
+  // one day of its steady date.
+  const SimCalendar started = simCal;
+  int recordDay = 0, fileFirstDay = 0;
+  int32_t recordTime = 0;
+  bool atRecord = runMode.mf != MfMode::Cyclic && rst_restored_moment(&recordDay, &recordTime, &fileFirstDay);
+  if (atRecord) {
+    // The uninterrupted run started no later than the first day of the file it wrote; the
+    // steady date stands for its start where it lies no later either (a file written by a
+    // restarted run starts at that run's own start).
+    auto daysBack = [](int day) { return ((simClock._dayofy - day) % 365 + 365) % 365; };
+    int origin = daysBack(rc->date_st) >= daysBack(fileFirstDay) ? rc->date_st : fileFirstDay;
+    sim_step_schedules(sim_calendar_restored(recordDay, origin), recordTime);
+  }
   if (runMode.solver != MfSolver::ShortStep && (mfNonTrace || mfTrace)) {
     // The terms of the saved state as the step after it sees them (a burst source
     // counts the step it releases in). The non-trace fill last: an assembly starts the net
@@ -539,7 +557,14 @@ int sim_restart_read(void) {
     // sources add, which the record's link flows carry.
     mf_fill_combined(mfCombined, rst_restored_step());
   }
-  if (rst_check_balance(runPlan.step) != 0) return 1;
+  if (rst_check_balance(runPlan.step) != 0) {
+    // The steady initialisation instead, from the start's own calendar and schedules.
+    if (atRecord) {
+      simCal = started;
+      sim_step_schedules(simCal, simClock._stepEndTime);
+    }
+    return 1;
+  }
   rst_restored_fill_terms();
   // Derived from the restored state: densities and the gage pressures the results show. With
   // steady airflow the run keeps the densities of its initialisation whatever the temperatures

@@ -327,6 +327,11 @@ int wth_day_type(int day) {
   return wx.dyt[day];
 }
 
+WeatherCalendar wth_calendar_of(int day) {
+  if (!wx.dyw || day < 1 || day > 365) return weatherCalendar;
+  return WeatherCalendar{wx.dyw[day], wx.dyt[day], wx.dst[day]};
+}
+
 void weather_state_reset(void) {
   wth_close();
   wx = WeatherState{series_file(&wthDesc), {}, {}, {}, {}, {}, {}, 0};

@@ -62,6 +62,8 @@ int32_t wth_step(int day, int32_t stepEnd, int32_t step);
 /* Frees the day tables and closes the file (each only when there). */
 void wth_close(void);
 int wth_day_type(int day);
+/* The calendar of a day of the year from the day tables (the current one without them). */
+WeatherCalendar wth_calendar_of(int day);
 /* 1 from wth_open until wth_close, also after the data ended at a "*" (which closes the
  * FILE): the input is still stepped and read again at the year's end and each cyclic day. */
 int wth_is_open(void);
