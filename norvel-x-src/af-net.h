@@ -144,6 +144,7 @@ struct AfLink {
   double dP;                    // P(from) - P(to) + stack + wind (Pa)
   double dPsaved;               // at the start of a Newton step
   float flow;                   // F0 + F1 of the last fill
+  float fillMult;               // *multValue (1 without one) of the last fill
   float *windP;                 // wind pressure (Pa): a shared zero unless an envelope opening
   double stack;                 // stack pressure difference (Pa)
   double *MfFrom;               // upstream mass fractions, from side

@@ -784,6 +784,7 @@ static void fillPass(const AfFillTarget &t, float rdt) {
       }
     }
     L->flow = (float)(L->F0 + L->F1);
+    L->fillMult = L->multValue ? *L->multValue : 1.0f;
   }
 }
 

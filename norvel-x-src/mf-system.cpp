@@ -560,11 +560,26 @@ void mf_net_sources_now(void) {
   for (CssSim *c = set.sources; c; c = c->next) *css_state(c) = kept[i++];
 }
 
+/* Whether the run has source/sink instances of non-trace species (a super element's are its
+ * sub-elements'): the air that a steady airflow must carry out. */
+static bool nonTraceSourcesExist(void) {
+  for (const CssSim *list : {cssLists.all, cssLists.nonTrace})
+    for (const CssSim *c = list; c; c = c->next)
+      if (c->ss && c->ss->elem && c->ss->elem->spcs && c->ss->elem->spcs->t) return true;
+  return false;
+}
+
 unsigned mf_steady_airflow_follows_sources(void) {
   if (runMode.afTransient || nctmNonTrace <= 0 || !afMat) return 0;
   bool moved = false;
   for (const AfNode *n = afNodeList; n && !moved; n = n->next)
     moved = (n->flags & AFN_VARP) && n->sourceFlow != n->fillSource;
+  // Solved with the multipliers of the moment the sources moved, the airflow would hold a
+  // control's value of that moment for the rest of the run: each integrator a value of
+  // another moment (its steps end elsewhere), and none the value the control settles at.
+  if (!moved && nonTraceSourcesExist())
+    for (const AfLink *L = afLinkList; L && !moved; L = L->next)
+      moved = (L->multValue ? *L->multValue : 1.0f) != L->fillMult;
   if (!moved) return 0;
   // No storage term (steady), the densities, stack and wind terms as they stand: the
   // initialisation's densities, which a steady airflow keeps for the run.

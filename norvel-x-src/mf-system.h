@@ -99,8 +99,9 @@ void mf_net_sources(float dt);
 void mf_net_sources_now(void);
 /* Steady airflow: the initialisation's airflow stands for the run, except that the air the
  * non-trace sources add is carried out by it. When the nodes' net air sources (as the last
- * assembly or mf_net_sources set them) are not those the last airflow fill counted, the
- * steady airflow is solved again with them (and the gage pressures derived). Returns the
+ * assembly or mf_net_sources set them) are not those the last airflow fill counted, or (in a
+ * run with non-trace source/sink instances) a link's multiplier is not the one it counted,
+ * the steady airflow is solved again with them (and the gage pressures derived). Returns the
  * step changes made (STEP_AIRFLOW | STEP_GAGE), 0 when nothing was solved. Does nothing with
  * transient airflow (each step solves it) or without non-trace species. */
 unsigned mf_steady_airflow_follows_sources(void);

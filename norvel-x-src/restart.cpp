@@ -1080,6 +1080,8 @@ void rst_restored_fill_terms(void) {
     n->fillSource = held ? restoredRun.source[i] : n->sourceFlow;
     if (restoredRun.has && i < restoredRun.storage.size() && storageCounts(n)) n->dMdt = restoredRun.storage[i];
   }
+  // The record's flows were solved with the multipliers its controls restore.
+  for (AfLink *L = afLinkList; L; L = L->next) L->fillMult = L->multValue ? *L->multValue : 1.0f;
 }
 
 float rst_restored_step(void) {

@@ -77,7 +77,8 @@ int rst_check_balance(double step);
  * run that wrote it holds them: a run that solves no airflow before its next record (steady
  * airflow, CVODE's start record) writes them on, and a steady airflow is solved again only
  * when the sources move away from them. A file of an earlier version holds none: the sources
- * the restored state's assembly set stand in (the balance check judged the links by them). */
+ * the restored state's assembly set stand in (the balance check judged the links by them).
+ * Each link's multiplier as the restored controls give it is the one its flows count. */
 void rst_restored_fill_terms(void);
 /* Frees the buffer and closes the file. Keep (0): the new file replaces the project's
  * ".rst" now. Delete (1): the new file is removed, and so is the project's ".rst" unless the

@@ -184,27 +184,43 @@ int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool spe
   if (controls) r.rec.add(sim_step_controls(t0 + 1, r.step, output, r.rec.changes()));
   int32_t s = sched_step(t0 + 1, simCal.dayType, simCal.weekday, simCal.dst);
   if (s > 0 && (next == 0 || s < next)) next = s;
-  if (runMode.afTransient) {
-    solveAirflow(r, t0, r.step);
-  } else if (species && nctmNonTrace > 0) {
-    // The right side's assemblies set the sources of CVODE's trial states: the airflow is
-    // held to the sources of the step's start.
-    mf_net_sources_now();
-    r.rec.add(mf_steady_airflow_follows_sources());
-  }
+  // The right side's assemblies set the sources of CVODE's trial states: the airflow is
+  // held to the sources of the step's start.
+  if (species && nctmNonTrace > 0) mf_net_sources_now();
+  if (runMode.afTransient) solveAirflow(r, t0, r.step);
+  else if (species && nctmNonTrace > 0) r.rec.add(mf_steady_airflow_follows_sources());
   return next;
+}
+
+/* The non-trace sources' net air at g, a moment inside the step CVODE has just taken, from
+ * the nodes' state of g: a ramp of a schedule moves within a step, which holds its start's
+ * value, and a step of a schedule at g is read as a step ending at g reads it (the value
+ * before). The schedules move on to the next step's start before it is taken. */
+void sourcesAt(int32_t g) {
+  sched_step(g, simCal.dayType, simCal.weekday, simCal.dst);
+  mf_net_sources_now();
+}
+
+/* A listing's or record's steady airflow at g: solved again when the sources of g carry
+ * other air than the airflow holds, as a step of the time loop ending at g solves it. */
+void steadyAirflowAt(CvodeRun &r, int32_t g) {
+  if (runMode.afTransient || !r.mem || nctmNonTrace <= 0) return;
+  sourcesAt(g);
+  r.rec.add(mf_steady_airflow_follows_sources());
 }
 
 /* The transient airflow at g, a moment after the last solve in the same day: a step holds the
  * airflow of its start, and a listing or record showing that would show another moment's
  * airflow, one a restart there moves. The inputs are read as a step of the default integrator
- * ending at g reads them (an entry at g not yet taken), the controls and schedules hold (the
- * segments end at every schedule point and input entry, so they are the segment's). The state
+ * ending at g reads them (an entry at g not yet taken), the controls hold (the segments end
+ * at every schedule point and input entry, so they are the segment's), and the non-trace
+ * sources carry their air of g (a ramp moves within a segment). The state
  * is not put back: the next step's controls read it and its start solves the airflow again
  * from it, as a run restarted from a record of g does (CVODE's right side reads it only after
  * that solve). A coupled CFD zone's airflow is the coupling's and is left as its step's. */
 void airflowAt(CvodeRun &r, int32_t g) {
   if (!runMode.afTransient || cpl.cpl_active || r.afAt == g) return;
+  if (r.mem && nctmNonTrace > 0) sourcesAt(g);
   int day = simClock._dayofy;
   if (ctm_is_open()) ctm_read_step(day, g, 0);
   if (wth_is_open()) {
@@ -235,6 +251,7 @@ void listingAt(CvodeRun &r, int32_t g, int32_t now) {
     if (airflow) mf_node_gas_const();
   }
   simClock._stepEndTime = g;
+  steadyAirflowAt(r, g);
   airflowAt(r, g);
   {
     RunPhaseScope writing(RUN_PHASE_WRITE);
@@ -367,7 +384,10 @@ void simulate_cvode(int output) {
     newStep(r);
     if (t0 > 86399) {
       // The day's record (and the next day's first listing) at the airflow of midnight.
-      if (output) airflowAt(r, t0);
+      if (output) {
+        steadyAirflowAt(r, t0);
+        airflowAt(r, t0);
+      }
       r.rec.add(sim_next_day(output));
       dayCount++;
       t0 = 0;
@@ -445,6 +465,7 @@ void simulate_cvode(int output) {
                 cvodeRunStats.steps, cvodeRunStats.rhsEvals, cvodeRunStats.setups, cvodeRunStats.solves,
                 cvodeRunStats.errTestFails, cvodeRunStats.nonlinFails, cvodeRunStats.reinits);
   if (output) {
+    steadyAirflowAt(r, t0);
     airflowAt(r, t0);
     sim_end_run();
   }

@@ -10,11 +10,24 @@
 #   off   the source on from 00:00, off from 06:00 (week schedule 1);
 #   on    the source off at the start, on from 06:00 (week schedule 2);
 #   sink  as on, and in Room2 a sink of the Gas (a ccf element of G 0, R = 2e-3 kg/s): it takes
-#         R C2 kg/s of Room2's air (C2 Room2's Gas mass fraction), a rate that moves with C2.
+#         R C2 kg/s of Room2's air (C2 Room2's Gas mass fraction), a rate that moves with C2;
+#   ramp  the source on a ramp (week schedule 3): G(t) = G t / 21600 up to 06:00, G after. Its
+#         rate moves within every step, CVODE's long internal steps included, so that a record
+#         shows the airflow of its own moment only if that airflow carries the rate of that
+#         moment: a listing between two of CVODE's internal steps that shows the airflow of
+#         the step's start misses G(t) by G (t - t0) / 21600 (4.6e-8 kg/s per second since the
+#         step's start t0; CVODE's steps run to minutes here);
+#   fan   as ramp, and the fan on a schedule (week schedule 4): F m(t), m 0.5 up to 08:00, 1
+#         after. The sources stop moving at 06:00, the fan's multiplier two hours later: a
+#         steady airflow solved again only when the sources move, with the multipliers of that
+#         moment, holds the fan at 0.005 kg/s for the rest of the day (and each integrator at
+#         another value when a control with memory drives the fan, its steps ending at other
+#         moments); it follows the multipliers as it follows the sources.
 # A schedule point holds from the step after it: the record at t carries the source of the step
 # that ends at t, on for 0 <= t <= 06:00 (off) or t > 06:00 (on) (the start record: the steady
-# initialisation's, at the 00:00 value). Every record of every integrator, by hand:
-#   air balance  Room1: F_path2 = F_path1 + G(t), F_path1 = F = 0.01 (the fan);
+# initialisation's, at the 00:00 value); a ramp's value is that of t. Every record of every
+# integrator, by hand:
+#   air balance  Room1: F_path2 = F_path1 + G(t), F_path1 = F = 0.01 (the fan; fan: F m(t));
 #                Room2: F_path3 = F_path2, in the sink case F_path2 - R C2 with C2 of a moment
 #                of the last hour (the airflow is solved with the sources of its step's start,
 #                CVODE's of its internal step's): within R |C2(t) - C2(t')| of R C2(t);
@@ -29,7 +42,8 @@
 #   steady       at 24:00, 18 h after the change (Room2's time constant M2 / F at most
 #                36.1 kg / 0.01 kg/s = 3612 s: 18 time constants):
 #                off   both rooms' Gas below 1e-7 (no source; the rooms wash out);
-#                on    both rooms at G / (F + G) = 1/11 (1e-5 relative);
+#                on, ramp, fan  both rooms at G / (F + G) = 1/11 (1e-5 relative; fan: 16 h
+#                after the fan's last change, 17 of Room2's time constants);
 #                sink  Room1 1/11; Room2's Gas balance (F + G) C1 = (F + G - R C2) C2 + R C2
 #                      gives R C2^2 - (F + G + R) C2 + G = 0, C2 = ((F + G + R) -
 #                      sqrt((F + G + R)^2 - 4 R G)) / (2 R) = 0.0778556, and
@@ -62,7 +76,8 @@ variant() {
     prev ~ /^!mf_solver/ { $1 = sv }
     prev ~ /^!date_st/ { $2 = from; $4 = from; $6 = to }
     prev ~ /^!restart/ { if (rs != "-") { $1 = 1; $2 = "Jan01"; $3 = rs } }
-    prev ~ /^! #  z#  e#  s#/ { if (kase != "off") $4 = 2 }
+    prev ~ /^! #  z#  e#  s#/ { if (kase == "ramp" || kase == "fan") $4 = 3; else if (kase != "off") $4 = 2 }
+    prev ~ /^! P#/ { if (kase == "fan") $9 = 4 }
     kase == "sink" && /! source\/sink elements:/ { sub(/^1/, "2") }
     kase == "sink" && /! source\/sinks:/ { sub(/^1/, "2") }
     kase == "sink" && /^-999/ && inElems {
@@ -94,7 +109,7 @@ records() {
     }'
 }
 
-for kase in off on sink; do
+for kase in off on sink ramp fan; do
   for sv in 0 1 2; do
     name=$kase-$sv
     variant "$name" "$kase" 0 "$sv" 00:00:00 24:00:00 -
@@ -110,8 +125,9 @@ for kase in off on sink; do
       BEGIN { F = 0.01; G = 1e-3; R = 2e-3 }
       {
         on = kase == "off" ? $1 <= 21600 : $1 > 21600
-        check("fan", $2, F, 0, 2e-9)
-        check("Room1 air balance (path 2 - path 1)", $3 - $2, on ? G : 0, 0, 2e-9)
+        g = kase == "ramp" || kase == "fan" ? G * ($1 < 21600 ? $1 / 21600 : 1) : on ? G : 0
+        check("fan", $2, kase == "fan" && $1 <= 28800 ? F / 2 : F, 0, 2e-9)
+        check("Room1 air balance (path 2 - path 1)", $3 - $2, g, 0, 2e-9)
         check("make-up sum Room1", $5 + $6, 1, 0, 1e-6)
         check("make-up sum Room2", $7 + $8, 1, 0, 1e-6)
         if (kase != "sink") check("Room2 air balance (path 3 - path 2)", $4 - $3, 0, 0, 2e-9)
@@ -136,7 +152,7 @@ for kase in off on sink; do
           check("Room2 Gas at the end of the day", $8, 0, 0, 1e-7)
         } else {
           check("Room1 Gas at the end of the day", $6, 1 / 11, 1e-5, 0)
-          if (kase == "on") check("Room2 Gas at the end of the day", $8, 1 / 11, 1e-5, 0)
+          if (kase != "sink") check("Room2 Gas at the end of the day", $8, 1 / 11, 1e-5, 0)
           else {
             check("Room2 Gas at the end of the day", $8, 0.0778556, 1e-5, 0)
             check("path 3 at the end of the day", $4, 0.0108443, 1e-5, 0)
