@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <cvode/cvode.h>
 #include <nvector/nvector_serial.h>
@@ -73,6 +74,14 @@ struct CvodeRun {
   long recStep = 0;
   // The time of day the transient airflow was last solved at (s); -1 before the first solve.
   int32_t afAt = -1;
+  // With air storage: the air masses the transient airflow solves left (the gas law's, not
+  // the sum of CVODE's species masses, which drifts from them within its tolerances), of the
+  // last plan step and the solve before it, oldest first; times of the current day.
+  struct Solved {
+    int32_t at;
+    std::vector<double> mass;
+  };
+  std::vector<Solved> solved;
 
   CvodeRun() = default;
   CvodeRun(const CvodeRun &) = delete;
@@ -164,13 +173,49 @@ int32_t inputsAt(int day, int32_t t0) {
   return next;
 }
 
+/* The air mass the gas law gives node n at its pressure, gas constant and temperature, as the
+ * airflow solves count it; a node without volume keeps its own. */
+double gasLawMass(const AfNode *n) {
+  if (n->volume > 0.0f && n->R > 0.0 && n->T > 0.0) return (n->P + afSim.Pb) * n->volume / (n->R * n->T);
+  return n->mass;
+}
+
+void keepSolved(CvodeRun &r, int32_t at) {
+  if (!r.solved.empty() && r.solved.back().at == at) r.solved.pop_back();
+  CvodeRun::Solved s{at, {}};
+  for (const AfNode *n = afNodeList; n; n = n->next) s.mass.push_back(gasLawMass(n));
+  r.solved.push_back(std::move(s));
+  // The last solve a plan step or more before `at` is the oldest a record can count from.
+  size_t first = 0;
+  while (first + 1 < r.solved.size() && r.solved[first + 1].at <= at - runPlan.step) first++;
+  r.solved.erase(r.solved.begin(), r.solved.begin() + (long)first);
+}
+
 /* The transient airflow of moment at, for the inputs as they stand: the wind on the envelope,
- * then the density loop over a step of dt s (the air storage counted from the masses now). */
-static void solveAirflow(CvodeRun &r, int32_t at, float dt) {
+ * then the density loop over a step of dt s. With air storage the storage term counts from
+ * the air masses an airflow solve left before at, never from CVODE's species masses: their
+ * sum keeps the air CVODE integrated, which strays from the gas law's within its tolerances,
+ * and over a step of a second that straying outweighs the storage itself. A record's airflow
+ * (record) counts the storage over the plan step as a step of the time loop ending there
+ * does: from the last solve at least a plan step before (its records' densities); a step's
+ * start counts it from the solve before. */
+static void solveAirflow(CvodeRun &r, int32_t at, float dt, bool record) {
   af_wind_pressure();
-  if (simRc->dodMdt)
-    for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
+  if (simRc->dodMdt) {
+    const CvodeRun::Solved *from = nullptr;
+    if (!r.solved.empty()) {
+      from = record ? &r.solved.front() : &r.solved.back();
+      if (record)
+        for (const CvodeRun::Solved &s : r.solved)
+          if (s.at <= at - runPlan.step) from = &s;
+      if (from->at >= at) from = nullptr;
+    }
+    size_t i = 0;
+    for (AfNode *n = afNodeList; n; n = n->next, i++) n->mass0 = from ? from->mass[i] : n->mass;
+    if (from) dt = (float)(at - from->at);
+  }
   sim_density_loop(dt);
+  if (simRc->dodMdt) keepSolved(r, at);
   r.afAt = at;
 }
 
@@ -187,7 +232,10 @@ int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool spe
   // The right side's assemblies set the sources of CVODE's trial states: the airflow is
   // held to the sources of the step's start.
   if (species && nctmNonTrace > 0) mf_net_sources_now();
-  if (runMode.afTransient) solveAirflow(r, t0, r.step);
+  // With air storage the airflow of a moment already solved (a listing's at the step's start,
+  // a restored record's) stands: solved again it would count no storage.
+  if (runMode.afTransient && !(simRc->dodMdt && !r.solved.empty() && r.solved.back().at == t0))
+    solveAirflow(r, t0, r.step, false);
   else if (species && nctmNonTrace > 0) r.rec.add(mf_steady_airflow_follows_sources());
   return next;
 }
@@ -228,7 +276,7 @@ void airflowAt(CvodeRun &r, int32_t g) {
     sim_calendar_weather();
   }
   if (wpc_is_open()) wpc_read_step(day, g, 0);
-  solveAirflow(r, g, r.afAt >= 0 && g > r.afAt ? (float)(g - r.afAt) : r.step);
+  solveAirflow(r, g, r.afAt >= 0 && g > r.afAt ? (float)(g - r.afAt) : r.step, true);
 }
 
 void showTime(int day, int32_t t, int dayCount) {
@@ -378,6 +426,8 @@ void simulate_cvode(int output) {
   // holds them as they were after their last evaluation, one step before, so they are
   // evaluated for the first step as at any other.
   bool controls = restored > 0.0f;
+  // A restored record's airflow is the one the run that wrote it solved at that moment.
+  if (restored > 0.0f && runMode.afTransient && rc->dodMdt && !cpl.cpl_active) keepSolved(r, t0);
 
   while (poll != 2) {
     if (simClock._dayofy == simClock.endDay && t0 >= simClock.endTime) break;
@@ -391,6 +441,7 @@ void simulate_cvode(int output) {
       r.rec.add(sim_next_day(output));
       dayCount++;
       t0 = 0;
+      for (CvodeRun::Solved &s : r.solved) s.at -= 86400;
       nextList = listStep;
       nextShow = screenStep;
       reinitAt(r, 0);
