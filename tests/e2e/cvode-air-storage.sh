@@ -22,6 +22,15 @@
 # 8e-7 kg/s per mass for Room1, 1.2e-6 for Room2), and the printed densities' sixth digit
 # (5e-6 kg/m3) moves the difference by up to 30 x 1e-5 / 300 = 1e-6 kg/s; the flows' own
 # tolerance (afrcnvg x 0.02 kg/s) adds 2e-8.
+# Then split at 03:00 (the storage near its largest): first from 00:00 to 03:00, resumed from
+# first's record of 03:00 to 12:00. Every number of every record of resumed (the restored state
+# first, the day's summary aside) equals whole's of the same moment within 1e3 x (rcnvg |v| +
+# acnvg) (1e-6 and 1e-13: CVODE's restart bound, see cvode-airflow-time.sh) plus 1e-6 of the
+# largest number of its line (a fraction that washed out is held as its line's largest is:
+# CVODE's local errors are relative to the masses of the steps that made it). The restored
+# record's storage says where the storage of the next record counts from; counted from the
+# restored masses alone, or from CVODE's species masses over a second, the resumed flows part
+# from whole's by percents.
 #   $1 the engine program, $2 this folder; NV_RUNNER (wine64) runs a Windows build.
 set -u
 . "$2/sim-read.bash"
@@ -48,5 +57,41 @@ if run_completed store; then
   [ -z "$bad" ] || fail "a record's air does not balance with the storage its densities show: $bad"
 fi
 
+# part NAME FROM TO RESTART: store.prj run on Jan01 from FROM to TO, restarted from the record
+# of Jan01 RESTART ("-": not).
+part() {
+  awk -v ft="$2" -v tt="$3" -v rs="$4" '
+    prev ~ /^!date_st/ { $2 = ft; $4 = ft; $6 = tt }
+    prev ~ /^!restart/ { if (rs != "-") { $1 = 1; $2 = "Jan01"; $3 = rs } }
+    { print; prev = $0 }' store.prj >"$1.prj"
+}
+# records NAME: NAME.sim's step records, each line "TIME<tab>text" (the day's summary left out).
+records() {
+  "$HERE/../../scripts/sim-dump.sh" "$1.sim" | awk '
+    /^record [0-9]+: day / { on = 1; t = $5; sub(/^record [0-9]+: /, ""); print t "\t" $0; next }
+    /^day / { on = 0 } on && NF { print t "\t" $0 }'
+}
+part first 00:00:00 03:00:00 -
+part resumed 03:00:00 12:00:00 03:00:00
+if [ -f store.sim ] && run_completed first && cp first.rst resumed.rst && run_completed resumed; then
+  grep -q "Running steady-state initialization" resumed.xlog && fail "split: the record was not taken"
+  records store | awk -F'\t' '$1 >= "03:00:00"' >w.txt
+  records resumed >r.txt
+  if [ "$(wc -l <r.txt)" != "$(wc -l <w.txt)" ] || [ ! -s r.txt ]; then
+    fail "split: resumed has $(wc -l <r.txt) lines from the split on, whole $(wc -l <w.txt)"
+  else
+    bad=$(paste -d'\n' w.txt r.txt | awk '
+      function nums(s, a,   n) { n = 0; while (match(s, /-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?/)) { a[++n] = substr(s, RSTART, RLENGTH) + 0; s = substr(s, RSTART + RLENGTH) } return n }
+      function abs(x) { return x < 0 ? -x : x }
+      NR % 2 == 1 { w = $0; next }
+      { n = nums(w, a); m = nums($0, b); big = 0
+        if (n != m) { print "whole: " w " | resumed: " $0; exit }
+        for (i = 1; i <= n; i++) if (abs(a[i]) > big) big = abs(a[i])
+        for (i = 1; i <= n; i++)
+          if (abs(a[i] - b[i]) > 1e3 * (1e-6 * abs(a[i]) + 1e-13) + 1e-6 * big) { print "whole: " w " | resumed: " $0; exit } }')
+    [ -z "$bad" ] || fail "split: resumed goes on otherwise than whole: $bad"
+  fi
+fi
+
 [ "$FAILS" = 0 ] || { echo "$FAILS failure(s)"; exit 1; }
-echo "cvode-air-storage: every CVODE record's air balances with its storage"
+echo "cvode-air-storage: every CVODE record's air balances with its storage; a run split at 03:00 goes on as the whole run"
