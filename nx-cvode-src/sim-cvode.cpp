@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <cvode/cvode.h>
 #include <nvector/nvector_serial.h>
@@ -73,6 +74,19 @@ struct CvodeRun {
   long recStep = 0;
   // The time of day the transient airflow was last solved at (s); -1 before the first solve.
   int32_t afAt = -1;
+  // With air storage: the air masses the transient airflow solves left (the gas law's, not
+  // the sum of CVODE's species masses, which drifts from them within its tolerances), of the
+  // last plan step and the solve before it, oldest first; times of the current day.
+  // A solve's moment is the clock's whole second; its masses are of the state of `when`:
+  // CVODE's steps end at fractions of a second, and a storage term over a few seconds counted
+  // from whole seconds would miss by the fractions.
+  struct Solved {
+    int32_t at;
+    double when;
+    std::vector<double> mass;
+  };
+  std::vector<Solved> solved;
+  double qAt = 0.0;          // the time of day of the state q (s): CVODE's last step's end
 
   CvodeRun() = default;
   CvodeRun(const CvodeRun &) = delete;
@@ -164,13 +178,52 @@ int32_t inputsAt(int day, int32_t t0) {
   return next;
 }
 
+/* The air mass the gas law gives node n at its pressure, gas constant and temperature, as the
+ * airflow solves count it; a node without volume keeps its own. */
+double gasLawMass(const AfNode *n) {
+  if (n->volume > 0.0f && n->R > 0.0 && n->T > 0.0) return (n->P + afSim.Pb) * n->volume / (n->R * n->T);
+  return n->mass;
+}
+
+/* The air masses of a solve at `at` kept, unless that moment's are kept already: a step's start
+ * solved again at a listing's moment (the step's inputs read) keeps the record's, which the
+ * next record counts from as a run restarted from that record does. */
+void keepSolved(CvodeRun &r, int32_t at, double when) {
+  if (!r.solved.empty() && r.solved.back().at == at) return;
+  CvodeRun::Solved s{at, when, {}};
+  for (const AfNode *n = afNodeList; n; n = n->next) s.mass.push_back(gasLawMass(n));
+  r.solved.push_back(std::move(s));
+  // The last solve a plan step or more before `at` is the oldest a record can count from.
+  size_t first = 0;
+  while (first + 1 < r.solved.size() && r.solved[first + 1].when <= when - runPlan.step) first++;
+  r.solved.erase(r.solved.begin(), r.solved.begin() + (long)first);
+}
+
 /* The transient airflow of moment at, for the inputs as they stand: the wind on the envelope,
- * then the density loop over a step of dt s (the air storage counted from the masses now). */
-static void solveAirflow(CvodeRun &r, int32_t at, float dt) {
+ * then the density loop over a step of dt s. With air storage the storage term counts from
+ * the air masses an airflow solve left before at, never from CVODE's species masses: their
+ * sum keeps the air CVODE integrated, which strays from the gas law's within its tolerances,
+ * and over a step of a second that straying outweighs the storage itself. A record's airflow
+ * (record) counts the storage over the plan step as a step of the time loop ending there
+ * does: from the last solve at least a plan step before (its records' densities); a step's
+ * start counts it from the solve before. */
+static void solveAirflow(CvodeRun &r, int32_t at, double when, float dt, bool record) {
   af_wind_pressure();
-  if (simRc->dodMdt)
-    for (AfNode *n = afNodeList; n; n = n->next) n->mass0 = n->mass;
+  if (simRc->dodMdt) {
+    const CvodeRun::Solved *from = nullptr;
+    if (!r.solved.empty()) {
+      from = record ? &r.solved.front() : &r.solved.back();
+      if (record)
+        for (const CvodeRun::Solved &s : r.solved)
+          if (s.when <= when - runPlan.step) from = &s;
+      if (from->when >= when) from = nullptr;
+    }
+    size_t i = 0;
+    for (AfNode *n = afNodeList; n; n = n->next, i++) n->mass0 = from ? from->mass[i] : n->mass;
+    if (from) dt = (float)(when - from->when);
+  }
   sim_density_loop(dt);
+  if (simRc->dodMdt) keepSolved(r, at, when);
   r.afAt = at;
 }
 
@@ -187,7 +240,13 @@ int32_t stepStartAt(CvodeRun &r, int32_t t0, int output, bool controls, bool spe
   // The right side's assemblies set the sources of CVODE's trial states: the airflow is
   // held to the sources of the step's start.
   if (species && nctmNonTrace > 0) mf_net_sources_now();
-  if (runMode.afTransient) solveAirflow(r, t0, r.step);
+  // A moment already solved (a listing's, a day's end, a restored record's) is solved again
+  // with the step's inputs, its storage counted as that solve counted it (from itself it
+  // would count none).
+  if (runMode.afTransient) {
+    bool again = simRc->dodMdt && !r.solved.empty() && r.solved.back().at == t0;
+    solveAirflow(r, t0, r.mem ? r.qAt : (double)t0, r.step, again);
+  }
   else if (species && nctmNonTrace > 0) r.rec.add(mf_steady_airflow_follows_sources());
   return next;
 }
@@ -228,7 +287,7 @@ void airflowAt(CvodeRun &r, int32_t g) {
     sim_calendar_weather();
   }
   if (wpc_is_open()) wpc_read_step(day, g, 0);
-  solveAirflow(r, g, r.afAt >= 0 && g > r.afAt ? (float)(g - r.afAt) : r.step);
+  solveAirflow(r, g, (double)g, r.afAt >= 0 && g > r.afAt ? (float)(g - r.afAt) : r.step, true);
 }
 
 void showTime(int day, int32_t t, int dayCount) {
@@ -331,6 +390,7 @@ void simulate_cvode(int output) {
   if (cvode_exclusions(r.mf)) errorReport(FATAL, __FILE__, __LINE__, "Please try another transport solver", "");
   xlog_printf("Solving mass transport system with vode/%s solver\n", rc->cvode == 1 ? "Adams-Moulton" : "BDF");
   int32_t t0 = simClock._stepEndTime;
+  r.qAt = t0;
   int32_t listStep = runPlan.listStep, screenStep = runPlan.screenStep;
   if (t0 != 0 && !(listStep > 0 && (listStep % t0 == 0 || t0 % listStep == 0)))
     errorReport(ERROR_SEV, __FILE__, __LINE__, "Start time should be a multiple of the listing time step", "");
@@ -378,6 +438,15 @@ void simulate_cvode(int output) {
   // holds them as they were after their last evaluation, one step before, so they are
   // evaluated for the first step as at any other.
   bool controls = restored > 0.0f;
+  // A restored record's air masses are those the run that wrote it solved at that moment, and
+  // its storage term says the masses a plan step before, which its storage counted from.
+  if (restored > 0.0f && runMode.afTransient && rc->dodMdt && !cpl.cpl_active) {
+    const double h = runPlan.step;
+    CvodeRun::Solved before{t0 - runPlan.step, t0 - h, {}};
+    for (const AfNode *n = afNodeList; n; n = n->next) before.mass.push_back(gasLawMass(n) - n->dMdt * h);
+    r.solved.push_back(std::move(before));
+    keepSolved(r, t0, (double)t0);
+  }
 
   while (poll != 2) {
     if (simClock._dayofy == simClock.endDay && t0 >= simClock.endTime) break;
@@ -391,6 +460,8 @@ void simulate_cvode(int output) {
       r.rec.add(sim_next_day(output));
       dayCount++;
       t0 = 0;
+      for (CvodeRun::Solved &s : r.solved) s.at -= 86400, s.when -= 86400.0;
+      r.qAt -= 86400.0;
       nextList = listStep;
       nextShow = screenStep;
       reinitAt(r, 0);
@@ -420,6 +491,7 @@ void simulate_cvode(int output) {
         realtype tret = t0;
         int flag = CVode(r.mem, (realtype)t0 + 300.0, r.y, &tret, CV_ONE_STEP);
         raiseKept(r);
+        r.qAt = flag == CV_TSTOP_RETURN ? (double)stop : (double)tret;
         if (flag == CV_SUCCESS) now = (int32_t)floor(tret);
         else if (flag == CV_TSTOP_RETURN) now = stop;
         else now = t0, errorReportf(FATAL, __FILE__, __LINE__, "Unexpected CVODE return: %d", flag);
