@@ -613,8 +613,9 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
     case RECOVER_STEP_FAILED:
       *severity = FATAL;
       return "A commit cut short by the end of an earlier run could be neither finished nor undone: " + r.failed +
-             ": " + (r.held ? std::string("held open by another program") : reason) + "; nothing was run; " + record + " is kept and says what is left to do; make the " +
-             "folder writable (or close the program that holds the file) and run again";
+             ": " + (r.held ? std::string("held open by another program") : reason) + "; nothing was run; " + record +
+             " is kept and says what is left to do; make the folder writable (or close the program that holds the " +
+             "file) and run again";
     case RECOVER_NO_LOCK:
       *severity = FATAL;
       return "A commit record is present but the lock of its " + k + "s could not be taken: " + record +
