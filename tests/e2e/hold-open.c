@@ -1,5 +1,6 @@
 /* hold-open: another program holding a file open as most viewers do (fopen for reading:
- * shared for reading and writing, not for deleting), for results-held.sh under Wine.
+ * shared for reading and writing, not for deleting), for results-held.sh and
+ * tools/keep-faults-win.sh under Wine.
  *   hold-open FILE READY RELEASE   opens FILE, makes READY, and holds FILE until RELEASE
  *                                  exists (at most five minutes: a wine start on a busy machine
  *                                  can take most of one). */
