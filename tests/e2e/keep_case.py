@@ -1,6 +1,6 @@
 # keep_case: shared helpers of the scripts that check a run's results are kept all or none
 # (imported, not a test itself): the engine or cfd-run, linked with the fault hook
-# tools/cfd-io-fault.c (on Windows tools/win-step-fault.c), run without any hook of the
+# tools/cfd-io-fault.c (on Windows tools/win-step-fault.cpp), run without any hook of the
 # caller's environment, and the files of a folder told by identity (bytes and file number).
 import os
 import re

@@ -2,10 +2,13 @@
  * wine64 (GenerateConsoleCtrlEvent from a process of the same console).
  *   console-ctrl-c COMMAND-LINE   starts the command in this console (its standard error
  *                                 through this program's, copied as it comes), waits until it
- *                                 says "held at" (the hook of win-step-fault.c: a run that
- *                                 never again looks at a stop), sends two Ctrl+C, sees it
- *                                 still running three seconds later, sends a third and waits
- *                                 for its end (at most two minutes).
+ *                                 says "held at" (the hook of win-step-fault.cpp: a run that
+ *                                 never again looks at a stop), presses Ctrl+C twice, each
+ *                                 time until the hook says the stop was taken ("stops N":
+ *                                 wine passes an event as a signal, and two signals close
+ *                                 together arrive as one), sees it still running three
+ *                                 seconds later, presses a third and waits for its end (at
+ *                                 most two minutes).
  * Prints "after two: running" or "after two: ended", then "after three: ended with status
  * 0xN" or "after three: running"; exits 0 when it ran after two and ended after three, 1
  * otherwise, 2 when the command could not be started or said nothing of a hold. */
@@ -46,8 +49,33 @@ int main(int argc, char **argv) {
     TerminateProcess(pi.hProcess, 1);
     return 2;
   }
-  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  // Each press until the run says it took it (pressed again when nothing came of it in ten
+  // seconds, as a user would), at most a minute each.
+  for (int n = 1; n <= 2; n++) {
+    char want[32];
+    snprintf(want, sizeof want, "stops %d", n);
+    for (int tries = 0; tries < 6 && !strstr(said, want); tries++) {
+      GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      for (DWORD start = GetTickCount(); !strstr(said, want) && GetTickCount() - start < 10000;) {
+        DWORD ready = 0;
+        if (!PeekNamedPipe(from, NULL, 0, NULL, &ready, NULL)) break;
+        if (!ready) {
+          Sleep(20);
+          continue;
+        }
+        if (have >= sizeof said - 1) have = 0;   // only the newest lines matter
+        if (!ReadFile(from, said + have, (DWORD)(sizeof said - 1 - have), &got, NULL) || !got) break;
+        fwrite(said + have, 1, got, stderr);
+        have += got;
+        said[have] = '\0';
+      }
+    }
+    if (!strstr(said, want)) {
+      printf("press %d: not taken\n", n);
+      TerminateProcess(pi.hProcess, 1);
+      return 1;
+    }
+  }
   const int afterTwo = WaitForSingleObject(pi.hProcess, 3000) == WAIT_TIMEOUT;
   printf("after two: %s\n", afterTwo ? "running" : "ended");
   if (afterTwo) GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);

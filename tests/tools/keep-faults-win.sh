@@ -2,7 +2,7 @@
 # keep-faults-win: (Windows, under wine64) a run's results kept all or none where a commit's
 # moves and removals are MoveFileEx and DeleteFile and a file another program holds open (as a
 # viewer does: shared for reading and writing, not for deleting) can be neither moved nor
-# removed. The engine is linked with the hook tools/win-step-fault.c; the other program is
+# removed. The engine is linked with the hook tools/win-step-fault.cpp; the other program is
 # tests/e2e/hold-open.c, built here with mingw-w64.
 #   $1 the engine with the hook, $2 tests/e2e; NV_RUNNER (wine64) runs a Windows program.
 # The project: summary-rooms (two days, transient airflow and contaminants) writing four

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # stop-third-win: (Windows, under wine64) the third Ctrl+C ends a run that never again looks
 # at a stop, as the system's own Ctrl+C end does; two leave it to end as a stop. The run is
-# held at the making of its SIM's work file (the hook of tools/win-step-fault.c), and
+# held at the making of its SIM's work file (the hook of tools/win-step-fault.cpp), and
 # tools/console-ctrl-c.c presses Ctrl+C in its console (GenerateConsoleCtrlEvent), in a
 # terminal of its own (`script`: wine passes console events only to a console on a terminal).
-# After two it still runs three seconds on; after the third it has ended (Windows says
-# STATUS_CONTROL_C_EXIT, wine's own handler status 0). Its results were not kept: every earlier
-# result as it was (file number), no commit record; the next run completes (status 0) and
-# leaves no work file.
+# After two (each pressed until the run has taken it) it still runs three seconds on; after
+# the third it has ended (Windows says STATUS_CONTROL_C_EXIT, wine's own handler status 0).
+# Its results were not kept: every earlier result as it was (file number), no commit record;
+# the next run completes (status 0) and leaves no work file.
 #   $1 the engine with the hook, $2 console-ctrl-c.exe, $3 tests/e2e; NV_RUNNER (wine64).
 set -u
 ENGINE=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

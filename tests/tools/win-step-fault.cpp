@@ -16,19 +16,29 @@
  *   NV_HOLD_OPEN=SUFFIX    the first creation of a new file whose path ends in SUFFIX never
  *                          returns, as a write to a disk that no longer answers: the program
  *                          never again comes to a point where it looks at a stop. Standard
- *                          error says "win-step-fault: held at PATH" once held.
+ *                          error says "win-step-fault: held at PATH" once held, then
+ *                          "win-step-fault: stops N" each time the count of stops asked
+ *                          changes (a console event handled, as the engine counts them).
  * Without them the program runs as built. */
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "stop-signal.h"
 
 typedef BOOL(WINAPI *MoveFn)(LPCSTR, LPCSTR, DWORD);
 typedef BOOL(WINAPI *DeleteFn)(LPCSTR);
 typedef HANDLE(WINAPI *CreateFn)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+extern "C" {
 extern MoveFn __real___imp_MoveFileExA;
 extern DeleteFn __real___imp_DeleteFileA;
 extern CreateFn __real___imp_CreateFileA;
+extern MoveFn __wrap___imp_MoveFileExA;
+extern DeleteFn __wrap___imp_DeleteFileA;
+extern CreateFn __wrap___imp_CreateFileA;
+}
 
 static int moves, removals;
 
@@ -71,7 +81,11 @@ static HANDLE WINAPI hookCreate(LPCSTR path, DWORD access, DWORD share, LPSECURI
   if (hold && how == CREATE_NEW && endsWith(path, hold)) {
     fprintf(stderr, "win-step-fault: held at %s\n", path);
     fflush(stderr);
-    for (;;) Sleep(INFINITE);
+    // Each stop the engine took, said once taken: the one who presses Ctrl+C waits for it.
+    for (int said = 0;; Sleep(20)) {
+      const int now = stop_signal_count();
+      if (now != said) fprintf(stderr, "win-step-fault: stops %d\n", said = now), fflush(stderr);
+    }
   }
   if (fault && how == CREATE_NEW && endsWith(path, fault)) {
     SetLastError(ERROR_DISK_FULL);
