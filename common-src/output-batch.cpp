@@ -487,7 +487,9 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
   if (folderIdentity(record.c_str(), &dir) != 0) return r.why = errno ? errno : EIO, r.outcome = RECOVER_UNREADABLE, r;
   const int parsed = commitRecordParse(text, nameOf(record), dir, &pairs, &r.wrong);
   if (parsed == RECORD_CUT) {
-    if (removeWorkFile(record.c_str()) != 0) return r.failed = record, r.why = errno, r.outcome = RECOVER_STEP_FAILED, r;
+    if (removeWorkFile(record.c_str()) != 0)
+      return r.failed = record, r.why = errno, r.held = fileHeldOpen(record.c_str()) != 0,
+             r.outcome = RECOVER_STEP_FAILED, r;
     return r.outcome = RECOVER_CUT, r;
   }
   if (parsed != RECORD_WHOLE && parsed != RECORD_ELSEWHERE) return r.outcome = RECOVER_NOT_OURS, r;
@@ -514,6 +516,9 @@ RecoverReport outputBatchRecover(const std::string &record, int locked) {
   }
   auto failed = [&](const std::string &name) {
     r.failed = name, r.why = errno ? errno : EIO, r.outcome = RECOVER_STEP_FAILED;
+    // (Windows) a file another program holds open can be neither moved nor removed: say so,
+    // as the system's "access denied" does not.
+    r.held = fileHeldOpen(name.c_str()) != 0;
     return r;
   };
   // The whole set, the newer when both are; when neither is, the one with fewer files missing
@@ -608,8 +613,9 @@ std::string outputRecoverText(const RecoverReport &r, const std::string &record,
     case RECOVER_STEP_FAILED:
       *severity = FATAL;
       return "A commit cut short by the end of an earlier run could be neither finished nor undone: " + r.failed +
-             ": " + reason + "; nothing was run; " + record + " is kept and says what is left to do; make the " +
-             "folder writable (or close the program that holds the file) and run again";
+             ": " + (r.held ? std::string("held open by another program") : reason) + "; nothing was run; " + record +
+             " is kept and says what is left to do; make the folder writable (or close the program that holds the " +
+             "file) and run again";
     case RECOVER_NO_LOCK:
       *severity = FATAL;
       return "A commit record is present but the lock of its " + k + "s could not be taken: " + record +
@@ -804,6 +810,9 @@ int OutputBatch::commit(CommitReport *report) {
   }
   // Each earlier file moved aside, never over anything (an earlier output that goes then
   // leaves its name), then the work file put in its place and known there by its identity.
+  // (Windows) another program may take hold of a file after the checks: a step it refuses
+  // is said as the check would have said it.
+  std::string held;
   std::vector<char> aside(n, 0), placed(n, 0);
   for (size_t i = 0; i < n && failed == n; i++) {
     const std::string &temp = list[i].temp, &path = list[i].path, old = outputAsideName(path);
@@ -812,6 +821,7 @@ int OutputBatch::commit(CommitReport *report) {
       errno = 0;
       if (fileMoveAside(path.c_str(), old.c_str()) != 0) {
         failed = i, why = errno ? errno : EIO;
+        if (fileHeldOpen(path.c_str())) held = path;
         break;
       }
       aside[i] = 1;
@@ -826,6 +836,7 @@ int OutputBatch::commit(CommitReport *report) {
     errno = 0;
     if (fileReplace(temp.c_str(), path.c_str()) != 0) {
       failed = i, why = errno ? errno : EIO;
+      if (fileHeldOpen(temp.c_str())) held = temp;
       break;
     }
     placed[i] = 1;
@@ -871,6 +882,7 @@ int OutputBatch::commit(CommitReport *report) {
   if (recorded && r.notBack.empty()) removeWorkFile(record.c_str());
   r.failedTemp = list[failed].temp;
   r.failedPath = list[failed].path;
+  if (!held.empty()) r.why = BATCH_TARGET_HELD, r.failedPath = held;
   r.error = why;
   errno = why;
   return 1;

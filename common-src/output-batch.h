@@ -33,13 +33,17 @@ int outputNameFits(const char *path);
 /* What a copy keeps of a file (cp -a, a backup, the same disk mounted again): its size and
  * the time of its last change (seconds since 1970 and the part of a second, in nanoseconds).
  * Two stamps are the same file's when size and seconds are equal and so are the nanoseconds,
- * unless either has none (a file system that keeps whole seconds). */
+ * unless either has none (a file system that keeps whole seconds), or to the 100 ns where
+ * either is a whole number of them: Windows keeps times in 100 ns steps, so a POSIX program's
+ * stamp of a file read there (a share, the same folder under both) is cut to its step. */
 struct FileStamp {
   uint64_t size = 0;
   int64_t seconds = 0;
   uint32_t nanos = 0;
   bool sameAs(const FileStamp &o) const {
-    return size == o.size && seconds == o.seconds && (nanos == o.nanos || nanos == 0 || o.nanos == 0);
+    if (size != o.size || seconds != o.seconds) return false;
+    if (nanos == o.nanos || nanos == 0 || o.nanos == 0) return true;
+    return (nanos % 100 == 0 || o.nanos % 100 == 0) && nanos / 100 == o.nanos / 100;
   }
 };
 /* The kind of what is at path, not following a link, with (ENTRY_FILE, ENTRY_LINK) its
@@ -122,6 +126,7 @@ struct RecoverReport {
   std::vector<std::string> lost;      // PARTIAL: outputs of which neither run's file was left
   std::vector<std::string> newFiles, earlierFiles;   // ELSEWHERE: the names beside it of each run
   std::string failed;                 // STEP_FAILED: the name a step failed on
+  bool held = false;                  // STEP_FAILED: another program holds it open (Windows)
   std::string wrong;                  // NOT_OURS: what is wrong with the record, when known;
                                       // NO_LOCK: what keeps the lock from being taken, what to do
   int why = 0;                        // UNREADABLE, STEP_FAILED: errno

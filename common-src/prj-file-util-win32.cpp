@@ -150,7 +150,14 @@ int removeWorkFile(const char *temp) {
   DWORD attributes = GetFileAttributesA(temp);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
   if (existsNotRegular(temp) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return 1;   // a device name
-  if (!DeleteFileA(temp)) return 1;   // a link goes itself, never what it names
+  if (!DeleteFileA(temp)) {   // a link goes itself, never what it names
+    // The reason for the caller's message (a file another program holds open: access denied).
+    DWORD e = GetLastError();
+    errno = e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION || e == ERROR_WRITE_PROTECT ? EACCES
+            : e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND                           ? ENOENT
+                                                                                                : EIO;
+    return 1;
+  }
   workFileNoteGone(temp);
   return 0;
 }

@@ -813,6 +813,33 @@ void copyKeepingTimes(const fs::path &from, const fs::path &to) {
  * ends as the folder itself would, the newer set whole at the output names (also after the
  * user removed the asides there); a record of the form before the stamps cannot tell them, and
  * is left as it is, refused, naming which files beside it are each run's. */
+/* A stamp taken on one side and read on the other: Windows keeps times in 100 ns steps, so a
+ * POSIX stamp of the same file reads there cut to its step; a file system of whole seconds
+ * keeps no part of a second. Any other difference is another file. */
+TEST(OutputBatch, StampsAgreeToTheCoarserClockOfTheTwoSides) {
+  struct Case {
+    const char *what;
+    FileStamp a, b;
+    bool same;
+  } cases[] = {
+      {"equal to the nanosecond", {10, 1766050000, 123456789}, {10, 1766050000, 123456789}, true},
+      {"one nanosecond apart", {10, 1766050000, 123456789}, {10, 1766050000, 123456788}, false},
+      {"a POSIX stamp and the same time read on Windows", {10, 1766050000, 123456789}, {10, 1766050000, 123456700},
+       true},
+      {"read on Windows, then the POSIX stamp", {10, 1766050000, 123456700}, {10, 1766050000, 123456789}, true},
+      {"a step of 100 ns apart on Windows", {10, 1766050000, 123456800}, {10, 1766050000, 123456789}, false},
+      {"neither a whole number of 100 ns", {10, 1766050000, 123456781}, {10, 1766050000, 123456789}, false},
+      {"whole seconds on one side", {10, 1766050000, 0}, {10, 1766050000, 123456789}, true},
+      {"another second", {10, 1766050001, 123456700}, {10, 1766050000, 123456789}, false},
+      {"another size", {11, 1766050000, 123456789}, {10, 1766050000, 123456789}, false},
+      {"before 1970, read on Windows", {3, -5, 999999999}, {3, -5, 999999900}, true},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.a.sameAs(c.b), c.same) << c.what;
+    EXPECT_EQ(c.b.sameAs(c.a), c.same) << c.what << " (the other way)";
+  }
+}
+
 TEST(OutputBatch, ARecordInACopiedFolderIsActedOnByItsStamps) {
   for (int moves : {0, 3, 5}) {
     for (bool tidied : {false, true}) {

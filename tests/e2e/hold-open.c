@@ -1,7 +1,9 @@
 /* hold-open: another program holding a file open as most viewers do (fopen for reading:
- * shared for reading and writing, not for deleting), for results-held.sh under Wine.
+ * shared for reading and writing, not for deleting), for results-held.sh and
+ * tools/keep-faults-win.sh under Wine.
  *   hold-open FILE READY RELEASE   opens FILE, makes READY, and holds FILE until RELEASE
- *                                  exists (at most a minute). */
+ *                                  exists (at most five minutes: a wine start on a busy machine
+ *                                  can take most of one). */
 #include <stdio.h>
 #include <windows.h>
 
@@ -13,7 +15,7 @@ int main(int argc, char **argv) {
   if (!ready) return 3;
   fputs("held\n", ready);
   fclose(ready);
-  for (int i = 0; i < 600 && GetFileAttributesA(argv[3]) == INVALID_FILE_ATTRIBUTES; i++) Sleep(100);
+  for (int i = 0; i < 3000 && GetFileAttributesA(argv[3]) == INVALID_FILE_ATTRIBUTES; i++) Sleep(100);
   fclose(held);
   return 0;
 }

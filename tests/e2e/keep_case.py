@@ -1,7 +1,7 @@
 # keep_case: shared helpers of the scripts that check a run's results are kept all or none
 # (imported, not a test itself): the engine or cfd-run, linked with the fault hook
-# tools/cfd-io-fault.c, run without any hook of the caller's environment, and the files of
-# a folder told by identity (bytes and file number).
+# tools/cfd-io-fault.c (on Windows tools/win-step-fault.cpp), run without any hook of the
+# caller's environment, and the files of a folder told by identity (bytes and file number).
 import os
 import re
 import stat
@@ -11,7 +11,7 @@ from cfd_case import replace, write_case
 # Every variable the fault hook reads: a run gets only the ones its case names.
 HOOKS = ('NV_FAULT_OPEN', 'NV_FAULT_CLOSE', 'NV_FAULT_WRITE', 'NV_FAULT_RENAME', 'NV_FAULT_UNLINK', 'NV_FAULT_READ',
          'NV_HOOK_CLOSE', 'NV_HOOK_RUN', 'NV_RENAME_SIGNAL', 'NV_RENAME_HOOK', 'NV_STEP_SIGNAL', 'NV_READ_HOLD',
-         'NV_UNLINK_SIGNAL')
+         'NV_UNLINK_SIGNAL', 'NV_STEP_KILL', 'NV_UNLINK_KILL', 'NV_STEP_HOLD')
 # What a run must not leave: work files, earlier results moved aside, the commit record.
 LEFT = ('.tmp', '.old', '.keep')
 
