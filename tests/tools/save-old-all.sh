@@ -49,7 +49,7 @@ REFUSED="
 2.0:examples/house
 1.0:e2e/air-damper 1.0:e2e/mf-series 1.0:fixtures/small 1.0:e2e/ctrl-memory 1.0:e2e/ctrl-memory-cvode   # srv_tkb, dvr
 1.0:e2e/couple-shaft 1.0:e2e/mf-nontrace 1.0:e2e/mf-recirc 1.0:e2e/steady-every-kind   # the check
-1.0:e2e/species-hand 1.0:e2e/mf-source-schedule   # the check, as for mf-nontrace
+1.0:e2e/species-hand 1.0:e2e/mf-source-schedule 1.0:e2e/restart-day-end   # the check, as for mf-nontrace
 1.0:e2e/summary-rooms 1.0:examples/house
 2.1:fixtures/find-replace 2.0:fixtures/find-replace 1.0:fixtures/find-replace   # the house with a schedule
 "
