@@ -91,23 +91,7 @@ variant() {
 
 # records NAME: NAME.sim as one line per record, the day summary left out:
 # time F_path1 F_path2 F_path3 Air1 Gas1 Air2 Gas2 (path flows F0 + F1)
-records() {
-  sim_awk "$1.sim" '
-    END {
-      sim_records()
-      for (k = 0; k < count; k++) {
-        at = (rec + k * R) / 4
-        if (i[at + 1] in seen) continue        # the day summary repeats the last time
-        seen[i[at + 1]] = 1
-        l = at + 6 + n                          # links: number dP F0 F1
-        c = l + 4 * L + 4 * (N - 1)             # concentrations: number, n values a node
-        printf "%d", i[at + 1]
-        for (j = 0; j < 3; j++) printf " %.9g", f[l + 4 * j + 2] + f[l + 4 * j + 3]
-        for (j = 0; j < 2; j++) printf " %.9g %.9g", f[c + j * (1 + n) + 1], f[c + j * (1 + n) + 2]
-        printf "\n"
-      }
-    }'
-}
+records() { sim_step_lines "$1.sim"; }
 
 for kase in off on sink ramp fan; do
   for sv in 0 1 2; do

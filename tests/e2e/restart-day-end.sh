@@ -53,26 +53,9 @@ variant() {
 }
 
 # records NAME: NAME.sim as one line per record (the day summary, which repeats the day's last
-# time, left out): day day-type time F_path1 F_path2 F_path3 Air1 Gas1 Trc1 Air2 Gas2 Trc2
-# (path flows F0 + F1).
-records() {
-  sim_awk "$1.sim" '
-    END {
-      sim_records()
-      for (k = 0; k < count; k++) {
-        at = (rec + k * R) / 4
-        key = i[at] % 65536 " " i[at + 1]
-        if (key in seen) continue
-        seen[key] = 1
-        l = at + 6 + n                          # links: number dP F0 F1
-        c = l + 4 * L + 4 * (N - 1)             # concentrations: number, n values a node
-        printf "%d %d %d", i[at] % 65536, int(i[at] / 65536), i[at + 1]
-        for (j = 0; j < 3; j++) printf " %.9g", f[l + 4 * j + 2] + f[l + 4 * j + 3]
-        for (j = 0; j < 2; j++) printf " %.9g %.9g %.9g", f[c + j * (1 + n) + 1], f[c + j * (1 + n) + 2], f[c + j * (1 + n) + 3]
-        printf "\n"
-      }
-    }' >"$1.got"
-}
+# time, left out) in NAME.got: day day-type time F_path1 F_path2 F_path3 Air1 Gas1 Trc1 Air2 Gas2
+# Trc2 (path flows F0 + F1).
+records() { sim_step_lines "$1.sim" dated >"$1.got"; }
 
 # by_hand NAME SOLVER: the checks by hand on NAME.got.
 by_hand() {

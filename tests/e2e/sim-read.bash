@@ -236,6 +236,29 @@ function sim_records(   size) {
 '
 sim_awk() { paste <(od -An -v -t d4 -w4 "$1") <(od -An -v -t f4 -w4 "$1") | awk "$SIM_AWK_RECORDS$2"; }
 
+# sim_step_lines FILE [dated]: FILE's step records one line each (the day summary, which repeats
+# the day's last record, left out): with "dated" first the day and its day type, then the time,
+# each path's flow F0 + F1 and each zone's mass fractions, species by species.
+sim_step_lines() {
+  sim_awk "$1" 'BEGIN { dated = "'"${2:-}"'" }
+    END {
+      sim_records()
+      for (k = 0; k < count; k++) {
+        at = (rec + k * R) / 4
+        key = i[at] % 65536 " " i[at + 1]
+        if (key in seen) continue
+        seen[key] = 1
+        l = at + 6 + n                          # links: number dP F0 F1
+        c = l + 4 * L + 4 * (N - 1)             # concentrations: number, n values a node
+        if (dated != "") printf "%d %d ", i[at] % 65536, int(i[at] / 65536)
+        printf "%d", i[at + 1]
+        for (j = 0; j < L; j++) printf " %.9g", f[l + 4 * j + 2] + f[l + 4 * j + 3]
+        for (j = 0; j < N - 1; j++) for (s = 1; s <= n; s++) printf " %.9g", f[c + j * (1 + n) + s]
+        printf "\n"
+      }
+    }'
+}
+
 # rz_records FILE WORDS: the records of a zone detail (RZ) file of WORDS 32-bit words each as
 # "day time v1 v2 ...", one line per record.
 rz_records() {
